@@ -1,0 +1,2 @@
+// Anchor of the core library.
+namespace zorvik { void coreLibraryAnchor() {} }

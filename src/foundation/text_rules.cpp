@@ -1,0 +1,177 @@
+#include "foundation/text_rules.h"
+
+#include <QtGlobal>
+#include <memory>
+#include <openssl/evp.h>
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace zorvik {
+namespace {
+
+icu::UnicodeString toIcu(const QString &text)
+{
+    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), static_cast<int32_t>(text.size()));
+}
+
+QString fromIcu(const icu::UnicodeString &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+bool isAsciiAlnum(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
+
+bool isWhiteSpace(char32_t cp) { return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE); }
+
+} // namespace
+
+QString foldedText(const QString &text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2 *nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return text.toCaseFolded().simplified();
+
+    icu::UnicodeString s = toIcu(text);
+    s.foldCase(U_FOLD_CASE_DEFAULT);
+    icu::UnicodeString decomposed = nfd->normalize(s, status);
+    icu::UnicodeString stripped;
+    for (int32_t i = 0; i < decomposed.length();) {
+        const UChar32 cp = decomposed.char32At(i);
+        if (u_charType(cp) != U_NON_SPACING_MARK)
+            stripped.append(cp);
+        i += U16_LENGTH(cp);
+    }
+    const icu::UnicodeString composed = nfc->normalize(stripped, status);
+    if (U_FAILURE(status))
+        return text.toCaseFolded().simplified();
+
+    QString out;
+    out.reserve(composed.length());
+    bool pendingSpace = false;
+    for (int32_t i = 0; i < composed.length();) {
+        const UChar32 cp = composed.char32At(i);
+        i += U16_LENGTH(cp);
+        if (isWhiteSpace(static_cast<char32_t>(cp))) {
+            pendingSpace = !out.isEmpty();
+            continue;
+        }
+        if (pendingSpace) {
+            out.append(QLatin1Char(' '));
+            pendingSpace = false;
+        }
+        if (U_IS_BMP(cp)) {
+            out.append(QChar(static_cast<char16_t>(cp)));
+        } else {
+            out.append(QChar(U16_LEAD(cp)));
+            out.append(QChar(U16_TRAIL(cp)));
+        }
+    }
+    return out;
+}
+
+int graphemeCount(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status))
+        return static_cast<int>(text.size());
+    const icu::UnicodeString s = toIcu(text);
+    it->setText(s);
+    int count = 0;
+    it->first();
+    while (it->next() != icu::BreakIterator::DONE)
+        ++count;
+    return count;
+}
+
+QString trimmedText(const QString &text)
+{
+    const icu::UnicodeString s = toIcu(text);
+    int32_t start = 0;
+    int32_t end = s.length();
+    while (start < end) {
+        const UChar32 cp = s.char32At(start);
+        if (!isWhiteSpace(static_cast<char32_t>(cp)))
+            break;
+        start += U16_LENGTH(cp);
+    }
+    while (end > start) {
+        const UChar32 cp = s.char32At(end - 1);
+        if (!isWhiteSpace(static_cast<char32_t>(cp)))
+            break;
+        end -= U16_LENGTH(cp);
+    }
+    return fromIcu(s.tempSubStringBetween(start, end));
+}
+
+bool containsTokenRun(const QString &text)
+{
+    int run = 0;
+    for (QChar c : text) {
+        run = isAsciiAlnum(c) ? run + 1 : 0;
+        if (run >= tokenRunLength)
+            return true;
+    }
+    return false;
+}
+
+QString replacingTokenRuns(const QString &text)
+{
+    if (!containsTokenRun(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!isAsciiAlnum(text.at(i))) {
+            out.append(text.at(i++));
+            continue;
+        }
+        qsizetype j = i;
+        while (j < text.size() && isAsciiAlnum(text.at(j)))
+            ++j;
+        // Within one alphanumeric run, whole 64-character chunks from the left are tokens.
+        qsizetype k = i;
+        while (j - k >= tokenRunLength) {
+            out.append(tokenPlaceholder);
+            k += tokenRunLength;
+        }
+        out.append(QStringView(text).mid(k, j - k));
+        i = j;
+    }
+    return out;
+}
+
+bool containsControlCharacter(const QString &text)
+{
+    const icu::UnicodeString s = toIcu(text);
+    for (int32_t i = 0; i < s.length();) {
+        const UChar32 cp = s.char32At(i);
+        const int8_t type = u_charType(cp);
+        if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR)
+            return true;
+        i += U16_LENGTH(cp);
+    }
+    return false;
+}
+
+QString sha256Hex(const QByteArray &bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, EVP_sha256(), nullptr) != 1)
+        qFatal("SHA-256 unavailable");
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), static_cast<int>(length)).toHex());
+}
+
+} // namespace zorvik

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace zorvik {
+
+// The one text normalisation used for comparisons, stored keys and ids: case and
+// diacritics folded (cs_CZ), split at Unicode white space, joined with single spaces.
+QString foldedText(const QString &text);
+
+// User-perceived characters (extended grapheme clusters).
+int graphemeCount(const QString &text);
+
+// Trims Unicode white space (line breaks included) at both ends.
+QString trimmedText(const QString &text);
+
+// A run of 64 ASCII letters or digits has the shape of a bank token.
+inline constexpr int tokenRunLength = 64;
+inline const QString tokenPlaceholder = QStringLiteral("***TOKEN***");
+bool containsTokenRun(const QString &text);
+// Replaces every non-overlapping run of 64 from the left by "***TOKEN***".
+QString replacingTokenRuns(const QString &text);
+
+// True when the text holds a character of general category Cc or Cf.
+bool containsControlCharacter(const QString &text);
+
+// Lower-case hexadecimal SHA-256.
+QString sha256Hex(const QByteArray &bytes);
+inline QString sha256Hex(const QString &text) { return sha256Hex(text.toUtf8()); }
+
+} // namespace zorvik

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+#include <variant>
+
+namespace zorvik {
+
+// One typed value of the user defaults. A key read as another type answers
+// "wrong type", never a converted value.
+struct SettingsValue {
+    enum class Type { Absent, Text, Number, Boolean, Bytes, TextList, Dictionary };
+    using Dictionary = QVariantMap;
+
+    std::variant<std::monostate, QString, double, bool, QByteArray, QStringList, Dictionary> data;
+
+    Type type() const { return static_cast<Type>(data.index()); }
+    bool isAbsent() const { return data.index() == 0; }
+    friend bool operator==(const SettingsValue &, const SettingsValue &) = default;
+};
+
+enum class SettingsReadStatus { Ok, Absent, WrongType };
+
+template <typename T>
+struct SettingsRead {
+    SettingsReadStatus status = SettingsReadStatus::Absent;
+    T value{};
+    bool ok() const { return status == SettingsReadStatus::Ok; }
+};
+
+// The user defaults. Writes return false when they could not be stored.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+
+    virtual SettingsValue value(const QString &key) const = 0;
+    [[nodiscard]] virtual bool setValue(const QString &key, const SettingsValue &value) = 0;
+    [[nodiscard]] virtual bool remove(const QString &key) = 0;
+    [[nodiscard]] virtual bool removeWithPrefix(const QString &prefix) = 0;
+    virtual QStringList keys() const = 0;
+
+    SettingsRead<QString> text(const QString &key) const { return read<QString>(key); }
+    SettingsRead<double> number(const QString &key) const { return read<double>(key); }
+    SettingsRead<bool> boolean(const QString &key) const { return read<bool>(key); }
+    SettingsRead<QByteArray> bytes(const QString &key) const { return read<QByteArray>(key); }
+    SettingsRead<QStringList> textList(const QString &key) const { return read<QStringList>(key); }
+    SettingsRead<QVariantMap> dictionary(const QString &key) const { return read<QVariantMap>(key); }
+
+    [[nodiscard]] bool setText(const QString &key, const QString &v) { return setValue(key, SettingsValue{v}); }
+    [[nodiscard]] bool setNumber(const QString &key, double v) { return setValue(key, SettingsValue{v}); }
+    [[nodiscard]] bool setBoolean(const QString &key, bool v) { return setValue(key, SettingsValue{v}); }
+    [[nodiscard]] bool setBytes(const QString &key, const QByteArray &v) { return setValue(key, SettingsValue{v}); }
+    [[nodiscard]] bool setTextList(const QString &key, const QStringList &v) { return setValue(key, SettingsValue{v}); }
+    [[nodiscard]] bool setDictionary(const QString &key, const QVariantMap &v) { return setValue(key, SettingsValue{v}); }
+
+private:
+    template <typename T>
+    SettingsRead<T> read(const QString &key) const
+    {
+        const SettingsValue v = value(key);
+        if (v.isAbsent())
+            return {SettingsReadStatus::Absent, T{}};
+        if (const T *p = std::get_if<T>(&v.data))
+            return {SettingsReadStatus::Ok, *p};
+        return {SettingsReadStatus::WrongType, T{}};
+    }
+};
+
+} // namespace zorvik

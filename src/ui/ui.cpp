@@ -1,0 +1,2 @@
+// Anchor of the ui library.
+namespace zorvik { void uiLibraryAnchor() {} }

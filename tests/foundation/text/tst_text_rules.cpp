@@ -1,0 +1,108 @@
+#include <QtTest>
+
+#include "foundation/text_rules.h"
+
+using namespace zorvik;
+
+class TextRulesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void folding_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("spec example") << QStringLiteral("Pohyb na účtu") << QStringLiteral("pohyb na uctu");
+        QTest::newRow("caron capital") << QStringLiteral("Č") << QStringLiteral("c");
+        QTest::newRow("upper with double space") << QStringLiteral("KAUFLAND  CESKA REPUBLIKA")
+                                                  << QStringLiteral("kaufland ceska republika");
+        QTest::newRow("diacritics") << QStringLiteral("Kaufland Česká republika") << QStringLiteral("kaufland ceska republika");
+        QTest::newRow("outer and inner white space") << QStringLiteral("  \tÚčetní\n\u00A0 firma\u2003 ")
+                                                     << QStringLiteral("ucetni firma");
+        QTest::newRow("space inside word stays") << QStringLiteral("Účet ní") << QStringLiteral("ucet ni");
+        QTest::newRow("only spaces") << QStringLiteral(" \n ") << QString();
+        QTest::newRow("sharp s full folding") << QStringLiteral("Straße") << QStringLiteral("strasse");
+        QTest::newRow("ring and acute") << QStringLiteral("ŮŽÝÁÍÉĚŘŠŤĎŇ") << QStringLiteral("uzyaieerstdn");
+    }
+    void folding()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, folded);
+        QCOMPARE(foldedText(input), folded);
+    }
+
+    void graphemes_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("count");
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("ascii") << QStringLiteral("abc") << 3;
+        QTest::newRow("family emoji") << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466") << 1;
+        QTest::newRow("combining marks") << QStringLiteral("e\u0301\u0323x") << 2;
+        QTest::newRow("flag") << QStringLiteral("\U0001F1E8\U0001F1FF") << 1;
+        QTest::newRow("crlf") << QStringLiteral("a\r\nb") << 3;
+    }
+    void graphemes()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, count);
+        QCOMPARE(graphemeCount(input), count);
+    }
+
+    void tokenRuns_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("contains");
+        QTest::addColumn<QString>("replaced");
+        const QString t63 = QString(63, QLatin1Char('a'));
+        const QString t64 = QString(32, QLatin1Char('Z')) + QString(32, QLatin1Char('7'));
+        QTest::newRow("63") << t63 << false << t63;
+        QTest::newRow("64") << t64 << true << tokenPlaceholder;
+        QTest::newRow("65") << (t64 + QLatin1Char('x')) << true << (tokenPlaceholder + QLatin1Char('x'));
+        QTest::newRow("128") << (t64 + t64) << true << (tokenPlaceholder + tokenPlaceholder);
+        QTest::newRow("embedded") << (QStringLiteral("url/") + t64 + QStringLiteral("/x"))
+                                  << true << QStringLiteral("url/***TOKEN***/x");
+        QTest::newRow("split by dash") << (t63 + QLatin1Char('-') + t63) << false << (t63 + QLatin1Char('-') + t63);
+        QTest::newRow("diacritic breaks run") << (QString(40, QLatin1Char('a')) + QStringLiteral("č") + QString(40, QLatin1Char('a')))
+                                              << false << (QString(40, QLatin1Char('a')) + QStringLiteral("č") + QString(40, QLatin1Char('a')));
+    }
+    void tokenRuns()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, contains);
+        QFETCH(QString, replaced);
+        QCOMPARE(containsTokenRun(input), contains);
+        QCOMPARE(replacingTokenRuns(input), replaced);
+    }
+
+    void controlCharacters_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("contains");
+        QTest::newRow("plain") << QStringLiteral("Účetní 2024") << false;
+        QTest::newRow("newline") << QStringLiteral("a\nb") << true;
+        QTest::newRow("zero width joiner") << QStringLiteral("a\u200Db") << true;
+        QTest::newRow("bidi override") << QStringLiteral("\u202Eabc") << true;
+        QTest::newRow("nbsp is not control") << QStringLiteral("1\u00A0000") << false;
+    }
+    void controlCharacters()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, contains);
+        QCOMPARE(containsControlCharacter(input), contains);
+    }
+
+    void trimming()
+    {
+        QCOMPARE(trimmedText(QStringLiteral("\u00A0\n Účetní \u2003\r\n")), QStringLiteral("Účetní"));
+        QCOMPARE(trimmedText(QStringLiteral("   ")), QString());
+    }
+
+    void sha256()
+    {
+        QCOMPARE(sha256Hex(QByteArray()), QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+        QCOMPARE(sha256Hex(QStringLiteral("abc")), QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TextRulesTest)
+#include "tst_text_rules.moc"
