@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/settings_store.h"
+
+#include <QMap>
+
+namespace zorvik {
+
+// User defaults kept in memory, for tests and previews.
+class MemorySettingsStore final : public SettingsStore {
+public:
+    SettingsValue value(const QString &key) const override { return m_values.value(key); }
+    bool setValue(const QString &key, const SettingsValue &value) override
+    {
+        if (failWrites)
+            return false;
+        if (value.isAbsent())
+            m_values.remove(key);
+        else
+            m_values.insert(key, value);
+        return true;
+    }
+    bool remove(const QString &key) override
+    {
+        if (failWrites)
+            return false;
+        m_values.remove(key);
+        return true;
+    }
+    bool removeWithPrefix(const QString &prefix) override
+    {
+        if (failWrites)
+            return false;
+        for (auto it = m_values.begin(); it != m_values.end();)
+            it = it.key().startsWith(prefix) ? m_values.erase(it) : std::next(it);
+        return true;
+    }
+    QStringList keys() const override { return m_values.keys(); }
+
+    // Lets tests see how callers handle a write that could not be stored.
+    bool failWrites = false;
+
+private:
+    QMap<QString, SettingsValue> m_values;
+};
+
+} // namespace zorvik
