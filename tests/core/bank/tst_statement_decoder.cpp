@@ -95,6 +95,7 @@ private Q_SLOTS:
     void serverBookmark();
     void accountHeader_data();
     void accountHeader();
+    void infoAfterTheMovements();
     void keepsDuplicatesAndOrder();
 };
 
@@ -210,6 +211,8 @@ void TstStatementDecoder::movementFields_data()
                                                 << "<none>";
     QTest::newRow("unread column holding true") << withMovement({{"column9", R"({"value":true})"}}) << "kind"
                                                 << "<none>";
+    QTest::newRow("column number with a leading zero is another column")
+        << withMovement({{"column022", R"({"value":true})"}, {"column_08", "[]"}}) << "id" << "1001";
     QTest::newRow("bank code") << withMovement({{"column3", R"({"value":"0800"})"}}) << "contraBankCode" << "0800";
 }
 
@@ -286,6 +289,10 @@ void TstStatementDecoder::refusesWholeStatement_data()
     QTest::newRow("variable symbol holding true") << withMovement({{"column5", R"({"value":true})"}});
     QTest::newRow("optional column that is a list") << withMovement({{"column8", "[]"}});
     QTest::newRow("message column holding an object") << withMovement({{"column16", R"({"value":{}})"}});
+    QTest::newRow("a read column twice") << statement(movement().chopped(1) + R"(,"column22":{"value":"2"}})");
+    QTest::newRow("a value twice") << withMovement({{"column22", R"({"value":"1","value":"2"})"}});
+    QTest::newRow("info twice") << QByteArray(R"({"accountStatement":{"info":{)" + baseInfo + R"(},"info":{)" + baseInfo + "}}}");
+    QTest::newRow("trailing bytes") << withMovement({}) + "x";
     QTest::newRow("one bad movement among good ones")
         << statement(movement() + ',' + movement({{"column1", R"({"value":"x"})"}}) + ',' + movement());
 }
@@ -365,6 +372,16 @@ void TstStatementDecoder::accountHeader()
     QCOMPARE(s.account.identity(), identity);
     QCOMPARE(s.account.closingBalance.toString(), balance);
     QCOMPARE(s.account.periodEnd ? VurDates::string(*s.account.periodEnd) : QString(), periodEnd);
+}
+
+void TstStatementDecoder::infoAfterTheMovements()
+{
+    const QByteArray body = R"({"accountStatement":{"transactionList":{"transaction":[)" + movement()
+        + R"(]},"info":{)" + baseInfo + R"(,"idLastDownload":"7"}},"other":[{"x":1}]})";
+    const VurStatement s = VurStatementDecoder::decode(body);
+    QCOMPARE(s.account.accountID, QStringLiteral("2001234567"));
+    QCOMPARE(s.transactions.size(), 1);
+    QVERIFY(s.hasServerBookmark);
 }
 
 void TstStatementDecoder::keepsDuplicatesAndOrder()
