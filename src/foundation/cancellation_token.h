@@ -20,10 +20,9 @@ public:
     // False for a default token, which nothing can cancel.
     bool canBeCancelled() const { return bool(m_state); }
 
-    // Calls `callback` once when cancelled, while `context` lives (no context:
-    // for as long as the state lives). When already
-    // cancelled it runs at once and the returned connection is invalid.
-    // Disconnect the returned connection to stop observing.
+    // Calls `callback` once on cancellation, while `context` lives (a null
+    // context: while the shared state lives). When already cancelled it runs at
+    // once and the returned connection is invalid. Disconnect to stop observing.
     QMetaObject::Connection onCancelled(QObject *context, std::function<void()> callback) const;
 
     friend bool operator==(const CancellationToken &, const CancellationToken &) = default;

@@ -32,7 +32,8 @@ public:
 };
 
 // A clock that moves only when told, for tests. Sleepers wake inside advance(),
-// without real waiting.
+// without real waiting; a cancelled sleeper wakes inside cancel(). (The system
+// clock resumes its sleepers from the event loop instead.)
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(Instant now = Instant(0), double uptime = 0) : m_now(now), m_uptime(uptime) {}
