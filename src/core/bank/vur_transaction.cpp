@@ -12,8 +12,8 @@ QString VurTransaction::title() const
         if (TransferAccountIdentity::iban(*counterpart))
             return TransferAccountIdentity::masked(*counterpart);
         // A Czech account number: optional prefix, number, optional bank code; not trimmed.
-        static const QRegularExpression czechNumber(
-            QRegularExpression::anchoredPattern(QStringLiteral("(?:[0-9]{1,6}-)?[0-9]{1,10}(?:/[0-9]{4})?")));
+        // "$" also takes a final line break, so such a number stays masked too.
+        static const QRegularExpression czechNumber(QStringLiteral("^(?:[0-9]{1,6}-)?[0-9]{1,10}(?:/[0-9]{4})?$"));
         if (czechNumber.match(*counterpart).hasMatch())
             return TransferAccountIdentity::masked(*counterpart);
         return *counterpart;

@@ -78,7 +78,7 @@ void TstVurRecords::title_data()
     QTest::newRow("ten digits") << OptText("1234567890") << OptText() << bullets + "7890";
     QTest::newRow("eleven digits unchanged") << OptText("12345678901") << OptText() << "12345678901";
     QTest::newRow("leading space before a number") << OptText(" 1234567890") << OptText() << " 1234567890";
-    QTest::newRow("trailing line break after a number") << OptText("1234567890\n") << OptText() << "1234567890\n";
+    QTest::newRow("trailing line break after a number") << OptText("1234567890\n") << OptText() << bullets + "7890";
     QTest::newRow("seven-digit prefix unchanged") << OptText("1234567-123/0800") << OptText() << "1234567-123/0800";
     QTest::newRow("already masked") << OptText(bullets + "0800") << OptText() << bullets + "0800";
     QTest::newRow("a name") << OptText("Webhosting s.r.o.") << OptText("Platba") << "Webhosting s.r.o.";
