@@ -32,15 +32,20 @@ QVariant unwrap(QVariant value)
 } // namespace
 
 PortalDesktopAppearance::PortalDesktopAppearance(QObject *parent)
+    : PortalDesktopAppearance(QDBusConnection::sessionBus(), parent)
+{
+}
+
+PortalDesktopAppearance::PortalDesktopAppearance(const QDBusConnection &bus, QObject *parent)
     : DesktopAppearance(parent)
+    , m_bus(bus)
     , m_desktopPalette(QGuiApplication::palette())
     , m_dark(paletteIsDark(m_desktopPalette))
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    if (!m_bus.isConnected())
         return;
-    bus.connect(portalService, portalPath, portalInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    m_bus.connect(portalService, portalPath, portalInterface, QStringLiteral("SettingChanged"), this,
+                  SLOT(onSettingChanged(QDBusMessage)));
     readSetting(colorSchemeKey);
     readSetting(contrastKey);
 }
@@ -50,7 +55,7 @@ void PortalDesktopAppearance::readSetting(const QString &key)
     QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, portalInterface, QStringLiteral("Read"));
     call << appearanceNamespace << key;
     // Asynchronous, so a missing or slow portal never holds up the first window.
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 2000), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 2000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, key](QDBusPendingCallWatcher *w) {
         w->deleteLater();
         const QDBusPendingReply<QVariant> reply = *w;
@@ -60,10 +65,12 @@ void PortalDesktopAppearance::readSetting(const QString &key)
     });
 }
 
-void PortalDesktopAppearance::onSettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value)
+void PortalDesktopAppearance::onSettingChanged(const QDBusMessage &message)
 {
-    if (nameSpace == appearanceNamespace)
-        apply(key, unwrap(value.variant()));
+    // Taken as a whole message: the value's variant arrives in more than one wrapping.
+    const QVariantList args = message.arguments();
+    if (args.size() == 3 && args[0].toString() == appearanceNamespace)
+        apply(args[1].toString(), unwrap(args[2]));
 }
 
 void PortalDesktopAppearance::apply(const QString &key, const QVariant &value)

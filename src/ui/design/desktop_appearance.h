@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QPalette>
-
-class QDBusVariant;
 
 namespace zorvik {
 
@@ -28,18 +28,21 @@ class PortalDesktopAppearance final : public DesktopAppearance {
     Q_OBJECT
 
 public:
+    // `bus` is the session bus outside tests.
     explicit PortalDesktopAppearance(QObject *parent = nullptr);
+    explicit PortalDesktopAppearance(const QDBusConnection &bus, QObject *parent = nullptr);
 
     bool prefersDark() const override { return m_dark; }
     bool highContrast() const override { return m_highContrast; }
 
 private Q_SLOTS:
-    void onSettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value);
+    void onSettingChanged(const QDBusMessage &message);
 
 private:
     void readSetting(const QString &key);
     void apply(const QString &key, const QVariant &value);
 
+    QDBusConnection m_bus;
     QPalette m_desktopPalette;
     bool m_dark = false;
     bool m_highContrast = false;

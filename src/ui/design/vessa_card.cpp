@@ -396,7 +396,7 @@ VessaDonutCard::VessaDonutCard(const QString &title, const QString &footer, QWid
     , m_legend(legend)
 {
     setTitle(title);
-    setCardHeight(height);
+    setCardHeight(fixedCardHeight);
     if (accessory)
         setAccessory(accessory);
 

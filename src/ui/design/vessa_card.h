@@ -130,7 +130,7 @@ class VessaDonutCard : public VessaCard {
     Q_OBJECT
 
 public:
-    static constexpr qreal height = 432;
+    static constexpr qreal fixedCardHeight = 432;
     static constexpr qreal chartSide = 144;
     static constexpr qreal legendHeight = 140;
     static constexpr qreal footerHeight = 26;
