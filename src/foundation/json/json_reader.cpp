@@ -2,11 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <unordered_map>
+#include <functional>
+#include <string_view>
 
 namespace zorvik {
 
@@ -54,7 +57,9 @@ private:
 // takes its members off the stack when it closes, in one exactly sized allocation.
 class JsonTreeBuilder {
 public:
-    JsonTreeBuilder(const char *begin, const char *end) : m_begin(begin), m_end(end), m_read(begin)
+    JsonTreeBuilder(const char *begin, const char *end)
+        : m_begin(begin), m_end(end), m_read(begin),
+          m_cache(std::clamp<size_t>(std::bit_ceil(size_t(end - begin) / 64), 16, maxCacheSlots))
     {
         m_values.reserve(64);
         m_keys.reserve(64);
@@ -119,7 +124,7 @@ public:
 
     bool string(std::string &s)
     {
-        m_values.emplace_back(QString::fromUtf8(s.data(), qsizetype(s.size())));
+        m_values.emplace_back(sharedText(s));
         return true;
     }
 
@@ -130,7 +135,7 @@ public:
 
     bool key(std::string &s)
     {
-        m_keys.push_back(internedKey(s));
+        m_keys.push_back(sharedText(s));
         return true;
     }
 
@@ -220,18 +225,21 @@ private:
         return last > m_begin && *last == '0' && last[-1] == '-';
     }
 
-    // Most documents repeat a handful of keys thousands of times: share one QString each.
-    QString internedKey(const std::string &s)
+    // Statements repeat their keys thousands of times and many values too (currency,
+    // dates, counterparties): equal texts share one QString, which saves most of the
+    // tree's memory and with it the time to get that memory from the system.
+    // A direct-mapped cache: a slot keeps the last text that hashed to it.
+    QString sharedText(const std::string &s)
     {
-        if (s.size() > 64)
+        if (s.size() > maxSharedBytes)
             return QString::fromUtf8(s.data(), qsizetype(s.size()));
-        const auto it = m_keyCache.find(s);
-        if (it != m_keyCache.end())
-            return it->second;
-        QString key = QString::fromUtf8(s.data(), qsizetype(s.size()));
-        if (m_keyCache.size() < 4096)
-            m_keyCache.emplace(s, key);
-        return key;
+        CacheSlot &slot = m_cache[std::hash<std::string_view>()(s) & (m_cache.size() - 1)];
+        if (slot.filled && slot.utf8 == s)
+            return slot.text;
+        slot.utf8.assign(s);
+        slot.text = QString::fromUtf8(s.data(), qsizetype(s.size()));
+        slot.filled = true;
+        return slot.text;
     }
 
     static bool sameKey(const QString &a, const QString &b)
@@ -266,7 +274,14 @@ private:
     std::vector<JsonValue> m_values;
     std::vector<QString> m_keys;
     std::vector<Frame> m_frames;
-    std::unordered_map<std::string, QString> m_keyCache;
+    struct CacheSlot {
+        std::string utf8;
+        QString text;
+        bool filled = false;
+    };
+    static constexpr size_t maxCacheSlots = 4096; // a power of two, as is every size used
+    static constexpr size_t maxSharedBytes = 64;
+    std::vector<CacheSlot> m_cache;
     QString m_error;
 };
 

@@ -277,6 +277,27 @@ private Q_SLOTS:
         QCOMPARE(compact(*v), written);
     }
 
+    void repeatedTextsReadBackExactly()
+    {
+        // Far more distinct texts than the reader shares at once, in several rounds,
+        // plus texts too long to share.
+        QByteArray text = "[";
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 6000; ++i)
+                text += "{\"k" + QByteArray::number(i % 7) + "\":\"v" + QByteArray::number(i * 7919 % 6000) + "\"},";
+        }
+        text += "\"" + QByteArray(100, 'x') + "\",\"" + QByteArray(100, 'x') + "y\"]";
+        const JsonArray array = parsed(text).toArray();
+        QCOMPARE(array.size(), qsizetype(18002));
+        for (qsizetype n = 0; n < 18000; ++n) {
+            const int i = int(n % 6000);
+            const JsonMember &m = array.at(n).toObject().memberAt(0);
+            QCOMPARE(m.key, QStringLiteral("k%1").arg(i % 7));
+            QCOMPARE(m.value.toString(), QStringLiteral("v%1").arg(i * 7919 % 6000));
+        }
+        QCOMPARE(array.at(18001).toString(), QString(100, u'x') + u'y');
+    }
+
     // ---- typed lookups ----
 
     void lookups_data()
