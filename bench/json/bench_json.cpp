@@ -1,5 +1,6 @@
 // Tree build of a large bank statement against nlohmann-json's bare SAX parse.
 #include "foundation/json/json_reader.h"
+#include "foundation/json/json_writer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -117,5 +118,18 @@ int main()
     std::printf("nlohmann bare SAX parse: %8.1f ms (%.0f MB/s)\n", bare, megabytes / bare * 1000.0);
     std::printf("parseJson into the tree: %8.1f ms (%.0f MB/s)\n", tree, megabytes / tree * 1000.0);
     std::printf("ratio tree / bare:       %8.2f\n", tree / bare);
+
+    // Writing the same statement back, as caches and exports do.
+    const JsonValue parsed = *parseJson(text);
+    JsonWriteOptions pretty;
+    pretty.pretty = true;
+    pretty.sortedKeys = true;
+    qsizetype written = 0;
+    const double compact = bestMilliseconds(5, [&parsed, &written] { written = writeJson(parsed).size(); });
+    if (written != text.size())
+        std::abort();
+    const double prettySorted = bestMilliseconds(5, [&parsed, &pretty] { writeJson(parsed, pretty); });
+    std::printf("writeJson compact:       %8.1f ms\n", compact);
+    std::printf("writeJson pretty sorted: %8.1f ms\n", prettySorted);
     return 0;
 }

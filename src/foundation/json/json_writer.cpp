@@ -1,6 +1,8 @@
 #include "foundation/json/json_writer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace zorvik {
@@ -31,20 +33,23 @@ class Writer {
 public:
     explicit Writer(const JsonWriteOptions &options) : m_options(options) {}
 
-    QByteArray take() { return std::move(m_out); }
+    QByteArray take()
+    {
+        m_out.resize(m_size);
+        return std::move(m_out);
+    }
 
     void write(const JsonValue &value, int depth)
     {
         switch (value.type()) {
         case JsonValue::Type::Null:
-            m_out.append("null");
+            put("null");
             break;
         case JsonValue::Type::Bool:
-            m_out.append(value.toBool() ? "true" : "false");
+            put(value.toBool() ? std::string_view("true") : std::string_view("false"));
             break;
         case JsonValue::Type::Number: {
-            const std::string_view text = value.numberView();
-            m_out.append(text.data(), qsizetype(text.size()));
+            put(value.numberView());
             break;
         }
         case JsonValue::Type::String:
@@ -60,23 +65,44 @@ public:
     }
 
 private:
+    // The buffer grows ahead of m_size; bytes are written in place, without a call
+    // into QByteArray per token.
+    char *room(qsizetype n)
+    {
+        if (m_size + n > m_out.size())
+            m_out.resize(std::max(2 * m_out.size(), m_size + n + 4096)); // new bytes uninitialised
+        return m_out.data() + m_size;
+    }
+    void put(char c)
+    {
+        *room(1) = c;
+        ++m_size;
+    }
+    void put(std::string_view text)
+    {
+        std::memcpy(room(qsizetype(text.size())), text.data(), text.size());
+        m_size += qsizetype(text.size());
+    }
+
     void newline(int depth)
     {
-        m_out.append('\n');
-        m_out.append(QByteArray(2 * depth, ' '));
+        char *p = room(1 + 2 * depth);
+        *p = '\n';
+        std::memset(p + 1, ' ', size_t(2 * depth));
+        m_size += 1 + 2 * depth;
     }
 
     void writeArray(const JsonArray &array, int depth)
     {
         if (array.isEmpty()) {
-            m_out.append("[]");
+            put("[]");
             return;
         }
-        m_out.append('[');
+        put('[');
         bool first = true;
         for (const JsonValue &item : array) {
             if (!first)
-                m_out.append(',');
+                put(',');
             first = false;
             if (m_options.pretty)
                 newline(depth + 1);
@@ -84,13 +110,13 @@ private:
         }
         if (m_options.pretty)
             newline(depth);
-        m_out.append(']');
+        put(']');
     }
 
     void writeObject(const JsonObject &object, int depth)
     {
         if (object.isEmpty()) {
-            m_out.append("{}");
+            put("{}");
             return;
         }
         std::vector<const JsonMember *> members;
@@ -102,49 +128,54 @@ private:
                 return compareByCodePoint(a->key, b->key) < 0;
             });
         }
-        m_out.append('{');
+        put('{');
         bool first = true;
         for (const JsonMember *m : members) {
             if (!first)
-                m_out.append(',');
+                put(',');
             first = false;
             if (m_options.pretty)
                 newline(depth + 1);
             writeString(m->key);
-            m_out.append(m_options.pretty ? " : " : ":");
+            put(m_options.pretty ? std::string_view(" : ") : std::string_view(":"));
             write(m->value, depth + 1);
         }
         if (m_options.pretty)
             newline(depth);
-        m_out.append('}');
+        put('}');
     }
 
+    // Writes straight into the buffer: at most 6 bytes per UTF-16 unit ("\u001f").
     void writeString(QStringView s)
     {
         static const char hex[] = "0123456789abcdef";
-        m_out.append('"');
         const qsizetype n = s.size();
+        char *const begin = room(2 + 6 * n);
+        char *p = begin;
+        *p++ = '"';
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = s[i].unicode();
             if (c < 0x80) {
+                if (c >= 0x20 && c != '"' && c != '\\' && (c != '/' || !m_options.escapeSlashes)) {
+                    *p++ = char(c);
+                    continue;
+                }
+                *p++ = '\\';
                 switch (c) {
-                case '"': m_out.append("\\\""); break;
-                case '\\': m_out.append("\\\\"); break;
-                case '\b': m_out.append("\\b"); break;
-                case '\f': m_out.append("\\f"); break;
-                case '\n': m_out.append("\\n"); break;
-                case '\r': m_out.append("\\r"); break;
-                case '\t': m_out.append("\\t"); break;
-                case '/':
-                    m_out.append(m_options.escapeSlashes ? "\\/" : "/");
-                    break;
+                case '"': *p++ = '"'; break;
+                case '\\': *p++ = '\\'; break;
+                case '\b': *p++ = 'b'; break;
+                case '\f': *p++ = 'f'; break;
+                case '\n': *p++ = 'n'; break;
+                case '\r': *p++ = 'r'; break;
+                case '\t': *p++ = 't'; break;
+                case '/': *p++ = '/'; break;
                 default:
-                    if (c < 0x20) {
-                        const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-                        m_out.append(escaped, 6);
-                    } else {
-                        m_out.append(char(c));
-                    }
+                    *p++ = 'u';
+                    *p++ = '0';
+                    *p++ = '0';
+                    *p++ = hex[c >> 4];
+                    *p++ = hex[c & 0xF];
                 }
                 continue;
             }
@@ -155,36 +186,27 @@ private:
             } else if (QChar::isSurrogate(c)) {
                 cp = 0xFFFD; // a lone surrogate has no UTF-8 form
             }
-            appendUtf8(cp);
+            if (cp < 0x800) {
+                *p++ = char(0xC0 | (cp >> 6));
+                *p++ = char(0x80 | (cp & 0x3F));
+            } else if (cp < 0x10000) {
+                *p++ = char(0xE0 | (cp >> 12));
+                *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+                *p++ = char(0x80 | (cp & 0x3F));
+            } else {
+                *p++ = char(0xF0 | (cp >> 18));
+                *p++ = char(0x80 | ((cp >> 12) & 0x3F));
+                *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+                *p++ = char(0x80 | (cp & 0x3F));
+            }
         }
-        m_out.append('"');
-    }
-
-    void appendUtf8(char32_t cp)
-    {
-        char bytes[4];
-        int count;
-        if (cp < 0x800) {
-            bytes[0] = char(0xC0 | (cp >> 6));
-            bytes[1] = char(0x80 | (cp & 0x3F));
-            count = 2;
-        } else if (cp < 0x10000) {
-            bytes[0] = char(0xE0 | (cp >> 12));
-            bytes[1] = char(0x80 | ((cp >> 6) & 0x3F));
-            bytes[2] = char(0x80 | (cp & 0x3F));
-            count = 3;
-        } else {
-            bytes[0] = char(0xF0 | (cp >> 18));
-            bytes[1] = char(0x80 | ((cp >> 12) & 0x3F));
-            bytes[2] = char(0x80 | ((cp >> 6) & 0x3F));
-            bytes[3] = char(0x80 | (cp & 0x3F));
-            count = 4;
-        }
-        m_out.append(bytes, count);
+        *p++ = '"';
+        m_size += p - begin;
     }
 
     const JsonWriteOptions &m_options;
     QByteArray m_out;
+    qsizetype m_size = 0;
 };
 
 } // namespace
