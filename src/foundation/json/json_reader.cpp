@@ -130,8 +130,8 @@ public:
 
     bool binary(Json::binary_t &) { return false; }
 
-    bool start_object(std::size_t) { return open(true); }
-    bool start_array(std::size_t) { return open(false); }
+    bool start_object(std::size_t) { return open(); }
+    bool start_array(std::size_t) { return open(); }
 
     bool key(std::string &s)
     {
@@ -192,7 +192,7 @@ private:
         size_t keyStart;
     };
 
-    bool open(bool)
+    bool open()
     {
         if (m_frames.size() >= size_t(jsonMaxDepth)) {
             m_error = QStringLiteral("JSON je vnořený hlouběji než %1 úrovní.").arg(jsonMaxDepth);
