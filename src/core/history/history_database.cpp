@@ -97,14 +97,15 @@ QString selectSQL(const QString &table, const QString &columns, const QString &w
     return sql + QStringLiteral(" ORDER BY rowid");
 }
 
+// A null QString would bind NULL; an empty text must stay a present, empty text.
 QVariant text(const QString &s)
 {
-    return QVariant(s);
+    return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s);
 }
 
 QVariant optionalText(const std::optional<QString> &s)
 {
-    return s ? QVariant(*s) : QVariant(QMetaType::fromType<QString>());
+    return s ? text(*s) : QVariant(QMetaType::fromType<QString>());
 }
 
 QVariant instant(Instant t)
