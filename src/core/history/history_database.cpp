@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QVariant>
+#include <QSqlDriver>
+#include <sqlite3.h>
 #include <functional>
 
 namespace zorvik {
@@ -118,14 +120,6 @@ QVariant optionalInstant(const std::optional<Instant> &t)
     return t ? QVariant(t->secondsSinceReference()) : QVariant(QMetaType::fromType<double>());
 }
 
-QVariant optionalBytes(const std::optional<QByteArray> &b)
-{
-    if (!b)
-        return QVariant(QMetaType::fromType<QByteArray>());
-    // A present but empty value must stay present: a null QByteArray would bind NULL.
-    return b->isNull() ? QVariant(QByteArray("", 0)) : QVariant(*b);
-}
-
 QVariant flag(bool b)
 {
     return QVariant(b ? 1 : 0);
@@ -139,11 +133,6 @@ std::optional<QString> readOptionalText(const QVariant &v)
 std::optional<Instant> readOptionalInstant(const QVariant &v)
 {
     return v.isNull() ? std::nullopt : std::optional<Instant>(Instant(v.toDouble()));
-}
-
-std::optional<QByteArray> readOptionalBytes(const QVariant &v)
-{
-    return v.isNull() ? std::nullopt : std::optional<QByteArray>(v.toByteArray());
 }
 
 void bindAll(QSqlQuery &q, std::initializer_list<QVariant> values)
@@ -170,41 +159,6 @@ AccountSnapshot readSnapshot(const QSqlQuery &q)
     r.closingBalanceText = q.value(5).toString();
     r.fetchedAt = Instant(q.value(6).toDouble());
     r.periodEnd = readOptionalInstant(q.value(7));
-    return r;
-}
-
-void bindTransaction(QSqlQuery &q, const BankTransaction &r)
-{
-    bindAll(q, {text(r.storageKey), text(r.accountKey), text(r.vurID), instant(r.date), text(r.amountText),
-                text(r.currency), optionalText(r.contraName), optionalText(r.userMessage),
-                optionalText(r.variableSymbol), optionalText(r.type), instant(r.updatedAt),
-                optionalText(r.categoryHint), optionalText(r.categoryID), flag(r.isManualCategory),
-                optionalText(r.matchedRuleID), optionalText(r.contraAccount), optionalText(r.contraBankCode),
-                optionalBytes(r.splitData)});
-}
-
-BankTransaction readTransaction(const QSqlQuery &q)
-{
-    BankTransaction r;
-    r.rowID = q.value(0).toLongLong();
-    r.storageKey = q.value(1).toString();
-    r.accountKey = q.value(2).toString();
-    r.vurID = q.value(3).toString();
-    r.date = Instant(q.value(4).toDouble());
-    r.amountText = q.value(5).toString();
-    r.currency = q.value(6).toString();
-    r.contraName = readOptionalText(q.value(7));
-    r.userMessage = readOptionalText(q.value(8));
-    r.variableSymbol = readOptionalText(q.value(9));
-    r.type = readOptionalText(q.value(10));
-    r.updatedAt = Instant(q.value(11).toDouble());
-    r.categoryHint = readOptionalText(q.value(12));
-    r.categoryID = readOptionalText(q.value(13));
-    r.isManualCategory = q.value(14).toLongLong() != 0;
-    r.matchedRuleID = readOptionalText(q.value(15));
-    r.contraAccount = readOptionalText(q.value(16));
-    r.contraBankCode = readOptionalText(q.value(17));
-    r.splitData = readOptionalBytes(q.value(18));
     return r;
 }
 
@@ -328,7 +282,12 @@ HistoryDatabase::HistoryDatabase(const QString &filePath)
         QSqlDatabase::removeDatabase(m_connectionName);
         throw HistoryStorageError(error);
     }
+    if (const QVariant handle = m_db.driver()->handle();
+        handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_handle = *static_cast<sqlite3 *const *>(handle.constData());
     try {
+        if (!m_handle)
+            throw HistoryStorageError(QStringLiteral("no SQLite handle"));
         openSchema();
     } catch (...) {
         m_queries.clear();
@@ -343,6 +302,10 @@ HistoryDatabase::~HistoryDatabase()
 {
     if (m_inTransaction)
         rollback();
+    for (sqlite3_stmt *&statement : m_movementStatements) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
     m_queries.clear();
     m_db.close();
     m_db = QSqlDatabase();
@@ -428,6 +391,10 @@ void HistoryDatabase::commit()
 {
     for (QSqlQuery &q : m_queries)
         q.finish();
+    for (sqlite3_stmt *statement : m_movementStatements) {
+        if (statement)
+            sqlite3_reset(statement);
+    }
     executeText(QStringLiteral("COMMIT"));
     m_inTransaction = false;
 }
@@ -436,6 +403,10 @@ void HistoryDatabase::rollback() noexcept
 {
     for (QSqlQuery &q : m_queries)
         q.finish();
+    for (sqlite3_stmt *statement : m_movementStatements) {
+        if (statement)
+            sqlite3_reset(statement);
+    }
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("ROLLBACK"));
     m_inTransaction = false;
@@ -476,17 +447,6 @@ QList<AccountSnapshot> HistoryDatabase::allSnapshots()
     ZORVIK_FETCH(AccountSnapshot, readSnapshot, selectSQL(QStringLiteral("AccountSnapshot"), snapshotColumns))
 }
 
-QList<BankTransaction> HistoryDatabase::transactions(const QString &accountKey)
-{
-    ZORVIK_FETCH(BankTransaction, readTransaction,
-                 selectSQL(QStringLiteral("BankTransaction"), transactionColumns, QStringLiteral("accountKey = ?")),
-                 accountKey)
-}
-
-QList<BankTransaction> HistoryDatabase::allTransactions()
-{
-    ZORVIK_FETCH(BankTransaction, readTransaction, selectSQL(QStringLiteral("BankTransaction"), transactionColumns))
-}
 
 QList<SyncMeta> HistoryDatabase::allSyncMetas()
 {
@@ -550,12 +510,195 @@ void HistoryDatabase::removeRow(const QString &table, qint64 rowID)
     void HistoryDatabase::remove(const Record &record) { removeRow(QStringLiteral(table), record.rowID); }
 
 ZORVIK_RECORD_WRITES(AccountSnapshot, "AccountSnapshot", snapshotColumns, bindSnapshot, 7)
-ZORVIK_RECORD_WRITES(BankTransaction, "BankTransaction", transactionColumns, bindTransaction, 18)
 ZORVIK_RECORD_WRITES(SyncMeta, "SyncMeta", syncMetaColumns, bindSyncMeta, 8)
 ZORVIK_RECORD_WRITES(VurCategory, "VurCategory", categoryColumns, bindCategory, 6)
 ZORVIK_RECORD_WRITES(SortingRule, "SortingRule", ruleColumns, bindRule, 8)
 ZORVIK_RECORD_WRITES(TaxReserveEntry, "TaxReserveEntry", reserveColumns, bindReserve, 4)
 
 #undef ZORVIK_RECORD_WRITES
+
+namespace {
+
+enum MovementStatement { insertMovement, updateMovement, movementsOfAccount, allMovements };
+
+void bindText(sqlite3_stmt *s, int column, const QString &text)
+{
+    // Bound as UTF-16 straight from the QString, which outlives the step.
+    static const char16_t empty[] = u"";
+    const void *data = text.isNull() ? static_cast<const void *>(empty) : static_cast<const void *>(text.utf16());
+    sqlite3_bind_text16(s, column, data, int(text.size() * 2), SQLITE_STATIC);
+}
+
+void bindOptionalText(sqlite3_stmt *s, int column, const std::optional<QString> &text)
+{
+    if (text)
+        bindText(s, column, *text);
+    else
+        sqlite3_bind_null(s, column);
+}
+
+void bindMovement(sqlite3_stmt *s, const BankTransaction &r)
+{
+    bindText(s, 1, r.storageKey);
+    bindText(s, 2, r.accountKey);
+    bindText(s, 3, r.vurID);
+    sqlite3_bind_double(s, 4, r.date.secondsSinceReference());
+    bindText(s, 5, r.amountText);
+    bindText(s, 6, r.currency);
+    bindOptionalText(s, 7, r.contraName);
+    bindOptionalText(s, 8, r.userMessage);
+    bindOptionalText(s, 9, r.variableSymbol);
+    bindOptionalText(s, 10, r.type);
+    sqlite3_bind_double(s, 11, r.updatedAt.secondsSinceReference());
+    bindOptionalText(s, 12, r.categoryHint);
+    bindOptionalText(s, 13, r.categoryID);
+    sqlite3_bind_int(s, 14, r.isManualCategory ? 1 : 0);
+    bindOptionalText(s, 15, r.matchedRuleID);
+    bindOptionalText(s, 16, r.contraAccount);
+    bindOptionalText(s, 17, r.contraBankCode);
+    if (r.splitData)
+        sqlite3_bind_blob(s, 18, r.splitData->constData(), int(r.splitData->size()), SQLITE_STATIC);
+    else
+        sqlite3_bind_null(s, 18);
+}
+
+QString columnText(sqlite3_stmt *s, int column)
+{
+    const void *data = sqlite3_column_text16(s, column);
+    const int bytes = sqlite3_column_bytes16(s, column);
+    return data ? QString(static_cast<const QChar *>(data), bytes / 2) : QString(QLatin1String(""));
+}
+
+std::optional<QString> columnOptionalText(sqlite3_stmt *s, int column)
+{
+    if (sqlite3_column_type(s, column) == SQLITE_NULL)
+        return std::nullopt;
+    return columnText(s, column);
+}
+
+BankTransaction readMovement(sqlite3_stmt *s)
+{
+    BankTransaction r;
+    r.rowID = sqlite3_column_int64(s, 0);
+    r.storageKey = columnText(s, 1);
+    r.accountKey = columnText(s, 2);
+    r.vurID = columnText(s, 3);
+    r.date = Instant(sqlite3_column_double(s, 4));
+    r.amountText = columnText(s, 5);
+    r.currency = columnText(s, 6);
+    r.contraName = columnOptionalText(s, 7);
+    r.userMessage = columnOptionalText(s, 8);
+    r.variableSymbol = columnOptionalText(s, 9);
+    r.type = columnOptionalText(s, 10);
+    r.updatedAt = Instant(sqlite3_column_double(s, 11));
+    r.categoryHint = columnOptionalText(s, 12);
+    r.categoryID = columnOptionalText(s, 13);
+    r.isManualCategory = sqlite3_column_int64(s, 14) != 0;
+    r.matchedRuleID = columnOptionalText(s, 15);
+    r.contraAccount = columnOptionalText(s, 16);
+    r.contraBankCode = columnOptionalText(s, 17);
+    if (sqlite3_column_type(s, 18) != SQLITE_NULL) {
+        const void *blob = sqlite3_column_blob(s, 18);
+        const int size = sqlite3_column_bytes(s, 18);
+        r.splitData = blob ? QByteArray(static_cast<const char *>(blob), size) : QByteArray("", 0);
+    }
+    return r;
+}
+
+} // namespace
+
+void HistoryDatabase::throwHandleError()
+{
+    throw HistoryStorageError(QString::fromUtf8(sqlite3_errmsg(m_handle)));
+}
+
+sqlite3_stmt *HistoryDatabase::movementStatement(int which)
+{
+    sqlite3_stmt *&statement = m_movementStatements[which];
+    if (!statement) {
+        QString sql;
+        switch (which) {
+        case insertMovement:
+            sql = insertSQL(QStringLiteral("BankTransaction"), transactionColumns);
+            break;
+        case updateMovement:
+            sql = updateSQL(QStringLiteral("BankTransaction"), transactionColumns);
+            break;
+        case movementsOfAccount:
+            sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns, QStringLiteral("accountKey = ?"));
+            break;
+        default:
+            sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns);
+            break;
+        }
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_handle, utf8.constData(), int(utf8.size()), &statement, nullptr) != SQLITE_OK) {
+            statement = nullptr;
+            throwHandleError();
+        }
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return statement;
+}
+
+void HistoryDatabase::stepMovement(sqlite3_stmt *statement)
+{
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(statement);
+        throw HistoryStorageError(error);
+    }
+    sqlite3_reset(statement);
+}
+
+QList<BankTransaction> HistoryDatabase::fetchMovements(sqlite3_stmt *statement)
+{
+    QList<BankTransaction> out;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        out.append(readMovement(statement));
+    if (rc != SQLITE_DONE) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(statement);
+        throw HistoryStorageError(error);
+    }
+    sqlite3_reset(statement);
+    return out;
+}
+
+QList<BankTransaction> HistoryDatabase::transactions(const QString &accountKey)
+{
+    sqlite3_stmt *s = movementStatement(movementsOfAccount);
+    bindText(s, 1, accountKey);
+    return fetchMovements(s);
+}
+
+QList<BankTransaction> HistoryDatabase::allTransactions()
+{
+    return fetchMovements(movementStatement(allMovements));
+}
+
+void HistoryDatabase::insert(BankTransaction &record)
+{
+    sqlite3_stmt *s = movementStatement(insertMovement);
+    bindMovement(s, record);
+    stepMovement(s);
+    record.rowID = sqlite3_last_insert_rowid(m_handle);
+}
+
+void HistoryDatabase::save(const BankTransaction &record)
+{
+    sqlite3_stmt *s = movementStatement(updateMovement);
+    bindMovement(s, record);
+    sqlite3_bind_int64(s, 19, record.rowID);
+    stepMovement(s);
+}
+
+void HistoryDatabase::remove(const BankTransaction &record)
+{
+    removeRow(QStringLiteral("BankTransaction"), record.rowID);
+}
 
 } // namespace zorvik

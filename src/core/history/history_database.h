@@ -13,6 +13,9 @@
 #include <QSqlQuery>
 #include <QString>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace zorvik {
 
 // The SQLite file (or in-memory database) behind the history store: one table per record
@@ -78,7 +81,17 @@ private:
     void openSchema();
     void removeRow(const QString &table, qint64 rowID);
 
+    // Movements are the one table with hundreds of thousands of rows: their statements
+    // run on the connection's own SQLite handle, since Qt SQL's per-value QVariant
+    // binding costs more than the insert itself. Same connection, same transaction.
+    sqlite3_stmt *movementStatement(int which);
+    QList<BankTransaction> fetchMovements(sqlite3_stmt *statement);
+    void stepMovement(sqlite3_stmt *statement);
+    [[noreturn]] void throwHandleError();
+
     QString m_connectionName;
+    sqlite3 *m_handle = nullptr;
+    sqlite3_stmt *m_movementStatements[4] = {};
     QString m_filePath;
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery> m_queries;

@@ -340,6 +340,7 @@ StoredVurHistory VurHistoryStore::upsert(const VurStatement &statement, Instant 
         }
 
         QList<BankTransaction> known = db.transactions(key);
+        known.reserve(known.size() + statement.transactions.size());
         QHash<QString, qsizetype> index;
         index.reserve(known.size() + statement.transactions.size());
         for (qsizetype i = 0; i < known.size(); ++i) {
@@ -370,7 +371,7 @@ StoredVurHistory VurHistoryStore::upsert(const VurStatement &statement, Instant 
                 BankTransaction record(key, movement, at);
                 classify(record, rules, categories);
                 db.insert(record);
-                known.append(record);
+                known.append(std::move(record));
                 index.insert(movement.id, known.size() - 1);
             }
         }
