@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <sqlite3.h>
 #include <vector>
 
@@ -51,6 +52,29 @@ double seconds(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+// Processor time of this process: on a busy machine it says more than the wall clock.
+double cpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <typename Body>
+Timing measure(Body body)
+{
+    QElapsedTimer timer;
+    const double cpu = cpuSeconds();
+    timer.start();
+    body();
+    return {seconds(timer), cpuSeconds() - cpu};
+}
+
 void check(int rc, sqlite3 *db)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -61,7 +85,7 @@ void check(int rc, sqlite3 *db)
 
 // The floor: the same rows through one prepared statement in one transaction, same
 // schema, same journal and sync settings.
-double bareInsert(const QString &path, const QString &key, const VurStatement &statement, Instant at)
+Timing bareInsert(const QString &path, const QString &key, const VurStatement &statement, Instant at)
 {
     { VurHistoryStore schema(false, path); }
     std::vector<std::vector<QByteArray>> rows;
@@ -83,6 +107,7 @@ double bareInsert(const QString &path, const QString &key, const VurStatement &s
                              -1, &insert, nullptr),
           db);
     QElapsedTimer timer;
+    const double cpu = cpuSeconds();
     timer.start();
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
     for (qsizetype i = 0; i < statement.transactions.size(); ++i) {
@@ -107,7 +132,7 @@ double bareInsert(const QString &path, const QString &key, const VurStatement &s
         sqlite3_reset(insert);
     }
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    const double elapsed = seconds(timer);
+    const Timing elapsed{seconds(timer), cpuSeconds() - cpu};
     sqlite3_finalize(insert);
     sqlite3_close(db);
     return elapsed;
@@ -140,27 +165,24 @@ int main(int argc, char **argv)
         }
     });
 
-    QElapsedTimer timer;
-    timer.start();
-    store.upsert(statement, at, std::nullopt);
-    const double firstUpsert = seconds(timer); // includes the read() that upsert returns
-
-    const double floor = bareInsert(dir.filePath(QStringLiteral("floor/VurHistory.sqlite")),
+    const Timing firstUpsert = measure([&] { store.upsert(statement, at, std::nullopt); });
+    const Timing floor = bareInsert(dir.filePath(QStringLiteral("floor/VurHistory.sqlite")),
                                     VurHistoryStore::accountKey(statement.account), statement, at);
+    const Timing secondUpsert =
+        measure([&] { store.upsert(statement, Instant(at.secondsSinceReference() + 60), std::nullopt); });
+    StoredVurHistory history;
+    const Timing read = measure([&] { history = store.read(); });
 
-    timer.restart();
-    store.upsert(statement, Instant(at.secondsSinceReference() + 60), std::nullopt);
-    const double secondUpsert = seconds(timer);
-
-    timer.restart();
-    const StoredVurHistory history = store.read();
-    const double read = seconds(timer);
-
-    std::printf("movements                         %d\n", int(history.transactions.size()));
-    std::printf("upsert into an empty store        %.3f s (with the read it returns)\n", firstUpsert);
-    std::printf("bare prepared insert (floor)      %.3f s\n", floor);
-    std::printf("ratio upsert / floor              %.2f (target <= 3)\n", firstUpsert / floor);
-    std::printf("second upsert (all updates)       %.3f s\n", secondUpsert);
-    std::printf("read() of the whole history       %.3f s (target < 1 s)\n", read);
+    const auto line = [](const char *label, Timing t) {
+        std::printf("%-36s %7.3f s wall %7.3f s cpu\n", label, t.wall, t.cpu);
+    };
+    std::printf("movements: %d\n", int(history.transactions.size()));
+    line("upsert into an empty store", firstUpsert);
+    line("bare prepared insert (floor)", floor);
+    std::printf("%-36s %7.2f   wall %7.2f   cpu  (target <= 3)\n", "ratio upsert / floor",
+                firstUpsert.wall / floor.wall, firstUpsert.cpu / floor.cpu);
+    line("second upsert (all updates)", secondUpsert);
+    line("read() of the whole history", read);
+    std::printf("(every upsert includes the read() it returns; target for read() < 1 s)\n");
     return 0;
 }

@@ -4,27 +4,44 @@
 #include "core/categories/category_value.h"
 #include "foundation/text_rules.h"
 
-#include <QSet>
 #include <algorithm>
 #include <array>
 
 namespace zorvik {
 
-std::optional<RuleValue> SortingRuleMatcher::firstMatch(const VurTransaction &transaction, const QList<RuleValue> &rules,
-                                                        const QList<CategoryValue> &categories)
+SortingRuleMatcher::SortingRuleMatcher(const QList<RuleValue> &rules, const QList<CategoryValue> &categories)
 {
-    const Decimal &amount = transaction.amount;
-    QSet<QString> eligible;
+    // Archived categories are never eligible; of equal ids the kind of any live one fits.
+    QMultiHash<QString, CategoryKind> live;
     for (const CategoryValue &c : categories) {
-        if (!c.isArchived && accepts(c.kind, amount))
-            eligible.insert(c.id);
+        if (!c.isArchived)
+            live.insert(c.id, c.kind);
     }
-    if (eligible.isEmpty() || rules.isEmpty())
-        return std::nullopt;
-
     QList<RuleValue> ordered = rules;
     std::stable_sort(ordered.begin(), ordered.end(), ruleListsBefore);
+    for (const RuleValue &rule : ordered) {
+        if (!rule.isEnabled)
+            continue;
+        QString pattern = foldedText(rule.pattern);
+        if (pattern.isEmpty())
+            continue;
+        const QList<CategoryKind> kinds = live.values(rule.categoryID);
+        if (kinds.isEmpty())
+            continue;
+        // A rule whose category id has both kinds (only possible with duplicated ids)
+        // is kept once per kind so that the sign decides.
+        for (CategoryKind kind : {CategoryKind::expense, CategoryKind::income}) {
+            if (kinds.contains(kind))
+                m_candidates.append({rule, pattern, kind});
+        }
+    }
+}
 
+std::optional<RuleValue> SortingRuleMatcher::match(const VurTransaction &transaction) const
+{
+    if (m_candidates.isEmpty())
+        return std::nullopt;
+    const Decimal &amount = transaction.amount;
     const bool isIncome = amount > Decimal();
     const bool isExpense = amount < Decimal();
     // Each movement text is folded at most once, and only when a rule asks for it.
@@ -32,39 +49,33 @@ std::optional<RuleValue> SortingRuleMatcher::firstMatch(const VurTransaction &tr
     const auto foldedField = [&](RuleField field) -> const QString & {
         auto &slot = folded[static_cast<size_t>(field)];
         if (!slot) {
-            std::optional<QString> text;
-            switch (field) {
-            case RuleField::merchant:
-                text = transaction.counterpart;
-                break;
-            case RuleField::message:
-                text = transaction.message;
-                break;
-            case RuleField::variableSymbol:
-                text = transaction.variableSymbol;
-                break;
-            }
+            const std::optional<QString> &text = field == RuleField::merchant ? transaction.counterpart
+                                                 : field == RuleField::message ? transaction.message
+                                                                               : transaction.variableSymbol;
             slot = text ? foldedText(*text) : QString();
         }
         return *slot;
     };
 
-    for (const RuleValue &rule : ordered) {
-        if (!rule.isEnabled)
+    for (const Candidate &c : m_candidates) {
+        const RuleValue &rule = c.rule;
+        if (!accepts(c.kind, amount))
             continue;
         if (rule.sign == RuleAmountSign::income && !isIncome)
             continue;
         if (rule.sign == RuleAmountSign::expense && !isExpense)
             continue;
-        if (!eligible.contains(rule.categoryID))
-            continue;
-        const QString pattern = foldedText(rule.pattern);
-        if (pattern.isEmpty())
-            continue;
-        if (foldedField(rule.field).contains(pattern))
+        if (foldedField(rule.field).contains(c.foldedPattern))
             return rule;
     }
     return std::nullopt;
+}
+
+std::optional<RuleValue> SortingRuleMatcher::firstMatch(const VurTransaction &transaction,
+                                                        const QList<RuleValue> &rules,
+                                                        const QList<CategoryValue> &categories)
+{
+    return SortingRuleMatcher(rules, categories).match(transaction);
 }
 
 } // namespace zorvik

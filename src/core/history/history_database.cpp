@@ -519,7 +519,7 @@ ZORVIK_RECORD_WRITES(TaxReserveEntry, "TaxReserveEntry", reserveColumns, bindRes
 
 namespace {
 
-enum MovementStatement { insertMovement, updateMovement, movementsOfAccount, allMovements };
+enum MovementStatement { insertMovement, updateMovement, movementsOfAccount, allMovements, movementWithRowID };
 
 void bindText(sqlite3_stmt *s, int column, const QString &text)
 {
@@ -564,9 +564,10 @@ void bindMovement(sqlite3_stmt *s, const BankTransaction &r)
 
 QString columnText(sqlite3_stmt *s, int column)
 {
-    const void *data = sqlite3_column_text16(s, column);
-    const int bytes = sqlite3_column_bytes16(s, column);
-    return data ? QString(static_cast<const QChar *>(data), bytes / 2) : QString(QLatin1String(""));
+    // The file keeps UTF-8; converting here saves SQLite's own conversion buffer.
+    const unsigned char *data = sqlite3_column_text(s, column);
+    const int bytes = sqlite3_column_bytes(s, column);
+    return data ? QString::fromUtf8(reinterpret_cast<const char *>(data), bytes) : QString(QLatin1String(""));
 }
 
 std::optional<QString> columnOptionalText(sqlite3_stmt *s, int column)
@@ -627,6 +628,9 @@ sqlite3_stmt *HistoryDatabase::movementStatement(int which)
         case movementsOfAccount:
             sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns, QStringLiteral("accountKey = ?"));
             break;
+        case movementWithRowID:
+            sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns, QStringLiteral("rowid = ?"));
+            break;
         default:
             sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns);
             break;
@@ -675,9 +679,42 @@ QList<BankTransaction> HistoryDatabase::transactions(const QString &accountKey)
     return fetchMovements(s);
 }
 
+qsizetype HistoryDatabase::visitTransactions(const QString &accountKey,
+                                            const std::function<void(const BankTransaction &)> &visit)
+{
+    sqlite3_stmt *s = movementStatement(movementsOfAccount);
+    bindText(s, 1, accountKey);
+    qsizetype count = 0;
+    int rc;
+    try {
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            visit(readMovement(s));
+            ++count;
+        }
+    } catch (...) {
+        sqlite3_reset(s);
+        throw;
+    }
+    if (rc != SQLITE_DONE) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(s);
+        throw HistoryStorageError(error);
+    }
+    sqlite3_reset(s);
+    return count;
+}
+
 QList<BankTransaction> HistoryDatabase::allTransactions()
 {
     return fetchMovements(movementStatement(allMovements));
+}
+
+std::optional<BankTransaction> HistoryDatabase::transaction(qint64 rowID)
+{
+    sqlite3_stmt *s = movementStatement(movementWithRowID);
+    sqlite3_bind_int64(s, 1, rowID);
+    const QList<BankTransaction> rows = fetchMovements(s);
+    return rows.isEmpty() ? std::nullopt : std::optional<BankTransaction>(rows.first());
 }
 
 void HistoryDatabase::insert(BankTransaction &record)

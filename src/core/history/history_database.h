@@ -12,6 +12,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -46,6 +48,10 @@ public:
     QList<AccountSnapshot> allSnapshots();
     QList<BankTransaction> transactions(const QString &accountKey);
     QList<BankTransaction> allTransactions();
+    std::optional<BankTransaction> transaction(qint64 rowID);
+    // Hands every movement of the account to the visitor, in insertion order, without
+    // keeping the records; returns how many there were.
+    qsizetype visitTransactions(const QString &accountKey, const std::function<void(const BankTransaction &)> &visit);
     QList<SyncMeta> allSyncMetas();
     QList<VurCategory> allCategories();
     QList<SortingRule> allRules();
@@ -91,7 +97,7 @@ private:
 
     QString m_connectionName;
     sqlite3 *m_handle = nullptr;
-    sqlite3_stmt *m_movementStatements[4] = {};
+    sqlite3_stmt *m_movementStatements[5] = {};
     QString m_filePath;
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery> m_queries;

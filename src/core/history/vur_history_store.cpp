@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace zorvik {
 namespace {
@@ -242,12 +244,17 @@ StoredVurHistory VurHistoryStore::read()
     if (snapshots.isEmpty())
         throw VurHistoryError::unreadable();
 
-    const QList<BankTransaction> records = m_database->transactions(key);
+    std::vector<VurTransaction> converted;
+    m_database->visitTransactions(key, [&](const BankTransaction &record) { converted.push_back(record.value()); });
+    // Sorting positions moves small integers instead of whole movements.
+    std::vector<size_t> order(converted.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return listsBefore(converted[a], converted[b]); });
     QList<VurTransaction> transactions;
-    transactions.reserve(records.size());
-    for (const BankTransaction &record : records)
-        transactions.append(record.value());
-    std::stable_sort(transactions.begin(), transactions.end(), listsBefore);
+    transactions.reserve(qsizetype(converted.size()));
+    for (size_t i : order)
+        transactions.append(std::move(converted[i]));
 
     history.account = snapshots.first().value();
     history.transactions = std::move(transactions);
@@ -272,8 +279,37 @@ void VurHistoryStore::invalidateBookmarks()
     });
 }
 
+namespace {
+
+void applyMatch(BankTransaction &record, const std::optional<RuleValue> &rule)
+{
+    if (rule) {
+        record.categoryID = rule->categoryID;
+        record.matchedRuleID = rule->id;
+    } else {
+        record.categoryID.reset();
+        record.matchedRuleID.reset();
+    }
+}
+
+// Classification of a record whose bank fields were just written from `movement`: the
+// movement is what value() would give back (the matcher reads no categorisation), and a
+// freshly written amount always reads back.
+void classifyWritten(BankTransaction &record, const VurTransaction &movement, const SortingRuleMatcher &matcher)
+{
+    if (!record.splitData)
+        applyMatch(record, matcher.match(movement));
+}
+
+} // namespace
+
 void VurHistoryStore::classify(BankTransaction &record, const QList<RuleValue> &rules,
                                const QList<CategoryValue> &categories)
+{
+    classify(record, SortingRuleMatcher(rules, categories));
+}
+
+void VurHistoryStore::classify(BankTransaction &record, const SortingRuleMatcher &matcher)
 {
     if (record.splitData)
         return;
@@ -283,13 +319,7 @@ void VurHistoryStore::classify(BankTransaction &record, const QList<RuleValue> &
     } catch (const VurHistoryError &) {
         return;
     }
-    if (const std::optional<RuleValue> rule = SortingRuleMatcher::firstMatch(movement, rules, categories)) {
-        record.categoryID = rule->categoryID;
-        record.matchedRuleID = rule->id;
-    } else {
-        record.categoryID.reset();
-        record.matchedRuleID.reset();
-    }
+    applyMatch(record, matcher.match(movement));
 }
 
 StoredVurHistory VurHistoryStore::upsert(const VurStatement &statement, Instant at,
@@ -323,7 +353,7 @@ StoredVurHistory VurHistoryStore::upsert(const VurStatement &statement, Instant 
     write([&] {
         HistoryDatabase &db = *m_database;
         const QList<CategoryValue> categories = categoryValues();
-        const QList<RuleValue> rules = ruleValues();
+        const SortingRuleMatcher matcher(ruleValues(), categories);
         QHash<QString, CategoryKind> kinds;
         for (const CategoryValue &c : categories) {
             if (!kinds.contains(c.id))
@@ -340,39 +370,48 @@ StoredVurHistory VurHistoryStore::upsert(const VurStatement &statement, Instant 
         }
 
         QList<BankTransaction> known = db.transactions(key);
-        known.reserve(known.size() + statement.transactions.size());
         QHash<QString, qsizetype> index;
-        index.reserve(known.size() + statement.transactions.size());
+        index.reserve(known.size());
         for (qsizetype i = 0; i < known.size(); ++i) {
             if (!index.contains(known.at(i).vurID))
                 index.insert(known.at(i).vurID, i);
         }
+        // Movements created by this statement are not kept in memory: only their row, in
+        // case the statement repeats an id.
+        QHash<QString, qint64> created;
+        created.reserve(statement.transactions.size());
+
+        const auto refresh = [&](BankTransaction &record, const VurTransaction &movement) {
+            record.update(movement, at);
+            if (record.categoryID) {
+                const auto kind = kinds.constFind(*record.categoryID);
+                if (kind != kinds.constEnd() && !accepts(kind.value(), movement.amount)) {
+                    record.categoryID.reset();
+                    record.matchedRuleID.reset();
+                    record.isManualCategory = false;
+                }
+            }
+            if (!record.categoryID && !record.isManualCategory)
+                classifyWritten(record, movement, matcher);
+            db.save(record);
+        };
 
         for (const VurTransaction &incoming : statement.transactions) {
             const VurTransaction movement = sanitize(incoming);
             if (movement.id.isEmpty() || movement.amount.isNaN())
                 throw VurHistoryError::writeFailed();
-            const auto found = index.constFind(movement.id);
-            if (found != index.constEnd()) {
-                BankTransaction &record = known[found.value()];
-                record.update(movement, at);
-                if (record.categoryID) {
-                    const auto kind = kinds.constFind(*record.categoryID);
-                    if (kind != kinds.constEnd() && !accepts(kind.value(), movement.amount)) {
-                        record.categoryID.reset();
-                        record.matchedRuleID.reset();
-                        record.isManualCategory = false;
-                    }
-                }
-                if (!record.categoryID && !record.isManualCategory)
-                    classify(record, rules, categories);
-                db.save(record);
+            if (const auto found = index.constFind(movement.id); found != index.constEnd()) {
+                refresh(known[found.value()], movement);
+            } else if (const auto again = created.constFind(movement.id); again != created.constEnd()) {
+                std::optional<BankTransaction> record = db.transaction(again.value());
+                if (!record)
+                    throw VurHistoryError::writeFailed();
+                refresh(*record, movement);
             } else {
                 BankTransaction record(key, movement, at);
-                classify(record, rules, categories);
+                classifyWritten(record, movement, matcher);
                 db.insert(record);
-                known.append(std::move(record));
-                index.insert(movement.id, known.size() - 1);
+                created.insert(movement.id, record.rowID);
             }
         }
 

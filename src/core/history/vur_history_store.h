@@ -6,6 +6,7 @@
 #include "core/bank/vur_transaction.h"
 #include "core/categories/category_value.h"
 #include "core/categories/rule_value.h"
+#include "core/categories/sorting_rule_matcher.h"
 #include "core/history/history_database.h"
 #include "core/history/stored_vur_history.h"
 #include "core/history/vur_history_error.h"
@@ -67,6 +68,8 @@ public:
     // that cannot be read back stays as it is. Call inside write().
     static void classify(BankTransaction &record, const QList<RuleValue> &rules,
                          const QList<CategoryValue> &categories);
+    // The same with the lists prepared once, for operations that classify many records.
+    static void classify(BankTransaction &record, const SortingRuleMatcher &matcher);
 
     // Runs the body as one transaction. CategorizationError and ManualReserveError pass
     // unchanged; every other failure rolls back and becomes VurHistoryError::writeFailed.
