@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QVariant>
+#include <QStringEncoder>
+#include <iterator>
 #include <QSqlDriver>
 #include <sqlite3.h>
 #include <functional>
@@ -519,7 +521,14 @@ ZORVIK_RECORD_WRITES(TaxReserveEntry, "TaxReserveEntry", reserveColumns, bindRes
 
 namespace {
 
-enum MovementStatement { insertMovement, updateMovement, movementsOfAccount, allMovements, movementWithRowID };
+enum MovementStatement {
+    insertMovement,
+    updateMovement,
+    movementsOfAccount,
+    allMovements,
+    movementWithRowID,
+    countOfAccount,
+};
 
 void bindText(sqlite3_stmt *s, int column, const QString &text)
 {
@@ -527,39 +536,6 @@ void bindText(sqlite3_stmt *s, int column, const QString &text)
     static const char16_t empty[] = u"";
     const void *data = text.isNull() ? static_cast<const void *>(empty) : static_cast<const void *>(text.utf16());
     sqlite3_bind_text16(s, column, data, int(text.size() * 2), SQLITE_STATIC);
-}
-
-void bindOptionalText(sqlite3_stmt *s, int column, const std::optional<QString> &text)
-{
-    if (text)
-        bindText(s, column, *text);
-    else
-        sqlite3_bind_null(s, column);
-}
-
-void bindMovement(sqlite3_stmt *s, const BankTransaction &r)
-{
-    bindText(s, 1, r.storageKey);
-    bindText(s, 2, r.accountKey);
-    bindText(s, 3, r.vurID);
-    sqlite3_bind_double(s, 4, r.date.secondsSinceReference());
-    bindText(s, 5, r.amountText);
-    bindText(s, 6, r.currency);
-    bindOptionalText(s, 7, r.contraName);
-    bindOptionalText(s, 8, r.userMessage);
-    bindOptionalText(s, 9, r.variableSymbol);
-    bindOptionalText(s, 10, r.type);
-    sqlite3_bind_double(s, 11, r.updatedAt.secondsSinceReference());
-    bindOptionalText(s, 12, r.categoryHint);
-    bindOptionalText(s, 13, r.categoryID);
-    sqlite3_bind_int(s, 14, r.isManualCategory ? 1 : 0);
-    bindOptionalText(s, 15, r.matchedRuleID);
-    bindOptionalText(s, 16, r.contraAccount);
-    bindOptionalText(s, 17, r.contraBankCode);
-    if (r.splitData)
-        sqlite3_bind_blob(s, 18, r.splitData->constData(), int(r.splitData->size()), SQLITE_STATIC);
-    else
-        sqlite3_bind_null(s, 18);
 }
 
 QString columnText(sqlite3_stmt *s, int column)
@@ -608,6 +584,50 @@ BankTransaction readMovement(sqlite3_stmt *s)
 
 } // namespace
 
+// The file keeps UTF-8: the texts are encoded once into one reused buffer and bound
+// from there, instead of SQLite converting (and allocating for) every UTF-16 text.
+void HistoryDatabase::bindMovement(sqlite3_stmt *s, const BankTransaction &r)
+{
+    const QString *texts[] = {&r.storageKey, &r.accountKey, &r.vurID, &r.amountText, &r.currency};
+    const std::optional<QString> *optionalTexts[] = {&r.contraName, &r.userMessage, &r.variableSymbol, &r.type,
+                                                     &r.categoryHint, &r.categoryID, &r.matchedRuleID,
+                                                     &r.contraAccount, &r.contraBankCode};
+    const int textColumns[] = {1, 2, 3, 5, 6};
+    const int optionalColumns[] = {7, 8, 9, 10, 12, 13, 15, 16, 17};
+
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    qsizetype space = 0;
+    for (const QString *t : texts)
+        space += encoder.requiredSpace(t->size());
+    for (const std::optional<QString> *t : optionalTexts)
+        space += *t ? encoder.requiredSpace((*t)->size()) : 0;
+    if (m_utf8.size() < space)
+        m_utf8.resize(space);
+    char *out = m_utf8.data();
+    const auto bind = [&](int column, const QString &text) {
+        char *start = out;
+        out = encoder.appendToBuffer(out, text);
+        sqlite3_bind_text(s, column, start, int(out - start), SQLITE_STATIC);
+    };
+    for (size_t i = 0; i < std::size(texts); ++i)
+        bind(textColumns[i], *texts[i]);
+    for (size_t i = 0; i < std::size(optionalTexts); ++i) {
+        if (*optionalTexts[i])
+            bind(optionalColumns[i], **optionalTexts[i]);
+        else
+            sqlite3_bind_null(s, optionalColumns[i]);
+    }
+    sqlite3_bind_double(s, 4, r.date.secondsSinceReference());
+    sqlite3_bind_double(s, 11, r.updatedAt.secondsSinceReference());
+    sqlite3_bind_int(s, 14, r.isManualCategory ? 1 : 0);
+    if (r.splitData && r.splitData->isEmpty())
+        sqlite3_bind_zeroblob(s, 18, 0); // present but empty stays present
+    else if (r.splitData)
+        sqlite3_bind_blob(s, 18, r.splitData->constData(), int(r.splitData->size()), SQLITE_STATIC);
+    else
+        sqlite3_bind_null(s, 18);
+}
+
 void HistoryDatabase::throwHandleError()
 {
     throw HistoryStorageError(QString::fromUtf8(sqlite3_errmsg(m_handle)));
@@ -627,6 +647,9 @@ sqlite3_stmt *HistoryDatabase::movementStatement(int which)
             break;
         case movementsOfAccount:
             sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns, QStringLiteral("accountKey = ?"));
+            break;
+        case countOfAccount:
+            sql = QStringLiteral("SELECT count(*) FROM BankTransaction WHERE accountKey = ?");
             break;
         case movementWithRowID:
             sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns, QStringLiteral("rowid = ?"));
@@ -677,6 +700,20 @@ QList<BankTransaction> HistoryDatabase::transactions(const QString &accountKey)
     sqlite3_stmt *s = movementStatement(movementsOfAccount);
     bindText(s, 1, accountKey);
     return fetchMovements(s);
+}
+
+qsizetype HistoryDatabase::transactionCount(const QString &accountKey)
+{
+    sqlite3_stmt *s = movementStatement(countOfAccount);
+    bindText(s, 1, accountKey);
+    if (sqlite3_step(s) != SQLITE_ROW) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(s);
+        throw HistoryStorageError(error);
+    }
+    const qsizetype count = qsizetype(sqlite3_column_int64(s, 0));
+    sqlite3_reset(s);
+    return count;
 }
 
 qsizetype HistoryDatabase::visitTransactions(const QString &accountKey,

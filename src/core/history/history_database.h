@@ -49,6 +49,7 @@ public:
     QList<BankTransaction> transactions(const QString &accountKey);
     QList<BankTransaction> allTransactions();
     std::optional<BankTransaction> transaction(qint64 rowID);
+    qsizetype transactionCount(const QString &accountKey);
     // Hands every movement of the account to the visitor, in insertion order, without
     // keeping the records; returns how many there were.
     qsizetype visitTransactions(const QString &accountKey, const std::function<void(const BankTransaction &)> &visit);
@@ -93,11 +94,13 @@ private:
     sqlite3_stmt *movementStatement(int which);
     QList<BankTransaction> fetchMovements(sqlite3_stmt *statement);
     void stepMovement(sqlite3_stmt *statement);
+    void bindMovement(sqlite3_stmt *statement, const BankTransaction &record);
     [[noreturn]] void throwHandleError();
 
     QString m_connectionName;
     sqlite3 *m_handle = nullptr;
-    sqlite3_stmt *m_movementStatements[5] = {};
+    sqlite3_stmt *m_movementStatements[6] = {};
+    QByteArray m_utf8; // texts of the movement being written, bound in place
     QString m_filePath;
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery> m_queries;

@@ -244,17 +244,31 @@ StoredVurHistory VurHistoryStore::read()
     if (snapshots.isEmpty())
         throw VurHistoryError::unreadable();
 
-    std::vector<VurTransaction> converted;
-    m_database->visitTransactions(key, [&](const BankTransaction &record) { converted.push_back(record.value()); });
-    // Sorting positions moves small integers instead of whole movements.
-    std::vector<size_t> order(converted.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return listsBefore(converted[a], converted[b]); });
     QList<VurTransaction> transactions;
-    transactions.reserve(qsizetype(converted.size()));
-    for (size_t i : order)
-        transactions.append(std::move(converted[i]));
+    transactions.reserve(m_database->transactionCount(key));
+    m_database->visitTransactions(key, [&](const BankTransaction &record) { transactions.append(record.value()); });
+    // Sort positions, then move the movements into place along the permutation's cycles:
+    // no second copy of the whole history.
+    std::vector<qsizetype> order(size_t(transactions.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return listsBefore(transactions.at(a), transactions.at(b)); });
+    for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
+        if (order[size_t(start)] == start)
+            continue;
+        VurTransaction held = std::move(transactions[start]);
+        qsizetype slot = start;
+        for (;;) {
+            const qsizetype from = order[size_t(slot)];
+            order[size_t(slot)] = slot;
+            if (from == start) {
+                transactions[slot] = std::move(held);
+                break;
+            }
+            transactions[slot] = std::move(transactions[from]);
+            slot = from;
+        }
+    }
 
     history.account = snapshots.first().value();
     history.transactions = std::move(transactions);
