@@ -7,8 +7,8 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
-#include <string>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace zorvik {
@@ -104,21 +104,19 @@ public:
     {
         // The lexer writes the C locale's decimal point into its buffer (a comma under
         // LC_NUMERIC=cs_CZ); the literal had a '.'.
+        const auto literalChar = [](char c) {
+            return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E' ? c : '.';
+        };
+        // Literals are short: the heap only for the rare long one.
         char buffer[64];
-        if (text.size() <= sizeof buffer) {
-            for (size_t i = 0; i < text.size(); ++i) {
-                const char c = text[i];
-                buffer[i] = (c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E' ? c : '.';
-            }
-            m_values.push_back(JsonValue::numberUnchecked(std::string_view(buffer, text.size())));
-        } else {
-            std::string copy = text;
-            for (char &c : copy) {
-                if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E'))
-                    c = '.';
-            }
-            m_values.push_back(JsonValue::numberUnchecked(copy));
+        std::string longLiteral;
+        char *out = buffer;
+        if (text.size() > sizeof buffer) {
+            longLiteral.resize(text.size());
+            out = longLiteral.data();
         }
+        std::transform(text.begin(), text.end(), out, literalChar);
+        m_values.push_back(JsonValue::numberUnchecked(std::string_view(out, text.size())));
         return true;
     }
 
