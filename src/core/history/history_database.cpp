@@ -528,6 +528,11 @@ enum MovementStatement {
     allMovements,
     movementWithRowID,
     countOfAccount,
+    movementWithKey,
+    rowsOfAccount,
+    updateCategorisation,
+    deleteOfAccount,
+    deleteAll,
 };
 
 void bindText(sqlite3_stmt *s, int column, const QString &text)
@@ -651,6 +656,25 @@ sqlite3_stmt *HistoryDatabase::movementStatement(int which)
         case countOfAccount:
             sql = QStringLiteral("SELECT count(*) FROM BankTransaction WHERE accountKey = ?");
             break;
+        case movementWithKey:
+            // The unique storage key finds the row through its index; the two columns
+            // confirm it.
+            sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns,
+                            QStringLiteral("storageKey = ? AND accountKey = ? AND vurID = ?"));
+            break;
+        case rowsOfAccount:
+            sql = QStringLiteral("SELECT rowid, vurID FROM BankTransaction WHERE accountKey = ? ORDER BY rowid");
+            break;
+        case updateCategorisation:
+            sql = QStringLiteral("UPDATE BankTransaction SET categoryID = ?, isManualCategory = ?, matchedRuleID = ?"
+                                 " WHERE rowid = ?");
+            break;
+        case deleteOfAccount:
+            sql = QStringLiteral("DELETE FROM BankTransaction WHERE accountKey = ?");
+            break;
+        case deleteAll:
+            sql = QStringLiteral("DELETE FROM BankTransaction");
+            break;
         case movementWithRowID:
             sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns, QStringLiteral("rowid = ?"));
             break;
@@ -752,6 +776,67 @@ std::optional<BankTransaction> HistoryDatabase::transaction(qint64 rowID)
     sqlite3_bind_int64(s, 1, rowID);
     const QList<BankTransaction> rows = fetchMovements(s);
     return rows.isEmpty() ? std::nullopt : std::optional<BankTransaction>(rows.first());
+}
+
+std::optional<BankTransaction> HistoryDatabase::transaction(const QString &accountKey, const QString &vurID)
+{
+    const QString storageKey = accountKey + QLatin1Char(':') + vurID;
+    sqlite3_stmt *s = movementStatement(movementWithKey);
+    bindText(s, 1, storageKey);
+    bindText(s, 2, accountKey);
+    bindText(s, 3, vurID);
+    const QList<BankTransaction> rows = fetchMovements(s);
+    return rows.isEmpty() ? std::nullopt : std::optional<BankTransaction>(rows.first());
+}
+
+QHash<QString, qint64> HistoryDatabase::transactionRows(const QString &accountKey)
+{
+    sqlite3_stmt *s = movementStatement(rowsOfAccount);
+    bindText(s, 1, accountKey);
+    QHash<QString, qint64> rows;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const QString id = columnText(s, 1);
+        if (!rows.contains(id))
+            rows.insert(id, sqlite3_column_int64(s, 0));
+    }
+    if (rc != SQLITE_DONE) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(s);
+        throw HistoryStorageError(error);
+    }
+    sqlite3_reset(s);
+    return rows;
+}
+
+bool HistoryDatabase::saveCategorisation(qint64 rowID, const std::optional<QString> &categoryID,
+                                         bool isManualCategory, const std::optional<QString> &matchedRuleID)
+{
+    sqlite3_stmt *s = movementStatement(updateCategorisation);
+    if (categoryID)
+        bindText(s, 1, *categoryID);
+    else
+        sqlite3_bind_null(s, 1);
+    sqlite3_bind_int(s, 2, isManualCategory ? 1 : 0);
+    if (matchedRuleID)
+        bindText(s, 3, *matchedRuleID);
+    else
+        sqlite3_bind_null(s, 3);
+    sqlite3_bind_int64(s, 4, rowID);
+    stepMovement(s);
+    return sqlite3_changes(m_handle) == 1;
+}
+
+void HistoryDatabase::removeTransactions(const QString &accountKey)
+{
+    sqlite3_stmt *s = movementStatement(deleteOfAccount);
+    bindText(s, 1, accountKey);
+    stepMovement(s);
+}
+
+void HistoryDatabase::removeAllTransactions()
+{
+    stepMovement(movementStatement(deleteAll));
 }
 
 void HistoryDatabase::insert(BankTransaction &record)

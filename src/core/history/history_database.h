@@ -49,6 +49,10 @@ public:
     QList<BankTransaction> transactions(const QString &accountKey);
     QList<BankTransaction> allTransactions();
     std::optional<BankTransaction> transaction(qint64 rowID);
+    // The movement of the bank account with this bank id, when stored.
+    std::optional<BankTransaction> transaction(const QString &accountKey, const QString &vurID);
+    // Bank id -> row of every movement of the account; the first row of a repeated id.
+    QHash<QString, qint64> transactionRows(const QString &accountKey);
     qsizetype transactionCount(const QString &accountKey);
     // Hands every movement of the account to the visitor, in insertion order, without
     // keeping the records; returns how many there were.
@@ -68,6 +72,12 @@ public:
     void insert(BankTransaction &record);
     void save(const BankTransaction &record);
     void remove(const BankTransaction &record);
+    // Writes only the categorisation of a stored movement; false when there is no such row.
+    bool saveCategorisation(qint64 rowID, const std::optional<QString> &categoryID, bool isManualCategory,
+                            const std::optional<QString> &matchedRuleID);
+    // One statement for what may be hundreds of thousands of rows.
+    void removeTransactions(const QString &accountKey);
+    void removeAllTransactions();
     void insert(SyncMeta &record);
     void save(const SyncMeta &record);
     void remove(const SyncMeta &record);
@@ -99,7 +109,7 @@ private:
 
     QString m_connectionName;
     sqlite3 *m_handle = nullptr;
-    sqlite3_stmt *m_movementStatements[6] = {};
+    sqlite3_stmt *m_movementStatements[11] = {};
     QByteArray m_utf8; // texts of the movement being written, bound in place
     QString m_filePath;
     QSqlDatabase m_db;

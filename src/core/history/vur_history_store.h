@@ -4,7 +4,9 @@
 #include "core/bank/vur_date_range.h"
 #include "core/bank/vur_statement.h"
 #include "core/bank/vur_transaction.h"
+#include "core/categories/category_batch.h"
 #include "core/categories/category_value.h"
+#include "core/categories/movement_split.h"
 #include "core/categories/rule_value.h"
 #include "core/categories/sorting_rule_matcher.h"
 #include "core/history/history_database.h"
@@ -12,12 +14,16 @@
 #include "core/history/vur_history_error.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
+#include <QUuid>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace zorvik {
+
+class ReserveMonth;
 
 // The one local store of bank history ("VurHistory"): movements, account snapshots and
 // synchronisation records of every bank account, categories and sorting rules of every
@@ -91,7 +97,61 @@ public:
 
     HistoryDatabase &database() { return *m_database; }
 
+    // Account partitions. Activation switches the store to scoped mode for the rest of
+    // the process, selects the local account (none: no account at all) and its bank
+    // account, then seeds the account's missing default categories in a write of its own.
+    // The selection stays set when the seeding fails.
+    void activate(const std::optional<QUuid> &scope, const std::optional<QString> &accountKey);
+    // Hands the categories and rules stored before local accounts existed, and the legacy
+    // synchronisation record of the given bank account, to the local account. Stored ids
+    // are kept. Running it again changes nothing.
+    void migrateLegacyScope(const QUuid &scope, const std::optional<QString> &accountKey);
+    // Erases the downloaded history of every account; categories, rules and the selection stay.
+    void clear();
+    // Erases everything one local account owns: the history of the bank accounts whose
+    // synchronisation record names it, their reserves, and its categories and rules.
+    void clear(const QUuid &accountScope);
+    // Canonical text of a local account's UUID: upper case with hyphens, no braces.
+    static QString scopeText(const QUuid &scope);
+
+    // Categories and rules of the current scope. Every operation validates completely
+    // before it writes, then writes in one transaction.
+    // Creates (no id, or an id the scope lacks) or renames a category; returns its id.
+    QString saveCategory(const std::optional<QString> &id, const QString &name, CategoryKind kind);
+    void setCategoryArchived(const QString &id, bool archived);
+    // Edits the rule with this id, keeping its priority, or appends a new rule after the
+    // scope's largest priority.
+    void saveRule(const RuleValue &rule);
+    void deleteRule(const QString &id);
+    // Exchanges the rule with the one `offset` places away and renumbers the scope's
+    // rules 0, 1, 2, ... Past either end nothing changes.
+    void moveRule(const QString &id, int offset);
+    // Zero removes the month's entry. Throws ManualReserveError for an amount outside
+    // 0 ... 999 999 999 999 and VurHistoryError::unreadable while no bank account is loaded.
+    void saveManualReserve(const ReserveMonth &month, const Decimal &amount);
+
+    // Assignment, splits and batches of the loaded bank account.
+    // Manual: sets (or clears) the category by hand. Not manual: hands the movement back
+    // to the sorting rules, which decide now; the id is ignored.
+    void assignCategory(const QString &transactionID, const std::optional<QString> &categoryID, bool manually);
+    // Stores or removes (no split) the split of the movement shown as `expected`, under the
+    // token taken when the editor opened. Throws MovementSplitError.
+    void saveSplit(const std::optional<MovementSplit> &split, const VurTransaction &expected, const QString &scope);
+    // "legacy", the account scope or "none", then "|" and the loaded accountKey; empty
+    // while no bank account is loaded.
+    std::optional<QString> splitScope();
+    CategoryBatch previewCategoryBatch(const QSet<QString> &ids, const std::optional<QString> &categoryID);
+    CategoryBatch previewRuleBatch(bool includeManual);
+    // Applies a batch that still matches what is stored and returns the batch that undoes
+    // it. Throws CategoryBatchError::stale (nothing written) when the account, its
+    // movements, categories or rules changed since the preview.
+    CategoryBatch applyCategoryBatch(const CategoryBatch &batch);
+
 private:
+    std::optional<QString> scopeToken(const StoredVurHistory &history) const;
+    // The scope's new rows carry the store's scope in scoped mode, none otherwise.
+    std::optional<QString> newRowScope() const;
+
     std::unique_ptr<HistoryDatabase> m_database;
     Selection m_selection;
 };
