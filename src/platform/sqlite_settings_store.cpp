@@ -1,0 +1,378 @@
+#include "platform/sqlite_settings_store.h"
+
+#include "platform/app_folders.h"
+
+#include <QAtomicInteger>
+#include <QDataStream>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <cmath>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zorvik {
+
+namespace {
+
+// Stored type names; a row of an unknown type (a newer program) is left alone.
+constexpr auto textType = "text";
+constexpr auto numberType = "number";
+constexpr auto booleanType = "boolean";
+constexpr auto bytesType = "bytes";
+constexpr auto textListType = "textList";
+constexpr auto dictionaryType = "dictionary";
+
+// Lists and dictionaries are kept in a small tagged binary form of our own:
+// QVariant's stream form would tie the file to Qt's type ids, JSON would lose
+// bytes, NaN and the difference between a number and a text.
+enum Tag : quint8 { TextTag = 1, NumberTag, BooleanTag, BytesTag, TextListTag, DictionaryTag };
+constexpr auto streamVersion = QDataStream::Qt_6_0;
+constexpr int maxNesting = 64;
+
+// A dictionary with every value turned into one of the settings types, or
+// nothing when some value has no such type.
+std::optional<QVariantMap> normalisedDictionary(const QVariantMap &map, int depth = 0)
+{
+    if (depth > maxNesting)
+        return std::nullopt;
+    QVariantMap out;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const QVariant &v = it.value();
+        switch (v.typeId()) {
+        case QMetaType::QString:
+        case QMetaType::Double:
+        case QMetaType::Bool:
+        case QMetaType::QByteArray:
+        case QMetaType::QStringList:
+            out.insert(it.key(), v);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Float:
+            out.insert(it.key(), v.toDouble());
+            break;
+        case QMetaType::QVariantMap: {
+            const auto inner = normalisedDictionary(v.toMap(), depth + 1);
+            if (!inner)
+                return std::nullopt;
+            out.insert(it.key(), *inner);
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+void encodeDictionary(QDataStream &out, const QVariantMap &map)
+{
+    out << quint32(map.size());
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        out << it.key();
+        const QVariant &v = it.value();
+        switch (v.typeId()) {
+        case QMetaType::QString:
+            out << quint8(TextTag) << v.toString();
+            break;
+        case QMetaType::Double:
+            out << quint8(NumberTag) << v.toDouble();
+            break;
+        case QMetaType::Bool:
+            out << quint8(BooleanTag) << v.toBool();
+            break;
+        case QMetaType::QByteArray:
+            out << quint8(BytesTag) << v.toByteArray();
+            break;
+        case QMetaType::QStringList:
+            out << quint8(TextListTag) << v.toStringList();
+            break;
+        default: // only maps remain after normalisedDictionary()
+            out << quint8(DictionaryTag);
+            encodeDictionary(out, v.toMap());
+            break;
+        }
+    }
+}
+
+std::optional<QVariantMap> decodeDictionary(QDataStream &in, int depth = 0)
+{
+    if (depth > maxNesting)
+        return std::nullopt;
+    quint32 count = 0;
+    in >> count;
+    QVariantMap map;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString key;
+        quint8 tag = 0;
+        in >> key >> tag;
+        switch (tag) {
+        case TextTag: {
+            QString s;
+            in >> s;
+            map.insert(key, s);
+            break;
+        }
+        case NumberTag: {
+            double d = 0;
+            in >> d;
+            map.insert(key, d);
+            break;
+        }
+        case BooleanTag: {
+            bool b = false;
+            in >> b;
+            map.insert(key, b);
+            break;
+        }
+        case BytesTag: {
+            QByteArray b;
+            in >> b;
+            map.insert(key, b);
+            break;
+        }
+        case TextListTag: {
+            QStringList l;
+            in >> l;
+            map.insert(key, l);
+            break;
+        }
+        case DictionaryTag: {
+            auto inner = decodeDictionary(in, depth + 1);
+            if (!inner)
+                return std::nullopt;
+            map.insert(key, *inner);
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    if (in.status() != QDataStream::Ok)
+        return std::nullopt;
+    return map;
+}
+
+QByteArray encoded(const std::function<void(QDataStream &)> &body)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(streamVersion);
+    body(out);
+    return bytes;
+}
+
+// The row form of a value: its type name and what goes into the value column.
+struct Row {
+    QString type;
+    QVariant value;
+};
+
+Row rowOf(const SettingsValue &value)
+{
+    return std::visit(
+        [](const auto &v) -> Row {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, QString>)
+                return {textType, v};
+            else if constexpr (std::is_same_v<T, double>)
+                return {numberType, v}; // SQLite keeps NaN as NULL; read back as NaN
+            else if constexpr (std::is_same_v<T, bool>)
+                return {booleanType, int(v)};
+            else if constexpr (std::is_same_v<T, QByteArray>)
+                return {bytesType, v};
+            else if constexpr (std::is_same_v<T, QStringList>)
+                return {textListType, encoded([&](QDataStream &out) { out << v; })};
+            else if constexpr (std::is_same_v<T, QVariantMap>)
+                return {dictionaryType, encoded([&](QDataStream &out) { encodeDictionary(out, v); })};
+            else
+                return {};
+        },
+        value.data);
+}
+
+std::optional<SettingsValue> valueOf(const QString &type, const QVariant &column)
+{
+    if (type == QLatin1String(textType))
+        return SettingsValue{column.toString()};
+    if (type == QLatin1String(numberType))
+        return SettingsValue{column.isNull() ? std::numeric_limits<double>::quiet_NaN() : column.toDouble()};
+    if (type == QLatin1String(booleanType))
+        return SettingsValue{column.toLongLong() != 0};
+    if (type == QLatin1String(bytesType))
+        return SettingsValue{column.toByteArray()};
+    if (type == QLatin1String(textListType) || type == QLatin1String(dictionaryType)) {
+        const QByteArray bytes = column.toByteArray();
+        QDataStream in(bytes);
+        in.setVersion(streamVersion);
+        if (type == QLatin1String(textListType)) {
+            QStringList list;
+            in >> list;
+            if (in.status() != QDataStream::Ok || !in.atEnd())
+                return std::nullopt;
+            return SettingsValue{list};
+        }
+        auto map = decodeDictionary(in);
+        if (!map || !in.atEnd())
+            return std::nullopt;
+        return SettingsValue{*map};
+    }
+    return std::nullopt;
+}
+
+// Creates the file private before SQLite sees it; SQLite gives its journal the
+// same mode.
+bool preparePrivateFile(const QString &path)
+{
+    if (!ensurePrivateFolder(QFileInfo(path).absolutePath()))
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Qt SQL binds a null string as NULL; an empty key is still a key.
+QString nonNull(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("zorvik-settings-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+QString SqliteSettingsStore::defaultFilePath()
+{
+    return AppFolders::configRoot() + QStringLiteral("/settings.sqlite");
+}
+
+SqliteSettingsStore::SqliteSettingsStore(const QString &filePath)
+    : m_filePath(filePath), m_connectionName(nextConnectionName())
+{
+    m_open = open();
+}
+
+SqliteSettingsStore::~SqliteSettingsStore()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool SqliteSettingsStore::open()
+{
+    if (m_filePath.isEmpty() || !preparePrivateFile(m_filePath))
+        return false;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(m_filePath);
+    if (!db.open())
+        return false;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS settings ("
+                               "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)")))
+        return false;
+    if (!q.exec(QStringLiteral("SELECT key, type, value FROM settings")))
+        return false;
+    while (q.next()) {
+        // A row we cannot decode is skipped, not deleted: a later version may know it.
+        if (const auto v = valueOf(q.value(1).toString(), q.value(2)))
+            m_values.insert(q.value(0).toString(), *v);
+    }
+    return true;
+}
+
+bool SqliteSettingsStore::write(const std::function<bool(QSqlQuery &)> &statement)
+{
+    if (!m_open)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.transaction())
+        return false;
+    bool ok = false;
+    {
+        QSqlQuery q(db);
+        ok = statement(q);
+    }
+    if (ok && db.commit())
+        return true;
+    db.rollback();
+    return false;
+}
+
+bool SqliteSettingsStore::setValue(const QString &key, const SettingsValue &value)
+{
+    if (value.isAbsent())
+        return remove(key);
+    SettingsValue stored = value;
+    if (const QVariantMap *map = std::get_if<QVariantMap>(&value.data)) {
+        const auto normalised = normalisedDictionary(*map);
+        if (!normalised)
+            return false;
+        stored.data = *normalised;
+    }
+    const Row row = rowOf(stored);
+    const bool ok = write([&](QSqlQuery &q) {
+        q.prepare(QStringLiteral("INSERT OR REPLACE INTO settings (key, type, value) VALUES (?, ?, ?)"));
+        q.addBindValue(nonNull(key));
+        q.addBindValue(row.type);
+        q.addBindValue(row.value);
+        return q.exec();
+    });
+    if (ok)
+        m_values.insert(key, stored);
+    return ok;
+}
+
+bool SqliteSettingsStore::remove(const QString &key)
+{
+    const bool ok = write([&](QSqlQuery &q) {
+        q.prepare(QStringLiteral("DELETE FROM settings WHERE key = ?"));
+        q.addBindValue(nonNull(key));
+        return q.exec();
+    });
+    if (ok)
+        m_values.remove(key);
+    return ok;
+}
+
+bool SqliteSettingsStore::removeWithPrefix(const QString &prefix)
+{
+    // substr() rather than LIKE: no wildcard or case rules to escape.
+    const bool ok = write([&](QSqlQuery &q) {
+        if (prefix.isEmpty())
+            return q.exec(QStringLiteral("DELETE FROM settings"));
+        q.prepare(QStringLiteral("DELETE FROM settings WHERE substr(key, 1, length(?)) = ?"));
+        q.addBindValue(prefix);
+        q.addBindValue(prefix);
+        return q.exec();
+    });
+    if (ok) {
+        for (auto it = m_values.begin(); it != m_values.end();)
+            it = it.key().startsWith(prefix) ? m_values.erase(it) : std::next(it);
+    }
+    return ok;
+}
+
+} // namespace zorvik

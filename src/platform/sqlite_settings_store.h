@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/settings_store.h"
+
+#include <QMap>
+#include <functional>
+
+class QSqlQuery;
+
+namespace zorvik {
+
+// The user defaults of the desktop: one row per key (key, type, value) in an
+// SQLite file, each write its own transaction. Values are read once at opening
+// and kept in memory; the cache changes only after a write was committed.
+// Main thread only.
+//
+// A file that cannot be opened leaves the store empty and every write failing;
+// the file itself is left untouched.
+class SqliteSettingsStore final : public SettingsStore {
+public:
+    // "settings.sqlite" in the configuration root (AppFolders::configRoot()).
+    static QString defaultFilePath();
+
+    // Opens or creates the file (mode 0600; missing folders 0700).
+    explicit SqliteSettingsStore(const QString &filePath = defaultFilePath());
+    ~SqliteSettingsStore() override;
+    SqliteSettingsStore(const SqliteSettingsStore &) = delete;
+    SqliteSettingsStore &operator=(const SqliteSettingsStore &) = delete;
+
+    bool isOpen() const { return m_open; }
+    QString filePath() const { return m_filePath; }
+
+    SettingsValue value(const QString &key) const override { return m_values.value(key); }
+    // False also for a dictionary holding a value of none of the settings types
+    // (whole numbers of any width are accepted and kept as numbers).
+    [[nodiscard]] bool setValue(const QString &key, const SettingsValue &value) override;
+    [[nodiscard]] bool remove(const QString &key) override;
+    [[nodiscard]] bool removeWithPrefix(const QString &prefix) override;
+    QStringList keys() const override { return m_values.keys(); }
+
+private:
+    bool open();
+    bool write(const std::function<bool(QSqlQuery &)> &statement);
+
+    QString m_filePath;
+    QString m_connectionName;
+    bool m_open = false;
+    QMap<QString, SettingsValue> m_values;
+};
+
+} // namespace zorvik

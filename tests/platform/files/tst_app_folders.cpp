@@ -1,0 +1,140 @@
+#include <QtTest>
+
+#include "platform/app_folders.h"
+
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+using namespace zorvik;
+using Status = FileRead::Status;
+
+Q_DECLARE_METATYPE(zorvik::FileRead::Status)
+
+namespace {
+
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+bool writePlain(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class AppFoldersTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString at(const QString &relative) const { return m_dir.filePath(relative); }
+
+private Q_SLOTS:
+    void rootsStayOutOfTheUsersFolders()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(AppFolders::dataRoot().contains(QLatin1String(".qttest")));
+        QVERIFY(AppFolders::configRoot().contains(QLatin1String(".qttest")));
+        AppFolders::setDataRootOverride(at(QStringLiteral("data")));
+        AppFolders::setConfigRootOverride(at(QStringLiteral("config")));
+        QCOMPARE(AppFolders::dataRoot(), at(QStringLiteral("data")));
+        QCOMPARE(AppFolders::configRoot(), at(QStringLiteral("config")));
+        AppFolders::setDataRootOverride({});
+        AppFolders::setConfigRootOverride({});
+        QVERIFY(AppFolders::dataRoot().contains(QLatin1String(".qttest")));
+    }
+
+    void atomicWriteCreatesPrivateFoldersAndFile()
+    {
+        const QString path = at(QStringLiteral("new/deeper/accounts.json"));
+        QVERIFY(writeFileAtomically(path, "{}"));
+        QCOMPARE(contentOf(path), QByteArray("{}"));
+        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(modeOf(at(QStringLiteral("new"))), 0700);
+        QCOMPARE(modeOf(at(QStringLiteral("new/deeper"))), 0700);
+        // A folder that was there before keeps its mode.
+        QCOMPARE(modeOf(m_dir.path()), 0700);
+        QVERIFY(QDir(at(QStringLiteral("new/deeper"))).entryList(QDir::Files | QDir::Hidden) == QStringList{QStringLiteral("accounts.json")});
+    }
+
+    void atomicWriteReplacesAndTightensAnExistingFile()
+    {
+        const QString path = at(QStringLiteral("existing.json"));
+        QVERIFY(writePlain(path, "old content that is longer"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+        QVERIFY(writeFileAtomically(path, "new"));
+        QCOMPARE(contentOf(path), QByteArray("new"));
+        QCOMPARE(modeOf(path), 0600);
+    }
+
+    void failedAtomicWriteLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("relativePath");
+        QTest::newRow("folder is a regular file") << QStringLiteral("blocker/file.json");
+        QTest::newRow("target is a folder") << QStringLiteral("folder");
+    }
+    void failedAtomicWriteLeavesNothing()
+    {
+        QFETCH(QString, relativePath);
+        QTemporaryDir dir;
+        QVERIFY(writePlain(dir.filePath(QStringLiteral("blocker")), "keep"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        QVERIFY(!writeFileAtomically(dir.filePath(relativePath), "data"));
+        QCOMPARE(contentOf(dir.filePath(QStringLiteral("blocker"))), QByteArray("keep"));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("blocker"), QStringLiteral("folder")}));
+        QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
+    }
+
+    void boundedRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<Status>("status");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("regular file") << QStringLiteral("ten") << qint64(100) << Status::Ok << QByteArray("0123456789");
+        QTest::newRow("exactly the limit") << QStringLiteral("ten") << qint64(10) << Status::Ok << QByteArray("0123456789");
+        QTest::newRow("one byte over") << QStringLiteral("ten") << qint64(9) << Status::TooLarge << QByteArray();
+        QTest::newRow("empty file") << QStringLiteral("empty") << qint64(0) << Status::Ok << QByteArray();
+        QTest::newRow("missing") << QStringLiteral("nothing-here") << qint64(100) << Status::Missing << QByteArray();
+        QTest::newRow("missing folder") << QStringLiteral("ten/below") << qint64(100) << Status::Missing << QByteArray();
+        QTest::newRow("link to a regular file") << QStringLiteral("link") << qint64(100) << Status::NotRegularFile << QByteArray();
+        QTest::newRow("dangling link") << QStringLiteral("dangling") << qint64(100) << Status::NotRegularFile << QByteArray();
+        QTest::newRow("folder") << QStringLiteral("folder") << qint64(100) << Status::NotRegularFile << QByteArray();
+        QTest::newRow("fifo") << QStringLiteral("fifo") << qint64(100) << Status::NotRegularFile << QByteArray();
+    }
+    void boundedRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, limit);
+        QFETCH(Status, status);
+        QFETCH(QByteArray, data);
+        QTemporaryDir dir;
+        QVERIFY(writePlain(dir.filePath(QStringLiteral("ten")), "0123456789"));
+        QVERIFY(writePlain(dir.filePath(QStringLiteral("empty")), ""));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("ten")), dir.filePath(QStringLiteral("link"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("dangling"))));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+
+        const FileRead read = readFileWithLimit(dir.filePath(name), limit);
+        QCOMPARE(read.status, status);
+        QCOMPARE(read.data, data);
+    }
+};
+
+QTEST_GUILESS_MAIN(AppFoldersTest)
+#include "tst_app_folders.moc"

@@ -1,0 +1,41 @@
+#include <QtTest>
+
+#include "platform/libsecret_secret_store.h"
+
+#include <functional>
+
+using namespace zorvik;
+
+using Operation = std::function<SecretResult(SecretStore &)>;
+Q_DECLARE_METATYPE(Operation)
+
+// Runs with DBUS_SESSION_BUS_ADDRESS pointing at a socket that does not exist.
+class SecretStoreUnreachableTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(qgetenv("DBUS_SESSION_BUS_ADDRESS").contains("/nonexistent/"));
+    }
+
+    void everyOperationReportsNoAccess_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        const QString s = QStringLiteral("cz.brennholt.zorvik.test"), a = QStringLiteral("account");
+        QTest::newRow("load") << Operation([=](SecretStore &st) { return st.load(s, a); });
+        QTest::newRow("add") << Operation([=](SecretStore &st) { return st.add(s, a, QStringLiteral("l"), "d"); });
+        QTest::newRow("update") << Operation([=](SecretStore &st) { return st.update(s, a, QStringLiteral("l"), "d"); });
+        QTest::newRow("save") << Operation([=](SecretStore &st) { return st.save(s, a, QStringLiteral("l"), "d"); });
+        QTest::newRow("update label") << Operation([=](SecretStore &st) { return st.updateLabel(s, a, QStringLiteral("l")); });
+        QTest::newRow("remove") << Operation([=](SecretStore &st) { return st.remove(s, a); });
+    }
+    void everyOperationReportsNoAccess()
+    {
+        QFETCH(Operation, operation);
+        LibsecretSecretStore store;
+        QCOMPARE(operation(store), (SecretResult{SecretStatus::noKeychainAccess, std::nullopt}));
+    }
+};
+
+QTEST_GUILESS_MAIN(SecretStoreUnreachableTest)
+#include "tst_secret_store_unreachable.moc"

@@ -1,0 +1,244 @@
+#include <QtTest>
+
+#include "platform/app_folders.h"
+#include "platform/sqlite_settings_store.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cmath>
+#include <limits>
+#include <sys/stat.h>
+
+using namespace zorvik;
+
+Q_DECLARE_METATYPE(zorvik::SettingsValue)
+
+namespace {
+
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+// Two values are the same setting when equal, or both numbers that are NaN.
+bool sameValue(const SettingsValue &a, const SettingsValue &b)
+{
+    const double *x = std::get_if<double>(&a.data);
+    const double *y = std::get_if<double>(&b.data);
+    if (x && y && std::isnan(*x) && std::isnan(*y))
+        return true;
+    return a == b;
+}
+
+// Makes the file refuse writes from then on, as a full disk or a damaged file would.
+void makeDatabaseRefuseWrites(const QString &path)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("saboteur"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const char *event : {"INSERT", "UPDATE", "DELETE"}) {
+            QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON settings "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                               .arg(QLatin1String(event))));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("saboteur"));
+}
+
+} // namespace
+
+class SqliteSettingsStoreTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString path() const { return m_dir.filePath(QStringLiteral("settings.sqlite")); }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        QFile::remove(path());
+        AppFolders::setConfigRootOverride({});
+    }
+
+    void everyTypeSurvivesReopening_data()
+    {
+        QTest::addColumn<SettingsValue>("value");
+        QTest::newRow("text") << SettingsValue{QStringLiteral("Účet „hlavní“ – 1 000 Kč")};
+        QTest::newRow("empty text") << SettingsValue{QString()};
+        QTest::newRow("text with NUL") << SettingsValue{QStringLiteral("a\0b")};
+        QTest::newRow("number") << SettingsValue{0.1};
+        QTest::newRow("whole number") << SettingsValue{42.0};
+        QTest::newRow("negative zero") << SettingsValue{-0.0};
+        QTest::newRow("largest number") << SettingsValue{std::numeric_limits<double>::max()};
+        QTest::newRow("infinity") << SettingsValue{-std::numeric_limits<double>::infinity()};
+        QTest::newRow("NaN") << SettingsValue{std::numeric_limits<double>::quiet_NaN()};
+        QTest::newRow("true") << SettingsValue{true};
+        QTest::newRow("false") << SettingsValue{false};
+        QTest::newRow("bytes with zeros") << SettingsValue{QByteArray("\x00\xff\x00z", 4)};
+        QTest::newRow("empty bytes") << SettingsValue{QByteArray()};
+        QTest::newRow("list of texts") << SettingsValue{QStringList{QStringLiteral("b"), QString(), QStringLiteral("á")}};
+        QTest::newRow("empty list") << SettingsValue{QStringList{}};
+        QVariantMap inner{{QStringLiteral("bytes"), QByteArray("\x01\x00", 2)},
+                          {QStringLiteral("list"), QStringList{QStringLiteral("x")}}};
+        QVariantMap dictionary{{QStringLiteral("text"), QStringLiteral("t")},
+                               {QStringLiteral("number"), 1.5},
+                               {QStringLiteral("number that looks like text"), QStringLiteral("1.5")},
+                               {QStringLiteral("flag"), true},
+                               {QStringLiteral("nested"), inner}};
+        QTest::newRow("dictionary") << SettingsValue{dictionary};
+        QTest::newRow("empty dictionary") << SettingsValue{QVariantMap{}};
+    }
+    void everyTypeSurvivesReopening()
+    {
+        QFETCH(SettingsValue, value);
+        {
+            SqliteSettingsStore store(path());
+            QVERIFY(store.isOpen());
+            QVERIFY(store.setValue(QStringLiteral("key"), value));
+            QVERIFY(sameValue(store.value(QStringLiteral("key")), value));
+        }
+        SqliteSettingsStore reopened(path());
+        QVERIFY(reopened.isOpen());
+        const SettingsValue read = reopened.value(QStringLiteral("key"));
+        QCOMPARE(read.type(), value.type());
+        QVERIFY(sameValue(read, value));
+    }
+
+    void readingAsAnotherTypeIsWrongType()
+    {
+        SqliteSettingsStore store(path());
+        QVERIFY(store.setNumber(QStringLiteral("n"), 3));
+        QVERIFY(store.setText(QStringLiteral("t"), QStringLiteral("3")));
+        QCOMPARE(store.text(QStringLiteral("n")).status, SettingsReadStatus::WrongType);
+        QCOMPARE(store.boolean(QStringLiteral("n")).status, SettingsReadStatus::WrongType);
+        QCOMPARE(store.number(QStringLiteral("t")).status, SettingsReadStatus::WrongType);
+        QCOMPARE(store.number(QStringLiteral("n")).value, 3.0);
+        QCOMPARE(store.text(QStringLiteral("missing")).status, SettingsReadStatus::Absent);
+    }
+
+    void dictionaryKeepsOnlySettingsTypes()
+    {
+        SqliteSettingsStore store(path());
+        // Whole numbers are numbers; they come back as doubles, also after reopening.
+        QVERIFY(store.setDictionary(QStringLiteral("d"), {{QStringLiteral("count"), 7}}));
+        QCOMPARE(store.dictionary(QStringLiteral("d")).value.value(QStringLiteral("count")).typeId(),
+                 int(QMetaType::Double));
+        // A value the file could not give back as it was is refused, not converted.
+        QVERIFY(!store.setDictionary(QStringLiteral("d"),
+                                     {{QStringLiteral("when"), QDateTime::currentDateTimeUtc()}}));
+        QVERIFY(!store.setDictionary(QStringLiteral("d"),
+                                     {{QStringLiteral("nested"), QVariantMap{{QStringLiteral("x"), QVariantList{1}}}}}));
+        SqliteSettingsStore reopened(path());
+        const QVariantMap kept = reopened.dictionary(QStringLiteral("d")).value;
+        QCOMPARE(kept, (QVariantMap{{QStringLiteral("count"), 7.0}}));
+        QCOMPARE(kept.value(QStringLiteral("count")).typeId(), int(QMetaType::Double));
+    }
+
+    void removalAndEnumerationSurviveReopening()
+    {
+        {
+            SqliteSettingsStore store(path());
+            for (const char *key : {"acct.1.label", "acct.1.token", "acct.10", "acct", "a%_x", "abx", "Acct.1.x", "other"})
+                QVERIFY(store.setBoolean(QString::fromLatin1(key), true));
+            QVERIFY(store.removeWithPrefix(QStringLiteral("acct.1")));
+            QVERIFY(store.removeWithPrefix(QStringLiteral("a%_")));
+            QVERIFY(store.remove(QStringLiteral("other")));
+            QVERIFY(store.remove(QStringLiteral("never-there")));
+            QVERIFY(store.setValue(QStringLiteral("abx"), SettingsValue{})); // absent removes
+            QCOMPARE(store.keys(), (QStringList{QStringLiteral("Acct.1.x"), QStringLiteral("acct")}));
+        }
+        SqliteSettingsStore reopened(path());
+        QCOMPARE(reopened.keys(), (QStringList{QStringLiteral("Acct.1.x"), QStringLiteral("acct")}));
+        QVERIFY(reopened.removeWithPrefix(QString()));
+        QVERIFY(reopened.keys().isEmpty());
+        SqliteSettingsStore again(path());
+        QVERIFY(again.keys().isEmpty());
+    }
+
+    void fileIsPrivate()
+    {
+        const QString nested = m_dir.filePath(QStringLiteral("config/zorvik/settings.sqlite"));
+        AppFolders::setConfigRootOverride(m_dir.filePath(QStringLiteral("config/zorvik")));
+        QCOMPARE(SqliteSettingsStore::defaultFilePath(), nested);
+        SqliteSettingsStore store;
+        QVERIFY(store.isOpen());
+        QVERIFY(store.setText(QStringLiteral("k"), QStringLiteral("v")));
+        QCOMPARE(modeOf(nested), 0600);
+        QCOMPARE(modeOf(m_dir.filePath(QStringLiteral("config"))), 0700);
+        QCOMPARE(modeOf(m_dir.filePath(QStringLiteral("config/zorvik"))), 0700);
+    }
+
+    void defaultLocationIsOutsideTheUsersFolders()
+    {
+        QVERIFY(SqliteSettingsStore::defaultFilePath().contains(QLatin1String(".qttest")));
+    }
+
+    // Tests run as root, so a read-only mode would not stop a write: these
+    // fixtures break the file in ways root cannot write through.
+    void unopenableFileFailsEveryWrite_data()
+    {
+        QTest::addColumn<QString>("relativePath");
+        QTest::addColumn<QByteArray>("blockerContent"); // written at "blocker" first
+        QTest::newRow("folder is a regular file") << QStringLiteral("blocker/settings.sqlite") << QByteArray("x");
+        QTest::newRow("file is a folder") << QStringLiteral("blocker") << QByteArray();
+        QTest::newRow("file is not a database") << QStringLiteral("blocker")
+                                                << QByteArray("not a database, and not to be replaced").repeated(40);
+    }
+    void unopenableFileFailsEveryWrite()
+    {
+        QFETCH(QString, relativePath);
+        QFETCH(QByteArray, blockerContent);
+        QTemporaryDir dir;
+        const QString blocker = dir.filePath(QStringLiteral("blocker"));
+        if (blockerContent.isEmpty()) {
+            QVERIFY(QDir().mkdir(blocker));
+        } else {
+            QFile f(blocker);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(blockerContent);
+        }
+        SqliteSettingsStore store(dir.filePath(relativePath));
+        QVERIFY(!store.isOpen());
+        QVERIFY(!store.setText(QStringLiteral("k"), QStringLiteral("v")));
+        QVERIFY(!store.remove(QStringLiteral("k")));
+        QVERIFY(!store.removeWithPrefix(QStringLiteral("k")));
+        QVERIFY(store.value(QStringLiteral("k")).isAbsent());
+        if (!blockerContent.isEmpty()) {
+            QFile f(blocker);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), blockerContent);
+        }
+    }
+
+    void refusedWriteIsReportedAndChangesNothing()
+    {
+        {
+            SqliteSettingsStore store(path());
+            QVERIFY(store.setText(QStringLiteral("name"), QStringLiteral("old")));
+            QVERIFY(store.setText(QStringLiteral("prefix.a"), QStringLiteral("kept")));
+            makeDatabaseRefuseWrites(path());
+
+            QVERIFY(!store.setText(QStringLiteral("name"), QStringLiteral("new")));
+            QVERIFY(!store.setText(QStringLiteral("fresh"), QStringLiteral("new")));
+            QVERIFY(!store.remove(QStringLiteral("name")));
+            QVERIFY(!store.removeWithPrefix(QStringLiteral("prefix.")));
+            QCOMPARE(store.text(QStringLiteral("name")).value, QStringLiteral("old"));
+            QCOMPARE(store.keys(), (QStringList{QStringLiteral("name"), QStringLiteral("prefix.a")}));
+        }
+        SqliteSettingsStore reopened(path());
+        QCOMPARE(reopened.text(QStringLiteral("name")).value, QStringLiteral("old"));
+        QCOMPARE(reopened.keys(), (QStringList{QStringLiteral("name"), QStringLiteral("prefix.a")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(SqliteSettingsStoreTest)
+#include "tst_sqlite_settings_store.moc"
