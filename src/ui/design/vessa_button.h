@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+namespace zorvik {
+
+class VessaFocusRing;
+
+// The role a button plays; only the destructive role changes its look.
+enum class VessaButtonRole { None, Cancel, Destructive };
+
+// A push button in one of the application's two looks: primary for the main action of a
+// card, sheet or empty state, secondary for every other button. Painted here in full, so
+// hover, press, focus, the disabled state and the text size look the same on any desktop.
+// The label wraps onto more lines rather than being cut off.
+class VessaButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    enum class Kind { Primary, Secondary };
+
+    explicit VessaButton(const QString &text = {}, Kind kind = Kind::Secondary, QWidget *parent = nullptr);
+
+    Kind kind() const { return m_kind; }
+    void setKind(Kind kind);
+    VessaButtonRole role() const { return m_role; }
+    void setRole(VessaButtonRole role);
+    // A symbol name shown before the label (see VessaSymbols); empty for none.
+    QString symbol() const { return m_symbol; }
+    void setSymbol(const QString &symbol);
+
+    // The colours of the current state, as painted.
+    QColor foreground() const;
+    QColor fill() const;
+    // Opacity of the press/hover wash over the fill (black for primary, brand for secondary).
+    qreal washOpacity() const;
+    QColor border() const;
+    qreal borderWidth() const;
+    bool showsFocusRing() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+    static constexpr qreal cornerRadius = 9;
+    static constexpr qreal horizontalPadding = 12;
+    static constexpr qreal verticalPadding = 8;
+    static constexpr qreal labelSize = 14;
+    static constexpr qreal minimumHeight = 36;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QFont labelFont() const;
+    qreal symbolWidth() const;
+    QSizeF labelSizeFor(qreal textWidth) const;
+    void textSizeChanged();
+
+    Kind m_kind;
+    VessaButtonRole m_role = VessaButtonRole::None;
+    QString m_symbol;
+    VessaFocusRing *m_ring = nullptr;
+};
+
+class VessaPrimaryButton : public VessaButton {
+    Q_OBJECT
+public:
+    explicit VessaPrimaryButton(const QString &text = {}, QWidget *parent = nullptr)
+        : VessaButton(text, Kind::Primary, parent) {}
+};
+
+class VessaSecondaryButton : public VessaButton {
+    Q_OBJECT
+public:
+    explicit VessaSecondaryButton(const QString &text = {}, QWidget *parent = nullptr)
+        : VessaButton(text, Kind::Secondary, parent) {}
+};
+
+} // namespace zorvik

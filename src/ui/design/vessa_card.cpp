@@ -1,0 +1,458 @@
+#include "ui/design/vessa_card.h"
+
+#include "ui/design/vessa_text_preferences.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <QtMath>
+#include <cmath>
+#include <numbers>
+
+namespace zorvik {
+
+namespace {
+
+// The bar before a card title; decoration only.
+class AccentBar final : public QWidget {
+public:
+    explicit AccentBar(QWidget *parent) : QWidget(parent) { setFixedSize(4, 18); }
+    VessaTheme::Token token = VessaTheme::Token::Brand;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(VessaTheme::color(token));
+        painter.drawRoundedRect(rect(), 2, 2);
+    }
+};
+
+// Text cut to a number of lines, the last one ending in "…" when cut; the whole text
+// stays reachable as the tool tip.
+class ClampedLabel final : public QWidget {
+public:
+    ClampedLabel(int maxLines, qreal baseSize, qreal minHeight, QWidget *parent)
+        : QWidget(parent), m_maxLines(maxLines), m_baseSize(baseSize), m_minHeight(minHeight)
+    {
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, [this] {
+            updateGeometry();
+            update();
+        });
+    }
+
+    void setText(const QString &text)
+    {
+        m_text = text;
+        setToolTip(text);
+        setAccessibleName(text);
+        updateGeometry();
+        update();
+    }
+    QString text() const { return m_text; }
+
+    // The lines as shown at `width`, the last one elided when the text is longer.
+    QStringList lines(qreal width) const
+    {
+        const QFont f = font();
+        QTextLayout layout(m_text, f);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList result;
+        int lastStart = 0;
+        bool cut = false;
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            if (result.size() == m_maxLines - 1) {
+                lastStart = line.textStart();
+                const QString rest = m_text.mid(lastStart);
+                const QString elided = QFontMetricsF(f).elidedText(rest, Qt::ElideRight, width);
+                result << elided;
+                cut = elided != rest;
+                break;
+            }
+            result << m_text.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        Q_UNUSED(cut);
+        return result;
+    }
+
+    QFont font() const { return VessaTextPreferences::shared().font(m_baseSize); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const qreal lineHeight = QFontMetricsF(font()).lineSpacing();
+        return qMax(qCeil(m_minHeight), qCeil(lines(width).size() * lineHeight));
+    }
+    QSize sizeHint() const override { return {200, heightForWidth(200)}; }
+    QSize minimumSizeHint() const override { return {0, qCeil(m_minHeight)}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(VessaTheme::secondaryText());
+        const QFontMetricsF metrics(font());
+        qreal y = 0;
+        for (const QString &line : lines(width())) {
+            painter.drawText(QPointF(0, y + metrics.ascent()), line);
+            y += metrics.lineSpacing();
+        }
+    }
+
+private:
+    QString m_text;
+    int m_maxLines;
+    qreal m_baseSize;
+    qreal m_minHeight;
+};
+
+} // namespace
+
+VessaCard::VessaCard(QWidget *parent)
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
+{
+    const int p = int(padding);
+    m_layout->setContentsMargins(p, p, p, p);
+    m_layout->setSpacing(int(spacing));
+    m_layout->addStretch(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void VessaCard::setTitle(const std::optional<QString> &title)
+{
+    m_title = title;
+    rebuildHeader();
+}
+
+void VessaCard::setMinimumCardHeight(std::optional<qreal> height)
+{
+    m_minHeight = height;
+    applyHeights();
+}
+
+void VessaCard::setCardHeight(std::optional<qreal> height)
+{
+    m_height = height;
+    applyHeights();
+}
+
+void VessaCard::applyHeights()
+{
+    // The inner area never goes below zero, so the outer height never below the padding.
+    const qreal paddingTotal = 2 * padding;
+    if (m_height) {
+        setFixedHeight(qCeil(qMax(*m_height, paddingTotal)));
+        return;
+    }
+    setMinimumHeight(m_minHeight ? qCeil(qMax(*m_minHeight, paddingTotal)) : 0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+}
+
+void VessaCard::setBalance(bool balance)
+{
+    if (balance == m_balance)
+        return;
+    m_balance = balance;
+    update();
+}
+
+void VessaCard::setAccent(std::optional<VessaTheme::Token> accent)
+{
+    m_accent = accent;
+    rebuildHeader();
+    update();
+}
+
+void VessaCard::setAccessory(QWidget *accessory)
+{
+    if (m_accessory == accessory)
+        return;
+    delete m_accessory;
+    m_accessory = accessory;
+    rebuildHeader();
+}
+
+void VessaCard::setContent(QWidget *content)
+{
+    if (m_content == content)
+        return;
+    delete m_content;
+    m_content = content;
+    if (content)
+        m_layout->insertWidget(m_header ? 1 : 0, content);
+}
+
+void VessaCard::rebuildHeader()
+{
+    if (!m_title) {
+        if (m_accessory) {
+            m_accessory->setParent(this);
+            m_accessory->hide();
+        }
+        delete m_header;
+        m_header = nullptr;
+        m_titleLabel = nullptr;
+        m_accentBar = nullptr;
+        m_headerLayout = nullptr;
+        return;
+    }
+    if (!m_header) {
+        m_header = new QWidget(this);
+        m_header->setObjectName(QStringLiteral("card-header"));
+        m_header->setMinimumHeight(int(headerMinimumHeight));
+        m_headerLayout = new QHBoxLayout(m_header);
+        m_headerLayout->setContentsMargins(0, 0, 0, 0);
+        m_headerLayout->setSpacing(8);
+        m_accentBar = new AccentBar(m_header);
+        m_titleLabel = new QLabel(m_header);
+        m_titleLabel->setWordWrap(true);
+        m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+        VessaTextPreferences::bindFont(m_titleLabel, titleSize, QFont::DemiBold);
+        VessaTheme::bindForeground(m_titleLabel, VessaTheme::Token::Text);
+        m_headerLayout->addWidget(m_accentBar, 0, Qt::AlignVCenter);
+        // The title takes the free width itself, so it wraps only when it must.
+        m_headerLayout->addWidget(m_titleLabel, 1, Qt::AlignVCenter);
+        m_layout->insertWidget(0, m_header);
+    }
+    m_titleLabel->setText(*m_title);
+    m_titleLabel->setAccessibleName(*m_title);
+    m_accentBar->setVisible(m_accent.has_value());
+    if (m_accent)
+        static_cast<AccentBar *>(m_accentBar)->token = *m_accent;
+    // The flexible gap is at least 8 wide; the accessory closes the row.
+    if (m_accessory && m_headerLayout->indexOf(m_accessory) < 0) {
+        m_headerLayout->addSpacing(8);
+        m_headerLayout->addWidget(m_accessory, 0, Qt::AlignVCenter);
+        m_accessory->show();
+    }
+    m_accentBar->update();
+}
+
+void VessaCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF outer = rect();
+    QPainterPath shape;
+    shape.addRoundedRect(outer, cornerRadius, cornerRadius);
+    if (m_balance)
+        painter.fillPath(shape, VessaTheme::balanceGradient(outer));
+    else
+        painter.fillPath(shape, VessaTheme::surface());
+    if (m_accent && !m_balance)
+        painter.fillPath(shape, VessaTheme::withOpacity(VessaTheme::color(*m_accent), 0.045));
+    painter.setPen(QPen(VessaTheme::border(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(outer.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
+}
+
+VessaCard *vessaCard(QWidget *content, std::optional<qreal> minHeight, std::optional<qreal> height, bool balance,
+                     std::optional<VessaTheme::Token> accent, QWidget *parent)
+{
+    auto *card = new VessaCard(parent);
+    card->setMinimumCardHeight(minHeight);
+    card->setCardHeight(height);
+    card->setBalance(balance);
+    card->setAccent(accent);
+    card->setContent(content);
+    return card;
+}
+
+VessaDivider::VessaDivider(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void VessaDivider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), VessaTheme::border());
+}
+
+VessaDonutRing::VessaDonutRing(QWidget *parent)
+    : QWidget(parent)
+{
+    setMinimumSize(16, 16);
+}
+
+void VessaDonutRing::setSegments(const QList<VessaDonutSegment> &segments)
+{
+    if (segments == m_segments)
+        return;
+    m_segments = segments;
+    update();
+}
+
+void VessaDonutRing::setActiveIndex(std::optional<int> index)
+{
+    if (index == m_active)
+        return;
+    m_active = index;
+    update();
+}
+
+QRectF VessaDonutRing::plotRect() const
+{
+    const qreal side = qMin(width(), height());
+    return QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+}
+
+std::optional<int> VessaDonutRing::segmentAt(const QPointF &point) const
+{
+    const QRectF plot = plotRect();
+    const qreal radius = plot.width() / 2;
+    const QPointF d = point - plot.center();
+    const qreal distance = std::hypot(d.x(), d.y());
+    if (radius <= 0 || distance < innerRadiusRatio * radius || distance > radius)
+        return std::nullopt;
+    double total = 0;
+    for (const auto &s : m_segments)
+        total += qMax(0.0, s.value);
+    if (total <= 0)
+        return std::nullopt;
+    // Clockwise from twelve o'clock, as the ring is drawn.
+    double angle = std::atan2(d.x(), -d.y());
+    if (angle < 0)
+        angle += 2 * std::numbers::pi;
+    const double position = angle / (2 * std::numbers::pi) * total;
+    double running = 0;
+    for (int i = 0; i < m_segments.size(); ++i) {
+        running += qMax(0.0, m_segments[i].value);
+        if (position < running)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void VessaDonutRing::paintEvent(QPaintEvent *)
+{
+    double total = 0;
+    for (const auto &s : m_segments)
+        total += qMax(0.0, s.value);
+    if (total <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF plot = plotRect();
+    const qreal outer = plot.width() / 2;
+    const qreal inner = outer * innerRadiusRatio;
+    const QRectF innerRect(plot.center() - QPointF(inner, inner), QSizeF(2 * inner, 2 * inner));
+    // The inset is a length along the arc; in degrees it depends on the radius.
+    const qreal outerInset = qRadiansToDegrees(angularInset / outer);
+    const qreal innerInset = qRadiansToDegrees(angularInset / inner);
+    const bool single = std::count_if(m_segments.begin(), m_segments.end(), [](const auto &s) { return s.value > 0; }) == 1;
+    double running = 0;
+    for (int i = 0; i < m_segments.size(); ++i) {
+        const double value = qMax(0.0, m_segments[i].value);
+        if (value <= 0)
+            continue;
+        // Qt measures counter-clockwise from three o'clock; the ring runs clockwise from twelve.
+        const qreal start = 90.0 - running / total * 360.0;
+        const qreal span = -value / total * 360.0;
+        running += value;
+        QPainterPath path;
+        if (single) {
+            path.addEllipse(plot);
+            path.addEllipse(innerRect);
+        } else {
+            const qreal outerSpan = qMin<qreal>(0, span + 2 * outerInset);
+            const qreal innerSpan = qMin<qreal>(0, span + 2 * innerInset);
+            path.arcMoveTo(plot, start - outerInset);
+            path.arcTo(plot, start - outerInset, outerSpan);
+            path.arcTo(innerRect, start - innerInset + innerSpan, -innerSpan);
+            path.closeSubpath();
+        }
+        QColor color = VessaTheme::color(m_segments[i].color);
+        if (m_active && *m_active != i)
+            color = VessaTheme::withOpacity(color, fadedOpacity);
+        painter.fillPath(path, color);
+    }
+}
+
+VessaDonutCard::VessaDonutCard(const QString &title, const QString &footer, QWidget *accessory, QWidget *chart,
+                               QWidget *legend, QWidget *parent)
+    : VessaCard(parent)
+    , m_chart(chart)
+    , m_legend(legend)
+{
+    setTitle(title);
+    setCardHeight(fixedCardHeight);
+    if (accessory)
+        setAccessory(accessory);
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    auto *chartFrame = new QWidget(body);
+    auto *chartLayout = new QHBoxLayout(chartFrame);
+    chartLayout->setContentsMargins(0, 12, 0, 0);
+    if (chart) {
+        chart->setFixedSize(int(chartSide), int(chartSide));
+        chartLayout->addWidget(chart, 0, Qt::AlignHCenter);
+    }
+    column->addWidget(chartFrame);
+
+    auto *scroll = new QScrollArea(body);
+    scroll->setObjectName(QStringLiteral("donut-legend-area"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(int(legendHeight));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
+    auto *legendHolder = new QWidget;
+    legendHolder->setAutoFillBackground(false);
+    auto *legendLayout = new QVBoxLayout(legendHolder);
+    legendLayout->setContentsMargins(0, 0, 0, 0);
+    legendLayout->setSpacing(0);
+    if (legend)
+        legendLayout->addWidget(legend);
+    legendLayout->addStretch(1);
+    scroll->setWidget(legendHolder);
+    // setWidget() turns the background on; the legend sits on the card.
+    legendHolder->setAutoFillBackground(false);
+    m_legendArea = scroll;
+    column->addWidget(scroll);
+
+    auto *footerLabel = new ClampedLabel(2, footerSize, footerHeight, body);
+    footerLabel->setObjectName(QStringLiteral("donut-footer"));
+    footerLabel->setText(footer);
+    m_footer = footerLabel;
+    column->addWidget(footerLabel);
+    column->addStretch(1);
+    setContent(body);
+}
+
+void VessaDonutCard::setFooter(const QString &footer)
+{
+    static_cast<ClampedLabel *>(m_footer)->setText(footer);
+}
+
+QString VessaDonutCard::footer() const
+{
+    return static_cast<ClampedLabel *>(m_footer)->text();
+}
+
+} // namespace zorvik

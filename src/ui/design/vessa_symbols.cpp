@@ -1,0 +1,84 @@
+#include "ui/design/vessa_symbols.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QtMath>
+#include <QSvgRenderer>
+
+// The icons live in a static library: their resource must be registered by hand.
+static void initIconResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(zorvik_icons);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace zorvik {
+
+namespace {
+QByteArray svgSource(const QString &path)
+{
+    static QHash<QString, QByteArray> cache;
+    auto it = cache.find(path);
+    if (it == cache.end()) {
+        QFile file(path);
+        it = cache.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return *it;
+}
+} // namespace
+
+QString VessaSymbols::resourcePath(const QString &symbol)
+{
+    static const QHash<QString, QString> map = {
+        {QStringLiteral("eye"), QStringLiteral("eye")},
+        {QStringLiteral("eye.slash"), QStringLiteral("eye-off")},
+        {QStringLiteral("chart.line.uptrend.xyaxis"), QStringLiteral("chart-line")},
+    };
+    const auto it = map.find(symbol);
+    return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);
+}
+
+void VessaSymbols::paint(QPainter *painter, const QRectF &rect, const QString &symbol, const QColor &color)
+{
+    initIconResources();
+    const QString path = resourcePath(symbol);
+    if (path.isEmpty())
+        return;
+    QByteArray svg = svgSource(path);
+    if (svg.isEmpty())
+        return;
+    svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
+    QSvgRenderer renderer(svg);
+    const qreal side = qMin(rect.width(), rect.height());
+    const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    painter->save();
+    painter->setOpacity(painter->opacity() * color.alphaF());
+    renderer.render(painter, square);
+    painter->restore();
+}
+
+QPixmap VessaSymbols::pixmap(const QString &symbol, const QColor &color, qreal size, qreal devicePixelRatio)
+{
+    const int side = qCeil(size * devicePixelRatio);
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(&painter, QRectF(0, 0, size, size), symbol, color);
+    return pixmap;
+}
+
+QIcon VessaSymbols::icon(const QString &symbol, const QColor &color, qreal size)
+{
+    QIcon icon;
+    icon.addPixmap(pixmap(symbol, color, size, 1.0));
+    icon.addPixmap(pixmap(symbol, color, size, 2.0));
+    return icon;
+}
+
+} // namespace zorvik

@@ -1,0 +1,464 @@
+#include "platform/memory_settings_store.h"
+#include "ui/design/desktop_appearance.h"
+#include "ui/design/privacy_preferences.h"
+#include "ui/design/privacy_toggle.h"
+#include "ui/design/vessa_appearance.h"
+#include "ui/design/vessa_appearance_root.h"
+#include "ui/design/vessa_button.h"
+#include "ui/design/vessa_card.h"
+#include "ui/design/vessa_focus_ring.h"
+#include "ui/design/vessa_sensitive.h"
+#include "ui/design/vessa_text_preferences.h"
+#include "ui/design/vessa_theme.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace zorvik;
+using A = VessaResolvedAppearance;
+
+Q_DECLARE_METATYPE(zorvik::VessaAppearance)
+Q_DECLARE_METATYPE(zorvik::VessaResolvedAppearance)
+Q_DECLARE_METATYPE(zorvik::VessaTextSize)
+
+namespace {
+QColor centrePixel(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+bool sameRgb(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 1 && qAbs(a.green() - b.green()) <= 1 && qAbs(a.blue() - b.blue()) <= 1;
+}
+} // namespace
+
+class TestVessaWidgets : public QObject {
+    Q_OBJECT
+
+    MemorySettingsStore m_store;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VessaTextPreferences::shared().attachStore(&m_store);
+        PrivacyPreferences::shared().attachStore(&m_store);
+        VessaAppearancePreferences::shared().attachStore(&m_store);
+    }
+
+    void init()
+    {
+        VessaTextPreferences::shared().setSize(VessaTextSize::Standard);
+        PrivacyPreferences::shared().setEnabled(false);
+        VessaAppearancePreferences::shared().setAppearance(VessaAppearance::System);
+        VessaTheme::setCurrent(A::Light);
+    }
+
+    void resolve_data()
+    {
+        QTest::addColumn<VessaAppearance>("choice");
+        QTest::addColumn<bool>("desktopDark");
+        QTest::addColumn<bool>("contrast");
+        QTest::addColumn<A>("expected");
+        QTest::newRow("system follows light") << VessaAppearance::System << false << false << A::Light;
+        QTest::newRow("system follows dark") << VessaAppearance::System << true << false << A::Dark;
+        QTest::newRow("forced dark on light desktop") << VessaAppearance::Dark << false << false << A::Dark;
+        QTest::newRow("forced light on dark desktop") << VessaAppearance::Light << true << false << A::Light;
+        QTest::newRow("contrast kept when forced dark") << VessaAppearance::Dark << false << true << A::HighContrastDark;
+        QTest::newRow("contrast on light") << VessaAppearance::System << false << true << A::HighContrastLight;
+    }
+
+    void resolve()
+    {
+        QFETCH(VessaAppearance, choice);
+        QFETCH(bool, desktopDark);
+        QFETCH(bool, contrast);
+        QFETCH(A, expected);
+        QCOMPARE(VessaAppearanceRoot::resolve(choice, desktopDark, contrast), expected);
+    }
+
+    void liveAppearanceSwitchRepaints()
+    {
+        FixedDesktopAppearance desktop(false, false);
+        VessaAppearanceRoot root(&desktop);
+        const QColor desktopWindow = QApplication::palette().color(QPalette::Window);
+        VessaCard card;
+        card.resize(200, 120);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QVERIFY(sameRgb(centrePixel(&card), QColor(0xFFFFFF)));
+
+        // Forcing dark on a light desktop: every window turns dark, on our own palette.
+        VessaAppearancePreferences::shared().setAppearance(VessaAppearance::Dark);
+        QCOMPARE(root.resolvedAppearance(), A::Dark);
+        QVERIFY(root.usesOwnPalette());
+        QVERIFY(sameRgb(centrePixel(&card), QColor(0x212737)));
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0x141823));
+
+        // Back to the desktop's choice, then the desktop itself goes dark.
+        VessaAppearancePreferences::shared().setAppearance(VessaAppearance::System);
+        QVERIFY(sameRgb(centrePixel(&card), QColor(0xFFFFFF)));
+        QVERIFY(!root.usesOwnPalette());
+        QCOMPARE(QApplication::palette().color(QPalette::Window), desktopWindow);
+        desktop.set(true, false);
+        QCOMPARE(root.resolvedAppearance(), A::Dark);
+        QVERIFY(sameRgb(centrePixel(&card), QColor(0x212737)));
+        desktop.set(false, false);
+    }
+
+    void highContrastComesFromTheDesktop()
+    {
+        FixedDesktopAppearance desktop(false, true);
+        VessaAppearanceRoot root(&desktop);
+        QCOMPARE(VessaTheme::current(), A::HighContrastLight);
+        QCOMPARE(VessaTheme::brand(), QColor(0x4E2B9D));
+        VessaAppearancePreferences::shared().setAppearance(VessaAppearance::Dark);
+        QCOMPARE(VessaTheme::current(), A::HighContrastDark);
+        QCOMPARE(VessaTheme::destructiveFill(), QColor(0x8B1430));
+    }
+
+    void fontSizesFollowTheStep_data()
+    {
+        QTest::addColumn<VessaTextSize>("size");
+        QTest::addColumn<qreal>("body");
+        QTest::addColumn<qreal>("title");
+        QTest::addColumn<int>("buttonHeight");
+        QTest::newRow("standard") << VessaTextSize::Standard << 14.0 << 16.0 << 36;
+        QTest::newRow("larger") << VessaTextSize::Larger << 17.5 << 20.0 << 45;
+        QTest::newRow("largest") << VessaTextSize::Largest << 21.0 << 24.0 << 54;
+    }
+
+    void fontSizesFollowTheStep()
+    {
+        QFETCH(VessaTextSize, size);
+        QFETCH(qreal, body);
+        QFETCH(qreal, title);
+        QFETCH(int, buttonHeight);
+        FixedDesktopAppearance desktop;
+        VessaAppearanceRoot root(&desktop);
+        VessaPrimaryButton button(QStringLiteral("OK"));
+        VessaCard card;
+        card.setTitle(QStringLiteral("Výdaje"));
+        // Applied live, to widgets that already exist.
+        VessaTextPreferences::shared().setSize(size);
+        QCOMPARE(VessaTextPreferences::pixelSize(QApplication::font()), body);
+        QCOMPARE(button.sizeHint().height(), buttonHeight);
+        QCOMPARE(VessaTextPreferences::pixelSize(card.titleLabel()->font()), title);
+        QCOMPARE(card.titleLabel()->font().weight(), QFont::DemiBold);
+    }
+
+    void longButtonLabelWrapsAndGrows()
+    {
+        VessaSecondaryButton button(QStringLiteral("Velmi dlouhý popisek, který se na úzké tlačítko nevejde na jeden řádek"));
+        const int oneLine = button.heightForWidth(2000);
+        QCOMPARE(oneLine, 36);
+        QVERIFY(button.heightForWidth(150) > oneLine + 10);
+    }
+
+    void buttonLooks_data()
+    {
+        QTest::addColumn<bool>("primary");
+        QTest::addColumn<bool>("destructive");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("label");
+        QTest::addColumn<QColor>("border");
+        const QColor clear = Qt::transparent;
+        QTest::newRow("primary") << true << false << true << QColor(0x6544B5) << QColor(Qt::white) << clear;
+        QTest::newRow("secondary") << false << false << true << QColor(0xFFFFFF) << QColor(0x6544B5) << QColor(0xDCE1ED);
+        QTest::newRow("primary destructive") << true << true << true << QColor(0xB3344A) << QColor(Qt::white) << clear;
+        QTest::newRow("secondary destructive")
+            << false << true << true << VessaTheme::color(VessaTheme::Token::ExpenseSoft, A::Light) << QColor(0xB3344A)
+            << QColor(0xDCE1ED);
+        QTest::newRow("primary disabled") << true << false << false << QColor(0xEDF0F7) << QColor(0x5C6475) << QColor(0xDCE1ED);
+        QTest::newRow("secondary disabled") << false << true << false << QColor(0xEDF0F7) << QColor(0x5C6475) << QColor(0xDCE1ED);
+    }
+
+    void buttonLooks()
+    {
+        QFETCH(bool, primary);
+        QFETCH(bool, destructive);
+        QFETCH(bool, enabled);
+        QFETCH(QColor, fill);
+        QFETCH(QColor, label);
+        QFETCH(QColor, border);
+        VessaButton button(QStringLiteral("Uložit"), primary ? VessaButton::Kind::Primary : VessaButton::Kind::Secondary);
+        button.setRole(destructive ? VessaButtonRole::Destructive : VessaButtonRole::None);
+        button.setEnabled(enabled);
+        QCOMPARE(button.fill(), fill);
+        QCOMPARE(button.foreground(), label);
+        QCOMPARE(button.border(), border);
+        QCOMPARE(button.borderWidth(), 1.0);
+        button.setDown(true);
+        QCOMPARE(button.washOpacity(), enabled ? 0.10 : 0.0);
+    }
+
+    void disabledPrimaryButtonIsPaintedInset()
+    {
+        VessaPrimaryButton button(QStringLiteral("Načíst historii"));
+        button.setEnabled(false);
+        button.setDown(true);
+        button.resize(160, 36);
+        const QImage image = button.grab().toImage();
+        // Fill: inset, no wash although pressed.
+        QVERIFY(sameRgb(image.pixelColor(6, 18), QColor(0xEDF0F7)));
+        // The 1-pixel outline in the border colour.
+        QVERIFY(sameRgb(image.pixelColor(80, 0), QColor(0xDCE1ED)));
+    }
+
+    void focusShowsTheBrandOutlineAndRing()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(20, 20, 20, 20);
+        auto *other = new QLineEdit(&window);
+        auto *button = new VessaPrimaryButton(QStringLiteral("OK"), &window);
+        layout->addWidget(other);
+        layout->addWidget(button);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(button->border(), QColor(Qt::transparent));
+        button->setFocus(Qt::TabFocusReason);
+        QVERIFY(button->hasFocus());
+        QCOMPARE(button->border(), QColor(0x6544B5));
+        QCOMPARE(button->borderWidth(), 2.0);
+        auto *ring = window.findChild<VessaFocusRing *>();
+        QVERIFY(ring);
+        QVERIFY(ring->isVisible());
+        QCOMPARE(ring->geometry(), button->geometry().adjusted(-3, -3, 3, 3));
+        other->setFocus(Qt::TabFocusReason);
+        QVERIFY(!ring->isVisible());
+    }
+
+    void maskHidesAndRestoresContent()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *amount = new QLabel(QStringLiteral("12 480,00 Kč"), &window);
+        auto *below = new QLabel(QStringLiteral("pod"), &window);
+        auto *alreadyDisabled = new QLabel(QStringLiteral("vypnuto"), &window);
+        alreadyDisabled->setEnabled(false);
+        layout->addWidget(amount);
+        layout->addWidget(below);
+        layout->addWidget(alreadyDisabled);
+        VessaSensitive *cover = vessaSensitive(amount);
+        VessaSensitive *otherCover = vessaSensitive(alreadyDisabled);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect amountGeometry = amount->geometry();
+        const QRect belowGeometry = below->geometry();
+        QVERIFY(!cover->isVisible());
+
+        PrivacyPreferences::shared().setEnabled(true);
+        QApplication::processEvents();
+        QVERIFY(!amount->isVisible());
+        QVERIFY(!amount->isEnabled());
+        QVERIFY(cover->isVisible());
+        QCOMPARE(cover->geometry(), amountGeometry);
+        QCOMPARE(below->geometry(), belowGeometry);
+        QVERIFY(cover->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(!cover->closeButton());
+        auto *bullets = cover->findChild<QLabel *>(QStringLiteral("privacy-bullets"));
+        QCOMPARE(bullets->text(), QStringLiteral("••••"));
+        QCOMPARE(bullets->accessibleName(), QStringLiteral("Soukromé údaje jsou skryté"));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(amount);
+        QVERIFY(accessible);
+        QVERIFY(accessible->state().invisible);
+        QVERIFY(sameRgb(centrePixel(cover), VessaTheme::inset()));
+
+        PrivacyPreferences::shared().setEnabled(false);
+        QApplication::processEvents();
+        QVERIFY(amount->isVisible());
+        QVERIFY(amount->isEnabled());
+        QVERIFY(!cover->isVisible());
+        QCOMPARE(amount->geometry(), amountGeometry);
+        QVERIFY(!QAccessible::queryAccessibleInterface(amount)->state().invisible);
+        // What the screen had disabled stays disabled.
+        QVERIFY(!alreadyDisabled->isEnabled());
+        QVERIFY(!otherCover->isVisible());
+    }
+
+    void dismissableMaskExplainsAndCloses()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *sheet = new QLabel(QStringLiteral("CZ65 0800 0000 1920 0014 5399"), &window);
+        sheet->setMinimumHeight(200);
+        layout->addWidget(sheet);
+        int dismissed = 0;
+        VessaSensitive *cover = vessaSensitive(sheet, true, [&] { ++dismissed; });
+        VessaTextPreferences::shared().setSize(VessaTextSize::Largest);
+        PrivacyPreferences::shared().setEnabled(true);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!cover->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(cover->explanationLabel()->text(), QStringLiteral("Údaje jsou skryté režimem soukromí."));
+        QCOMPARE(VessaTextPreferences::pixelSize(cover->explanationLabel()->font()), 18.0);
+        // The bullets keep the desktop's body size whatever the step.
+        QCOMPARE(VessaTextPreferences::pixelSize(cover->findChild<QLabel *>(QStringLiteral("privacy-bullets"))->font()), 13.0);
+        VessaButton *close = cover->closeButton();
+        QVERIFY(close && close->isEnabled() && close->isVisible());
+        QCOMPARE(close->text(), QStringLiteral("Zavřít"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QCOMPARE(dismissed, 1);
+        // A shortcut press animates the click, which lands a moment later.
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_COMPARE(dismissed, 2);
+    }
+
+    void dismissWithoutActionClosesTheWindow()
+    {
+        QDialog sheet;
+        auto *layout = new QVBoxLayout(&sheet);
+        auto *body = new QLabel(QStringLiteral("Import historie"), &sheet);
+        body->setMinimumHeight(160);
+        layout->addWidget(body);
+        VessaSensitive *cover = vessaSensitive(body, true);
+        PrivacyPreferences::shared().setEnabled(true);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTest::mouseClick(cover->closeButton(), Qt::LeftButton);
+        QVERIFY(!sheet.isVisible());
+        QCOMPARE(sheet.result(), int(QDialog::Rejected));
+    }
+
+    void privacyOnTakesFocusOutOfTextFields()
+    {
+        FixedDesktopAppearance desktop;
+        VessaAppearanceRoot root(&desktop);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *field = new QLineEdit(&window);
+        layout->addWidget(field);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QVERIFY(field->hasFocus());
+        PrivacyPreferences::shared().setEnabled(true);
+        QVERIFY(!field->hasFocus());
+        field->setFocus();
+        PrivacyPreferences::shared().setEnabled(false);
+        QVERIFY(field->hasFocus());
+    }
+
+    void privacyToggleNamesItsState()
+    {
+        PrivacyToggle toggle;
+        QCOMPARE(toggle.objectName(), QStringLiteral("privacy-toggle"));
+        QCOMPARE(toggle.accessibleName(), QStringLiteral("Režim soukromí"));
+        QCOMPARE(toggle.toolTip(), QStringLiteral("Skrýt soukromé údaje · Ctrl+Shift+H"));
+        toggle.click();
+        QVERIFY(PrivacyPreferences::shared().isEnabled());
+        QVERIFY(toggle.isChecked());
+        QCOMPARE(toggle.text(), QStringLiteral("Zobrazit soukromé údaje"));
+        QCOMPARE(toggle.toolTip(), QStringLiteral("Zobrazit soukromé údaje · Ctrl+Shift+H"));
+        QCOMPARE(toggle.accessibleDescription(), QStringLiteral("Zapnuto, údaje skryté"));
+        PrivacyPreferences::shared().setEnabled(false);
+        QVERIFY(!toggle.isChecked());
+        QCOMPARE(toggle.accessibleDescription(), QStringLiteral("Vypnuto, údaje viditelné"));
+    }
+
+    void cardHeights_data()
+    {
+        QTest::addColumn<QVariant>("minHeight");
+        QTest::addColumn<QVariant>("height");
+        QTest::addColumn<int>("expectedMin");
+        QTest::addColumn<int>("expectedMax");
+        QTest::newRow("free") << QVariant() << QVariant() << 0 << QWIDGETSIZE_MAX;
+        QTest::newRow("minimum 120") << QVariant(120.0) << QVariant() << 120 << QWIDGETSIZE_MAX;
+        QTest::newRow("minimum below padding") << QVariant(20.0) << QVariant() << 32 << QWIDGETSIZE_MAX;
+        QTest::newRow("fixed 200") << QVariant() << QVariant(200.0) << 200 << 200;
+        QTest::newRow("fixed below padding") << QVariant() << QVariant(20.0) << 32 << 32;
+    }
+
+    void cardHeights()
+    {
+        QFETCH(QVariant, minHeight);
+        QFETCH(QVariant, height);
+        QFETCH(int, expectedMin);
+        QFETCH(int, expectedMax);
+        const auto optional = [](const QVariant &v) { return v.isValid() ? std::optional<qreal>(v.toDouble()) : std::nullopt; };
+        VessaCard *card = vessaCard(new QLabel(QStringLiteral("obsah")), optional(minHeight), optional(height));
+        QCOMPARE(card->minimumHeight(), expectedMin);
+        QCOMPARE(card->maximumHeight(), expectedMax);
+        delete card;
+    }
+
+    void cardHeaderOnlyWithTitle()
+    {
+        VessaCard card;
+        auto *content = new QLabel(QStringLiteral("obsah"));
+        card.setContent(content);
+        card.resize(300, 200);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QVERIFY(!card.headerRow());
+        QCOMPARE(content->y(), 16);
+        card.setTitle(QString());
+        QVERIFY(card.headerRow());
+        QApplication::processEvents();
+        QVERIFY(card.headerRow()->height() >= 26);
+        QVERIFY(content->y() >= 16 + 26 + 12);
+        card.setAccent(VessaTheme::Token::Warning);
+        card.setTitle(std::nullopt);
+        QVERIFY(!card.headerRow());
+    }
+
+    void cardAccentWashAndBalance()
+    {
+        VessaCard card;
+        card.resize(200, 100);
+        card.setAccent(VessaTheme::Token::Expense);
+        // Surface with 4.5 % of the accent over it.
+        const QColor washed = centrePixel(&card);
+        QVERIFY(!sameRgb(washed, QColor(0xFFFFFF)));
+        QVERIFY(washed.red() > 240 && washed.green() > 230);
+        card.setBalance(true);
+        // The balance gradient, no wash, at its middle.
+        const QColor mid = centrePixel(&card);
+        QVERIFY(qAbs(mid.red() - (0x5B + 0x30) / 2) <= 3);
+        QVERIFY(qAbs(mid.blue() - (0xA6 + 0x80) / 2) <= 3);
+    }
+
+    void donutCardKeepsItsHeight()
+    {
+        auto *legend = new QWidget;
+        auto *rows = new QVBoxLayout(legend);
+        for (int i = 0; i < 30; ++i)
+            rows->addWidget(new QLabel(QStringLiteral("Řádek %1").arg(i)));
+        const QString footer = QStringLiteral("Velmi dlouhá věta pod grafem, ").repeated(10);
+        VessaDonutCard card(QStringLiteral("Výdaje podle kategorie"), footer, nullptr, new VessaDonutRing, legend);
+        card.resize(420, 600);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QCOMPARE(card.height(), 432);
+        QCOMPARE(card.chart()->size(), QSize(144, 144));
+        QCOMPARE(card.legendArea()->height(), 140);
+        QCOMPARE(card.footerLabel()->toolTip(), footer);
+        QVERIFY(card.footerLabel()->height() <= 2 * QFontMetrics(VessaTextPreferences::shared().font(12)).lineSpacing() + 1);
+    }
+
+    void donutRingHitTesting()
+    {
+        VessaDonutRing ring;
+        ring.resize(144, 144);
+        ring.setSegments({{25, VessaTheme::Token::Brand}, {75, VessaTheme::Token::Teal}});
+        // Right of centre on the ring: a quarter of the way round, the boundary goes to the next.
+        QCOMPARE(ring.segmentAt(QPointF(72 + 65, 72.0)), std::optional<int>(1));
+        QCOMPARE(ring.segmentAt(QPointF(72 + 30, 72 - 60)), std::optional<int>(0));
+        QCOMPARE(ring.segmentAt(QPointF(72, 72)), std::nullopt);
+        QCOMPARE(ring.segmentAt(QPointF(2, 2)), std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestVessaWidgets)
+#include "tst_vessa_widgets.moc"
