@@ -91,7 +91,6 @@ public:
     QMap<QString, Decimal> reserveValues(const QString &accountKey);
 
     const Selection &selection() const { return m_selection; }
-    void setSelection(const Selection &selection) { m_selection = selection; }
     // Whether a record of this scope is visible under the current selection.
     bool passesScope(const std::optional<QString> &recordScope) const;
 

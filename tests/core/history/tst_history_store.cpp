@@ -27,6 +27,8 @@ namespace {
 
 const QString scopeA = QStringLiteral("6F1C2A34-0000-4000-8000-00000000000A");
 const QString scopeB = QStringLiteral("6F1C2A34-0000-4000-8000-00000000000B");
+const QUuid ownerA(scopeA);
+const QUuid ownerB(scopeB);
 
 RuleValue rule(const QString &id, const QString &pattern, const QString &categoryID, int priority = 0,
                RuleAmountSign sign = RuleAmountSign::any)
@@ -477,8 +479,7 @@ void TestHistoryStore::seedingMatchesDefaultsByID()
     QCOMPARE(values[2], CategorySeeds::values()[2]);
 
     // A scope gets its own copies, with the scope in front of the stored id.
-    store.setSelection({true, scopeA, std::nullopt});
-    store.seedCategories();
+    store.activate(ownerA, std::nullopt);
     QCOMPARE(store.categoryValues(), CategorySeeds::values());
     QCOMPARE(store.database().allCategories().size(), 30);
     QVERIFY(store.database().allCategories().last().id.startsWith(scopeA + QLatin1Char('|')));
@@ -733,7 +734,7 @@ void TestHistoryStore::scopedModeBindsAndRefuses()
                  std::nullopt);
 
     // Scoped without a scope: nothing is visible, nothing can be stored.
-    store.setSelection({true, std::nullopt, std::nullopt});
+    store.activate(std::nullopt, std::nullopt);
     StoredVurHistory h = store.read();
     QVERIFY(!h.account && h.categories.isEmpty() && h.rules.isEmpty());
     auto error = caught<VurHistoryError>(
@@ -741,7 +742,7 @@ void TestHistoryStore::scopedModeBindsAndRefuses()
     QVERIFY(error && error->kind() == VurHistoryError::Kind::writeFailed);
 
     // The scope takes over the legacy record of A and binds to it.
-    store.setSelection({true, scopeA, std::nullopt});
+    store.activate(ownerA, std::nullopt);
     h = store.upsert(statement({}, account(QStringLiteral("A"))), Instant(2), std::nullopt);
     QCOMPARE(h.account->accountID, QStringLiteral("A"));
     QCOMPARE(h.transactions.size(), 1);
@@ -754,7 +755,7 @@ void TestHistoryStore::scopedModeBindsAndRefuses()
     QVERIFY(error && error->kind() == VurHistoryError::Kind::writeFailed);
 
     // Another local account cannot take A.
-    store.setSelection({true, scopeB, std::nullopt});
+    store.activate(ownerB, std::nullopt);
     QVERIFY(!store.read().account);
     error = caught<VurHistoryError>(
         [&] { store.upsert(statement({}, account(QStringLiteral("A"))), Instant(4), std::nullopt); });
@@ -765,7 +766,7 @@ void TestHistoryStore::scopedModeBindsAndRefuses()
     // The second scope binds to its own bank account; the first still sees A.
     h = store.upsert(statement({}, account(QStringLiteral("B"))), Instant(5), std::nullopt);
     QCOMPARE(h.account->accountID, QStringLiteral("B"));
-    store.setSelection({true, scopeA, std::nullopt});
+    store.activate(ownerA, std::nullopt);
     QCOMPARE(store.read().account->accountID, QStringLiteral("A"));
 }
 
@@ -773,9 +774,9 @@ void TestHistoryStore::scopedInvalidationStaysInScope()
 {
     VurHistoryStore store(true);
     store.upsert(statement({}, account(QStringLiteral("legacy")), true), Instant(0), std::nullopt);
-    store.setSelection({true, scopeA, std::nullopt});
+    store.activate(ownerA, std::nullopt);
     store.upsert(statement({}, account(QStringLiteral("A")), true), Instant(0), std::nullopt);
-    store.setSelection({true, scopeB, std::nullopt});
+    store.activate(ownerB, std::nullopt);
     store.upsert(statement({}, account(QStringLiteral("B")), true), Instant(0), std::nullopt);
     store.invalidateBookmarks();
     for (const SyncMeta &meta : store.database().allSyncMetas())
