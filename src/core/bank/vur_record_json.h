@@ -1,0 +1,71 @@
+#pragma once
+
+// Helpers shared by the keyed forms of the bank records.
+#include "foundation/decimal.h"
+#include "foundation/instant.h"
+#include "foundation/json/json_value.h"
+
+#include <optional>
+
+namespace zorvik::recordjson {
+
+// Decimals are JSON numbers in canonical plain text; dates are Instant numbers.
+// NaN has no JSON form: it is written as null, which no reader accepts as a decimal.
+inline JsonValue decimal(const Decimal &value)
+{
+    return value.isNaN() ? JsonValue() : JsonValue::number(value.toString());
+}
+inline JsonValue instant(Instant value) { return JsonValue::fromDouble(value.secondsSinceReference()); }
+
+// Reading: nullopt = wrong type (the record fails); an inner nullopt = missing or null.
+struct Reader {
+    const JsonObject &object;
+    bool failed = false;
+
+    QString requiredText(QStringView key)
+    {
+        const auto v = object.string(key);
+        if (!v)
+            failed = true;
+        return v.value();
+    }
+    std::optional<QString> optionalText(QStringView key)
+    {
+        const auto v = object.string(key);
+        if (v.isWrongType())
+            failed = true;
+        return v ? std::optional<QString>(v.value()) : std::nullopt;
+    }
+    bool requiredBool(QStringView key)
+    {
+        const auto v = object.boolean(key);
+        if (!v)
+            failed = true;
+        return v.value();
+    }
+    Decimal requiredDecimal(QStringView key)
+    {
+        const auto v = object.numberText(key);
+        const auto d = v ? Decimal::fromJsonLiteral(QStringView(v.value())) : std::nullopt;
+        if (!d)
+            failed = true;
+        return d.value_or(Decimal());
+    }
+    std::optional<Instant> instantValue(QStringView key, bool required)
+    {
+        const JsonValue *v = object.value(key);
+        if (!v || v->isNull()) {
+            if (required)
+                failed = true;
+            return std::nullopt;
+        }
+        const auto seconds = v->toDouble();
+        if (!v->isNumber() || !seconds) {
+            failed = true;
+            return std::nullopt;
+        }
+        return Instant(*seconds);
+    }
+};
+
+} // namespace zorvik::recordjson

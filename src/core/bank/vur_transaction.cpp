@@ -1,0 +1,86 @@
+#include "core/bank/vur_transaction.h"
+
+#include "core/workspace/transfer_account_identity.h"
+
+#include <QRegularExpression>
+
+namespace zorvik {
+
+QString VurTransaction::title() const
+{
+    if (counterpart) {
+        if (TransferAccountIdentity::iban(*counterpart))
+            return TransferAccountIdentity::masked(*counterpart);
+        // A Czech account number: optional prefix, number, optional bank code; not trimmed.
+        // "$" also takes a final line break, so such a number stays masked too.
+        static const QRegularExpression czechNumber(QStringLiteral("^(?:[0-9]{1,6}-)?[0-9]{1,10}(?:/[0-9]{4})?$"));
+        if (czechNumber.match(*counterpart).hasMatch())
+            return TransferAccountIdentity::masked(*counterpart);
+        return *counterpart;
+    }
+    if (kind)
+        return *kind;
+    return QStringLiteral("Pohyb na účtu");
+}
+
+} // namespace zorvik
+
+#include "core/bank/vur_record_json.h"
+
+namespace zorvik {
+
+JsonValue VurTransaction::toJson() const
+{
+    JsonObject o;
+    auto optionalText = [&o](const QString &key, const std::optional<QString> &value) {
+        if (value)
+            o.insert(key, *value);
+    };
+    o.insert(QStringLiteral("id"), id);
+    o.insert(QStringLiteral("date"), recordjson::instant(date));
+    o.insert(QStringLiteral("amount"), recordjson::decimal(amount));
+    o.insert(QStringLiteral("currency"), currency);
+    optionalText(QStringLiteral("counterpart"), counterpart);
+    optionalText(QStringLiteral("message"), message);
+    optionalText(QStringLiteral("variableSymbol"), variableSymbol);
+    optionalText(QStringLiteral("kind"), kind);
+    optionalText(QStringLiteral("categoryID"), categoryID);
+    o.insert(QStringLiteral("isManualCategory"), isManualCategory);
+    optionalText(QStringLiteral("matchedRuleID"), matchedRuleID);
+    optionalText(QStringLiteral("contraAccount"), contraAccount);
+    optionalText(QStringLiteral("contraBankCode"), contraBankCode);
+    if (split)
+        o.insert(QStringLiteral("split"), split->toJson());
+    return o;
+}
+
+std::optional<VurTransaction> VurTransaction::fromJson(const JsonValue &json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    recordjson::Reader r{json.toObject()};
+    VurTransaction t;
+    t.id = r.requiredText(u"id");
+    t.date = r.instantValue(u"date", true).value_or(Instant());
+    t.amount = r.requiredDecimal(u"amount");
+    t.currency = r.requiredText(u"currency");
+    t.counterpart = r.optionalText(u"counterpart");
+    t.message = r.optionalText(u"message");
+    t.variableSymbol = r.optionalText(u"variableSymbol");
+    t.kind = r.optionalText(u"kind");
+    t.categoryID = r.optionalText(u"categoryID");
+    t.isManualCategory = r.requiredBool(u"isManualCategory");
+    t.matchedRuleID = r.optionalText(u"matchedRuleID");
+    t.contraAccount = r.optionalText(u"contraAccount");
+    t.contraBankCode = r.optionalText(u"contraBankCode");
+    if (const JsonValue *split = r.object.value(u"split"); split && !split->isNull()) {
+        t.split = MovementSplit::fromJson(*split);
+        if (!t.split)
+            return std::nullopt;
+    }
+    if (r.failed)
+        return std::nullopt;
+    return t;
+}
+
+} // namespace zorvik

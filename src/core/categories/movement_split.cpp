@@ -1,0 +1,154 @@
+#include "core/categories/movement_split.h"
+
+#include "foundation/text_rules.h"
+
+#include <QSet>
+
+namespace zorvik {
+namespace {
+
+bool isValidCurrency(const QString &code)
+{
+    if (code.size() != 3)
+        return false;
+    for (const QChar c : code) {
+        if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
+            return false;
+    }
+    return true;
+}
+
+const Decimal &maximumAmount()
+{
+    static const Decimal max = *Decimal::parse(u"999999999999999");
+    return max;
+}
+
+[[noreturn]] void refuse(MovementSplitError::Kind kind)
+{
+    throw MovementSplitError(kind);
+}
+
+} // namespace
+
+void MovementSplit::validate(const std::optional<QList<CategoryValue>> &categories) const
+{
+    using Kind = MovementSplitError::Kind;
+    if (originalAmount.isNaN() || originalAmount.isZero() || originalAmount.abs() > maximumAmount())
+        refuse(Kind::invalid);
+    if (!isValidCurrency(currency))
+        refuse(Kind::invalid);
+    if (parts.size() < 2 || parts.size() > 10)
+        refuse(Kind::invalid);
+
+    QSet<QString> ids;
+    for (const Part &part : parts)
+        ids.insert(part.categoryID);
+    if (ids.size() < parts.size())
+        refuse(Kind::invalid);
+
+    const Decimal whole = originalAmount.abs();
+    for (const Part &part : parts) {
+        if (part.categoryID.isEmpty() || graphemeCount(part.categoryID) > 256
+            || containsTokenRun(part.categoryID) || containsControlCharacter(part.categoryID))
+            refuse(Kind::invalid);
+        if (part.amount.isNaN() || !(part.amount > Decimal()) || part.amount > whole)
+            refuse(Kind::invalid);
+        const Decimal rounded = part.amount.rounded(6, RoundingMode::HalfAwayFromZero);
+        if (rounded.isNaN() || rounded != part.amount)
+            refuse(Kind::invalid);
+    }
+
+    Decimal sum;
+    for (const Part &part : parts)
+        sum += part.amount;
+    if (sum != whole)
+        refuse(Kind::invalid);
+
+    if (!categories)
+        return;
+    for (const Part &part : parts) {
+        const bool fits = std::any_of(categories->cbegin(), categories->cend(), [&](const CategoryValue &category) {
+            return category.id == part.categoryID && accepts(category.kind, originalAmount);
+        });
+        if (!fits)
+            refuse(Kind::category);
+    }
+}
+
+} // namespace zorvik
+
+#include "foundation/json/json_reader.h"
+#include "foundation/json/json_writer.h"
+
+namespace zorvik {
+
+JsonValue MovementSplit::toJson() const
+{
+    JsonArray partList;
+    partList.reserve(parts.size());
+    for (const Part &part : parts) {
+        JsonObject p;
+        p.insert(QStringLiteral("categoryID"), part.categoryID);
+        p.insert(QStringLiteral("amount"),
+                 part.amount.isNaN() ? JsonValue() : JsonValue::number(part.amount.toString()));
+        partList.append(p);
+    }
+    JsonObject o;
+    o.insert(QStringLiteral("originalAmount"),
+             originalAmount.isNaN() ? JsonValue() : JsonValue::number(originalAmount.toString()));
+    o.insert(QStringLiteral("currency"), currency);
+    o.insert(QStringLiteral("parts"), partList);
+    return o;
+}
+
+QByteArray MovementSplit::encoded() const
+{
+    validate();
+    JsonWriteOptions options;
+    options.sortedKeys = true;
+    options.escapeSlashes = true;
+    return writeJson(toJson(), options);
+}
+
+std::optional<MovementSplit> MovementSplit::fromJson(const JsonValue &json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    const JsonObject &o = json.toObject();
+    const auto original = o.numberText(u"originalAmount");
+    const auto currency = o.string(u"currency");
+    const auto partList = o.array(u"parts");
+    if (!original || !currency || !partList)
+        return std::nullopt;
+
+    MovementSplit split;
+    const auto amount = Decimal::fromJsonLiteral(QStringView(*original));
+    if (!amount)
+        return std::nullopt;
+    split.originalAmount = *amount;
+    split.currency = *currency;
+    for (const JsonValue &entry : *partList) {
+        if (!entry.isObject())
+            return std::nullopt;
+        const auto categoryID = entry.toObject().string(u"categoryID");
+        const auto partAmount = entry.toObject().numberText(u"amount");
+        if (!categoryID || !partAmount)
+            return std::nullopt;
+        const auto value = Decimal::fromJsonLiteral(QStringView(*partAmount));
+        if (!value)
+            return std::nullopt;
+        split.parts.append({*categoryID, *value});
+    }
+    return split;
+}
+
+std::optional<MovementSplit> MovementSplit::decode(QByteArrayView bytes)
+{
+    const auto json = parseJson(bytes);
+    if (!json)
+        return std::nullopt;
+    return fromJson(*json);
+}
+
+} // namespace zorvik
