@@ -209,10 +209,12 @@ private Q_SLOTS:
         failActivateOnCreate = failure == 1;
         failReadOnCreate = failure == 2;
         syncedFails = failure == 3;
+        QVERIFY(prefs.setBoolean(VurSyncService::automaticSyncKey, true));
         const auto service = makeService();
 
         QCOMPARE(service->state(), VurSyncState::failed(storeOpen));
         QVERIFY(!service->localStoreAvailable());
+        QVERIFY(VurSyncServiceTester::hasAutomaticTask(*service)); // its runs are refused later
         if (failure != 3) {
             QVERIFY(!service->account());
             QVERIFY(service->transactions().isEmpty());
