@@ -226,29 +226,31 @@ Decimal::Decimal() : m_bits{0, std::uint64_t(kExponentBias) << 49} {}
 
 Decimal::Decimal(Bits bits) : m_bits(bits) {}
 
-std::optional<Decimal> Decimal::parse(QStringView text)
+namespace {
+template <typename Char>
+std::optional<Decimal> parsed(const Char *s, std::size_t n, bool json)
 {
-    const auto lit = scanLiteral(text.utf16(), std::size_t(text.size()), false);
+    const auto lit = scanLiteral(s, n, json);
     if (!lit)
         return std::nullopt;
     return DecimalAccess::make(exactValue(*lit));
 }
+}  // namespace
+
+std::optional<Decimal> Decimal::parse(QStringView text)
+{
+    return parsed(text.utf16(), std::size_t(text.size()), false);
+}
 
 std::optional<Decimal> Decimal::fromJsonLiteral(QStringView literal)
 {
-    const auto lit = scanLiteral(literal.utf16(), std::size_t(literal.size()), true);
-    if (!lit)
-        return std::nullopt;
-    return DecimalAccess::make(exactValue(*lit));
+    return parsed(literal.utf16(), std::size_t(literal.size()), true);
 }
 
 std::optional<Decimal> Decimal::fromJsonLiteral(std::string_view utf8Literal)
 {
     // Bytes above 0x7f never match the grammar, so reading bytes is enough.
-    const auto lit = scanLiteral(utf8Literal.data(), utf8Literal.size(), true);
-    if (!lit)
-        return std::nullopt;
-    return DecimalAccess::make(exactValue(*lit));
+    return parsed(utf8Literal.data(), utf8Literal.size(), true);
 }
 
 Decimal Decimal::fromInt(qint64 value)

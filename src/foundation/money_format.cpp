@@ -1,5 +1,7 @@
 #include "foundation/money_format.h"
 
+#include "foundation/icu_text.h"
+
 #include <unicode/currunit.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
@@ -84,7 +86,7 @@ QString format(const Decimal &value, const QString &currency, int minFraction, i
     const icu::UnicodeString out = formatted.toString(status);
     if (U_FAILURE(status))
         return value.toString();
-    return QString(reinterpret_cast<const QChar *>(out.getBuffer()), out.length());
+    return fromIcu(out);
 }
 
 }  // namespace

@@ -88,6 +88,9 @@ std::unique_ptr<icu::GregorianCalendar> PragueCalendar::make()
     UErrorCode status = U_ZERO_ERROR;
     auto calendar = std::make_unique<icu::GregorianCalendar>(
         icu::TimeZone::createTimeZone(icu::UnicodeString(u"Europe/Prague")), icu::Locale("cs", "CZ"), status);
+    // Without ICU's calendar data no date of the application could be right.
+    if (U_FAILURE(status))
+        qFatal("ICU Gregorian calendar unavailable: %s", u_errorName(status));
     calendar->setFirstDayOfWeek(UCAL_MONDAY);
     calendar->setMinimalDaysInFirstWeek(4);
     return calendar;

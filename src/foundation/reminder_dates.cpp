@@ -6,6 +6,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include "foundation/icu_text.h"
 #include "foundation/prague_calendar.h"
 
 namespace zorvik {
@@ -14,9 +15,7 @@ namespace {
 std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const QString &pattern)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString icuPattern(reinterpret_cast<const UChar *>(pattern.utf16()),
-                                        static_cast<int32_t>(pattern.size()));
-    auto formatter = std::make_unique<icu::SimpleDateFormat>(icuPattern, icu::Locale("cs", "CZ"), status);
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), icu::Locale("cs", "CZ"), status);
     if (U_FAILURE(status))
         return nullptr;
     std::unique_ptr<icu::GregorianCalendar> calendar = ReminderDates::calendar();
@@ -57,7 +56,7 @@ QString ReminderDates::text(Instant date, const QString &format)
         udate = Instant().toUDate();
     icu::UnicodeString out;
     formatter->format(udate, out);
-    return QString(reinterpret_cast<const QChar *>(out.getBuffer()), out.length());
+    return fromIcu(out);
 }
 
 std::array<Instant, 42> ReminderDates::monthDays(Instant date)

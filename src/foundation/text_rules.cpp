@@ -1,5 +1,7 @@
 #include "foundation/text_rules.h"
 
+#include "foundation/icu_text.h"
+
 #include <QtGlobal>
 #include <memory>
 #include <openssl/evp.h>
@@ -10,16 +12,6 @@
 
 namespace zorvik {
 namespace {
-
-icu::UnicodeString toIcu(const QString &text)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), static_cast<int32_t>(text.size()));
-}
-
-QString fromIcu(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
 
 bool isAsciiAlnum(QChar c)
 {

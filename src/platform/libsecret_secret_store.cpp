@@ -44,11 +44,14 @@ private:
 // Owns a GError* filled by a libsecret call.
 struct Error {
     GError *error = nullptr;
+    Error() = default;
     ~Error()
     {
         if (error)
             g_error_free(error);
     }
+    Error(const Error &) = delete;
+    Error &operator=(const Error &) = delete;
     GError **out() { return &error; }
     explicit operator bool() const { return error != nullptr; }
 };
@@ -78,22 +81,38 @@ SecretResult failed(const Error &e)
     return {statusOf(e.error), std::nullopt};
 }
 
-// The matching items (unlocked first), or a failure status.
-struct Found {
-    int status = SecretStatus::success;
-    GList *items = nullptr;
-    ~Found() { g_list_free_full(items, g_object_unref); }
-};
+// The items matching the attributes, locked ones unlocked on the way; or the status of
+// a search that failed.
+class Found {
+public:
+    explicit Found(const Attributes &attributes)
+    {
+        Error e;
+        m_items = secret_service_search_sync(nullptr, schema(), attributes.table(),
+                                             SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK), nullptr,
+                                             e.out());
+        if (e)
+            m_status = statusOf(e.error);
+    }
+    ~Found() { g_list_free_full(m_items, g_object_unref); }
+    Found(const Found &) = delete;
+    Found &operator=(const Found &) = delete;
 
-void search(const Attributes &attributes, Found &found)
-{
-    Error e;
-    found.items = secret_service_search_sync(
-        nullptr, schema(), attributes.table(),
-        SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK), nullptr, e.out());
-    if (e)
-        found.status = statusOf(e.error);
-}
+    GList *items() const { return m_items; }
+    // Success only when the search worked and an item exists exactly when `mustExist`.
+    int presence(bool mustExist) const
+    {
+        if (m_status != SecretStatus::success)
+            return m_status;
+        if ((m_items != nullptr) != mustExist)
+            return mustExist ? SecretStatus::itemNotFound : SecretStatus::duplicateItem;
+        return SecretStatus::success;
+    }
+
+private:
+    int m_status = SecretStatus::success;
+    GList *m_items = nullptr;
+};
 
 SecretResult store(const Attributes &attributes, const QString &label, const QByteArray &data)
 {
@@ -129,12 +148,8 @@ SecretResult LibsecretSecretStore::add(const QString &service, const QString &ac
                                        const QByteArray &data)
 {
     const Attributes attributes(service, account);
-    Found found;
-    search(attributes, found);
-    if (found.status != SecretStatus::success)
-        return {found.status, {}};
-    if (found.items)
-        return {SecretStatus::duplicateItem, {}};
+    if (const int status = Found(attributes).presence(false); status != SecretStatus::success)
+        return {status, {}};
     return store(attributes, label, data);
 }
 
@@ -142,12 +157,8 @@ SecretResult LibsecretSecretStore::update(const QString &service, const QString 
                                           const QByteArray &data)
 {
     const Attributes attributes(service, account);
-    Found found;
-    search(attributes, found);
-    if (found.status != SecretStatus::success)
-        return {found.status, {}};
-    if (!found.items)
-        return {SecretStatus::itemNotFound, {}};
+    if (const int status = Found(attributes).presence(true); status != SecretStatus::success)
+        return {status, {}};
     // Storing under the same attributes replaces the item's secret and label.
     return store(attributes, label, data);
 }
@@ -155,14 +166,11 @@ SecretResult LibsecretSecretStore::update(const QString &service, const QString 
 SecretResult LibsecretSecretStore::updateLabel(const QString &service, const QString &account, const QString &label)
 {
     const Attributes attributes(service, account);
-    Found found;
-    search(attributes, found);
-    if (found.status != SecretStatus::success)
-        return {found.status, {}};
-    if (!found.items)
-        return {SecretStatus::itemNotFound, {}};
+    const Found found(attributes);
+    if (const int status = found.presence(true); status != SecretStatus::success)
+        return {status, {}};
     const QByteArray utf8 = label.toUtf8();
-    for (GList *l = found.items; l; l = l->next) {
+    for (GList *l = found.items(); l; l = l->next) {
         Error e;
         if (!secret_item_set_label_sync(SECRET_ITEM(l->data), utf8.constData(), nullptr, e.out()))
             return e ? failed(e) : SecretResult{SecretStatus::failure, {}};

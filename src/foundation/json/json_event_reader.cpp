@@ -170,8 +170,12 @@ bool readJsonEvents(QByteArrayView utf8, JsonEventHandler &handler, QString *err
     } catch (const std::exception &) {
         ok = false;
     }
-    if (!ok)
-        return fail(adapter.error().isEmpty() ? QStringLiteral("Text není platný JSON.") : adapter.error());
+    if (!ok) {
+        QString message = adapter.error();
+        if (message.isEmpty())
+            message = handler.errorText();
+        return fail(message.isEmpty() ? QStringLiteral("Text není platný JSON.") : message);
+    }
     if (errorText)
         errorText->clear();
     return true;

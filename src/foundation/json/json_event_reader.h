@@ -22,6 +22,8 @@ public:
     virtual bool endObject() = 0;
     virtual bool startArray() = 0;
     virtual bool endArray() = 0;
+    // Why the handler stopped, when it did.
+    virtual QString errorText() const { return {}; }
 };
 
 // Reads one JSON text (RFC 8259, UTF-8) with the rules of parseJson(): invalid UTF-8,

@@ -1,72 +1,30 @@
 #include "foundation/json/json_reader.h"
 
-#include <nlohmann/json.hpp>
+#include "foundation/json/json_event_reader.h"
 
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <iterator>
-#include <string>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace zorvik {
 
-namespace {
-
-using Json = nlohmann::json;
-
-// A plain byte iterator that also publishes how far the parser has read. The SAX
-// interface hands integers over as values only, and "0" and "-0" both arrive as 0:
-// the published position lets the handler look at the literal itself.
-class TrackedInput {
-public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char *;
-    using reference = const char &;
-
-    TrackedInput() = default;
-    TrackedInput(const char *p, const char **published) : m_p(p), m_published(published) {}
-
-    reference operator*() const { return *m_p; }
-    TrackedInput &operator++()
-    {
-        ++m_p;
-        *m_published = m_p;
-        return *this;
-    }
-    TrackedInput operator++(int)
-    {
-        TrackedInput before = *this;
-        ++*this;
-        return before;
-    }
-    friend bool operator==(const TrackedInput &a, const TrackedInput &b) { return a.m_p == b.m_p; }
-
-private:
-    const char *m_p = nullptr;
-    const char **m_published = nullptr;
-};
-
-} // namespace
-
 // Builds the tree from SAX events on one flat stack of finished values: a container
 // takes its members off the stack when it closes, in one exactly sized allocation.
-class JsonTreeBuilder {
+class JsonTreeBuilder final : public JsonEventHandler {
 public:
-    JsonTreeBuilder(const char *begin, const char *end)
-        : m_begin(begin), m_end(end), m_read(begin),
-          m_cache(std::clamp<size_t>(std::bit_ceil(size_t(end - begin) / 64), 16, maxCacheSlots))
+    explicit JsonTreeBuilder(size_t inputSize)
+        : m_cache(std::clamp<size_t>(std::bit_ceil(inputSize / 64), 16, maxCacheSlots))
     {
         m_values.reserve(64);
         m_keys.reserve(64);
     }
 
-    const char **readPosition() { return &m_read; }
-    QString error() const { return m_error; }
+    QString errorText() const override { return m_error; }
 
     std::optional<JsonValue> takeResult()
     {
@@ -75,71 +33,40 @@ public:
         return std::move(m_values.front());
     }
 
-    // ---- nlohmann SAX interface ----
-
-    bool null()
+    bool null() override
     {
         m_values.emplace_back();
         return true;
     }
 
-    bool boolean(bool b)
+    bool boolean(bool b) override
     {
         m_values.emplace_back(b);
         return true;
     }
 
-    bool number_integer(Json::number_integer_t v)
+    bool number(std::string_view literal) override
     {
-        if (v == 0 && literalWasNegativeZero()) {
-            m_values.push_back(JsonValue::numberUnchecked("-0"));
-            return true;
-        }
-        return pushInteger(v);
-    }
-
-    bool number_unsigned(Json::number_unsigned_t v) { return pushInteger(v); }
-
-    bool number_float(Json::number_float_t, const std::string &text)
-    {
-        // The lexer writes the C locale's decimal point into its buffer (a comma under
-        // LC_NUMERIC=cs_CZ); the literal had a '.'.
-        char buffer[64];
-        if (text.size() <= sizeof buffer) {
-            for (size_t i = 0; i < text.size(); ++i) {
-                const char c = text[i];
-                buffer[i] = (c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E' ? c : '.';
-            }
-            m_values.push_back(JsonValue::numberUnchecked(std::string_view(buffer, text.size())));
-        } else {
-            std::string copy = text;
-            for (char &c : copy) {
-                if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E'))
-                    c = '.';
-            }
-            m_values.push_back(JsonValue::numberUnchecked(copy));
-        }
+        m_values.push_back(JsonValue::numberUnchecked(literal));
         return true;
     }
 
-    bool string(std::string &s)
+    bool string(std::string_view s) override
     {
         m_values.emplace_back(sharedText(s));
         return true;
     }
 
-    bool binary(Json::binary_t &) { return false; }
+    bool startObject() override { return open(); }
+    bool startArray() override { return open(); }
 
-    bool start_object(std::size_t) { return open(); }
-    bool start_array(std::size_t) { return open(); }
-
-    bool key(std::string &s)
+    bool key(std::string_view s) override
     {
         m_keys.push_back(sharedText(s));
         return true;
     }
 
-    bool end_object()
+    bool endObject() override
     {
         const Frame frame = m_frames.back();
         m_frames.pop_back();
@@ -156,9 +83,7 @@ public:
             m_values.resize(frame.valueStart);
             m_keys.resize(frame.keyStart);
             if (const QString *repeated = repeatedKey(*object.d)) {
-                m_error = QStringLiteral("Klíč „%1“ se v jednom objektu opakuje (bajt %2).")
-                              .arg(*repeated)
-                              .arg(m_read - m_begin);
+                m_error = QStringLiteral("Klíč „%1“ se v jednom objektu opakuje.").arg(*repeated);
                 return false;
             }
         }
@@ -166,7 +91,7 @@ public:
         return true;
     }
 
-    bool end_array()
+    bool endArray() override
     {
         const Frame frame = m_frames.back();
         m_frames.pop_back();
@@ -179,13 +104,6 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t position, const std::string &, const nlohmann::detail::exception &)
-    {
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("Text není platný JSON (bajt %1).").arg(position);
-        return false;
-    }
-
 private:
     struct Frame {
         size_t valueStart;
@@ -194,42 +112,15 @@ private:
 
     bool open()
     {
-        if (m_frames.size() >= size_t(jsonMaxDepth)) {
-            m_error = QStringLiteral("JSON je vnořený hlouběji než %1 úrovní.").arg(jsonMaxDepth);
-            return false;
-        }
         m_frames.push_back(Frame{m_values.size(), m_keys.size()});
         return true;
-    }
-
-    template <typename Int>
-    bool pushInteger(Int v)
-    {
-        // JSON integers have no leading zeros and no '+', so the value gives back the
-        // literal exactly (except "-0", handled by the caller).
-        char buffer[24];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-        m_values.push_back(JsonValue::numberUnchecked(std::string_view(buffer, size_t(result.ptr - buffer))));
-        return true;
-    }
-
-    // Called right after the lexer read "0" or "-0". It has read one byte past the
-    // literal unless the input ended.
-    bool literalWasNegativeZero() const
-    {
-        const char *last; // the literal's '0'
-        if (m_read < m_end || m_end[-1] != '0')
-            last = m_read - 2;
-        else
-            last = m_read - 1;
-        return last > m_begin && *last == '0' && last[-1] == '-';
     }
 
     // Statements repeat their keys thousands of times and many values too (currency,
     // dates, counterparties): equal texts share one QString, which saves most of the
     // tree's memory and with it the time to get that memory from the system.
     // A direct-mapped cache: a slot keeps the last text that hashed to it.
-    QString sharedText(const std::string &s)
+    QString sharedText(std::string_view s)
     {
         if (s.size() > maxSharedBytes)
             return QString::fromUtf8(s.data(), qsizetype(s.size()));
@@ -268,9 +159,6 @@ private:
         return nullptr;
     }
 
-    const char *m_begin;
-    const char *m_end;
-    const char *m_read; // one past the last byte the lexer took from the input
     std::vector<JsonValue> m_values;
     std::vector<QString> m_keys;
     std::vector<Frame> m_frames;
@@ -287,36 +175,10 @@ private:
 
 std::optional<JsonValue> parseJson(QByteArrayView utf8, QString *errorText)
 {
-    auto fail = [errorText](const QString &message) -> std::optional<JsonValue> {
-        if (errorText)
-            *errorText = message;
+    JsonTreeBuilder builder(size_t(utf8.size()));
+    if (!readJsonEvents(utf8, builder, errorText))
         return std::nullopt;
-    };
-
-    const char *begin = utf8.data();
-    const char *end = begin + utf8.size();
-    if (utf8.isEmpty())
-        return fail(QStringLiteral("Text je prázdný, neobsahuje žádný JSON."));
-    // The lexer takes a NUL byte for the end of input and would accept what follows it.
-    if (const void *nul = std::memchr(begin, 0, size_t(utf8.size())))
-        return fail(QStringLiteral("Text není platný JSON (bajt %1).").arg(static_cast<const char *>(nul) - begin));
-
-    JsonTreeBuilder builder(begin, end);
-    bool ok = false;
-    try {
-        ok = Json::sax_parse(TrackedInput(begin, builder.readPosition()), TrackedInput(end, builder.readPosition()), &builder,
-                             Json::input_format_t::json, /*strict*/ true, /*ignore_comments*/ false);
-    } catch (const std::exception &) {
-        ok = false;
-    }
-    std::optional<JsonValue> result = ok ? builder.takeResult() : std::nullopt;
-    if (!result) {
-        const QString message = builder.error();
-        return fail(message.isEmpty() ? QStringLiteral("Text není platný JSON.") : message);
-    }
-    if (errorText)
-        errorText->clear();
-    return result;
+    return builder.takeResult();
 }
 
 } // namespace zorvik

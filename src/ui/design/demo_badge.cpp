@@ -1,5 +1,6 @@
 #include "ui/design/demo_badge.h"
 
+#include "ui/design/vessa_painting.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
@@ -85,8 +86,7 @@ void DemoBadge::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(r, badgeRadius, badgeRadius);
     painter.fillPath(shape, VessaTheme::inset());
-    painter.setPen(QPen(VessaTheme::border(), 1));
-    painter.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), badgeRadius - 0.5, badgeRadius - 0.5);
+    vessaStrokeRoundedRect(painter, r, badgeRadius, VessaTheme::border(), 1);
     painter.setFont(labelFont());
     painter.setPen(VessaTheme::text());
     painter.drawText(r, Qt::AlignCenter, title);

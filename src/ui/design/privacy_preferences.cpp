@@ -4,8 +4,24 @@
 
 namespace zorvik {
 
+namespace {
+
+std::optional<bool> readEnabled(const SettingsStore &store, const QString &key)
+{
+    const auto stored = store.boolean(key);
+    return stored.ok() ? std::optional<bool>(stored.value) : std::nullopt;
+}
+
+bool writeEnabled(SettingsStore &store, const QString &key, bool enabled)
+{
+    return store.setBoolean(key, enabled);
+}
+
+} // namespace
+
 PrivacyPreferences::PrivacyPreferences(SettingsStore *store, QObject *parent)
     : QObject(parent)
+    , m_enabled(this, &PrivacyPreferences::isEnabledChanged, settingsKey, false, {readEnabled, writeEnabled})
 {
     attachStore(store);
 }
@@ -14,29 +30,6 @@ PrivacyPreferences &PrivacyPreferences::shared()
 {
     static PrivacyPreferences *instance = new PrivacyPreferences;
     return *instance;
-}
-
-void PrivacyPreferences::attachStore(SettingsStore *store)
-{
-    m_store = store;
-    if (!store)
-        return;
-    const auto stored = store->boolean(settingsKey);
-    const bool enabled = stored.ok() && stored.value;
-    if (enabled != m_enabled) {
-        m_enabled = enabled;
-        Q_EMIT isEnabledChanged(m_enabled);
-    }
-}
-
-void PrivacyPreferences::setEnabled(bool enabled)
-{
-    if (enabled != m_enabled) {
-        m_enabled = enabled;
-        Q_EMIT isEnabledChanged(m_enabled);
-    }
-    if (m_store && !m_store->setBoolean(settingsKey, enabled))
-        Q_EMIT writeFailed();
 }
 
 } // namespace zorvik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/stored_preference.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,20 +20,19 @@ public:
     explicit PrivacyPreferences(SettingsStore *store = nullptr, QObject *parent = nullptr);
 
     static PrivacyPreferences &shared();
-    void attachStore(SettingsStore *store);
+    void attachStore(SettingsStore *store) { m_enabled.attachStore(store); }
 
-    bool isEnabled() const { return m_enabled; }
+    bool isEnabled() const { return m_enabled.value(); }
     // Always writes the flag; observers hear only a real change.
-    void setEnabled(bool enabled);
-    void toggle() { setEnabled(!m_enabled); }
+    void setEnabled(bool enabled) { m_enabled.set(enabled); }
+    void toggle() { setEnabled(!isEnabled()); }
 
 Q_SIGNALS:
     void isEnabledChanged(bool enabled);
     void writeFailed();
 
 private:
-    SettingsStore *m_store = nullptr;
-    bool m_enabled = false;
+    StoredPreference<PrivacyPreferences, bool> m_enabled;
 };
 
 } // namespace zorvik

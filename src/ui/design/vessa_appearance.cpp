@@ -22,8 +22,25 @@ std::optional<VessaAppearance> vessaAppearanceFromRawValue(const QString &raw)
     return std::nullopt;
 }
 
+namespace {
+
+std::optional<VessaAppearance> readAppearance(const SettingsStore &store, const QString &key)
+{
+    const auto stored = store.text(key);
+    return stored.ok() ? vessaAppearanceFromRawValue(stored.value) : std::nullopt;
+}
+
+bool writeAppearance(SettingsStore &store, const QString &key, VessaAppearance appearance)
+{
+    return store.setText(key, vessaAppearanceRawValue(appearance));
+}
+
+} // namespace
+
 VessaAppearancePreferences::VessaAppearancePreferences(SettingsStore *store, QObject *parent)
     : QObject(parent)
+    , m_appearance(this, &VessaAppearancePreferences::appearanceChanged, settingsKey, VessaAppearance::System,
+                   {readAppearance, writeAppearance})
 {
     attachStore(store);
 }
@@ -32,30 +49,6 @@ VessaAppearancePreferences &VessaAppearancePreferences::shared()
 {
     static VessaAppearancePreferences *instance = new VessaAppearancePreferences;
     return *instance;
-}
-
-void VessaAppearancePreferences::attachStore(SettingsStore *store)
-{
-    m_store = store;
-    if (!store)
-        return;
-    const auto stored = store->text(settingsKey);
-    const VessaAppearance appearance =
-        stored.ok() ? vessaAppearanceFromRawValue(stored.value).value_or(VessaAppearance::System) : VessaAppearance::System;
-    if (appearance != m_appearance) {
-        m_appearance = appearance;
-        Q_EMIT appearanceChanged(m_appearance);
-    }
-}
-
-void VessaAppearancePreferences::setAppearance(VessaAppearance appearance)
-{
-    if (appearance != m_appearance) {
-        m_appearance = appearance;
-        Q_EMIT appearanceChanged(m_appearance);
-    }
-    if (m_store && !m_store->setText(settingsKey, vessaAppearanceRawValue(appearance)))
-        Q_EMIT writeFailed();
 }
 
 } // namespace zorvik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/stored_preference.h"
+
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -26,18 +28,17 @@ public:
     explicit VessaAppearancePreferences(SettingsStore *store = nullptr, QObject *parent = nullptr);
 
     static VessaAppearancePreferences &shared();
-    void attachStore(SettingsStore *store);
+    void attachStore(SettingsStore *store) { m_appearance.attachStore(store); }
 
-    VessaAppearance appearance() const { return m_appearance; }
-    void setAppearance(VessaAppearance appearance);
+    VessaAppearance appearance() const { return m_appearance.value(); }
+    void setAppearance(VessaAppearance appearance) { m_appearance.set(appearance); }
 
 Q_SIGNALS:
     void appearanceChanged(zorvik::VessaAppearance appearance);
     void writeFailed();
 
 private:
-    SettingsStore *m_store = nullptr;
-    VessaAppearance m_appearance = VessaAppearance::System;
+    StoredPreference<VessaAppearancePreferences, VessaAppearance> m_appearance;
 };
 
 } // namespace zorvik

@@ -14,11 +14,6 @@ namespace zorvik {
 namespace {
 const QString fusion = QStringLiteral("fusion");
 
-bool paletteIsDark(const QPalette &palette)
-{
-    return palette.color(QPalette::Window).lightnessF() < palette.color(QPalette::WindowText).lightnessF();
-}
-
 void setStyleNamed(const QString &name)
 {
     if (QApplication::style() && QApplication::style()->name().compare(name, Qt::CaseInsensitive) == 0)
@@ -58,11 +53,11 @@ VessaResolvedAppearance VessaAppearanceRoot::resolve(VessaAppearance choice, boo
 
 void VessaAppearanceRoot::applyAppearance()
 {
-    const bool desktopDark = m_desktop ? m_desktop->prefersDark() : paletteIsDark(m_desktopPalette);
+    const bool desktopDark = m_desktop ? m_desktop->prefersDark() : desktopPaletteIsDark(m_desktopPalette);
     const bool contrast = m_desktop && m_desktop->highContrast();
     const VessaAppearance choice = m_appearance->appearance();
     const VessaResolvedAppearance resolved = resolve(choice, desktopDark, contrast);
-    const bool own = choice != VessaAppearance::System || paletteIsDark(m_desktopPalette) != vessaIsDark(resolved);
+    const bool own = choice != VessaAppearance::System || desktopPaletteIsDark(m_desktopPalette) != vessaIsDark(resolved);
     if (m_applied && resolved == m_resolved && own == m_ownPalette)
         return;
     const bool changed = !m_applied || resolved != m_resolved;

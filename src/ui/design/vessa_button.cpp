@@ -1,6 +1,7 @@
 #include "ui/design/vessa_button.h"
 
 #include "ui/design/vessa_focus_ring.h"
+#include "ui/design/vessa_painting.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
@@ -174,14 +175,8 @@ void VessaButton::paintEvent(QPaintEvent *)
         const QColor base = m_kind == Kind::Primary ? QColor(Qt::black) : VessaTheme::brand();
         painter.fillPath(shape, VessaTheme::withOpacity(base, wash));
     }
-    const qreal line = borderWidth();
-    const QColor lineColor = border();
-    if (lineColor.alpha() > 0) {
-        const QRectF inner = outer.adjusted(line / 2, line / 2, -line / 2, -line / 2);
-        painter.setPen(QPen(lineColor, line));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(inner, cornerRadius - line / 2, cornerRadius - line / 2);
-    }
+    if (const QColor lineColor = border(); lineColor.alpha() > 0)
+        vessaStrokeRoundedRect(painter, outer, cornerRadius, lineColor, borderWidth());
 
     // Label and symbol, centred together.
     const QFont font = labelFont();

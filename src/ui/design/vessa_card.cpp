@@ -1,5 +1,6 @@
 #include "ui/design/vessa_card.h"
 
+#include "ui/design/vessa_painting.h"
 #include "ui/design/vessa_text_preferences.h"
 
 #include <QHBoxLayout>
@@ -63,40 +64,33 @@ public:
     // The lines as shown at `width`, the last one elided when the text is longer.
     QStringList lines(qreal width) const
     {
-        const QFont f = font();
+        const QFont f = textFont();
         QTextLayout layout(m_text, f);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         layout.beginLayout();
         QStringList result;
-        int lastStart = 0;
-        bool cut = false;
         while (true) {
             QTextLine line = layout.createLine();
             if (!line.isValid())
                 break;
             line.setLineWidth(width);
             if (result.size() == m_maxLines - 1) {
-                lastStart = line.textStart();
-                const QString rest = m_text.mid(lastStart);
-                const QString elided = QFontMetricsF(f).elidedText(rest, Qt::ElideRight, width);
-                result << elided;
-                cut = elided != rest;
+                result << QFontMetricsF(f).elidedText(m_text.mid(line.textStart()), Qt::ElideRight, width);
                 break;
             }
             result << m_text.mid(line.textStart(), line.textLength()).trimmed();
         }
         layout.endLayout();
-        Q_UNUSED(cut);
         return result;
     }
 
-    QFont font() const { return VessaTextPreferences::shared().font(m_baseSize); }
+    QFont textFont() const { return VessaTextPreferences::shared().font(m_baseSize); }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
-        const qreal lineHeight = QFontMetricsF(font()).lineSpacing();
+        const qreal lineHeight = QFontMetricsF(textFont()).lineSpacing();
         return qMax(qCeil(m_minHeight), qCeil(lines(width).size() * lineHeight));
     }
     QSize sizeHint() const override { return {200, heightForWidth(200)}; }
@@ -106,9 +100,10 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setFont(font());
+        const QFont font = textFont();
+        painter.setFont(font);
         painter.setPen(VessaTheme::secondaryText());
-        const QFontMetricsF metrics(font());
+        const QFontMetricsF metrics(font);
         qreal y = 0;
         for (const QString &line : lines(width())) {
             painter.drawText(QPointF(0, y + metrics.ascent()), line);
@@ -122,6 +117,15 @@ private:
     qreal m_baseSize;
     qreal m_minHeight;
 };
+
+// The sum the ring divides among its segments; negative values count as nothing.
+double positiveTotal(const QList<VessaDonutSegment> &segments)
+{
+    double total = 0;
+    for (const auto &s : segments)
+        total += qMax(0.0, s.value);
+    return total;
+}
 
 } // namespace
 
@@ -259,9 +263,7 @@ void VessaCard::paintEvent(QPaintEvent *)
         painter.fillPath(shape, VessaTheme::surface());
     if (m_accent && !m_balance)
         painter.fillPath(shape, VessaTheme::withOpacity(VessaTheme::color(*m_accent), 0.045));
-    painter.setPen(QPen(VessaTheme::border(), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(outer.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
+    vessaStrokeRoundedRect(painter, outer, cornerRadius, VessaTheme::border(), 1);
 }
 
 VessaCard *vessaCard(QWidget *content, std::optional<qreal> minHeight, std::optional<qreal> height, bool balance,
@@ -325,9 +327,7 @@ std::optional<int> VessaDonutRing::segmentAt(const QPointF &point) const
     const qreal distance = std::hypot(d.x(), d.y());
     if (radius <= 0 || distance < innerRadiusRatio * radius || distance > radius)
         return std::nullopt;
-    double total = 0;
-    for (const auto &s : m_segments)
-        total += qMax(0.0, s.value);
+    const double total = positiveTotal(m_segments);
     if (total <= 0)
         return std::nullopt;
     // Clockwise from twelve o'clock, as the ring is drawn.
@@ -346,9 +346,7 @@ std::optional<int> VessaDonutRing::segmentAt(const QPointF &point) const
 
 void VessaDonutRing::paintEvent(QPaintEvent *)
 {
-    double total = 0;
-    for (const auto &s : m_segments)
-        total += qMax(0.0, s.value);
+    const double total = positiveTotal(m_segments);
     if (total <= 0)
         return;
     QPainter painter(this);

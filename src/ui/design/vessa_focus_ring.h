@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "ui/design/vessa_overlay.h"
 
 namespace zorvik {
 
 // The brand-coloured ring drawn around a focused control, outside its own rectangle. It
 // lives beside the control (in the same parent) so it can reach past the control's edges
 // without taking any room in the layout.
-class VessaFocusRing final : public QWidget {
+class VessaFocusRing final : public VessaOverlay {
     Q_OBJECT
 
 public:
@@ -19,13 +18,10 @@ public:
     bool isActive() const { return m_active; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void follow() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void follow();
-
-    QPointer<QWidget> m_target;
     qreal m_outset;
     qreal m_radius;
     qreal m_lineWidth;

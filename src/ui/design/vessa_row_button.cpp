@@ -1,5 +1,6 @@
 #include "ui/design/vessa_row_button.h"
 
+#include "ui/design/vessa_painting.h"
 #include "ui/design/vessa_theme.h"
 
 #include <QChildEvent>
@@ -44,12 +45,8 @@ void VessaRowButton::paintEvent(QPaintEvent *)
         painter.setBrush(VessaTheme::hover());
         painter.drawRoundedRect(r, cornerRadius, cornerRadius);
     }
-    if (hasFocus()) {
-        const qreal half = focusLineWidth / 2;
-        painter.setPen(QPen(VessaTheme::brand(), focusLineWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(r.adjusted(half, half, -half, -half), cornerRadius - half, cornerRadius - half);
-    }
+    if (hasFocus())
+        vessaStrokeRoundedRect(painter, r, cornerRadius, VessaTheme::brand(), focusLineWidth);
 }
 
 void VessaRowButton::enterEvent(QEnterEvent *event)

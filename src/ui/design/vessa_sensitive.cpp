@@ -5,7 +5,6 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QShortcut>
@@ -22,15 +21,13 @@ constexpr qreal explanationSize = 12;
 
 VessaSensitive::VessaSensitive(QWidget *content, bool canDismiss, std::function<void()> onDismiss,
                                PrivacyPreferences *privacy)
-    : QWidget(content->parentWidget())
-    , m_content(content)
+    : VessaOverlay(content)
     , m_privacy(privacy ? privacy : &PrivacyPreferences::shared())
     , m_canDismiss(canDismiss)
     , m_onDismiss(std::move(onDismiss))
 {
     setObjectName(QStringLiteral("privacy-cover"));
     setAttribute(Qt::WA_TransparentForMouseEvents, !canDismiss);
-    setFocusPolicy(Qt::NoFocus);
 
     auto *column = new QVBoxLayout(this);
     column->setSpacing(12);
@@ -64,65 +61,43 @@ VessaSensitive::VessaSensitive(QWidget *content, bool canDismiss, std::function<
     QSizePolicy policy = content->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     content->setSizePolicy(policy);
-    content->installEventFilter(this);
-    connect(content, &QObject::destroyed, this, &QObject::deleteLater);
     connect(m_privacy, &PrivacyPreferences::isEnabledChanged, this, &VessaSensitive::apply);
-    QWidget::hide();
     apply(m_privacy->isEnabled());
 }
 
 void VessaSensitive::apply(bool enabled)
 {
-    if (!m_content || enabled == m_masking) {
+    QWidget *content = target();
+    if (!content || enabled == m_masking) {
         follow();
         return;
     }
     m_masking = enabled;
     if (enabled) {
-        m_contentWasHidden = m_content->isHidden();
-        m_contentWasDisabled = m_content->testAttribute(Qt::WA_ForceDisabled);
+        m_contentWasHidden = content->isHidden();
+        m_contentWasDisabled = content->testAttribute(Qt::WA_ForceDisabled);
         // Hidden is also silent for assistive tools and out of the focus chain.
-        m_content->setEnabled(false);
-        m_content->hide();
+        content->setEnabled(false);
+        content->hide();
     } else {
         if (!m_contentWasDisabled)
-            m_content->setEnabled(true);
+            content->setEnabled(true);
         if (!m_contentWasHidden)
-            m_content->show();
+            content->show();
     }
     follow();
 }
 
 void VessaSensitive::follow()
 {
-    if (!m_content)
+    if (!target())
         return;
-    if (parentWidget() != m_content->parentWidget())
-        setParent(m_content->parentWidget());
+    adoptTargetParent();
     if (!m_masking || !parentWidget() || m_contentWasHidden) {
         QWidget::hide();
         return;
     }
-    setGeometry(m_content->geometry());
-    QWidget::show();
-    raise();
-}
-
-bool VessaSensitive::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_content) {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::ParentChange:
-        case QEvent::ZOrderChange:
-            follow();
-            break;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    showOverTarget();
 }
 
 void VessaSensitive::paintEvent(QPaintEvent *)
@@ -140,8 +115,8 @@ void VessaSensitive::dismiss()
         m_onDismiss();
         return;
     }
-    if (m_content)
-        if (QWidget *window = m_content->window())
+    if (QWidget *content = target())
+        if (QWidget *window = content->window())
             window->close();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "ui/design/vessa_overlay.h"
+
 #include <functional>
 
 class QLabel;
@@ -16,7 +16,7 @@ class VessaButton;
 // the cover shows "••••" in its place; a cover that can dismiss also explains itself and
 // offers "Zavřít" (Esc), so a masked sheet can still be closed.
 // The cover is a sibling of the content, laid over it; it follows the content's geometry.
-class VessaSensitive final : public QWidget {
+class VessaSensitive final : public VessaOverlay {
     Q_OBJECT
 
 public:
@@ -30,22 +30,20 @@ public:
     VessaSensitive(QWidget *content, bool canDismiss, std::function<void()> onDismiss = {},
                    PrivacyPreferences *privacy = nullptr);
 
-    QWidget *content() const { return m_content; }
+    QWidget *content() const { return target(); }
     bool isMasking() const { return m_masking; }
     bool canDismiss() const { return m_canDismiss; }
     QLabel *explanationLabel() const { return m_explanation; }
     VessaButton *closeButton() const { return m_close; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void follow() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void apply(bool enabled);
-    void follow();
     void dismiss();
 
-    QPointer<QWidget> m_content;
     PrivacyPreferences *m_privacy;
     bool m_canDismiss;
     std::function<void()> m_onDismiss;

@@ -1,6 +1,7 @@
 #include "ui/design/vessa_text_preferences.h"
 
 #include "platform/settings_store.h"
+#include "ui/design/vessa_binding.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -31,8 +32,25 @@ std::optional<VessaTextSize> vessaTextSizeFromRawValue(const QString &raw)
     return std::nullopt;
 }
 
+namespace {
+
+std::optional<VessaTextSize> readTextSize(const SettingsStore &store, const QString &key)
+{
+    const auto stored = store.text(key);
+    return stored.ok() ? vessaTextSizeFromRawValue(stored.value) : std::nullopt;
+}
+
+bool writeTextSize(SettingsStore &store, const QString &key, VessaTextSize size)
+{
+    return store.setText(key, vessaTextSizeRawValue(size));
+}
+
+} // namespace
+
 VessaTextPreferences::VessaTextPreferences(SettingsStore *store, QObject *parent)
     : QObject(parent)
+    , m_size(this, &VessaTextPreferences::sizeChanged, settingsKey, VessaTextSize::Standard,
+             {readTextSize, writeTextSize})
 {
     attachStore(store);
 }
@@ -41,30 +59,6 @@ VessaTextPreferences &VessaTextPreferences::shared()
 {
     static VessaTextPreferences *instance = new VessaTextPreferences;
     return *instance;
-}
-
-void VessaTextPreferences::attachStore(SettingsStore *store)
-{
-    m_store = store;
-    if (!store)
-        return;
-    const auto stored = store->text(settingsKey);
-    const VessaTextSize size = stored.ok() ? vessaTextSizeFromRawValue(stored.value).value_or(VessaTextSize::Standard)
-                                           : VessaTextSize::Standard;
-    if (size != m_size) {
-        m_size = size;
-        Q_EMIT sizeChanged(m_size);
-    }
-}
-
-void VessaTextPreferences::setSize(VessaTextSize size)
-{
-    if (size != m_size) {
-        m_size = size;
-        Q_EMIT sizeChanged(m_size);
-    }
-    if (m_store && !m_store->setText(settingsKey, vessaTextSizeRawValue(size)))
-        Q_EMIT writeFailed();
 }
 
 qreal VessaTextPreferences::factor(VessaTextSize size)
@@ -95,20 +89,10 @@ qreal VessaTextPreferences::pixelSize(const QFont &font)
     return font.pointSizeF() / pointsPerPixel;
 }
 
-} // namespace zorvik
-
-namespace zorvik {
-
 void VessaTextPreferences::bindFont(QWidget *widget, qreal base, QFont::Weight weight)
 {
-    const auto apply = [widget, base, weight] { widget->setFont(shared().font(base, weight)); };
-    apply();
-    const char *key = "_vessaFontBinding";
-    if (auto *old = widget->property(key).value<QObject *>())
-        delete old;
-    auto *binding = new QObject(widget);
-    widget->setProperty(key, QVariant::fromValue<QObject *>(binding));
-    QObject::connect(&shared(), &VessaTextPreferences::sizeChanged, binding, apply);
+    vessaKeepInStep(widget, "_vessaFontBinding", &shared(), &VessaTextPreferences::sizeChanged,
+                    [widget, base, weight] { widget->setFont(shared().font(base, weight)); });
 }
 
 } // namespace zorvik

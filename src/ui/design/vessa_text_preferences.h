@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/stored_preference.h"
+
 #include <QFont>
 #include <QObject>
 #include <QString>
@@ -33,20 +35,20 @@ public:
     static VessaTextPreferences &shared();
     // Reads the step from `store` (nullptr: keeps the current step in memory) and writes
     // there from now on.
-    void attachStore(SettingsStore *store);
+    void attachStore(SettingsStore *store) { m_size.attachStore(store); }
 
-    VessaTextSize size() const { return m_size; }
+    VessaTextSize size() const { return m_size.value(); }
     // Always writes the raw value; observers hear only a real change.
-    void setSize(VessaTextSize size);
+    void setSize(VessaTextSize size) { m_size.set(size); }
 
     static qreal factor(VessaTextSize size);
-    qreal factor() const { return factor(m_size); }
+    qreal factor() const { return factor(size()); }
     static qreal scaled(qreal base, VessaTextSize size) { return base * factor(size); }
-    qreal scaled(qreal base) const { return scaled(base, m_size); }
+    qreal scaled(qreal base) const { return scaled(base, size()); }
 
     // A font of the desktop's family at `base` pixels scaled by the step.
     static QFont font(qreal base, VessaTextSize size, QFont::Weight weight = QFont::Normal);
-    QFont font(qreal base, QFont::Weight weight = QFont::Normal) const { return font(base, m_size, weight); }
+    QFont font(qreal base, QFont::Weight weight = QFont::Normal) const { return font(base, size(), weight); }
     // A font exactly `pixels` high, without scaling (for sizes that follow a component).
     static QFont fixedFont(qreal pixels, QFont::Weight weight = QFont::Normal);
     // The pixel size of a font made by font() or fixedFont().
@@ -61,8 +63,7 @@ Q_SIGNALS:
     void writeFailed();
 
 private:
-    SettingsStore *m_store = nullptr;
-    VessaTextSize m_size = VessaTextSize::Standard;
+    StoredPreference<VessaTextPreferences, VessaTextSize> m_size;
 };
 
 } // namespace zorvik

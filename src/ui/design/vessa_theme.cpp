@@ -1,6 +1,7 @@
 #include "ui/design/vessa_theme.h"
 
-#include <QPointer>
+#include "ui/design/vessa_binding.h"
+
 #include <QWidget>
 #include <optional>
 
@@ -157,7 +158,7 @@ VessaThemeChanges &VessaTheme::changes()
 
 void VessaTheme::bindForeground(QWidget *widget, Token token)
 {
-    const auto apply = [widget, token] {
+    vessaKeepInStep(widget, "_vessaForegroundBinding", &changes(), &VessaThemeChanges::appearanceChanged, [widget, token] {
         QPalette p = widget->palette();
         const QColor c = color(token);
         for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
@@ -165,15 +166,7 @@ void VessaTheme::bindForeground(QWidget *widget, Token token)
             p.setColor(QPalette::Inactive, role, c);
         }
         widget->setPalette(p);
-    };
-    apply();
-    // A second bind replaces the first rather than racing it.
-    const char *key = "_vessaForegroundBinding";
-    if (auto *old = widget->property(key).value<QObject *>())
-        delete old;
-    auto *binding = new QObject(widget);
-    widget->setProperty(key, QVariant::fromValue<QObject *>(binding));
-    QObject::connect(&changes(), &VessaThemeChanges::appearanceChanged, binding, apply);
+    });
 }
 
 QColor VessaTheme::balanceGradientStart()

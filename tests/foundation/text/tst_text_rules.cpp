@@ -11,7 +11,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("folded");
-        QTest::newRow("spec example") << QStringLiteral("Pohyb na účtu") << QStringLiteral("pohyb na uctu");
+        QTest::newRow("capital and caron") << QStringLiteral("Pohyb na účtu") << QStringLiteral("pohyb na uctu");
         QTest::newRow("caron capital") << QStringLiteral("Č") << QStringLiteral("c");
         QTest::newRow("upper with double space") << QStringLiteral("KAUFLAND  CESKA REPUBLIKA")
                                                   << QStringLiteral("kaufland ceska republika");

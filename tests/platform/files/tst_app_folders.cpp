@@ -1,8 +1,8 @@
 #include <QtTest>
 
 #include "platform/app_folders.h"
+#include "support/temp_folder.h"
 
-#include <QTemporaryDir>
 #include <sys/stat.h>
 
 using namespace zorvik;
@@ -11,20 +11,6 @@ using Status = FileRead::Status;
 Q_DECLARE_METATYPE(zorvik::FileRead::Status)
 
 namespace {
-
-int modeOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
-
-bool writePlain(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
 
 QByteArray contentOf(const QString &path)
 {
@@ -37,8 +23,7 @@ QByteArray contentOf(const QString &path)
 class AppFoldersTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString at(const QString &relative) const { return m_dir.filePath(relative); }
+    TempFolder m_dir;
 
 private Q_SLOTS:
     void rootsStayOutOfTheUsersFolders()
@@ -46,10 +31,10 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(AppFolders::dataRoot().contains(QLatin1String(".qttest")));
         QVERIFY(AppFolders::configRoot().contains(QLatin1String(".qttest")));
-        AppFolders::setDataRootOverride(at(QStringLiteral("data")));
-        AppFolders::setConfigRootOverride(at(QStringLiteral("config")));
-        QCOMPARE(AppFolders::dataRoot(), at(QStringLiteral("data")));
-        QCOMPARE(AppFolders::configRoot(), at(QStringLiteral("config")));
+        AppFolders::setDataRootOverride(m_dir.at(QStringLiteral("data")));
+        AppFolders::setConfigRootOverride(m_dir.at(QStringLiteral("config")));
+        QCOMPARE(AppFolders::dataRoot(), m_dir.at(QStringLiteral("data")));
+        QCOMPARE(AppFolders::configRoot(), m_dir.at(QStringLiteral("config")));
         AppFolders::setDataRootOverride({});
         AppFolders::setConfigRootOverride({});
         QVERIFY(AppFolders::dataRoot().contains(QLatin1String(".qttest")));
@@ -57,26 +42,26 @@ private Q_SLOTS:
 
     void atomicWriteCreatesPrivateFoldersAndFile()
     {
-        const QString path = at(QStringLiteral("new/deeper/accounts.json"));
+        const QString path = m_dir.at(QStringLiteral("new/deeper/accounts.json"));
         QVERIFY(writeFileAtomically(path, "{}"));
         QCOMPARE(contentOf(path), QByteArray("{}"));
-        QCOMPARE(modeOf(path), 0600);
-        QCOMPARE(modeOf(at(QStringLiteral("new"))), 0700);
-        QCOMPARE(modeOf(at(QStringLiteral("new/deeper"))), 0700);
+        QCOMPARE(fileMode(path), 0600);
+        QCOMPARE(fileMode(m_dir.at(QStringLiteral("new"))), 0700);
+        QCOMPARE(fileMode(m_dir.at(QStringLiteral("new/deeper"))), 0700);
         // A folder that was there before keeps its mode.
-        QCOMPARE(modeOf(m_dir.path()), 0700);
-        QVERIFY(QDir(at(QStringLiteral("new/deeper"))).entryList(QDir::Files | QDir::Hidden) == QStringList{QStringLiteral("accounts.json")});
+        QCOMPARE(fileMode(m_dir.path()), 0700);
+        QVERIFY(QDir(m_dir.at(QStringLiteral("new/deeper"))).entryList(QDir::Files | QDir::Hidden) == QStringList{QStringLiteral("accounts.json")});
     }
 
     void atomicWriteReplacesAndTightensAnExistingFile()
     {
-        const QString path = at(QStringLiteral("existing.json"));
-        QVERIFY(writePlain(path, "old content that is longer"));
+        const QString path = m_dir.at(QStringLiteral("existing.json"));
+        QVERIFY(writePlainFile(path, "old content that is longer"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                                 | QFileDevice::ReadOther));
         QVERIFY(writeFileAtomically(path, "new"));
         QCOMPARE(contentOf(path), QByteArray("new"));
-        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(fileMode(path), 0600);
     }
 
     void failedAtomicWriteLeavesNothing_data()
@@ -88,15 +73,15 @@ private Q_SLOTS:
     void failedAtomicWriteLeavesNothing()
     {
         QFETCH(QString, relativePath);
-        QTemporaryDir dir;
-        QVERIFY(writePlain(dir.filePath(QStringLiteral("blocker")), "keep"));
+        TempFolder dir;
+        QVERIFY(writePlainFile(dir.at(QStringLiteral("blocker")), "keep"));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-        QVERIFY(!writeFileAtomically(dir.filePath(relativePath), "data"));
-        QCOMPARE(contentOf(dir.filePath(QStringLiteral("blocker"))), QByteArray("keep"));
-        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
+        QVERIFY(!writeFileAtomically(dir.at(relativePath), "data"));
+        QCOMPARE(contentOf(dir.at(QStringLiteral("blocker"))), QByteArray("keep"));
+        QVERIFY(QFileInfo(dir.at(QStringLiteral("folder"))).isDir());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{QStringLiteral("blocker"), QStringLiteral("folder")}));
-        QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
+        QVERIFY(QDir(dir.at(QStringLiteral("folder"))).isEmpty());
     }
 
     void boundedRead_data()
@@ -122,15 +107,15 @@ private Q_SLOTS:
         QFETCH(qint64, limit);
         QFETCH(Status, status);
         QFETCH(QByteArray, data);
-        QTemporaryDir dir;
-        QVERIFY(writePlain(dir.filePath(QStringLiteral("ten")), "0123456789"));
-        QVERIFY(writePlain(dir.filePath(QStringLiteral("empty")), ""));
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("ten")), dir.filePath(QStringLiteral("link"))));
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("dangling"))));
+        TempFolder dir;
+        QVERIFY(writePlainFile(dir.at(QStringLiteral("ten")), "0123456789"));
+        QVERIFY(writePlainFile(dir.at(QStringLiteral("empty")), ""));
+        QVERIFY(QFile::link(dir.at(QStringLiteral("ten")), dir.at(QStringLiteral("link"))));
+        QVERIFY(QFile::link(dir.at(QStringLiteral("gone")), dir.at(QStringLiteral("dangling"))));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.at(QStringLiteral("fifo"))).constData(), 0600), 0);
 
-        const FileRead read = readFileWithLimit(dir.filePath(name), limit);
+        const FileRead read = readFileWithLimit(dir.at(name), limit);
         QCOMPARE(read.status, status);
         QCOMPARE(read.data, data);
     }

@@ -2,27 +2,18 @@
 
 #include "platform/app_folders.h"
 #include "platform/sqlite_settings_store.h"
+#include "support/temp_folder.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cmath>
 #include <limits>
-#include <sys/stat.h>
 
 using namespace zorvik;
 
 Q_DECLARE_METATYPE(zorvik::SettingsValue)
 
 namespace {
-
-int modeOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
 
 // Two values are the same setting when equal, or both numbers that are NaN.
 bool sameValue(const SettingsValue &a, const SettingsValue &b)
@@ -57,8 +48,8 @@ void makeDatabaseRefuseWrites(const QString &path)
 class SqliteSettingsStoreTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString path() const { return m_dir.filePath(QStringLiteral("settings.sqlite")); }
+    TempFolder m_dir;
+    QString path() const { return m_dir.at(QStringLiteral("settings.sqlite")); }
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -166,15 +157,15 @@ private Q_SLOTS:
 
     void fileIsPrivate()
     {
-        const QString nested = m_dir.filePath(QStringLiteral("config/zorvik/settings.sqlite"));
-        AppFolders::setConfigRootOverride(m_dir.filePath(QStringLiteral("config/zorvik")));
+        const QString nested = m_dir.at(QStringLiteral("config/zorvik/settings.sqlite"));
+        AppFolders::setConfigRootOverride(m_dir.at(QStringLiteral("config/zorvik")));
         QCOMPARE(SqliteSettingsStore::defaultFilePath(), nested);
         SqliteSettingsStore store;
         QVERIFY(store.isOpen());
         QVERIFY(store.setText(QStringLiteral("k"), QStringLiteral("v")));
-        QCOMPARE(modeOf(nested), 0600);
-        QCOMPARE(modeOf(m_dir.filePath(QStringLiteral("config"))), 0700);
-        QCOMPARE(modeOf(m_dir.filePath(QStringLiteral("config/zorvik"))), 0700);
+        QCOMPARE(fileMode(nested), 0600);
+        QCOMPARE(fileMode(m_dir.at(QStringLiteral("config"))), 0700);
+        QCOMPARE(fileMode(m_dir.at(QStringLiteral("config/zorvik"))), 0700);
     }
 
     void defaultLocationIsOutsideTheUsersFolders()
@@ -197,16 +188,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, relativePath);
         QFETCH(QByteArray, blockerContent);
-        QTemporaryDir dir;
-        const QString blocker = dir.filePath(QStringLiteral("blocker"));
+        TempFolder dir;
+        const QString blocker = dir.at(QStringLiteral("blocker"));
         if (blockerContent.isEmpty()) {
             QVERIFY(QDir().mkdir(blocker));
         } else {
-            QFile f(blocker);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(blockerContent);
+            QVERIFY(writePlainFile(blocker, blockerContent));
         }
-        SqliteSettingsStore store(dir.filePath(relativePath));
+        SqliteSettingsStore store(dir.at(relativePath));
         QVERIFY(!store.isOpen());
         QVERIFY(!store.setText(QStringLiteral("k"), QStringLiteral("v")));
         QVERIFY(!store.remove(QStringLiteral("k")));

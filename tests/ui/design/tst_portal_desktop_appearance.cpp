@@ -1,4 +1,4 @@
-#include "ui/design/desktop_appearance.h"
+#include "ui/design/portal_desktop_appearance.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -121,4 +121,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestDesktopAppearance)
-#include "tst_desktop_appearance.moc"
+#include "tst_portal_desktop_appearance.moc"
