@@ -1,0 +1,278 @@
+#include "core/bank/vur_api_client.h"
+
+#include "core/accounts/vur_secret.h"
+#include "core/accounts/vur_token_error.h"
+#include "core/accounts/vur_token_validator.h"
+#include "core/bank/vur_api_error.h"
+#include "core/bank/vur_dates.h"
+#include "core/bank/vur_request_gate.h"
+#include "core/bank/vur_statement_decoder.h"
+#include "foundation/operation_cancelled.h"
+#include "foundation/text_rules.h"
+#include "platform/abort_on_cancel.h"
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QScopeGuard>
+#include <QScopedPointer>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <charconv>
+#include <exception>
+
+#ifndef ZORVIK_VUR_API_BASE_DEFAULT
+#define ZORVIK_VUR_API_BASE_DEFAULT "https://api.bank.invalid/v1/rest/"
+#endif
+
+namespace zorvik {
+
+namespace {
+
+constexpr double defaultRetryAfter = 30;
+
+// Cookies are neither sent nor kept, whatever a request's attributes say.
+class NoCookieJar final : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
+bool isLoopbackHost(const QString &host)
+{
+    QHostAddress address;
+    if (address.setAddress(host))
+        return address.isLoopback();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+}
+
+// Failures of the connection itself, as opposed to errors Qt derives from an HTTP status.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    const int code = int(error);
+    return (code >= 1 && code < 200) || (code >= 300 && code < 400);
+}
+
+// The whole header must be a number of seconds; anything else (an HTTP date, words,
+// white space) means the default wait.
+double retryAfterSeconds(QByteArray text)
+{
+    if (text.startsWith('+'))
+        text.remove(0, 1);
+    double value = 0;
+    const char *first = text.constData();
+    const char *last = first + text.size();
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (text.isEmpty() || ec != std::errc() || end != last)
+        return defaultRetryAfter;
+    return value;
+}
+
+// Removes the token and everything shaped like one before the text is parsed.
+std::optional<VurStatement> scrubAndDecode(const QByteArray &body, const QString &token)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(body);
+    if (utf8.hasError())
+        return std::nullopt;
+    text.replace(token, tokenPlaceholder, Qt::CaseSensitive);
+    text = replacingTokenRuns(text);
+    try {
+        return VurStatementDecoder::decode(text.toUtf8());
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+VurAPIClient::VurAPIClient(VurRequestGate &gate, const QUrl &baseUrl, VurTransportLimits limits, QObject *parent)
+    : QObject(parent), m_gate(gate), m_limits(limits), m_network(new QNetworkAccessManager(this))
+{
+    if (baseUrl.isValid())
+        m_baseUrl = acceptedBaseUrl(baseUrl.toString()).value_or(QUrl());
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_network->setCookieJar(new NoCookieJar(m_network));
+    m_network->setStrictTransportSecurityEnabled(false);
+    m_network->setAutoDeleteReplies(false);
+}
+
+VurAPIClient::~VurAPIClient() = default;
+
+Instant VurAPIClient::nextAllowed(const QString &tokenID) const
+{
+    return m_gate.nextAllowed(tokenID);
+}
+
+QUrl VurAPIClient::configuredBaseUrl()
+{
+    const QString fromEnvironment = qEnvironmentVariable("ZORVIK_VUR_API_BASE");
+    const QString text = fromEnvironment.isEmpty() ? QStringLiteral(ZORVIK_VUR_API_BASE_DEFAULT) : fromEnvironment;
+    if (const auto url = acceptedBaseUrl(text))
+        return *url;
+    qWarning("Zorvik: bank base URL \"%s\" refused: it must be https, or http on a loopback address.",
+             qUtf8Printable(text));
+    return {};
+}
+
+std::optional<QUrl> VurAPIClient::acceptedBaseUrl(const QString &text)
+{
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return std::nullopt;
+    if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && isLoopbackHost(url.host())))
+        return std::nullopt;
+    QString path = url.path();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    url.setPath(path);
+    return url;
+}
+
+QUrl VurAPIClient::makeUrl(const QString &token, const VurStatementRequest &request) const
+{
+    // The token is 64 letters and digits and the days are "yyyy-MM-dd": nothing to escape.
+    QString path = m_baseUrl.path();
+    if (request.isLast()) {
+        path += QStringLiteral("last/") + token;
+    } else {
+        path += QStringLiteral("periods/") + token + QLatin1Char('/') + VurDates::string(request.range()->start())
+            + QLatin1Char('/') + VurDates::string(request.range()->end());
+    }
+    path += QStringLiteral("/transactions.json");
+    QUrl url = m_baseUrl;
+    url.setPath(path);
+    return url;
+}
+
+QCoro::Task<VurStatement> VurAPIClient::fetch(QString token, VurStatementRequest request, CancellationToken cancel)
+{
+    QString validToken;
+    try {
+        validToken = VurTokenValidator::validate(token);
+    } catch (const VurTokenError &) {
+        throw VurAPIError::invalidToken();
+    }
+    if (cancel.isCancelled())
+        throw OperationCancelled();
+    if (!m_baseUrl.isValid())
+        throw VurAPIError::networkUnavailable();
+
+    const QString tokenID = VurSecret::fingerprint(validToken);
+    m_gate.reserve(tokenID);
+
+    // Whatever happens from here, the token stops being in flight before the caller
+    // hears of it; the spacing of the reservation stays.
+    std::exception_ptr failure;
+    std::optional<VurStatement> statement;
+    try {
+        statement = co_await exchange(validToken, tokenID, std::move(request), cancel);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_gate.finish(tokenID);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return std::move(*statement);
+}
+
+QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID, VurStatementRequest request,
+                                                 CancellationToken cancel)
+{
+    // One request on the wire per client, so the bank host sees one connection.
+    while (m_sending) {
+        if (cancel.isCancelled())
+            throw OperationCancelled();
+        const QMetaObject::Connection wake = cancel.onCancelled(this, [this] { Q_EMIT sendSlotFreed(); });
+        co_await qCoro(this, &VurAPIClient::sendSlotFreed);
+        QObject::disconnect(wake);
+    }
+    if (cancel.isCancelled())
+        throw OperationCancelled();
+    m_sending = true;
+    const auto releaseSlot = qScopeGuard([this] {
+        m_sending = false;
+        QMetaObject::invokeMethod(this, &VurAPIClient::sendSlotFreed, Qt::QueuedConnection);
+    });
+
+    QNetworkRequest networkRequest(makeUrl(token, request));
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    networkRequest.setTransferTimeout(int(m_limits.requestTimeout.count()));
+    networkRequest.setRawHeader("Accept", "application/json");
+
+    QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(m_network->get(networkRequest));
+    abortOnCancel(reply.get(), cancel);
+    bool overTime = false;
+    QTimer transferLimit;
+    transferLimit.setSingleShot(true);
+    QObject::connect(&transferLimit, &QTimer::timeout, reply.get(), [&overTime, r = reply.get()] {
+        overTime = true;
+        r->abort();
+    });
+    transferLimit.start(m_limits.transferTimeout);
+
+    co_await reply.get();
+    transferLimit.stop();
+
+    if (cancel.isCancelled())
+        throw OperationCancelled();
+    if (overTime || isTransportError(reply->error()))
+        throw VurAPIError::networkUnavailable();
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid())
+        throw VurAPIError::invalidResponse();
+
+    const int status = statusAttribute.toInt();
+    switch (status) {
+    case 200:
+        break;
+    case 401:
+    case 403:
+    case 500:
+        throw VurAPIError::invalidToken();
+    case 409: {
+        const double retryAfter = reply->hasRawHeader("Retry-After")
+                                      ? retryAfterSeconds(reply->rawHeader("Retry-After"))
+                                      : defaultRetryAfter;
+        throw VurAPIError::throttled(m_gate.penalize(tokenID, retryAfter));
+    }
+    case 413:
+        throw VurAPIError::tooManyRecords();
+    case 422:
+        throw VurAPIError::historyLocked();
+    default:
+        throw VurAPIError::unexpectedHTTP(status);
+    }
+
+    const QByteArray body = reply->readAll();
+    reply.reset();
+    std::optional<VurStatement> statement;
+    if (body.size() > m_limits.offThreadDecodeBytes)
+        statement = co_await QtConcurrent::run(scrubAndDecode, body, token);
+    else
+        statement = scrubAndDecode(body, token);
+    if (cancel.isCancelled())
+        throw OperationCancelled();
+    if (!statement)
+        throw VurAPIError::invalidResponse();
+    co_return std::move(*statement);
+}
+
+} // namespace zorvik

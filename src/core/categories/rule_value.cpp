@@ -1,0 +1,79 @@
+#include "core/categories/rule_value.h"
+
+#include <algorithm>
+
+namespace zorvik {
+
+QString ruleFieldText(RuleField field)
+{
+    switch (field) {
+    case RuleField::merchant:
+        return QStringLiteral("merchant");
+    case RuleField::message:
+        return QStringLiteral("message");
+    case RuleField::variableSymbol:
+        return QStringLiteral("variableSymbol");
+    }
+    return {};
+}
+
+std::optional<RuleField> ruleFieldFromText(const QString &text)
+{
+    for (RuleField f : {RuleField::merchant, RuleField::message, RuleField::variableSymbol}) {
+        if (ruleFieldText(f) == text)
+            return f;
+    }
+    return std::nullopt;
+}
+
+QString ruleAmountSignText(RuleAmountSign sign)
+{
+    switch (sign) {
+    case RuleAmountSign::any:
+        return QStringLiteral("any");
+    case RuleAmountSign::income:
+        return QStringLiteral("income");
+    case RuleAmountSign::expense:
+        return QStringLiteral("expense");
+    }
+    return {};
+}
+
+std::optional<RuleAmountSign> ruleAmountSignFromText(const QString &text)
+{
+    for (RuleAmountSign s : {RuleAmountSign::any, RuleAmountSign::income, RuleAmountSign::expense}) {
+        if (ruleAmountSignText(s) == text)
+            return s;
+    }
+    return std::nullopt;
+}
+
+bool codePointLess(const QString &a, const QString &b)
+{
+    // UTF-16 unit order differs from code-point order only around surrogates: shift them
+    // above the rest of the BMP.
+    const auto fix = [](char16_t u) -> char32_t {
+        if (u >= 0xE000)
+            return char32_t(u) - 0x800;
+        if (u >= 0xD800)
+            return char32_t(u) + 0x2000;
+        return u;
+    };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a.at(i).unicode();
+        const char16_t y = b.at(i).unicode();
+        if (x != y)
+            return fix(x) < fix(y);
+    }
+    return a.size() < b.size();
+}
+
+bool ruleListsBefore(const RuleValue &a, const RuleValue &b)
+{
+    if (a.priority != b.priority)
+        return a.priority < b.priority;
+    return codePointLess(a.id, b.id);
+}
+
+} // namespace zorvik

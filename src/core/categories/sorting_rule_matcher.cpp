@@ -1,0 +1,81 @@
+#include "core/categories/sorting_rule_matcher.h"
+
+#include "core/bank/vur_transaction.h"
+#include "core/categories/category_value.h"
+#include "foundation/text_rules.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zorvik {
+
+SortingRuleMatcher::SortingRuleMatcher(const QList<RuleValue> &rules, const QList<CategoryValue> &categories)
+{
+    // Archived categories are never eligible; of equal ids the kind of any live one fits.
+    QMultiHash<QString, CategoryKind> live;
+    for (const CategoryValue &c : categories) {
+        if (!c.isArchived)
+            live.insert(c.id, c.kind);
+    }
+    QList<RuleValue> ordered = rules;
+    std::stable_sort(ordered.begin(), ordered.end(), ruleListsBefore);
+    for (const RuleValue &rule : ordered) {
+        if (!rule.isEnabled)
+            continue;
+        QString pattern = foldedText(rule.pattern);
+        if (pattern.isEmpty())
+            continue;
+        const QList<CategoryKind> kinds = live.values(rule.categoryID);
+        if (kinds.isEmpty())
+            continue;
+        // A rule whose category id has both kinds (only possible with duplicated ids)
+        // is kept once per kind so that the sign decides.
+        for (CategoryKind kind : {CategoryKind::expense, CategoryKind::income}) {
+            if (kinds.contains(kind))
+                m_candidates.append({rule, pattern, kind});
+        }
+    }
+}
+
+std::optional<RuleValue> SortingRuleMatcher::match(const VurTransaction &transaction) const
+{
+    if (m_candidates.isEmpty())
+        return std::nullopt;
+    const Decimal &amount = transaction.amount;
+    const bool isIncome = amount > Decimal();
+    const bool isExpense = amount < Decimal();
+    // Each movement text is folded at most once, and only when a rule asks for it.
+    std::array<std::optional<QString>, 3> folded;
+    const auto foldedField = [&](RuleField field) -> const QString & {
+        auto &slot = folded[static_cast<size_t>(field)];
+        if (!slot) {
+            const std::optional<QString> &text = field == RuleField::merchant ? transaction.counterpart
+                                                 : field == RuleField::message ? transaction.message
+                                                                               : transaction.variableSymbol;
+            slot = text ? foldedText(*text) : QString();
+        }
+        return *slot;
+    };
+
+    for (const Candidate &c : m_candidates) {
+        const RuleValue &rule = c.rule;
+        if (!accepts(c.kind, amount))
+            continue;
+        if (rule.sign == RuleAmountSign::income && !isIncome)
+            continue;
+        if (rule.sign == RuleAmountSign::expense && !isExpense)
+            continue;
+        if (foldedField(rule.field).contains(c.foldedPattern))
+            return rule;
+    }
+    return std::nullopt;
+}
+
+std::optional<RuleValue> SortingRuleMatcher::firstMatch(const VurTransaction &transaction,
+                                                        const QList<RuleValue> &rules,
+                                                        const QList<CategoryValue> &categories)
+{
+    return SortingRuleMatcher(rules, categories).match(transaction);
+}
+
+} // namespace zorvik

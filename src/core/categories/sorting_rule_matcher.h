@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/categories/rule_value.h"
+
+#include <QHash>
+#include <QList>
+#include <optional>
+
+namespace zorvik {
+
+struct VurTransaction;
+struct CategoryValue;
+enum class CategoryKind;
+
+// Picks the sorting rule that categorises a movement. An instance holds the rules in
+// matching order with their folded patterns, for callers that match many movements
+// against the same lists.
+class SortingRuleMatcher {
+public:
+    SortingRuleMatcher(const QList<RuleValue> &rules, const QList<CategoryValue> &categories);
+
+    // The first rule, in priority-then-id order, that is enabled, has a non-empty folded
+    // pattern, fits the amount's sign, targets a live category of a fitting kind, and whose
+    // folded pattern occurs in the folded movement text it names.
+    std::optional<RuleValue> match(const VurTransaction &transaction) const;
+
+    static std::optional<RuleValue> firstMatch(const VurTransaction &transaction, const QList<RuleValue> &rules,
+                                               const QList<CategoryValue> &categories);
+
+private:
+    struct Candidate {
+        RuleValue rule;
+        QString foldedPattern;
+        CategoryKind kind;
+    };
+    QList<Candidate> m_candidates; // only rules that can ever match, in matching order
+};
+
+} // namespace zorvik

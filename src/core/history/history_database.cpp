@@ -1,0 +1,778 @@
+#include "core/history/history_database.h"
+
+#include "core/history/vur_history_error.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QVariant>
+#include <QStringEncoder>
+#include <iterator>
+#include <QSqlDriver>
+#include <sqlite3.h>
+#include <functional>
+
+namespace zorvik {
+namespace {
+
+constexpr QFileDevice::Permissions fileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions folderMode =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+const char *const schemaStatements[] = {
+    "CREATE TABLE AccountSnapshot ("
+    " accountKey TEXT NOT NULL UNIQUE, accountID TEXT NOT NULL, bankID TEXT, currency TEXT NOT NULL,"
+    " closingBalanceText TEXT NOT NULL, fetchedAt REAL NOT NULL, periodEnd REAL)",
+    "CREATE TABLE BankTransaction ("
+    " storageKey TEXT NOT NULL UNIQUE, accountKey TEXT NOT NULL, vurID TEXT NOT NULL, date REAL NOT NULL,"
+    " amountText TEXT NOT NULL, currency TEXT NOT NULL, contraName TEXT, userMessage TEXT, variableSymbol TEXT,"
+    " type TEXT, updatedAt REAL NOT NULL, categoryHint TEXT, categoryID TEXT,"
+    " isManualCategory INTEGER NOT NULL DEFAULT 0, matchedRuleID TEXT, contraAccount TEXT, contraBankCode TEXT,"
+    " splitData BLOB)",
+    "CREATE INDEX BankTransactionByAccountKey ON BankTransaction (accountKey)",
+    "CREATE TABLE SyncMeta ("
+    " accountKey TEXT NOT NULL UNIQUE, accountScope TEXT, lastSuccessAt REAL NOT NULL,"
+    " bookmarkUsable INTEGER NOT NULL, revision TEXT NOT NULL, isActive INTEGER NOT NULL,"
+    " coverageStart REAL, coverageEnd REAL)",
+    "CREATE INDEX SyncMetaByAccountScope ON SyncMeta (accountScope)",
+    "CREATE TABLE VurCategory ("
+    " id TEXT NOT NULL UNIQUE, accountScope TEXT, name TEXT NOT NULL, kindRaw TEXT NOT NULL,"
+    " isArchived INTEGER NOT NULL DEFAULT 0, position INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX VurCategoryByAccountScope ON VurCategory (accountScope)",
+    "CREATE TABLE SortingRule ("
+    " id TEXT NOT NULL UNIQUE, accountScope TEXT, fieldRaw TEXT NOT NULL, pattern TEXT NOT NULL,"
+    " signRaw TEXT NOT NULL, categoryID TEXT NOT NULL, priority INTEGER NOT NULL,"
+    " isEnabled INTEGER NOT NULL DEFAULT 1)",
+    "CREATE INDEX SortingRuleByAccountScope ON SortingRule (accountScope)",
+    "CREATE TABLE TaxReserveEntry ("
+    " id TEXT NOT NULL UNIQUE, accountKey TEXT NOT NULL, monthID TEXT NOT NULL, amountText TEXT NOT NULL)",
+    "CREATE INDEX TaxReserveEntryByAccountKey ON TaxReserveEntry (accountKey)",
+};
+
+// Column lists in schema order; rowid comes first in every SELECT.
+const QString snapshotColumns =
+    QStringLiteral("accountKey, accountID, bankID, currency, closingBalanceText, fetchedAt, periodEnd");
+const QString transactionColumns = QStringLiteral(
+    "storageKey, accountKey, vurID, date, amountText, currency, contraName, userMessage, variableSymbol, type,"
+    " updatedAt, categoryHint, categoryID, isManualCategory, matchedRuleID, contraAccount, contraBankCode,"
+    " splitData");
+const QString syncMetaColumns = QStringLiteral(
+    "accountKey, accountScope, lastSuccessAt, bookmarkUsable, revision, isActive, coverageStart, coverageEnd");
+const QString categoryColumns = QStringLiteral("id, accountScope, name, kindRaw, isArchived, position");
+const QString ruleColumns =
+    QStringLiteral("id, accountScope, fieldRaw, pattern, signRaw, categoryID, priority, isEnabled");
+const QString reserveColumns = QStringLiteral("id, accountKey, monthID, amountText");
+
+QString placeholders(const QString &columns)
+{
+    const int count = static_cast<int>(columns.count(QLatin1Char(','))) + 1;
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+QString assignments(const QString &columns)
+{
+    QStringList parts;
+    for (const QString &c : columns.split(QLatin1Char(',')))
+        parts << c.trimmed() + QStringLiteral(" = ?");
+    return parts.join(QStringLiteral(", "));
+}
+
+QString insertSQL(const QString &table, const QString &columns)
+{
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, placeholders(columns));
+}
+
+QString updateSQL(const QString &table, const QString &columns)
+{
+    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments(columns));
+}
+
+QString selectSQL(const QString &table, const QString &columns, const QString &where = {})
+{
+    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(columns, table);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return sql + QStringLiteral(" ORDER BY rowid");
+}
+
+// A null QString would bind NULL; an empty text must stay a present, empty text.
+QVariant text(const QString &s)
+{
+    return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s);
+}
+
+QVariant optionalText(const std::optional<QString> &s)
+{
+    return s ? text(*s) : QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant instant(Instant t)
+{
+    return QVariant(t.secondsSinceReference());
+}
+
+QVariant optionalInstant(const std::optional<Instant> &t)
+{
+    return t ? QVariant(t->secondsSinceReference()) : QVariant(QMetaType::fromType<double>());
+}
+
+QVariant flag(bool b)
+{
+    return QVariant(b ? 1 : 0);
+}
+
+std::optional<QString> readOptionalText(const QVariant &v)
+{
+    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+}
+
+std::optional<Instant> readOptionalInstant(const QVariant &v)
+{
+    return v.isNull() ? std::nullopt : std::optional<Instant>(Instant(v.toDouble()));
+}
+
+void bindAll(QSqlQuery &q, std::initializer_list<QVariant> values)
+{
+    int i = 0;
+    for (const QVariant &v : values)
+        q.bindValue(i++, v);
+}
+
+void bindSnapshot(QSqlQuery &q, const AccountSnapshot &r)
+{
+    bindAll(q, {text(r.accountKey), text(r.accountID), optionalText(r.bankID), text(r.currency),
+                text(r.closingBalanceText), instant(r.fetchedAt), optionalInstant(r.periodEnd)});
+}
+
+AccountSnapshot readSnapshot(const QSqlQuery &q)
+{
+    AccountSnapshot r;
+    r.rowID = q.value(0).toLongLong();
+    r.accountKey = q.value(1).toString();
+    r.accountID = q.value(2).toString();
+    r.bankID = readOptionalText(q.value(3));
+    r.currency = q.value(4).toString();
+    r.closingBalanceText = q.value(5).toString();
+    r.fetchedAt = Instant(q.value(6).toDouble());
+    r.periodEnd = readOptionalInstant(q.value(7));
+    return r;
+}
+
+void bindSyncMeta(QSqlQuery &q, const SyncMeta &r)
+{
+    bindAll(q, {text(r.accountKey), optionalText(r.accountScope), instant(r.lastSuccessAt), flag(r.bookmarkUsable),
+                text(r.revision), flag(r.isActive), optionalInstant(r.coverageStart),
+                optionalInstant(r.coverageEnd)});
+}
+
+SyncMeta readSyncMeta(const QSqlQuery &q)
+{
+    SyncMeta r;
+    r.rowID = q.value(0).toLongLong();
+    r.accountKey = q.value(1).toString();
+    r.accountScope = readOptionalText(q.value(2));
+    r.lastSuccessAt = Instant(q.value(3).toDouble());
+    r.bookmarkUsable = q.value(4).toLongLong() != 0;
+    r.revision = q.value(5).toString();
+    r.isActive = q.value(6).toLongLong() != 0;
+    r.coverageStart = readOptionalInstant(q.value(7));
+    r.coverageEnd = readOptionalInstant(q.value(8));
+    return r;
+}
+
+void bindCategory(QSqlQuery &q, const VurCategory &r)
+{
+    bindAll(q, {text(r.id), optionalText(r.accountScope), text(r.name), text(r.kindRaw), flag(r.isArchived),
+                QVariant(r.position)});
+}
+
+VurCategory readCategory(const QSqlQuery &q)
+{
+    VurCategory r;
+    r.rowID = q.value(0).toLongLong();
+    r.id = q.value(1).toString();
+    r.accountScope = readOptionalText(q.value(2));
+    r.name = q.value(3).toString();
+    r.kindRaw = q.value(4).toString();
+    r.isArchived = q.value(5).toLongLong() != 0;
+    r.position = q.value(6).toInt();
+    return r;
+}
+
+void bindRule(QSqlQuery &q, const SortingRule &r)
+{
+    bindAll(q, {text(r.id), optionalText(r.accountScope), text(r.fieldRaw), text(r.pattern), text(r.signRaw),
+                text(r.categoryID), QVariant(r.priority), flag(r.isEnabled)});
+}
+
+SortingRule readRule(const QSqlQuery &q)
+{
+    SortingRule r;
+    r.rowID = q.value(0).toLongLong();
+    r.id = q.value(1).toString();
+    r.accountScope = readOptionalText(q.value(2));
+    r.fieldRaw = q.value(3).toString();
+    r.pattern = q.value(4).toString();
+    r.signRaw = q.value(5).toString();
+    r.categoryID = q.value(6).toString();
+    r.priority = q.value(7).toInt();
+    r.isEnabled = q.value(8).toLongLong() != 0;
+    return r;
+}
+
+void bindReserve(QSqlQuery &q, const TaxReserveEntry &r)
+{
+    bindAll(q, {text(r.id), text(r.accountKey), text(r.monthID), text(r.amountText)});
+}
+
+TaxReserveEntry readReserve(const QSqlQuery &q)
+{
+    TaxReserveEntry r;
+    r.rowID = q.value(0).toLongLong();
+    r.id = q.value(1).toString();
+    r.accountKey = q.value(2).toString();
+    r.monthID = q.value(3).toString();
+    r.amountText = q.value(4).toString();
+    return r;
+}
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("zorvik-history-%1").arg(++counter);
+}
+
+// Creates the file with owner-only access before SQLite opens it: SQLite gives its log
+// and shared-memory files the same mode as the database file.
+void prepareFile(const QString &path)
+{
+    const QFileInfo info(path);
+    QDir folder = info.absoluteDir();
+    if (!folder.exists()) {
+        if (!QDir().mkpath(folder.absolutePath()))
+            throw HistoryStorageError(QStringLiteral("cannot create folder %1").arg(folder.absolutePath()));
+        QFile::setPermissions(folder.absolutePath(), folderMode);
+    }
+    if (!info.exists()) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw HistoryStorageError(QStringLiteral("cannot create %1: %2").arg(path, file.errorString()));
+        file.close();
+    }
+    if (!QFile::setPermissions(path, fileMode))
+        throw HistoryStorageError(QStringLiteral("cannot protect %1").arg(path));
+}
+
+} // namespace
+
+HistoryDatabase::HistoryDatabase(const QString &filePath)
+    : m_connectionName(nextConnectionName()), m_filePath(filePath)
+{
+    if (!filePath.isEmpty())
+        prepareFile(filePath);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(filePath.isEmpty() ? QStringLiteral(":memory:") : filePath);
+    if (!m_db.open()) {
+        const QString error = m_db.lastError().text();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw HistoryStorageError(error);
+    }
+    if (const QVariant handle = m_db.driver()->handle();
+        handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_handle = *static_cast<sqlite3 *const *>(handle.constData());
+    try {
+        if (!m_handle)
+            throw HistoryStorageError(QStringLiteral("no SQLite handle"));
+        openSchema();
+    } catch (...) {
+        m_queries.clear();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw;
+    }
+}
+
+HistoryDatabase::~HistoryDatabase()
+{
+    if (m_inTransaction)
+        rollback();
+    for (sqlite3_stmt *&statement : m_movementStatements) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+    m_queries.clear();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void HistoryDatabase::openSchema()
+{
+    if (!m_filePath.isEmpty()) {
+        QSqlQuery mode(m_db);
+        if (!mode.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !mode.next()
+            || mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            throw HistoryStorageError(QStringLiteral("write-ahead log unavailable: %1").arg(mode.lastError().text()));
+    }
+    executeText(QStringLiteral("PRAGMA synchronous = FULL"));
+
+    QSqlQuery version(m_db);
+    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
+        throw HistoryStorageError(version.lastError().text());
+    const int found = version.value(0).toInt();
+    version.finish();
+    if (found == schemaVersion)
+        return;
+    if (found != 0)
+        throw HistoryStorageError(QStringLiteral("unknown history schema version %1").arg(found));
+
+    QSqlQuery tables(m_db);
+    if (!tables.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !tables.next())
+        throw HistoryStorageError(tables.lastError().text());
+    if (tables.value(0).toInt() != 0)
+        throw HistoryStorageError(QStringLiteral("the file holds something other than a history store"));
+    tables.finish();
+
+    // The schema and its version land together or not at all.
+    begin();
+    try {
+        for (const char *statement : schemaStatements)
+            executeText(QString::fromLatin1(statement));
+        executeText(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void HistoryDatabase::executeText(const QString &sql)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(sql))
+        throw HistoryStorageError(q.lastError().text());
+}
+
+QSqlQuery &HistoryDatabase::prepared(const QString &sql)
+{
+    auto it = m_queries.find(sql);
+    if (it == m_queries.end()) {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw HistoryStorageError(q.lastError().text());
+        it = m_queries.insert(sql, q);
+    }
+    return it.value();
+}
+
+void HistoryDatabase::execute(QSqlQuery &query)
+{
+    if (!query.exec()) {
+        const QString error = query.lastError().text();
+        query.finish();
+        throw HistoryStorageError(error);
+    }
+}
+
+void HistoryDatabase::begin()
+{
+    executeText(QStringLiteral("BEGIN IMMEDIATE"));
+    m_inTransaction = true;
+}
+
+void HistoryDatabase::commit()
+{
+    for (QSqlQuery &q : m_queries)
+        q.finish();
+    for (sqlite3_stmt *statement : m_movementStatements) {
+        if (statement)
+            sqlite3_reset(statement);
+    }
+    executeText(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+}
+
+void HistoryDatabase::rollback() noexcept
+{
+    for (QSqlQuery &q : m_queries)
+        q.finish();
+    for (sqlite3_stmt *statement : m_movementStatements) {
+        if (statement)
+            sqlite3_reset(statement);
+    }
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("ROLLBACK"));
+    m_inTransaction = false;
+}
+
+template <typename Record, typename Reader>
+static QList<Record> fetchAll(QSqlQuery &q, Reader read, std::function<void(QSqlQuery &)> execute)
+{
+    execute(q);
+    QList<Record> out;
+    while (q.next())
+        out.append(read(q));
+    if (q.lastError().isValid()) {
+        const QString error = q.lastError().text();
+        q.finish();
+        throw HistoryStorageError(error);
+    }
+    q.finish();
+    return out;
+}
+
+#define ZORVIK_FETCH(Record, reader, sql, ...)                                                                  \
+    QSqlQuery &q = prepared(sql);                                                                              \
+    int index = 0;                                                                                             \
+    for (const QVariant &v : std::initializer_list<QVariant>{__VA_ARGS__})                                     \
+        q.bindValue(index++, v);                                                                               \
+    return fetchAll<Record>(q, reader, [this](QSqlQuery &query) { execute(query); });
+
+QList<AccountSnapshot> HistoryDatabase::snapshots(const QString &accountKey)
+{
+    ZORVIK_FETCH(AccountSnapshot, readSnapshot,
+                 selectSQL(QStringLiteral("AccountSnapshot"), snapshotColumns, QStringLiteral("accountKey = ?")),
+                 accountKey)
+}
+
+QList<AccountSnapshot> HistoryDatabase::allSnapshots()
+{
+    ZORVIK_FETCH(AccountSnapshot, readSnapshot, selectSQL(QStringLiteral("AccountSnapshot"), snapshotColumns))
+}
+
+
+QList<SyncMeta> HistoryDatabase::allSyncMetas()
+{
+    ZORVIK_FETCH(SyncMeta, readSyncMeta, selectSQL(QStringLiteral("SyncMeta"), syncMetaColumns))
+}
+
+QList<VurCategory> HistoryDatabase::allCategories()
+{
+    ZORVIK_FETCH(VurCategory, readCategory, selectSQL(QStringLiteral("VurCategory"), categoryColumns))
+}
+
+QList<SortingRule> HistoryDatabase::allRules()
+{
+    ZORVIK_FETCH(SortingRule, readRule, selectSQL(QStringLiteral("SortingRule"), ruleColumns))
+}
+
+QList<TaxReserveEntry> HistoryDatabase::reserves(const QString &accountKey)
+{
+    ZORVIK_FETCH(TaxReserveEntry, readReserve,
+                 selectSQL(QStringLiteral("TaxReserveEntry"), reserveColumns, QStringLiteral("accountKey = ?")),
+                 accountKey)
+}
+
+QList<TaxReserveEntry> HistoryDatabase::reservesWithID(const QString &id)
+{
+    ZORVIK_FETCH(TaxReserveEntry, readReserve,
+                 selectSQL(QStringLiteral("TaxReserveEntry"), reserveColumns, QStringLiteral("id = ?")), id)
+}
+
+QList<TaxReserveEntry> HistoryDatabase::allReserves()
+{
+    ZORVIK_FETCH(TaxReserveEntry, readReserve, selectSQL(QStringLiteral("TaxReserveEntry"), reserveColumns))
+}
+
+#undef ZORVIK_FETCH
+
+void HistoryDatabase::removeRow(const QString &table, qint64 rowID)
+{
+    QSqlQuery &q = prepared(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table));
+    q.bindValue(0, rowID);
+    execute(q);
+}
+
+#define ZORVIK_RECORD_WRITES(Record, table, columns, binder, count)                                           \
+    void HistoryDatabase::insert(Record &record)                                                               \
+    {                                                                                                          \
+        static const QString sql = insertSQL(QStringLiteral(table), columns);                                  \
+        QSqlQuery &q = prepared(sql);                                                                          \
+        binder(q, record);                                                                                     \
+        execute(q);                                                                                            \
+        record.rowID = q.lastInsertId().toLongLong();                                                          \
+    }                                                                                                          \
+    void HistoryDatabase::save(const Record &record)                                                           \
+    {                                                                                                          \
+        static const QString sql = updateSQL(QStringLiteral(table), columns);                                  \
+        QSqlQuery &q = prepared(sql);                                                                          \
+        binder(q, record);                                                                                     \
+        q.bindValue(count, record.rowID);                                                                      \
+        execute(q);                                                                                            \
+    }                                                                                                          \
+    void HistoryDatabase::remove(const Record &record) { removeRow(QStringLiteral(table), record.rowID); }
+
+ZORVIK_RECORD_WRITES(AccountSnapshot, "AccountSnapshot", snapshotColumns, bindSnapshot, 7)
+ZORVIK_RECORD_WRITES(SyncMeta, "SyncMeta", syncMetaColumns, bindSyncMeta, 8)
+ZORVIK_RECORD_WRITES(VurCategory, "VurCategory", categoryColumns, bindCategory, 6)
+ZORVIK_RECORD_WRITES(SortingRule, "SortingRule", ruleColumns, bindRule, 8)
+ZORVIK_RECORD_WRITES(TaxReserveEntry, "TaxReserveEntry", reserveColumns, bindReserve, 4)
+
+#undef ZORVIK_RECORD_WRITES
+
+namespace {
+
+enum MovementStatement {
+    insertMovement,
+    updateMovement,
+    movementsOfAccount,
+    allMovements,
+    movementWithRowID,
+    countOfAccount,
+};
+
+void bindText(sqlite3_stmt *s, int column, const QString &text)
+{
+    // Bound as UTF-16 straight from the QString, which outlives the step.
+    static const char16_t empty[] = u"";
+    const void *data = text.isNull() ? static_cast<const void *>(empty) : static_cast<const void *>(text.utf16());
+    sqlite3_bind_text16(s, column, data, int(text.size() * 2), SQLITE_STATIC);
+}
+
+QString columnText(sqlite3_stmt *s, int column)
+{
+    // The file keeps UTF-8; converting here saves SQLite's own conversion buffer.
+    const unsigned char *data = sqlite3_column_text(s, column);
+    const int bytes = sqlite3_column_bytes(s, column);
+    return data ? QString::fromUtf8(reinterpret_cast<const char *>(data), bytes) : QString(QLatin1String(""));
+}
+
+std::optional<QString> columnOptionalText(sqlite3_stmt *s, int column)
+{
+    if (sqlite3_column_type(s, column) == SQLITE_NULL)
+        return std::nullopt;
+    return columnText(s, column);
+}
+
+BankTransaction readMovement(sqlite3_stmt *s)
+{
+    BankTransaction r;
+    r.rowID = sqlite3_column_int64(s, 0);
+    r.storageKey = columnText(s, 1);
+    r.accountKey = columnText(s, 2);
+    r.vurID = columnText(s, 3);
+    r.date = Instant(sqlite3_column_double(s, 4));
+    r.amountText = columnText(s, 5);
+    r.currency = columnText(s, 6);
+    r.contraName = columnOptionalText(s, 7);
+    r.userMessage = columnOptionalText(s, 8);
+    r.variableSymbol = columnOptionalText(s, 9);
+    r.type = columnOptionalText(s, 10);
+    r.updatedAt = Instant(sqlite3_column_double(s, 11));
+    r.categoryHint = columnOptionalText(s, 12);
+    r.categoryID = columnOptionalText(s, 13);
+    r.isManualCategory = sqlite3_column_int64(s, 14) != 0;
+    r.matchedRuleID = columnOptionalText(s, 15);
+    r.contraAccount = columnOptionalText(s, 16);
+    r.contraBankCode = columnOptionalText(s, 17);
+    if (sqlite3_column_type(s, 18) != SQLITE_NULL) {
+        const void *blob = sqlite3_column_blob(s, 18);
+        const int size = sqlite3_column_bytes(s, 18);
+        r.splitData = blob ? QByteArray(static_cast<const char *>(blob), size) : QByteArray("", 0);
+    }
+    return r;
+}
+
+} // namespace
+
+// The file keeps UTF-8: the texts are encoded once into one reused buffer and bound
+// from there, instead of SQLite converting (and allocating for) every UTF-16 text.
+void HistoryDatabase::bindMovement(sqlite3_stmt *s, const BankTransaction &r)
+{
+    const QString *texts[] = {&r.storageKey, &r.accountKey, &r.vurID, &r.amountText, &r.currency};
+    const std::optional<QString> *optionalTexts[] = {&r.contraName, &r.userMessage, &r.variableSymbol, &r.type,
+                                                     &r.categoryHint, &r.categoryID, &r.matchedRuleID,
+                                                     &r.contraAccount, &r.contraBankCode};
+    const int textColumns[] = {1, 2, 3, 5, 6};
+    const int optionalColumns[] = {7, 8, 9, 10, 12, 13, 15, 16, 17};
+
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    qsizetype space = 0;
+    for (const QString *t : texts)
+        space += encoder.requiredSpace(t->size());
+    for (const std::optional<QString> *t : optionalTexts)
+        space += *t ? encoder.requiredSpace((*t)->size()) : 0;
+    if (m_utf8.size() < space)
+        m_utf8.resize(space);
+    char *out = m_utf8.data();
+    const auto bind = [&](int column, const QString &text) {
+        char *start = out;
+        out = encoder.appendToBuffer(out, text);
+        sqlite3_bind_text(s, column, start, int(out - start), SQLITE_STATIC);
+    };
+    for (size_t i = 0; i < std::size(texts); ++i)
+        bind(textColumns[i], *texts[i]);
+    for (size_t i = 0; i < std::size(optionalTexts); ++i) {
+        if (*optionalTexts[i])
+            bind(optionalColumns[i], **optionalTexts[i]);
+        else
+            sqlite3_bind_null(s, optionalColumns[i]);
+    }
+    sqlite3_bind_double(s, 4, r.date.secondsSinceReference());
+    sqlite3_bind_double(s, 11, r.updatedAt.secondsSinceReference());
+    sqlite3_bind_int(s, 14, r.isManualCategory ? 1 : 0);
+    if (r.splitData && r.splitData->isEmpty())
+        sqlite3_bind_zeroblob(s, 18, 0); // present but empty stays present
+    else if (r.splitData)
+        sqlite3_bind_blob(s, 18, r.splitData->constData(), int(r.splitData->size()), SQLITE_STATIC);
+    else
+        sqlite3_bind_null(s, 18);
+}
+
+void HistoryDatabase::throwHandleError()
+{
+    throw HistoryStorageError(QString::fromUtf8(sqlite3_errmsg(m_handle)));
+}
+
+sqlite3_stmt *HistoryDatabase::movementStatement(int which)
+{
+    sqlite3_stmt *&statement = m_movementStatements[which];
+    if (!statement) {
+        QString sql;
+        switch (which) {
+        case insertMovement:
+            sql = insertSQL(QStringLiteral("BankTransaction"), transactionColumns);
+            break;
+        case updateMovement:
+            sql = updateSQL(QStringLiteral("BankTransaction"), transactionColumns);
+            break;
+        case movementsOfAccount:
+            sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns, QStringLiteral("accountKey = ?"));
+            break;
+        case countOfAccount:
+            sql = QStringLiteral("SELECT count(*) FROM BankTransaction WHERE accountKey = ?");
+            break;
+        case movementWithRowID:
+            sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns, QStringLiteral("rowid = ?"));
+            break;
+        default:
+            sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns);
+            break;
+        }
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_handle, utf8.constData(), int(utf8.size()), &statement, nullptr) != SQLITE_OK) {
+            statement = nullptr;
+            throwHandleError();
+        }
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return statement;
+}
+
+void HistoryDatabase::stepMovement(sqlite3_stmt *statement)
+{
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(statement);
+        throw HistoryStorageError(error);
+    }
+    sqlite3_reset(statement);
+}
+
+QList<BankTransaction> HistoryDatabase::fetchMovements(sqlite3_stmt *statement)
+{
+    QList<BankTransaction> out;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        out.append(readMovement(statement));
+    if (rc != SQLITE_DONE) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(statement);
+        throw HistoryStorageError(error);
+    }
+    sqlite3_reset(statement);
+    return out;
+}
+
+QList<BankTransaction> HistoryDatabase::transactions(const QString &accountKey)
+{
+    sqlite3_stmt *s = movementStatement(movementsOfAccount);
+    bindText(s, 1, accountKey);
+    return fetchMovements(s);
+}
+
+qsizetype HistoryDatabase::transactionCount(const QString &accountKey)
+{
+    sqlite3_stmt *s = movementStatement(countOfAccount);
+    bindText(s, 1, accountKey);
+    if (sqlite3_step(s) != SQLITE_ROW) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(s);
+        throw HistoryStorageError(error);
+    }
+    const qsizetype count = qsizetype(sqlite3_column_int64(s, 0));
+    sqlite3_reset(s);
+    return count;
+}
+
+qsizetype HistoryDatabase::visitTransactions(const QString &accountKey,
+                                            const std::function<void(const BankTransaction &)> &visit)
+{
+    sqlite3_stmt *s = movementStatement(movementsOfAccount);
+    bindText(s, 1, accountKey);
+    qsizetype count = 0;
+    int rc;
+    try {
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            visit(readMovement(s));
+            ++count;
+        }
+    } catch (...) {
+        sqlite3_reset(s);
+        throw;
+    }
+    if (rc != SQLITE_DONE) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(s);
+        throw HistoryStorageError(error);
+    }
+    sqlite3_reset(s);
+    return count;
+}
+
+QList<BankTransaction> HistoryDatabase::allTransactions()
+{
+    return fetchMovements(movementStatement(allMovements));
+}
+
+std::optional<BankTransaction> HistoryDatabase::transaction(qint64 rowID)
+{
+    sqlite3_stmt *s = movementStatement(movementWithRowID);
+    sqlite3_bind_int64(s, 1, rowID);
+    const QList<BankTransaction> rows = fetchMovements(s);
+    return rows.isEmpty() ? std::nullopt : std::optional<BankTransaction>(rows.first());
+}
+
+void HistoryDatabase::insert(BankTransaction &record)
+{
+    sqlite3_stmt *s = movementStatement(insertMovement);
+    bindMovement(s, record);
+    stepMovement(s);
+    record.rowID = sqlite3_last_insert_rowid(m_handle);
+}
+
+void HistoryDatabase::save(const BankTransaction &record)
+{
+    sqlite3_stmt *s = movementStatement(updateMovement);
+    bindMovement(s, record);
+    sqlite3_bind_int64(s, 19, record.rowID);
+    stepMovement(s);
+}
+
+void HistoryDatabase::remove(const BankTransaction &record)
+{
+    removeRow(QStringLiteral("BankTransaction"), record.rowID);
+}
+
+} // namespace zorvik

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/categories/sorting_rule.h"
+#include "core/categories/vur_category.h"
+#include "core/history/account_snapshot.h"
+#include "core/history/bank_transaction.h"
+#include "core/history/sync_meta.h"
+#include "core/tax/tax_reserve_entry.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <functional>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zorvik {
+
+// The SQLite file (or in-memory database) behind the history store: one table per record
+// type, one connection of its own, prepared statements kept for the life of the store.
+// Every failing statement throws HistoryStorageError; the store decides what it means.
+class HistoryDatabase {
+public:
+    // PRAGMA user_version of schema 1.0.0.
+    static constexpr int schemaVersion = 10000;
+
+    // An empty path keeps the database in memory. A file is created with mode 0600 (its
+    // folder, when created here, 0700) and runs with a write-ahead log.
+    explicit HistoryDatabase(const QString &filePath);
+    ~HistoryDatabase();
+    HistoryDatabase(const HistoryDatabase &) = delete;
+    HistoryDatabase &operator=(const HistoryDatabase &) = delete;
+
+    const QString &connectionName() const { return m_connectionName; }
+    const QString &filePath() const { return m_filePath; }
+
+    void begin();
+    void commit();
+    void rollback() noexcept;
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Fetches return rows in insertion order.
+    QList<AccountSnapshot> snapshots(const QString &accountKey);
+    QList<AccountSnapshot> allSnapshots();
+    QList<BankTransaction> transactions(const QString &accountKey);
+    QList<BankTransaction> allTransactions();
+    std::optional<BankTransaction> transaction(qint64 rowID);
+    qsizetype transactionCount(const QString &accountKey);
+    // Hands every movement of the account to the visitor, in insertion order, without
+    // keeping the records; returns how many there were.
+    qsizetype visitTransactions(const QString &accountKey, const std::function<void(const BankTransaction &)> &visit);
+    QList<SyncMeta> allSyncMetas();
+    QList<VurCategory> allCategories();
+    QList<SortingRule> allRules();
+    QList<TaxReserveEntry> reserves(const QString &accountKey);
+    QList<TaxReserveEntry> reservesWithID(const QString &id);
+    QList<TaxReserveEntry> allReserves();
+
+    // insert() stores a new row and sets its rowID; save() writes every column of a stored
+    // row; remove() deletes it.
+    void insert(AccountSnapshot &record);
+    void save(const AccountSnapshot &record);
+    void remove(const AccountSnapshot &record);
+    void insert(BankTransaction &record);
+    void save(const BankTransaction &record);
+    void remove(const BankTransaction &record);
+    void insert(SyncMeta &record);
+    void save(const SyncMeta &record);
+    void remove(const SyncMeta &record);
+    void insert(VurCategory &record);
+    void save(const VurCategory &record);
+    void remove(const VurCategory &record);
+    void insert(SortingRule &record);
+    void save(const SortingRule &record);
+    void remove(const SortingRule &record);
+    void insert(TaxReserveEntry &record);
+    void save(const TaxReserveEntry &record);
+    void remove(const TaxReserveEntry &record);
+
+private:
+    QSqlQuery &prepared(const QString &sql);
+    void execute(QSqlQuery &query);
+    void executeText(const QString &sql);
+    void openSchema();
+    void removeRow(const QString &table, qint64 rowID);
+
+    // Movements are the one table with hundreds of thousands of rows: their statements
+    // run on the connection's own SQLite handle, since Qt SQL's per-value QVariant
+    // binding costs more than the insert itself. Same connection, same transaction.
+    sqlite3_stmt *movementStatement(int which);
+    QList<BankTransaction> fetchMovements(sqlite3_stmt *statement);
+    void stepMovement(sqlite3_stmt *statement);
+    void bindMovement(sqlite3_stmt *statement, const BankTransaction &record);
+    [[noreturn]] void throwHandleError();
+
+    QString m_connectionName;
+    sqlite3 *m_handle = nullptr;
+    sqlite3_stmt *m_movementStatements[6] = {};
+    QByteArray m_utf8; // texts of the movement being written, bound in place
+    QString m_filePath;
+    QSqlDatabase m_db;
+    QHash<QString, QSqlQuery> m_queries;
+    bool m_inTransaction = false;
+};
+
+} // namespace zorvik

@@ -1,0 +1,467 @@
+#include "core/history/vur_history_store.h"
+
+#include "core/categories/categorization_error.h"
+#include "core/categories/sorting_rule_matcher.h"
+#include "core/tax/manual_reserve_input.h"
+#include "foundation/text_rules.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStandardPaths>
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace zorvik {
+namespace {
+
+std::optional<QString> guarded(const std::optional<QString> &text)
+{
+    return text ? std::optional<QString>(replacingTokenRuns(*text)) : std::nullopt;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Newest first; at the same instant the greater id first.
+bool listsBefore(const VurTransaction &a, const VurTransaction &b)
+{
+    if (a.date != b.date)
+        return a.date > b.date;
+    return compareNumericText(a.id, b.id) > 0;
+}
+
+} // namespace
+
+int compareNumericText(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a.at(i)) && isDigit(b.at(j))) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && isDigit(a.at(ei)))
+                ++ei;
+            while (ej < b.size() && isDigit(b.at(ej)))
+                ++ej;
+            qsizetype si = i;
+            qsizetype sj = j;
+            while (si + 1 < ei && a.at(si) == QLatin1Char('0'))
+                ++si;
+            while (sj + 1 < ej && b.at(sj) == QLatin1Char('0'))
+                ++sj;
+            if (ei - si != ej - sj)
+                return ei - si < ej - sj ? -1 : 1;
+            const int digits = QStringView(a).sliced(si, ei - si).compare(QStringView(b).sliced(sj, ej - sj));
+            if (digits != 0)
+                return digits < 0 ? -1 : 1;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const int c = QStringView(a).sliced(i, 1).compare(QStringView(b).sliced(j, 1), Qt::CaseInsensitive);
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    // Equal under the rule above ("007" and "7"): fall back to plain order so that the
+    // result stays a strict ordering.
+    const int plain = a.compare(b);
+    return plain < 0 ? -1 : (plain > 0 ? 1 : 0);
+}
+
+VurHistoryStore::VurHistoryStore(bool inMemory, const QString &filePath, bool seedLegacyCategories)
+{
+    QString path = filePath;
+    if (path.isEmpty() && !inMemory)
+        path = defaultFilePath();
+    m_database = std::make_unique<HistoryDatabase>(path);
+    if (seedLegacyCategories)
+        seedCategories();
+}
+
+VurHistoryStore::~VurHistoryStore() = default;
+
+QString VurHistoryStore::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/VurHistory.sqlite");
+}
+
+QString VurHistoryStore::accountKey(const VurAccount &account)
+{
+    return sha256Hex(account.identity());
+}
+
+VurAccount VurHistoryStore::sanitize(const VurAccount &account)
+{
+    VurAccount out = account;
+    out.accountID = replacingTokenRuns(account.accountID);
+    out.bankID = guarded(account.bankID);
+    out.currency = replacingTokenRuns(account.currency);
+    return out;
+}
+
+VurTransaction VurHistoryStore::sanitize(const VurTransaction &t)
+{
+    VurTransaction out;
+    out.id = replacingTokenRuns(t.id);
+    out.date = t.date;
+    out.amount = t.amount;
+    out.currency = replacingTokenRuns(t.currency);
+    out.counterpart = guarded(t.counterpart);
+    out.message = guarded(t.message);
+    out.variableSymbol = guarded(t.variableSymbol);
+    out.kind = guarded(t.kind);
+    out.contraAccount = guarded(t.contraAccount);
+    out.contraBankCode = guarded(t.contraBankCode);
+    return out;
+}
+
+bool VurHistoryStore::passesScope(const std::optional<QString> &recordScope) const
+{
+    if (!m_selection.usesAccountScopes)
+        return true;
+    return m_selection.accountScope && recordScope && *recordScope == *m_selection.accountScope;
+}
+
+void VurHistoryStore::write(const std::function<void()> &body)
+{
+    HistoryDatabase &db = *m_database;
+    if (db.inTransaction()) {
+        body();
+        return;
+    }
+    try {
+        db.begin();
+    } catch (...) {
+        throw VurHistoryError::writeFailed();
+    }
+    try {
+        body();
+        db.commit();
+    } catch (const CategorizationError &) {
+        db.rollback();
+        throw;
+    } catch (const ManualReserveError &) {
+        db.rollback();
+        throw;
+    } catch (...) {
+        db.rollback();
+        throw VurHistoryError::writeFailed();
+    }
+}
+
+void VurHistoryStore::seedCategories()
+{
+    QSet<QString> present;
+    for (const VurCategory &c : m_database->allCategories()) {
+        if (passesScope(c.accountScope))
+            present.insert(c.value().id);
+    }
+    const std::optional<QString> scope =
+        m_selection.usesAccountScopes ? m_selection.accountScope : std::optional<QString>();
+    write([&] {
+        for (const CategoryValue &seed : CategorySeeds::values()) {
+            if (present.contains(seed.id))
+                continue;
+            VurCategory record(seed, scope);
+            m_database->insert(record);
+        }
+    });
+}
+
+QList<CategoryValue> VurHistoryStore::categoryValues()
+{
+    QList<CategoryValue> values;
+    for (const VurCategory &c : m_database->allCategories()) {
+        if (passesScope(c.accountScope))
+            values.append(c.value());
+    }
+    std::stable_sort(values.begin(), values.end(),
+                     [](const CategoryValue &a, const CategoryValue &b) { return a.position < b.position; });
+    return values;
+}
+
+QList<RuleValue> VurHistoryStore::ruleValues()
+{
+    QList<RuleValue> values;
+    for (const SortingRule &r : m_database->allRules()) {
+        if (!passesScope(r.accountScope))
+            continue;
+        if (const std::optional<RuleValue> v = r.value())
+            values.append(*v);
+    }
+    std::stable_sort(values.begin(), values.end(), ruleListsBefore);
+    return values;
+}
+
+QMap<QString, Decimal> VurHistoryStore::reserveValues(const QString &key)
+{
+    QMap<QString, Decimal> map;
+    for (const TaxReserveEntry &entry : m_database->reserves(key)) {
+        const std::optional<Decimal> amount = Decimal::parse(entry.amountText);
+        if (!amount || amount->isNaN() || amount->isNegative())
+            throw VurHistoryError::unreadable();
+        map.insert(entry.monthID, *amount);
+    }
+    return map;
+}
+
+StoredVurHistory VurHistoryStore::read()
+{
+    StoredVurHistory history;
+    history.categories = categoryValues();
+    history.rules = ruleValues();
+
+    std::optional<SyncMeta> selected;
+    for (const SyncMeta &meta : m_database->allSyncMetas()) {
+        if (!m_selection.usesAccountScopes) {
+            if (meta.isActive) {
+                selected = meta;
+                break;
+            }
+            continue;
+        }
+        if (!m_selection.accountScope)
+            break;
+        if (meta.accountScope && *meta.accountScope == *m_selection.accountScope
+            && (!m_selection.selectedAccountKey || meta.accountKey == *m_selection.selectedAccountKey)) {
+            selected = meta;
+            break;
+        }
+    }
+    if (!selected)
+        return history;
+
+    const QString key = selected->accountKey;
+    const QList<AccountSnapshot> snapshots = m_database->snapshots(key);
+    if (snapshots.isEmpty())
+        throw VurHistoryError::unreadable();
+
+    QList<VurTransaction> transactions;
+    transactions.reserve(m_database->transactionCount(key));
+    m_database->visitTransactions(key, [&](const BankTransaction &record) { transactions.append(record.value()); });
+    // Sort positions, then move the movements into place along the permutation's cycles:
+    // no second copy of the whole history.
+    std::vector<qsizetype> order(size_t(transactions.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return listsBefore(transactions.at(a), transactions.at(b)); });
+    for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
+        if (order[size_t(start)] == start)
+            continue;
+        VurTransaction held = std::move(transactions[start]);
+        qsizetype slot = start;
+        for (;;) {
+            const qsizetype from = order[size_t(slot)];
+            order[size_t(slot)] = slot;
+            if (from == start) {
+                transactions[slot] = std::move(held);
+                break;
+            }
+            transactions[slot] = std::move(transactions[from]);
+            slot = from;
+        }
+    }
+
+    history.account = snapshots.first().value();
+    history.transactions = std::move(transactions);
+    history.lastSuccessAt = selected->lastSuccessAt;
+    history.accountKey = key;
+    history.bookmarkUsable = selected->bookmarkUsable;
+    history.revision = selected->revision;
+    history.reserves = reserveValues(key);
+    history.coverage = selected->coverage();
+    return history;
+}
+
+void VurHistoryStore::invalidateBookmarks()
+{
+    write([&] {
+        for (SyncMeta &meta : m_database->allSyncMetas()) {
+            if (passesScope(meta.accountScope) && meta.bookmarkUsable) {
+                meta.bookmarkUsable = false;
+                m_database->save(meta);
+            }
+        }
+    });
+}
+
+namespace {
+
+void applyMatch(BankTransaction &record, const std::optional<RuleValue> &rule)
+{
+    if (rule) {
+        record.categoryID = rule->categoryID;
+        record.matchedRuleID = rule->id;
+    } else {
+        record.categoryID.reset();
+        record.matchedRuleID.reset();
+    }
+}
+
+// Classification of a record whose bank fields were just written from `movement`: the
+// movement is what value() would give back (the matcher reads no categorisation), and a
+// freshly written amount always reads back.
+void classifyWritten(BankTransaction &record, const VurTransaction &movement, const SortingRuleMatcher &matcher)
+{
+    if (!record.splitData)
+        applyMatch(record, matcher.match(movement));
+}
+
+} // namespace
+
+void VurHistoryStore::classify(BankTransaction &record, const QList<RuleValue> &rules,
+                               const QList<CategoryValue> &categories)
+{
+    classify(record, SortingRuleMatcher(rules, categories));
+}
+
+void VurHistoryStore::classify(BankTransaction &record, const SortingRuleMatcher &matcher)
+{
+    if (record.splitData)
+        return;
+    VurTransaction movement;
+    try {
+        movement = record.value();
+    } catch (const VurHistoryError &) {
+        return;
+    }
+    applyMatch(record, matcher.match(movement));
+}
+
+StoredVurHistory VurHistoryStore::upsert(const VurStatement &statement, Instant at,
+                                         const std::optional<VurDateRange> &requestedRange)
+{
+    const VurAccount account = sanitize(statement.account);
+    if (account.accountID.isEmpty() || account.closingBalance.isNaN())
+        throw VurHistoryError::unreadable();
+    const QString key = accountKey(account);
+
+    if (m_selection.usesAccountScopes) {
+        if (!m_selection.accountScope)
+            throw VurHistoryError::writeFailed();
+        if (m_selection.selectedAccountKey && *m_selection.selectedAccountKey != key)
+            throw VurHistoryError::writeFailed();
+        QList<SyncMeta> metas;
+        try {
+            metas = m_database->allSyncMetas();
+        } catch (const HistoryStorageError &) {
+            throw VurHistoryError::writeFailed();
+        }
+        for (const SyncMeta &meta : metas) {
+            if (meta.accountKey != key)
+                continue;
+            if (meta.accountScope && *meta.accountScope != *m_selection.accountScope)
+                throw VurHistoryError::writeFailed(); // the bank account belongs to another local account
+            break;
+        }
+    }
+
+    write([&] {
+        HistoryDatabase &db = *m_database;
+        const QList<CategoryValue> categories = categoryValues();
+        const SortingRuleMatcher matcher(ruleValues(), categories);
+        QHash<QString, CategoryKind> kinds;
+        for (const CategoryValue &c : categories) {
+            if (!kinds.contains(c.id))
+                kinds.insert(c.id, c.kind);
+        }
+
+        QList<AccountSnapshot> snapshots = db.snapshots(key);
+        if (snapshots.isEmpty()) {
+            AccountSnapshot snapshot(key, account, at);
+            db.insert(snapshot);
+        } else {
+            snapshots.first().update(account, at);
+            db.save(snapshots.first());
+        }
+
+        QList<BankTransaction> known = db.transactions(key);
+        QHash<QString, qsizetype> index;
+        index.reserve(known.size());
+        for (qsizetype i = 0; i < known.size(); ++i) {
+            if (!index.contains(known.at(i).vurID))
+                index.insert(known.at(i).vurID, i);
+        }
+        // Movements created by this statement are not kept in memory: only their row, in
+        // case the statement repeats an id.
+        QHash<QString, qint64> created;
+        created.reserve(statement.transactions.size());
+
+        const auto refresh = [&](BankTransaction &record, const VurTransaction &movement) {
+            record.update(movement, at);
+            if (record.categoryID) {
+                const auto kind = kinds.constFind(*record.categoryID);
+                if (kind != kinds.constEnd() && !accepts(kind.value(), movement.amount)) {
+                    record.categoryID.reset();
+                    record.matchedRuleID.reset();
+                    record.isManualCategory = false;
+                }
+            }
+            if (!record.categoryID && !record.isManualCategory)
+                classifyWritten(record, movement, matcher);
+            db.save(record);
+        };
+
+        for (const VurTransaction &incoming : statement.transactions) {
+            const VurTransaction movement = sanitize(incoming);
+            if (movement.id.isEmpty() || movement.amount.isNaN())
+                throw VurHistoryError::writeFailed();
+            if (const auto found = index.constFind(movement.id); found != index.constEnd()) {
+                refresh(known[found.value()], movement);
+            } else if (const auto again = created.constFind(movement.id); again != created.constEnd()) {
+                std::optional<BankTransaction> record = db.transaction(again.value());
+                if (!record)
+                    throw VurHistoryError::writeFailed();
+                refresh(*record, movement);
+            } else {
+                BankTransaction record(key, movement, at);
+                classifyWritten(record, movement, matcher);
+                db.insert(record);
+                created.insert(movement.id, record.rowID);
+            }
+        }
+
+        QList<SyncMeta> metas = db.allSyncMetas();
+        SyncMeta *own = nullptr;
+        for (SyncMeta &meta : metas) {
+            const bool active = meta.accountKey == key;
+            if (meta.isActive != active) {
+                meta.isActive = active;
+                db.save(meta);
+            }
+            if (active && !own)
+                own = &meta;
+        }
+        if (own) {
+            if (m_selection.usesAccountScopes)
+                own->accountScope = m_selection.accountScope;
+            own->lastSuccessAt = at;
+            own->bookmarkUsable = statement.hasServerBookmark;
+            own->revision = SyncMeta::newRevision();
+            if (requestedRange)
+                own->include(*requestedRange);
+            db.save(*own);
+        } else {
+            SyncMeta meta(key, at, statement.hasServerBookmark);
+            if (m_selection.usesAccountScopes)
+                meta.accountScope = m_selection.accountScope;
+            if (requestedRange)
+                meta.include(*requestedRange);
+            db.insert(meta);
+        }
+    });
+
+    if (m_selection.usesAccountScopes)
+        m_selection.selectedAccountKey = key;
+    return read();
+}
+
+} // namespace zorvik

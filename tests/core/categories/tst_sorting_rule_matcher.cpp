@@ -1,0 +1,126 @@
+#include "core/bank/vur_transaction.h"
+#include "core/categories/category_value.h"
+#include "core/categories/sorting_rule.h"
+#include "core/categories/sorting_rule_matcher.h"
+#include "core/categories/vur_category.h"
+
+#include <QtTest>
+
+using namespace zorvik;
+
+namespace {
+
+RuleValue rule(const QString &id, RuleField field, const QString &pattern, const QString &categoryID,
+               RuleAmountSign sign = RuleAmountSign::any, int priority = 0, bool enabled = true)
+{
+    return RuleValue{id, field, pattern, sign, categoryID, priority, enabled};
+}
+
+VurTransaction movement(const char *amount, std::optional<QString> counterpart,
+                        std::optional<QString> variableSymbol = std::nullopt)
+{
+    VurTransaction t;
+    t.id = QStringLiteral("1");
+    t.amount = *Decimal::parse(QString::fromLatin1(amount));
+    t.currency = QStringLiteral("CZK");
+    t.counterpart = std::move(counterpart);
+    t.variableSymbol = std::move(variableSymbol);
+    return t;
+}
+
+const QList<CategoryValue> categories = {
+    {QStringLiteral("hosting"), QStringLiteral("Hosting"), CategoryKind::expense, false, 0},
+    {QStringLiteral("ads"), QStringLiteral("Reklama"), CategoryKind::expense, false, 1},
+    {QStringLiteral("old"), QStringLiteral("Staré"), CategoryKind::expense, true, 2},
+    {QStringLiteral("client"), QStringLiteral("Klient"), CategoryKind::income, false, 3},
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(VurTransaction)
+
+class TestSortingRuleMatcher : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstMatch_data();
+    void firstMatch();
+    void storedRuleRoundTrip();
+};
+
+void TestSortingRuleMatcher::firstMatch_data()
+{
+    QTest::addColumn<QList<RuleValue>>("rules");
+    QTest::addColumn<VurTransaction>("transaction");
+    QTest::addColumn<QString>("winner"); // empty: no rule
+
+    const auto m = RuleField::merchant;
+    const VurTransaction hetzner = movement("-100", QStringLiteral("Platba HETZNER Online GmbH"));
+    QTest::newRow("equal priority: smaller id wins")
+        << QList<RuleValue>{rule("b", m, "hetzner", "hosting"), rule("a", m, "online", "ads")} << hetzner << "a";
+    QTest::newRow("priority before id")
+        << QList<RuleValue>{rule("a", m, "hetzner", "ads", RuleAmountSign::any, 2), rule("b", m, "hetzner", "hosting", RuleAmountSign::any, 1)}
+        << hetzner << "b";
+    QTest::newRow("disabled rule is skipped")
+        << QList<RuleValue>{rule("a", m, "hetzner", "ads", RuleAmountSign::any, 0, false), rule("b", m, "hetzner", "hosting", RuleAmountSign::any, 5)}
+        << hetzner << "b";
+    QTest::newRow("blank pattern never matches") << QList<RuleValue>{rule("a", m, "   ", "ads")} << hetzner << "";
+    QTest::newRow("case, accents and spaces folded")
+        << QList<RuleValue>{rule("a", m, "  kavárna   u ", "ads")}
+        << movement("-50", QStringLiteral("Moje KAVARNA  U mostu")) << "a";
+    QTest::newRow("absent counterpart") << QList<RuleValue>{rule("a", m, "x", "ads")}
+                                        << movement("-50", std::nullopt) << "";
+    QTest::newRow("variable symbol substring")
+        << QList<RuleValue>{rule("a", RuleField::variableSymbol, "345", "ads")}
+        << movement("-5", QStringLiteral("X"), QStringLiteral("1234567")) << "a";
+    QTest::newRow("income rule, expense movement")
+        << QList<RuleValue>{rule("a", m, "hetzner", "client", RuleAmountSign::income)} << hetzner << "";
+    QTest::newRow("any rule, income category, expense movement")
+        << QList<RuleValue>{rule("a", m, "hetzner", "client")} << hetzner << "";
+    QTest::newRow("expense rule matches expense")
+        << QList<RuleValue>{rule("a", m, "hetzner", "hosting", RuleAmountSign::expense)} << hetzner << "a";
+    QTest::newRow("zero amount gets no rule") << QList<RuleValue>{rule("a", m, "hetzner", "hosting")}
+                                              << movement("0", QStringLiteral("Hetzner")) << "";
+    QTest::newRow("archived category: next rule")
+        << QList<RuleValue>{rule("a", m, "hetzner", "old"), rule("b", m, "hetzner", "hosting", RuleAmountSign::any, 1)}
+        << hetzner << "b";
+    QTest::newRow("missing category") << QList<RuleValue>{rule("a", m, "hetzner", "gone")} << hetzner << "";
+}
+
+void TestSortingRuleMatcher::firstMatch()
+{
+    QFETCH(QList<RuleValue>, rules);
+    QFETCH(VurTransaction, transaction);
+    QFETCH(QString, winner);
+    const std::optional<RuleValue> found = SortingRuleMatcher::firstMatch(transaction, rules, categories);
+    QCOMPARE(found ? found->id : QString(), winner);
+    // The prepared form answers the same.
+    const std::optional<RuleValue> prepared = SortingRuleMatcher(rules, categories).match(transaction);
+    QCOMPARE(prepared ? prepared->id : QString(), winner);
+}
+
+void TestSortingRuleMatcher::storedRuleRoundTrip()
+{
+    const QString scope = QStringLiteral("6F1C2A34-0000-4000-8000-00000000000A");
+    const RuleValue value = rule("r1", RuleField::variableSymbol, "123", "ads", RuleAmountSign::expense, 4, false);
+    SortingRule stored(value, scope);
+    QCOMPARE(stored.id, scope + QStringLiteral("|r1"));
+    QCOMPARE(stored.fieldRaw, QStringLiteral("variableSymbol"));
+    QCOMPARE(stored.signRaw, QStringLiteral("expense"));
+    QCOMPARE(stored.value(), std::optional<RuleValue>(value));
+    stored.signRaw = QStringLiteral("both");
+    QVERIFY(!stored.value());
+
+    const CategoryValue category{QStringLiteral("expense-ai"), QStringLiteral("AI"), CategoryKind::income, true, 3};
+    const VurCategory scoped(category, scope);
+    QCOMPARE(scoped.id, scope + QStringLiteral("|expense-ai"));
+    QCOMPARE(scoped.kindRaw, QStringLiteral("income"));
+    QCOMPARE(scoped.value(), category);
+    // A legacy row handed to a scope keeps its plain id.
+    VurCategory migrated(category, std::nullopt);
+    migrated.accountScope = scope;
+    QCOMPARE(migrated.value().id, QStringLiteral("expense-ai"));
+}
+
+QTEST_GUILESS_MAIN(TestSortingRuleMatcher)
+#include "tst_sorting_rule_matcher.moc"

@@ -1,0 +1,872 @@
+#include "history_test_data.h"
+
+#include "core/categories/categorization_error.h"
+#include "core/categories/movement_split.h"
+#include "core/categories/sorting_rule.h"
+#include "core/categories/vur_category.h"
+#include "core/history/vur_history_store.h"
+#include "core/tax/manual_reserve_input.h"
+#include "core/tax/reserve_month.h"
+#include "core/tax/tax_reserve_entry.h"
+#include "foundation/text_rules.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/stat.h>
+
+Q_DECLARE_METATYPE(std::optional<zorvik::Instant>)
+
+using namespace zorvik;
+using namespace zorvik::testdata;
+
+namespace {
+
+const QString scopeA = QStringLiteral("6F1C2A34-0000-4000-8000-00000000000A");
+const QString scopeB = QStringLiteral("6F1C2A34-0000-4000-8000-00000000000B");
+
+RuleValue rule(const QString &id, const QString &pattern, const QString &categoryID, int priority = 0,
+               RuleAmountSign sign = RuleAmountSign::any)
+{
+    RuleValue r;
+    r.id = id;
+    r.field = RuleField::merchant;
+    r.pattern = pattern;
+    r.sign = sign;
+    r.categoryID = categoryID;
+    r.priority = priority;
+    return r;
+}
+
+void addRule(VurHistoryStore &store, const RuleValue &value, const std::optional<QString> &scope = std::nullopt)
+{
+    store.write([&] {
+        SortingRule record(value, scope);
+        store.database().insert(record);
+    });
+}
+
+BankTransaction storedRecord(VurHistoryStore &store, const QString &vurID)
+{
+    for (const BankTransaction &r : store.database().allTransactions()) {
+        if (r.vurID == vurID)
+            return r;
+    }
+    return {};
+}
+
+void changeRecord(VurHistoryStore &store, const QString &vurID, const std::function<void(BankTransaction &)> &edit)
+{
+    store.write([&] {
+        BankTransaction r = storedRecord(store, vurID);
+        edit(r);
+        store.database().save(r);
+    });
+}
+
+qint64 totalChanges(VurHistoryStore &store)
+{
+    QSqlQuery q(QSqlDatabase::database(store.database().connectionName()));
+    q.exec(QStringLiteral("SELECT total_changes()"));
+    q.next();
+    return q.value(0).toLongLong();
+}
+
+MovementSplit twoPartSplit(const char *amount)
+{
+    const Decimal total = dec(amount);
+    MovementSplit split;
+    split.originalAmount = total;
+    split.currency = QStringLiteral("CZK");
+    split.parts = {{QStringLiteral("expense-software"), total.abs() - dec("1")},
+                   {QStringLiteral("expense-hosting"), dec("1")}};
+    return split;
+}
+
+int unixMode(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 0777);
+}
+
+template <typename Error, typename Body>
+std::optional<Error> caught(Body body)
+{
+    try {
+        body();
+    } catch (const Error &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestHistoryStore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Records
+    void newRecordIgnoresIncomingCategorisation();
+    void updateReplacesBankFieldsOnly();
+    void amountsRoundTrip_data();
+    void amountsRoundTrip();
+    void unreadableStoredData_data();
+    void unreadableStoredData();
+    void splitDataSizeLimit();
+    void snapshotUpdateEmptiesPeriodEnd();
+    void accountKeyIgnoresAbsentVersusEmptyBankCode();
+
+    // Coverage
+    void coverageInclude_data();
+    void coverageInclude();
+
+    // Container and reading
+    void freshStoreReadsEmpty();
+    void fileIsPrivateVersionedAndReopens();
+    void unknownSchemaVersionIsRefused();
+    void readOrdersNewestFirstWithNumericIDs();
+    void readNeverWrites();
+    void storedCategoryAndRuleTexts();
+    void seedingMatchesDefaultsByID();
+    void reservesByMonth();
+    void unreadableReserve_data();
+    void unreadableReserve();
+    void snapshotMissingIsUnreadable();
+
+    // Upsert
+    void emptyStatementRefreshesSyncRecord();
+    void repeatedMovementIDKeepsLastOccurrence();
+    void categoryNoLongerFittingIsCleared_data();
+    void categoryNoLongerFittingIsCleared();
+    void onlyUncategorisedManualFreeUnsplitMovementsAreClassified();
+    void tokenRunsAreReplacedBeforeStoring();
+    void bookmarkFlagAndInvalidation();
+    void refusedStatements_data();
+    void refusedStatements();
+
+    // Scopes
+    void legacyModeShowsLastStoredAccount();
+    void scopedModeBindsAndRefuses();
+    void scopedInvalidationStaysInScope();
+
+    // Transactions
+    void writeMapsErrorsAndRollsBack_data();
+    void writeMapsErrorsAndRollsBack();
+    void failedUpsertLeavesStoreAsItWas();
+    void persistenceFailureMidStatementRollsBack();
+};
+
+void TestHistoryStore::newRecordIgnoresIncomingCategorisation()
+{
+    VurTransaction t = movement(QStringLiteral("123"), "-1500");
+    t.categoryID = QStringLiteral("expense-ai");
+    t.isManualCategory = true;
+    t.matchedRuleID = QStringLiteral("R");
+    t.split = twoPartSplit("-1500");
+    const BankTransaction r(QStringLiteral("K"), t, Instant(5));
+    QCOMPARE(r.storageKey, QStringLiteral("K:123"));
+    QVERIFY(!r.categoryID && !r.isManualCategory && !r.matchedRuleID && !r.splitData && !r.categoryHint);
+
+    // The store also takes nothing of it from a download.
+    VurHistoryStore store(true);
+    const StoredVurHistory h = store.upsert(statement({t}), Instant(5), std::nullopt);
+    QCOMPARE(h.transactions.size(), 1);
+    QVERIFY(!h.transactions[0].categoryID && !h.transactions[0].isManualCategory && !h.transactions[0].split);
+}
+
+void TestHistoryStore::updateReplacesBankFieldsOnly()
+{
+    VurTransaction t = movement(QStringLiteral("1"), "-10");
+    t.variableSymbol = QStringLiteral("777");
+    BankTransaction r(QStringLiteral("K"), t, Instant(1));
+    r.categoryID = QStringLiteral("expense-ads");
+    r.isManualCategory = true;
+    r.matchedRuleID = QStringLiteral("R");
+    r.splitData = QByteArray("{}");
+
+    VurTransaction changed = movement(QStringLiteral("1"), "-12.5", day(2026, 4, 1), QStringLiteral("Jiný"));
+    changed.message = QStringLiteral("zpráva");
+    changed.categoryID = QStringLiteral("expense-tax");
+    r.update(changed, Instant(2));
+    QCOMPARE(r.amountText, QStringLiteral("-12.5"));
+    QCOMPARE(r.contraName, QStringLiteral("Jiný"));
+    QCOMPARE(r.userMessage, QStringLiteral("zpráva"));
+    QVERIFY(!r.variableSymbol);
+    QCOMPARE(r.date, day(2026, 4, 1));
+    QCOMPARE(r.updatedAt, Instant(2));
+    QCOMPARE(r.categoryID, QStringLiteral("expense-ads"));
+    QVERIFY(r.isManualCategory);
+    QCOMPARE(r.matchedRuleID, QStringLiteral("R"));
+    QCOMPARE(r.splitData, QByteArray("{}"));
+    QCOMPARE(r.storageKey, QStringLiteral("K:1"));
+}
+
+void TestHistoryStore::amountsRoundTrip_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("negative fraction") << "-1500.5";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("integer") << "12";
+    QTest::newRow("small") << "0.000001";
+}
+
+void TestHistoryStore::amountsRoundTrip()
+{
+    QFETCH(QString, amount);
+    VurHistoryStore store(true);
+    const QByteArray text = amount.toLatin1();
+    const StoredVurHistory h =
+        store.upsert(statement({movement(QStringLiteral("1"), text.constData())}, account(QStringLiteral("1"), text.constData())),
+                     Instant(0), std::nullopt);
+    QCOMPARE(h.transactions.at(0).amount.toString(), amount);
+    QCOMPARE(h.account->closingBalance.toString(), amount);
+}
+
+void TestHistoryStore::unreadableStoredData_data()
+{
+    QTest::addColumn<QString>("amountText");
+    QTest::addColumn<QByteArray>("splitData");
+    QTest::addColumn<bool>("hasSplit");
+    QTest::newRow("letters") << "abc" << QByteArray() << false;
+    QTest::newRow("empty amount") << "" << QByteArray() << false;
+    QTest::newRow("NaN") << "NaN" << QByteArray() << false;
+    QTest::newRow("empty split data") << "-100" << QByteArray("") << true;
+    QTest::newRow("not a split") << "-100" << QByteArray("{\"parts\":[]}") << true;
+    QTest::newRow("parts off the total")
+        << "-100" << QByteArray(R"({"currency":"CZK","originalAmount":-100,"parts":[{"amount":50,"categoryID":"a"},)"
+                                R"({"amount":40,"categoryID":"b"}]})")
+        << true;
+}
+
+void TestHistoryStore::unreadableStoredData()
+{
+    QFETCH(QString, amountText);
+    QFETCH(QByteArray, splitData);
+    QFETCH(bool, hasSplit);
+    VurHistoryStore store(true);
+    store.upsert(statement({movement(QStringLiteral("1"), "-100")}), Instant(0), std::nullopt);
+    changeRecord(store, QStringLiteral("1"), [&](BankTransaction &r) {
+        r.amountText = amountText;
+        if (hasSplit)
+            r.splitData = splitData.isNull() ? QByteArray("") : splitData;
+    });
+    const auto error = caught<VurHistoryError>([&] { store.read(); });
+    QVERIFY(error);
+    QCOMPARE(error->kind(), VurHistoryError::Kind::unreadable);
+    // The record itself stays as it was.
+    QCOMPARE(storedRecord(store, QStringLiteral("1")).amountText, amountText);
+}
+
+void TestHistoryStore::splitDataSizeLimit()
+{
+    // A split naming a category that no longer exists, made for another amount, still reads.
+    const QByteArray encoded = twoPartSplit("-300").encoded();
+    BankTransaction r(QStringLiteral("K"), movement(QStringLiteral("1"), "-100"), Instant(0));
+    r.splitData = encoded + QByteArray(BankTransaction::maximumSplitDataSize - encoded.size(), ' ');
+    QCOMPARE(r.value().split, twoPartSplit("-300"));
+    r.splitData->append(' ');
+    QVERIFY(caught<VurHistoryError>([&] { r.value(); }));
+}
+
+void TestHistoryStore::snapshotUpdateEmptiesPeriodEnd()
+{
+    VurAccount a = account();
+    a.periodEnd = day(2026, 3, 31);
+    AccountSnapshot s(QStringLiteral("K"), a, Instant(1));
+    QCOMPARE(s.value().periodEnd, day(2026, 3, 31));
+    VurAccount later = a;
+    later.periodEnd.reset();
+    later.closingBalance = dec("-5.25");
+    later.accountID = QStringLiteral("ignored");
+    s.update(later, Instant(2));
+    QVERIFY(!s.periodEnd);
+    QCOMPARE(s.value().closingBalance, dec("-5.25"));
+    QCOMPARE(s.accountID, a.accountID);
+    QCOMPARE(s.fetchedAt, Instant(2));
+    s.closingBalanceText = QString();
+    QVERIFY(caught<VurHistoryError>([&] { s.value(); }));
+}
+
+void TestHistoryStore::accountKeyIgnoresAbsentVersusEmptyBankCode()
+{
+    VurAccount a = account(QStringLiteral("19-2000145399"));
+    a.bankID.reset();
+    VurAccount b = a;
+    b.bankID = QString();
+    QCOMPARE(VurHistoryStore::accountKey(a), VurHistoryStore::accountKey(b));
+    QCOMPARE(VurHistoryStore::accountKey(a), sha256Hex(QStringLiteral("19-2000145399//CZK")));
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(VurHistoryStore::accountKey(a)).hasMatch());
+}
+
+void TestHistoryStore::coverageInclude_data()
+{
+    QTest::addColumn<std::optional<Instant>>("oldStart");
+    QTest::addColumn<std::optional<Instant>>("oldEnd");
+    QTest::addColumn<Instant>("start");
+    QTest::addColumn<Instant>("end");
+    QTest::addColumn<Instant>("expectedStart");
+    QTest::addColumn<Instant>("expectedEnd");
+    const auto jan = [](int d) { return std::optional<Instant>(day(2026, 1, d)); };
+    QTest::newRow("touching after") << jan(1) << jan(10) << day(2026, 1, 11) << day(2026, 1, 20) << day(2026, 1, 1)
+                                    << day(2026, 1, 20);
+    QTest::newRow("gap after replaces") << jan(1) << jan(10) << day(2026, 1, 12) << day(2026, 1, 20)
+                                        << day(2026, 1, 12) << day(2026, 1, 20);
+    QTest::newRow("touching before") << jan(1) << jan(10) << day(2025, 12, 20) << day(2025, 12, 31)
+                                     << day(2025, 12, 20) << day(2026, 1, 10);
+    QTest::newRow("gap before replaces") << jan(1) << jan(10) << day(2025, 12, 20) << day(2025, 12, 30)
+                                         << day(2025, 12, 20) << day(2025, 12, 30);
+    QTest::newRow("inside") << jan(1) << jan(31) << day(2026, 1, 10) << day(2026, 1, 15) << day(2026, 1, 1)
+                            << day(2026, 1, 31);
+    QTest::newRow("around") << jan(1) << jan(31) << day(2025, 12, 1) << day(2026, 2, 28) << day(2025, 12, 1)
+                            << day(2026, 2, 28);
+    QTest::newRow("overlapping") << jan(5) << jan(20) << day(2026, 1, 15) << day(2026, 1, 25) << day(2026, 1, 5)
+                                 << day(2026, 1, 25);
+    QTest::newRow("across the 25-hour day")
+        << std::optional<Instant>(day(2026, 10, 1)) << std::optional<Instant>(day(2026, 10, 25)) << day(2026, 10, 26)
+        << day(2026, 10, 31) << day(2026, 10, 1) << day(2026, 10, 31);
+    QTest::newRow("inverted bounds") << jan(20) << jan(10) << day(2026, 5, 5) << day(2026, 5, 6) << day(2026, 5, 5)
+                                     << day(2026, 5, 6);
+    QTest::newRow("only a start") << jan(1) << std::optional<Instant>() << day(2026, 1, 2) << day(2026, 1, 3)
+                                  << day(2026, 1, 2) << day(2026, 1, 3);
+    QTest::newRow("none") << std::optional<Instant>() << std::optional<Instant>() << day(2026, 1, 2)
+                          << day(2026, 1, 3) << day(2026, 1, 2) << day(2026, 1, 3);
+}
+
+void TestHistoryStore::coverageInclude()
+{
+    QFETCH(std::optional<Instant>, oldStart);
+    QFETCH(std::optional<Instant>, oldEnd);
+    QFETCH(Instant, start);
+    QFETCH(Instant, end);
+    QFETCH(Instant, expectedStart);
+    QFETCH(Instant, expectedEnd);
+    SyncMeta meta(QStringLiteral("K"), Instant(0), false);
+    meta.coverageStart = oldStart;
+    meta.coverageEnd = oldEnd;
+    if (oldStart && oldEnd && *oldStart > *oldEnd)
+        QVERIFY(!meta.coverage());
+    if (!oldStart || !oldEnd)
+        QVERIFY(!meta.coverage());
+    meta.include(VurDateRange(start, end));
+    QCOMPARE(meta.coverageStart, std::optional<Instant>(expectedStart));
+    QCOMPARE(meta.coverageEnd, std::optional<Instant>(expectedEnd));
+}
+
+void TestHistoryStore::freshStoreReadsEmpty()
+{
+    VurHistoryStore store(true);
+    const StoredVurHistory h = store.read();
+    QCOMPARE(h, StoredVurHistory());
+}
+
+void TestHistoryStore::fileIsPrivateVersionedAndReopens()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data/VurHistory.sqlite"));
+    {
+        VurHistoryStore store(false, path);
+        store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
+        QCOMPARE(unixMode(path + QStringLiteral("-wal")), 0600);
+    }
+    QCOMPARE(unixMode(path), 0600);
+    QCOMPARE(unixMode(dir.filePath(QStringLiteral("data"))), 0700);
+    VurHistoryStore again(true, path); // a given file wins over in-memory
+    QCOMPARE(again.read().transactions.size(), 1);
+    QSqlQuery q(QSqlDatabase::database(again.database().connectionName()));
+    QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 10000);
+    QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+}
+
+void TestHistoryStore::unknownSchemaVersionIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
+    {
+        VurHistoryStore store(false, path);
+        QSqlQuery q(QSqlDatabase::database(store.database().connectionName()));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = 20000")));
+    }
+    QVERIFY(caught<HistoryStorageError>([&] { VurHistoryStore store(false, path); }));
+}
+
+void TestHistoryStore::readOrdersNewestFirstWithNumericIDs()
+{
+    VurHistoryStore store(true);
+    const Instant d = day(2026, 3, 2);
+    const StoredVurHistory h =
+        store.upsert(statement({movement(QStringLiteral("9"), "-1", d), movement(QStringLiteral("100"), "-1", d),
+                                movement(QStringLiteral("7"), "-1", day(2026, 3, 5)),
+                                movement(QStringLiteral("10"), "-1", d), movement(QStringLiteral("2"), "-1", d),
+                                movement(QStringLiteral("1000"), "-1", day(2026, 2, 1))}),
+                     Instant(0), std::nullopt);
+    QStringList ids;
+    for (const VurTransaction &t : h.transactions)
+        ids << t.id;
+    QCOMPARE(ids, QStringList({"7", "100", "10", "9", "2", "1000"}));
+}
+
+void TestHistoryStore::readNeverWrites()
+{
+    VurHistoryStore store(true, {}, true);
+    store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
+    const qint64 before = totalChanges(store);
+    store.read();
+    store.read();
+    QCOMPARE(totalChanges(store), before);
+}
+
+void TestHistoryStore::storedCategoryAndRuleTexts()
+{
+    VurHistoryStore store(true);
+    store.write([&] {
+        VurCategory odd(CategoryValue{QStringLiteral("c1"), QStringLiteral("Příjem"), CategoryKind::income, false, 1},
+                        std::nullopt);
+        odd.kindRaw = QStringLiteral("Income");
+        store.database().insert(odd);
+        VurCategory scoped(CategoryValue{QStringLiteral("c2"), QStringLiteral("Výdaj"), CategoryKind::income, true, 0},
+                           std::nullopt);
+        scoped.kindRaw = QString();
+        store.database().insert(scoped);
+        SortingRule unknown(rule(QStringLiteral("r0"), QStringLiteral("x"), QStringLiteral("c1")), std::nullopt);
+        unknown.fieldRaw = QStringLiteral("counterparty");
+        store.database().insert(unknown);
+        SortingRule second(rule(QStringLiteral("rB"), QStringLiteral("x"), QStringLiteral("c1"), 1), std::nullopt);
+        store.database().insert(second);
+        SortingRule first(rule(QStringLiteral("rA"), QStringLiteral("x"), QStringLiteral("c1"), 1), std::nullopt);
+        store.database().insert(first);
+    });
+    const StoredVurHistory h = store.read();
+    QCOMPARE(h.categories.size(), 2);
+    QCOMPARE(h.categories[0].id, QStringLiteral("c2"));
+    QCOMPARE(h.categories[0].kind, CategoryKind::expense);
+    QCOMPARE(h.categories[1].kind, CategoryKind::expense);
+    QCOMPARE(h.rules.size(), 2);
+    QCOMPARE(h.rules[0].id, QStringLiteral("rA"));
+    QCOMPARE(h.rules[1].id, QStringLiteral("rB"));
+}
+
+void TestHistoryStore::seedingMatchesDefaultsByID()
+{
+    VurHistoryStore store(true, {}, true);
+    QCOMPARE(store.categoryValues(), CategorySeeds::values());
+
+    // Renamed and archived defaults are not inserted again; a removed one comes back.
+    store.write([&] {
+        QList<VurCategory> rows = store.database().allCategories();
+        rows[0].name = QStringLiteral("Moje AI");
+        rows[1].isArchived = true;
+        store.database().save(rows[0]);
+        store.database().save(rows[1]);
+        store.database().remove(rows[2]);
+    });
+    store.seedCategories();
+    const QList<CategoryValue> values = store.categoryValues();
+    QCOMPARE(values.size(), 15);
+    QCOMPARE(values[0].name, QStringLiteral("Moje AI"));
+    QVERIFY(values[1].isArchived);
+    QCOMPARE(values[2], CategorySeeds::values()[2]);
+
+    // A scope gets its own copies, with the scope in front of the stored id.
+    store.setSelection({true, scopeA, std::nullopt});
+    store.seedCategories();
+    QCOMPARE(store.categoryValues(), CategorySeeds::values());
+    QCOMPARE(store.database().allCategories().size(), 30);
+    QVERIFY(store.database().allCategories().last().id.startsWith(scopeA + QLatin1Char('|')));
+}
+
+void TestHistoryStore::reservesByMonth()
+{
+    VurHistoryStore store(true);
+    const StoredVurHistory h = store.upsert(statement({}), Instant(0), std::nullopt);
+    const QString key = *h.accountKey;
+    store.write([&] {
+        TaxReserveEntry march(key, ReserveMonth(day(2026, 3, 15)), dec("1234.5"));
+        store.database().insert(march);
+        TaxReserveEntry april(key, ReserveMonth(day(2026, 4, 1)), dec("0"));
+        store.database().insert(april);
+        TaxReserveEntry other(VurHistoryStore::accountKey(account(QStringLiteral("999"))),
+                              ReserveMonth(day(2026, 3, 1)), dec("7"));
+        store.database().insert(other);
+    });
+    QMap<QString, Decimal> expected;
+    expected.insert(QStringLiteral("2026-03"), dec("1234.5"));
+    expected.insert(QStringLiteral("2026-04"), dec("0"));
+    QCOMPARE(store.read().reserves, expected);
+    QCOMPARE(store.database().reserves(key).first().id, key + QStringLiteral("|2026-03"));
+}
+
+void TestHistoryStore::unreadableReserve_data()
+{
+    QTest::addColumn<QString>("amountText");
+    QTest::newRow("negative") << "-5";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("NaN") << "NaN";
+}
+
+void TestHistoryStore::unreadableReserve()
+{
+    QFETCH(QString, amountText);
+    VurHistoryStore store(true);
+    const QString key = *store.upsert(statement({}), Instant(0), std::nullopt).accountKey;
+    store.write([&] {
+        TaxReserveEntry entry(key, ReserveMonth(day(2026, 3, 1)), dec("1"));
+        entry.amountText = amountText;
+        store.database().insert(entry);
+    });
+    const auto error = caught<VurHistoryError>([&] { store.read(); });
+    QVERIFY(error);
+    QCOMPARE(error->kind(), VurHistoryError::Kind::unreadable);
+}
+
+void TestHistoryStore::snapshotMissingIsUnreadable()
+{
+    VurHistoryStore store(true);
+    store.upsert(statement({}), Instant(0), std::nullopt);
+    store.write([&] { store.database().remove(store.database().allSnapshots().first()); });
+    QVERIFY(caught<VurHistoryError>([&] { store.read(); }));
+}
+
+void TestHistoryStore::emptyStatementRefreshesSyncRecord()
+{
+    VurHistoryStore store(true);
+    const VurDateRange january(day(2026, 1, 1), day(2026, 1, 10));
+    const StoredVurHistory first =
+        store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(10), january);
+    const StoredVurHistory second =
+        store.upsert(statement({}, account(QStringLiteral("2100123456"), "55"), true), Instant(20), std::nullopt);
+    QCOMPARE(second.transactions, first.transactions);
+    QCOMPARE(second.account->closingBalance, dec("55"));
+    QCOMPARE(second.lastSuccessAt, std::optional<Instant>(Instant(20)));
+    QVERIFY(second.bookmarkUsable);
+    QVERIFY(second.revision != first.revision);
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+                .match(*second.revision)
+                .hasMatch());
+    QCOMPARE(second.coverage, std::optional<VurDateRange>(january)); // no range: coverage unchanged
+    QCOMPARE(store.database().allSnapshots().first().fetchedAt, Instant(20));
+
+    const StoredVurHistory third =
+        store.upsert(statement({}), Instant(30), VurDateRange(day(2026, 1, 11), day(2026, 1, 20)));
+    QCOMPARE(third.coverage, std::optional<VurDateRange>(VurDateRange(day(2026, 1, 1), day(2026, 1, 20))));
+}
+
+void TestHistoryStore::repeatedMovementIDKeepsLastOccurrence()
+{
+    VurHistoryStore store(true);
+    VurTransaction later = movement(QStringLiteral("5"), "-2", day(2026, 3, 3), QStringLiteral("Druhý"));
+    const StoredVurHistory h =
+        store.upsert(statement({movement(QStringLiteral("5"), "-1"), later}), Instant(0), std::nullopt);
+    QCOMPARE(store.database().allTransactions().size(), 1);
+    QCOMPARE(h.transactions, QList<VurTransaction>{later});
+}
+
+void TestHistoryStore::categoryNoLongerFittingIsCleared_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<bool>("split");
+    QTest::addColumn<QString>("newAmount");
+    QTest::addColumn<QString>("expectedCategory");
+    QTest::addColumn<QString>("expectedRule");
+    // The income rule "Obchod" -> income-client sorts the movement again once it is free.
+    QTest::newRow("manual expense, now income") << true << false << "100" << "income-client" << "R";
+    QTest::newRow("rule-given expense, now income") << false << false << "100" << "income-client" << "R";
+    QTest::newRow("now zero") << true << false << "0" << "" << "";
+    QTest::newRow("still an expense") << true << false << "-3" << "expense-software" << "";
+    QTest::newRow("split: cleared, not sorted") << false << true << "100" << "" << "";
+}
+
+void TestHistoryStore::categoryNoLongerFittingIsCleared()
+{
+    QFETCH(bool, manual);
+    QFETCH(bool, split);
+    QFETCH(QString, newAmount);
+    QFETCH(QString, expectedCategory);
+    QFETCH(QString, expectedRule);
+    VurHistoryStore store(true, {}, true);
+    addRule(store, rule(QStringLiteral("R"), QStringLiteral("obchod"), QStringLiteral("income-client")));
+    store.upsert(statement({movement(QStringLiteral("1"), "-100")}), Instant(0), std::nullopt);
+    changeRecord(store, QStringLiteral("1"), [&](BankTransaction &r) {
+        r.categoryID = QStringLiteral("expense-software");
+        r.isManualCategory = manual;
+        if (split)
+            r.splitData = twoPartSplit("-100").encoded();
+    });
+    const QByteArray amount = newAmount.toLatin1();
+    store.upsert(statement({movement(QStringLiteral("1"), amount.constData())}), Instant(1), std::nullopt);
+    const BankTransaction r = storedRecord(store, QStringLiteral("1"));
+    QCOMPARE(r.categoryID.value_or(QString()), expectedCategory);
+    QCOMPARE(r.matchedRuleID.value_or(QString()), expectedRule);
+    QCOMPARE(r.isManualCategory, manual && expectedCategory == QLatin1String("expense-software"));
+    QCOMPARE(r.splitData.has_value(), split);
+}
+
+void TestHistoryStore::onlyUncategorisedManualFreeUnsplitMovementsAreClassified()
+{
+    VurHistoryStore store(true, {}, true);
+    QList<VurTransaction> movements;
+    for (const char *id : {"plain", "manualNone", "ruled", "unknownCategory", "split"})
+        movements << movement(QString::fromLatin1(id), "-100");
+    store.upsert(statement(movements), Instant(0), std::nullopt);
+    QVERIFY(!storedRecord(store, QStringLiteral("plain")).categoryID); // no rules yet
+    changeRecord(store, QStringLiteral("manualNone"), [](BankTransaction &r) { r.isManualCategory = true; });
+    changeRecord(store, QStringLiteral("ruled"), [](BankTransaction &r) {
+        r.categoryID = QStringLiteral("expense-ads");
+        r.matchedRuleID = QStringLiteral("old");
+    });
+    changeRecord(store, QStringLiteral("unknownCategory"),
+                 [](BankTransaction &r) { r.categoryID = QStringLiteral("gone"); });
+    changeRecord(store, QStringLiteral("split"),
+                 [](BankTransaction &r) { r.splitData = twoPartSplit("-100").encoded(); });
+
+    addRule(store, rule(QStringLiteral("R"), QStringLiteral("OBCHOD"), QStringLiteral("expense-software")));
+    store.upsert(statement(movements << movement(QStringLiteral("new"), "-1")), Instant(1), std::nullopt);
+
+    QCOMPARE(storedRecord(store, QStringLiteral("plain")).categoryID, QStringLiteral("expense-software"));
+    QCOMPARE(storedRecord(store, QStringLiteral("plain")).matchedRuleID, QStringLiteral("R"));
+    QCOMPARE(storedRecord(store, QStringLiteral("new")).categoryID, QStringLiteral("expense-software"));
+    QVERIFY(!storedRecord(store, QStringLiteral("manualNone")).categoryID);
+    QCOMPARE(storedRecord(store, QStringLiteral("ruled")).categoryID, QStringLiteral("expense-ads"));
+    QCOMPARE(storedRecord(store, QStringLiteral("ruled")).matchedRuleID, QStringLiteral("old"));
+    QCOMPARE(storedRecord(store, QStringLiteral("unknownCategory")).categoryID, QStringLiteral("gone"));
+    QVERIFY(!storedRecord(store, QStringLiteral("split")).categoryID);
+}
+
+void TestHistoryStore::tokenRunsAreReplacedBeforeStoring()
+{
+    const QString token = QString(QLatin1Char('a')).repeated(32) + QString(QLatin1Char('7')).repeated(32);
+    VurHistoryStore store(true);
+    VurTransaction t = movement(QStringLiteral("1"), "-1");
+    t.message = QStringLiteral("platba ") + token + QStringLiteral("xyz");
+    t.counterpart = token + token;
+    const StoredVurHistory h = store.upsert(statement({t}, account(token)), Instant(0), std::nullopt);
+    QCOMPARE(h.account->accountID, QStringLiteral("***TOKEN***"));
+    VurAccount sanitised = account(QStringLiteral("***TOKEN***"));
+    QCOMPARE(*h.accountKey, sha256Hex(sanitised.identity()));
+    QCOMPARE(h.transactions[0].message, QStringLiteral("platba ***TOKEN***xyz"));
+    QCOMPARE(h.transactions[0].counterpart, QStringLiteral("***TOKEN******TOKEN***"));
+}
+
+void TestHistoryStore::bookmarkFlagAndInvalidation()
+{
+    VurHistoryStore store(true);
+    QVERIFY(store.upsert(statement({}, account(), true), Instant(0), std::nullopt).bookmarkUsable);
+    store.upsert(statement({}, account(QStringLiteral("2")), true), Instant(0), std::nullopt);
+    QVERIFY(!store.upsert(statement({}, account(), false), Instant(1), std::nullopt).bookmarkUsable);
+    QVERIFY(store.upsert(statement({}, account(), true), Instant(2), std::nullopt).bookmarkUsable);
+    const QString revision = *store.read().revision;
+    store.invalidateBookmarks();
+    for (const SyncMeta &meta : store.database().allSyncMetas())
+        QVERIFY(!meta.bookmarkUsable); // unscoped: every record
+    QCOMPARE(*store.read().revision, revision);
+}
+
+void TestHistoryStore::refusedStatements_data()
+{
+    QTest::addColumn<QString>("accountID");
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("movementID");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("no account number") << "" << "1" << "1" << "-1" << int(VurHistoryError::Kind::unreadable);
+    QTest::newRow("balance not a number") << "1" << "NaN" << "1" << "-1" << int(VurHistoryError::Kind::unreadable);
+    QTest::newRow("movement without id") << "1" << "1" << "" << "-1" << int(VurHistoryError::Kind::writeFailed);
+    QTest::newRow("amount not a number") << "1" << "1" << "2" << "NaN" << int(VurHistoryError::Kind::writeFailed);
+}
+
+void TestHistoryStore::refusedStatements()
+{
+    QFETCH(QString, accountID);
+    QFETCH(QString, balance);
+    QFETCH(QString, movementID);
+    QFETCH(QString, amount);
+    QFETCH(int, kind);
+    VurHistoryStore store(true);
+    VurAccount a = account(accountID);
+    a.closingBalance = balance == QLatin1String("NaN") ? Decimal::nan() : dec(balance.toLatin1().constData());
+    VurTransaction bad = movement(movementID, "-1");
+    if (amount == QLatin1String("NaN"))
+        bad.amount = Decimal::nan();
+    const auto error =
+        caught<VurHistoryError>([&] { store.upsert(statement({movement(QStringLiteral("9"), "-1"), bad}, a), Instant(0), std::nullopt); });
+    QVERIFY(error);
+    QCOMPARE(int(error->kind()), kind);
+    QVERIFY(store.database().allTransactions().isEmpty());
+    QVERIFY(store.database().allSnapshots().isEmpty());
+    QVERIFY(store.database().allSyncMetas().isEmpty());
+}
+
+void TestHistoryStore::legacyModeShowsLastStoredAccount()
+{
+    VurHistoryStore store(true);
+    store.upsert(statement({movement(QStringLiteral("1"), "-1")}, account(QStringLiteral("A"))), Instant(0),
+                 std::nullopt);
+    const StoredVurHistory b =
+        store.upsert(statement({movement(QStringLiteral("2"), "-2")}, account(QStringLiteral("B"))), Instant(1),
+                     std::nullopt);
+    QCOMPARE(b.account->accountID, QStringLiteral("B"));
+    QCOMPARE(b.transactions.size(), 1);
+    int active = 0;
+    for (const SyncMeta &meta : store.database().allSyncMetas()) {
+        active += meta.isActive;
+        QVERIFY(!meta.accountScope); // unscoped writes leave records legacy
+    }
+    QCOMPARE(active, 1);
+    QCOMPARE(store.read().account->accountID, QStringLiteral("B"));
+    QVERIFY(!store.selection().selectedAccountKey);
+}
+
+void TestHistoryStore::scopedModeBindsAndRefuses()
+{
+    VurHistoryStore store(true, {}, true);
+    // A legacy record of bank account A, made before accounts existed.
+    store.upsert(statement({movement(QStringLiteral("1"), "-1")}, account(QStringLiteral("A"))), Instant(0),
+                 std::nullopt);
+
+    // Scoped without a scope: nothing is visible, nothing can be stored.
+    store.setSelection({true, std::nullopt, std::nullopt});
+    StoredVurHistory h = store.read();
+    QVERIFY(!h.account && h.categories.isEmpty() && h.rules.isEmpty());
+    auto error = caught<VurHistoryError>(
+        [&] { store.upsert(statement({}, account(QStringLiteral("A"))), Instant(1), std::nullopt); });
+    QVERIFY(error && error->kind() == VurHistoryError::Kind::writeFailed);
+
+    // The scope takes over the legacy record of A and binds to it.
+    store.setSelection({true, scopeA, std::nullopt});
+    h = store.upsert(statement({}, account(QStringLiteral("A"))), Instant(2), std::nullopt);
+    QCOMPARE(h.account->accountID, QStringLiteral("A"));
+    QCOMPARE(h.transactions.size(), 1);
+    QCOMPARE(store.selection().selectedAccountKey, h.accountKey);
+    QCOMPARE(store.database().allSyncMetas().first().accountScope, std::optional<QString>(scopeA));
+
+    // Another bank account is refused while A is bound.
+    error = caught<VurHistoryError>(
+        [&] { store.upsert(statement({}, account(QStringLiteral("B"))), Instant(3), std::nullopt); });
+    QVERIFY(error && error->kind() == VurHistoryError::Kind::writeFailed);
+
+    // Another local account cannot take A.
+    store.setSelection({true, scopeB, std::nullopt});
+    QVERIFY(!store.read().account);
+    error = caught<VurHistoryError>(
+        [&] { store.upsert(statement({}, account(QStringLiteral("A"))), Instant(4), std::nullopt); });
+    QVERIFY(error && error->kind() == VurHistoryError::Kind::writeFailed);
+    QCOMPARE(store.database().allSyncMetas().size(), 1);
+    QCOMPARE(store.database().allSyncMetas().first().lastSuccessAt, Instant(2));
+
+    // The second scope binds to its own bank account; the first still sees A.
+    h = store.upsert(statement({}, account(QStringLiteral("B"))), Instant(5), std::nullopt);
+    QCOMPARE(h.account->accountID, QStringLiteral("B"));
+    store.setSelection({true, scopeA, std::nullopt});
+    QCOMPARE(store.read().account->accountID, QStringLiteral("A"));
+}
+
+void TestHistoryStore::scopedInvalidationStaysInScope()
+{
+    VurHistoryStore store(true);
+    store.upsert(statement({}, account(QStringLiteral("legacy")), true), Instant(0), std::nullopt);
+    store.setSelection({true, scopeA, std::nullopt});
+    store.upsert(statement({}, account(QStringLiteral("A")), true), Instant(0), std::nullopt);
+    store.setSelection({true, scopeB, std::nullopt});
+    store.upsert(statement({}, account(QStringLiteral("B")), true), Instant(0), std::nullopt);
+    store.invalidateBookmarks();
+    for (const SyncMeta &meta : store.database().allSyncMetas())
+        QCOMPARE(meta.bookmarkUsable, meta.accountScope != std::optional<QString>(scopeB));
+}
+
+void TestHistoryStore::writeMapsErrorsAndRollsBack_data()
+{
+    QTest::addColumn<int>("thrown");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("categorisation") << 0 << "CategorizationError";
+    QTest::newRow("manual reserve") << 1 << "ManualReserveError";
+    QTest::newRow("unreadable") << 2 << "writeFailed";
+    QTest::newRow("anything else") << 3 << "writeFailed";
+}
+
+void TestHistoryStore::writeMapsErrorsAndRollsBack()
+{
+    QFETCH(int, thrown);
+    QFETCH(QString, expected);
+    VurHistoryStore store(true, {}, true);
+    QString got;
+    try {
+        store.write([&] {
+            VurCategory extra(CategoryValue{QStringLiteral("x"), QStringLiteral("X"), CategoryKind::expense, false, 99},
+                              std::nullopt);
+            store.database().insert(extra);
+            store.write([&] { store.database().remove(store.database().allCategories().first()); });
+            switch (thrown) {
+            case 0:
+                throw CategorizationError(CategorizationError::Kind::duplicateName);
+            case 1:
+                throw ManualReserveError();
+            case 2:
+                throw VurHistoryError::unreadable();
+            default:
+                throw std::runtime_error("disk");
+            }
+        });
+    } catch (const CategorizationError &e) {
+        QCOMPARE(e.kind(), CategorizationError::Kind::duplicateName);
+        got = QStringLiteral("CategorizationError");
+    } catch (const ManualReserveError &) {
+        got = QStringLiteral("ManualReserveError");
+    } catch (const VurHistoryError &e) {
+        if (e.kind() == VurHistoryError::Kind::writeFailed)
+            got = QStringLiteral("writeFailed");
+    }
+    QCOMPARE(got, expected);
+    QCOMPARE(store.categoryValues(), CategorySeeds::values());
+}
+
+void TestHistoryStore::failedUpsertLeavesStoreAsItWas()
+{
+    VurHistoryStore store(true, {}, true);
+    store.upsert(statement({movement(QStringLiteral("1"), "-1")}, account(), true), Instant(0),
+                 VurDateRange(day(2026, 1, 1), day(2026, 1, 2)));
+    const StoredVurHistory before = store.read();
+    QVERIFY(caught<VurHistoryError>([&] {
+        store.upsert(statement({movement(QStringLiteral("1"), "-7"), movement(QStringLiteral("2"), "-2"),
+                                movement(QString(), "-3")},
+                               account(QStringLiteral("2100123456"), "9"), false),
+                     Instant(5), VurDateRange(day(2026, 2, 1), day(2026, 2, 2)));
+    }));
+    QCOMPARE(store.read(), before);
+}
+
+void TestHistoryStore::persistenceFailureMidStatementRollsBack()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
+    VurHistoryStore store(false, path);
+    store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
+    const StoredVurHistory before = store.read();
+    {
+        // The disk refuses the third movement of the next statement.
+        QSqlQuery q(QSqlDatabase::database(store.database().connectionName()));
+        QVERIFY(q.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON BankTransaction "
+                                      "WHEN NEW.vurID = '3' BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    }
+    const auto error = caught<VurHistoryError>([&] {
+        store.upsert(statement({movement(QStringLiteral("1"), "-9"), movement(QStringLiteral("2"), "-2"),
+                                movement(QStringLiteral("3"), "-3")},
+                               account(QStringLiteral("2100123456"), "77"), true),
+                     Instant(9), std::nullopt);
+    });
+    QVERIFY(error && error->kind() == VurHistoryError::Kind::writeFailed);
+    QCOMPARE(store.read(), before);
+    VurHistoryStore reopened(false, path);
+    QCOMPARE(reopened.read(), before);
+}
+
+QTEST_GUILESS_MAIN(TestHistoryStore)
+#include "tst_history_store.moc"
