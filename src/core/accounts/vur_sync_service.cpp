@@ -1,0 +1,337 @@
+#include "core/accounts/vur_sync_service.h"
+
+#include "core/accounts/account_scope.h"
+#include "core/bank/vur_api_error.h"
+#include "core/bank/vur_statement_client.h"
+#include "core/history/vur_bookmark_storage.h"
+#include "core/history/vur_history_error.h"
+#include "core/shell/undo_manager.h"
+#include "core/subscriptions/subscription_decision_store.h"
+#include "platform/clock.h"
+#include "platform/settings_store.h"
+
+#include <QCoroTask>
+#include <QCoroTimer>
+#include <chrono>
+
+namespace zorvik {
+
+namespace {
+
+template <typename T>
+bool assign(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+VurSyncService::VurSyncService(Dependencies d, QObject *parent)
+    : QObject(parent),
+      m_client(d.client),
+      m_loadToken(std::move(d.loadToken)),
+      m_clock(d.clock ? d.clock : &systemClock()),
+      m_preferences(d.preferences),
+      m_bookmarkStorage(d.bookmarkStorage ? std::move(d.bookmarkStorage)
+                                          : std::make_shared<MemoryVurBookmarkStorage>()),
+      m_accountProvider(std::move(d.activeAccount)),
+      m_bookmarkProvider(std::move(d.activeBookmark)),
+      m_validateAccount(std::move(d.validateAccount)),
+      m_onSyncedAccount(std::move(d.onSyncedAccount)),
+      m_onClearHistory(std::move(d.onClearHistory)),
+      m_transferAccounts(std::move(d.transferAccounts))
+{
+    Q_ASSERT(m_preferences);
+    if (d.makeHistory) {
+        try {
+            m_history = d.makeHistory();
+        } catch (...) {
+            m_history.reset();
+        }
+    }
+
+    const auto stored = m_preferences->boolean(automaticSyncKey);
+    m_automaticSyncEnabled = stored.ok() && stored.value;
+
+    refreshTokenAvailability();
+
+    bool opened = false;
+    if (m_history) {
+        try {
+            const auto local = m_accountProvider ? m_accountProvider() : std::nullopt;
+            m_history->activate(local ? std::optional(local->id) : std::nullopt,
+                                local ? local->accountKey : std::nullopt);
+            reloadHistory();
+            if (m_account && m_onSyncedAccount)
+                m_onSyncedAccount(*m_account, m_lastSuccess);
+            opened = true;
+        } catch (...) {
+        }
+    }
+    if (opened)
+        setLocalStoreAvailable(true);
+    else
+        setState(VurSyncState::failed(storeOpenSentence));
+
+    if (m_automaticSyncEnabled)
+        startAutomaticTask();
+}
+
+VurSyncService::~VurSyncService()
+{
+    if (m_syncTask)
+        m_syncTask->cancel();
+    if (m_automaticTask)
+        m_automaticTask->cancel();
+}
+
+// ---- account and token
+
+void VurSyncService::activateAccount()
+{
+    removeUndoSteps();
+    cancelSync();
+    setActiveTokenID(std::nullopt);
+    setNextRequestAt(std::nullopt);
+    setHasToken(false);
+    clearShownHistory();
+
+    const auto local = m_accountProvider ? m_accountProvider() : std::nullopt;
+    try {
+        if (m_history)
+            m_history->activate(local ? std::optional(local->id) : std::nullopt,
+                                local ? local->accountKey : std::nullopt);
+        reloadHistory();
+        if (m_account && m_onSyncedAccount)
+            m_onSyncedAccount(*m_account, m_lastSuccess);
+    } catch (...) {
+        setState(VurSyncState::failed(storeOpenSentence));
+    }
+
+    refreshTokenAvailability();
+
+    if (local && local->tokenFingerprint)
+        queryNextAllowed(*local->tokenFingerprint);
+}
+
+void VurSyncService::clearShownHistory()
+{
+    setStoredHistory(StoredVurHistory{});
+    setAccount(std::nullopt);
+    setTransactions({});
+    setLastSuccess(std::nullopt);
+    setCategories({});
+    setSortingRules({});
+    setManualReserves({});
+    setLocalDataNotice(std::nullopt);
+    setReserveNotice(std::nullopt);
+    setReserveError(std::nullopt);
+    setCategoryNotice(std::nullopt);
+    setCategoryError(std::nullopt);
+    setHistoryImportNotice(std::nullopt);
+    setHistoryCoverage(std::nullopt);
+    setSubscriptionDecisions({});
+    setSubscriptionCadences({});
+    setSubscriptionDetails({});
+}
+
+// The gate is asked after the activation has finished, so that a later activation
+// or a cancel in between drops this answer.
+void VurSyncService::queryNextAllowed(const QString &tokenID)
+{
+    if (!m_client)
+        return;
+    const qint64 generation = m_generation;
+    QPointer<VurSyncService> self(this);
+    [](QPointer<VurSyncService> self, QString tokenID, qint64 generation) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self || self->m_generation != generation)
+            co_return;
+        const Instant date = self->m_client->nextAllowed(tokenID);
+        self->setNextRequestAt(date);
+        if (date > self->m_clock->now())
+            self->setState(VurSyncState::throttled(date));
+    }(self, tokenID, generation);
+}
+
+void VurSyncService::cancelSync()
+{
+    ++m_generation;
+    cancelSyncTask();
+    setIsSyncRunning(false);
+    setImportingHistory(false);
+    setIsOffline(true);
+    setState(VurSyncState::idle());
+}
+
+void VurSyncService::cancelSyncTask()
+{
+    if (m_syncTask) {
+        m_syncTask->cancel();
+        m_syncTask.reset();
+    }
+}
+
+void VurSyncService::resetForTokenChange()
+{
+    removeUndoSteps();
+    ++m_generation;
+    cancelSyncTask();
+    setIsSyncRunning(false);
+    setImportingHistory(false);
+    setActiveTokenID(std::nullopt);
+    setIsOffline(true);
+    setState(VurSyncState::idle());
+
+    try {
+        if (m_history)
+            m_history->invalidateBookmarks();
+        reloadHistory();
+    } catch (...) {
+        setState(VurSyncState::failed(storeWriteSentence));
+    }
+
+    try {
+        if (const auto storage = activeBookmarkStorage())
+            storage->remove();
+    } catch (...) {
+        // A binding left behind can no longer match: the store's bookmarks are invalid.
+    }
+
+    refreshTokenAvailability();
+}
+
+std::shared_ptr<VurBookmarkStorage> VurSyncService::activeBookmarkStorage() const
+{
+    return m_bookmarkProvider ? m_bookmarkProvider() : m_bookmarkStorage;
+}
+
+void VurSyncService::refreshTokenAvailability()
+{
+    try {
+        const bool present = m_loadToken && m_loadToken().has_value();
+        setHasToken(present);
+    } catch (...) {
+        setHasToken(false);
+        setState(VurSyncState::failed(VurAPIError::keychainUnavailable().message()));
+    }
+}
+
+void VurSyncService::eraseAccountHistory(const QUuid &id)
+{
+    if (!m_history)
+        throw VurHistoryError::unreadable();
+    m_history->clear(id);
+    SubscriptionDecisionStore store(*m_preferences, *m_clock);
+    if (!store.clear(accountScope(id)))
+        throw VurHistoryError::writeFailed();
+}
+
+// ---- reading
+
+void VurSyncService::reloadHistory()
+{
+    if (!m_history)
+        throw VurHistoryError::unreadable();
+    setStoredHistory(m_history->read());
+    setAccount(m_storedHistory.account);
+    setTransactions(m_storedHistory.transactions);
+    setLastSuccess(m_storedHistory.lastSuccessAt);
+    setCategories(m_storedHistory.categories);
+    setSortingRules(m_storedHistory.rules);
+    setManualReserves(m_storedHistory.reserves);
+    setHistoryCoverage(m_storedHistory.coverage);
+    reloadSubscriptionChoices();
+}
+
+void VurSyncService::reloadSubscriptionChoices()
+{
+    const QString scope = subscriptionPreferenceScope();
+    SubscriptionDecisionStore store(*m_preferences, *m_clock);
+    setSubscriptionDecisions(store.read(scope));
+    setSubscriptionCadences(store.readCadences(scope));
+    setSubscriptionDetails(store.readDetails(scope));
+}
+
+QString VurSyncService::subscriptionPreferenceScope() const
+{
+    if (m_accountProvider) {
+        if (const auto local = m_accountProvider())
+            return accountScope(local->id);
+    }
+    if (m_storedHistory.accountKey)
+        return *m_storedHistory.accountKey;
+    return QStringLiteral("demo");
+}
+
+void VurSyncService::startAutomaticTask()
+{
+    // The loop's body belongs to the synchronisation run; the handle lets
+    // teardown and the switch stop it.
+    m_automaticTask.emplace();
+}
+
+void VurSyncService::removeUndoSteps()
+{
+    if (m_categoryUndoManager)
+        m_categoryUndoManager->removeAllActions(this);
+}
+
+// ---- setters
+
+void VurSyncService::setStoredHistory(const StoredVurHistory &history)
+{
+    m_storedHistory = history;
+    Q_EMIT storedHistoryChanged();
+}
+
+#define ZORVIK_SETTER(Name, Type, field, signal)                                                              \
+    void VurSyncService::Name(const Type &value)                                                                \
+    {                                                                                                          \
+        if (assign(field, value))                                                                              \
+            Q_EMIT signal();                                                                                   \
+    }
+
+ZORVIK_SETTER(setState, VurSyncState, m_state, stateChanged)
+ZORVIK_SETTER(setAccount, OptionalVurAccount, m_account, accountChanged)
+ZORVIK_SETTER(setTransactions, VurTransactionList, m_transactions, transactionsChanged)
+ZORVIK_SETTER(setLastSuccess, OptionalInstant, m_lastSuccess, lastSuccessChanged)
+ZORVIK_SETTER(setNextRequestAt, OptionalInstant, m_nextRequestAt, nextRequestAtChanged)
+ZORVIK_SETTER(setLocalDataNotice, OptionalText, m_localDataNotice, localDataNoticeChanged)
+ZORVIK_SETTER(setCategories, CategoryValueList, m_categories, categoriesChanged)
+ZORVIK_SETTER(setSortingRules, RuleValueList, m_sortingRules, sortingRulesChanged)
+ZORVIK_SETTER(setManualReserves, ManualReserveMap, m_manualReserves, manualReservesChanged)
+ZORVIK_SETTER(setReserveNotice, OptionalText, m_reserveNotice, reserveNoticeChanged)
+ZORVIK_SETTER(setReserveError, OptionalText, m_reserveError, reserveErrorChanged)
+ZORVIK_SETTER(setCategoryError, OptionalText, m_categoryError, categoryErrorChanged)
+ZORVIK_SETTER(setCategoryNotice, OptionalText, m_categoryNotice, categoryNoticeChanged)
+ZORVIK_SETTER(setSubscriptionDecisions, SubscriptionDecisionMap, m_subscriptionDecisions,
+              subscriptionDecisionsChanged)
+ZORVIK_SETTER(setSubscriptionCadences, SubscriptionCadenceMap, m_subscriptionCadences, subscriptionCadencesChanged)
+ZORVIK_SETTER(setSubscriptionDetails, SubscriptionDetailsMap, m_subscriptionDetails, subscriptionDetailsChanged)
+ZORVIK_SETTER(setHistoryCoverage, OptionalVurDateRange, m_historyCoverage, historyCoverageChanged)
+ZORVIK_SETTER(setHistoryImportNotice, OptionalText, m_historyImportNotice, historyImportNoticeChanged)
+ZORVIK_SETTER(setActiveTokenID, OptionalText, m_activeTokenID, activeTokenIDChanged)
+
+#undef ZORVIK_SETTER
+
+#define ZORVIK_FLAG_SETTER(Name, field, signal)                                                                 \
+    void VurSyncService::Name(bool value)                                                                      \
+    {                                                                                                          \
+        if (assign(field, value))                                                                              \
+            Q_EMIT signal();                                                                                   \
+    }
+
+ZORVIK_FLAG_SETTER(setIsSyncRunning, m_isSyncRunning, isSyncRunningChanged)
+ZORVIK_FLAG_SETTER(setHasToken, m_hasToken, hasTokenChanged)
+ZORVIK_FLAG_SETTER(setAutomaticSyncEnabled, m_automaticSyncEnabled, automaticSyncEnabledChanged)
+ZORVIK_FLAG_SETTER(setIsOffline, m_isOffline, isOfflineChanged)
+ZORVIK_FLAG_SETTER(setLocalStoreAvailable, m_localStoreAvailable, localStoreAvailableChanged)
+ZORVIK_FLAG_SETTER(setImportingHistory, m_importingHistory, importingHistoryChanged)
+
+#undef ZORVIK_FLAG_SETTER
+
+} // namespace zorvik

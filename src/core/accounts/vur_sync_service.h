@@ -1,0 +1,309 @@
+#pragma once
+
+#include "core/accounts/local_vur_account.h"
+#include "core/accounts/sync_history_store.h"
+#include "core/accounts/vur_sync_state.h"
+#include "core/bank/vur_account.h"
+#include "core/bank/vur_date_range.h"
+#include "core/bank/vur_transaction.h"
+#include "core/categories/category_batch.h"
+#include "core/categories/category_value.h"
+#include "core/categories/rule_value.h"
+#include "core/history/stored_vur_history.h"
+#include "core/subscriptions/subscription_decision.h"
+#include "core/subscriptions/subscription_details.h"
+#include "foundation/cancellation_token.h"
+#include "foundation/decimal.h"
+#include "foundation/instant.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zorvik {
+
+class Clock;
+class SettingsStore;
+class UndoManager;
+class VurBookmarkStorage;
+class VurStatementClient;
+
+using OptionalVurAccount = std::optional<VurAccount>;
+using OptionalInstant = std::optional<Instant>;
+using OptionalText = std::optional<QString>;
+using OptionalVurDateRange = std::optional<VurDateRange>;
+using VurTransactionList = QList<VurTransaction>;
+using CategoryValueList = QList<CategoryValue>;
+using RuleValueList = QList<RuleValue>;
+using ManualReserveMap = QMap<QString, Decimal>;
+
+// The one object through which every screen reaches the active account's history:
+// it publishes the synchronisation state, the stored history and the user's
+// subscription choices, and offers the operations that change them. Main thread
+// only; each published value notifies only when it really changes.
+//
+// Asynchronous steps remember the generation they started in and change nothing
+// when it has moved on: cancelling, resetting and activating all move it.
+class VurSyncService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(zorvik::VurSyncState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool isSyncRunning READ isSyncRunning NOTIFY isSyncRunningChanged)
+    Q_PROPERTY(bool hasToken READ hasToken NOTIFY hasTokenChanged)
+    Q_PROPERTY(zorvik::OptionalVurAccount account READ account NOTIFY accountChanged)
+    Q_PROPERTY(zorvik::VurTransactionList transactions READ transactions NOTIFY transactionsChanged)
+    Q_PROPERTY(zorvik::OptionalInstant lastSuccess READ lastSuccess NOTIFY lastSuccessChanged)
+    Q_PROPERTY(zorvik::OptionalInstant nextRequestAt READ nextRequestAt NOTIFY nextRequestAtChanged)
+    Q_PROPERTY(bool automaticSyncEnabled READ automaticSyncEnabled NOTIFY automaticSyncEnabledChanged)
+    Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
+    Q_PROPERTY(zorvik::OptionalText localDataNotice READ localDataNotice NOTIFY localDataNoticeChanged)
+    Q_PROPERTY(bool localStoreAvailable READ localStoreAvailable NOTIFY localStoreAvailableChanged)
+    Q_PROPERTY(zorvik::CategoryValueList categories READ categories NOTIFY categoriesChanged)
+    Q_PROPERTY(zorvik::RuleValueList sortingRules READ sortingRules NOTIFY sortingRulesChanged)
+    Q_PROPERTY(zorvik::ManualReserveMap manualReserves READ manualReserves NOTIFY manualReservesChanged)
+    Q_PROPERTY(zorvik::OptionalText reserveNotice READ reserveNotice NOTIFY reserveNoticeChanged)
+    Q_PROPERTY(zorvik::OptionalText reserveError READ reserveError NOTIFY reserveErrorChanged)
+    Q_PROPERTY(zorvik::OptionalText categoryError READ categoryError NOTIFY categoryErrorChanged)
+    Q_PROPERTY(zorvik::OptionalText categoryNotice READ categoryNotice NOTIFY categoryNoticeChanged)
+    Q_PROPERTY(zorvik::SubscriptionDecisionMap subscriptionDecisions READ subscriptionDecisions
+                   NOTIFY subscriptionDecisionsChanged)
+    Q_PROPERTY(zorvik::SubscriptionCadenceMap subscriptionCadences READ subscriptionCadences
+                   NOTIFY subscriptionCadencesChanged)
+    Q_PROPERTY(zorvik::SubscriptionDetailsMap subscriptionDetails READ subscriptionDetails
+                   NOTIFY subscriptionDetailsChanged)
+    Q_PROPERTY(zorvik::OptionalVurDateRange historyCoverage READ historyCoverage NOTIFY historyCoverageChanged)
+    Q_PROPERTY(bool importingHistory READ importingHistory NOTIFY importingHistoryChanged)
+    Q_PROPERTY(zorvik::OptionalText historyImportNotice READ historyImportNotice NOTIFY historyImportNoticeChanged)
+
+public:
+    static inline const QString automaticSyncKey = QStringLiteral("zorvik.autoSyncEveryFiveMinutes");
+    static inline const QString storeOpenSentence =
+        QStringLiteral("Lokální historii se nepodařilo otevřít. Zkus Zorvik znovu spustit; uložené soubory jsme "
+                       "neměnili.");
+    static inline const QString storeWriteSentence =
+        QStringLiteral("Data se nepodařilo uložit do lokální historie. Poslední uložená data zůstávají dostupná. "
+                       "Zkontroluj volné místo a zkus Sync znovu.");
+
+    // Everything the service works with, fixed for its life. The container fills it
+    // from the registry, the keychain and the history store; tests give fakes.
+    struct Dependencies {
+        // The statement source; must outlive the service.
+        VurStatementClient *client = nullptr;
+        // The active account's token; absent without one; throws when the keychain
+        // cannot be read.
+        std::function<std::optional<QString>()> loadToken;
+        Clock *clock = nullptr;            // must outlive the service
+        SettingsStore *preferences = nullptr; // must outlive the service
+        // Opens the history store; may throw, and then the service runs without one.
+        std::function<std::unique_ptr<SyncHistoryStore>()> makeHistory;
+        // Used when no provider is given; an empty in-memory one when left null.
+        std::shared_ptr<VurBookmarkStorage> bookmarkStorage;
+        std::function<std::optional<LocalVurAccount>()> activeAccount;
+        std::function<std::shared_ptr<VurBookmarkStorage>()> activeBookmark;
+        std::function<void(const VurAccount &)> validateAccount;
+        std::function<void(const VurAccount &, std::optional<Instant>)> onSyncedAccount;
+        std::function<void()> onClearHistory;
+        std::function<QStringList()> transferAccounts;
+    };
+
+    // Never fails and never contacts the bank: a store that cannot be opened,
+    // activated or read leaves the service without local data and says so in state.
+    explicit VurSyncService(Dependencies dependencies, QObject *parent = nullptr);
+    ~VurSyncService() override;
+
+    // ---- published values
+    VurSyncState state() const { return m_state; }
+    bool isSyncRunning() const { return m_isSyncRunning; }
+    bool hasToken() const { return m_hasToken; }
+    OptionalVurAccount account() const { return m_account; }
+    VurTransactionList transactions() const { return m_transactions; }
+    OptionalInstant lastSuccess() const { return m_lastSuccess; }
+    OptionalInstant nextRequestAt() const { return m_nextRequestAt; }
+    bool automaticSyncEnabled() const { return m_automaticSyncEnabled; }
+    bool isOffline() const { return m_isOffline; }
+    OptionalText localDataNotice() const { return m_localDataNotice; }
+    bool localStoreAvailable() const { return m_localStoreAvailable; }
+    CategoryValueList categories() const { return m_categories; }
+    RuleValueList sortingRules() const { return m_sortingRules; }
+    ManualReserveMap manualReserves() const { return m_manualReserves; }
+    OptionalText reserveNotice() const { return m_reserveNotice; }
+    OptionalText reserveError() const { return m_reserveError; }
+    OptionalText categoryError() const { return m_categoryError; }
+    OptionalText categoryNotice() const { return m_categoryNotice; }
+    SubscriptionDecisionMap subscriptionDecisions() const { return m_subscriptionDecisions; }
+    SubscriptionCadenceMap subscriptionCadences() const { return m_subscriptionCadences; }
+    SubscriptionDetailsMap subscriptionDetails() const { return m_subscriptionDetails; }
+    OptionalVurDateRange historyCoverage() const { return m_historyCoverage; }
+    bool importingHistory() const { return m_importingHistory; }
+    OptionalText historyImportNotice() const { return m_historyImportNotice; }
+
+    // ---- observable internals
+    const StoredVurHistory &storedHistory() const { return m_storedHistory; }
+    qint64 generation() const { return m_generation; }
+    OptionalText activeTokenID() const { return m_activeTokenID; }
+    UndoManager *categoryUndoManager() const { return m_categoryUndoManager; }
+
+    // ---- account and token
+    // Shows the registry's active account; never starts a synchronisation.
+    void activateAccount();
+    // Forgets everything tied to the previous token.
+    void resetForTokenChange();
+    // Stops a running synchronisation; the store and the shown history stay.
+    void cancelSync();
+    // Erases one local account's stored history, then its subscription choices.
+    // Throws the store's error (then the choices stay).
+    void eraseAccountHistory(const QUuid &id);
+    void refreshTokenAvailability();
+
+    // ---- categories and batches; failures become categoryError
+    void archiveCategory(const CategoryValue &category);
+    bool saveCategory(const std::optional<QString> &id, const QString &name, CategoryKind kind);
+    // Applies a reviewed bulk change and registers its undo step (named by the
+    // batch title) with the window's undo manager.
+    bool applyCategoryBatch(const CategoryBatch &batch, UndoManager *undoManager);
+
+    // The sentence of a failed category, rule or assignment operation.
+    static QString categorySentence(const std::exception_ptr &error);
+    // The sentence of a failed bulk change.
+    static QString batchSentence(const std::exception_ptr &error);
+
+Q_SIGNALS:
+    void stateChanged();
+    void isSyncRunningChanged();
+    void hasTokenChanged();
+    void accountChanged();
+    void transactionsChanged();
+    void lastSuccessChanged();
+    void nextRequestAtChanged();
+    void automaticSyncEnabledChanged();
+    void isOfflineChanged();
+    void localDataNoticeChanged();
+    void localStoreAvailableChanged();
+    void categoriesChanged();
+    void sortingRulesChanged();
+    void manualReservesChanged();
+    void reserveNoticeChanged();
+    void reserveErrorChanged();
+    void categoryErrorChanged();
+    void categoryNoticeChanged();
+    void subscriptionDecisionsChanged();
+    void subscriptionCadencesChanged();
+    void subscriptionDetailsChanged();
+    void historyCoverageChanged();
+    void importingHistoryChanged();
+    void historyImportNoticeChanged();
+    // Every assignment of the stored history, equal or not.
+    void storedHistoryChanged();
+    void activeTokenIDChanged();
+
+private:
+    friend struct VurSyncServiceTester; // lets tests stand in for a running synchronisation
+
+    enum class BatchOutcome { Applied, Refused, Failed };
+
+    // Copies the store's current history into the published values; throws the
+    // store's error (unreadable without a store), and then publishes nothing.
+    void reloadHistory();
+    // Re-reads the subscription choices of the current preference scope.
+    void reloadSubscriptionChoices();
+    // The active local account's UUID text, else the shown accountKey, else "demo".
+    QString subscriptionPreferenceScope() const;
+    // Starts the automatic loop; the synchronisation run fills in its body.
+    void startAutomaticTask();
+    void removeUndoSteps();
+    // Cancels and forgets the running synchronisation's task.
+    void cancelSyncTask();
+    std::shared_ptr<VurBookmarkStorage> activeBookmarkStorage() const;
+    void clearShownHistory();
+    void queryNextAllowed(const QString &tokenID);
+
+    BatchOutcome applyBatch(const CategoryBatch &batch, UndoManager *undoManager);
+    void registerUndoStep(const CategoryBatch &batch, const CategoryBatch &reversal, UndoManager *undoManager);
+    void clearCategoryMessages();
+
+    void setStoredHistory(const StoredVurHistory &history);
+
+    // Setters used by the service and the synchronisation run; each notifies only
+    // on a real change.
+    void setState(const VurSyncState &value);
+    void setIsSyncRunning(bool value);
+    void setHasToken(bool value);
+    void setAccount(const OptionalVurAccount &value);
+    void setTransactions(const VurTransactionList &value);
+    void setLastSuccess(const OptionalInstant &value);
+    void setNextRequestAt(const OptionalInstant &value);
+    void setAutomaticSyncEnabled(bool value);
+    void setIsOffline(bool value);
+    void setLocalDataNotice(const OptionalText &value);
+    void setLocalStoreAvailable(bool value);
+    void setCategories(const CategoryValueList &value);
+    void setSortingRules(const RuleValueList &value);
+    void setManualReserves(const ManualReserveMap &value);
+    void setReserveNotice(const OptionalText &value);
+    void setReserveError(const OptionalText &value);
+    void setCategoryError(const OptionalText &value);
+    void setCategoryNotice(const OptionalText &value);
+    void setSubscriptionDecisions(const SubscriptionDecisionMap &value);
+    void setSubscriptionCadences(const SubscriptionCadenceMap &value);
+    void setSubscriptionDetails(const SubscriptionDetailsMap &value);
+    void setHistoryCoverage(const OptionalVurDateRange &value);
+    void setImportingHistory(bool value);
+    void setHistoryImportNotice(const OptionalText &value);
+    void setActiveTokenID(const OptionalText &value);
+
+    // Fixed at construction.
+    VurStatementClient *m_client;
+    std::function<std::optional<QString>()> m_loadToken;
+    Clock *m_clock;
+    SettingsStore *m_preferences;
+    std::unique_ptr<SyncHistoryStore> m_history;
+    std::shared_ptr<VurBookmarkStorage> m_bookmarkStorage;
+    std::function<std::optional<LocalVurAccount>()> m_accountProvider;
+    std::function<std::shared_ptr<VurBookmarkStorage>()> m_bookmarkProvider;
+    std::function<void(const VurAccount &)> m_validateAccount;
+    std::function<void(const VurAccount &, std::optional<Instant>)> m_onSyncedAccount;
+    std::function<void()> m_onClearHistory;
+    std::function<QStringList()> m_transferAccounts;
+
+    OptionalText m_activeTokenID;
+    StoredVurHistory m_storedHistory;
+    qint64 m_generation = 0;
+    // The running synchronisation and the automatic loop: cancelling wakes their
+    // waits, and the generation check drops whatever they bring back.
+    std::optional<CancellationSource> m_syncTask;
+    std::optional<CancellationSource> m_automaticTask;
+
+    VurSyncState m_state;
+    bool m_isSyncRunning = false;
+    bool m_hasToken = false;
+    OptionalVurAccount m_account;
+    VurTransactionList m_transactions;
+    OptionalInstant m_lastSuccess;
+    OptionalInstant m_nextRequestAt;
+    bool m_automaticSyncEnabled = false;
+    bool m_isOffline = true;
+    OptionalText m_localDataNotice;
+    bool m_localStoreAvailable = false;
+    CategoryValueList m_categories;
+    RuleValueList m_sortingRules;
+    ManualReserveMap m_manualReserves;
+    OptionalText m_reserveNotice;
+    OptionalText m_reserveError;
+    OptionalText m_categoryError;
+    OptionalText m_categoryNotice;
+    SubscriptionDecisionMap m_subscriptionDecisions;
+    SubscriptionCadenceMap m_subscriptionCadences;
+    SubscriptionDetailsMap m_subscriptionDetails;
+    OptionalVurDateRange m_historyCoverage;
+    bool m_importingHistory = false;
+    OptionalText m_historyImportNotice;
+    QPointer<UndoManager> m_categoryUndoManager;
+};
+
+} // namespace zorvik

@@ -1,0 +1,131 @@
+// Category and bulk-change operations of the synchronisation service.
+#include "core/accounts/vur_sync_service.h"
+
+#include "core/categories/categorization_error.h"
+#include "core/shell/undo_manager.h"
+
+namespace zorvik {
+
+QString VurSyncService::categorySentence(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const CategorizationError &e) {
+        return e.message();
+    } catch (...) {
+    }
+    return storeWriteSentence;
+}
+
+QString VurSyncService::batchSentence(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const CategoryBatchError &e) {
+        return e.message();
+    } catch (...) {
+    }
+    return storeWriteSentence;
+}
+
+void VurSyncService::clearCategoryMessages()
+{
+    setCategoryError(std::nullopt);
+    setCategoryNotice(std::nullopt);
+}
+
+void VurSyncService::archiveCategory(const CategoryValue &category)
+{
+    clearCategoryMessages();
+    if (!m_history) {
+        setCategoryError(storeWriteSentence);
+        return;
+    }
+    try {
+        // The value passed in decides the direction: archiving an archived one restores it.
+        m_history->setCategoryArchived(category.id, !category.isArchived);
+        reloadHistory();
+    } catch (...) {
+        setCategoryError(categorySentence(std::current_exception()));
+    }
+}
+
+bool VurSyncService::saveCategory(const std::optional<QString> &id, const QString &name, CategoryKind kind)
+{
+    clearCategoryMessages();
+    if (!m_history) {
+        setCategoryError(storeWriteSentence);
+        return false;
+    }
+    try {
+        m_history->saveCategory(id, name, kind);
+        reloadHistory();
+        return true;
+    } catch (...) {
+        setCategoryError(categorySentence(std::current_exception()));
+        return false;
+    }
+}
+
+bool VurSyncService::applyCategoryBatch(const CategoryBatch &batch, UndoManager *undoManager)
+{
+    return applyBatch(batch, undoManager) == BatchOutcome::Applied;
+}
+
+VurSyncService::BatchOutcome VurSyncService::applyBatch(const CategoryBatch &batch, UndoManager *undoManager)
+{
+    clearCategoryMessages();
+    if (m_isSyncRunning || !m_history) {
+        setCategoryError(CategoryBatchError(CategoryBatchError::Kind::unavailable).message());
+        return BatchOutcome::Refused;
+    }
+
+    CategoryBatch reversal;
+    try {
+        reversal = m_history->applyCategoryBatch(batch);
+    } catch (...) {
+        setCategoryError(batchSentence(std::current_exception()));
+        return BatchOutcome::Failed;
+    }
+
+    // The change is stored from here on: it keeps its undo step even when the
+    // reload below fails, or it could never be taken back.
+    registerUndoStep(batch, reversal, undoManager);
+
+    try {
+        reloadHistory();
+    } catch (...) {
+        setCategoryError(batchSentence(std::current_exception()));
+        return BatchOutcome::Failed;
+    }
+
+    QString prefix = batch.title;
+    if (undoManager && undoManager->isRedoing())
+        prefix = QStringLiteral("Opakování změny");
+    else if (batch.isReversal)
+        prefix = QStringLiteral("Vrácení změny");
+    setCategoryNotice(prefix + QStringLiteral(" · pohyby: ") + QString::number(batch.changes.size())
+                      + QStringLiteral(". Bankovní údaje se nezměnily."));
+    return BatchOutcome::Applied;
+}
+
+void VurSyncService::registerUndoStep(const CategoryBatch &batch, const CategoryBatch &reversal,
+                                      UndoManager *undoManager)
+{
+    if (batch.changes.isEmpty() || !undoManager)
+        return;
+    m_categoryUndoManager = undoManager;
+    QPointer<VurSyncService> self(this);
+    QPointer<UndoManager> manager(undoManager);
+    undoManager->registerUndo(this, [self, manager, reversal]() {
+        if (!self)
+            return false;
+        // A step refused before anything was tried (a synchronisation is running)
+        // goes back on its stack so it can be tried again; a step that failed on
+        // the stored data could never succeed later and is dropped.
+        return self->applyBatch(reversal, manager.data()) != BatchOutcome::Refused;
+    });
+    undoManager->setActionName(batch.title);
+}
+
+} // namespace zorvik

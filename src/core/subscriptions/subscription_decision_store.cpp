@@ -1,0 +1,178 @@
+#include "core/subscriptions/subscription_decision_store.h"
+
+#include "platform/clock.h"
+#include "platform/settings_store.h"
+
+#include <QVariant>
+
+namespace zorvik {
+
+namespace {
+
+bool isText(const QVariant &v) { return v.typeId() == QMetaType::QString; }
+
+// Whole dictionary of raw values, entries that do not read back skipped.
+template <typename T, typename Parse>
+QMap<QString, T> readRawValues(const SettingsStore &preferences, const QString &key, Parse parse)
+{
+    QMap<QString, T> result;
+    const auto stored = preferences.dictionary(key);
+    if (!stored.ok())
+        return result;
+    for (auto it = stored.value.cbegin(); it != stored.value.cend(); ++it) {
+        if (!isText(it.value()))
+            continue;
+        if (const auto value = parse(it.value().toString()))
+            result.insert(it.key(), *value);
+    }
+    return result;
+}
+
+template <typename T>
+QVariantMap toStored(const QMap<QString, T> &values)
+{
+    QVariantMap stored;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        stored.insert(it.key(), rawValue(it.value()));
+    return stored;
+}
+
+QVariantMap toVariantMap(const QMap<QString, QString> &texts)
+{
+    QVariantMap stored;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        stored.insert(it.key(), it.value());
+    return stored;
+}
+
+QByteArray encodedOrThrow(const SubscriptionDetails &details)
+{
+    const auto encoded = details.encodedJson();
+    if (!encoded)
+        throw SubscriptionDetailsError(SubscriptionDetailsError::Kind::Invalid);
+    return *encoded;
+}
+
+} // namespace
+
+SubscriptionDecisionStore::SubscriptionDecisionStore(SettingsStore &preferences)
+    : SubscriptionDecisionStore(preferences, systemClock())
+{
+}
+
+SubscriptionDecisionStore::SubscriptionDecisionStore(SettingsStore &preferences, const Clock &clock)
+    : m_preferences(&preferences), m_clock(&clock)
+{
+}
+
+SubscriptionDecisionMap SubscriptionDecisionStore::read(const QString &scope) const
+{
+    return readRawValues<SubscriptionDecision>(*m_preferences, decisionsPrefix + scope,
+                                               subscriptionDecisionFromRaw);
+}
+
+SubscriptionCadenceMap SubscriptionDecisionStore::readCadences(const QString &scope) const
+{
+    return readRawValues<SubscriptionCadence>(*m_preferences, cadencesPrefix + scope, subscriptionCadenceFromRaw);
+}
+
+SubscriptionDetailsMap SubscriptionDecisionStore::readDetails(const QString &scope) const
+{
+    SubscriptionDetailsMap result;
+    const auto stored = m_preferences->dictionary(detailsPrefix + scope);
+    if (!stored.ok())
+        return result;
+    for (const QVariant &v : stored.value)
+        if (!isText(v))
+            return result;
+    for (auto it = stored.value.cbegin(); it != stored.value.cend(); ++it)
+        if (const auto details = SubscriptionDetails::decodeJson(it.value().toString().toUtf8()))
+            result.insert(it.key(), *details);
+    return result;
+}
+
+bool SubscriptionDecisionStore::save(SubscriptionDecision decision, const QString &id, const QString &scope)
+{
+    auto decisions = read(scope);
+    if (decision == SubscriptionDecision::Automatic)
+        decisions.remove(id);
+    else
+        decisions.insert(id, decision);
+    return m_preferences->setDictionary(decisionsPrefix + scope, toStored(decisions));
+}
+
+bool SubscriptionDecisionStore::saveCadence(SubscriptionCadence cadence, const QString &id, const QString &scope)
+{
+    auto cadences = readCadences(scope);
+    if (cadence == SubscriptionCadence::Unknown)
+        cadences.remove(id);
+    else
+        cadences.insert(id, cadence);
+    return m_preferences->setDictionary(cadencesPrefix + scope, toStored(cadences));
+}
+
+bool SubscriptionDecisionStore::saveDetails(const SubscriptionDetails &details, const QString &id,
+                                            const QString &scope)
+{
+    if (details.validationMessage(m_clock->now()))
+        throw SubscriptionDetailsError(SubscriptionDetailsError::Kind::Invalid);
+    const QByteArray encoded = encodedOrThrow(details);
+
+    // This store never writes anything but texts here; a dictionary holding
+    // something else reads as empty, so it is replaced rather than merged.
+    const QString key = detailsPrefix + scope;
+    QVariantMap stored;
+    if (const auto existing = m_preferences->dictionary(key); existing.ok()) {
+        bool allTexts = true;
+        for (const QVariant &v : existing.value)
+            allTexts = allTexts && isText(v);
+        if (allTexts)
+            stored = existing.value;
+    }
+    stored.insert(id, QString::fromUtf8(encoded));
+    return m_preferences->setDictionary(key, stored);
+}
+
+bool SubscriptionDecisionStore::clear(const QString &scope)
+{
+    bool ok = m_preferences->remove(decisionsPrefix + scope);
+    ok = m_preferences->remove(cadencesPrefix + scope) && ok;
+    ok = m_preferences->remove(detailsPrefix + scope) && ok;
+    return ok;
+}
+
+bool SubscriptionDecisionStore::clearAll()
+{
+    bool ok = m_preferences->removeWithPrefix(decisionsPrefix);
+    ok = m_preferences->removeWithPrefix(cadencesPrefix) && ok;
+    ok = m_preferences->removeWithPrefix(detailsPrefix) && ok;
+    return ok;
+}
+
+SubscriptionDecisionStore::PreparedSnapshot
+SubscriptionDecisionStore::prepareSnapshot(const SubscriptionDecisionMap &decisions,
+                                           const SubscriptionCadenceMap &cadences,
+                                           const SubscriptionDetailsMap &details, Instant now)
+{
+    PreparedSnapshot snapshot;
+    for (auto it = decisions.cbegin(); it != decisions.cend(); ++it)
+        snapshot.decisions.insert(it.key(), rawValue(it.value()));
+    for (auto it = cadences.cbegin(); it != cadences.cend(); ++it)
+        snapshot.cadences.insert(it.key(), rawValue(it.value()));
+    for (auto it = details.cbegin(); it != details.cend(); ++it) {
+        if (it.value().validationMessage(now))
+            throw SubscriptionDetailsError(SubscriptionDetailsError::Kind::Invalid);
+        snapshot.details.insert(it.key(), QString::fromUtf8(encodedOrThrow(it.value())));
+    }
+    return snapshot;
+}
+
+bool SubscriptionDecisionStore::applySnapshot(const PreparedSnapshot &snapshot, const QString &scope)
+{
+    bool ok = m_preferences->setDictionary(decisionsPrefix + scope, toVariantMap(snapshot.decisions));
+    ok = m_preferences->setDictionary(cadencesPrefix + scope, toVariantMap(snapshot.cadences)) && ok;
+    ok = m_preferences->setDictionary(detailsPrefix + scope, toVariantMap(snapshot.details)) && ok;
+    return ok;
+}
+
+} // namespace zorvik
