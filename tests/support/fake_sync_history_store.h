@@ -3,7 +3,10 @@
 #include "core/accounts/account_scope.h"
 #include "core/accounts/sync_history_store.h"
 #include "core/categories/categorization_error.h"
+#include "core/categories/movement_split_error.h"
 #include "core/history/vur_history_error.h"
+#include "core/tax/manual_reserve_input.h"
+#include "core/tax/reserve_month.h"
 
 #include <QMap>
 #include <exception>
@@ -21,7 +24,8 @@ public:
     bool failRead = false;
     bool failInvalidate = false;
     bool failClear = false;
-    // Thrown (once) by the next category or batch write, which then writes nothing.
+    // Thrown (once) by the next category, rule, split, reserve or batch call (previews
+    // included), which then writes nothing.
     std::exception_ptr nextWriteError;
 
     QList<std::optional<QUuid>> activations;
@@ -125,6 +129,154 @@ public:
         }
         reversal.selectedCount = int(reversal.changes.size());
         return reversal;
+    }
+
+    // ---- rules, assignment, splits, previews, reserves and clearing
+    int previews = 0;
+    int clears = 0;
+
+    void saveRule(const RuleValue &rule) override
+    {
+        beginWrite();
+        if (rule.pattern.trimmed().isEmpty())
+            throw CategorizationError(CategorizationError::Kind::invalidRule);
+        auto &rules = current().rules;
+        for (RuleValue &r : rules) {
+            if (r.id == rule.id) {
+                const int priority = r.priority;
+                r = rule;
+                r.priority = priority;
+                return;
+            }
+        }
+        RuleValue added = rule;
+        added.priority = rules.isEmpty() ? 0 : rules.last().priority + 1;
+        rules.append(added);
+    }
+
+    void deleteRule(const QString &id) override
+    {
+        beginWrite();
+        current().rules.removeIf([&](const RuleValue &r) { return r.id == id; });
+    }
+
+    void moveRule(const QString &id, int offset) override
+    {
+        beginWrite();
+        auto &rules = current().rules;
+        for (qsizetype i = 0; i < rules.size(); ++i) {
+            if (rules[i].id != id)
+                continue;
+            const qsizetype j = i + offset;
+            if (j < 0 || j >= rules.size())
+                return;
+            rules.swapItemsAt(i, j);
+            for (qsizetype k = 0; k < rules.size(); ++k)
+                rules[k].priority = int(k);
+            return;
+        }
+    }
+
+    void assignCategory(const QString &transactionID, const std::optional<QString> &categoryID, bool manually) override
+    {
+        beginWrite();
+        VurTransaction *row = rowWithID(transactionID);
+        if (!row)
+            throw CategorizationError(CategorizationError::Kind::missingTransaction);
+        if (row->split)
+            throw CategorizationError(CategorizationError::Kind::splitProtected);
+        if (manually && categoryID) {
+            const CategoryValue *category = categoryWithID(*categoryID);
+            if (!category || category->isArchived)
+                throw CategorizationError(CategorizationError::Kind::unavailableCategory);
+        }
+        row->isManualCategory = manually;
+        row->categoryID = manually ? categoryID : std::nullopt;
+        row->matchedRuleID.reset();
+    }
+
+    std::optional<QString> splitScope() override
+    {
+        const StoredVurHistory h = read();
+        if (!h.accountKey)
+            return std::nullopt;
+        return (activeScope ? key(activeScope) : QStringLiteral("legacy")) + QLatin1Char('|') + *h.accountKey;
+    }
+
+    void saveSplit(const std::optional<MovementSplit> &split, const VurTransaction &expected,
+                   const QString &scope) override
+    {
+        beginWrite();
+        VurTransaction *row = rowWithID(expected.id);
+        if (splitScope() != scope || !row || *row != expected)
+            throw MovementSplitError(MovementSplitError::Kind::stale);
+        if (split)
+            split->validate(current().categories);
+        row->split = split;
+    }
+
+    CategoryBatch previewCategoryBatch(const QSet<QString> &ids, const std::optional<QString> &categoryID) override
+    {
+        beginPreview();
+        const StoredVurHistory &h = current();
+        return CategoryBatch::manual(ids, categoryID, h.transactions, h.categories, h.rules, splitScope().value_or(""));
+    }
+
+    CategoryBatch previewRuleBatch(bool includeManual) override
+    {
+        beginPreview();
+        const StoredVurHistory &h = current();
+        return CategoryBatch::rules(h.transactions, h.categories, h.rules, splitScope().value_or(""), includeManual);
+    }
+
+    void saveManualReserve(const ReserveMonth &month, const Decimal &amount) override
+    {
+        beginWrite();
+        if (amount.isNegative() || amount > Decimal::fromInt(manualReserveMaximum))
+            throw ManualReserveError();
+        if (!current().accountKey)
+            throw VurHistoryError::unreadable();
+        if (amount.isZero())
+            current().reserves.remove(month.id());
+        else
+            current().reserves.insert(month.id(), amount);
+    }
+
+    void clear() override
+    {
+        if (failClear)
+            throw VurHistoryError::writeFailed();
+        ++clears;
+        for (StoredVurHistory &h : byScope) {
+            StoredVurHistory kept;
+            kept.categories = h.categories;
+            kept.rules = h.rules;
+            h = kept;
+        }
+    }
+
+    // A preview reads only, but fails on request like the writes.
+    void beginPreview()
+    {
+        ++previews;
+        if (nextWriteError)
+            std::rethrow_exception(std::exchange(nextWriteError, nullptr));
+    }
+
+    VurTransaction *rowWithID(const QString &id)
+    {
+        for (VurTransaction &t : current().transactions)
+            if (t.id == id)
+                return &t;
+        return nullptr;
+    }
+
+    const CategoryValue *categoryWithID(const QString &id)
+    {
+        for (const CategoryValue &c : current().categories)
+            if (c.id == id)
+                return &c;
+        return nullptr;
     }
 
     static CategoryBatch::Assignment assignment(const VurTransaction &row)

@@ -2,13 +2,19 @@
 
 #include "core/categories/category_batch.h"
 #include "core/categories/category_kind.h"
+#include "core/categories/movement_split.h"
+#include "core/categories/rule_value.h"
 #include "core/history/stored_vur_history.h"
+#include "foundation/decimal.h"
 
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <optional>
 
 namespace zorvik {
+
+class ReserveMonth;
 
 // What the synchronisation service asks of the local history store. Every call
 // may throw the store's errors (VurHistoryError, CategorizationError,
@@ -32,6 +38,24 @@ public:
     virtual QString saveCategory(const std::optional<QString> &id, const QString &name, CategoryKind kind) = 0;
     // One transaction; returns the batch that undoes it.
     virtual CategoryBatch applyCategoryBatch(const CategoryBatch &batch) = 0;
+
+    // Rules, assignment, splits, previews, reserves and clearing: the same calls as
+    // the history store's, each one transaction.
+    virtual void saveRule(const RuleValue &rule) = 0;
+    virtual void deleteRule(const QString &id) = 0;
+    virtual void moveRule(const QString &id, int offset) = 0;
+    virtual void assignCategory(const QString &transactionID, const std::optional<QString> &categoryID,
+                                bool manually) = 0;
+    // The token a split editor takes when it opens; none while no bank account is loaded.
+    virtual std::optional<QString> splitScope() = 0;
+    virtual void saveSplit(const std::optional<MovementSplit> &split, const VurTransaction &expected,
+                           const QString &scope) = 0;
+    virtual CategoryBatch previewCategoryBatch(const QSet<QString> &ids, const std::optional<QString> &categoryID) = 0;
+    virtual CategoryBatch previewRuleBatch(bool includeManual) = 0;
+    // Zero removes the month's entry.
+    virtual void saveManualReserve(const ReserveMonth &month, const Decimal &amount) = 0;
+    // Erases the downloaded history and reserves of every account; categories and rules stay.
+    virtual void clear() = 0;
 };
 
 } // namespace zorvik

@@ -27,6 +27,31 @@ public:
     }
     CategoryBatch applyCategoryBatch(const CategoryBatch &batch) override { return m_store->applyCategoryBatch(batch); }
 
+    void saveRule(const RuleValue &rule) override { m_store->saveRule(rule); }
+    void deleteRule(const QString &id) override { m_store->deleteRule(id); }
+    void moveRule(const QString &id, int offset) override { m_store->moveRule(id, offset); }
+    void assignCategory(const QString &transactionID, const std::optional<QString> &categoryID,
+                        bool manually) override
+    {
+        m_store->assignCategory(transactionID, categoryID, manually);
+    }
+    std::optional<QString> splitScope() override { return m_store->splitScope(); }
+    void saveSplit(const std::optional<MovementSplit> &split, const VurTransaction &expected,
+                   const QString &scope) override
+    {
+        m_store->saveSplit(split, expected, scope);
+    }
+    CategoryBatch previewCategoryBatch(const QSet<QString> &ids, const std::optional<QString> &categoryID) override
+    {
+        return m_store->previewCategoryBatch(ids, categoryID);
+    }
+    CategoryBatch previewRuleBatch(bool includeManual) override { return m_store->previewRuleBatch(includeManual); }
+    void saveManualReserve(const ReserveMonth &month, const Decimal &amount) override
+    {
+        m_store->saveManualReserve(month, amount);
+    }
+    void clear() override { m_store->clear(); }
+
     VurHistoryStore &store() { return *m_store; }
 
 private:
