@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -30,6 +31,7 @@
 namespace zorvik {
 
 class Clock;
+class ReserveMonth;
 class SettingsStore;
 class UndoManager;
 class VurBookmarkStorage;
@@ -172,6 +174,42 @@ public:
     static QString categorySentence(const std::exception_ptr &error);
     // The sentence of a failed bulk change.
     static QString batchSentence(const std::exception_ptr &error);
+
+    // ---- rules, assignment, splits and previews; failures become categoryError and
+    // leave the store as it was. Rules and single assignments are allowed during a
+    // synchronisation; splits and previews are not, since the run rewrites movements.
+    bool saveRule(const RuleValue &rule);
+    void deleteRule(const RuleValue &rule);
+    // Moves the rule `offset` places in the priority order.
+    void moveRule(const RuleValue &rule, int offset);
+    // Manually: sets or clears the category by hand; otherwise hands the movement
+    // back to the sorting rules.
+    void assignCategory(const QString &transactionID, const std::optional<QString> &categoryID, bool manually);
+    // Stores (or with no split removes) the split of the movement as the editor showed
+    // it, under the scope token the editor took when it opened.
+    bool saveSplit(const std::optional<MovementSplit> &split, const VurTransaction &expected, const QString &scope);
+    // Proposals only: nothing is written or reloaded; none on failure.
+    std::optional<CategoryBatch> previewCategoryBatch(const QSet<QString> &ids,
+                                                      const std::optional<QString> &categoryID);
+    std::optional<CategoryBatch> previewRuleBatch(bool includeManual);
+    // The loaded history's split scope token for a split editor that opens now; none
+    // without a store, without a bank account or when the store cannot be read.
+    std::optional<QString> splitScope();
+    // The sentence of a failed split.
+    static QString splitSentence(const std::exception_ptr &error);
+
+    // ---- tax reserve and local data
+    static inline const QString manualReserveSentence =
+        QStringLiteral("Napiš nezápornou částku v Kč, nejvýše se dvěma desetinnými místy. Pro vynulování napiš 0.");
+    static inline const QString localDataClearedNotice =
+        QStringLiteral("Lokální historie je smazaná. Token v Klíčence zůstává.");
+    // Parses the typed amount and stores it as the month's manual set-aside (0 removes
+    // it); the outcome is in reserveNotice or reserveError.
+    bool saveManualReserve(const ReserveMonth &month, const QString &text);
+    // Erases the downloaded history of every account, their reserves and every
+    // subscription choice, and stops a running synchronisation. Tokens, accounts,
+    // categories and rules stay. The outcome is in state and localDataNotice.
+    void clearLocalData();
 
 Q_SIGNALS:
     void stateChanged();

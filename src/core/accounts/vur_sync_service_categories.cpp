@@ -1,0 +1,155 @@
+// Rule, assignment, split and preview operations of the synchronisation service.
+#include "core/accounts/vur_sync_service.h"
+
+#include "core/categories/categorization_error.h"
+#include "core/categories/movement_split_error.h"
+#include "core/history/vur_history_error.h"
+#include "core/shell/undo_manager.h"
+#include "core/workspace/transfer_account_identity.h"
+
+namespace zorvik {
+
+namespace {
+
+// Whether the movement's counter-account is one of the user's own accounts: a listed
+// IBAN or the synced account itself. Such money is neither income nor spending, so
+// it is never split over categories.
+bool isOwnTransfer(const VurTransaction &movement, const QStringList &ibans, const std::optional<VurAccount> &account)
+{
+    const auto counterAccount = TransferAccountIdentity::account(movement.contraAccount, movement.contraBankCode);
+    if (!counterAccount)
+        return false;
+    for (const QString &text : ibans) {
+        if (TransferAccountIdentity::iban(text) == counterAccount)
+            return true;
+    }
+    return account && TransferAccountIdentity::account(account->accountID, account->bankID) == counterAccount;
+}
+
+} // namespace
+
+QString VurSyncService::splitSentence(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const MovementSplitError &e) {
+        return e.message();
+    } catch (...) {
+    }
+    return storeWriteSentence;
+}
+
+bool VurSyncService::saveRule(const RuleValue &rule)
+{
+    clearCategoryMessages();
+    try {
+        if (!m_history)
+            throw VurHistoryError::unreadable();
+        m_history->saveRule(rule);
+        reloadHistory();
+        return true;
+    } catch (...) {
+        setCategoryError(categorySentence(std::current_exception()));
+        return false;
+    }
+}
+
+void VurSyncService::deleteRule(const RuleValue &rule)
+{
+    clearCategoryMessages();
+    try {
+        if (!m_history)
+            throw VurHistoryError::unreadable();
+        m_history->deleteRule(rule.id);
+        reloadHistory();
+    } catch (...) {
+        setCategoryError(categorySentence(std::current_exception()));
+    }
+}
+
+void VurSyncService::moveRule(const RuleValue &rule, int offset)
+{
+    clearCategoryMessages();
+    try {
+        if (!m_history)
+            throw VurHistoryError::unreadable();
+        m_history->moveRule(rule.id, offset);
+        reloadHistory();
+    } catch (...) {
+        setCategoryError(categorySentence(std::current_exception()));
+    }
+}
+
+void VurSyncService::assignCategory(const QString &transactionID, const std::optional<QString> &categoryID,
+                                    bool manually)
+{
+    clearCategoryMessages();
+    try {
+        if (!m_history)
+            throw VurHistoryError::unreadable();
+        m_history->assignCategory(transactionID, categoryID, manually);
+        reloadHistory();
+    } catch (...) {
+        setCategoryError(categorySentence(std::current_exception()));
+    }
+}
+
+bool VurSyncService::saveSplit(const std::optional<MovementSplit> &split, const VurTransaction &expected,
+                               const QString &scope)
+{
+    clearCategoryMessages();
+    try {
+        if (m_isSyncRunning || !m_history)
+            throw MovementSplitError(MovementSplitError::Kind::stale);
+        // Removing a split is always allowed, so a transfer split by an older version
+        // can still be undone.
+        if (split && isOwnTransfer(expected, m_transferAccounts ? m_transferAccounts() : QStringList(), m_account))
+            throw MovementSplitError(MovementSplitError::Kind::transfer);
+        m_history->saveSplit(split, expected, scope);
+        reloadHistory();
+        return true;
+    } catch (...) {
+        setCategoryError(splitSentence(std::current_exception()));
+        return false;
+    }
+}
+
+std::optional<CategoryBatch> VurSyncService::previewCategoryBatch(const QSet<QString> &ids,
+                                                                  const std::optional<QString> &categoryID)
+{
+    clearCategoryMessages();
+    try {
+        if (m_isSyncRunning || !m_history)
+            throw CategoryBatchError(CategoryBatchError::Kind::unavailable);
+        return m_history->previewCategoryBatch(ids, categoryID);
+    } catch (...) {
+        setCategoryError(batchSentence(std::current_exception()));
+        return std::nullopt;
+    }
+}
+
+std::optional<CategoryBatch> VurSyncService::previewRuleBatch(bool includeManual)
+{
+    clearCategoryMessages();
+    try {
+        if (m_isSyncRunning || !m_history)
+            throw CategoryBatchError(CategoryBatchError::Kind::unavailable);
+        return m_history->previewRuleBatch(includeManual);
+    } catch (...) {
+        setCategoryError(batchSentence(std::current_exception()));
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> VurSyncService::splitScope()
+{
+    if (!m_history)
+        return std::nullopt;
+    try {
+        return m_history->splitScope();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+} // namespace zorvik
