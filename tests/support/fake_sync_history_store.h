@@ -5,6 +5,7 @@
 #include "core/categories/categorization_error.h"
 #include "core/categories/movement_split_error.h"
 #include "core/history/vur_history_error.h"
+#include "core/history/vur_history_store.h"
 #include "core/tax/manual_reserve_input.h"
 #include "core/tax/reserve_month.h"
 
@@ -58,6 +59,41 @@ public:
             throw VurHistoryError::writeFailed();
         ++invalidations;
         current().bookmarkUsable = false;
+    }
+
+    // Every upsert with the range it was given; failUpsert makes the next ones fail.
+    struct Upsert {
+        VurStatement statement;
+        Instant at;
+        std::optional<VurDateRange> requestedRange;
+    };
+    QList<Upsert> upserts;
+    bool failUpsert = false;
+
+    StoredVurHistory upsert(const VurStatement &statement, Instant at,
+                            const std::optional<VurDateRange> &requestedRange) override
+    {
+        if (failUpsert)
+            throw VurHistoryError::writeFailed();
+        upserts.append({statement, at, requestedRange});
+        StoredVurHistory &h = current();
+        h.account = statement.account;
+        h.accountKey = VurHistoryStore::accountKey(statement.account);
+        for (const VurTransaction &t : statement.transactions) {
+            if (VurTransaction *row = rowWithID(t.id))
+                *row = t;
+            else
+                h.transactions.append(t);
+        }
+        h.lastSuccessAt = at;
+        h.bookmarkUsable = statement.hasServerBookmark;
+        h.revision = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        if (requestedRange) {
+            h.coverage = h.coverage ? VurDateRange(std::min(h.coverage->start(), requestedRange->start()),
+                                                   std::max(h.coverage->end(), requestedRange->end()))
+                                    : *requestedRange;
+        }
+        return h;
     }
 
     void clear(const QUuid &scope) override

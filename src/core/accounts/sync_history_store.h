@@ -3,6 +3,8 @@
 #include "core/categories/category_batch.h"
 #include "core/categories/category_kind.h"
 #include "core/categories/movement_split.h"
+#include "core/bank/vur_date_range.h"
+#include "core/bank/vur_statement.h"
 #include "core/categories/rule_value.h"
 #include "core/history/stored_vur_history.h"
 #include "foundation/decimal.h"
@@ -18,7 +20,8 @@ class ReserveMonth;
 
 // What the synchronisation service asks of the local history store. Every call
 // may throw the store's errors (VurHistoryError, CategorizationError,
-// CategoryBatchError, ...); a failed call leaves the stored data as it was.
+// CategoryBatchError, ...), never a raw storage failure; a failed call leaves the
+// stored data as it was.
 class SyncHistoryStore {
 public:
     virtual ~SyncHistoryStore() = default;
@@ -30,6 +33,10 @@ public:
     virtual void activate(const std::optional<QUuid> &scope, const std::optional<QString> &accountKey) = 0;
     // The bank's last-download marker can no longer be trusted for the account.
     virtual void invalidateBookmarks() = 0;
+    // Stores a downloaded statement in one transaction and returns the history as
+    // read() gives it afterwards. The requested range is what the download covered.
+    virtual StoredVurHistory upsert(const VurStatement &statement, Instant at,
+                                    const std::optional<VurDateRange> &requestedRange) = 0;
     // Erases everything one local account owns.
     virtual void clear(const QUuid &accountScope) = 0;
 

@@ -34,6 +34,7 @@ VurSyncService::VurSyncService(Dependencies d, QObject *parent)
       m_client(d.client),
       m_loadToken(std::move(d.loadToken)),
       m_clock(d.clock ? d.clock : &systemClock()),
+      m_continuousClock(d.continuousClock ? d.continuousClock : &systemClock()),
       m_preferences(d.preferences),
       m_bookmarkStorage(d.bookmarkStorage ? std::move(d.bookmarkStorage)
                                           : std::make_shared<MemoryVurBookmarkStorage>()),
@@ -265,13 +266,6 @@ QString VurSyncService::subscriptionPreferenceScope() const
     if (m_storedHistory.accountKey)
         return *m_storedHistory.accountKey;
     return QStringLiteral("demo");
-}
-
-void VurSyncService::startAutomaticTask()
-{
-    // The loop's body belongs to the synchronisation run; the handle lets
-    // teardown and the switch stop it.
-    m_automaticTask.emplace();
 }
 
 void VurSyncService::removeUndoSteps()

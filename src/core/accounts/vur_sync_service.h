@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/accounts/history_import_period.h"
 #include "core/accounts/local_vur_account.h"
 #include "core/accounts/sync_history_store.h"
 #include "core/accounts/vur_sync_state.h"
 #include "core/bank/vur_account.h"
 #include "core/bank/vur_date_range.h"
+#include "core/bank/vur_statement.h"
 #include "core/bank/vur_transaction.h"
 #include "core/categories/category_batch.h"
 #include "core/categories/category_value.h"
@@ -16,6 +18,7 @@
 #include "foundation/decimal.h"
 #include "foundation/instant.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -100,7 +103,10 @@ public:
         // The active account's token; absent without one; throws when the keychain
         // cannot be read.
         std::function<std::optional<QString>()> loadToken;
-        Clock *clock = nullptr;            // must outlive the service
+        Clock *clock = nullptr;            // must outlive the service; the system clock when null
+        // Paces the automatic synchronisation; it must count time spent in system
+        // suspend. The system clock when null; must outlive the service.
+        Clock *continuousClock = nullptr;
         SettingsStore *preferences = nullptr; // must outlive the service
         // Opens the history store; may throw, and then the service runs without one.
         std::function<std::unique_ptr<SyncHistoryStore>()> makeHistory;
@@ -150,6 +156,26 @@ public:
     qint64 generation() const { return m_generation; }
     OptionalText activeTokenID() const { return m_activeTokenID; }
     UndoManager *categoryUndoManager() const { return m_categoryUndoManager; }
+
+    // ---- synchronisation
+    static inline const QString bookmarkSaveNotice =
+        QStringLiteral("Historie je uložená. Návaznost v Klíčence teď není dostupná; příští Sync znovu načte "
+                       "překrývající se období.");
+    static constexpr double automaticInterval = 300;
+
+    // Synchronises the active account: an ordinary run without a period, a history
+    // import of the period's months with one. The returned task ends with the run (at
+    // once when the start is refused); the outcome is only in the published values.
+    // The task may be dropped: the run goes on.
+    QCoro::Task<> startSync(std::optional<HistoryImportPeriod> importPeriod = std::nullopt);
+    // Stores the choice and restarts (or stops) the five-minute loop.
+    void setAutomaticSync(bool enabled);
+    // The range an ordinary run downloads: the thirty days ending today, reaching back
+    // to the day before the previous success when that is earlier.
+    VurDateRange recoveryRange(std::optional<Instant> previousSuccess) const;
+    // The sentence of a failed run for an error that is not a cancellation or a refusal
+    // by the gate.
+    static QString runFailureSentence(const std::exception_ptr &error);
 
     // ---- account and token
     // Shows the registry's active account; never starts a synchronisation.
@@ -243,6 +269,30 @@ Q_SIGNALS:
 private:
     friend struct VurSyncServiceTester; // lets tests stand in for a running synchronisation
 
+    // What one synchronisation run carries from its start to its end.
+    struct SyncRun {
+        QString token;   // validated
+        QString tokenID; // its fingerprint
+        bool useLast = false;
+        VurDateRange range;
+        bool isHistoryImport = false;
+        qint64 generation = 0;
+        CancellationToken cancel;
+        std::optional<VurDateRange> storedCoverage; // of the snapshot the run started from
+    };
+    // The run's steps hold the service through a guarded pointer: it may be discarded
+    // while they wait.
+    static QCoro::Task<> performSync(QPointer<VurSyncService> self, SyncRun run);
+    static QCoro::Task<VurStatement> fetchRange(QPointer<VurSyncService> self, const SyncRun &run,
+                                                VurDateRange range, bool waitFirst);
+    static QCoro::Task<> automaticLoop(QPointer<VurSyncService> self, CancellationToken cancel, Clock *clock);
+    // Throws OperationCancelled when the run is no longer the service's current one.
+    static void ensureCurrent(const QPointer<VurSyncService> &self, const SyncRun &run);
+    // The run's catch: publishes the failure while the run is still current.
+    void publishRunFailure(const SyncRun &run, const std::exception_ptr &error);
+    void storeRunResult(const SyncRun &run, const VurStatement &statement,
+                        const std::optional<VurDateRange> &requestedRange, Instant next);
+
     enum class BatchOutcome { Applied, Refused, Failed };
 
     // Copies the store's current history into the published values; throws the
@@ -252,7 +302,7 @@ private:
     void reloadSubscriptionChoices();
     // The active local account's UUID text, else the shown accountKey, else "demo".
     QString subscriptionPreferenceScope() const;
-    // Starts the automatic loop; the synchronisation run fills in its body.
+    // Starts the automatic loop, replacing the handle of any previous one.
     void startAutomaticTask();
     void removeUndoSteps();
     // Cancels and forgets the running synchronisation's task.
@@ -299,6 +349,7 @@ private:
     VurStatementClient *m_client;
     std::function<std::optional<QString>()> m_loadToken;
     Clock *m_clock;
+    Clock *m_continuousClock;
     SettingsStore *m_preferences;
     std::unique_ptr<SyncHistoryStore> m_history;
     std::shared_ptr<VurBookmarkStorage> m_bookmarkStorage;
