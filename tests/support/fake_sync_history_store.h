@@ -11,6 +11,7 @@
 
 #include <QMap>
 #include <exception>
+#include <functional>
 
 namespace zorvik {
 
@@ -69,6 +70,8 @@ public:
     };
     QList<Upsert> upserts;
     bool failUpsert = false;
+    // Runs on the stored history right after an upsert, as a store that merges or drops rows would.
+    std::function<void(StoredVurHistory &)> afterUpsert;
 
     StoredVurHistory upsert(const VurStatement &statement, Instant at,
                             const std::optional<VurDateRange> &requestedRange) override
@@ -93,6 +96,8 @@ public:
                                                    std::max(h.coverage->end(), requestedRange->end()))
                                     : *requestedRange;
         }
+        if (afterUpsert)
+            afterUpsert(h);
         return h;
     }
 

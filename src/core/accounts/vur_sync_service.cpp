@@ -83,6 +83,8 @@ VurSyncService::VurSyncService(Dependencies d, QObject *parent)
 
 VurSyncService::~VurSyncService()
 {
+    // A run woken by the cancel below must find itself superseded and touch nothing.
+    ++m_generation;
     if (m_syncTask)
         m_syncTask->cancel();
     if (m_automaticTask)
@@ -266,6 +268,11 @@ QString VurSyncService::subscriptionPreferenceScope() const
     if (m_storedHistory.accountKey)
         return *m_storedHistory.accountKey;
     return QStringLiteral("demo");
+}
+
+UndoManager *VurSyncService::categoryUndoManager() const
+{
+    return m_categoryUndoManager;
 }
 
 void VurSyncService::removeUndoSteps()

@@ -155,7 +155,7 @@ public:
     const StoredVurHistory &storedHistory() const { return m_storedHistory; }
     qint64 generation() const { return m_generation; }
     OptionalText activeTokenID() const { return m_activeTokenID; }
-    UndoManager *categoryUndoManager() const { return m_categoryUndoManager; }
+    UndoManager *categoryUndoManager() const;
 
     // ---- synchronisation
     static inline const QString bookmarkSaveNotice =

@@ -8,7 +8,6 @@
 #include "core/bank/vur_statement_client.h"
 #include "core/history/vur_bookmark_storage.h"
 #include "core/history/vur_history_error.h"
-#include "core/shell/undo_manager.h"
 #include "foundation/operation_cancelled.h"
 #include "foundation/prague_calendar.h"
 #include "foundation/reminder_dates.h"
