@@ -189,13 +189,21 @@ void VurSyncService::resetForTokenChange()
     setIsOffline(true);
     setState(VurSyncState::idle());
 
+    // The reload runs even when the invalidation failed, so the shown data are the stored ones.
+    bool failed = false;
     try {
         if (m_history)
             m_history->invalidateBookmarks();
+    } catch (...) {
+        failed = true;
+    }
+    try {
         reloadHistory();
     } catch (...) {
-        setState(VurSyncState::failed(storeWriteSentence));
+        failed = true;
     }
+    if (failed)
+        setState(VurSyncState::failed(storeWriteSentence));
 
     try {
         if (const auto storage = activeBookmarkStorage())

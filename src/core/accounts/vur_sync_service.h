@@ -279,6 +279,10 @@ private:
         qint64 generation = 0;
         CancellationToken cancel;
         std::optional<VurDateRange> storedCoverage; // of the snapshot the run started from
+        // Taken at the start, so that no step reads them from a service that is gone.
+        VurStatementClient *client = nullptr;
+        Clock *clock = nullptr;
+        std::shared_ptr<VurBookmarkStorage> bookmarks; // where the new binding goes
     };
     // The run's steps hold the service through a guarded pointer: it may be discarded
     // while they wait.

@@ -76,10 +76,11 @@ QCoro::Task<> VurSyncService::startSync(std::optional<HistoryImportPeriod> impor
     const QString tokenID = VurSecret::fingerprint(token);
     const qint64 generation = m_generation;
 
+    const std::shared_ptr<VurBookmarkStorage> bookmarks = activeBookmarkStorage();
     std::optional<VurBookmarkBinding> binding;
     try {
-        if (const auto storage = activeBookmarkStorage())
-            binding = storage->load();
+        if (bookmarks)
+            binding = bookmarks->load();
     } catch (...) {
         binding.reset(); // an unreadable binding is no binding
     }
@@ -102,14 +103,16 @@ QCoro::Task<> VurSyncService::startSync(std::optional<HistoryImportPeriod> impor
         setIsOffline(true);
         return finished();
     }
-    m_storedHistory.bookmarkUsable = false;
+    StoredVurHistory invalidated = m_storedHistory;
+    invalidated.bookmarkUsable = false;
+    setStoredHistory(invalidated);
     setIsSyncRunning(true);
     setImportingHistory(importPeriod.has_value());
     setState(VurSyncState::syncing());
 
     m_syncTask.emplace();
-    SyncRun run{token,          tokenID, useLast, range, importPeriod.has_value(), generation, m_syncTask->token(),
-                snapshot.coverage};
+    SyncRun run{token,    tokenID,        useLast,    range, importPeriod.has_value(), generation, m_syncTask->token(),
+                m_storedHistory.coverage, m_client, m_clock, bookmarks};
     return performSync(QPointer<VurSyncService>(this), std::move(run));
 }
 
@@ -132,7 +135,7 @@ void VurSyncService::ensureCurrent(const QPointer<VurSyncService> &self, const S
 
 QCoro::Task<> VurSyncService::performSync(QPointer<VurSyncService> self, SyncRun run)
 {
-    VurStatementClient *client = self->m_client;
+    VurStatementClient *client = run.client;
     std::exception_ptr failure;
     try {
         if (!client)
@@ -143,7 +146,8 @@ QCoro::Task<> VurSyncService::performSync(QPointer<VurSyncService> self, SyncRun
         bool afterLast = false;
         if (run.useLast) {
             try {
-                statement = co_await client->fetch(run.token, VurStatementRequest::last(), run.cancel);
+                VurStatement downloaded = co_await client->fetch(run.token, VurStatementRequest::last(), run.cancel);
+                statement = std::move(downloaded);
                 requested.reset();
                 if (run.storedCoverage
                     && PragueCalendar::startOfDay(run.storedCoverage->end()) <= run.range.end())
@@ -156,8 +160,11 @@ QCoro::Task<> VurSyncService::performSync(QPointer<VurSyncService> self, SyncRun
                 afterLast = true;
             }
         }
-        if (wholeRange)
-            statement = co_await fetchRange(self, run, run.range, afterLast);
+        if (wholeRange) {
+            ensureCurrent(self, run);
+            VurStatement downloaded = co_await fetchRange(self, run, run.range, afterLast);
+            statement = std::move(downloaded);
+        }
 
         ensureCurrent(self, run);
         const Instant next = client->nextAllowed(run.tokenID);
@@ -218,8 +225,8 @@ void VurSyncService::storeRunResult(const SyncRun &run, const VurStatement &stat
 
     if (stored.bookmarkUsable && stored.accountKey && stored.revision) {
         try {
-            if (const auto storage = activeBookmarkStorage())
-                storage->save(VurBookmarkBinding{run.tokenID, *stored.accountKey, *stored.revision});
+            if (run.bookmarks)
+                run.bookmarks->save(VurBookmarkBinding{run.tokenID, *stored.accountKey, *stored.revision});
         } catch (...) {
             // Without a binding the marker cannot be trusted: the next run fetches ranges.
             m_history->invalidateBookmarks();
@@ -286,8 +293,8 @@ QString VurSyncService::runFailureSentence(const std::exception_ptr &error)
 QCoro::Task<VurStatement> VurSyncService::fetchRange(QPointer<VurSyncService> self, const SyncRun &run,
                                                      VurDateRange range, bool waitFirst)
 {
-    VurStatementClient *client = self->m_client;
-    Clock *clock = self->m_clock;
+    VurStatementClient *client = run.client;
+    Clock *clock = run.clock;
     QList<VurDateRange> pending{range};
     std::optional<VurAccount> account;
     QList<VurTransaction> movements;

@@ -1,6 +1,7 @@
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_secret.h"
 #include "core/accounts/vur_sync_service.h"
+#include "core/accounts/vur_token_error.h"
 #include "core/bank/vur_api_error.h"
 #include "core/history/vur_bookmark_storage.h"
 #include "core/history/vur_history_error.h"
@@ -117,6 +118,7 @@ private:
     bool storeOpens = true;
     std::optional<QString> token;
     bool keychainFails = false;
+    std::exception_ptr keychainError; // thrown as it is by the keychain
     std::shared_ptr<FlakyBookmarkStorage> binding;
     std::exception_ptr validateError;
     std::exception_ptr syncedError;
@@ -131,6 +133,8 @@ private:
         d.loadToken = [this]() -> std::optional<QString> {
             if (keychainFails)
                 throw VurAPIError::keychainUnavailable();
+            if (keychainError)
+                std::rethrow_exception(keychainError);
             return token;
         };
         d.clock = clock.get();
@@ -221,6 +225,7 @@ private Q_SLOTS:
         storeOpens = true;
         token = tokenA;
         keychainFails = false;
+        keychainError = nullptr;
         binding = std::make_shared<FlakyBookmarkStorage>();
         validateError = syncedError = nullptr;
         service.reset();
@@ -240,6 +245,8 @@ private Q_SLOTS:
         QTest::newRow("token of 63 characters") << "short"
                                                 << VurSyncState::failed(VurAPIError::invalidToken().message());
         QTest::newRow("no token: a token reset") << "none" << VurSyncState::idle();
+        QTest::newRow("keychain error of its own kind") << "keychain-other"
+                                                        << VurSyncState::failed(VurAPIError::keychainUnavailable().message());
     }
     void aRefusedStartChangesOnlyWhatItReports()
     {
@@ -251,6 +258,8 @@ private Q_SLOTS:
         makeService();
         if (situation == "keychain")
             keychainFails = true;
+        if (situation == "keychain-other")
+            keychainError = std::make_exception_ptr(VurTokenError::unreadableData());
         if (situation == "none")
             token.reset();
         const bool hadToken = service->hasToken();
@@ -650,6 +659,37 @@ private Q_SLOTS:
         QVERIFY(*done);
         QCOMPARE(stateChanges, 0);
         QCOMPARE(clock->pendingSleepCount(), 0);
+    }
+
+    void discardingTheServiceDuringATooLargeLastDownloadEndsItsRun()
+    {
+        storedEarlier(1);
+        makeService();
+        client->ignoresCancel = true;
+        client->script = {{VurAPIError::tooManyRecords(), 5}};
+        const auto done = launch(service->startSync());
+        QVERIFY(client->requests.first().isLast());
+
+        service.reset();
+        clock->advance(5); // the refusal arrives after the service is gone
+
+        QVERIFY(*done);
+        QCOMPARE(client->requests.size(), 1);
+    }
+
+    void aCancelledImportEndsItsFlags()
+    {
+        makeService();
+        client->script = {ok(statement({"n1"}), 10)};
+        const auto done = launch(service->startSync(HistoryImportPeriod::sixMonths));
+        QVERIFY(service->importingHistory());
+
+        service->cancelSync();
+
+        QVERIFY(*done);
+        QVERIFY(!service->importingHistory());
+        QVERIFY(!service->isSyncRunning());
+        QVERIFY(!service->historyImportNotice());
     }
 
     void aTokenReplacedDuringTheDownloadEndsIdle()
