@@ -16,21 +16,6 @@ using namespace zorvik::testdata;
 
 namespace {
 
-const QUuid ownerA(QStringLiteral("6f1c2a34-0000-4000-8000-00000000000a"));
-const QUuid ownerB(QStringLiteral("6f1c2a34-0000-4000-8000-00000000000b"));
-const QString scopeA = QStringLiteral("6F1C2A34-0000-4000-8000-00000000000A");
-const QString scopeB = QStringLiteral("6F1C2A34-0000-4000-8000-00000000000B");
-
-RuleValue rule(const QString &id, const QString &pattern, const QString &categoryID, int priority)
-{
-    RuleValue r;
-    r.id = id;
-    r.pattern = pattern;
-    r.categoryID = categoryID;
-    r.priority = priority;
-    return r;
-}
-
 // Everything the store holds, row by row, for before/after comparisons.
 struct Contents {
     QList<BankTransaction> movements;
@@ -167,10 +152,7 @@ void TestAccountPartitions::legacyHandOverIsIdempotent()
 {
     VurHistoryStore store(false, nextFile(), true);
     store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
-    store.write([&] {
-        SortingRule r(rule(QStringLiteral("r1"), QStringLiteral("obchod"), QStringLiteral("expense-ads"), 0), std::nullopt);
-        store.database().insert(r);
-    });
+    addRule(store, rule(QStringLiteral("r1"), QStringLiteral("obchod"), QStringLiteral("expense-ads"), 0));
     const QString key = VurHistoryStore::accountKey(account());
 
     store.migrateLegacyScope(ownerA, key);

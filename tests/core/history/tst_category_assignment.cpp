@@ -15,10 +15,6 @@ using namespace zorvik::testdata;
 
 namespace {
 
-const QUuid ownerA(QStringLiteral("6f1c2a34-0000-4000-8000-00000000000a"));
-const QUuid ownerB(QStringLiteral("6f1c2a34-0000-4000-8000-00000000000b"));
-const QString scopeA = QStringLiteral("6F1C2A34-0000-4000-8000-00000000000A");
-
 const QString ads = QStringLiteral("expense-ads");
 const QString hosting = QStringLiteral("expense-hosting");
 const QString software = QStringLiteral("expense-software");
@@ -26,28 +22,6 @@ const QString travel = QStringLiteral("expense-travel");
 const QString client = QStringLiteral("income-client");
 
 using Assignment = CategoryBatch::Assignment;
-
-// The error kind a call throws, or "ok".
-template <typename Body>
-QString outcome(Body body)
-{
-    try {
-        body();
-    } catch (const CategorizationError &e) {
-        static const char *const names[] = {"invalidName", "duplicateName", "invalidRule",
-                                            "unavailableCategory", "missingTransaction", "splitProtected"};
-        return QString::fromLatin1(names[int(e.kind())]);
-    } catch (const MovementSplitError &e) {
-        static const char *const names[] = {"invalid", "category", "stale", "transfer"};
-        return QString::fromLatin1(names[int(e.kind())]);
-    } catch (const CategoryBatchError &e) {
-        static const char *const names[] = {"missingRows", "invalidCategory", "stale", "unavailable", "splitProtected"};
-        return QString::fromLatin1(names[int(e.kind())]);
-    } catch (const VurHistoryError &e) {
-        return e.kind() == VurHistoryError::Kind::unreadable ? QStringLiteral("unreadable") : QStringLiteral("writeFailed");
-    }
-    return QStringLiteral("ok");
-}
 
 MovementSplit split(const char *amount, const QList<std::pair<QString, const char *>> &parts)
 {
@@ -110,11 +84,7 @@ void TestCategoryAssignment::init()
 {
     m_store = std::make_unique<VurHistoryStore>(false, m_folder.at(QStringLiteral("h%1.sqlite").arg(++m_files)));
     m_store->activate(ownerA, std::nullopt);
-    RuleValue shop;
-    shop.id = QStringLiteral("shop");
-    shop.pattern = QStringLiteral("obchod");
-    shop.categoryID = ads;
-    m_store->saveRule(shop);
+    m_store->saveRule(rule(QStringLiteral("shop"), QStringLiteral("obchod"), ads));
     m_store->upsert(statement(fourMovements()), Instant(0), std::nullopt);
 }
 
@@ -319,11 +289,7 @@ void TestCategoryAssignment::batchOnAChangedViewIsStale()
     } else if (change == QLatin1String("rename")) {
         m_store->saveCategory(travel, QStringLiteral("Cesty"), CategoryKind::expense);
     } else if (change == QLatin1String("rule")) {
-        RuleValue r;
-        r.id = QStringLiteral("new");
-        r.pattern = QStringLiteral("zzz");
-        r.categoryID = travel;
-        m_store->saveRule(r);
+        m_store->saveRule(rule(QStringLiteral("new"), QStringLiteral("zzz"), travel));
     } else if (change == QLatin1String("switch")) {
         m_store->activate(ownerB, std::nullopt);
         m_store->upsert(statement(fourMovements(), account(QStringLiteral("B"))), Instant(5), std::nullopt);

@@ -19,39 +19,6 @@ using namespace zorvik::testdata;
 
 namespace {
 
-const QUuid owner(QStringLiteral("6f1c2a34-0000-4000-8000-00000000000a"));
-const QString scope = QStringLiteral("6F1C2A34-0000-4000-8000-00000000000A");
-
-RuleValue rule(const QString &id, const QString &pattern = QStringLiteral("obchod"),
-               const QString &categoryID = QStringLiteral("expense-ads"), RuleAmountSign sign = RuleAmountSign::any)
-{
-    RuleValue r;
-    r.id = id;
-    r.field = RuleField::merchant;
-    r.pattern = pattern;
-    r.sign = sign;
-    r.categoryID = categoryID;
-    return r;
-}
-
-// The error kind a call throws, or "ok".
-template <typename Body>
-QString outcome(Body body)
-{
-    try {
-        body();
-    } catch (const CategorizationError &e) {
-        static const char *const names[] = {"invalidName", "duplicateName", "invalidRule",
-                                            "unavailableCategory", "missingTransaction", "splitProtected"};
-        return QString::fromLatin1(names[int(e.kind())]);
-    } catch (const ManualReserveError &) {
-        return QStringLiteral("invalidAmount");
-    } catch (const VurHistoryError &e) {
-        return e.kind() == VurHistoryError::Kind::unreadable ? QStringLiteral("unreadable") : QStringLiteral("writeFailed");
-    }
-    return QStringLiteral("ok");
-}
-
 std::optional<CategoryValue> category(VurHistoryStore &store, const QString &id)
 {
     for (const CategoryValue &c : store.categoryValues()) {
@@ -71,12 +38,7 @@ QStringList ruleOrder(VurHistoryStore &store)
 
 void insertRule(VurHistoryStore &store, const QString &id, int priority)
 {
-    RuleValue r = rule(id);
-    r.priority = priority;
-    store.write([&] {
-        SortingRule record(r, scope);
-        store.database().insert(record);
-    });
+    addRule(store, rule(id, QStringLiteral("obchod"), QStringLiteral("expense-ads"), priority), scopeA);
 }
 
 } // namespace
@@ -117,7 +79,7 @@ private:
 void TestCategoryStorage::init()
 {
     m_store = std::make_unique<VurHistoryStore>(false, m_folder.at(QStringLiteral("h%1.sqlite").arg(++m_files)));
-    m_store->activate(owner, std::nullopt);
+    m_store->activate(ownerA, std::nullopt);
 }
 
 void TestCategoryStorage::duplicateNames_data()
@@ -195,13 +157,13 @@ void TestCategoryStorage::renameKeepsKindPositionAndFlag()
 void TestCategoryStorage::newCategoriesGoLast()
 {
     // An emptied scope starts again at 0; gaps and archived categories count.
-    m_store->clear(owner);
+    m_store->clear(ownerA);
     QCOMPARE(m_store->saveCategory(QStringLiteral("mine"), QStringLiteral("Moje"), CategoryKind::income),
              QStringLiteral("mine"));
     QCOMPARE(category(*m_store, QStringLiteral("mine"))->position, 0);
-    QCOMPARE(m_store->database().allCategories().first().id, scope + QStringLiteral("|mine"));
+    QCOMPARE(m_store->database().allCategories().first().id, scopeA + QStringLiteral("|mine"));
     m_store->write([&] {
-        VurCategory seventh(CategoryValue{QStringLiteral("s"), QStringLiteral("S"), CategoryKind::expense, true, 7}, scope);
+        VurCategory seventh(CategoryValue{QStringLiteral("s"), QStringLiteral("S"), CategoryKind::expense, true, 7}, scopeA);
         m_store->database().insert(seventh);
     });
     const QString id = m_store->saveCategory(std::nullopt, QStringLiteral("Další"), CategoryKind::expense);
@@ -267,7 +229,7 @@ void TestCategoryStorage::ruleValidation()
     QFETCH(int, sign);
     QFETCH(QString, expected);
     m_store->setCategoryArchived(QStringLiteral("expense-travel"), true);
-    QCOMPARE(outcome([&] { m_store->saveRule(rule(QStringLiteral("r"), pattern, categoryID, RuleAmountSign(sign))); }),
+    QCOMPARE(outcome([&] { m_store->saveRule(rule(QStringLiteral("r"), pattern, categoryID, 0, RuleAmountSign(sign))); }),
              expected);
     const QList<RuleValue> rules = m_store->ruleValues();
     QCOMPARE(rules.size(), expected == QLatin1String("ok") ? 1 : 0);
@@ -283,7 +245,7 @@ void TestCategoryStorage::rulePriorities()
     RuleValue fresh = rule(QStringLiteral("d"));
     fresh.priority = -4; // the caller's priority is ignored
     m_store->saveRule(fresh);
-    RuleValue edited = rule(QStringLiteral("b"), QStringLiteral(" nový "), QStringLiteral("income-client"),
+    RuleValue edited = rule(QStringLiteral("b"), QStringLiteral(" nový "), QStringLiteral("income-client"), 0,
                             RuleAmountSign::income);
     edited.field = RuleField::message;
     edited.priority = 100;
@@ -294,7 +256,7 @@ void TestCategoryStorage::rulePriorities()
     edited.pattern = QStringLiteral("nový");
     edited.priority = 3;
     QCOMPARE(m_store->ruleValues().at(1), edited);
-    QCOMPARE(m_store->database().allRules().at(1).id, scope + QStringLiteral("|b"));
+    QCOMPARE(m_store->database().allRules().at(1).id, scopeA + QStringLiteral("|b"));
 }
 
 void TestCategoryStorage::moveRule_data()

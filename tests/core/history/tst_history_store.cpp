@@ -25,32 +25,6 @@ using namespace zorvik::testdata;
 
 namespace {
 
-const QString scopeA = QStringLiteral("6F1C2A34-0000-4000-8000-00000000000A");
-const QString scopeB = QStringLiteral("6F1C2A34-0000-4000-8000-00000000000B");
-const QUuid ownerA(scopeA);
-const QUuid ownerB(scopeB);
-
-RuleValue rule(const QString &id, const QString &pattern, const QString &categoryID, int priority = 0,
-               RuleAmountSign sign = RuleAmountSign::any)
-{
-    RuleValue r;
-    r.id = id;
-    r.field = RuleField::merchant;
-    r.pattern = pattern;
-    r.sign = sign;
-    r.categoryID = categoryID;
-    r.priority = priority;
-    return r;
-}
-
-void addRule(VurHistoryStore &store, const RuleValue &value, const std::optional<QString> &scope = std::nullopt)
-{
-    store.write([&] {
-        SortingRule record(value, scope);
-        store.database().insert(record);
-    });
-}
-
 BankTransaction storedRecord(VurHistoryStore &store, const QString &vurID)
 {
     for (const BankTransaction &r : store.database().allTransactions()) {
