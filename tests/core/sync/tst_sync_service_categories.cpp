@@ -1,20 +1,11 @@
 #include "core/accounts/account_scope.h"
-#include "core/accounts/vur_history_sync_store.h"
-#include "core/accounts/vur_sync_service.h"
 #include "core/categories/categorization_error.h"
 #include "core/categories/movement_split_error.h"
-#include "core/history/vur_bookmark_storage.h"
-#include "core/history/vur_history_error.h"
 #include "core/shell/undo_manager.h"
 #include "core/subscriptions/subscription_decision_store.h"
 #include "core/tax/manual_reserve_input.h"
 #include "core/tax/reserve_month.h"
-#include "foundation/text_rules.h"
-#include "platform/clock.h"
-#include "platform/memory_settings_store.h"
-#include "support/fake_statement_client.h"
-#include "support/fake_sync_history_store.h"
-#include "support/temp_folder.h"
+#include "sync_service_fixture.h"
 
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -42,12 +33,12 @@ struct VurSyncServiceTester {
 } // namespace zorvik
 
 using namespace zorvik;
+using namespace zorvik::synctest;
 
 Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
 
-const Instant now(760000000);
 const QString storeWrite = VurSyncService::storeWriteSentence;
 const QString batchUnavailable =
     QStringLiteral("Hromadná změna teď není dostupná. Počkej na dokončení synchronizace a zkus to znovu.");
@@ -73,40 +64,17 @@ Instant pragueNoon(int year, int month, int day)
     return Instant::fromDateTime(QDateTime(QDate(year, month, day), QTime(12, 0), QTimeZone("Europe/Prague")));
 }
 
-VurTransaction movement(const QString &id, const char *amount)
-{
-    VurTransaction t;
-    t.id = id;
-    t.date = now.addingSeconds(-86400.0 * id.toInt());
-    t.amount = *Decimal::parse(QString::fromLatin1(amount));
-    t.currency = QStringLiteral("CZK");
-    t.counterpart = QStringLiteral("Obchod ") + id;
-    return t;
-}
-
 // Movement 3 goes to the synced account itself, movement 5 to a listed own account.
 StoredVurHistory history(const LocalVurAccount &local)
 {
-    StoredVurHistory h;
-    VurAccount account;
-    account.accountID = ownAccountID;
-    account.bankID = QStringLiteral("2010");
-    account.currency = QStringLiteral("CZK");
-    account.closingBalance = Decimal::fromInt(1000);
-    h.account = account;
-    h.accountKey = local.accountKey;
-    h.transactions = {movement("1", "-100"), movement("2", "-250.50"), movement("3", "-80"), movement("4", "500"),
-                      movement("5", "-300")};
+    StoredVurHistory h = storedHistory(local, ownAccountID);
+    h.transactions.append(movement("5", "-300"));
     h.transactions[2].contraAccount = ownAccountID;
     h.transactions[2].contraBankCode = QStringLiteral("2010");
     h.transactions[4].contraAccount = QStringLiteral("19-2000145399");
     h.transactions[4].contraBankCode = QStringLiteral("0800");
-    h.categories = {CategoryValue{"expense-software", "Software", CategoryKind::expense, false, 0},
-                    CategoryValue{"expense-travel", "Cestovné", CategoryKind::expense, false, 1},
-                    CategoryValue{"income-client", "Faktura / klient", CategoryKind::income, false, 2}};
     h.rules = {RuleValue{"rule-a", RuleField::merchant, "Obchod 1", RuleAmountSign::any, "expense-software", 0, true},
                RuleValue{"rule-b", RuleField::merchant, "Obchod 2", RuleAmountSign::any, "expense-travel", 1, true}};
-    h.reserves = {{"2025-01", Decimal::fromInt(1200)}};
     return h;
 }
 
@@ -125,38 +93,20 @@ enum class Op { saveRule, deleteRule, moveRule, assign, saveSplit, previewIds, p
 
 Q_DECLARE_METATYPE(Op)
 
-class SyncServiceCategoriesTest : public QObject {
+class SyncServiceCategoriesTest : public QObject, private FakeStoreServiceFixture {
     Q_OBJECT
 
 private:
-    MemorySettingsStore prefs;
-    std::unique_ptr<ManualClock> clock;
-    std::unique_ptr<FakeStatementClient> client;
-    FakeSyncHistoryStore *store = nullptr; // owned by the service
-    bool storeOpens = true;
     LocalVurAccount local;
-    std::shared_ptr<MemoryVurBookmarkStorage> binding;
     int historyClears = 0;
     bool historyClearFails = false;
 
     std::unique_ptr<VurSyncService> makeService()
     {
-        VurSyncService::Dependencies d;
-        d.client = client.get();
+        VurSyncService::Dependencies d = serviceDependencies(
+            [this](FakeSyncHistoryStore &fake) { fake.byScope.insert(accountScope(local.id), history(local)); });
         d.loadToken = [] { return std::optional<QString>(QString(64, 'T')); };
-        d.clock = clock.get();
-        d.preferences = &prefs;
-        d.makeHistory = [this]() -> std::unique_ptr<SyncHistoryStore> {
-            if (!storeOpens)
-                throw VurHistoryError::unreadable();
-            auto fake = std::make_unique<FakeSyncHistoryStore>();
-            fake->byScope.insert(accountScope(local.id), history(local));
-            store = fake.get();
-            return fake;
-        };
         d.activeAccount = [this] { return std::optional<LocalVurAccount>(local); };
-        d.activeBookmark = [this]() -> std::shared_ptr<VurBookmarkStorage> { return binding; };
-        d.onSyncedAccount = [](const VurAccount &, std::optional<Instant>) {};
         d.onClearHistory = [this] {
             if (historyClearFails)
                 throw std::runtime_error("registry");
@@ -216,15 +166,10 @@ private:
 private Q_SLOTS:
     void init()
     {
-        prefs = MemorySettingsStore();
-        clock = std::make_unique<ManualClock>(now);
-        client = std::make_unique<FakeStatementClient>(*clock);
-        store = nullptr;
-        storeOpens = true;
+        resetService();
         local = LocalVurAccount();
         local.label = QStringLiteral("Firma");
         local.accountKey = QString(64, 'a');
-        binding = std::make_shared<MemoryVurBookmarkStorage>();
         historyClears = 0;
         historyClearFails = false;
     }
@@ -630,7 +575,7 @@ private Q_SLOTS:
 
     void realStore_ruleThenPreviewThenApply()
     {
-        RealFixture f;
+        RealStoreServiceFixture f;
         const auto service = f.makeService();
         const RuleValue rule{QUuid::createUuid().toString(QUuid::WithoutBraces), RuleField::merchant, "obchod 2",
                              RuleAmountSign::expense, "expense-software", 0, true};
@@ -658,7 +603,7 @@ private Q_SLOTS:
 
     void realStore_aSplitMovementRefusesAManualCategory()
     {
-        RealFixture f;
+        RealStoreServiceFixture f;
         const auto service = f.makeService();
         const VurTransaction shown = f.storedRow(QStringLiteral("1"));
         QVERIFY(service->saveSplit(splitOf(shown), shown, *service->splitScope()));
@@ -673,7 +618,7 @@ private Q_SLOTS:
 
     void realStore_aSplitWithAStaleScopeIsRefused()
     {
-        RealFixture f;
+        RealStoreServiceFixture f;
         const auto service = f.makeService();
         const VurTransaction shown = f.storedRow(QStringLiteral("1"));
         const QString stale = "none|" + f.key;
@@ -690,7 +635,7 @@ private Q_SLOTS:
 
     void realStore_reserveIsSaved()
     {
-        RealFixture f;
+        RealStoreServiceFixture f;
         const auto service = f.makeService();
         const ReserveMonth march(pragueNoon(2025, 3, 15));
         QVERIFY(service->saveManualReserve(march, QStringLiteral("1 500,50")));
@@ -704,7 +649,7 @@ private Q_SLOTS:
 
     void realStore_clearLocalData()
     {
-        RealFixture f;
+        RealStoreServiceFixture f;
         const auto service = f.makeService();
         QVERIFY(service->saveRule(RuleValue{"r", RuleField::merchant, "Obchod", RuleAmountSign::any,
                                             "expense-software", 0, true}));
@@ -726,64 +671,6 @@ private Q_SLOTS:
         QVERIFY(f.prefs.keys().isEmpty());
         QCOMPARE(f.historyClears, 1);
     }
-
-private:
-    // The service over a real store file holding one downloaded statement of three movements.
-    struct RealFixture {
-        TempFolder folder;
-        std::shared_ptr<VurHistoryStore> store;
-        ManualClock clock{now};
-        FakeStatementClient client{clock};
-        MemorySettingsStore prefs;
-        LocalVurAccount account;
-        QString key;
-        int historyClears = 0;
-
-        RealFixture()
-        {
-            store = std::make_shared<VurHistoryStore>(false, folder.at(QStringLiteral("VurHistory.sqlite")));
-            VurStatement s;
-            s.account.accountID = QStringLiteral("2900123456");
-            s.account.bankID = QStringLiteral("2010");
-            s.account.currency = QStringLiteral("CZK");
-            s.account.closingBalance = Decimal::fromInt(1000);
-            for (int i = 1; i <= 3; ++i)
-                s.transactions.append(movement(QString::number(i), i == 3 ? "-300" : i == 2 ? "-200" : "-100"));
-            key = sha256Hex(s.account.identity());
-            account.id = QUuid::createUuid();
-            account.label = QStringLiteral("Firma");
-            account.accountKey = key;
-            store->activate(account.id, key);
-            store->upsert(s, now, VurDateRange::recent(now));
-        }
-
-        std::unique_ptr<VurSyncService> makeService()
-        {
-            VurSyncService::Dependencies d;
-            d.client = &client;
-            d.clock = &clock;
-            d.preferences = &prefs;
-            d.loadToken = [] { return std::optional<QString>(); };
-            auto shared = store;
-            d.makeHistory = [shared]() -> std::unique_ptr<SyncHistoryStore> {
-                return std::make_unique<VurHistorySyncStore>(shared);
-            };
-            d.activeAccount = [a = account] { return std::optional<LocalVurAccount>(a); };
-            d.activeBookmark = [] { return std::make_shared<MemoryVurBookmarkStorage>(); };
-            d.onSyncedAccount = [](const VurAccount &, std::optional<Instant>) {};
-            d.onClearHistory = [this] { ++historyClears; };
-            d.transferAccounts = [] { return QStringList(); };
-            return std::make_unique<VurSyncService>(std::move(d));
-        }
-
-        VurTransaction storedRow(const QString &id)
-        {
-            for (const VurTransaction &t : store->read().transactions)
-                if (t.id == id)
-                    return t;
-            return {};
-        }
-    };
 };
 
 QTEST_GUILESS_MAIN(SyncServiceCategoriesTest)

@@ -1,42 +1,10 @@
-#include "core/accounts/vur_history_sync_store.h"
-#include "core/accounts/vur_sync_service.h"
-#include "core/bank/vur_date_range.h"
-#include "core/history/vur_bookmark_storage.h"
 #include "core/shell/undo_manager.h"
-#include "foundation/text_rules.h"
-#include "platform/clock.h"
-#include "platform/memory_settings_store.h"
-#include "support/fake_statement_client.h"
-#include "support/temp_folder.h"
+#include "sync_service_fixture.h"
 
 #include <QtTest>
 
 using namespace zorvik;
-
-namespace {
-
-const Instant now(760000000);
-
-VurStatement statement()
-{
-    VurStatement s;
-    s.account.accountID = QStringLiteral("2900123456");
-    s.account.bankID = QStringLiteral("2010");
-    s.account.currency = QStringLiteral("CZK");
-    s.account.closingBalance = Decimal::fromInt(1000);
-    for (int i = 1; i <= 3; ++i) {
-        VurTransaction t;
-        t.id = QString::number(i);
-        t.date = now.addingSeconds(-86400.0 * i);
-        t.amount = Decimal::fromInt(-100 * i);
-        t.currency = QStringLiteral("CZK");
-        t.counterpart = QStringLiteral("Obchod %1").arg(i);
-        s.transactions.append(t);
-    }
-    return s;
-}
-
-} // namespace
+using namespace zorvik::synctest;
 
 // The service over the real store in a file: what the screens will do, end to end.
 class SyncServiceRealStoreTest : public QObject {
@@ -44,32 +12,10 @@ class SyncServiceRealStoreTest : public QObject {
 private Q_SLOTS:
     void batchUndoAndRedoReachTheStoredRows()
     {
-        TempFolder folder;
-        auto store = std::make_shared<VurHistoryStore>(false, folder.at(QStringLiteral("VurHistory.sqlite")));
-        const VurStatement downloaded = statement();
-        const QString key = sha256Hex(downloaded.account.identity());
-
-        LocalVurAccount account;
-        account.id = QUuid::createUuid();
-        account.label = QStringLiteral("Firma");
-        account.accountKey = key;
-        store->activate(account.id, key);
-        store->upsert(downloaded, now, VurDateRange::recent(now));
-
-        ManualClock clock(now);
-        FakeStatementClient client(clock);
-        MemorySettingsStore prefs;
-        VurSyncService::Dependencies d;
-        d.client = &client;
-        d.clock = &clock;
-        d.preferences = &prefs;
-        d.loadToken = [] { return std::optional<QString>(); };
-        d.makeHistory = [store]() -> std::unique_ptr<SyncHistoryStore> { return std::make_unique<VurHistorySyncStore>(store); };
-        d.activeAccount = [account] { return std::optional<LocalVurAccount>(account); };
-        d.activeBookmark = [] { return std::make_shared<MemoryVurBookmarkStorage>(); };
-        d.onSyncedAccount = [](const VurAccount &, std::optional<Instant>) {};
-        d.transferAccounts = [] { return QStringList(); };
-        VurSyncService service(std::move(d));
+        RealStoreServiceFixture f;
+        const auto owned = f.makeService();
+        VurSyncService &service = *owned;
+        const auto &store = f.store;
 
         QCOMPARE(service.transactions().size(), 3);
         QCOMPARE(service.categories().size(), 15);

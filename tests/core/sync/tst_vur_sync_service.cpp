@@ -6,10 +6,7 @@
 #include "core/history/vur_history_error.h"
 #include "core/shell/undo_manager.h"
 #include "core/subscriptions/subscription_decision_store.h"
-#include "platform/clock.h"
-#include "platform/memory_settings_store.h"
-#include "support/fake_statement_client.h"
-#include "support/fake_sync_history_store.h"
+#include "sync_service_fixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -25,10 +22,10 @@ struct VurSyncServiceTester {
 } // namespace zorvik
 
 using namespace zorvik;
+using namespace zorvik::synctest;
 
 namespace {
 
-const Instant now(760000000);
 const QString storeOpen = VurSyncService::storeOpenSentence;
 const QString storeWrite = VurSyncService::storeWriteSentence;
 const QString unavailable =
@@ -45,34 +42,10 @@ LocalVurAccount localAccount(const QString &label, QChar keyDigit)
     return a;
 }
 
-VurTransaction movement(const QString &id, const char *amount, std::optional<QString> category = {})
-{
-    VurTransaction t;
-    t.id = id;
-    t.date = now.addingSeconds(-86400.0 * id.toInt());
-    t.amount = *Decimal::parse(QString::fromLatin1(amount));
-    t.currency = "CZK";
-    t.counterpart = "Obchod " + id;
-    t.categoryID = category;
-    return t;
-}
-
 StoredVurHistory history(const LocalVurAccount &local, const QString &accountID)
 {
-    StoredVurHistory h;
-    VurAccount account;
-    account.accountID = accountID;
-    account.bankID = "2010";
-    account.currency = "CZK";
-    account.closingBalance = *Decimal::parse(u"1000");
-    h.account = account;
-    h.accountKey = local.accountKey;
+    StoredVurHistory h = storedHistory(local, accountID);
     h.lastSuccessAt = now.addingSeconds(-3600);
-    h.transactions = {movement("1", "-100"), movement("2", "-250.50"), movement("3", "-80"), movement("4", "500")};
-    h.categories = {CategoryValue{"expense-software", "Software", CategoryKind::expense, false, 0},
-                    CategoryValue{"expense-travel", "Cestovné", CategoryKind::expense, false, 1},
-                    CategoryValue{"income-client", "Faktura / klient", CategoryKind::income, false, 2}};
-    h.reserves = {{"2025-01", *Decimal::parse(u"1200")}};
     return h;
 }
 
@@ -92,20 +65,14 @@ CategoryBatch manualBatch(const StoredVurHistory &h, const QStringList &ids, con
 
 } // namespace
 
-class TestVurSyncService : public QObject {
+class TestVurSyncService : public QObject, private FakeStoreServiceFixture {
     Q_OBJECT
 
 private:
-    MemorySettingsStore prefs;
-    std::unique_ptr<ManualClock> clock;
-    std::unique_ptr<FakeStatementClient> client;
-    FakeSyncHistoryStore *store = nullptr; // owned by the service
-    bool storeOpens = true;
     LocalVurAccount accountA, accountB;
     std::optional<LocalVurAccount> active;
     QHash<QUuid, QString> tokens;
     bool keychainFails = false;
-    std::shared_ptr<MemoryVurBookmarkStorage> binding;
     QList<std::pair<VurAccount, std::optional<Instant>>> synced;
     bool syncedFails = false;
     bool failActivateOnCreate = false;
@@ -113,8 +80,13 @@ private:
 
     std::unique_ptr<VurSyncService> makeService()
     {
-        VurSyncService::Dependencies d;
-        d.client = client.get();
+        VurSyncService::Dependencies d = serviceDependencies([this](FakeSyncHistoryStore &fake) {
+            fake.byScope.insert(accountScope(accountA.id), history(accountA, "111111"));
+            fake.byScope.insert(accountScope(accountB.id), history(accountB, "222222"));
+            fake.byScope[accountScope(accountB.id)].transactions.removeLast();
+            fake.failActivate = failActivateOnCreate;
+            fake.failRead = failReadOnCreate;
+        });
         d.loadToken = [this]() -> std::optional<QString> {
             if (keychainFails)
                 throw VurAPIError::keychainUnavailable();
@@ -122,28 +94,12 @@ private:
                 return std::nullopt;
             return tokens.value(active->id);
         };
-        d.clock = clock.get();
-        d.preferences = &prefs;
-        d.makeHistory = [this]() -> std::unique_ptr<SyncHistoryStore> {
-            if (!storeOpens)
-                throw VurHistoryError::unreadable();
-            auto fake = std::make_unique<FakeSyncHistoryStore>();
-            fake->byScope.insert(accountScope(accountA.id), history(accountA, "111111"));
-            fake->byScope.insert(accountScope(accountB.id), history(accountB, "222222"));
-            fake->byScope[accountScope(accountB.id)].transactions.removeLast();
-            fake->failActivate = failActivateOnCreate;
-            fake->failRead = failReadOnCreate;
-            store = fake.get();
-            return fake;
-        };
         d.activeAccount = [this] { return active; };
-        d.activeBookmark = [this]() -> std::shared_ptr<VurBookmarkStorage> { return binding; };
         d.onSyncedAccount = [this](const VurAccount &a, std::optional<Instant> at) {
             if (syncedFails)
                 throw std::runtime_error("registry");
             synced.append({a, at});
         };
-        d.transferAccounts = [] { return QStringList(); };
         return std::make_unique<VurSyncService>(std::move(d));
     }
 
@@ -152,17 +108,12 @@ private:
 private Q_SLOTS:
     void init()
     {
-        prefs = MemorySettingsStore();
-        clock = std::make_unique<ManualClock>(now);
-        client = std::make_unique<FakeStatementClient>(*clock);
-        store = nullptr;
-        storeOpens = true;
+        resetService();
         accountA = localAccount("Firma", 'a');
         accountB = localAccount("Osobní", 'b');
         active = accountA;
         tokens = {{accountA.id, QString(64, 'T')}};
         keychainFails = false;
-        binding = std::make_shared<MemoryVurBookmarkStorage>();
         synced.clear();
         syncedFails = false;
         failActivateOnCreate = failReadOnCreate = false;
