@@ -1,7 +1,7 @@
 // Preview, apply and undo of a category batch that changes every movement, at 50 000
 // and 100 000 movements: twice the movements should cost about twice the time.
+#include "bench_statement.h"
 #include "core/history/vur_history_store.h"
-#include "foundation/prague_calendar.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,29 +11,6 @@
 using namespace zorvik;
 
 namespace {
-
-VurStatement makeStatement(int count)
-{
-    const Instant first = *PragueCalendar::dayStart(2023, 1, 1);
-    VurStatement s;
-    s.account.accountID = QStringLiteral("2100123456");
-    s.account.bankID = QStringLiteral("2010");
-    s.account.currency = QStringLiteral("CZK");
-    s.account.closingBalance = *Decimal::parse(u"123456.78");
-    s.transactions.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        VurTransaction t;
-        t.id = QString::number(20000000000LL + i);
-        t.date = PragueCalendar::addingDays(first, i / 100);
-        t.amount = *Decimal::parse(QStringLiteral("-%1.%2").arg(100 + i % 9000).arg(i % 100, 2, 10, QLatin1Char('0')));
-        t.currency = QStringLiteral("CZK");
-        t.counterpart = QStringLiteral("Hetzner Online GmbH");
-        t.message = QStringLiteral("Platba číslo %1").arg(i);
-        t.variableSymbol = QString::number(1000000 + i);
-        s.transactions.append(t);
-    }
-    return s;
-}
 
 struct Timings {
     double preview = 0;
@@ -54,7 +31,7 @@ Timings run(const QString &path, int count)
 {
     VurHistoryStore store(false, path);
     store.activate(QUuid::createUuid(), std::nullopt);
-    store.upsert(makeStatement(count), Instant(0), std::nullopt);
+    store.upsert(bench::statement(count), Instant(0), std::nullopt);
     // Every movement is uncategorised; the new rule sorts all of them.
     RuleValue rule;
     rule.id = QStringLiteral("hetzner");

@@ -1,7 +1,7 @@
 // Upsert and read of a 100 000-movement statement against the bare SQLite insert floor.
+#include "bench_statement.h"
 #include "core/categories/sorting_rule.h"
 #include "core/history/vur_history_store.h"
-#include "foundation/prague_calendar.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,34 +17,19 @@ namespace {
 
 constexpr int movementCount = 100000;
 
+// Five counterparts, every seventh movement an income, every field the table stores filled in.
 VurStatement makeStatement()
 {
     const QStringList names = {QStringLiteral("Hetzner Online GmbH"), QStringLiteral("Kavárna U Mostu"),
                                QStringLiteral("Google Ireland"), QStringLiteral("Klient s.r.o."),
                                QStringLiteral("Finanční úřad")};
-    const Instant first = *PragueCalendar::dayStart(2023, 1, 1);
-    VurStatement s;
-    s.account.accountID = QStringLiteral("2100123456");
-    s.account.bankID = QStringLiteral("2010");
-    s.account.currency = QStringLiteral("CZK");
-    s.account.closingBalance = *Decimal::parse(u"123456.78");
-    s.transactions.reserve(movementCount);
-    for (int i = 0; i < movementCount; ++i) {
-        VurTransaction t;
-        t.id = QString::number(20000000000LL + i);
-        t.date = PragueCalendar::addingDays(first, i / 100);
-        const bool income = i % 7 == 0;
-        t.amount = *Decimal::parse(QStringLiteral("%1%2.%3").arg(income ? "" : "-").arg(100 + i % 9000).arg(i % 100, 2, 10, QLatin1Char('0')));
-        t.currency = QStringLiteral("CZK");
+    return bench::statement(movementCount, [&names](VurTransaction &t, int i) {
+        t.amount = bench::movementAmount(i, i % 7 == 0);
         t.counterpart = names.at(i % names.size());
-        t.message = QStringLiteral("Platba číslo %1").arg(i);
-        t.variableSymbol = QString::number(1000000 + i);
         t.kind = QStringLiteral("Platba kartou");
         t.contraAccount = QStringLiteral("19-2000145399");
         t.contraBankCode = QStringLiteral("0800");
-        s.transactions.append(t);
-    }
-    return s;
+    });
 }
 
 double seconds(const QElapsedTimer &timer)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/bank/vur_statement.h"
+#include "foundation/prague_calendar.h"
+
+#include <QLatin1Char>
+#include <QString>
+#include <functional>
+
+namespace zorvik::bench {
+
+// The amount of movement i: 100.00 to 9 099.99 Kč, paid out unless it is an income.
+inline Decimal movementAmount(int i, bool income = false)
+{
+    return *Decimal::parse(QStringLiteral("%1%2.%3")
+                               .arg(income ? "" : "-")
+                               .arg(100 + i % 9000)
+                               .arg(i % 100, 2, 10, QLatin1Char('0')));
+}
+
+// A statement of count payments to one merchant, a hundred a day from 1 January 2023;
+// vary changes movement i after it is built.
+inline VurStatement statement(int count, const std::function<void(VurTransaction &, int)> &vary = {})
+{
+    const Instant first = *PragueCalendar::dayStart(2023, 1, 1);
+    VurStatement s;
+    s.account.accountID = QStringLiteral("2100123456");
+    s.account.bankID = QStringLiteral("2010");
+    s.account.currency = QStringLiteral("CZK");
+    s.account.closingBalance = *Decimal::parse(u"123456.78");
+    s.transactions.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        VurTransaction t;
+        t.id = QString::number(20000000000LL + i);
+        t.date = PragueCalendar::addingDays(first, i / 100);
+        t.amount = movementAmount(i);
+        t.currency = QStringLiteral("CZK");
+        t.counterpart = QStringLiteral("Hetzner Online GmbH");
+        t.message = QStringLiteral("Platba číslo %1").arg(i);
+        t.variableSymbol = QString::number(1000000 + i);
+        if (vary)
+            vary(t, i);
+        s.transactions.append(t);
+    }
+    return s;
+}
+
+} // namespace zorvik::bench
