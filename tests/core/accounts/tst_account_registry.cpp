@@ -9,6 +9,7 @@
 #include "core/bank/vur_account.h"
 #include "foundation/text_rules.h"
 #include "platform/memory_secret_store.h"
+#include "support/caught.h"
 
 using namespace zorvik;
 
@@ -41,20 +42,9 @@ VurAccount bankAccount(const QString &number = QStringLiteral("2001233456"))
     return a;
 }
 
-template <typename E>
-std::optional<E> errorOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const E &e) {
-        return e;
-    }
-    return std::nullopt;
-}
-
 std::optional<VurAccountError> accountError(const std::function<void()> &operation)
 {
-    return errorOf<VurAccountError>(operation);
+    return caught<VurAccountError>(operation);
 }
 
 // The real file, with a switch that makes every save fail as a full disk would.
@@ -241,9 +231,9 @@ private Q_SLOTS:
         Fixture f;
         const auto registry = f.open();
         const QUuid id = registry->add(QStringLiteral("Běžný"), token('A'));
-        const auto error = errorOf<VurTokenError>([&] { registry->add(QString(), QStringLiteral("abc")); });
+        const auto error = caught<VurTokenError>([&] { registry->add(QString(), QStringLiteral("abc")); });
         QCOMPARE(error, VurTokenError::invalidFormat());
-        QCOMPARE(errorOf<VurTokenError>([&] { registry->replaceToken(id, token('A') + QLatin1Char('x')); }),
+        QCOMPARE(caught<VurTokenError>([&] { registry->replaceToken(id, token('A') + QLatin1Char('x')); }),
                  VurTokenError::invalidFormat());
         QCOMPARE(registry->accounts().size(), 1);
     }
@@ -361,7 +351,7 @@ private Q_SLOTS:
         const auto registry = f.open();
         const QUuid id = registry->add(QStringLiteral("A"), token('A'));
         f.keychain.failRemove = -25308;
-        QCOMPARE(errorOf<VurTokenError>([&] { registry->remove(id); }), VurTokenError::keychain(-25308));
+        QCOMPARE(caught<VurTokenError>([&] { registry->remove(id); }), VurTokenError::keychain(-25308));
         QCOMPARE(registry->accounts().size(), 1);
         QVERIFY(registry->active()->tokenFingerprint);
     }
@@ -524,7 +514,7 @@ private Q_SLOTS:
         Fixture f;
         f.setLegacyToken(QStringLiteral("not a token"));
         const auto registry = f.open();
-        QCOMPARE(errorOf<VurTokenError>([&] { registry->migrateLegacy(bankAccount()); }), VurTokenError::invalidFormat());
+        QCOMPARE(caught<VurTokenError>([&] { registry->migrateLegacy(bankAccount()); }), VurTokenError::invalidFormat());
         QVERIFY(!QFile::exists(f.path));
         QVERIFY(f.keychain.item(service, legacyName));
     }
@@ -671,11 +661,11 @@ private Q_SLOTS:
         Fixture f;
         const auto registry = f.open();
         f.keychain.failLoad = -25308;
-        QCOMPARE(errorOf<VurTokenError>([&] { registry->add(QStringLiteral("A"), token('A')); }),
+        QCOMPARE(caught<VurTokenError>([&] { registry->add(QStringLiteral("A"), token('A')); }),
                  VurTokenError::keychain(-25308));
         f.keychain.failLoad.reset();
         f.keychain.failAdd = -25293;
-        QCOMPARE(errorOf<VurTokenError>([&] { registry->add(QStringLiteral("A"), token('A')); }),
+        QCOMPARE(caught<VurTokenError>([&] { registry->add(QStringLiteral("A"), token('A')); }),
                  VurTokenError::keychain(-25293));
         QVERIFY(registry->accounts().isEmpty());
         QVERIFY(!QFile::exists(f.path));

@@ -4,6 +4,7 @@
 #include "core/accounts/vur_token_error.h"
 #include "platform/libsecret_secret_store.h"
 #include "platform/memory_secret_store.h"
+#include "support/caught.h"
 
 using namespace zorvik;
 
@@ -36,15 +37,6 @@ public:
     SecretResult remove(const QString &s, const QString &a) override { return inner.remove(s, a); }
 };
 
-std::optional<VurTokenError> errorOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const VurTokenError &e) {
-        return e;
-    }
-    return std::nullopt;
-}
 } // namespace
 
 class KeychainTokenStorageTest : public QObject {
@@ -152,7 +144,7 @@ private Q_SLOTS:
                                    : failing == QLatin1String("remove") ? store.failRemove
                                                                           : store.failUpdateLabel;
         fail = status;
-        const auto error = errorOf([&] {
+        const auto error = caught<VurTokenError>([&] {
             if (operation == QLatin1String("load"))
                 storage.load();
             else if (operation.startsWith(QLatin1String("save")))
@@ -173,7 +165,7 @@ private Q_SLOTS:
         MemorySecretStore store;
         QVERIFY(store.add(service, accountName, QStringLiteral("x"), QByteArray("\xff\xfe token")).ok());
         KeychainTokenStorage storage(store, service, accountID, QStringLiteral("Osobní"));
-        QCOMPARE(errorOf([&] { storage.load(); }), VurTokenError::unreadableData());
+        QCOMPARE(caught<VurTokenError>([&] { storage.load(); }), VurTokenError::unreadableData());
     }
 
     void realSecretService()

@@ -9,6 +9,7 @@
 #include "core/tax/reserve_month.h"
 #include "core/tax/tax_reserve_entry.h"
 #include "foundation/text_rules.h"
+#include "support/caught.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -68,17 +69,6 @@ int unixMode(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 0777);
-}
-
-template <typename Error, typename Body>
-std::optional<Error> caught(Body body)
-{
-    try {
-        body();
-    } catch (const Error &e) {
-        return e;
-    }
-    return std::nullopt;
 }
 
 } // namespace
