@@ -303,14 +303,17 @@ QCoro::Task<VurStatement> VurSyncService::fetchRange(QPointer<VurSyncService> se
 
     while (!pending.isEmpty()) {
         ensureCurrent(self, run);
-        if (!first || waitFirst) {
+        // The gate is asked again after each wait: its deadlines stand still while the
+        // machine sleeps, the wait does not, so a wait across a suspend ends too early.
+        for (bool wait = !first || waitFirst; wait;) {
             const Instant next = client->nextAllowed(run.tokenID);
             ensureCurrent(self, run);
-            const double wait = next.secondsSince(clock->now());
-            if (wait > 0) {
+            const double seconds = next.secondsSince(clock->now());
+            wait = seconds > 0;
+            if (wait) {
                 self->setNextRequestAt(next);
                 self->setState(VurSyncState::throttled(next));
-                const bool elapsed = co_await clock->sleep(wait, run.cancel);
+                const bool elapsed = co_await clock->sleep(seconds, run.cancel);
                 if (!elapsed)
                     throw OperationCancelled();
                 ensureCurrent(self, run);

@@ -39,6 +39,14 @@ Decimal ManualReserveInput::parse(const QString &text)
     if (point >= 0 && compact.size() - point - 1 > 2)
         throw fail();
 
+    // As a number reader does: "100." is 100 and ".5" is 0.5; a lone point is no number.
+    if (compact == QLatin1String("."))
+        throw fail();
+    if (compact.startsWith(QLatin1Char('.')))
+        compact.prepend(QLatin1Char('0'));
+    if (compact.endsWith(QLatin1Char('.')))
+        compact.chop(1);
+
     const std::optional<Decimal> value = Decimal::parse(compact);
     if (!value || value->isNaN())
         throw fail();

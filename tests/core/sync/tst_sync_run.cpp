@@ -758,6 +758,26 @@ private Q_SLOTS:
                                                          VurSyncState::syncing()}));
     }
 
+    void aWaitEndsOnlyWhenTheGateAllows()
+    {
+        makeService();
+        client->script = {error(VurAPIError::tooManyRecords()), ok(statement({"a1"})), ok(statement({"b1"}))};
+        const auto done = launch(service->startSync());
+        QCOMPARE(service->state().kind(), VurSyncState::Kind::Throttled);
+
+        // The gate's deadline moves on while the run waits (as after a suspend, when
+        // the wait has counted time the gate has not).
+        const Instant later = client->gate().penalize(VurSecret::fingerprint(tokenA), 100);
+        clock->advance(VurRequestGate::spacing);
+
+        QCOMPARE(client->requests.size(), 1);
+        QCOMPARE(service->state(), VurSyncState::throttled(later));
+        clock->advance(200);
+        QVERIFY(*done);
+        QCOMPARE(service->state().kind(), VurSyncState::Kind::Success);
+        QCOMPARE(client->startedAt[1], later);
+    }
+
     void aSingleDayTheBankRefusesEndsTheDownload()
     {
         makeService();

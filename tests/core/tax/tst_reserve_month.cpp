@@ -109,6 +109,9 @@ void TestReserveMonth::parse_data()
     QTest::newRow("two points") << "1.234,50" << "";
     QTest::newRow("currency") << "100 Kč" << "";
     QTest::newRow("seventeen digits") << "12345678901234567" << "";
+    QTest::newRow("point at the end") << "100," << "100";
+    QTest::newRow("point at the start") << ",5" << "0.5";
+    QTest::newRow("a lone point") << "," << "";
 }
 
 void TestReserveMonth::parse()
