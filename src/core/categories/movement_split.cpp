@@ -1,22 +1,12 @@
 #include "core/categories/movement_split.h"
 
+#include "core/bank/bank_money.h"
 #include "foundation/text_rules.h"
 
 #include <QSet>
 
 namespace zorvik {
 namespace {
-
-bool isValidCurrency(const QString &code)
-{
-    if (code.size() != 3)
-        return false;
-    for (const QChar c : code) {
-        if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
-            return false;
-    }
-    return true;
-}
 
 const Decimal &maximumAmount()
 {
@@ -36,7 +26,7 @@ void MovementSplit::validate(const std::optional<QList<CategoryValue>> &categori
     using Kind = MovementSplitError::Kind;
     if (originalAmount.isNaN() || originalAmount.isZero() || originalAmount.abs() > maximumAmount())
         refuse(Kind::invalid);
-    if (!isValidCurrency(currency))
+    if (!BankMoney::isCurrencyCode(currency))
         refuse(Kind::invalid);
     if (parts.size() < 2 || parts.size() > 10)
         refuse(Kind::invalid);
