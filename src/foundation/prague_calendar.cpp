@@ -36,6 +36,13 @@ int field(icu::Calendar &cal, UCalendarDateFields f)
     return cal.get(f, status);
 }
 
+// ICU counts months from 0; the fields count them from 1.
+PragueDateFields dateFields(icu::Calendar &cal)
+{
+    return {field(cal, UCAL_EXTENDED_YEAR), field(cal, UCAL_MONTH) + 1, field(cal, UCAL_DATE),
+            field(cal, UCAL_DAY_OF_WEEK)};
+}
+
 Instant timeOf(icu::Calendar &cal)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -99,10 +106,8 @@ std::unique_ptr<icu::GregorianCalendar> PragueCalendar::make()
 Instant PragueCalendar::startOfDay(Instant t)
 {
     icu::Calendar &cal = calendarAt(t);
-    const int year = field(cal, UCAL_EXTENDED_YEAR);
-    const int month = field(cal, UCAL_MONTH) + 1;
-    const int day = field(cal, UCAL_DATE);
-    return midnight(cal, year, month, day);
+    const PragueDateFields f = dateFields(cal);
+    return midnight(cal, f.year, f.month, f.day);
 }
 
 Instant PragueCalendar::addingDays(Instant t, int days) { return adding(t, UCAL_DATE, days); }
@@ -121,9 +126,7 @@ int PragueCalendar::daysBetween(Instant from, Instant to)
 
 PragueDateFields PragueCalendar::fields(Instant t)
 {
-    icu::Calendar &cal = calendarAt(t);
-    return {field(cal, UCAL_EXTENDED_YEAR), field(cal, UCAL_MONTH) + 1, field(cal, UCAL_DATE),
-            field(cal, UCAL_DAY_OF_WEEK)};
+    return dateFields(calendarAt(t));
 }
 
 PragueWeek PragueCalendar::isoWeek(Instant t)
@@ -161,7 +164,8 @@ std::optional<Instant> PragueCalendar::dayStart(int year, int month, int day)
     const Instant start = midnight(cal, year, month, day);
     // A lenient calendar rolls 30 February into March (and skips the days of the
     // 1582 Julian-Gregorian change): the day exists only if it reads back unchanged.
-    if (field(cal, UCAL_EXTENDED_YEAR) != year || field(cal, UCAL_MONTH) + 1 != month || field(cal, UCAL_DATE) != day)
+    const PragueDateFields f = dateFields(cal);
+    if (f.year != year || f.month != month || f.day != day)
         return std::nullopt;
     return start;
 }

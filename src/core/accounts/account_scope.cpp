@@ -1,5 +1,7 @@
 #include "core/accounts/account_scope.h"
 
+#include "core/record_json.h"
+
 namespace zorvik {
 
 QString accountScope(const QUuid &id)
@@ -24,6 +26,19 @@ std::optional<QUuid> accountUuidFromText(QStringView text)
     // Only the nil text gives the nil UUID; anything else failing to parse is refused.
     if (id.isNull() && text != u"00000000-0000-0000-0000-000000000000")
         return std::nullopt;
+    return id;
+}
+
+std::optional<QUuid> readAccountUuid(recordjson::Reader &reader, QStringView key, bool required)
+{
+    const auto v = reader.object.string(key);
+    if (v.isAbsent()) {
+        reader.failed = reader.failed || required;
+        return std::nullopt;
+    }
+    const auto id = v ? accountUuidFromText(v.value()) : std::nullopt;
+    if (!id)
+        reader.failed = true;
     return id;
 }
 

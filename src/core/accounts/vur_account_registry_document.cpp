@@ -1,28 +1,11 @@
 #include "core/accounts/vur_account_registry_document.h"
 
 #include "core/accounts/account_scope.h"
+#include "core/record_json.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 
 namespace zorvik {
-
-namespace {
-
-// nullopt inside: absent; the outer nullopt: a value that is not a UUID text.
-std::optional<std::optional<QUuid>> optionalUuid(const JsonObject &o, QStringView key)
-{
-    const auto v = o.string(key);
-    if (v.isAbsent())
-        return std::optional<QUuid>();
-    if (!v)
-        return std::nullopt;
-    const auto id = accountUuidFromText(v.value());
-    if (!id)
-        return std::nullopt;
-    return std::optional<QUuid>(id);
-}
-
-} // namespace
 
 JsonValue VurAccountRegistryDocument::toJson() const
 {
@@ -44,15 +27,15 @@ std::optional<VurAccountRegistryDocument> VurAccountRegistryDocument::fromJson(c
 {
     if (!json.isObject())
         return std::nullopt;
-    const JsonObject &o = json.toObject();
-    const auto list = o.array(u"accounts");
-    const auto finished = o.boolean(u"legacyMigrationFinished");
-    const auto active = optionalUuid(o, u"activeAccountID");
-    const auto owner = optionalUuid(o, u"legacyOwnerID");
-    if (!list || !finished || !active || !owner)
+    recordjson::Reader r{json.toObject()};
+    VurAccountRegistryDocument document;
+    const auto list = r.object.array(u"accounts");
+    document.legacyMigrationFinished = r.requiredBool(u"legacyMigrationFinished");
+    document.activeAccountID = readAccountUuid(r, u"activeAccountID", false);
+    document.legacyOwnerID = readAccountUuid(r, u"legacyOwnerID", false);
+    if (!list || r.failed)
         return std::nullopt;
 
-    VurAccountRegistryDocument document;
     document.accounts.reserve(list->size());
     for (const JsonValue &item : *list) {
         auto account = LocalVurAccount::fromJson(item);
@@ -60,9 +43,6 @@ std::optional<VurAccountRegistryDocument> VurAccountRegistryDocument::fromJson(c
             return std::nullopt;
         document.accounts.append(std::move(*account));
     }
-    document.activeAccountID = *active;
-    document.legacyOwnerID = *owner;
-    document.legacyMigrationFinished = finished.value();
     return document;
 }
 

@@ -318,6 +318,9 @@ private:
     BatchOutcome applyBatch(const CategoryBatch &batch, UndoManager *undoManager);
     void registerUndoStep(const CategoryBatch &batch, const CategoryBatch &reversal, UndoManager *undoManager);
     void clearCategoryMessages();
+    // Runs one change of the stored categories, rules or assignments and reloads; a
+    // failure, a missing store included, becomes categoryError.
+    bool changeCategorisation(const std::function<void(SyncHistoryStore &)> &change);
 
     void setStoredHistory(const StoredVurHistory &history);
 

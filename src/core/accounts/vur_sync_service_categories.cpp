@@ -1,9 +1,7 @@
 // Rule, assignment, split and preview operations of the synchronisation service.
 #include "core/accounts/vur_sync_service.h"
 
-#include "core/categories/categorization_error.h"
 #include "core/categories/movement_split_error.h"
-#include "core/history/vur_history_error.h"
 #include "core/shell/undo_manager.h"
 #include "core/workspace/transfer_account_identity.h"
 
@@ -28,70 +26,26 @@ bool isOwnTransfer(const VurTransaction &movement, const QStringList &ibans, con
 
 } // namespace
 
-QString VurSyncService::splitSentence(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const MovementSplitError &e) {
-        return e.message();
-    } catch (...) {
-    }
-    return storeWriteSentence;
-}
-
 bool VurSyncService::saveRule(const RuleValue &rule)
 {
-    clearCategoryMessages();
-    try {
-        if (!m_history)
-            throw VurHistoryError::unreadable();
-        m_history->saveRule(rule);
-        reloadHistory();
-        return true;
-    } catch (...) {
-        setCategoryError(categorySentence(std::current_exception()));
-        return false;
-    }
+    return changeCategorisation([&](SyncHistoryStore &history) { history.saveRule(rule); });
 }
 
 void VurSyncService::deleteRule(const RuleValue &rule)
 {
-    clearCategoryMessages();
-    try {
-        if (!m_history)
-            throw VurHistoryError::unreadable();
-        m_history->deleteRule(rule.id);
-        reloadHistory();
-    } catch (...) {
-        setCategoryError(categorySentence(std::current_exception()));
-    }
+    changeCategorisation([&](SyncHistoryStore &history) { history.deleteRule(rule.id); });
 }
 
 void VurSyncService::moveRule(const RuleValue &rule, int offset)
 {
-    clearCategoryMessages();
-    try {
-        if (!m_history)
-            throw VurHistoryError::unreadable();
-        m_history->moveRule(rule.id, offset);
-        reloadHistory();
-    } catch (...) {
-        setCategoryError(categorySentence(std::current_exception()));
-    }
+    changeCategorisation([&](SyncHistoryStore &history) { history.moveRule(rule.id, offset); });
 }
 
 void VurSyncService::assignCategory(const QString &transactionID, const std::optional<QString> &categoryID,
                                     bool manually)
 {
-    clearCategoryMessages();
-    try {
-        if (!m_history)
-            throw VurHistoryError::unreadable();
-        m_history->assignCategory(transactionID, categoryID, manually);
-        reloadHistory();
-    } catch (...) {
-        setCategoryError(categorySentence(std::current_exception()));
-    }
+    changeCategorisation(
+        [&](SyncHistoryStore &history) { history.assignCategory(transactionID, categoryID, manually); });
 }
 
 bool VurSyncService::saveSplit(const std::optional<MovementSplit> &split, const VurTransaction &expected,

@@ -2,30 +2,42 @@
 #include "core/accounts/vur_sync_service.h"
 
 #include "core/categories/categorization_error.h"
+#include "core/categories/movement_split_error.h"
+#include "core/history/vur_history_error.h"
 #include "core/shell/undo_manager.h"
 
 namespace zorvik {
 
-QString VurSyncService::categorySentence(const std::exception_ptr &error)
+namespace {
+
+// The error's own sentence when it is an Error; anything else failed in the store.
+template <typename Error>
+QString sentenceOf(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const CategorizationError &e) {
+    } catch (const Error &e) {
         return e.message();
     } catch (...) {
     }
-    return storeWriteSentence;
+    return VurSyncService::storeWriteSentence;
+}
+
+} // namespace
+
+QString VurSyncService::categorySentence(const std::exception_ptr &error)
+{
+    return sentenceOf<CategorizationError>(error);
 }
 
 QString VurSyncService::batchSentence(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CategoryBatchError &e) {
-        return e.message();
-    } catch (...) {
-    }
-    return storeWriteSentence;
+    return sentenceOf<CategoryBatchError>(error);
+}
+
+QString VurSyncService::splitSentence(const std::exception_ptr &error)
+{
+    return sentenceOf<MovementSplitError>(error);
 }
 
 void VurSyncService::clearCategoryMessages()
@@ -34,37 +46,31 @@ void VurSyncService::clearCategoryMessages()
     setCategoryNotice(std::nullopt);
 }
 
-void VurSyncService::archiveCategory(const CategoryValue &category)
+bool VurSyncService::changeCategorisation(const std::function<void(SyncHistoryStore &)> &change)
 {
     clearCategoryMessages();
-    if (!m_history) {
-        setCategoryError(storeWriteSentence);
-        return;
-    }
     try {
-        // The value passed in decides the direction: archiving an archived one restores it.
-        m_history->setCategoryArchived(category.id, !category.isArchived);
-        reloadHistory();
-    } catch (...) {
-        setCategoryError(categorySentence(std::current_exception()));
-    }
-}
-
-bool VurSyncService::saveCategory(const std::optional<QString> &id, const QString &name, CategoryKind kind)
-{
-    clearCategoryMessages();
-    if (!m_history) {
-        setCategoryError(storeWriteSentence);
-        return false;
-    }
-    try {
-        m_history->saveCategory(id, name, kind);
+        if (!m_history)
+            throw VurHistoryError::unreadable();
+        change(*m_history);
         reloadHistory();
         return true;
     } catch (...) {
         setCategoryError(categorySentence(std::current_exception()));
         return false;
     }
+}
+
+void VurSyncService::archiveCategory(const CategoryValue &category)
+{
+    // The value passed in decides the direction: archiving an archived one restores it.
+    changeCategorisation(
+        [&](SyncHistoryStore &history) { history.setCategoryArchived(category.id, !category.isArchived); });
+}
+
+bool VurSyncService::saveCategory(const std::optional<QString> &id, const QString &name, CategoryKind kind)
+{
+    return changeCategorisation([&](SyncHistoryStore &history) { history.saveCategory(id, name, kind); });
 }
 
 bool VurSyncService::applyCategoryBatch(const CategoryBatch &batch, UndoManager *undoManager)

@@ -1,6 +1,6 @@
 #include "core/bank/vur_account.h"
 
-#include "core/bank/vur_record_json.h"
+#include "core/record_json.h"
 
 namespace zorvik {
 
@@ -13,8 +13,7 @@ JsonValue VurAccount::toJson() const
 {
     JsonObject o;
     o.insert(QStringLiteral("accountID"), accountID);
-    if (bankID)
-        o.insert(QStringLiteral("bankID"), *bankID);
+    recordjson::insertOptionalText(o, QStringLiteral("bankID"), bankID);
     o.insert(QStringLiteral("currency"), currency);
     o.insert(QStringLiteral("closingBalance"), recordjson::decimal(closingBalance));
     if (periodEnd)

@@ -30,7 +30,7 @@ std::optional<std::pair<VurDateRange, VurDateRange>> VurDateRange::split() const
 
 } // namespace zorvik
 
-#include "core/bank/vur_record_json.h"
+#include "core/record_json.h"
 
 namespace zorvik {
 

@@ -1,5 +1,6 @@
 #include "core/bank/vur_statement_decoder.h"
 
+#include "core/bank/bank_money.h"
 #include "core/bank/vur_api_error.h"
 #include "core/bank/vur_dates.h"
 #include "core/workspace/transfer_account_identity.h"
@@ -70,17 +71,6 @@ struct Scalar {
 
 // Throws nothing: every failure makes the decoder stop and refuse the whole body.
 struct Failure {};
-
-bool isValidCurrency(const QString &code)
-{
-    if (code.size() != 3)
-        return false;
-    for (const QChar c : code) {
-        if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
-            return false;
-    }
-    return true;
-}
 
 bool isAsciiDigits(const QString &text)
 {
@@ -410,7 +400,7 @@ private:
             return false;
         account.accountID = *id;
         const auto code = currency.has() ? currency.text() : std::nullopt;
-        if (!code || !isValidCurrency(*code))
+        if (!code || !BankMoney::isCurrencyCode(*code))
             return false;
         account.currency = *code;
         const auto balance = m_info[infoClosingBalance].has() ? m_info[infoClosingBalance].decimal() : std::nullopt;
@@ -462,7 +452,7 @@ private:
 
         const Scalar *currency = column(colCurrency);
         const auto code = currency ? currency->text() : std::nullopt;
-        if (!code || !isValidCurrency(*code))
+        if (!code || !BankMoney::isCurrencyCode(*code))
             throw Failure{};
         t.currency = *code;
 

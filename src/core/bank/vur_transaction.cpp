@@ -25,30 +25,26 @@ QString VurTransaction::title() const
 
 } // namespace zorvik
 
-#include "core/bank/vur_record_json.h"
+#include "core/record_json.h"
 
 namespace zorvik {
 
 JsonValue VurTransaction::toJson() const
 {
     JsonObject o;
-    auto optionalText = [&o](const QString &key, const std::optional<QString> &value) {
-        if (value)
-            o.insert(key, *value);
-    };
     o.insert(QStringLiteral("id"), id);
     o.insert(QStringLiteral("date"), recordjson::instant(date));
     o.insert(QStringLiteral("amount"), recordjson::decimal(amount));
     o.insert(QStringLiteral("currency"), currency);
-    optionalText(QStringLiteral("counterpart"), counterpart);
-    optionalText(QStringLiteral("message"), message);
-    optionalText(QStringLiteral("variableSymbol"), variableSymbol);
-    optionalText(QStringLiteral("kind"), kind);
-    optionalText(QStringLiteral("categoryID"), categoryID);
+    recordjson::insertOptionalText(o, QStringLiteral("counterpart"), counterpart);
+    recordjson::insertOptionalText(o, QStringLiteral("message"), message);
+    recordjson::insertOptionalText(o, QStringLiteral("variableSymbol"), variableSymbol);
+    recordjson::insertOptionalText(o, QStringLiteral("kind"), kind);
+    recordjson::insertOptionalText(o, QStringLiteral("categoryID"), categoryID);
     o.insert(QStringLiteral("isManualCategory"), isManualCategory);
-    optionalText(QStringLiteral("matchedRuleID"), matchedRuleID);
-    optionalText(QStringLiteral("contraAccount"), contraAccount);
-    optionalText(QStringLiteral("contraBankCode"), contraBankCode);
+    recordjson::insertOptionalText(o, QStringLiteral("matchedRuleID"), matchedRuleID);
+    recordjson::insertOptionalText(o, QStringLiteral("contraAccount"), contraAccount);
+    recordjson::insertOptionalText(o, QStringLiteral("contraBankCode"), contraBankCode);
     if (split)
         o.insert(QStringLiteral("split"), split->toJson());
     return o;

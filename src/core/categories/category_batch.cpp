@@ -6,6 +6,33 @@
 
 namespace zorvik {
 
+namespace {
+
+// An empty batch that expects rows, categories and rules exactly as the preview saw them.
+CategoryBatch previewBatch(const QString &title, const QList<VurTransaction> &rows,
+                           const QList<CategoryValue> &categories, const QList<RuleValue> &rules,
+                           const QString &scope)
+{
+    CategoryBatch batch;
+    batch.id = QUuid::createUuid();
+    batch.scope = scope;
+    batch.title = title;
+    batch.expectedRows = rows;
+    batch.expectedCategories = categories;
+    batch.expectedRules = rules;
+    return batch;
+}
+
+// A row that already has the new assignment is no change.
+void addChange(CategoryBatch &batch, const VurTransaction &row, const CategoryBatch::Assignment &after)
+{
+    const CategoryBatch::Assignment before = CategoryBatch::assignment(row);
+    if (before != after)
+        batch.changes.append({row, before, after});
+}
+
+} // namespace
+
 QString CategoryBatchError::message() const
 {
     switch (m_kind) {
@@ -70,19 +97,10 @@ CategoryBatch CategoryBatch::manual(const QSet<QString> &ids, const std::optiona
         }
     }
 
-    CategoryBatch batch;
-    batch.id = QUuid::createUuid();
-    batch.scope = scope;
-    batch.title = QStringLiteral("Hromadné zařazení");
-    batch.expectedRows = rows;
-    batch.expectedCategories = categories;
-    batch.expectedRules = rules;
+    CategoryBatch batch = previewBatch(QStringLiteral("Hromadné zařazení"), rows, categories, rules, scope);
     const Assignment target{categoryID, true, std::nullopt};
-    for (const VurTransaction *row : selected) {
-        const Assignment before = assignment(*row);
-        if (before != target)
-            batch.changes.append({*row, before, target});
-    }
+    for (const VurTransaction *row : selected)
+        addChange(batch, *row, target);
     batch.selectedCount = int(selected.size());
     return batch;
 }
@@ -90,13 +108,7 @@ CategoryBatch CategoryBatch::manual(const QSet<QString> &ids, const std::optiona
 CategoryBatch CategoryBatch::rules(const QList<VurTransaction> &rows, const QList<CategoryValue> &categories,
                                    const QList<RuleValue> &rules, const QString &scope, bool includeManual)
 {
-    CategoryBatch batch;
-    batch.id = QUuid::createUuid();
-    batch.scope = scope;
-    batch.title = QStringLiteral("Použití pravidel na historii");
-    batch.expectedRows = rows;
-    batch.expectedCategories = categories;
-    batch.expectedRules = rules;
+    CategoryBatch batch = previewBatch(QStringLiteral("Použití pravidel na historii"), rows, categories, rules, scope);
     const SortingRuleMatcher matcher(rules, categories);
     int candidates = 0;
     for (const VurTransaction &row : rows) {
@@ -106,9 +118,7 @@ CategoryBatch CategoryBatch::rules(const QList<VurTransaction> &rows, const QLis
         Assignment after;
         if (const std::optional<RuleValue> winner = matcher.match(row))
             after = {winner->categoryID, false, winner->id};
-        const Assignment before = assignment(row);
-        if (before != after)
-            batch.changes.append({row, before, after});
+        addChange(batch, row, after);
     }
     batch.selectedCount = candidates;
     batch.untouchedManualCount = int(rows.size()) - candidates;

@@ -1,5 +1,7 @@
 #include "core/categories/category_value.h"
 
+#include "core/record_json.h"
+
 #include <limits>
 
 namespace zorvik {
@@ -62,19 +64,15 @@ std::optional<CategoryValue> CategoryValue::fromJson(const JsonValue &json)
 {
     if (!json.isObject())
         return std::nullopt;
-    const JsonObject &o = json.toObject();
-    const auto id = o.string(u"id");
-    const auto name = o.string(u"name");
-    const auto kindText = o.string(u"kind");
-    const auto archived = o.boolean(u"isArchived");
-    const JsonValue *positionValue = o.value(u"position");
-    if (!id || !name || !kindText || !archived || !positionValue)
+    recordjson::Reader r{json.toObject()};
+    const QString id = r.requiredText(u"id");
+    const QString name = r.requiredText(u"name");
+    const auto kind = categoryKindFromRawValue(r.requiredText(u"kind"));
+    const bool archived = r.requiredBool(u"isArchived");
+    const qint64 position = r.requiredInteger(u"position");
+    if (r.failed || !kind || position < std::numeric_limits<int>::min() || position > std::numeric_limits<int>::max())
         return std::nullopt;
-    const auto kind = categoryKindFromRawValue(*kindText);
-    const auto position = positionValue->toInt64();
-    if (!kind || !position || *position < std::numeric_limits<int>::min() || *position > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return CategoryValue{*id, *name, *kind, *archived, int(*position)};
+    return CategoryValue{id, name, *kind, archived, int(position)};
 }
 
 } // namespace zorvik

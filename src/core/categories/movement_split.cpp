@@ -1,22 +1,12 @@
 #include "core/categories/movement_split.h"
 
+#include "core/bank/bank_money.h"
 #include "foundation/text_rules.h"
 
 #include <QSet>
 
 namespace zorvik {
 namespace {
-
-bool isValidCurrency(const QString &code)
-{
-    if (code.size() != 3)
-        return false;
-    for (const QChar c : code) {
-        if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
-            return false;
-    }
-    return true;
-}
 
 const Decimal &maximumAmount()
 {
@@ -36,7 +26,7 @@ void MovementSplit::validate(const std::optional<QList<CategoryValue>> &categori
     using Kind = MovementSplitError::Kind;
     if (originalAmount.isNaN() || originalAmount.isZero() || originalAmount.abs() > maximumAmount())
         refuse(Kind::invalid);
-    if (!isValidCurrency(currency))
+    if (!BankMoney::isCurrencyCode(currency))
         refuse(Kind::invalid);
     if (parts.size() < 2 || parts.size() > 10)
         refuse(Kind::invalid);
@@ -78,6 +68,7 @@ void MovementSplit::validate(const std::optional<QList<CategoryValue>> &categori
 
 } // namespace zorvik
 
+#include "core/record_json.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 
@@ -90,13 +81,11 @@ JsonValue MovementSplit::toJson() const
     for (const Part &part : parts) {
         JsonObject p;
         p.insert(QStringLiteral("categoryID"), part.categoryID);
-        p.insert(QStringLiteral("amount"),
-                 part.amount.isNaN() ? JsonValue() : JsonValue::number(part.amount.toString()));
+        p.insert(QStringLiteral("amount"), recordjson::decimal(part.amount));
         partList.append(p);
     }
     JsonObject o;
-    o.insert(QStringLiteral("originalAmount"),
-             originalAmount.isNaN() ? JsonValue() : JsonValue::number(originalAmount.toString()));
+    o.insert(QStringLiteral("originalAmount"), recordjson::decimal(originalAmount));
     o.insert(QStringLiteral("currency"), currency);
     o.insert(QStringLiteral("parts"), partList);
     return o;
@@ -115,30 +104,23 @@ std::optional<MovementSplit> MovementSplit::fromJson(const JsonValue &json)
 {
     if (!json.isObject())
         return std::nullopt;
-    const JsonObject &o = json.toObject();
-    const auto original = o.numberText(u"originalAmount");
-    const auto currency = o.string(u"currency");
-    const auto partList = o.array(u"parts");
-    if (!original || !currency || !partList)
-        return std::nullopt;
-
+    recordjson::Reader r{json.toObject()};
     MovementSplit split;
-    const auto amount = Decimal::fromJsonLiteral(QStringView(*original));
-    if (!amount)
+    split.originalAmount = r.requiredDecimal(u"originalAmount");
+    split.currency = r.requiredText(u"currency");
+    const auto partList = r.object.array(u"parts");
+    if (r.failed || !partList)
         return std::nullopt;
-    split.originalAmount = *amount;
-    split.currency = *currency;
     for (const JsonValue &entry : *partList) {
         if (!entry.isObject())
             return std::nullopt;
-        const auto categoryID = entry.toObject().string(u"categoryID");
-        const auto partAmount = entry.toObject().numberText(u"amount");
-        if (!categoryID || !partAmount)
+        recordjson::Reader p{entry.toObject()};
+        Part part;
+        part.categoryID = p.requiredText(u"categoryID");
+        part.amount = p.requiredDecimal(u"amount");
+        if (p.failed)
             return std::nullopt;
-        const auto value = Decimal::fromJsonLiteral(QStringView(*partAmount));
-        if (!value)
-            return std::nullopt;
-        split.parts.append({*categoryID, *value});
+        split.parts.append(part);
     }
     return split;
 }

@@ -127,22 +127,38 @@ QVariant flag(bool b)
     return QVariant(b ? 1 : 0);
 }
 
-std::optional<QString> readOptionalText(const QVariant &v)
-{
-    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-}
-
-std::optional<Instant> readOptionalInstant(const QVariant &v)
-{
-    return v.isNull() ? std::nullopt : std::optional<Instant>(Instant(v.toDouble()));
-}
-
 void bindAll(QSqlQuery &q, std::initializer_list<QVariant> values)
 {
     int i = 0;
     for (const QVariant &v : values)
         q.bindValue(i++, v);
 }
+
+// Reads a selected row's columns one after another: rowid, then the columns in schema order.
+class RowReader {
+public:
+    explicit RowReader(const QSqlQuery &q) : m_query(q) {}
+
+    QVariant next() { return m_query.value(m_column++); }
+    qint64 integer() { return next().toLongLong(); }
+    QString text() { return next().toString(); }
+    bool flag() { return next().toLongLong() != 0; }
+    Instant instant() { return Instant(next().toDouble()); }
+    std::optional<QString> optionalText()
+    {
+        const QVariant v = next();
+        return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+    }
+    std::optional<Instant> optionalInstant()
+    {
+        const QVariant v = next();
+        return v.isNull() ? std::nullopt : std::optional<Instant>(Instant(v.toDouble()));
+    }
+
+private:
+    const QSqlQuery &m_query;
+    int m_column = 0;
+};
 
 void bindSnapshot(QSqlQuery &q, const AccountSnapshot &r)
 {
@@ -152,15 +168,16 @@ void bindSnapshot(QSqlQuery &q, const AccountSnapshot &r)
 
 AccountSnapshot readSnapshot(const QSqlQuery &q)
 {
+    RowReader row(q);
     AccountSnapshot r;
-    r.rowID = q.value(0).toLongLong();
-    r.accountKey = q.value(1).toString();
-    r.accountID = q.value(2).toString();
-    r.bankID = readOptionalText(q.value(3));
-    r.currency = q.value(4).toString();
-    r.closingBalanceText = q.value(5).toString();
-    r.fetchedAt = Instant(q.value(6).toDouble());
-    r.periodEnd = readOptionalInstant(q.value(7));
+    r.rowID = row.integer();
+    r.accountKey = row.text();
+    r.accountID = row.text();
+    r.bankID = row.optionalText();
+    r.currency = row.text();
+    r.closingBalanceText = row.text();
+    r.fetchedAt = row.instant();
+    r.periodEnd = row.optionalInstant();
     return r;
 }
 
@@ -173,16 +190,17 @@ void bindSyncMeta(QSqlQuery &q, const SyncMeta &r)
 
 SyncMeta readSyncMeta(const QSqlQuery &q)
 {
+    RowReader row(q);
     SyncMeta r;
-    r.rowID = q.value(0).toLongLong();
-    r.accountKey = q.value(1).toString();
-    r.accountScope = readOptionalText(q.value(2));
-    r.lastSuccessAt = Instant(q.value(3).toDouble());
-    r.bookmarkUsable = q.value(4).toLongLong() != 0;
-    r.revision = q.value(5).toString();
-    r.isActive = q.value(6).toLongLong() != 0;
-    r.coverageStart = readOptionalInstant(q.value(7));
-    r.coverageEnd = readOptionalInstant(q.value(8));
+    r.rowID = row.integer();
+    r.accountKey = row.text();
+    r.accountScope = row.optionalText();
+    r.lastSuccessAt = row.instant();
+    r.bookmarkUsable = row.flag();
+    r.revision = row.text();
+    r.isActive = row.flag();
+    r.coverageStart = row.optionalInstant();
+    r.coverageEnd = row.optionalInstant();
     return r;
 }
 
@@ -194,14 +212,15 @@ void bindCategory(QSqlQuery &q, const VurCategory &r)
 
 VurCategory readCategory(const QSqlQuery &q)
 {
+    RowReader row(q);
     VurCategory r;
-    r.rowID = q.value(0).toLongLong();
-    r.id = q.value(1).toString();
-    r.accountScope = readOptionalText(q.value(2));
-    r.name = q.value(3).toString();
-    r.kindRaw = q.value(4).toString();
-    r.isArchived = q.value(5).toLongLong() != 0;
-    r.position = q.value(6).toInt();
+    r.rowID = row.integer();
+    r.id = row.text();
+    r.accountScope = row.optionalText();
+    r.name = row.text();
+    r.kindRaw = row.text();
+    r.isArchived = row.flag();
+    r.position = row.next().toInt();
     return r;
 }
 
@@ -213,16 +232,17 @@ void bindRule(QSqlQuery &q, const SortingRule &r)
 
 SortingRule readRule(const QSqlQuery &q)
 {
+    RowReader row(q);
     SortingRule r;
-    r.rowID = q.value(0).toLongLong();
-    r.id = q.value(1).toString();
-    r.accountScope = readOptionalText(q.value(2));
-    r.fieldRaw = q.value(3).toString();
-    r.pattern = q.value(4).toString();
-    r.signRaw = q.value(5).toString();
-    r.categoryID = q.value(6).toString();
-    r.priority = q.value(7).toInt();
-    r.isEnabled = q.value(8).toLongLong() != 0;
+    r.rowID = row.integer();
+    r.id = row.text();
+    r.accountScope = row.optionalText();
+    r.fieldRaw = row.text();
+    r.pattern = row.text();
+    r.signRaw = row.text();
+    r.categoryID = row.text();
+    r.priority = row.next().toInt();
+    r.isEnabled = row.flag();
     return r;
 }
 
@@ -233,12 +253,13 @@ void bindReserve(QSqlQuery &q, const TaxReserveEntry &r)
 
 TaxReserveEntry readReserve(const QSqlQuery &q)
 {
+    RowReader row(q);
     TaxReserveEntry r;
-    r.rowID = q.value(0).toLongLong();
-    r.id = q.value(1).toString();
-    r.accountKey = q.value(2).toString();
-    r.monthID = q.value(3).toString();
-    r.amountText = q.value(4).toString();
+    r.rowID = row.integer();
+    r.id = row.text();
+    r.accountKey = row.text();
+    r.monthID = row.text();
+    r.amountText = row.text();
     return r;
 }
 
@@ -389,7 +410,8 @@ void HistoryDatabase::begin()
     m_inTransaction = true;
 }
 
-void HistoryDatabase::commit()
+// A statement still stepping would keep the transaction from ending.
+void HistoryDatabase::finishStatements() noexcept
 {
     for (QSqlQuery &q : m_queries)
         q.finish();
@@ -397,18 +419,18 @@ void HistoryDatabase::commit()
         if (statement)
             sqlite3_reset(statement);
     }
+}
+
+void HistoryDatabase::commit()
+{
+    finishStatements();
     executeText(QStringLiteral("COMMIT"));
     m_inTransaction = false;
 }
 
 void HistoryDatabase::rollback() noexcept
 {
-    for (QSqlQuery &q : m_queries)
-        q.finish();
-    for (sqlite3_stmt *statement : m_movementStatements) {
-        if (statement)
-            sqlite3_reset(statement);
-    }
+    finishStatements();
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("ROLLBACK"));
     m_inTransaction = false;

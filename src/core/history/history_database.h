@@ -96,6 +96,7 @@ private:
     void execute(QSqlQuery &query);
     void executeText(const QString &sql);
     void openSchema();
+    void finishStatements() noexcept;
     void removeRow(const QString &table, qint64 rowID);
 
     // Movements are the one table with hundreds of thousands of rows: their statements

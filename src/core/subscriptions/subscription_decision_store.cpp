@@ -37,6 +37,17 @@ QVariantMap toStored(const QMap<QString, T> &values)
     return stored;
 }
 
+// The default value is never stored: saving it removes the entry.
+template <typename T>
+QVariantMap storedWith(QMap<QString, T> values, const QString &id, T value, T defaultValue)
+{
+    if (value == defaultValue)
+        values.remove(id);
+    else
+        values.insert(id, value);
+    return toStored(values);
+}
+
 QVariantMap toVariantMap(const QMap<QString, QString> &texts)
 {
     QVariantMap stored;
@@ -93,22 +104,14 @@ SubscriptionDetailsMap SubscriptionDecisionStore::readDetails(const QString &sco
 
 bool SubscriptionDecisionStore::save(SubscriptionDecision decision, const QString &id, const QString &scope)
 {
-    auto decisions = read(scope);
-    if (decision == SubscriptionDecision::Automatic)
-        decisions.remove(id);
-    else
-        decisions.insert(id, decision);
-    return m_preferences->setDictionary(decisionsPrefix + scope, toStored(decisions));
+    const QVariantMap stored = storedWith(read(scope), id, decision, SubscriptionDecision::Automatic);
+    return m_preferences->setDictionary(decisionsPrefix + scope, stored);
 }
 
 bool SubscriptionDecisionStore::saveCadence(SubscriptionCadence cadence, const QString &id, const QString &scope)
 {
-    auto cadences = readCadences(scope);
-    if (cadence == SubscriptionCadence::Unknown)
-        cadences.remove(id);
-    else
-        cadences.insert(id, cadence);
-    return m_preferences->setDictionary(cadencesPrefix + scope, toStored(cadences));
+    const QVariantMap stored = storedWith(readCadences(scope), id, cadence, SubscriptionCadence::Unknown);
+    return m_preferences->setDictionary(cadencesPrefix + scope, stored);
 }
 
 bool SubscriptionDecisionStore::saveDetails(const SubscriptionDetails &details, const QString &id,

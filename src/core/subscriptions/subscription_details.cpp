@@ -1,5 +1,6 @@
 #include "core/subscriptions/subscription_details.h"
 
+#include "core/record_json.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/text_rules.h"
@@ -64,7 +65,7 @@ std::optional<QByteArray> SubscriptionDetails::encodedJson() const
     if (endedAt) {
         if (!std::isfinite(endedAt->secondsSinceReference()))
             return std::nullopt;
-        object.insert(QStringLiteral("endedAt"), JsonValue::fromDouble(endedAt->secondsSinceReference()));
+        object.insert(QStringLiteral("endedAt"), recordjson::instant(*endedAt));
     }
     object.insert(QStringLiteral("note"), note);
     return writeJson(object);
@@ -75,25 +76,14 @@ std::optional<SubscriptionDetails> SubscriptionDetails::decodeJson(QByteArrayVie
     const auto parsed = parseJson(utf8);
     if (!parsed || !parsed->isObject())
         return std::nullopt;
-    const JsonObject &object = parsed->toObject();
-
-    const auto lifecycleText = object.string(u"lifecycle");
-    const auto noteText = object.string(u"note");
-    if (!lifecycleText || !noteText)
-        return std::nullopt;
-    const auto lifecycle = subscriptionLifecycleFromRaw(*lifecycleText);
-    if (!lifecycle)
-        return std::nullopt;
-
+    recordjson::Reader r{parsed->toObject()};
+    const auto lifecycle = subscriptionLifecycleFromRaw(r.requiredText(u"lifecycle"));
     SubscriptionDetails details;
+    details.note = r.requiredText(u"note");
+    details.endedAt = r.instantValue(u"endedAt", false);
+    if (r.failed || !lifecycle)
+        return std::nullopt;
     details.lifecycle = *lifecycle;
-    details.note = *noteText;
-    if (const JsonValue *ended = object.value(u"endedAt"); ended && !ended->isNull()) {
-        const auto seconds = ended->toDouble();
-        if (!seconds)
-            return std::nullopt;
-        details.endedAt = Instant(*seconds);
-    }
     return details;
 }
 

@@ -153,6 +153,19 @@ JsonLookup<T> lookup(const JsonValue *v, JsonValue::Type wanted, Extract extract
     return JsonLookup<T>(extract(*v));
 }
 
+// The whole literal as a T; nothing when it is empty, does not fit or has text left over.
+template <typename T>
+std::optional<T> wholeNumber(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    T value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 JsonLookup<QString> JsonObject::string(QStringView key) const
@@ -301,26 +314,12 @@ QString JsonValue::numberText() const
 
 std::optional<double> JsonValue::toDouble() const
 {
-    const std::string_view text = numberView();
-    if (text.empty())
-        return std::nullopt;
-    double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return wholeNumber<double>(numberView());
 }
 
 std::optional<qint64> JsonValue::toInt64() const
 {
-    const std::string_view text = numberView();
-    if (text.empty())
-        return std::nullopt;
-    qint64 value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return wholeNumber<qint64>(numberView());
 }
 
 const JsonArray &JsonValue::toArray() const

@@ -1,11 +1,31 @@
 #pragma once
 
+#include "platform/settings_store.h"
+
 #include <QString>
 #include <optional>
 
 namespace zorvik {
 
-class SettingsStore;
+// How a preference's value sits in the store; read gives nullopt for anything unusable.
+template <typename T>
+struct StoredPreferenceCodec {
+    std::optional<T> (*read)(const SettingsStore &store, const QString &key);
+    bool (*write)(SettingsStore &store, const QString &key, T value);
+};
+
+// A choice kept as its raw text (appearance, text size); an unknown text reads as nothing.
+template <auto rawValue, auto fromRawValue>
+auto rawTextCodec()
+{
+    using T = typename decltype(fromRawValue(QString()))::value_type;
+    return StoredPreferenceCodec<T>{
+        [](const SettingsStore &store, const QString &key) -> std::optional<T> {
+            const auto stored = store.text(key);
+            return stored.ok() ? fromRawValue(stored.value) : std::nullopt;
+        },
+        [](SettingsStore &store, const QString &key, T value) { return store.setText(key, rawValue(value)); }};
+}
 
 // The stored half of a preference model (appearance, text size, privacy): the value kept
 // under one key of a SettingsStore. A missing, unreadable or unknown stored value reads as
@@ -16,11 +36,7 @@ class SettingsStore;
 template <typename Owner, typename T>
 class StoredPreference {
 public:
-    // How the value sits in the store; read gives nullopt for anything unusable.
-    struct Codec {
-        std::optional<T> (*read)(const SettingsStore &store, const QString &key);
-        bool (*write)(SettingsStore &store, const QString &key, T value);
-    };
+    using Codec = StoredPreferenceCodec<T>;
     using ChangedSignal = void (Owner::*)(T);
 
     StoredPreference(Owner *owner, ChangedSignal changed, QString key, T defaultValue, Codec codec)

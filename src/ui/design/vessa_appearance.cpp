@@ -1,7 +1,5 @@
 #include "ui/design/vessa_appearance.h"
 
-#include "platform/settings_store.h"
-
 namespace zorvik {
 
 QString vessaAppearanceRawValue(VessaAppearance appearance)
@@ -22,25 +20,10 @@ std::optional<VessaAppearance> vessaAppearanceFromRawValue(const QString &raw)
     return std::nullopt;
 }
 
-namespace {
-
-std::optional<VessaAppearance> readAppearance(const SettingsStore &store, const QString &key)
-{
-    const auto stored = store.text(key);
-    return stored.ok() ? vessaAppearanceFromRawValue(stored.value) : std::nullopt;
-}
-
-bool writeAppearance(SettingsStore &store, const QString &key, VessaAppearance appearance)
-{
-    return store.setText(key, vessaAppearanceRawValue(appearance));
-}
-
-} // namespace
-
 VessaAppearancePreferences::VessaAppearancePreferences(SettingsStore *store, QObject *parent)
     : QObject(parent)
     , m_appearance(this, &VessaAppearancePreferences::appearanceChanged, settingsKey, VessaAppearance::System,
-                   {readAppearance, writeAppearance})
+                   rawTextCodec<vessaAppearanceRawValue, vessaAppearanceFromRawValue>())
 {
     attachStore(store);
 }

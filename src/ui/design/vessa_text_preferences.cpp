@@ -1,6 +1,5 @@
 #include "ui/design/vessa_text_preferences.h"
 
-#include "platform/settings_store.h"
 #include "ui/design/vessa_binding.h"
 
 #include <QApplication>
@@ -32,25 +31,10 @@ std::optional<VessaTextSize> vessaTextSizeFromRawValue(const QString &raw)
     return std::nullopt;
 }
 
-namespace {
-
-std::optional<VessaTextSize> readTextSize(const SettingsStore &store, const QString &key)
-{
-    const auto stored = store.text(key);
-    return stored.ok() ? vessaTextSizeFromRawValue(stored.value) : std::nullopt;
-}
-
-bool writeTextSize(SettingsStore &store, const QString &key, VessaTextSize size)
-{
-    return store.setText(key, vessaTextSizeRawValue(size));
-}
-
-} // namespace
-
 VessaTextPreferences::VessaTextPreferences(SettingsStore *store, QObject *parent)
     : QObject(parent)
     , m_size(this, &VessaTextPreferences::sizeChanged, settingsKey, VessaTextSize::Standard,
-             {readTextSize, writeTextSize})
+             rawTextCodec<vessaTextSizeRawValue, vessaTextSizeFromRawValue>())
 {
     attachStore(store);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers shared by the keyed forms of the bank records.
+// Helpers shared by the keyed JSON forms of the stored records.
 #include "foundation/decimal.h"
 #include "foundation/instant.h"
 #include "foundation/json/json_value.h"
@@ -16,6 +16,13 @@ inline JsonValue decimal(const Decimal &value)
     return value.isNaN() ? JsonValue() : JsonValue::number(value.toString());
 }
 inline JsonValue instant(Instant value) { return JsonValue::fromDouble(value.secondsSinceReference()); }
+
+// An optional text is left out when it has no value.
+inline void insertOptionalText(JsonObject &object, const QString &key, const std::optional<QString> &value)
+{
+    if (value)
+        object.insert(key, *value);
+}
 
 // Reading: nullopt = wrong type (the record fails); an inner nullopt = missing or null.
 struct Reader {
@@ -50,6 +57,14 @@ struct Reader {
         if (!d)
             failed = true;
         return d.value_or(Decimal());
+    }
+    qint64 requiredInteger(QStringView key)
+    {
+        const JsonValue *v = object.value(key);
+        const auto n = v ? v->toInt64() : std::nullopt;
+        if (!n)
+            failed = true;
+        return n.value_or(0);
     }
     std::optional<Instant> instantValue(QStringView key, bool required)
     {
