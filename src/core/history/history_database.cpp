@@ -269,8 +269,9 @@ QString nextConnectionName()
     return QStringLiteral("zorvik-history-%1").arg(++counter);
 }
 
-// Creates the file with owner-only access before SQLite opens it: SQLite gives its log
-// and shared-memory files the same mode as the database file.
+// Creates a missing file with owner-only access before SQLite opens it: SQLite gives
+// its log and shared-memory files the same mode as the database file. An existing file
+// is protected only once it has been recognised (see openSchema).
 void prepareFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -285,9 +286,9 @@ void prepareFile(const QString &path)
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw HistoryStorageError(QStringLiteral("cannot create %1: %2").arg(path, file.errorString()));
         file.close();
+        if (!QFile::setPermissions(path, fileMode))
+            throw HistoryStorageError(QStringLiteral("cannot protect %1").arg(path));
     }
-    if (!QFile::setPermissions(path, fileMode))
-        throw HistoryStorageError(QStringLiteral("cannot protect %1").arg(path));
 }
 
 } // namespace
@@ -337,30 +338,34 @@ HistoryDatabase::~HistoryDatabase()
 
 void HistoryDatabase::openSchema()
 {
+    // Recognise the file before changing anything in it: a file of a newer version or of
+    // another program is refused exactly as it was found.
+    QSqlQuery version(m_db);
+    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
+        throw HistoryStorageError(version.lastError().text());
+    const int found = version.value(0).toInt();
+    version.finish();
+    if (found != schemaVersion && found != 0)
+        throw HistoryStorageError(QStringLiteral("unknown history schema version %1").arg(found));
+    if (found == 0) {
+        QSqlQuery tables(m_db);
+        if (!tables.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !tables.next())
+            throw HistoryStorageError(tables.lastError().text());
+        if (tables.value(0).toInt() != 0)
+            throw HistoryStorageError(QStringLiteral("the file holds something other than a history store"));
+    }
+
     if (!m_filePath.isEmpty()) {
+        if (!QFile::setPermissions(m_filePath, fileMode))
+            throw HistoryStorageError(QStringLiteral("cannot protect %1").arg(m_filePath));
         QSqlQuery mode(m_db);
         if (!mode.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !mode.next()
             || mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
             throw HistoryStorageError(QStringLiteral("write-ahead log unavailable: %1").arg(mode.lastError().text()));
     }
     executeText(QStringLiteral("PRAGMA synchronous = FULL"));
-
-    QSqlQuery version(m_db);
-    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
-        throw HistoryStorageError(version.lastError().text());
-    const int found = version.value(0).toInt();
-    version.finish();
     if (found == schemaVersion)
         return;
-    if (found != 0)
-        throw HistoryStorageError(QStringLiteral("unknown history schema version %1").arg(found));
-
-    QSqlQuery tables(m_db);
-    if (!tables.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !tables.next())
-        throw HistoryStorageError(tables.lastError().text());
-    if (tables.value(0).toInt() != 0)
-        throw HistoryStorageError(QStringLiteral("the file holds something other than a history store"));
-    tables.finish();
 
     // The schema and its version land together or not at all.
     begin();

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -98,6 +99,8 @@ private Q_SLOTS:
     void freshStoreReadsEmpty();
     void fileIsPrivateVersionedAndReopens();
     void unknownSchemaVersionIsRefused();
+    void aRefusedFileIsLeftAsItWas_data();
+    void aRefusedFileIsLeftAsItWas();
     void readOrdersNewestFirstWithNumericIDs();
     void readNeverWrites();
     void storedCategoryAndRuleTexts();
@@ -363,6 +366,43 @@ void TestHistoryStore::unknownSchemaVersionIsRefused()
         QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = 20000")));
     }
     QVERIFY(caught<HistoryStorageError>([&] { VurHistoryStore store(false, path); }));
+}
+
+void TestHistoryStore::aRefusedFileIsLeftAsItWas_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("a newer version") << QStringList{"CREATE TABLE later (x)", "PRAGMA user_version = 20000"};
+    QTest::newRow("another program's file") << QStringList{"CREATE TABLE notes (x)", "INSERT INTO notes VALUES (1)"};
+}
+
+void TestHistoryStore::aRefusedFileIsLeftAsItWas()
+{
+    QFETCH(QStringList, statements);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const QString &statement : statements)
+            QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const auto contents = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+
+    QVERIFY(caught<HistoryStorageError>([&] { VurHistoryStore store(false, path); }));
+
+    QCOMPARE(contents(), before);
+    QCOMPARE(unixMode(path), 0644);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
 }
 
 void TestHistoryStore::readOrdersNewestFirstWithNumericIDs()
