@@ -19,6 +19,67 @@
 namespace zorvik {
 namespace {
 
+// Plain decimal notation of a JSON number literal of any length, as Decimal writes it:
+// no exponent, no leading zeros, no trailing zeros after the point. None for an
+// exponent so large that the text would be absurd.
+std::optional<QString> plainNumberText(std::string_view literal)
+{
+    constexpr long longestShift = 4096;
+    std::size_t i = 0;
+    const bool negative = i < literal.size() && literal[i] == '-';
+    if (negative)
+        ++i;
+    std::string digits;
+    long exponent = 0;
+    for (; i < literal.size() && literal[i] >= '0' && literal[i] <= '9'; ++i)
+        digits.push_back(literal[i]);
+    if (i < literal.size() && literal[i] == '.') {
+        for (++i; i < literal.size() && literal[i] >= '0' && literal[i] <= '9'; ++i) {
+            digits.push_back(literal[i]);
+            --exponent;
+        }
+    }
+    if (i < literal.size() && (literal[i] == 'e' || literal[i] == 'E')) {
+        ++i;
+        const bool down = i < literal.size() && literal[i] == '-';
+        if (i < literal.size() && (literal[i] == '-' || literal[i] == '+'))
+            ++i;
+        long shift = 0;
+        for (; i < literal.size() && literal[i] >= '0' && literal[i] <= '9'; ++i) {
+            shift = shift * 10 + (literal[i] - '0');
+            if (shift > longestShift)
+                return std::nullopt;
+        }
+        exponent += down ? -shift : shift;
+    }
+    if (i != literal.size() || digits.empty() || exponent > longestShift || exponent < -longestShift)
+        return std::nullopt;
+
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    if (exponent < 0) {
+        // Trailing zeros after the point carry nothing.
+        while (exponent < 0 && !digits.empty() && digits.back() == '0') {
+            digits.pop_back();
+            ++exponent;
+        }
+    }
+    if (digits.empty())
+        return QStringLiteral("0");
+    std::string out = negative ? "-" : "";
+    if (exponent >= 0) {
+        out += digits;
+        out.append(std::size_t(exponent), '0');
+    } else {
+        const std::size_t fraction = std::size_t(-exponent);
+        if (digits.size() <= fraction)
+            digits.insert(0, fraction - digits.size() + 1, '0');
+        out.append(digits, 0, digits.size() - fraction);
+        out.push_back('.');
+        out.append(digits, digits.size() - fraction, fraction);
+    }
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+
 // A JSON string (its UTF-8 bytes) or a JSON number (its literal).
 struct Scalar {
     enum class Type : quint8 { none, text, number };
@@ -33,16 +94,16 @@ struct Scalar {
         bytes.assign(b.data(), b.size());
     }
 
-    // A number in plain decimal notation, a string unchanged; none when a number has
-    // more digits than can be kept exactly.
+    // A number in plain decimal notation, a string unchanged. An id or a free-text
+    // column may hold more digits than a decimal keeps: those are written out from the
+    // literal itself, so one odd value never refuses the whole statement.
     std::optional<QString> text() const
     {
         if (type == Type::text)
             return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-        const auto number = Decimal::fromJsonLiteral(std::string_view(bytes));
-        if (!number)
-            return std::nullopt;
-        return number->toString();
+        if (const auto number = Decimal::fromJsonLiteral(std::string_view(bytes)))
+            return number->toString();
+        return plainNumberText(bytes);
     }
 
     std::optional<Decimal> decimal() const

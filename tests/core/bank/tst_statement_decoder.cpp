@@ -205,6 +205,15 @@ void TstStatementDecoder::movementFields_data()
         << "message" << "Zpráva";
     QTest::newRow("variable symbol as number") << withMovement({{"column5", R"({"value":1234})"}})
                                                << "variableSymbol" << "1234";
+    QTest::newRow("variable symbol longer than a decimal keeps")
+        << withMovement({{"column5", R"({"value":12345678901234567890123456789012345678901})"}}) << "variableSymbol"
+        << "12345678901234567890123456789012345678901";
+    QTest::newRow("id of 35 digits with an exponent")
+        << withMovement({{"column22", R"({"value":1234567890123456789012345678901234.5e1})"}}) << "id"
+        << "12345678901234567890123456789012345";
+    QTest::newRow("long fraction written plainly")
+        << withMovement({{"column5", R"({"value":-0.12345678901234567890123456789012345678900})"}}) << "variableSymbol"
+        << "-0.123456789012345678901234567890123456789";
     QTest::newRow("blank variable symbol") << withMovement({{"column5", R"({"value":"  "})"}}) << "variableSymbol"
                                            << "<none>";
     QTest::newRow("column without a value key") << withMovement({{"column8", R"({"name":"Typ"})"}}) << "kind"
