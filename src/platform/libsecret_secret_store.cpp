@@ -2,6 +2,8 @@
 
 #include <libsecret/secret.h>
 
+#include <memory>
+
 namespace zorvik {
 
 namespace {
@@ -81,16 +83,27 @@ SecretResult failed(const Error &e)
     return {statusOf(e.error), std::nullopt};
 }
 
-// The items matching the attributes, locked ones unlocked on the way; or the status of
-// a search that failed.
+SecretResult failedCall(const Error &e)
+{
+    return e ? failed(e) : SecretResult{SecretStatus::failure, std::nullopt};
+}
+
+using Value = std::unique_ptr<SecretValue, decltype(&secret_value_unref)>;
+
+Value valueOf(const QByteArray &data)
+{
+    return {secret_value_new(data.constData(), data.size(), "application/octet-stream"), &secret_value_unref};
+}
+
+// The items matching the attributes in any collection, or the status of a search that
+// failed. With SECRET_SEARCH_UNLOCK the keychain is asked to unlock locked ones; an
+// unlock that is refused or dismissed still leaves them in the list, locked.
 class Found {
 public:
-    explicit Found(const Attributes &attributes)
+    Found(const Attributes &attributes, SecretSearchFlags flags)
     {
         Error e;
-        m_items = secret_service_search_sync(nullptr, schema(), attributes.table(),
-                                             SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK), nullptr,
-                                             e.out());
+        m_items = secret_service_search_sync(nullptr, schema(), attributes.table(), flags, nullptr, e.out());
         if (e)
             m_status = statusOf(e.error);
     }
@@ -98,7 +111,16 @@ public:
     Found(const Found &) = delete;
     Found &operator=(const Found &) = delete;
 
+    int status() const { return m_status; }
     GList *items() const { return m_items; }
+    bool anyLocked() const
+    {
+        for (GList *l = m_items; l; l = l->next) {
+            if (secret_item_get_locked(SECRET_ITEM(l->data)))
+                return true;
+        }
+        return false;
+    }
     // Success only when the search worked and an item exists exactly when `mustExist`.
     int presence(bool mustExist) const
     {
@@ -108,19 +130,28 @@ public:
             return mustExist ? SecretStatus::itemNotFound : SecretStatus::duplicateItem;
         return SecretStatus::success;
     }
+    // Success when items exist and every one of them may be changed. A locked one
+    // refuses the whole change: changing only the others would leave two versions.
+    int changeable() const
+    {
+        if (const int status = presence(true); status != SecretStatus::success)
+            return status;
+        return anyLocked() ? SecretStatus::keychainLocked : SecretStatus::success;
+    }
 
 private:
     int m_status = SecretStatus::success;
     GList *m_items = nullptr;
 };
 
+constexpr auto everyMatchUnlocked = SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
+
 SecretResult store(const Attributes &attributes, const QString &label, const QByteArray &data)
 {
-    SecretValue *value = secret_value_new(data.constData(), data.size(), "application/octet-stream");
+    const Value value = valueOf(data);
     Error e;
     secret_password_storev_binary_sync(schema(), attributes.table(), SECRET_COLLECTION_DEFAULT,
-                                       label.toUtf8().constData(), value, nullptr, e.out());
-    secret_value_unref(value);
+                                       label.toUtf8().constData(), value.get(), nullptr, e.out());
     if (e)
         return failed(e);
     return {};
@@ -131,24 +162,37 @@ SecretResult store(const Attributes &attributes, const QString &label, const QBy
 SecretResult LibsecretSecretStore::load(const QString &service, const QString &account)
 {
     const Attributes attributes(service, account);
-    Error e;
-    SecretValue *value = secret_password_lookupv_binary_sync(schema(), attributes.table(), nullptr, e.out());
-    if (e)
-        return failed(e);
-    if (!value)
+    // Without SECRET_SEARCH_ALL the search returns one item, an unlocked one when there
+    // is one, so a second copy in a locked collection asks for nothing.
+    const Found found(attributes, SecretSearchFlags(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS));
+    if (found.status() != SecretStatus::success)
+        return {found.status(), std::nullopt};
+    if (!found.items())
         return {};
+    SecretItem *item = SECRET_ITEM(found.items()->data);
+    // The item exists but its secret is out of reach: not the same as no item.
+    if (secret_item_get_locked(item))
+        return {SecretStatus::keychainLocked, std::nullopt};
+    Value value(secret_item_get_secret(item), &secret_value_unref);
+    if (!value) {
+        Error e;
+        if (!secret_item_load_secret_sync(item, nullptr, e.out()))
+            return failedCall(e);
+        value.reset(secret_item_get_secret(item));
+        if (!value)
+            return {SecretStatus::failure, std::nullopt};
+    }
     gsize length = 0;
-    const gchar *bytes = secret_value_get(value, &length);
-    QByteArray data(bytes, qsizetype(length));
-    secret_value_unref(value);
-    return {SecretStatus::success, data};
+    const gchar *bytes = secret_value_get(value.get(), &length);
+    return {SecretStatus::success, QByteArray(bytes, qsizetype(length))};
 }
 
 SecretResult LibsecretSecretStore::add(const QString &service, const QString &account, const QString &label,
                                        const QByteArray &data)
 {
     const Attributes attributes(service, account);
-    if (const int status = Found(attributes).presence(false); status != SecretStatus::success)
+    // A locked item is as much a duplicate as an open one; no unlocking needed to see it.
+    if (const int status = Found(attributes, SECRET_SEARCH_NONE).presence(false); status != SecretStatus::success)
         return {status, {}};
     return store(attributes, label, data);
 }
@@ -157,23 +201,34 @@ SecretResult LibsecretSecretStore::update(const QString &service, const QString 
                                           const QByteArray &data)
 {
     const Attributes attributes(service, account);
-    if (const int status = Found(attributes).presence(true); status != SecretStatus::success)
+    const Found found(attributes, everyMatchUnlocked);
+    if (const int status = found.changeable(); status != SecretStatus::success)
         return {status, {}};
-    // Storing under the same attributes replaces the item's secret and label.
-    return store(attributes, label, data);
+    // In place, whichever collection holds the item: storing anew would go to the
+    // default collection and leave the old copy for reads to find.
+    const Value value = valueOf(data);
+    const QByteArray utf8 = label.toUtf8();
+    for (GList *l = found.items(); l; l = l->next) {
+        Error e;
+        if (!secret_item_set_secret_sync(SECRET_ITEM(l->data), value.get(), nullptr, e.out()))
+            return failedCall(e);
+        if (!secret_item_set_label_sync(SECRET_ITEM(l->data), utf8.constData(), nullptr, e.out()))
+            return failedCall(e);
+    }
+    return {};
 }
 
 SecretResult LibsecretSecretStore::updateLabel(const QString &service, const QString &account, const QString &label)
 {
     const Attributes attributes(service, account);
-    const Found found(attributes);
-    if (const int status = found.presence(true); status != SecretStatus::success)
+    const Found found(attributes, everyMatchUnlocked);
+    if (const int status = found.changeable(); status != SecretStatus::success)
         return {status, {}};
     const QByteArray utf8 = label.toUtf8();
     for (GList *l = found.items(); l; l = l->next) {
         Error e;
         if (!secret_item_set_label_sync(SECRET_ITEM(l->data), utf8.constData(), nullptr, e.out()))
-            return e ? failed(e) : SecretResult{SecretStatus::failure, {}};
+            return failedCall(e);
     }
     return {};
 }
@@ -181,11 +236,22 @@ SecretResult LibsecretSecretStore::updateLabel(const QString &service, const QSt
 SecretResult LibsecretSecretStore::remove(const QString &service, const QString &account)
 {
     const Attributes attributes(service, account);
-    Error e;
-    // FALSE without an error means there was nothing to remove, which is fine.
-    secret_password_clearv_sync(schema(), attributes.table(), nullptr, e.out());
-    if (e)
-        return failed(e);
+    const Found found(attributes, everyMatchUnlocked);
+    if (found.status() != SecretStatus::success)
+        return {found.status(), std::nullopt};
+    // A locked item cannot be deleted; reporting success would leave the secret behind
+    // while the caller believes it gone.
+    if (found.anyLocked())
+        return {SecretStatus::keychainLocked, std::nullopt};
+    for (GList *l = found.items(); l; l = l->next) {
+        Error e;
+        if (secret_item_delete_sync(SECRET_ITEM(l->data), nullptr, e.out()))
+            continue;
+        // Deleted meanwhile by someone else: just as good.
+        if (e && statusOf(e.error) == SecretStatus::itemNotFound)
+            continue;
+        return failedCall(e);
+    }
     return {};
 }
 
