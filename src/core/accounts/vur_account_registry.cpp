@@ -69,6 +69,11 @@ std::optional<LocalVurAccount> activeIn(const VurAccountRegistryDocument &docume
     return std::nullopt;
 }
 
+bool followsLabelRule(const QString &label)
+{
+    return !label.isEmpty() && graphemeCount(label) <= maxLabelCharacters && !containsTokenRun(label);
+}
+
 } // namespace
 
 VurAccountRegistry::VurAccountRegistry(std::unique_ptr<AccountRegistryStorage> storage,
@@ -157,8 +162,7 @@ void VurAccountRegistry::commit(const VurAccountRegistryDocument &next)
 
 QString VurAccountRegistry::checkedLabel(const QString &trimmedLabel)
 {
-    if (trimmedLabel.isEmpty() || graphemeCount(trimmedLabel) > maxLabelCharacters
-        || containsTokenRun(trimmedLabel))
+    if (!followsLabelRule(trimmedLabel))
         throw VurAccountError::invalidLabel();
     return trimmedLabel;
 }
@@ -345,8 +349,14 @@ void VurAccountRegistry::bind(const QUuid &id, const VurAccount &info, std::opti
     account->currency = replacingTokenRuns(info.currency);
     account->accountKey = accountKeyOf(info);
     account->lastSuccessAt = at;
-    if (account->usesDefaultLabel)
-        account->label = QStringLiteral("Vur ") + account->shortInfo();
+    if (account->usesDefaultLabel) {
+        // Bank texts long enough to break the label rule keep the previous label: the file
+        // must never hold a label the registry itself would refuse. The flag stays, so the
+        // label still follows later bindings.
+        const QString label = QStringLiteral("Vur ") + account->shortInfo();
+        if (followsLabelRule(label))
+            account->label = label;
+    }
     commit(next);
     updateKeychainLabel(id);
 }

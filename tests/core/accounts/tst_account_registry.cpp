@@ -408,6 +408,39 @@ private Q_SLOTS:
         QCOMPARE(registry->accounts().last().shortInfo(), QStringLiteral("••12 · CZK"));
     }
 
+    void bindingKeepsTheLabelWhenTheDefaultOneWouldBreakTheRule_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("label");
+        // "Vur ••3456 · " takes 13 of the 60 characters.
+        const QString longest = QStringLiteral("K").repeated(47);
+        QTest::newRow("60 characters") << longest << QStringLiteral("Vur ••3456 · ") + longest;
+        const QString accented = QStringLiteral("e\u0301").repeated(47);
+        QTest::newRow("60 characters of two code points each") << accented << QStringLiteral("Vur ••3456 · ") + accented;
+        QTest::newRow("61 characters") << QStringLiteral("K").repeated(48) << QStringLiteral("Vur účet");
+        QTest::newRow("87 characters") << QStringLiteral("K-").repeated(35) << QStringLiteral("Vur účet");
+    }
+    void bindingKeepsTheLabelWhenTheDefaultOneWouldBreakTheRule()
+    {
+        QFETCH(QString, currency);
+        QFETCH(QString, label);
+        Fixture f;
+        const QUuid id = f.open()->add(QString(), token('A'));
+        VurAccount info = bankAccount();
+        info.currency = currency;
+        f.open()->bind(id, info, Instant(1));
+
+        // What was written reads back, and a rename to the same label would be accepted.
+        const auto reopened = f.open();
+        const LocalVurAccount bound = *reopened->active();
+        QCOMPARE(bound.label, label);
+        QVERIFY(bound.usesDefaultLabel);
+        QCOMPARE(bound.currency, currency);
+        QCOMPARE(f.keychain.item(service, itemName(id))->label,
+                 QStringLiteral("Zorvik – Vur API token (") + label + QStringLiteral(")"));
+        QCOMPARE(accountError([&] { reopened->rename(id, bound.label); }), std::nullopt);
+    }
+
     void bindingMasksTokenShapedText()
     {
         Fixture f;
