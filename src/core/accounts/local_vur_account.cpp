@@ -2,6 +2,7 @@
 
 #include "core/accounts/account_scope.h"
 #include "core/record_json.h"
+#include "platform/clock.h"
 
 #include <QTextBoundaryFinder>
 
@@ -25,6 +26,8 @@ QString lastCharacters(const QString &text, int count)
 }
 
 } // namespace
+
+LocalVurAccount::LocalVurAccount() : id(QUuid::createUuid()), createdAt(systemClock().now()) {}
 
 QString LocalVurAccount::shortInfo() const
 {

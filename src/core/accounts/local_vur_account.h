@@ -13,6 +13,10 @@ namespace zorvik {
 // has been bound to it, the identity of its bank account. The token itself lives only
 // in the account's keychain item.
 struct LocalVurAccount {
+    // A new account of its own: a new random id, created now, every other field at
+    // its default.
+    LocalVurAccount();
+
     QUuid id;
     QString label = QStringLiteral("Vur účet");
     bool usesDefaultLabel = true;

@@ -5,6 +5,7 @@
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_account_registry_document.h"
 #include "platform/app_folders.h"
+#include "platform/clock.h"
 
 #include <sys/stat.h>
 
@@ -163,6 +164,23 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QVERIFY(!VurAccountRegistryDocument::decode(bytes));
+    }
+
+    void aNewAccountHasItsOwnIdAndCreationTime()
+    {
+        const Instant before = systemClock().now();
+        const LocalVurAccount a;
+        const LocalVurAccount b;
+        const Instant after = systemClock().now();
+        QVERIFY(!a.id.isNull());
+        QCOMPARE(a.id.version(), QUuid::Random);
+        QVERIFY(a.id != b.id);
+        QVERIFY(before <= a.createdAt && a.createdAt <= after);
+        QCOMPARE(a.label, QStringLiteral("Vur účet"));
+        QVERIFY(a.usesDefaultLabel);
+        QCOMPARE(a.sortOrder, 0);
+        QVERIFY(!a.vurAccountID && !a.bankID && !a.currency && !a.accountKey && !a.tokenFingerprint);
+        QVERIFY(!a.lastSuccessAt && !a.backupSourceID);
     }
 
     void shortInfo_data()
