@@ -6,7 +6,8 @@
 
 namespace zorvik {
 
-// User defaults kept in memory, for tests and previews.
+// User defaults kept in memory, for tests and previews. Values are kept as the
+// file-backed store keeps them, so code tested here reads back what it would there.
 class MemorySettingsStore final : public SettingsStore {
 public:
     SettingsValue value(const QString &key) const override { return m_values.value(key); }
@@ -14,10 +15,14 @@ public:
     {
         if (failWrites)
             return false;
-        if (value.isAbsent())
+        if (value.isAbsent()) {
             m_values.remove(key);
-        else
-            m_values.insert(key, value);
+            return true;
+        }
+        const std::optional<SettingsValue> stored = storableSettingsValue(value);
+        if (!stored)
+            return false;
+        m_values.insert(key, *stored);
         return true;
     }
     bool remove(const QString &key) override

@@ -23,6 +23,15 @@ struct SettingsValue {
     friend bool operator==(const SettingsValue &, const SettingsValue &) = default;
 };
 
+// Dictionaries nest at most this deep; deeper ones are refused when written and
+// when read.
+inline constexpr int maxSettingsNesting = 64;
+
+// The value as every store keeps it: whole numbers inside dictionaries become
+// numbers (double), so they read back as numbers. None when a dictionary holds a
+// value of no settings type or nests too deep; stores refuse such a write.
+std::optional<SettingsValue> storableSettingsValue(const SettingsValue &value);
+
 enum class SettingsReadStatus { Ok, Absent, WrongType };
 
 template <typename T>

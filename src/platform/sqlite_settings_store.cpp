@@ -32,49 +32,6 @@ constexpr auto dictionaryType = "dictionary";
 // bytes, NaN and the difference between a number and a text.
 enum Tag : quint8 { TextTag = 1, NumberTag, BooleanTag, BytesTag, TextListTag, DictionaryTag };
 constexpr auto streamVersion = QDataStream::Qt_6_0;
-constexpr int maxNesting = 64;
-
-// A dictionary with every value turned into one of the settings types, or
-// nothing when some value has no such type.
-std::optional<QVariantMap> normalisedDictionary(const QVariantMap &map, int depth = 0)
-{
-    if (depth > maxNesting)
-        return std::nullopt;
-    QVariantMap out;
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        const QVariant &v = it.value();
-        switch (v.typeId()) {
-        case QMetaType::QString:
-        case QMetaType::Double:
-        case QMetaType::Bool:
-        case QMetaType::QByteArray:
-        case QMetaType::QStringList:
-            out.insert(it.key(), v);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Float:
-            out.insert(it.key(), v.toDouble());
-            break;
-        case QMetaType::QVariantMap: {
-            const auto inner = normalisedDictionary(v.toMap(), depth + 1);
-            if (!inner)
-                return std::nullopt;
-            out.insert(it.key(), *inner);
-            break;
-        }
-        default:
-            return std::nullopt;
-        }
-    }
-    return out;
-}
 
 void encodeDictionary(QDataStream &out, const QVariantMap &map)
 {
@@ -98,7 +55,7 @@ void encodeDictionary(QDataStream &out, const QVariantMap &map)
         case QMetaType::QStringList:
             out << quint8(TextListTag) << v.toStringList();
             break;
-        default: // only maps remain after normalisedDictionary()
+        default: // only maps remain after storableSettingsValue()
             out << quint8(DictionaryTag);
             encodeDictionary(out, v.toMap());
             break;
@@ -108,7 +65,7 @@ void encodeDictionary(QDataStream &out, const QVariantMap &map)
 
 std::optional<QVariantMap> decodeDictionary(QDataStream &in, int depth = 0)
 {
-    if (depth > maxNesting)
+    if (depth > maxSettingsNesting)
         return std::nullopt;
     quint32 count = 0;
     in >> count;
@@ -325,14 +282,10 @@ bool SqliteSettingsStore::setValue(const QString &key, const SettingsValue &valu
 {
     if (value.isAbsent())
         return remove(key);
-    SettingsValue stored = value;
-    if (const QVariantMap *map = std::get_if<QVariantMap>(&value.data)) {
-        const auto normalised = normalisedDictionary(*map);
-        if (!normalised)
-            return false;
-        stored.data = *normalised;
-    }
-    const Row row = rowOf(stored);
+    const std::optional<SettingsValue> stored = storableSettingsValue(value);
+    if (!stored)
+        return false;
+    const Row row = rowOf(*stored);
     const bool ok = write([&](QSqlQuery &q) {
         q.prepare(QStringLiteral("INSERT OR REPLACE INTO settings (key, type, value) VALUES (?, ?, ?)"));
         q.addBindValue(nonNull(key));
@@ -341,7 +294,7 @@ bool SqliteSettingsStore::setValue(const QString &key, const SettingsValue &valu
         return q.exec();
     });
     if (ok)
-        m_values.insert(key, stored);
+        m_values.insert(key, *stored);
     return ok;
 }
 

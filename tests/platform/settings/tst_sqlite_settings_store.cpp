@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "platform/app_folders.h"
+#include "platform/memory_settings_store.h"
 #include "platform/sqlite_settings_store.h"
 #include "support/temp_folder.h"
 
@@ -8,6 +9,7 @@
 #include <QSqlQuery>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace zorvik;
 
@@ -23,6 +25,23 @@ bool sameValue(const SettingsValue &a, const SettingsValue &b)
     if (x && y && std::isnan(*x) && std::isnan(*y))
         return true;
     return a == b;
+}
+
+// QVariant equality converts between number types; a kept dictionary must match in
+// type as well.
+bool sameTypesAndValues(const QVariantMap &a, const QVariantMap &b)
+{
+    if (a.keys() != b.keys())
+        return false;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+        const QVariant &x = it.value();
+        const QVariant &y = b.value(it.key());
+        if (x.typeId() != y.typeId())
+            return false;
+        if (x.typeId() == QMetaType::QVariantMap ? !sameTypesAndValues(x.toMap(), y.toMap()) : x != y)
+            return false;
+    }
+    return true;
 }
 
 // Makes the file refuse writes from then on, as a full disk or a damaged file would.
@@ -116,22 +135,75 @@ private Q_SLOTS:
         QCOMPARE(store.text(QStringLiteral("missing")).status, SettingsReadStatus::Absent);
     }
 
+    // The in-memory store stands in for this one in tests of other code: both keep a
+    // dictionary the same way, or refuse it the same way.
+    void dictionaryKeepsOnlySettingsTypes_data()
+    {
+        QTest::addColumn<bool>("sqlite");
+        QTest::addColumn<QVariantMap>("given");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QVariantMap>("kept");
+
+        const QVariantMap settingsTypes{{QStringLiteral("text"), QStringLiteral("7")},
+                                        {QStringLiteral("number"), 0.5},
+                                        {QStringLiteral("flag"), false},
+                                        {QStringLiteral("bytes"), QByteArray("\x00", 1)},
+                                        {QStringLiteral("list"), QStringList{QStringLiteral("x")}}};
+        const QVariantMap wholeNumbers{{QStringLiteral("int"), 7},
+                                       {QStringLiteral("unsigned"), 3u},
+                                       {QStringLiteral("wide"), qint64(1) << 40},
+                                       {QStringLiteral("short"), QVariant::fromValue(short(-2))},
+                                       {QStringLiteral("float"), 0.25f}};
+        const QVariantMap asNumbers{{QStringLiteral("int"), 7.0},
+                                    {QStringLiteral("unsigned"), 3.0},
+                                    {QStringLiteral("wide"), 1099511627776.0},
+                                    {QStringLiteral("short"), -2.0},
+                                    {QStringLiteral("float"), 0.25}};
+        const auto nested = [](int levels, const QVariant &innermost) {
+            QVariant v = innermost;
+            for (int i = 0; i < levels; ++i)
+                v = QVariantMap{{QStringLiteral("in"), v}};
+            return v.toMap();
+        };
+
+        for (const bool sqlite : {false, true}) {
+            const char *store = sqlite ? "sqlite" : "memory";
+            const auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s: %s", store, name) << sqlite; };
+            row("settings types as they are") << settingsTypes << true << settingsTypes;
+            row("whole numbers become numbers") << wholeNumbers << true << asNumbers;
+            row("nested whole number") << nested(2, 4) << true << nested(2, 4.0);
+            row("deepest nesting") << nested(maxSettingsNesting + 1, true) << true
+                                   << nested(maxSettingsNesting + 1, true);
+            row("nesting too deep") << nested(maxSettingsNesting + 2, true) << false << QVariantMap();
+            row("date") << QVariantMap{{QStringLiteral("when"), QDateTime::currentDateTimeUtc()}} << false
+                        << QVariantMap();
+            row("nested list of values") << nested(1, QVariantList{1}) << false << QVariantMap();
+        }
+    }
     void dictionaryKeepsOnlySettingsTypes()
     {
-        SqliteSettingsStore store(path());
-        // Whole numbers are numbers; they come back as doubles, also after reopening.
-        QVERIFY(store.setDictionary(QStringLiteral("d"), {{QStringLiteral("count"), 7}}));
-        QCOMPARE(store.dictionary(QStringLiteral("d")).value.value(QStringLiteral("count")).typeId(),
-                 int(QMetaType::Double));
-        // A value the file could not give back as it was is refused, not converted.
-        QVERIFY(!store.setDictionary(QStringLiteral("d"),
-                                     {{QStringLiteral("when"), QDateTime::currentDateTimeUtc()}}));
-        QVERIFY(!store.setDictionary(QStringLiteral("d"),
-                                     {{QStringLiteral("nested"), QVariantMap{{QStringLiteral("x"), QVariantList{1}}}}}));
-        SqliteSettingsStore reopened(path());
-        const QVariantMap kept = reopened.dictionary(QStringLiteral("d")).value;
-        QCOMPARE(kept, (QVariantMap{{QStringLiteral("count"), 7.0}}));
-        QCOMPARE(kept.value(QStringLiteral("count")).typeId(), int(QMetaType::Double));
+        QFETCH(bool, sqlite);
+        QFETCH(QVariantMap, given);
+        QFETCH(bool, accepted);
+        QFETCH(QVariantMap, kept);
+        std::unique_ptr<SettingsStore> store;
+        if (sqlite)
+            store = std::make_unique<SqliteSettingsStore>(path());
+        else
+            store = std::make_unique<MemorySettingsStore>();
+        QVERIFY(store->setText(QStringLiteral("d"), QStringLiteral("before")));
+
+        QCOMPARE(store->setDictionary(QStringLiteral("d"), given), accepted);
+        if (!accepted) {
+            QCOMPARE(store->text(QStringLiteral("d")).value, QStringLiteral("before"));
+            return;
+        }
+        QVERIFY(sameTypesAndValues(store->dictionary(QStringLiteral("d")).value, kept));
+        if (sqlite) {
+            store.reset();
+            SqliteSettingsStore reopened(path());
+            QVERIFY(sameTypesAndValues(reopened.dictionary(QStringLiteral("d")).value, kept));
+        }
     }
 
     void removalAndEnumerationSurviveReopening()
