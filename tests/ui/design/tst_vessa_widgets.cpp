@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,12 @@ QColor centrePixel(QWidget *widget)
 {
     const QImage image = widget->grab().toImage();
     return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// Where a widget lies in its window.
+QRect windowRect(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
 }
 
 bool sameRgb(const QColor &a, const QColor &b)
@@ -252,7 +259,7 @@ private Q_SLOTS:
         VessaSensitive *otherCover = vessaSensitive(alreadyDisabled);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QRect amountGeometry = amount->geometry();
+        const QRect amountGeometry = windowRect(amount);
         const QRect belowGeometry = below->geometry();
         QVERIFY(!cover->isVisible());
 
@@ -261,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(!amount->isVisible());
         QVERIFY(!amount->isEnabled());
         QVERIFY(cover->isVisible());
-        QCOMPARE(cover->geometry(), amountGeometry);
+        QCOMPARE(windowRect(cover), amountGeometry);
         QCOMPARE(below->geometry(), belowGeometry);
         QVERIFY(cover->testAttribute(Qt::WA_TransparentForMouseEvents));
         QVERIFY(!cover->closeButton());
@@ -278,11 +285,223 @@ private Q_SLOTS:
         QVERIFY(amount->isVisible());
         QVERIFY(amount->isEnabled());
         QVERIFY(!cover->isVisible());
-        QCOMPARE(amount->geometry(), amountGeometry);
+        QCOMPARE(windowRect(amount), amountGeometry);
+        QCOMPARE(below->geometry(), belowGeometry);
         QVERIFY(!QAccessible::queryAccessibleInterface(amount)->state().invisible);
         // What the screen had disabled stays disabled.
         QVERIFY(!alreadyDisabled->isEnabled());
         QVERIFY(!otherCover->isVisible());
+    }
+
+    // The screen keeps showing, enabling and hiding its widgets while the mode is on; none
+    // of that may bring a masked value back.
+    void maskHoldsAgainstTheScreen_data()
+    {
+        QTest::addColumn<bool>("hiddenFirst");
+        QTest::addColumn<bool>("privacyAtStart");
+        QTest::newRow("value shown when loaded") << true << false;
+        QTest::newRow("value shown when loaded, mode on from start") << true << true;
+        QTest::newRow("visible value shown and enabled again") << false << false;
+        QTest::newRow("visible value, mode on from start") << false << true;
+    }
+
+    void maskHoldsAgainstTheScreen()
+    {
+        QFETCH(bool, hiddenFirst);
+        QFETCH(bool, privacyAtStart);
+        PrivacyPreferences::shared().setEnabled(privacyAtStart);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLabel(QStringLiteral("Číslo účtu"), &window));
+        auto *field = new QLineEdit(QStringLiteral("CZ65 0800 0000 1920 0014 5399"), &window);
+        layout->addWidget(field);
+        layout->addWidget(new QLineEdit(&window));
+        VessaSensitive *cover = vessaSensitive(field);
+        if (hiddenFirst)
+            field->hide();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        PrivacyPreferences::shared().setEnabled(true);
+        QApplication::processEvents();
+
+        field->show();
+        field->setVisible(true);
+        field->setEnabled(true);
+        QApplication::processEvents();
+        QVERIFY(!field->isVisible());
+        QVERIFY(!field->isEnabled());
+        QVERIFY(QAccessible::queryAccessibleInterface(field)->state().invisible);
+        QVERIFY(cover->isVisible());
+        const QRect covered = windowRect(cover);
+
+        // Neither focus nor the clipboard reach the number.
+        QApplication::clipboard()->setText(QStringLiteral("prázdné"));
+        field->setFocus(Qt::TabFocusReason);
+        QVERIFY(!field->hasFocus());
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("prázdné"));
+
+        // With the mode off the screen's own wish holds: shown and enabled.
+        PrivacyPreferences::shared().setEnabled(false);
+        QApplication::processEvents();
+        QVERIFY(field->isVisible());
+        QVERIFY(field->isEnabled());
+        QVERIFY(!cover->isVisible());
+        QCOMPARE(windowRect(field), covered);
+    }
+
+    void turningOffKeepsWhatTheScreenChanged()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *pending = new QLabel(QStringLiteral("Čeká na zaúčtování: 1 200 Kč"), &window);
+        auto *save = new VessaPrimaryButton(QStringLiteral("Uložit"), &window);
+        layout->addWidget(pending);
+        layout->addWidget(save);
+        VessaSensitive *pendingCover = vessaSensitive(pending);
+        vessaSensitive(save);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PrivacyPreferences::shared().setEnabled(true);
+        QApplication::processEvents();
+
+        pending->hide();
+        save->setEnabled(false);
+        QApplication::processEvents();
+        // A value the screen removed takes its cover with it.
+        QVERIFY(!pendingCover->isVisible());
+
+        PrivacyPreferences::shared().setEnabled(false);
+        QApplication::processEvents();
+        QVERIFY(!pending->isVisible());
+        QVERIFY(save->isVisible());
+        QVERIFY(!save->isEnabled());
+    }
+
+    // Measured on a real show: the cover must lie exactly where the value stands once the
+    // mode is off again, whatever happened to the layout meanwhile.
+    void coverLiesOverTheValue_data()
+    {
+        QTest::addColumn<bool>("privacyAtStart");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("mode on from start") << true << QString();
+        QTest::newRow("mode on from start, layout grows") << true << QStringLiteral("layout");
+        QTest::newRow("layout grows while masked") << false << QStringLiteral("layout");
+        QTest::newRow("value grows while masked") << false << QStringLiteral("value");
+    }
+
+    void coverLiesOverTheValue()
+    {
+        QFETCH(bool, privacyAtStart);
+        QFETCH(QString, change);
+        PrivacyPreferences::shared().setEnabled(privacyAtStart);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *above = new QLabel(QStringLiteral("Zůstatek"), &window);
+        layout->addWidget(above);
+        auto *amount = new QLabel(QStringLiteral("0 Kč"), &window);
+        layout->addWidget(amount, 0, Qt::AlignLeft);
+        layout->addWidget(new QLabel(QStringLiteral("pod"), &window));
+        layout->addStretch(1);
+        VessaSensitive *cover = vessaSensitive(amount);
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PrivacyPreferences::shared().setEnabled(true);
+        QApplication::processEvents();
+
+        if (change == QLatin1String("layout")) {
+            above->setMinimumHeight(80);
+            window.resize(500, 300);
+        } else if (change == QLatin1String("value")) {
+            amount->setText(QStringLiteral("84 213 480,00 Kč"));
+        }
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const QRect covered = windowRect(cover);
+
+        PrivacyPreferences::shared().setEnabled(false);
+        QApplication::processEvents();
+        QCOMPARE(covered, windowRect(amount));
+        QCOMPARE(amount->size(), amount->sizeHint());
+    }
+
+    // A masked value that changes size moves its neighbours exactly as an unmasked one
+    // does, and as soon.
+    void maskedValueResizesLikeAPlainOne_data()
+    {
+        QTest::addColumn<bool>("textSize");
+        QTest::newRow("text size step") << true;
+        QTest::newRow("longer value") << false;
+    }
+
+    void maskedValueResizesLikeAPlainOne()
+    {
+        QFETCH(bool, textSize);
+        struct Page {
+            QWidget window;
+            QLabel *amount = new QLabel(QStringLiteral("12 480,00 Kč, z toho blokováno 1 200 Kč"));
+            QLabel *below = new QLabel(QStringLiteral("pod"));
+            explicit Page(bool masked)
+            {
+                auto *layout = new QVBoxLayout(&window);
+                amount->setWordWrap(true);
+                VessaTextPreferences::bindFont(amount, 26);
+                layout->addWidget(amount);
+                layout->addWidget(below);
+                layout->addStretch(1);
+                if (masked)
+                    vessaSensitive(amount);
+                window.resize(300, 400);
+                window.show();
+            }
+        };
+        PrivacyPreferences::shared().setEnabled(true);
+        Page plain(false);
+        Page masked(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&plain.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&masked.window));
+        QCOMPARE(masked.below->geometry(), plain.below->geometry());
+
+        if (textSize) {
+            VessaTextPreferences::shared().setSize(VessaTextSize::Largest);
+        } else {
+            plain.amount->setText(plain.amount->text().repeated(3));
+            masked.amount->setText(masked.amount->text().repeated(3));
+        }
+        const int start = plain.below->y();
+        for (int pass = 0; pass < 3; ++pass) {
+            QApplication::processEvents();
+            QCOMPARE(masked.below->geometry(), plain.below->geometry());
+        }
+        QVERIFY(plain.below->y() > start);
+    }
+
+    void maskFollowsValueIntoItsLayout()
+    {
+        PrivacyPreferences::shared().setEnabled(true);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLabel(QStringLiteral("Zůstatek"), &window));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *amount = new QLabel(QStringLiteral("12 480,00 Kč"));
+        VessaSensitive *cover = vessaSensitive(amount);
+        layout->addWidget(amount);
+        amount->show();
+        QTRY_VERIFY(cover->isVisible());
+        QVERIFY(!amount->isVisible());
+        const QRect covered = windowRect(cover);
+        PrivacyPreferences::shared().setEnabled(false);
+        QApplication::processEvents();
+        QVERIFY(amount->isVisible());
+        QCOMPARE(windowRect(amount), covered);
+        // The cover goes with its value.
+        const QPointer<VessaSensitive> watched = cover;
+        delete amount;
+        QTRY_VERIFY(watched.isNull());
     }
 
     void dismissableMaskExplainsAndCloses()
