@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -242,6 +243,68 @@ private Q_SLOTS:
         QCOMPARE(ring->geometry(), button->geometry().adjusted(-3, -3, 3, 3));
         other->setFocus(Qt::TabFocusReason);
         QVERIFY(!ring->isVisible());
+    }
+
+    // A button flush with its parent's edge: the ring must still show all round, and keep
+    // to the button when the widgets around it move.
+    void focusRingReachesPastTheParent_data()
+    {
+        QTest::addColumn<bool>("scrolled");
+        QTest::newRow("in a card") << false;
+        QTest::newRow("in a scrolled page") << true;
+    }
+
+    void focusRingReachesPastTheParent()
+    {
+        QFETCH(bool, scrolled);
+        QWidget window;
+        auto *windowLayout = new QVBoxLayout(&window);
+        windowLayout->setContentsMargins(0, 0, 0, 0);
+        auto *page = new QWidget;
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(24, 24, 24, 24);
+        auto *above = new QLabel(QStringLiteral("Nad kartou"));
+        pageLayout->addWidget(above);
+        auto *body = new QWidget;
+        auto *bodyLayout = new QVBoxLayout(body);
+        bodyLayout->setContentsMargins(0, 0, 0, 0);
+        bodyLayout->addWidget(new QLineEdit);
+        auto *button = new VessaPrimaryButton(QStringLiteral("Pokračovat"));
+        bodyLayout->addWidget(button, 0, Qt::AlignLeft);
+        pageLayout->addWidget(vessaCard(body));
+        pageLayout->addStretch(1);
+        if (scrolled) {
+            auto *scroll = new QScrollArea;
+            scroll->setWidgetResizable(true);
+            scroll->setWidget(page);
+            windowLayout->addWidget(scroll);
+        } else {
+            windowLayout->addWidget(page);
+        }
+        window.resize(360, 260);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        button->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+
+        auto *ring = window.findChild<VessaFocusRing *>();
+        QVERIFY(ring && ring->isVisible());
+        const auto expectRingAround = [&] {
+            const QRect around = windowRect(button).adjusted(-3, -3, 3, 3);
+            if (windowRect(ring) != around)
+                return false;
+            // Nothing of it is cut away, and the left stroke shows beside the button.
+            if (ring->visibleRegion() != QRegion(ring->rect()))
+                return false;
+            const QImage image = window.grab().toImage();
+            return sameRgb(image.pixelColor(around.left() + 1, around.center().y()), VessaTheme::brand());
+        };
+        QVERIFY(expectRingAround());
+        above->setMinimumHeight(60);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QVERIFY(expectRingAround());
     }
 
     void maskHidesAndRestoresContent()
