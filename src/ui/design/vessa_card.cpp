@@ -4,11 +4,13 @@
 #include "ui/design/vessa_text_preferences.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtMath>
 #include <cmath>
@@ -35,20 +37,17 @@ protected:
     }
 };
 
-// Text cut to a number of lines, the last one ending in "…" when cut; the whole text
-// stays reachable as the tool tip.
-class ClampedLabel final : public QWidget {
+// The footer's box: exactly its fixed height in the layout, holding the text, its tool tip
+// and accessible name. The card paints the text, so a second line may run on into the
+// card's bottom padding instead of pushing the chart out of the card.
+class DonutFooter final : public QWidget {
 public:
-    ClampedLabel(int maxLines, qreal baseSize, qreal minHeight, QWidget *parent)
-        : QWidget(parent), m_maxLines(maxLines), m_baseSize(baseSize), m_minHeight(minHeight)
+    DonutFooter(int maxLines, qreal baseSize, qreal boxHeight, QWidget *painter, QWidget *parent)
+        : QWidget(parent), m_maxLines(maxLines), m_baseSize(baseSize), m_painter(painter)
     {
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, [this] {
-            updateGeometry();
-            update();
-        });
+        setFixedHeight(qCeil(boxHeight));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, [this] { repaintText(); });
     }
 
     void setText(const QString &text)
@@ -56,8 +55,7 @@ public:
         m_text = text;
         setToolTip(text);
         setAccessibleName(text);
-        updateGeometry();
-        update();
+        repaintText();
     }
     QString text() const { return m_text; }
 
@@ -87,35 +85,38 @@ public:
     }
 
     QFont textFont() const { return VessaTextPreferences::shared().font(m_baseSize); }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
+
+    // Where the lines go, in the painting widget's coordinates.
+    QRectF textRect() const
     {
         const qreal lineHeight = QFontMetricsF(textFont()).lineSpacing();
-        return qMax(qCeil(m_minHeight), qCeil(lines(width).size() * lineHeight));
+        return QRectF(mapTo(m_painter, QPoint(0, 0)), QSizeF(width(), lines(width()).size() * lineHeight));
     }
-    QSize sizeHint() const override { return {200, heightForWidth(200)}; }
-    QSize minimumSizeHint() const override { return {0, qCeil(m_minHeight)}; }
 
-protected:
-    void paintEvent(QPaintEvent *) override
+    void paintText(QPainter *painter) const
     {
-        QPainter painter(this);
         const QFont font = textFont();
-        painter.setFont(font);
-        painter.setPen(VessaTheme::secondaryText());
+        painter->setFont(font);
+        painter->setPen(VessaTheme::secondaryText());
         const QFontMetricsF metrics(font);
-        qreal y = 0;
+        QPointF origin = textRect().topLeft();
         for (const QString &line : lines(width())) {
-            painter.drawText(QPointF(0, y + metrics.ascent()), line);
-            y += metrics.lineSpacing();
+            painter->drawText(origin + QPointF(0, metrics.ascent()), line);
+            origin.ry() += metrics.lineSpacing();
         }
     }
 
+protected:
+    void moveEvent(QMoveEvent *) override { repaintText(); }
+    void resizeEvent(QResizeEvent *) override { repaintText(); }
+
 private:
+    void repaintText() { m_painter->update(); }
+
     QString m_text;
     int m_maxLines;
     qreal m_baseSize;
-    qreal m_minHeight;
+    QWidget *m_painter;
 };
 
 // The sum the ring divides among its segments; negative values count as nothing.
@@ -434,23 +435,51 @@ VessaDonutCard::VessaDonutCard(const QString &title, const QString &footer, QWid
     m_legendArea = scroll;
     column->addWidget(scroll);
 
-    auto *footerLabel = new ClampedLabel(2, footerSize, footerHeight, body);
-    footerLabel->setObjectName(QStringLiteral("donut-footer"));
-    footerLabel->setText(footer);
-    m_footer = footerLabel;
-    column->addWidget(footerLabel);
+    auto *footerBox = new DonutFooter(2, footerSize, footerHeight, this, body);
+    footerBox->setObjectName(QStringLiteral("donut-footer"));
+    footerBox->setText(footer);
+    m_footer = footerBox;
+    column->addWidget(footerBox);
     column->addStretch(1);
     setContent(body);
 }
 
 void VessaDonutCard::setFooter(const QString &footer)
 {
-    static_cast<ClampedLabel *>(m_footer)->setText(footer);
+    static_cast<DonutFooter *>(m_footer)->setText(footer);
 }
 
 QString VessaDonutCard::footer() const
 {
-    return static_cast<ClampedLabel *>(m_footer)->text();
+    return static_cast<DonutFooter *>(m_footer)->text();
+}
+
+void VessaDonutCard::paintEvent(QPaintEvent *event)
+{
+    VessaCard::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // Inside the outline; the bottom padding is free for the footer's second line.
+    painter.setClipRect(rect().adjusted(1, 1, -1, -1));
+    static_cast<DonutFooter *>(m_footer)->paintText(&painter);
+}
+
+bool VessaDonutCard::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // The part of the footer painted below its box shows the same tool tip.
+        auto *help = static_cast<QHelpEvent *>(event);
+        const auto *footerBox = static_cast<DonutFooter *>(m_footer);
+        if (footerBox->textRect().contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), footerBox->text(), this, footerBox->textRect().toAlignedRect());
+            return true;
+        }
+    }
+    const bool handled = VessaCard::event(event);
+    // The body may have moved the footer box inside the card without moving the box itself.
+    if (event->type() == QEvent::LayoutRequest)
+        update();
+    return handled;
 }
 
 } // namespace zorvik

@@ -1,4 +1,5 @@
 #include "platform/memory_settings_store.h"
+#include "ui/design/demo_badge.h"
 #include "ui/design/desktop_appearance.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/privacy_toggle.h"
@@ -711,22 +712,64 @@ private Q_SLOTS:
         QVERIFY(qAbs(mid.blue() - (0xA6 + 0x80) / 2) <= 3);
     }
 
+    void donutCardKeepsItsHeight_data()
+    {
+        QTest::addColumn<VessaTextSize>("size");
+        QTest::newRow("standard") << VessaTextSize::Standard;
+        QTest::newRow("larger") << VessaTextSize::Larger;
+        QTest::newRow("largest") << VessaTextSize::Largest;
+    }
+
     void donutCardKeepsItsHeight()
     {
+        QFETCH(VessaTextSize, size);
+        VessaTextPreferences::shared().setSize(size);
         auto *legend = new QWidget;
         auto *rows = new QVBoxLayout(legend);
         for (int i = 0; i < 30; ++i)
             rows->addWidget(new QLabel(QStringLiteral("Řádek %1").arg(i)));
+        auto *accessory = new QWidget;
+        auto *accessoryRow = new QHBoxLayout(accessory);
+        accessoryRow->setContentsMargins(0, 0, 0, 0);
+        accessoryRow->addWidget(new QLabel(QStringLiteral("Kč")));
+        accessoryRow->addWidget(new DemoBadge);
         const QString footer = QStringLiteral("Velmi dlouhá věta pod grafem, ").repeated(10);
-        VessaDonutCard card(QStringLiteral("Výdaje podle kategorie"), footer, nullptr, new VessaDonutRing, legend);
-        card.resize(420, 600);
+        VessaDonutCard card(QStringLiteral("Výdaje podle kategorie"), footer, accessory, new VessaDonutRing, legend);
+        // Wide enough for a one-line title at every size; a wrapped title is the screen's to avoid.
+        card.resize(560, 600);
         card.show();
         QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QApplication::processEvents();
         QCOMPARE(card.height(), 432);
-        QCOMPARE(card.chart()->size(), QSize(144, 144));
         QCOMPARE(card.legendArea()->height(), 140);
+        QCOMPARE(card.footerLabel()->height(), 26);
         QCOMPARE(card.footerLabel()->toolTip(), footer);
-        QVERIFY(card.footerLabel()->height() <= 2 * QFontMetrics(VessaTextPreferences::shared().font(12)).lineSpacing() + 1);
+
+        // Chart, legend and footer box follow one another inside the padding; nothing is cut.
+        const auto inCard = [&](QWidget *w) { return QRect(w->mapTo(&card, QPoint(0, 0)), w->size()); };
+        const QRect chart = inCard(card.chart());
+        const QRect legendArea = inCard(card.legendArea());
+        const QRect footerBox = inCard(card.footerLabel());
+        QCOMPARE(chart.size(), QSize(144, 144));
+        QVERIFY(chart.top() >= inCard(card.headerRow()).bottom() + 12);
+        QCOMPARE(legendArea.top(), chart.bottom() + 1 + 16);
+        QCOMPARE(footerBox.top(), legendArea.bottom() + 1 + 16);
+        QVERIFY(footerBox.bottom() < card.height() - 16);
+        QVERIFY(card.chart()->visibleRegion() == QRegion(card.chart()->rect()));
+
+        // Two lines are painted, the second one below the first, whatever the box holds.
+        const int lineHeight = QFontMetrics(VessaTextPreferences::shared().font(12)).lineSpacing();
+        const QImage image = card.grab().toImage();
+        const auto inked = [&](int top, int bottom) {
+            for (int y = top; y < bottom; ++y)
+                for (int x = footerBox.left(); x <= footerBox.right(); ++x)
+                    if (!sameRgb(image.pixelColor(x, y), VessaTheme::surface()))
+                        return true;
+            return false;
+        };
+        QVERIFY(inked(footerBox.top(), footerBox.top() + lineHeight));
+        QVERIFY(inked(footerBox.top() + lineHeight, footerBox.top() + 2 * lineHeight));
+        QVERIFY(!inked(footerBox.top() + 2 * lineHeight, card.height() - 1));
     }
 
     void donutRingHitTesting()
