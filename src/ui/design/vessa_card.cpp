@@ -119,13 +119,27 @@ private:
     QWidget *m_painter;
 };
 
-// The sum the ring divides among its segments; negative values count as nothing.
-double positiveTotal(const QList<VessaDonutSegment> &segments)
+// Each segment's share of the ring. Values that are not finite numbers, zero or negative
+// count as nothing; the rest are scaled by the largest before they are added, so the total
+// cannot overflow. Empty when there is nothing to draw.
+QList<double> ringShares(const QList<VessaDonutSegment> &segments)
 {
+    const auto usable = [](double value) { return std::isfinite(value) && value > 0 ? value : 0.0; };
+    double largest = 0;
+    for (const auto &segment : segments)
+        largest = std::max(largest, usable(segment.value));
+    if (largest <= 0)
+        return {};
+    QList<double> shares;
+    shares.reserve(segments.size());
     double total = 0;
-    for (const auto &s : segments)
-        total += qMax(0.0, s.value);
-    return total;
+    for (const auto &segment : segments) {
+        shares << usable(segment.value) / largest;
+        total += shares.last();
+    }
+    for (double &share : shares)
+        share /= total;
+    return shares;
 }
 
 } // namespace
@@ -328,18 +342,18 @@ std::optional<int> VessaDonutRing::segmentAt(const QPointF &point) const
     const qreal distance = std::hypot(d.x(), d.y());
     if (radius <= 0 || distance < innerRadiusRatio * radius || distance > radius)
         return std::nullopt;
-    const double total = positiveTotal(m_segments);
-    if (total <= 0)
+    const QList<double> shares = ringShares(m_segments);
+    if (shares.isEmpty())
         return std::nullopt;
     // Clockwise from twelve o'clock, as the ring is drawn.
     double angle = std::atan2(d.x(), -d.y());
     if (angle < 0)
         angle += 2 * std::numbers::pi;
-    const double position = angle / (2 * std::numbers::pi) * total;
+    const double position = angle / (2 * std::numbers::pi);
     double running = 0;
-    for (int i = 0; i < m_segments.size(); ++i) {
-        running += qMax(0.0, m_segments[i].value);
-        if (position < running)
+    for (int i = 0; i < shares.size(); ++i) {
+        running += shares[i];
+        if (shares[i] > 0 && position < running)
             return i;
     }
     return std::nullopt;
@@ -347,8 +361,8 @@ std::optional<int> VessaDonutRing::segmentAt(const QPointF &point) const
 
 void VessaDonutRing::paintEvent(QPaintEvent *)
 {
-    const double total = positiveTotal(m_segments);
-    if (total <= 0)
+    const QList<double> shares = ringShares(m_segments);
+    if (shares.isEmpty())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -359,16 +373,16 @@ void VessaDonutRing::paintEvent(QPaintEvent *)
     // The inset is a length along the arc; in degrees it depends on the radius.
     const qreal outerInset = qRadiansToDegrees(angularInset / outer);
     const qreal innerInset = qRadiansToDegrees(angularInset / inner);
-    const bool single = std::count_if(m_segments.begin(), m_segments.end(), [](const auto &s) { return s.value > 0; }) == 1;
+    const bool single = std::count_if(shares.begin(), shares.end(), [](double share) { return share > 0; }) == 1;
     double running = 0;
-    for (int i = 0; i < m_segments.size(); ++i) {
-        const double value = qMax(0.0, m_segments[i].value);
-        if (value <= 0)
+    for (int i = 0; i < shares.size(); ++i) {
+        const double share = shares[i];
+        if (share <= 0)
             continue;
         // Qt measures counter-clockwise from three o'clock; the ring runs clockwise from twelve.
-        const qreal start = 90.0 - running / total * 360.0;
-        const qreal span = -value / total * 360.0;
-        running += value;
+        const qreal start = 90.0 - running * 360.0;
+        const qreal span = -share * 360.0;
+        running += share;
         QPainterPath path;
         if (single) {
             path.addEllipse(plot);

@@ -21,6 +21,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <cmath>
+#include <limits>
 
 using namespace zorvik;
 using A = VessaResolvedAppearance;
@@ -28,6 +30,7 @@ using A = VessaResolvedAppearance;
 Q_DECLARE_METATYPE(zorvik::VessaAppearance)
 Q_DECLARE_METATYPE(zorvik::VessaResolvedAppearance)
 Q_DECLARE_METATYPE(zorvik::VessaTextSize)
+Q_DECLARE_METATYPE(QList<zorvik::VessaDonutSegment>)
 
 namespace {
 QColor centrePixel(QWidget *widget)
@@ -770,6 +773,48 @@ private Q_SLOTS:
         QVERIFY(inked(footerBox.top(), footerBox.top() + lineHeight));
         QVERIFY(inked(footerBox.top() + lineHeight, footerBox.top() + 2 * lineHeight));
         QVERIFY(!inked(footerBox.top() + 2 * lineHeight, card.height() - 1));
+    }
+
+    // Unusable values count as nothing; the rest still make a ring, even when their sum
+    // would not fit in a double.
+    void donutRingSkipsUnusableValues_data()
+    {
+        using S = VessaDonutSegment;
+        using T = VessaTheme::Token;
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::addColumn<QList<VessaDonutSegment>>("segments");
+        QTest::addColumn<int>("at90");
+        QTest::addColumn<int>("at300");
+        QTest::newRow("an infinite slice") << QList<S>{{inf, T::Teal}, {30, T::Brand}} << 1 << 1;
+        QTest::newRow("total overflows") << QList<S>{{1e308, T::Teal}, {1e308, T::Brand}} << 0 << 1;
+        QTest::newRow("not a number and negative")
+            << QList<S>{{nan, T::Teal}, {-10, T::Cyan}, {30, T::Brand}, {10, T::Warning}} << 2 << 3;
+        QTest::newRow("nothing usable") << QList<S>{{inf, T::Teal}, {-inf, T::Brand}, {nan, T::Cyan}} << -1 << -1;
+    }
+
+    void donutRingSkipsUnusableValues()
+    {
+        QFETCH(QList<VessaDonutSegment>, segments);
+        QFETCH(int, at90);
+        QFETCH(int, at300);
+        VessaDonutRing ring;
+        ring.resize(144, 144);
+        ring.setSegments(segments);
+        const QImage image = ring.grab().toImage();
+        const QColor empty = image.pixelColor(0, 0);
+        // Clockwise from twelve o'clock, half way across the ring.
+        const auto check = [&](qreal degrees, int expected) {
+            const qreal radians = qDegreesToRadians(degrees);
+            const QPointF point(72 + 62 * std::sin(radians), 72 - 62 * std::cos(radians));
+            const std::optional<int> hit = ring.segmentAt(point);
+            if (expected < 0)
+                return !hit && image.pixelColor(point.toPoint()) == empty;
+            return hit == expected
+                && sameRgb(image.pixelColor(point.toPoint()), VessaTheme::color(segments[expected].color));
+        };
+        QVERIFY(check(90, at90));
+        QVERIFY(check(300, at300));
     }
 
     void donutRingHitTesting()
