@@ -1,5 +1,6 @@
 #include "ui/design/vessa_card.h"
 
+#include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_painting.h"
 #include "ui/design/vessa_text_preferences.h"
 
@@ -22,8 +23,16 @@ namespace {
 
 // The bar before a card title; decoration only.
 class AccentBar final : public QWidget {
+    Q_OBJECT
+
 public:
-    explicit AccentBar(QWidget *parent) : QWidget(parent) { setFixedSize(4, 18); }
+    explicit AccentBar(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("card-accent-bar"));
+        setFixedSize(4, 18);
+        vessaHideFromAccessibility(this);
+    }
     VessaTheme::Token token = VessaTheme::Token::Brand;
 
 protected:
@@ -298,6 +307,7 @@ VessaDivider::VessaDivider(QWidget *parent)
 {
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    vessaHideFromAccessibility(this);
 }
 
 void VessaDivider::paintEvent(QPaintEvent *)
@@ -497,3 +507,5 @@ bool VessaDonutCard::event(QEvent *event)
 }
 
 } // namespace zorvik
+
+#include "vessa_card.moc"

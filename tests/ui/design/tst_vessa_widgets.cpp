@@ -636,21 +636,73 @@ private Q_SLOTS:
         QVERIFY(field->hasFocus());
     }
 
+    void privacyToggleNamesItsState_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("off") << false << QStringLiteral("Skrýt soukromé údaje") << QStringLiteral("Vypnuto, údaje viditelné");
+        QTest::newRow("on") << true << QStringLiteral("Zobrazit soukromé údaje") << QStringLiteral("Zapnuto, údaje skryté");
+    }
+
     void privacyToggleNamesItsState()
     {
+        QFETCH(bool, on);
+        QFETCH(QString, title);
+        QFETCH(QString, value);
         PrivacyToggle toggle;
+        PrivacyPreferences::shared().setEnabled(on);
         QCOMPARE(toggle.objectName(), QStringLiteral("privacy-toggle"));
-        QCOMPARE(toggle.accessibleName(), QStringLiteral("Režim soukromí"));
-        QCOMPARE(toggle.toolTip(), QStringLiteral("Skrýt soukromé údaje · Ctrl+Shift+H"));
-        toggle.click();
-        QVERIFY(PrivacyPreferences::shared().isEnabled());
-        QVERIFY(toggle.isChecked());
-        QCOMPARE(toggle.text(), QStringLiteral("Zobrazit soukromé údaje"));
-        QCOMPARE(toggle.toolTip(), QStringLiteral("Zobrazit soukromé údaje · Ctrl+Shift+H"));
-        QCOMPARE(toggle.accessibleDescription(), QStringLiteral("Zapnuto, údaje skryté"));
-        PrivacyPreferences::shared().setEnabled(false);
-        QVERIFY(!toggle.isChecked());
-        QCOMPARE(toggle.accessibleDescription(), QStringLiteral("Vypnuto, údaje viditelné"));
+        QCOMPARE(toggle.isChecked(), on);
+        QCOMPARE(toggle.text(), title);
+        QCOMPARE(toggle.toolTip(), title + QStringLiteral(" · Ctrl+Shift+H"));
+        // Assistive tools hear the name, then the state as the value and the checked flag.
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&toggle);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Režim soukromí"));
+        QCOMPARE(accessible->text(QAccessible::Value), value);
+        QVERIFY(!accessible->text(QAccessible::Description).contains(value));
+        QVERIFY(accessible->state().checkable);
+        QCOMPARE(bool(accessible->state().checked), on);
+
+        // Switching it through the accessibility action works like a click.
+        QAccessibleActionInterface *actions = accessible->actionInterface();
+        QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(PrivacyPreferences::shared().isEnabled(), !on);
+        QCOMPARE(bool(accessible->state().checked), !on);
+    }
+
+    // Decorations say nothing to assistive tools; the card title next to the bar still does.
+    void decorationsAreSilent()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *mark = new VessaMark(64);
+        auto *card = new VessaCard;
+        card->setTitle(QStringLiteral("Výdaje"));
+        card->setAccent(VessaTheme::Token::Warning);
+        auto *divider = new VessaDivider;
+        layout->addWidget(mark);
+        layout->addWidget(card);
+        layout->addWidget(divider);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QList<QWidget *> decorations = {mark, divider};
+        // The bar is the header's 4-pixel-wide child.
+        for (auto *child : card->headerRow()->findChildren<QWidget *>())
+            if (child->isVisible() && child->width() == 4)
+                decorations << child;
+        QCOMPARE(decorations.size(), 3);
+        for (QWidget *decoration : std::as_const(decorations)) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(decoration);
+            QVERIFY(accessible);
+            QVERIFY2(accessible->state().invisible, qPrintable(decoration->objectName()));
+            QVERIFY(accessible->text(QAccessible::Name).isEmpty());
+        }
+        QAccessibleInterface *title = QAccessible::queryAccessibleInterface(card->titleLabel());
+        QVERIFY(!title->state().invisible);
+        QCOMPARE(title->text(QAccessible::Name), QStringLiteral("Výdaje"));
     }
 
     void cardHeights_data()
