@@ -8,6 +8,7 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_focus_ring.h"
+#include "ui/design/vessa_row_button.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
@@ -703,6 +704,31 @@ private Q_SLOTS:
         QAccessibleInterface *title = QAccessible::queryAccessibleInterface(card->titleLabel());
         QVERIFY(!title->state().invisible);
         QCOMPARE(title->text(QAccessible::Name), QStringLiteral("Výdaje"));
+    }
+
+    void rowKeepsHoverWhilePressedOutside()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *row = new VessaRowButton;
+        row->setFixedHeight(26);
+        layout->addWidget(row);
+        layout->addWidget(new QLabel(QStringLiteral("pod")));
+        window.resize(200, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint inside(20, 13);
+        const QPoint outside(20, 70);
+
+        QTest::mousePress(row, Qt::LeftButton, {}, inside);
+        QTest::mouseMove(row, outside);
+        QVERIFY(!row->isDown());
+        QVERIFY(row->showsHover());
+        const QImage pressed = row->grab().toImage();
+        QVERIFY(!sameRgb(pressed.pixelColor(row->width() / 2, 13), window.palette().color(QPalette::Window)));
+
+        QTest::mouseRelease(row, Qt::LeftButton, {}, outside);
+        QVERIFY(!row->showsHover());
     }
 
     void cardHeights_data()
