@@ -146,12 +146,15 @@ VessaRowButton *legendRow(T color, const QString &title, const QString &share, c
     dot->setFixedSize(6, 6);
     layout->addWidget(dot);
     layout->addWidget(label(title, 12), 1);
+    // Figures stay on one line and take the room they need at every text size.
     auto *s = label(share, 12, T::SecondaryText);
-    s->setFixedWidth(48);
+    s->setWordWrap(false);
+    s->setMinimumWidth(48);
     s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(s);
     auto *a = label(amount, 12);
-    a->setFixedWidth(88);
+    a->setWordWrap(false);
+    a->setMinimumWidth(88);
     a->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(a);
     return row;

@@ -1,5 +1,6 @@
 #include "ui/design/demo_badge.h"
 
+#include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_painting.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -111,6 +112,8 @@ VessaMark::VessaMark(qreal size, QWidget *parent)
 {
     setFixedSize(qCeil(size), qCeil(size));
     setObjectName(QStringLiteral("vessa-mark"));
+    // Decoration: the window's title already names the application.
+    vessaHideFromAccessibility(this);
 }
 
 void VessaMark::paintEvent(QPaintEvent *)

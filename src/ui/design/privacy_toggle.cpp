@@ -4,13 +4,75 @@
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_theme.h"
 
+#include <QAccessibleWidget>
+
 namespace zorvik {
+
+namespace {
+// A toggle button whose state is spoken as its value ("Zapnuto, údaje skryté"), next to
+// the checked state, rather than tucked away in the description.
+class PrivacyToggleAccessible final : public QAccessibleWidget {
+public:
+    explicit PrivacyToggleAccessible(PrivacyToggle *toggle)
+        : QAccessibleWidget(toggle, QAccessible::Button)
+    {
+    }
+
+    PrivacyToggle *toggle() const { return static_cast<PrivacyToggle *>(widget()); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = toggle()->isChecked();
+        state.pressed = toggle()->isDown();
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return toggle()->accessibleValue();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names << pressAction() << toggleAction();
+        return names;
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (!widget()->isEnabled())
+            return;
+        if (name == pressAction() || name == toggleAction())
+            toggle()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface *privacyToggleFactory(const QString &, QObject *object)
+{
+    if (auto *toggle = qobject_cast<PrivacyToggle *>(object))
+        return new PrivacyToggleAccessible(toggle);
+    return nullptr;
+}
+} // namespace
 
 PrivacyToggle::PrivacyToggle(bool iconOnly, PrivacyPreferences *privacy, QWidget *parent)
     : QToolButton(parent)
     , m_privacy(privacy ? privacy : &PrivacyPreferences::shared())
     , m_iconOnly(iconOnly)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(privacyToggleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("privacy-toggle"));
     setAccessibleName(QStringLiteral("Režim soukromí"));
     setCheckable(true);
@@ -41,7 +103,8 @@ void PrivacyToggle::refresh()
     setText(title());
     setIcon(VessaSymbols::icon(on ? QStringLiteral("eye.slash") : QStringLiteral("eye"), VessaTheme::text(), 16));
     setToolTip(title() + shortcutSuffix);
-    setAccessibleDescription(accessibleValue());
+    QAccessibleValueChangeEvent event(this, accessibleValue());
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace zorvik

@@ -11,4 +11,10 @@ namespace zorvik {
 // identifier.
 void vessaSetIdentifier(QWidget *widget, const QString &identifier, const QString &label = {});
 
+// Keeps a decoration out of what assistive tools announce: it reports itself invisible,
+// nameless and without children. Call from the constructor of one of the application's
+// own widget classes (one with Q_OBJECT): for a class of the toolkit, the toolkit's own
+// description takes precedence.
+void vessaHideFromAccessibility(QWidget *widget);
+
 } // namespace zorvik

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QPointer>
 
 namespace zorvik {
 
@@ -67,7 +68,8 @@ private:
     Kind m_kind;
     VessaButtonRole m_role = VessaButtonRole::None;
     QString m_symbol;
-    VessaFocusRing *m_ring = nullptr;
+    // Lives in the window, which may go first.
+    QPointer<VessaFocusRing> m_ring;
 };
 
 class VessaPrimaryButton : public VessaButton {

@@ -1,14 +1,17 @@
 #include "ui/design/vessa_card.h"
 
+#include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_painting.h"
 #include "ui/design/vessa_text_preferences.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtMath>
 #include <cmath>
@@ -20,8 +23,16 @@ namespace {
 
 // The bar before a card title; decoration only.
 class AccentBar final : public QWidget {
+    Q_OBJECT
+
 public:
-    explicit AccentBar(QWidget *parent) : QWidget(parent) { setFixedSize(4, 18); }
+    explicit AccentBar(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("card-accent-bar"));
+        setFixedSize(4, 18);
+        vessaHideFromAccessibility(this);
+    }
     VessaTheme::Token token = VessaTheme::Token::Brand;
 
 protected:
@@ -35,20 +46,17 @@ protected:
     }
 };
 
-// Text cut to a number of lines, the last one ending in "…" when cut; the whole text
-// stays reachable as the tool tip.
-class ClampedLabel final : public QWidget {
+// The footer's box: exactly its fixed height in the layout, holding the text, its tool tip
+// and accessible name. The card paints the text, so a second line may run on into the
+// card's bottom padding instead of pushing the chart out of the card.
+class DonutFooter final : public QWidget {
 public:
-    ClampedLabel(int maxLines, qreal baseSize, qreal minHeight, QWidget *parent)
-        : QWidget(parent), m_maxLines(maxLines), m_baseSize(baseSize), m_minHeight(minHeight)
+    DonutFooter(int maxLines, qreal baseSize, qreal boxHeight, QWidget *painter, QWidget *parent)
+        : QWidget(parent), m_maxLines(maxLines), m_baseSize(baseSize), m_painter(painter)
     {
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, [this] {
-            updateGeometry();
-            update();
-        });
+        setFixedHeight(qCeil(boxHeight));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, [this] { repaintText(); });
     }
 
     void setText(const QString &text)
@@ -56,8 +64,7 @@ public:
         m_text = text;
         setToolTip(text);
         setAccessibleName(text);
-        updateGeometry();
-        update();
+        repaintText();
     }
     QString text() const { return m_text; }
 
@@ -87,44 +94,61 @@ public:
     }
 
     QFont textFont() const { return VessaTextPreferences::shared().font(m_baseSize); }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
+
+    // Where the lines go, in the painting widget's coordinates.
+    QRectF textRect() const
     {
         const qreal lineHeight = QFontMetricsF(textFont()).lineSpacing();
-        return qMax(qCeil(m_minHeight), qCeil(lines(width).size() * lineHeight));
+        return QRectF(mapTo(m_painter, QPoint(0, 0)), QSizeF(width(), lines(width()).size() * lineHeight));
     }
-    QSize sizeHint() const override { return {200, heightForWidth(200)}; }
-    QSize minimumSizeHint() const override { return {0, qCeil(m_minHeight)}; }
 
-protected:
-    void paintEvent(QPaintEvent *) override
+    void paintText(QPainter *painter) const
     {
-        QPainter painter(this);
         const QFont font = textFont();
-        painter.setFont(font);
-        painter.setPen(VessaTheme::secondaryText());
+        painter->setFont(font);
+        painter->setPen(VessaTheme::secondaryText());
         const QFontMetricsF metrics(font);
-        qreal y = 0;
+        QPointF origin = textRect().topLeft();
         for (const QString &line : lines(width())) {
-            painter.drawText(QPointF(0, y + metrics.ascent()), line);
-            y += metrics.lineSpacing();
+            painter->drawText(origin + QPointF(0, metrics.ascent()), line);
+            origin.ry() += metrics.lineSpacing();
         }
     }
 
+protected:
+    void moveEvent(QMoveEvent *) override { repaintText(); }
+    void resizeEvent(QResizeEvent *) override { repaintText(); }
+
 private:
+    void repaintText() { m_painter->update(); }
+
     QString m_text;
     int m_maxLines;
     qreal m_baseSize;
-    qreal m_minHeight;
+    QWidget *m_painter;
 };
 
-// The sum the ring divides among its segments; negative values count as nothing.
-double positiveTotal(const QList<VessaDonutSegment> &segments)
+// Each segment's share of the ring. Values that are not finite numbers, zero or negative
+// count as nothing; the rest are scaled by the largest before they are added, so the total
+// cannot overflow. Empty when there is nothing to draw.
+QList<double> ringShares(const QList<VessaDonutSegment> &segments)
 {
+    const auto usable = [](double value) { return std::isfinite(value) && value > 0 ? value : 0.0; };
+    double largest = 0;
+    for (const auto &segment : segments)
+        largest = std::max(largest, usable(segment.value));
+    if (largest <= 0)
+        return {};
+    QList<double> shares;
+    shares.reserve(segments.size());
     double total = 0;
-    for (const auto &s : segments)
-        total += qMax(0.0, s.value);
-    return total;
+    for (const auto &segment : segments) {
+        shares << usable(segment.value) / largest;
+        total += shares.last();
+    }
+    for (double &share : shares)
+        share /= total;
+    return shares;
 }
 
 } // namespace
@@ -283,6 +307,7 @@ VessaDivider::VessaDivider(QWidget *parent)
 {
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    vessaHideFromAccessibility(this);
 }
 
 void VessaDivider::paintEvent(QPaintEvent *)
@@ -327,18 +352,18 @@ std::optional<int> VessaDonutRing::segmentAt(const QPointF &point) const
     const qreal distance = std::hypot(d.x(), d.y());
     if (radius <= 0 || distance < innerRadiusRatio * radius || distance > radius)
         return std::nullopt;
-    const double total = positiveTotal(m_segments);
-    if (total <= 0)
+    const QList<double> shares = ringShares(m_segments);
+    if (shares.isEmpty())
         return std::nullopt;
     // Clockwise from twelve o'clock, as the ring is drawn.
     double angle = std::atan2(d.x(), -d.y());
     if (angle < 0)
         angle += 2 * std::numbers::pi;
-    const double position = angle / (2 * std::numbers::pi) * total;
+    const double position = angle / (2 * std::numbers::pi);
     double running = 0;
-    for (int i = 0; i < m_segments.size(); ++i) {
-        running += qMax(0.0, m_segments[i].value);
-        if (position < running)
+    for (int i = 0; i < shares.size(); ++i) {
+        running += shares[i];
+        if (shares[i] > 0 && position < running)
             return i;
     }
     return std::nullopt;
@@ -346,8 +371,8 @@ std::optional<int> VessaDonutRing::segmentAt(const QPointF &point) const
 
 void VessaDonutRing::paintEvent(QPaintEvent *)
 {
-    const double total = positiveTotal(m_segments);
-    if (total <= 0)
+    const QList<double> shares = ringShares(m_segments);
+    if (shares.isEmpty())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -358,16 +383,16 @@ void VessaDonutRing::paintEvent(QPaintEvent *)
     // The inset is a length along the arc; in degrees it depends on the radius.
     const qreal outerInset = qRadiansToDegrees(angularInset / outer);
     const qreal innerInset = qRadiansToDegrees(angularInset / inner);
-    const bool single = std::count_if(m_segments.begin(), m_segments.end(), [](const auto &s) { return s.value > 0; }) == 1;
+    const bool single = std::count_if(shares.begin(), shares.end(), [](double share) { return share > 0; }) == 1;
     double running = 0;
-    for (int i = 0; i < m_segments.size(); ++i) {
-        const double value = qMax(0.0, m_segments[i].value);
-        if (value <= 0)
+    for (int i = 0; i < shares.size(); ++i) {
+        const double share = shares[i];
+        if (share <= 0)
             continue;
         // Qt measures counter-clockwise from three o'clock; the ring runs clockwise from twelve.
-        const qreal start = 90.0 - running / total * 360.0;
-        const qreal span = -value / total * 360.0;
-        running += value;
+        const qreal start = 90.0 - running * 360.0;
+        const qreal span = -share * 360.0;
+        running += share;
         QPainterPath path;
         if (single) {
             path.addEllipse(plot);
@@ -434,23 +459,53 @@ VessaDonutCard::VessaDonutCard(const QString &title, const QString &footer, QWid
     m_legendArea = scroll;
     column->addWidget(scroll);
 
-    auto *footerLabel = new ClampedLabel(2, footerSize, footerHeight, body);
-    footerLabel->setObjectName(QStringLiteral("donut-footer"));
-    footerLabel->setText(footer);
-    m_footer = footerLabel;
-    column->addWidget(footerLabel);
+    auto *footerBox = new DonutFooter(2, footerSize, footerHeight, this, body);
+    footerBox->setObjectName(QStringLiteral("donut-footer"));
+    footerBox->setText(footer);
+    m_footer = footerBox;
+    column->addWidget(footerBox);
     column->addStretch(1);
     setContent(body);
 }
 
 void VessaDonutCard::setFooter(const QString &footer)
 {
-    static_cast<ClampedLabel *>(m_footer)->setText(footer);
+    static_cast<DonutFooter *>(m_footer)->setText(footer);
 }
 
 QString VessaDonutCard::footer() const
 {
-    return static_cast<ClampedLabel *>(m_footer)->text();
+    return static_cast<DonutFooter *>(m_footer)->text();
+}
+
+void VessaDonutCard::paintEvent(QPaintEvent *event)
+{
+    VessaCard::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // Inside the outline; the bottom padding is free for the footer's second line.
+    painter.setClipRect(rect().adjusted(1, 1, -1, -1));
+    static_cast<DonutFooter *>(m_footer)->paintText(&painter);
+}
+
+bool VessaDonutCard::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // The part of the footer painted below its box shows the same tool tip.
+        auto *help = static_cast<QHelpEvent *>(event);
+        const auto *footerBox = static_cast<DonutFooter *>(m_footer);
+        if (footerBox->textRect().contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), footerBox->text(), this, footerBox->textRect().toAlignedRect());
+            return true;
+        }
+    }
+    const bool handled = VessaCard::event(event);
+    // The body may have moved the footer box inside the card without moving the box itself.
+    if (event->type() == QEvent::LayoutRequest)
+        update();
+    return handled;
 }
 
 } // namespace zorvik
+
+#include "vessa_card.moc"

@@ -144,7 +144,13 @@ public:
     QWidget *chart() const { return m_chart; }
     QWidget *legend() const { return m_legend; }
     QWidget *legendArea() const { return m_legendArea; }
+    // The footer's box, exactly footerHeight high; the card paints its text, whose second
+    // line may run into the bottom padding.
     QWidget *footerLabel() const { return m_footer; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QWidget *m_chart;

@@ -5,6 +5,7 @@
 
 #include <QChildEvent>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace zorvik {
@@ -70,6 +71,43 @@ void VessaRowButton::focusInEvent(QFocusEvent *event)
 void VessaRowButton::focusOutEvent(QFocusEvent *event)
 {
     QAbstractButton::focusOutEvent(event);
+    update();
+}
+
+void VessaRowButton::mousePressEvent(QMouseEvent *event)
+{
+    QAbstractButton::mousePressEvent(event);
+    // The button itself lets go of "down" as soon as the pointer leaves the row.
+    if (event->button() == Qt::LeftButton && isDown())
+        setMousePressed(true);
+}
+
+void VessaRowButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        setMousePressed(false);
+    QAbstractButton::mouseReleaseEvent(event);
+}
+
+void VessaRowButton::hideEvent(QHideEvent *event)
+{
+    QAbstractButton::hideEvent(event);
+    setMousePressed(false);
+}
+
+void VessaRowButton::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    // A disabled row hears no release.
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        setMousePressed(false);
+}
+
+void VessaRowButton::setMousePressed(bool pressed)
+{
+    if (pressed == m_mousePressed)
+        return;
+    m_mousePressed = pressed;
     update();
 }
 

@@ -16,7 +16,8 @@ public:
 
     explicit VessaRowButton(QWidget *parent = nullptr);
 
-    bool showsHover() const { return isDown() || underMouse(); }
+    // Also while a press that began on the row is dragged outside it.
+    bool showsHover() const { return m_mousePressed || isDown() || underMouse(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -28,6 +29,15 @@ protected:
     void leaveEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void setMousePressed(bool pressed);
+
+    bool m_mousePressed = false;
 };
 
 } // namespace zorvik
