@@ -48,8 +48,12 @@ public:
                         : fallback       ? fallback(request)
                                          : Answer{VurAPIError::networkUnavailable(), 0};
         bool elapsed = true;
-        if (answer.seconds > 0)
-            elapsed = co_await m_clock.sleep(answer.seconds, ignoresCancel ? CancellationToken() : cancel);
+        if (answer.seconds > 0) {
+            // Into locals first: a temporary inside a co_await expression is freed twice by GCC 12.
+            const CancellationToken downloadCancel = ignoresCancel ? CancellationToken() : cancel;
+            const bool slept = co_await m_clock.sleep(answer.seconds, downloadCancel);
+            elapsed = slept;
+        }
         m_gate.finish(tokenID);
         if (!elapsed || (!ignoresCancel && cancel.isCancelled()))
             throw OperationCancelled();

@@ -141,8 +141,8 @@ void VurSyncService::clearShownHistory()
     setSubscriptionDetails({});
 }
 
-// The gate is asked after the activation has finished, so that a later activation
-// or a cancel in between drops this answer.
+// The gate is asked after the activation has finished, so that a later activation,
+// a cancel or a run started in between drops this answer.
 void VurSyncService::queryNextAllowed(const QString &tokenID)
 {
     if (!m_client)
@@ -151,7 +151,8 @@ void VurSyncService::queryNextAllowed(const QString &tokenID)
     QPointer<VurSyncService> self(this);
     [](QPointer<VurSyncService> self, QString tokenID, qint64 generation) -> QCoro::Task<> {
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        if (!self || self->m_generation != generation)
+        // A run started since publishes its own waits; the answer would hide its progress.
+        if (!self || self->m_generation != generation || self->m_isSyncRunning)
             co_return;
         const Instant date = self->m_client->nextAllowed(tokenID);
         self->setNextRequestAt(date);

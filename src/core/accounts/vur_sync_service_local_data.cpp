@@ -46,23 +46,36 @@ void VurSyncService::clearLocalData()
         if (!m_history)
             throw VurHistoryError::unreadable();
         m_history->clear();
-        // The history is gone already, so the remaining steps still run when the
-        // choices stay behind; the clear then ends as failed rather than done.
-        const bool choicesCleared = SubscriptionDecisionStore(*m_preferences, *m_clock).clearAll();
+    } catch (...) {
+        setState(VurSyncState::failed(storeWriteSentence));
+        return;
+    }
+
+    // The history is gone already, so every remaining step runs even when one fails
+    // (choices left behind, a registry that cannot forget its dates): otherwise the
+    // shown data and the binding would still describe the erased history. The clear
+    // then ends as failed rather than done.
+    bool complete = SubscriptionDecisionStore(*m_preferences, *m_clock).clearAll();
+    try {
         if (m_onClearHistory)
             m_onClearHistory();
-        try {
-            if (const auto storage = activeBookmarkStorage())
-                storage->remove();
-        } catch (...) {
-            // The store's bookmarks are gone with the history: a binding left behind
-            // matches nothing.
-        }
-        setActiveTokenID(std::nullopt);
-        reloadHistory();
-        if (!choicesCleared)
-            throw VurHistoryError::writeFailed();
     } catch (...) {
+        complete = false;
+    }
+    try {
+        if (const auto storage = activeBookmarkStorage())
+            storage->remove();
+    } catch (...) {
+        // The store's bookmarks are gone with the history: a binding left behind
+        // matches nothing.
+    }
+    setActiveTokenID(std::nullopt);
+    try {
+        reloadHistory();
+    } catch (...) {
+        complete = false;
+    }
+    if (!complete) {
         setState(VurSyncState::failed(storeWriteSentence));
         return;
     }

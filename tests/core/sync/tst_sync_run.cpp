@@ -125,6 +125,7 @@ private:
     QList<std::pair<VurAccount, std::optional<Instant>>> synced;
     QList<VurSyncState> states;
     std::unique_ptr<VurSyncService> service;
+    std::optional<LocalVurAccount> local;
 
     void makeService()
     {
@@ -149,6 +150,7 @@ private:
             return fake;
         };
         d.activeBookmark = [this]() -> std::shared_ptr<VurBookmarkStorage> { return binding; };
+        d.activeAccount = [this] { return local; };
         d.validateAccount = [this](const VurAccount &) {
             if (validateError)
                 std::rethrow_exception(validateError);
@@ -228,6 +230,7 @@ private Q_SLOTS:
         keychainError = nullptr;
         binding = std::make_shared<FlakyBookmarkStorage>();
         validateError = syncedError = nullptr;
+        local.reset();
         service.reset();
     }
 
@@ -690,6 +693,24 @@ private Q_SLOTS:
         QVERIFY(!service->importingHistory());
         QVERIFY(!service->isSyncRunning());
         QVERIFY(!service->historyImportNotice());
+    }
+
+    void aRunStartedRightAfterASwitchKeepsShowingItsProgress()
+    {
+        makeService();
+        LocalVurAccount account;
+        account.tokenFingerprint = VurSecret::fingerprint(tokenA);
+        local = account;
+        client->script = {ok(statement({"n1"}), 5)};
+
+        service->activateAccount();
+        const auto done = launch(service->startSync());
+        QTest::qWait(20); // the switch's question to the gate is answered meanwhile
+
+        QCOMPARE(service->state(), VurSyncState::syncing());
+        clock->advance(5);
+        QVERIFY(*done);
+        QCOMPARE(service->state(), VurSyncState::success(now.addingSeconds(5)));
     }
 
     void aTokenReplacedDuringTheDownloadEndsIdle()

@@ -556,6 +556,7 @@ private Q_SLOTS:
         }
         historyClearFails = failure == 2;
         prefs.failWrites = failure == 4;
+        binding->value = VurBookmarkBinding{QString(64, 'c'), QString(64, 'a'), QStringLiteral("rev")};
         VurSyncServiceTester::startRun(*service, false);
         const CancellationToken run = VurSyncServiceTester::runToken(*service);
         const qint64 generation = service->generation();
@@ -569,6 +570,12 @@ private Q_SLOTS:
         QCOMPARE(service->localDataNotice(), std::nullopt);
         if (failure == 1)
             QCOMPARE(store->current().transactions.size(), 5);
+        if (failure == 2 || failure == 4) {
+            // The history is erased already: what is shown and the binding follow it.
+            QVERIFY(service->transactions().isEmpty());
+            QVERIFY(!service->activeTokenID());
+            QVERIFY(!binding->value);
+        }
     }
 
     // ---- end to end on the real store
