@@ -73,12 +73,17 @@ void TestHistoryCrash::killedWriterLeavesOneWholeUpsert()
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(childFlag), path});
         QVERIFY(child.waitForStarted());
-        QTest::qWait(int(random.bounded(40, 220)));
+        // Start-up time varies a lot between machines: let the writer commit once, then
+        // kill it at a random moment of its work.
+        QVERIFY2(child.waitForReadyRead(60000), "the writer never committed");
+        QByteArray output = child.readAllStandardOutput();
+        QTest::qWait(int(random.bounded(0, 180)));
         child.kill(); // SIGKILL
         QVERIFY(child.waitForFinished());
+        output += child.readAllStandardOutput();
 
         qint64 reported = state;
-        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        for (const QByteArray &line : output.split('\n')) {
             if (!line.isEmpty())
                 reported = line.toLongLong();
         }
