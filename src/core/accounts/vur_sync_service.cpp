@@ -298,50 +298,44 @@ void VurSyncService::setStoredHistory(const StoredVurHistory &history)
     Q_EMIT storedHistoryChanged();
 }
 
-#define ZORVIK_SETTER(Name, Type, field, signal)                                                              \
-    void VurSyncService::Name(const Type &value)                                                                \
+// Param is the setter's whole parameter type, as declared in the header.
+#define ZORVIK_SETTER(Name, Param, field, signal)                                                             \
+    void VurSyncService::Name(Param value)                                                                      \
     {                                                                                                          \
         if (assign(field, value))                                                                              \
             Q_EMIT signal();                                                                                   \
     }
 
-ZORVIK_SETTER(setState, VurSyncState, m_state, stateChanged)
-ZORVIK_SETTER(setAccount, OptionalVurAccount, m_account, accountChanged)
-ZORVIK_SETTER(setTransactions, VurTransactionList, m_transactions, transactionsChanged)
-ZORVIK_SETTER(setLastSuccess, OptionalInstant, m_lastSuccess, lastSuccessChanged)
-ZORVIK_SETTER(setNextRequestAt, OptionalInstant, m_nextRequestAt, nextRequestAtChanged)
-ZORVIK_SETTER(setLocalDataNotice, OptionalText, m_localDataNotice, localDataNoticeChanged)
-ZORVIK_SETTER(setCategories, CategoryValueList, m_categories, categoriesChanged)
-ZORVIK_SETTER(setSortingRules, RuleValueList, m_sortingRules, sortingRulesChanged)
-ZORVIK_SETTER(setManualReserves, ManualReserveMap, m_manualReserves, manualReservesChanged)
-ZORVIK_SETTER(setReserveNotice, OptionalText, m_reserveNotice, reserveNoticeChanged)
-ZORVIK_SETTER(setReserveError, OptionalText, m_reserveError, reserveErrorChanged)
-ZORVIK_SETTER(setCategoryError, OptionalText, m_categoryError, categoryErrorChanged)
-ZORVIK_SETTER(setCategoryNotice, OptionalText, m_categoryNotice, categoryNoticeChanged)
-ZORVIK_SETTER(setSubscriptionDecisions, SubscriptionDecisionMap, m_subscriptionDecisions,
+ZORVIK_SETTER(setState, const VurSyncState &, m_state, stateChanged)
+ZORVIK_SETTER(setAccount, const OptionalVurAccount &, m_account, accountChanged)
+ZORVIK_SETTER(setTransactions, const VurTransactionList &, m_transactions, transactionsChanged)
+ZORVIK_SETTER(setLastSuccess, const OptionalInstant &, m_lastSuccess, lastSuccessChanged)
+ZORVIK_SETTER(setNextRequestAt, const OptionalInstant &, m_nextRequestAt, nextRequestAtChanged)
+ZORVIK_SETTER(setLocalDataNotice, const OptionalText &, m_localDataNotice, localDataNoticeChanged)
+ZORVIK_SETTER(setCategories, const CategoryValueList &, m_categories, categoriesChanged)
+ZORVIK_SETTER(setSortingRules, const RuleValueList &, m_sortingRules, sortingRulesChanged)
+ZORVIK_SETTER(setManualReserves, const ManualReserveMap &, m_manualReserves, manualReservesChanged)
+ZORVIK_SETTER(setReserveNotice, const OptionalText &, m_reserveNotice, reserveNoticeChanged)
+ZORVIK_SETTER(setReserveError, const OptionalText &, m_reserveError, reserveErrorChanged)
+ZORVIK_SETTER(setCategoryError, const OptionalText &, m_categoryError, categoryErrorChanged)
+ZORVIK_SETTER(setCategoryNotice, const OptionalText &, m_categoryNotice, categoryNoticeChanged)
+ZORVIK_SETTER(setSubscriptionDecisions, const SubscriptionDecisionMap &, m_subscriptionDecisions,
               subscriptionDecisionsChanged)
-ZORVIK_SETTER(setSubscriptionCadences, SubscriptionCadenceMap, m_subscriptionCadences, subscriptionCadencesChanged)
-ZORVIK_SETTER(setSubscriptionDetails, SubscriptionDetailsMap, m_subscriptionDetails, subscriptionDetailsChanged)
-ZORVIK_SETTER(setHistoryCoverage, OptionalVurDateRange, m_historyCoverage, historyCoverageChanged)
-ZORVIK_SETTER(setHistoryImportNotice, OptionalText, m_historyImportNotice, historyImportNoticeChanged)
-ZORVIK_SETTER(setActiveTokenID, OptionalText, m_activeTokenID, activeTokenIDChanged)
+ZORVIK_SETTER(setSubscriptionCadences, const SubscriptionCadenceMap &, m_subscriptionCadences,
+              subscriptionCadencesChanged)
+ZORVIK_SETTER(setSubscriptionDetails, const SubscriptionDetailsMap &, m_subscriptionDetails,
+              subscriptionDetailsChanged)
+ZORVIK_SETTER(setHistoryCoverage, const OptionalVurDateRange &, m_historyCoverage, historyCoverageChanged)
+ZORVIK_SETTER(setHistoryImportNotice, const OptionalText &, m_historyImportNotice, historyImportNoticeChanged)
+ZORVIK_SETTER(setActiveTokenID, const OptionalText &, m_activeTokenID, activeTokenIDChanged)
+
+ZORVIK_SETTER(setIsSyncRunning, bool, m_isSyncRunning, isSyncRunningChanged)
+ZORVIK_SETTER(setHasToken, bool, m_hasToken, hasTokenChanged)
+ZORVIK_SETTER(setAutomaticSyncEnabled, bool, m_automaticSyncEnabled, automaticSyncEnabledChanged)
+ZORVIK_SETTER(setIsOffline, bool, m_isOffline, isOfflineChanged)
+ZORVIK_SETTER(setLocalStoreAvailable, bool, m_localStoreAvailable, localStoreAvailableChanged)
+ZORVIK_SETTER(setImportingHistory, bool, m_importingHistory, importingHistoryChanged)
 
 #undef ZORVIK_SETTER
-
-#define ZORVIK_FLAG_SETTER(Name, field, signal)                                                                 \
-    void VurSyncService::Name(bool value)                                                                      \
-    {                                                                                                          \
-        if (assign(field, value))                                                                              \
-            Q_EMIT signal();                                                                                   \
-    }
-
-ZORVIK_FLAG_SETTER(setIsSyncRunning, m_isSyncRunning, isSyncRunningChanged)
-ZORVIK_FLAG_SETTER(setHasToken, m_hasToken, hasTokenChanged)
-ZORVIK_FLAG_SETTER(setAutomaticSyncEnabled, m_automaticSyncEnabled, automaticSyncEnabledChanged)
-ZORVIK_FLAG_SETTER(setIsOffline, m_isOffline, isOfflineChanged)
-ZORVIK_FLAG_SETTER(setLocalStoreAvailable, m_localStoreAvailable, localStoreAvailableChanged)
-ZORVIK_FLAG_SETTER(setImportingHistory, m_importingHistory, importingHistoryChanged)
-
-#undef ZORVIK_FLAG_SETTER
 
 } // namespace zorvik
