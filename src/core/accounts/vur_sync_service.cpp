@@ -7,6 +7,7 @@
 #include "core/history/vur_history_error.h"
 #include "core/shell/undo_manager.h"
 #include "core/subscriptions/subscription_decision_store.h"
+#include "foundation/assign_if_changed.h"
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 
@@ -15,19 +16,6 @@
 #include <chrono>
 
 namespace zorvik {
-
-namespace {
-
-template <typename T>
-bool assign(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
-} // namespace
 
 VurSyncService::VurSyncService(Dependencies d, QObject *parent)
     : QObject(parent),
@@ -302,8 +290,7 @@ void VurSyncService::setStoredHistory(const StoredVurHistory &history)
 #define ZORVIK_SETTER(Name, Param, field, signal)                                                             \
     void VurSyncService::Name(Param value)                                                                      \
     {                                                                                                          \
-        if (assign(field, value))                                                                              \
-            Q_EMIT signal();                                                                                   \
+        assignAndNotify(this, field, value, &VurSyncService::signal);                                          \
     }
 
 ZORVIK_SETTER(setState, const VurSyncState &, m_state, stateChanged)
