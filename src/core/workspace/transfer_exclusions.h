@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/workspace/transfer_exclusion_entry.h"
+#include "platform/account_registry_storage.h"
 
 #include <QList>
 #include <QObject>
@@ -11,7 +12,6 @@
 
 namespace zorvik {
 
-class AccountRegistryStorage;
 class TransferExclusionStore;
 
 // The active account's list of own accounts for the screens, and the sentence of the
