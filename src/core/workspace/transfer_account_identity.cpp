@@ -98,17 +98,20 @@ std::optional<TransferAccountIdentity> TransferAccountIdentity::account(const st
     if (!accountText)
         return std::nullopt;
     const QString &text = *accountText;
-    if (containsTokenRun(text))
-        return std::nullopt;
 
-    // Every figure runs this over the whole history, so the common shapes take a plain
+    // Every figure runs this over the whole history, so the common shapes take one plain
     // character scan; the full IBAN check runs only where an IBAN is possible at all.
     QVarLengthArray<QChar, 48> compact;
     bool ascii = true;
+    int run = 0;
     for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
+        const char16_t u = c.unicode();
+        run = isAsciiLetter(u) || isAsciiDigit(u) ? run + 1 : 0;
+        if (run >= tokenRunLength)
+            return std::nullopt;
+        if (u >= 0x80)
             ascii = false;
-        if (!isWhiteSpaceUnit(c.unicode()))
+        if (!isWhiteSpaceUnit(u))
             compact.append(c);
     }
     const QStringView rest(compact.data(), compact.size());
