@@ -37,11 +37,18 @@ std::optional<CategoryBreakdown> CategoryBreakdown::make(const QList<VurTransact
             continue;
         }
         bool uncategorized = false;
-        for (const VurTransaction::CategoryAmount &slice : movement.categoryAmounts()) {
-            const bool known = slice.categoryID && index.contains(*slice.categoryID);
+        const auto add = [&](const std::optional<QString> &categoryID, const Decimal &amount) {
+            const bool known = categoryID && index.contains(*categoryID);
             anyKnown = anyKnown || known;
             uncategorized = uncategorized || !known;
-            sums[known ? *slice.categoryID : uncategorizedID] += slice.amount.abs();
+            sums[known ? *categoryID : uncategorizedID] += amount.abs();
+        };
+        // Most movements have no split: skip building their one-slice allocation.
+        if (!movement.split) {
+            add(movement.categoryID, movement.amount);
+        } else {
+            for (const VurTransaction::CategoryAmount &slice : movement.categoryAmounts())
+                add(slice.categoryID, slice.amount);
         }
         if (uncategorized)
             ++result.uncategorizedCount;
