@@ -17,7 +17,10 @@ SectionArea::SectionArea(const ViewEnvironment &environment, ScreenFactory facto
     layout->setContentsMargins(0, 0, 0, 0);
     connect(m_environment.navigation, &DashboardNavigation::selectionChanged, this, &SectionArea::rebuild);
     if (VurAccountRegistry *registry = m_environment.accounts ? m_environment.accounts->registry() : nullptr)
-        connect(registry, &VurAccountRegistry::activeChanged, this, &SectionArea::activeAccountChanged);
+        // Queued: the account hooks re-scope every model first, so the new screen reads
+        // the new account's data from the start.
+        connect(registry, &VurAccountRegistry::activeChanged, this, &SectionArea::activeAccountChanged,
+                Qt::QueuedConnection);
     m_activeID = activeID();
     rebuild();
 }
