@@ -117,6 +117,8 @@ private Q_SLOTS:
         QCOMPARE(services.accounts()->registry()->document().legacyOwnerID, std::optional(active->id));
         QVERIFY(services.sync()->hasToken());
         QVERIFY(services.sync()->localStoreAvailable());
+        // No account hook ran during start-up: the token settings have not checked yet.
+        QVERIFY(!services.tokenSettings()->didCheckKeychain());
         // The owner's history shows it: the rows were handed over before activation.
         QStringList names;
         for (const CategoryValue &category : services.sync()->categories())
