@@ -6,9 +6,14 @@ function(zorvik_target_defaults target)
 endfunction()
 
 # One library of the layer in this folder: every .cpp below it, picked up on reconfigure.
+# zorvik_layer_library(target [EXCLUDE regex ...]) leaves out the files that match.
 function(zorvik_layer_library target)
+  cmake_parse_arguments(L "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(pattern ${L_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
   add_library(${target} STATIC ${sources})
   # With Ninja, autogen does not notice files that a glob adds to an existing
   # build: when the list of sources changes, drop its stamp so moc runs again.

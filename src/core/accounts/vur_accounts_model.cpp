@@ -3,6 +3,7 @@
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_token_error.h"
+#include "core/history/vur_history_error.h"
 
 namespace zorvik {
 
@@ -20,6 +21,11 @@ QString VurAccountsModel::message(const std::exception_ptr &error)
     } catch (const VurAccountError &e) {
         return e.message();
     } catch (const VurTokenError &e) {
+        return e.message();
+    } catch (const VurHistoryError &e) {
+        // Erasing a removed account's history, or a store that could not be opened.
+        return e.message();
+    } catch (const HistoryStorageError &e) {
         return e.message();
     } catch (...) {
     }

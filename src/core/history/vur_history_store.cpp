@@ -4,10 +4,10 @@
 #include "core/categories/sorting_rule_matcher.h"
 #include "core/tax/manual_reserve_input.h"
 #include "foundation/text_rules.h"
+#include "platform/app_folders.h"
 
 #include <QHash>
 #include <QSet>
-#include <QStandardPaths>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -90,7 +90,7 @@ VurHistoryStore::~VurHistoryStore() = default;
 
 QString VurHistoryStore::defaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/VurHistory.sqlite");
+    return AppFolders::dataRoot() + QStringLiteral("/VurHistory.sqlite");
 }
 
 QString VurHistoryStore::accountKey(const VurAccount &account)

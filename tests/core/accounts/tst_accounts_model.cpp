@@ -6,6 +6,7 @@
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_token_error.h"
 #include "platform/memory_secret_store.h"
+#include "support/memory_account_registry.h"
 
 #include <stdexcept>
 
@@ -23,22 +24,11 @@ const QString otherSentence = QStringLiteral(
 
 QString token(char c)
 {
-    return QString(64, QLatin1Char(c));
+    return repeatedToken(c);
 }
 
-class MemoryStorage final : public AccountRegistryStorage {
-public:
-    std::optional<QByteArray> load() override { return std::nullopt; }
-    void save(const QByteArray &) override {}
-};
-
 // A model over a registry in memory that records every hook call in order.
-struct Fixture {
-    MemorySecretStore keychain;
-    VurAccountRegistry registry{std::make_unique<MemoryStorage>(),
-                                std::make_unique<KeychainTokenStorage>(keychain, KeychainTokenStorage::vurTokenService,
-                                                                       std::nullopt, QString()),
-                                VurAccountRegistry::keychainTokenStorageFactory(keychain)};
+struct Fixture : MemoryAccountRegistry {
     VurAccountsModel model{&registry};
     QStringList calls;
     std::function<void(const LocalVurAccount &, bool)> removeHook;

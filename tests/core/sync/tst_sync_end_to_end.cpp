@@ -19,7 +19,9 @@
 #include "platform/clock.h"
 #include "platform/memory_secret_store.h"
 #include "platform/memory_settings_store.h"
+#include "support/transaction_ids.h"
 #include "support/fake_vur_bank.h"
+#include "support/run_sync.h"
 #include "support/temp_folder.h"
 
 #include <QCoroTask>
@@ -69,15 +71,6 @@ QStringList generatedIDs(const FakeVurBank &bank, const QString &token, QDate fr
     return ids;
 }
 
-QStringList idsOf(const QList<VurTransaction> &transactions)
-{
-    QStringList ids;
-    for (const VurTransaction &t : transactions)
-        ids.append(t.id);
-    ids.sort();
-    return ids;
-}
-
 QByteArrayList pathsOf(const QList<FakeVurBank::Request> &requests, qsizetype from)
 {
     QByteArrayList paths;
@@ -89,30 +82,6 @@ QByteArrayList pathsOf(const QList<FakeVurBank::Request> &requests, qsizetype fr
 QByteArray periodsPath(const QString &token, const char *from, const char *to)
 {
     return "/v1/rest/periods/" + token.toLatin1() + '/' + from + '/' + to + "/transactions.json";
-}
-
-QCoro::Task<> awaitRun(QCoro::Task<> run, bool &done)
-{
-    co_await std::move(run);
-    done = true;
-}
-
-// Runs one synchronisation to its end: events are processed and the manual clock is
-// moved a second at a time while the run waits on it for the gate.
-bool runSync(VurSyncService &service, ManualClock &clock, std::optional<HistoryImportPeriod> period = std::nullopt)
-{
-    bool done = false;
-    auto waiting = awaitRun(service.startSync(period), done);
-    const QDeadlineTimer bound(60s);
-    double waited = 0;
-    while (!done && !bound.hasExpired() && waited < 3600) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!done && clock.pendingSleepCount() > 0) {
-            clock.advance(1);
-            waited += 1;
-        }
-    }
-    return done;
 }
 
 // Every maximal run of ASCII letters and digits of at least 64 bytes.
@@ -243,15 +212,15 @@ private Q_SLOTS:
     void firstSyncDownloadsTheRecentRangeAndBindsTheAccount()
     {
         const Instant start = clock.now();
-        QVERIFY(runSync(*service, clock));
+        QVERIFY(runSyncToEnd(*service, clock));
 
         QCOMPARE(service->state(), VurSyncState::success(start));
         QCOMPARE(pathsOf(bank.requests(), 0), QByteArrayList{periodsPath(tokenA, "2026-05-16", "2026-06-14")});
         firstDay = QDate(2026, 5, 16);
         const QStringList expected = generatedIDs(bank, tokenA, firstDay, QDate(2026, 6, 14));
         QVERIFY(!expected.isEmpty());
-        QCOMPARE(idsOf(service->transactions()), expected);
-        QCOMPARE(idsOf(store->read().transactions), expected);
+        QCOMPARE(sortedTransactionIDs(service->transactions()), expected);
+        QCOMPARE(sortedTransactionIDs(store->read().transactions), expected);
         QCOMPARE(service->historyCoverage(),
                  std::optional(VurDateRange(dayStart(firstDay), dayStart(QDate(2026, 6, 14)))));
         QCOMPARE(service->lastSuccess(), std::optional(start));
@@ -280,14 +249,14 @@ private Q_SLOTS:
         bank.setToday(pragueDay(clock.now()));
         const qsizetype before = requestCount();
         const Instant start = clock.now();
-        QVERIFY(runSync(*service, clock));
+        QVERIFY(runSyncToEnd(*service, clock));
 
         QCOMPARE(service->state(), VurSyncState::success(start));
         QCOMPARE(pathsOf(bank.requests(), before),
                  QByteArrayList{"/v1/rest/last/" + tokenA.toLatin1() + "/transactions.json"});
         const QStringList expected = generatedIDs(bank, tokenA, firstDay, QDate(2026, 6, 15));
         QVERIFY(expected.size() > generatedIDs(bank, tokenA, firstDay, QDate(2026, 6, 14)).size());
-        QCOMPARE(idsOf(service->transactions()), expected);
+        QCOMPARE(sortedTransactionIDs(service->transactions()), expected);
         QCOMPARE(service->lastSuccess(), std::optional(start));
         QCOMPARE(registry->active()->lastSuccessAt, std::optional(start));
     }
@@ -300,7 +269,7 @@ private Q_SLOTS:
         const QList<VurTransaction> stored = store->read().transactions;
         const auto previousSuccess = registry->active()->lastSuccessAt;
         const qsizetype before = requestCount();
-        QVERIFY(runSync(*service, clock));
+        QVERIFY(runSyncToEnd(*service, clock));
 
         QCOMPARE(pathsOf(bank.requests(), before),
                  QByteArrayList{"/v1/rest/last/" + tokenA.toLatin1() + "/transactions.json"});
@@ -324,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(!KeychainBookmarkStorage(secrets, accountA).load());
         const Instant start = clock.now();
         const qsizetype before = requestCount();
-        QVERIFY(runSync(*service, clock));
+        QVERIFY(runSyncToEnd(*service, clock));
 
         // Each request after the first waited for the gate, and not longer.
         QCOMPARE(service->state(), VurSyncState::success(start.addingSeconds(6 * VurRequestGate::spacing)));
@@ -339,8 +308,8 @@ private Q_SLOTS:
         };
         QCOMPARE(pathsOf(bank.requests(), before), expectedPaths);
         const QStringList expected = generatedIDs(bank, tokenA, firstDay, QDate(2026, 6, 15));
-        QCOMPARE(idsOf(service->transactions()), expected);
-        QCOMPARE(idsOf(store->read().transactions), expected);
+        QCOMPARE(sortedTransactionIDs(service->transactions()), expected);
+        QCOMPARE(sortedTransactionIDs(store->read().transactions), expected);
         QVERIFY(!service->isOffline());
         bank.reset();
     }
@@ -352,14 +321,14 @@ private Q_SLOTS:
         bank.setEchoToken(true);
         const qsizetype shownBefore = service->transactions().size();
         const qsizetype before = requestCount();
-        QVERIFY(runSync(*service, clock, HistoryImportPeriod::threeMonths));
+        QVERIFY(runSyncToEnd(*service, clock, HistoryImportPeriod::threeMonths));
 
         QCOMPARE(service->state(), VurSyncState::success(clock.now()));
         QCOMPARE(pathsOf(bank.requests(), before), QByteArrayList{periodsPath(tokenA, "2026-03-15", "2026-06-15")});
         QCOMPARE(service->historyCoverage(),
                  std::optional(VurDateRange(dayStart(QDate(2026, 3, 15)), dayStart(QDate(2026, 6, 15)))));
         const QStringList expected = generatedIDs(bank, tokenA, QDate(2026, 3, 15), QDate(2026, 6, 15));
-        QCOMPARE(idsOf(service->transactions()), expected);
+        QCOMPARE(sortedTransactionIDs(service->transactions()), expected);
         const QList<VurTransaction> shown = service->transactions();
         QVERIFY(std::any_of(shown.cbegin(), shown.cend(), [](const VurTransaction &t) {
             return t.message && t.message->contains(QStringLiteral("***TOKEN***"));
@@ -381,7 +350,7 @@ private Q_SLOTS:
         QVERIFY(service->transactions().isEmpty());
         bank.answerStatus(401);
         const qsizetype before = requestCount();
-        QVERIFY(runSync(*service, clock));
+        QVERIFY(runSyncToEnd(*service, clock));
 
         QCOMPARE(service->state(), VurSyncState::failed(VurAPIError::invalidToken().message()));
         QCOMPARE(service->state().message(),
@@ -405,7 +374,7 @@ private Q_SLOTS:
         // The first account's history is untouched.
         registry->select(accountA);
         service->activateAccount();
-        QCOMPARE(idsOf(service->transactions()), generatedIDs(bank, tokenA, QDate(2026, 3, 15), QDate(2026, 6, 15)));
+        QCOMPARE(sortedTransactionIDs(service->transactions()), generatedIDs(bank, tokenA, QDate(2026, 3, 15), QDate(2026, 6, 15)));
     }
 
     void noFileHoldsAToken()

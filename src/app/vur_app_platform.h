@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QUrl>
+
+namespace zorvik {
+
+class Clock;
+class SecretStore;
+class SettingsStore;
+class VurRequestGate;
+
+// The outside services the container builds on: the real ones in main(), fakes in
+// tests. Every pointer must outlive the container.
+struct VurAppPlatform {
+    SettingsStore *settings = nullptr;
+    SecretStore *secrets = nullptr;
+    Clock *clock = nullptr;
+    // Paces the automatic synchronisation; counts time spent in system suspend.
+    Clock *continuousClock = nullptr;
+    QUrl bankUrl;
+    // The process-wide gate when null. A test with its own clock gives a gate on it.
+    VurRequestGate *gate = nullptr;
+};
+
+} // namespace zorvik

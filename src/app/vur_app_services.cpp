@@ -1,0 +1,137 @@
+#include "app/vur_app_services.h"
+
+#include "core/accounts/file_account_registry_storage.h"
+#include "core/accounts/keychain_token_storage.h"
+#include "core/accounts/token_settings_model.h"
+#include "core/accounts/vur_account_registry.h"
+#include "core/accounts/vur_accounts_model.h"
+#include "core/bank/vur_api_client.h"
+#include "core/bank/vur_request_gate.h"
+#include "core/history/vur_history_store.h"
+#include "platform/clock.h"
+#include "ui/design/privacy_preferences.h"
+#include "ui/design/vessa_text_preferences.h"
+
+namespace zorvik {
+
+namespace {
+
+const QString legacyTokenLabel = QStringLiteral("Vur účet");
+
+} // namespace
+
+VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(platform)
+{
+    Q_ASSERT(m_platform.settings && m_platform.secrets);
+    if (!m_platform.clock)
+        m_platform.clock = &systemClock();
+    if (!m_platform.continuousClock)
+        m_platform.continuousClock = &systemClock();
+    if (!m_platform.gate)
+        m_platform.gate = &VurRequestGate::shared();
+
+    openHistoryStore();
+    openAccountRegistry();
+    buildAccounts();
+    buildTokenSettings();
+    buildBankClient();
+    buildSync();
+    installHooks();
+}
+
+VurAppServices::~VurAppServices()
+{
+    // A run or loop still waiting must be cancelled while everything it uses exists.
+    m_sync.reset();
+}
+
+void VurAppServices::openHistoryStore()
+{
+    try {
+        m_history = std::make_shared<VurHistoryStore>(false, QString(), false);
+    } catch (...) {
+        m_historyError = std::current_exception();
+    }
+}
+
+void VurAppServices::openAccountRegistry()
+{
+    try {
+        m_registry = makeMigratedRegistry();
+    } catch (...) {
+        m_registry.reset();
+        m_registryError = std::current_exception();
+    }
+}
+
+std::unique_ptr<VurAccountRegistry> VurAppServices::makeMigratedRegistry()
+{
+    SecretStore &secrets = *m_platform.secrets;
+    auto registry = std::make_unique<VurAccountRegistry>(
+        std::make_unique<FileAccountRegistryStorage>(),
+        std::make_unique<KeychainTokenStorage>(secrets, KeychainTokenStorage::vurTokenService, std::nullopt,
+                                               legacyTokenLabel),
+        VurAccountRegistry::keychainTokenStorageFactory(secrets));
+    Clock *clock = m_platform.clock;
+    registry->setClock([clock] { return clock->now(); });
+
+    // Both migrations need the store's rows: without the store the registry is left out
+    // rather than migrated wrongly.
+    if (!registry->document().legacyMigrationFinished) {
+        if (!m_history)
+            std::rethrow_exception(m_historyError);
+        registry->migrateLegacy(m_history->read().account);
+    }
+    if (registry->document().legacyOwnerID) {
+        if (!m_history)
+            std::rethrow_exception(m_historyError);
+        handLegacyRowsToOwner(*m_history, *registry);
+    }
+    return registry;
+}
+
+void VurAppServices::buildAccounts()
+{
+    m_accounts = std::make_unique<VurAccountsModel>(m_registry.get(), m_registryError);
+}
+
+void VurAppServices::buildTokenSettings()
+{
+    m_tokenSettings = std::make_unique<TokenSettingsModel>(m_registry.get());
+}
+
+void VurAppServices::buildBankClient()
+{
+    m_client = std::make_unique<VurAPIClient>(*m_platform.gate, m_platform.bankUrl);
+}
+
+void VurAppServices::buildSync()
+{
+    m_sync = std::make_unique<VurSyncService>(syncDependencies());
+}
+
+void VurAppServices::installHooks()
+{
+    // After the service is built, so that the start-up activation runs none of them.
+    installTokenChangeHook();
+    installAccountChangeHook();
+    installBeforeRemoveHook();
+    installRemoveHook();
+}
+
+ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation, UndoManager &undoManager) const
+{
+    ViewEnvironment environment;
+    environment.navigation = &navigation;
+    environment.accounts = m_accounts.get();
+    environment.sync = m_sync.get();
+    environment.tokenSettings = m_tokenSettings.get();
+    environment.privacy = &PrivacyPreferences::shared();
+    environment.textSize = &VessaTextPreferences::shared();
+    environment.settings = m_platform.settings;
+    environment.undoManager = &undoManager;
+    environment.clock = m_platform.clock;
+    return environment;
+}
+
+} // namespace zorvik

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/vur_app_platform.h"
+
+#include "core/accounts/vur_sync_service.h"
+#include "ui/shell/view_environment.h"
+
+#include <exception>
+#include <memory>
+
+namespace zorvik {
+
+class DashboardNavigation;
+class TokenSettingsModel;
+class UndoManager;
+class VurAccountRegistry;
+class VurAccountsModel;
+class VurAPIClient;
+class VurHistoryStore;
+
+// The composition root: opens every store and builds every long-lived model once, in
+// a fixed order, scopes them to the active local account, connects them through small
+// operations and hooks, and owns them until the process ends. Construction never
+// fails: a store that cannot be opened leaves its sentence in the model that owns it
+// and the next step goes on. Main thread only.
+class VurAppServices {
+public:
+    explicit VurAppServices(const VurAppPlatform &platform);
+    ~VurAppServices();
+    VurAppServices(const VurAppServices &) = delete;
+    VurAppServices &operator=(const VurAppServices &) = delete;
+
+    TokenSettingsModel *tokenSettings() const { return m_tokenSettings.get(); }
+    VurSyncService *sync() const { return m_sync.get(); }
+    VurAccountsModel *accounts() const { return m_accounts.get(); }
+
+    // What the windows of the application are given: the models built here, the shared
+    // design preferences, and the window's own navigation and undo manager.
+    ViewEnvironment viewEnvironment(DashboardNavigation &navigation, UndoManager &undoManager) const;
+
+private:
+    // Construction steps, in the order they run.
+    void openHistoryStore();
+    void openAccountRegistry();
+    void buildAccounts();
+    void buildTokenSettings();
+    void buildBankClient();
+    void buildSync();
+    void installHooks();
+
+    // The registry over its default file, migrated from the one-account era. Throws
+    // what prevented it.
+    std::unique_ptr<VurAccountRegistry> makeMigratedRegistry();
+
+    // The operations and hooks that connect the models (defined with the wiring).
+    VurSyncService::Dependencies syncDependencies();
+    // Hands the categories, rules and synchronisation record stored before local
+    // accounts existed to the legacy owner. Throws the store's error.
+    static void handLegacyRowsToOwner(VurHistoryStore &store, const VurAccountRegistry &registry);
+    void installTokenChangeHook();
+    void installAccountChangeHook();
+    void installBeforeRemoveHook();
+    void installRemoveHook();
+
+    VurAppPlatform m_platform;
+
+    // Declared so that tear-down runs from the bottom up: the synchronisation service
+    // (cancelling its run and loop) goes before the client, registry and store it uses.
+    std::shared_ptr<VurHistoryStore> m_history;
+    std::exception_ptr m_historyError;
+    std::unique_ptr<VurAccountRegistry> m_registry;
+    std::exception_ptr m_registryError;
+    std::unique_ptr<VurAccountsModel> m_accounts;
+    std::unique_ptr<TokenSettingsModel> m_tokenSettings;
+    std::unique_ptr<VurAPIClient> m_client;
+    std::unique_ptr<VurSyncService> m_sync;
+};
+
+} // namespace zorvik

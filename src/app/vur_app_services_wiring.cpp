@@ -1,0 +1,147 @@
+// The small operations through which the container connects its models, so that no
+// model knows another. Models captured weakly are skipped once they are gone.
+#include "app/vur_app_services.h"
+
+#include "core/accounts/token_settings_model.h"
+#include "core/accounts/vur_account_error.h"
+#include "core/accounts/vur_account_registry.h"
+#include "core/accounts/vur_accounts_model.h"
+#include "core/accounts/vur_history_sync_store.h"
+#include "core/bank/vur_api_client.h"
+#include "core/history/keychain_bookmark_storage.h"
+#include "core/history/vur_history_store.h"
+
+#include <QPointer>
+
+namespace zorvik {
+
+namespace {
+
+// A missing item, a locked keychain or any other status: the binding is only a
+// shortcut for the next download, so nothing is refused for it.
+void deleteBinding(SecretStore &secrets, const QUuid &accountID)
+{
+    try {
+        KeychainBookmarkStorage(secrets, accountID).remove();
+    } catch (...) {
+    }
+}
+
+std::optional<LocalVurAccount> activeIn(const VurAccountRegistry *registry)
+{
+    return registry ? registry->active() : std::nullopt;
+}
+
+QUuid requireActiveID(const VurAccountRegistry *registry)
+{
+    const auto active = activeIn(registry);
+    if (!active)
+        throw VurAccountError::missingAccount();
+    return active->id;
+}
+
+} // namespace
+
+void VurAppServices::handLegacyRowsToOwner(VurHistoryStore &store, const VurAccountRegistry &registry)
+{
+    const QUuid owner = *registry.document().legacyOwnerID;
+    std::optional<QString> accountKey;
+    for (const LocalVurAccount &account : registry.accounts()) {
+        if (account.id == owner) {
+            accountKey = account.accountKey;
+            break;
+        }
+    }
+    store.migrateLegacyScope(owner, accountKey);
+}
+
+VurSyncService::Dependencies VurAppServices::syncDependencies()
+{
+    VurAccountRegistry *registry = m_registry.get();
+    SecretStore *secrets = m_platform.secrets;
+
+    VurSyncService::Dependencies d;
+    d.client = m_client.get();
+    d.clock = m_platform.clock;
+    d.continuousClock = m_platform.continuousClock;
+    d.preferences = m_platform.settings;
+    d.makeHistory = [history = m_history, error = m_historyError]() -> std::unique_ptr<SyncHistoryStore> {
+        if (!history)
+            std::rethrow_exception(error);
+        return std::make_unique<VurHistorySyncStore>(history);
+    };
+    d.loadToken = [registry]() -> std::optional<QString> {
+        const auto active = activeIn(registry);
+        return active ? registry->loadToken(active->id) : std::nullopt;
+    };
+    d.activeAccount = [registry] { return activeIn(registry); };
+    d.activeBookmark = [registry, secrets]() -> std::shared_ptr<VurBookmarkStorage> {
+        const auto active = activeIn(registry);
+        if (!active)
+            return std::make_shared<MemoryVurBookmarkStorage>();
+        return std::make_shared<KeychainBookmarkStorage>(*secrets, active->id);
+    };
+    d.validateAccount = [registry](const VurAccount &info) {
+        registry->validateBinding(requireActiveID(registry), info);
+    };
+    d.onSyncedAccount = [registry](const VurAccount &info, std::optional<Instant> at) {
+        registry->bind(requireActiveID(registry), info, at);
+    };
+    d.onClearHistory = [registry, secrets] {
+        if (!registry)
+            return;
+        // A failure here leaves every binding in place, in step with the kept dates.
+        registry->clearLastSyncDates();
+        for (const LocalVurAccount &account : registry->accounts())
+            deleteBinding(*secrets, account.id);
+    };
+    return d;
+}
+
+void VurAppServices::installTokenChangeHook()
+{
+    m_tokenSettings->onTokenChange = [sync = QPointer(m_sync.get())] {
+        if (sync)
+            sync->resetForTokenChange();
+    };
+}
+
+void VurAppServices::installAccountChangeHook()
+{
+    m_accounts->onChange = [registry = m_registry.get(), history = m_history, sync = QPointer(m_sync.get()),
+                            tokenSettings = QPointer(m_tokenSettings.get())] {
+        if (registry && registry->document().legacyOwnerID && history) {
+            try {
+                handLegacyRowsToOwner(*history, *registry);
+            } catch (...) {
+                // The next change or launch tries again; the switch itself goes on.
+            }
+        }
+        if (sync)
+            sync->activateAccount();
+        if (tokenSettings)
+            tokenSettings->activateAccount();
+    };
+}
+
+void VurAppServices::installBeforeRemoveHook()
+{
+    m_accounts->beforeRemove = [sync = QPointer(m_sync.get())] {
+        if (sync)
+            sync->cancelSync();
+    };
+}
+
+void VurAppServices::installRemoveHook()
+{
+    m_accounts->onRemove = [secrets = m_platform.secrets, sync = QPointer(m_sync.get())](
+                               const LocalVurAccount &account, bool eraseHistory) {
+        deleteBinding(*secrets, account.id);
+        if (!eraseHistory)
+            return;
+        if (sync)
+            sync->eraseAccountHistory(account.id);
+    };
+}
+
+} // namespace zorvik

@@ -1,0 +1,26 @@
+#include "ui/shell/screen_factory.h"
+
+#include "ui/shell/section_placeholder.h"
+
+namespace zorvik {
+
+ScreenFactory::ScreenFactory()
+{
+    for (DashboardSection section : allDashboardSections()) {
+        setEntry(section, [section](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
+            return new SectionPlaceholder(section, environment, parent);
+        });
+    }
+}
+
+void ScreenFactory::setEntry(DashboardSection section, Create create)
+{
+    m_entries.insert(section, std::move(create));
+}
+
+QWidget *ScreenFactory::create(DashboardSection section, const ViewEnvironment &environment, QWidget *parent) const
+{
+    return m_entries.value(section)(environment, parent);
+}
+
+} // namespace zorvik

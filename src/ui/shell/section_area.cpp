@@ -1,0 +1,56 @@
+#include "ui/shell/section_area.h"
+
+#include "core/accounts/vur_account_registry.h"
+#include "core/accounts/vur_accounts_model.h"
+#include "core/shell/dashboard_navigation.h"
+#include "ui/design/vessa_accessibility.h"
+
+#include <QVBoxLayout>
+
+namespace zorvik {
+
+SectionArea::SectionArea(const ViewEnvironment &environment, ScreenFactory factory, QWidget *parent)
+    : QWidget(parent), m_environment(environment), m_factory(std::move(factory))
+{
+    vessaSetIdentifier(this, QStringLiteral("section-area"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(m_environment.navigation, &DashboardNavigation::selectionChanged, this, &SectionArea::rebuild);
+    if (VurAccountRegistry *registry = m_environment.accounts ? m_environment.accounts->registry() : nullptr)
+        // Queued: the account hooks re-scope every model first, so the new screen reads
+        // the new account's data from the start.
+        connect(registry, &VurAccountRegistry::activeChanged, this, &SectionArea::activeAccountChanged,
+                Qt::QueuedConnection);
+    m_activeID = activeID();
+    rebuild();
+}
+
+std::optional<QUuid> SectionArea::activeID() const
+{
+    VurAccountRegistry *registry = m_environment.accounts ? m_environment.accounts->registry() : nullptr;
+    const auto active = registry ? registry->active() : std::nullopt;
+    return active ? std::optional(active->id) : std::nullopt;
+}
+
+void SectionArea::activeAccountChanged()
+{
+    const auto id = activeID();
+    if (id == m_activeID)
+        return;
+    m_activeID = id;
+    rebuild();
+}
+
+void SectionArea::rebuild()
+{
+    delete m_screen;
+    const auto section = m_environment.navigation->selection();
+    if (!section)
+        return;
+    m_screen = m_factory.create(*section, m_environment, this);
+    layout()->addWidget(m_screen);
+    // The layout would show it only from the event loop; a grab right after must see it.
+    m_screen->show();
+}
+
+} // namespace zorvik

@@ -1,0 +1,42 @@
+#pragma once
+
+namespace zorvik {
+
+class Clock;
+class DashboardNavigation;
+class PrivacyPreferences;
+class SettingsStore;
+class TokenSettingsModel;
+class UndoManager;
+class VessaTextPreferences;
+class VurAccountsModel;
+class VurSyncService;
+
+// What a window, screen, sheet or control may use, handed down by value. The pointers
+// do not own; the models outlive every widget. A parent may give its children a copy
+// with a flag changed. Nothing else reaches the container or a global.
+struct ViewEnvironment {
+    DashboardNavigation *navigation = nullptr;
+    VurAccountsModel *accounts = nullptr;
+    VurSyncService *sync = nullptr;
+    TokenSettingsModel *tokenSettings = nullptr;
+    PrivacyPreferences *privacy = nullptr;
+    VessaTextPreferences *textSize = nullptr;
+    SettingsStore *settings = nullptr;
+    // The window's own.
+    UndoManager *undoManager = nullptr;
+    // The time views show and compute with.
+    const Clock *clock = nullptr;
+    // The window's toolbar carries the synchronisation controls, so embedded banners
+    // and empty states show none of their own.
+    bool usesGlobalSync = false;
+
+    ViewEnvironment withUsesGlobalSync(bool value) const
+    {
+        ViewEnvironment copy = *this;
+        copy.usesGlobalSync = value;
+        return copy;
+    }
+};
+
+} // namespace zorvik

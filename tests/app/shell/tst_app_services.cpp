@@ -1,0 +1,405 @@
+// The service container over real files, the in-memory keychain and the fake bank:
+// start-up with the stores in every state that matters, the account hooks, and
+// synchronising several accounts side by side.
+#include "core/accounts/keychain_token_storage.h"
+#include "core/accounts/token_settings_model.h"
+#include "core/accounts/vur_account_registry.h"
+#include "core/accounts/vur_accounts_model.h"
+#include "core/accounts/vur_sync_service.h"
+#include "core/history/keychain_bookmark_storage.h"
+#include "core/history/vur_history_store.h"
+#include "support/transaction_ids.h"
+#include "support/app/test_app_container.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace zorvik;
+
+namespace {
+
+const QString registrySentence =
+    QStringLiteral("Registr účtů teď není dostupný. Zkus Zorvik znovu otevřít; uložená data jsme nenahrazovali.");
+const QString missingSentence = QStringLiteral("Nejdřív si vyber nebo přidej účet v Nastavení.");
+const QString accountsFile = QStringLiteral("ZorvikAccounts/accounts.json");
+const QString historyFile = QStringLiteral("VurHistory.sqlite");
+
+// Replaces the history database with bytes SQLite refuses.
+void breakHistoryStore(const TestAppContainer &app)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(app.dataPath(historyFile + suffix));
+    QVERIFY(writePlainFile(app.dataPath(historyFile), QByteArray(4096, 'x')));
+}
+
+// An accounts file with its legacy work done: as a restore leaves it, without a
+// legacy owner (adding the first account names one).
+void forgetLegacyOwner(const TestAppContainer &app)
+{
+    QFile file(app.dataPath(accountsFile));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    static const QRegularExpression owner(QStringLiteral("\"legacyOwnerID\":\"[0-9A-F-]{36}\",?"));
+    QString text = QString::fromUtf8(bytes);
+    QCOMPARE(text.count(owner), 1);
+    text.remove(owner);
+    QVERIFY(writePlainFile(app.dataPath(accountsFile), text.toUtf8()));
+}
+
+// The token of the one-account era, as an older version left it.
+void storeLegacyToken(TestAppContainer &app, const QString &token)
+{
+    KeychainTokenStorage(app.secrets, KeychainTokenStorage::vurTokenService, std::nullopt, QString()).save(token);
+}
+
+QUuid addAccount(TestAppContainer &app, const QString &label, const QString &token)
+{
+    VurAccountsModel *accounts = app.services().accounts();
+    if (!accounts->add(label, token))
+        return {};
+    return accounts->registry()->active()->id;
+}
+
+bool hasBinding(TestAppContainer &app, const QUuid &id)
+{
+    return app.secrets.item(KeychainBookmarkStorage::service, KeychainBookmarkStorage(app.secrets, id).accountName())
+        .has_value();
+}
+
+// The movements stored for one local account, read past the container.
+QStringList storedIDs(const TestAppContainer &app, const QUuid &id, const std::optional<QString> &accountKey)
+{
+    VurHistoryStore store(false, app.dataPath(historyFile));
+    store.activate(id, accountKey);
+    return sortedTransactionIDs(store.read().transactions);
+}
+
+} // namespace
+
+class AppServicesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // ---- start-up
+
+    void firstLaunchMigratesAndComesUpIdle()
+    {
+        TestAppContainer app;
+        VurAppServices &services = app.start();
+        VurAccountRegistry *registry = services.accounts()->registry();
+        QVERIFY(registry);
+        QVERIFY(registry->document().legacyMigrationFinished);
+        QVERIFY(registry->accounts().isEmpty());
+        QVERIFY(services.accounts()->errorMessage().isEmpty());
+        QCOMPARE(services.sync()->state(), VurSyncState::idle());
+        QVERIFY(services.sync()->localStoreAvailable());
+        QVERIFY(!services.sync()->automaticSyncEnabled());
+        QVERIFY(!services.sync()->hasToken());
+        QCOMPARE(app.continuousClock.pendingSleepCount(), 0);
+        QVERIFY(QFile::exists(app.dataPath(historyFile)));
+    }
+
+    void legacyTokenBecomesTheFirstAccountAndItsRows()
+    {
+        TestAppContainer app;
+        storeLegacyToken(app, TestAppContainer::tokenA);
+        {
+            // A category made before local accounts existed.
+            VurHistoryStore older(false, app.dataPath(historyFile));
+            older.saveCategory(std::nullopt, QStringLiteral("Z dřívějška"), CategoryKind::expense);
+        }
+        VurAppServices &services = app.start();
+        const auto active = services.accounts()->registry()->active();
+        QVERIFY(active);
+        QCOMPARE(services.accounts()->registry()->document().legacyOwnerID, std::optional(active->id));
+        QVERIFY(services.sync()->hasToken());
+        QVERIFY(services.sync()->localStoreAvailable());
+        // No account hook ran during start-up: the token settings have not checked yet.
+        QVERIFY(!services.tokenSettings()->didCheckKeychain());
+        // The owner's history shows it: the rows were handed over before activation.
+        QStringList names;
+        for (const CategoryValue &category : services.sync()->categories())
+            names.append(category.name);
+        QVERIFY2(names.contains(QStringLiteral("Z dřívějška")), qPrintable(names.join(u',')));
+    }
+
+    void undecodableAccountsFileLeavesNoRegistry()
+    {
+        TestAppContainer app;
+        QVERIFY(QDir().mkpath(app.dataPath(QStringLiteral("ZorvikAccounts"))));
+        QVERIFY(writePlainFile(app.dataPath(accountsFile), "{not json"));
+        VurAppServices &services = app.start();
+
+        QVERIFY(!services.accounts()->registry());
+        QCOMPARE(services.accounts()->errorMessage(), registrySentence);
+        QVERIFY(!services.sync()->hasToken());
+        QCOMPARE(services.sync()->state(), VurSyncState::idle());
+        QVERIFY(services.sync()->localStoreAvailable());
+        // The file stays as it was for a later launch.
+        QFile file(app.dataPath(accountsFile));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("{not json"));
+
+        // Without a registry nothing can be bound, saved or cleared, and nothing fails.
+        services.tokenSettings()->refresh();
+        QVERIFY(services.tokenSettings()->didCheckKeychain());
+        QVERIFY(!services.tokenSettings()->hasToken());
+        QVERIFY(!services.tokenSettings()->save(TestAppContainer::tokenA));
+        QCOMPARE(services.tokenSettings()->errorMessage(), missingSentence);
+        services.sync()->clearLocalData();
+        QCOMPARE(services.sync()->state(), VurSyncState::idle());
+        QVERIFY(app.runSync());
+        QVERIFY(app.bank.requests().isEmpty());
+    }
+
+    void unopenableStoreWithFinishedMigrationKeepsTheRegistry()
+    {
+        TestAppContainer app;
+        const QUuid id = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        app.stop();
+        forgetLegacyOwner(app);
+        breakHistoryStore(app);
+
+        VurAppServices &services = app.start();
+        QCOMPARE(services.accounts()->errorMessage(), QString());
+        QVERIFY(services.accounts()->registry());
+        QCOMPARE(services.accounts()->registry()->active()->id, id);
+        QVERIFY(services.accounts()->errorMessage().isEmpty());
+        QCOMPARE(services.sync()->state(), VurSyncState::failed(VurSyncService::storeOpenSentence));
+        QVERIFY(!services.sync()->localStoreAvailable());
+        QVERIFY(services.sync()->hasToken());
+    }
+
+    void unopenableStoreTakesTheRegistryDownWhileLegacyWorkRemains_data()
+    {
+        QTest::addColumn<bool>("legacyOwner");
+        QTest::newRow("migration pending") << false;
+        QTest::newRow("legacy owner set") << true;
+    }
+    void unopenableStoreTakesTheRegistryDownWhileLegacyWorkRemains()
+    {
+        QFETCH(bool, legacyOwner);
+        TestAppContainer app;
+        if (legacyOwner) {
+            storeLegacyToken(app, TestAppContainer::tokenA);
+            app.start();
+            QVERIFY(app.services().accounts()->registry()->document().legacyOwnerID);
+            app.stop();
+        }
+        breakHistoryStore(app);
+        QByteArray accountsBefore;
+        if (QFile file(app.dataPath(accountsFile)); file.open(QIODevice::ReadOnly))
+            accountsBefore = file.readAll();
+
+        VurAppServices &services = app.start();
+        QVERIFY(!services.accounts()->registry());
+        QCOMPARE(services.accounts()->errorMessage(), VurSyncService::storeOpenSentence);
+        QCOMPARE(services.sync()->state(), VurSyncState::failed(VurSyncService::storeOpenSentence));
+        QVERIFY(!services.sync()->hasToken());
+        QByteArray accountsAfter;
+        if (QFile file(app.dataPath(accountsFile)); file.open(QIODevice::ReadOnly))
+            accountsAfter = file.readAll();
+        QCOMPARE(accountsAfter, accountsBefore);
+    }
+
+    void automaticSyncStartsItsLoopEvenWithAFailedStore()
+    {
+        TestAppContainer app;
+        QVERIFY(app.settings.setBoolean(VurSyncService::automaticSyncKey, true));
+        breakHistoryStore(app);
+        VurAppServices &services = app.start();
+        QCOMPARE(services.sync()->state(), VurSyncState::failed(VurSyncService::storeOpenSentence));
+        QVERIFY(services.sync()->automaticSyncEnabled());
+        QCOMPARE(app.continuousClock.pendingSleepCount(), 1);
+        // Quitting wakes the loop's sleep; nothing of it runs on afterwards.
+        app.stop();
+        QCOMPARE(app.continuousClock.pendingSleepCount(), 0);
+    }
+
+    // ---- accounts, tokens and history together
+
+    void accountsSyncSideBySideAndShowOnlyTheirOwnHistory()
+    {
+        TestAppContainer app;
+        VurAppServices &services = app.start();
+        VurSyncService *sync = services.sync();
+        VurAccountRegistry *registry = services.accounts()->registry();
+
+        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        QVERIFY(sync->hasToken());
+        QVERIFY(app.runSync());
+        QCOMPARE(sync->state(), VurSyncState::success(app.clock.now()));
+        QVERIFY(sync->account());
+        const QStringList historyA = sortedTransactionIDs(sync->transactions());
+        QVERIFY(!historyA.isEmpty());
+        const auto boundA = registry->active();
+        QCOMPARE(boundA->accountKey, std::optional(VurHistoryStore::accountKey(*sync->account())));
+        QCOMPARE(boundA->lastSuccessAt, std::optional(app.clock.now()));
+        QVERIFY(hasBinding(app, a));
+
+        const QUuid b = addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        QVERIFY(sync->transactions().isEmpty());
+        QVERIFY(!sync->account());
+        QVERIFY(app.runSync());
+        const QStringList historyB = sortedTransactionIDs(sync->transactions());
+        QVERIFY(!historyB.isEmpty());
+        QVERIFY(sync->account());
+        const QString numberB = sync->account()->accountID;
+        QVERIFY(numberB != registry->accounts().first().vurAccountID);
+        QVERIFY(hasBinding(app, b));
+
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(services.accounts()->select(a));
+            QCOMPARE(sortedTransactionIDs(sync->transactions()), historyA);
+            QCOMPARE(sync->account()->accountID, boundA->vurAccountID.value_or(QString()));
+            QVERIFY(sync->hasToken());
+            QVERIFY(services.accounts()->select(b));
+            QCOMPARE(sortedTransactionIDs(sync->transactions()), historyB);
+            QCOMPARE(sync->account()->accountID, numberB);
+        }
+
+        // A relaunch shows the active account's history without asking the bank.
+        const qsizetype requests = app.bank.requests().size();
+        app.stop();
+        QCOMPARE(sortedTransactionIDs(app.start().sync()->transactions()), historyB);
+        QCOMPARE(app.bank.requests().size(), requests);
+    }
+
+    void savingATokenResetsTheSynchronisation()
+    {
+        TestAppContainer app;
+        VurAppServices &services = app.start();
+        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        QVERIFY(app.runSync());
+        QVERIFY(hasBinding(app, a));
+
+        // A refused token changes nothing.
+        QVERIFY(!services.tokenSettings()->save(QStringLiteral("short")));
+        QVERIFY(hasBinding(app, a));
+        QVERIFY(!services.sync()->isOffline());
+
+        QVERIFY(services.tokenSettings()->save(TestAppContainer::tokenC));
+        QVERIFY(!hasBinding(app, a));
+        QVERIFY(services.sync()->isOffline());
+        QCOMPARE(services.sync()->state(), VurSyncState::idle());
+        QVERIFY(services.sync()->hasToken());
+    }
+
+    void switchingAccountsRescopesTokenSettings()
+    {
+        TestAppContainer app;
+        VurAppServices &services = app.start();
+        const QUuid first = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        services.accounts()->registry()->deleteToken(first);
+        services.tokenSettings()->refresh();
+        QVERIFY(!services.tokenSettings()->hasToken());
+        QVERIFY(services.tokenSettings()->save(TestAppContainer::tokenB));
+        QCOMPARE(services.tokenSettings()->notice(), TokenSettingsModel::savedNotice);
+
+        addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenC);
+        QVERIFY(services.tokenSettings()->notice().isEmpty());
+        QVERIFY(services.tokenSettings()->hasToken());
+        QVERIFY(services.tokenSettings()->didCheckKeychain());
+    }
+
+    // ---- removal and clearing
+
+    void removingKeepsTheHistoryUnlessAskedToErase_data()
+    {
+        QTest::addColumn<bool>("erase");
+        QTest::newRow("keep") << false;
+        QTest::newRow("erase") << true;
+    }
+    void removingKeepsTheHistoryUnlessAskedToErase()
+    {
+        QFETCH(bool, erase);
+        TestAppContainer app;
+        VurAppServices &services = app.start();
+        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        QVERIFY(app.runSync());
+        const QStringList history = sortedTransactionIDs(services.sync()->transactions());
+        const auto key = services.accounts()->registry()->active()->accountKey;
+        const QUuid b = addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        QVERIFY(services.accounts()->select(a));
+
+        QVERIFY(services.accounts()->remove(a, erase));
+        QVERIFY(services.accounts()->errorMessage().isEmpty());
+        QVERIFY(!hasBinding(app, a));
+        QCOMPARE(services.accounts()->registry()->active()->id, b);
+        QVERIFY(services.sync()->transactions().isEmpty());
+        QCOMPARE(storedIDs(app, a, key), erase ? QStringList() : history);
+    }
+
+    void erasingWithoutAStoreFailsWithItsSentence()
+    {
+        TestAppContainer app;
+        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        app.stop();
+        forgetLegacyOwner(app);
+        breakHistoryStore(app);
+        VurAppServices &services = app.start();
+        KeychainBookmarkStorage(app.secrets, a).save({QStringLiteral("f"), QStringLiteral("k"), QStringLiteral("1")});
+        QVERIFY(!services.accounts()->remove(a, true));
+        QCOMPARE(services.accounts()->errorMessage(), VurSyncService::storeOpenSentence);
+        // The account and its binding are gone all the same.
+        QVERIFY(services.accounts()->registry()->accounts().isEmpty());
+        QVERIFY(!hasBinding(app, a));
+    }
+
+    void clearingDeletesEveryBindingEvenAMissingOne()
+    {
+        TestAppContainer app;
+        VurAppServices &services = app.start();
+        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        QVERIFY(app.runSync());
+        const QUuid b = addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        QVERIFY(app.runSync());
+        const QUuid c = addAccount(app, QStringLiteral("Spoření"), TestAppContainer::tokenC);
+        QVERIFY(hasBinding(app, a) && hasBinding(app, b) && !hasBinding(app, c));
+
+        services.sync()->clearLocalData();
+        QCOMPARE(services.sync()->state(), VurSyncState::idle());
+        QVERIFY(!hasBinding(app, a) && !hasBinding(app, b) && !hasBinding(app, c));
+        for (const LocalVurAccount &account : services.accounts()->registry()->accounts())
+            QVERIFY(!account.lastSuccessAt);
+    }
+
+    void clearingKeepsTheBindingsWhenTheDatesCannotBeCleared()
+    {
+        TestAppContainer app;
+        VurAppServices &services = app.start();
+        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        QVERIFY(app.runSync());
+        addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        QVERIFY(app.runSync());
+
+        // The accounts file can no longer be replaced.
+        QVERIFY(QFile::remove(app.dataPath(accountsFile)));
+        QVERIFY(QDir().mkpath(app.dataPath(accountsFile)));
+        services.sync()->clearLocalData();
+        QCOMPARE(services.sync()->state(), VurSyncState::failed(VurSyncService::storeWriteSentence));
+        QVERIFY(hasBinding(app, a));
+        QVERIFY(services.accounts()->registry()->accounts().first().lastSuccessAt);
+    }
+
+    void quittingInTheMiddleOfASyncTouchesNothingFreed()
+    {
+        TestAppContainer app;
+        VurAppServices &services = app.start();
+        addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        app.bank.setDelayMs(300);
+        auto run = services.sync()->startSync();
+        QTRY_COMPARE(app.bank.requests().size(), 1);
+        QVERIFY(services.sync()->isSyncRunning());
+        app.stop();
+        // The answer arrives after everything is gone.
+        QTest::qWait(500);
+        QVERIFY(!app.isStarted());
+    }
+};
+
+QTEST_GUILESS_MAIN(AppServicesTest)
+#include "tst_app_services.moc"

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/vur_app_services.h"
+#include "core/bank/vur_request_gate.h"
+#include "core/shell/dashboard_navigation.h"
+#include "core/shell/undo_manager.h"
+#include "platform/clock.h"
+#include "platform/memory_secret_store.h"
+#include "platform/memory_settings_store.h"
+#include "support/fake_vur_bank.h"
+#include "support/temp_folder.h"
+#include "ui/shell/view_environment.h"
+
+#include <memory>
+#include <optional>
+
+namespace zorvik {
+
+// The application's own container over throw-away state: a temporary data folder,
+// settings and keychain in memory, a manual clock (the bank's gate runs on it too) and
+// the fake bank on loopback. Tests may prepare files and values before start(), and
+// stop() and start() again to see a relaunch. One instance at a time: it points the
+// data folder of the whole process at its temporary folder.
+class TestAppContainer {
+public:
+    // The fake bank's account tokens (64 letters and digits, unlike each other).
+    static const QString tokenA;
+    static const QString tokenB;
+    static const QString tokenC;
+
+    TestAppContainer();
+    ~TestAppContainer();
+    TestAppContainer(const TestAppContainer &) = delete;
+    TestAppContainer &operator=(const TestAppContainer &) = delete;
+
+    VurAppServices &start();
+    void stop();
+    bool isStarted() const { return bool(m_services); }
+    // Starts when not started yet.
+    VurAppServices &services();
+    ViewEnvironment environment();
+
+    // A path inside the data folder.
+    QString dataPath(const QString &relative) const;
+    // Runs one synchronisation of the active account to its end.
+    bool runSync();
+
+    TempFolder folder;
+    MemorySettingsStore settings;
+    MemorySecretStore secrets;
+    ManualClock clock;
+    ManualClock continuousClock;
+    VurRequestGate gate{clock};
+    FakeVurBank bank;
+    DashboardNavigation navigation{&clock};
+    UndoManager undoManager;
+
+private:
+    std::unique_ptr<VurAppServices> m_services;
+};
+
+} // namespace zorvik

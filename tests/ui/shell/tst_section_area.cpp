@@ -1,0 +1,98 @@
+#include "core/accounts/vur_accounts_model.h"
+#include "core/accounts/vur_sync_service.h"
+#include "core/shell/dashboard_navigation.h"
+#include "support/app/test_app_container.h"
+#include "ui/shell/section_area.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+using namespace zorvik;
+
+namespace {
+
+// A factory whose transactions screen counts its builds and remembers what it was given.
+struct CountingFactory {
+    int builds = 0;
+    ViewEnvironment lastEnvironment;
+    bool tokenKnownWhenBuilt = false;
+
+    ScreenFactory make()
+    {
+        ScreenFactory factory;
+        factory.setEntry(DashboardSection::Transactions, [this](const ViewEnvironment &environment, QWidget *parent) {
+            ++builds;
+            lastEnvironment = environment;
+            tokenKnownWhenBuilt = environment.sync->hasToken();
+            auto *screen = new QLabel(QStringLiteral("Pohyby"), parent);
+            screen->setObjectName(QStringLiteral("counted-screen"));
+            return screen;
+        });
+        return factory;
+    }
+};
+
+} // namespace
+
+class SectionAreaTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsTheSelectedSectionAndDeletesThePreviousScreen()
+    {
+        TestAppContainer app;
+        CountingFactory counting;
+        SectionArea area(app.environment(), counting.make());
+        area.resize(800, 600);
+        area.show();
+        QCOMPARE(area.currentScreen()->objectName(), QStringLiteral("screen-overview"));
+        const QPointer<QWidget> overview = area.currentScreen();
+
+        app.navigation.setSelection(DashboardSection::Transactions);
+        QVERIFY(!overview);
+        QCOMPARE(area.currentScreen()->objectName(), QStringLiteral("counted-screen"));
+        QCOMPARE(counting.builds, 1);
+        QCOMPARE(counting.lastEnvironment.navigation, &app.navigation);
+        QCOMPARE(counting.lastEnvironment.sync, app.services().sync());
+
+        app.navigation.setSelection(DashboardSection::QrPayment);
+        QCOMPARE(area.currentScreen()->objectName(), QStringLiteral("screen-qrPayment"));
+        QVERIFY(area.currentScreen()->isVisible());
+        QCOMPARE(area.findChildren<QWidget *>(QStringLiteral("counted-screen")).size(), 0);
+
+        if (const QByteArray dir = qgetenv("ZORVIK_SCREENSHOT_DIR"); !dir.isEmpty())
+            area.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/section-area.png"));
+    }
+
+    void anotherActiveAccountRebuildsTheScreenButASyncDoesNot()
+    {
+        TestAppContainer app;
+        CountingFactory counting;
+        app.navigation.setSelection(DashboardSection::Transactions);
+        SectionArea area(app.environment(), counting.make());
+        QCOMPARE(counting.builds, 1);
+
+        VurAccountsModel *accounts = app.services().accounts();
+        QVERIFY(accounts->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        QTRY_COMPARE(counting.builds, 2);
+        // Built after the whole switch: the service already speaks of the new account.
+        QVERIFY(counting.tokenKnownWhenBuilt);
+        const QUuid first = accounts->registry()->active()->id;
+
+        // Binding the bank account changes the active account's fields, not which it is.
+        QVERIFY(app.runSync());
+        QVERIFY(accounts->registry()->active()->accountKey);
+        QTest::qWait(50);
+        QCOMPARE(counting.builds, 2);
+
+        QVERIFY(accounts->add(QStringLiteral("Domácnost"), TestAppContainer::tokenB));
+        QTRY_COMPARE(counting.builds, 3);
+        QVERIFY(accounts->select(first));
+        QTRY_COMPARE(counting.builds, 4);
+        QCOMPARE(area.findChildren<QWidget *>(QStringLiteral("counted-screen")).size(), 1);
+    }
+};
+
+QTEST_MAIN(SectionAreaTest)
+#include "tst_section_area.moc"
