@@ -5,6 +5,7 @@
 #include "foundation/instant.h"
 #include "foundation/json/json_value.h"
 
+#include <QUuid>
 #include <optional>
 
 namespace zorvik::recordjson {
@@ -16,6 +17,24 @@ inline JsonValue decimal(const Decimal &value)
     return value.isNaN() ? JsonValue() : JsonValue::number(value.toString());
 }
 inline JsonValue instant(Instant value) { return JsonValue::fromDouble(value.secondsSinceReference()); }
+
+// UUIDs are written in their canonical upper-case 36-character form.
+inline QString uuidText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+// The 8-4-4-4-12 hexadecimal form, either letter case, without braces; nothing else.
+inline std::optional<QUuid> parseUuid(QStringView text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (dash ? c != u'-' : !hex)
+            return std::nullopt;
+    }
+    return QUuid::fromString(text);
+}
 
 // An optional text is left out when it has no value.
 inline void insertOptionalText(JsonObject &object, const QString &key, const std::optional<QString> &value)
@@ -42,6 +61,14 @@ struct Reader {
         if (v.isWrongType())
             failed = true;
         return v ? std::optional<QString>(v.value()) : std::nullopt;
+    }
+    QUuid requiredUuid(QStringView key)
+    {
+        const auto v = object.string(key);
+        const auto id = v ? parseUuid(v.value()) : std::nullopt;
+        if (!id)
+            failed = true;
+        return id.value_or(QUuid());
     }
     bool requiredBool(QStringView key)
     {
