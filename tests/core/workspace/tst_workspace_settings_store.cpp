@@ -64,6 +64,27 @@ WorkspaceSettings documentOfSize(qsizetype bytes)
     return s;
 }
 
+// User defaults that refuse to store one key, as a full disk would in the middle of
+// several writes; a write of several keys that holds it changes nothing.
+class KeyRefusingSettingsStore final : public SettingsStore {
+public:
+    MemorySettingsStore inner;
+    QString refusedKey;
+
+    SettingsValue value(const QString &key) const override { return inner.value(key); }
+    bool setValue(const QString &key, const SettingsValue &value) override
+    {
+        return key != refusedKey && inner.setValue(key, value);
+    }
+    bool remove(const QString &key) override { return key != refusedKey && inner.remove(key); }
+    bool removeWithPrefix(const QString &prefix) override { return inner.removeWithPrefix(prefix); }
+    bool setValues(const QMap<QString, SettingsValue> &values) override
+    {
+        return !values.contains(refusedKey) && inner.setValues(values);
+    }
+    QStringList keys() const override { return inner.keys(); }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<Kind>)
@@ -196,27 +217,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("damagedKey"); // empty = none
         QTest::addColumn<QString>("damage");
-        QTest::addColumn<bool>("failWrites");
+        QTest::addColumn<QString>("refusedKey"); // empty = every write works
         QTest::addColumn<std::optional<Kind>>("error");
         const QString otherKey = WorkspaceSettingsStore::key(uuid(77));
-        QTest::newRow("one damaged text") << otherKey << QStringLiteral("{\"budgets\":") << false
+        QTest::newRow("one damaged text") << otherKey << QStringLiteral("{\"budgets\":") << QString()
                                           << std::optional(Kind::invalid);
         QTest::newRow("one invalid document")
             << otherKey
             << QStringLiteral("{\"budgets\":[{\"id\":\"00000000-0000-4000-8000-000000000001\",\"categoryID\":\"a\","
                               "\"currency\":\"CZK\",\"limit\":-5}]}")
-            << false << std::optional(Kind::invalidBudget);
+            << QString() << std::optional(Kind::invalidBudget);
         QTest::newRow("prefixed key without UUID") << QStringLiteral("zorvik.workspace.backup") << QStringLiteral("{}")
-                                                   << false << std::optional(Kind::invalid);
-        QTest::newRow("failing write") << QString() << QString() << true << std::optional(Kind::unavailable);
+                                                   << QString() << std::optional(Kind::invalid);
+        // the last key in order is refused, after the other account's write would have worked
+        QTest::newRow("failing write") << QString() << QString() << scopeKey
+                                       << std::optional(Kind::unavailable);
     }
     void clearAllReviewMarksIsAllOrNothing()
     {
         QFETCH(QString, damagedKey);
         QFETCH(QString, damage);
-        QFETCH(bool, failWrites);
+        QFETCH(QString, refusedKey);
         QFETCH(std::optional<Kind>, error);
-        MemorySettingsStore defaults;
+        KeyRefusingSettingsStore defaults;
         WorkspaceSettings marked;
         marked.reviewed = {{hexKey(5), unix(10)}};
         QVERIFY(defaults.setText(scopeKey, WorkspaceSettingsStore::prepare(marked)));
@@ -224,7 +247,7 @@ private Q_SLOTS:
         if (!damagedKey.isEmpty())
             QVERIFY(defaults.setText(damagedKey, damage));
         const auto before = snapshot(defaults);
-        defaults.failWrites = failWrites;
+        defaults.refusedKey = refusedKey;
 
         WorkspaceSettingsStore store(defaults);
         QCOMPARE(clearError(store), error);
