@@ -2,16 +2,15 @@
 
 #include "core/fx/cnb_history_fetching.h"
 #include "core/fx/cnb_transport.h"
+#include "platform/clock.h"
 
 namespace zorvik {
-
-class Clock;
 
 // Fetches the year file of one year from the ČNB, like CNBRateClient, with its own
 // connection and spacing. Main thread.
 class CNBHistoryClient final : public CNBHistoryFetching {
 public:
-    explicit CNBHistoryClient(Clock &clock, const QUrl &baseUrl = CNBTransport::configuredBaseUrl(),
+    explicit CNBHistoryClient(Clock &clock = systemClock(), const QUrl &baseUrl = CNBTransport::configuredBaseUrl(),
                               CNBTransportLimits limits = {});
 
     // busy: a call is running, or the year is before 1991 or after the current Prague

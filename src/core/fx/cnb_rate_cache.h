@@ -3,6 +3,7 @@
 #include "core/fx/cnb_daily_rates.h"
 #include "foundation/cancellation_token.h"
 #include "foundation/instant.h"
+#include "platform/clock.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -15,7 +16,6 @@
 namespace zorvik {
 
 class CNBFetching;
-class Clock;
 
 // The application's store of daily ČNB tickets, one per requested Prague day, with the
 // time of each day's last check and last failed check, kept in "rates-v1.json"; and the
@@ -38,8 +38,9 @@ public:
     // Earlier than any real now(): a day due at once.
     static Instant distantPast();
 
-    // `file` absent: nothing is read or written. Loads the file; never fails.
-    explicit CNBRateCache(CNBFetching &client, std::optional<QString> file, Clock &clock, QObject *parent = nullptr);
+    // `file` absent (or empty): nothing is read or written. Loads the file; never fails.
+    explicit CNBRateCache(CNBFetching &client, std::optional<QString> file = defaultFile(),
+                          Clock &clock = systemClock(), QObject *parent = nullptr);
 
     const Packets &packets() const { return m_packets; }
     // The day's own ticket, else a stored ticket dated that day (requested for a later day).

@@ -116,6 +116,9 @@ QCoro::Task<CNBResponse> CNBTransport::send(QString path, QString queryName, QSt
 
     co_await r;
     transferLimit.stop();
+    // The size check refers to this frame's locals; nothing may reach it afterwards.
+    QObject::disconnect(r, &QNetworkReply::metaDataChanged, r, nullptr);
+    QObject::disconnect(r, &QNetworkReply::readyRead, r, nullptr);
 
     if (cancel.isCancelled())
         throw OperationCancelled();
