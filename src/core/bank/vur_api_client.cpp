@@ -10,14 +10,13 @@
 #include "foundation/operation_cancelled.h"
 #include "foundation/text_rules.h"
 #include "platform/abort_on_cancel.h"
+#include "platform/private_network.h"
+#include "platform/service_url.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScopeGuard>
@@ -38,22 +37,6 @@ namespace zorvik {
 namespace {
 
 constexpr double defaultRetryAfter = 30;
-
-// Cookies are neither sent nor kept, whatever a request's attributes say.
-class NoCookieJar final : public QNetworkCookieJar {
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-};
-
-bool isLoopbackHost(const QString &host)
-{
-    QHostAddress address;
-    if (address.setAddress(host))
-        return address.isLoopback();
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
-}
 
 // The whole header must be a number of seconds; anything else (an HTTP date, words,
 // white space) means the default wait.
@@ -93,10 +76,7 @@ VurAPIClient::VurAPIClient(VurRequestGate &gate, const QUrl &baseUrl, VurTranspo
 {
     if (baseUrl.isValid())
         m_baseUrl = acceptedBaseUrl(baseUrl.toString()).value_or(QUrl());
-    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    m_network->setCookieJar(new NoCookieJar(m_network));
-    m_network->setStrictTransportSecurityEnabled(false);
-    m_network->setAutoDeleteReplies(false);
+    configurePrivateSession(*m_network);
 }
 
 VurAPIClient::~VurAPIClient() = default;
@@ -119,19 +99,7 @@ QUrl VurAPIClient::configuredBaseUrl()
 
 std::optional<QUrl> VurAPIClient::acceptedBaseUrl(const QString &text)
 {
-    QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
-        return std::nullopt;
-    if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
-        return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && isLoopbackHost(url.host())))
-        return std::nullopt;
-    QString path = url.path();
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    url.setPath(path);
-    return url;
+    return acceptedServiceUrl(text);
 }
 
 QUrl VurAPIClient::makeUrl(const QString &token, const VurStatementRequest &request) const
@@ -200,15 +168,8 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
         QMetaObject::invokeMethod(this, &VurAPIClient::sendSlotFreed, Qt::QueuedConnection);
     });
 
-    QNetworkRequest networkRequest(makeUrl(token, request));
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    networkRequest.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    networkRequest.setTransferTimeout(int(m_limits.requestTimeout.count()));
-    networkRequest.setRawHeader("Accept", "application/json");
+    const QNetworkRequest networkRequest =
+        privateRequest(makeUrl(token, request), m_limits.requestTimeout, "application/json");
 
     QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(m_network->get(networkRequest));
     abortOnCancel(reply.get(), cancel);
