@@ -8,6 +8,8 @@
 #include "core/bank/vur_api_client.h"
 #include "core/bank/vur_request_gate.h"
 #include "core/history/vur_history_store.h"
+#include "core/workspace/transfer_exclusion_store.h"
+#include "core/workspace/transfer_exclusions.h"
 #include "platform/clock.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -31,9 +33,11 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
         m_platform.gate = &VurRequestGate::shared();
 
     openHistoryStore();
+    buildTransferExclusions();
     openAccountRegistry();
     buildAccounts();
     buildTokenSettings();
+    activateTransferExclusions();
     buildBankClient();
     buildSync();
     installHooks();
@@ -52,6 +56,13 @@ void VurAppServices::openHistoryStore()
     } catch (...) {
         m_historyError = std::current_exception();
     }
+}
+
+void VurAppServices::buildTransferExclusions()
+{
+    // An unreadable file leaves the model without a store and with its own sentence.
+    m_transferExclusions = std::make_unique<TransferExclusions>(
+        std::make_unique<FileAccountRegistryStorage>(TransferExclusionStore::defaultPath()));
 }
 
 void VurAppServices::openAccountRegistry()
@@ -100,6 +111,12 @@ void VurAppServices::buildTokenSettings()
     m_tokenSettings = std::make_unique<TokenSettingsModel>(m_registry.get());
 }
 
+void VurAppServices::activateTransferExclusions()
+{
+    const auto active = m_registry ? m_registry->active() : std::nullopt;
+    m_transferExclusions->activate(active ? std::optional<QUuid>(active->id) : std::nullopt);
+}
+
 void VurAppServices::buildBankClient()
 {
     m_client = std::make_unique<VurAPIClient>(*m_platform.gate, m_platform.bankUrl);
@@ -126,6 +143,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation,
     environment.accounts = m_accounts.get();
     environment.sync = m_sync.get();
     environment.tokenSettings = m_tokenSettings.get();
+    environment.transferExclusions = m_transferExclusions.get();
     environment.privacy = &PrivacyPreferences::shared();
     environment.textSize = &VessaTextPreferences::shared();
     environment.settings = m_platform.settings;

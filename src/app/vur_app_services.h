@@ -12,6 +12,7 @@ namespace zorvik {
 
 class DashboardNavigation;
 class TokenSettingsModel;
+class TransferExclusions;
 class UndoManager;
 class VurAccountRegistry;
 class VurAccountsModel;
@@ -33,6 +34,7 @@ public:
     TokenSettingsModel *tokenSettings() const { return m_tokenSettings.get(); }
     VurSyncService *sync() const { return m_sync.get(); }
     VurAccountsModel *accounts() const { return m_accounts.get(); }
+    TransferExclusions *transferExclusions() const { return m_transferExclusions.get(); }
 
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
@@ -41,9 +43,11 @@ public:
 private:
     // Construction steps, in the order they run.
     void openHistoryStore();
+    void buildTransferExclusions();
     void openAccountRegistry();
     void buildAccounts();
     void buildTokenSettings();
+    void activateTransferExclusions();
     void buildBankClient();
     void buildSync();
     void installHooks();
@@ -68,6 +72,7 @@ private:
     // (cancelling its run and loop) goes before the client, registry and store it uses.
     std::shared_ptr<VurHistoryStore> m_history;
     std::exception_ptr m_historyError;
+    std::unique_ptr<TransferExclusions> m_transferExclusions;
     std::unique_ptr<VurAccountRegistry> m_registry;
     std::exception_ptr m_registryError;
     std::unique_ptr<VurAccountsModel> m_accounts;

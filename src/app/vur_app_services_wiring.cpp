@@ -10,6 +10,8 @@
 #include "core/bank/vur_api_client.h"
 #include "core/history/keychain_bookmark_storage.h"
 #include "core/history/vur_history_store.h"
+#include "core/workspace/transfer_exclusion_error.h"
+#include "core/workspace/transfer_exclusions.h"
 
 #include <QPointer>
 
@@ -87,6 +89,7 @@ VurSyncService::Dependencies VurAppServices::syncDependencies()
     d.onSyncedAccount = [registry](const VurAccount &info, std::optional<Instant> at) {
         registry->bind(requireActiveID(registry), info, at);
     };
+    d.transferAccounts = [transfers = m_transferExclusions.get()] { return transfers->ibans(); };
     d.onClearHistory = [registry, secrets] {
         if (!registry)
             return;
@@ -108,7 +111,8 @@ void VurAppServices::installTokenChangeHook()
 
 void VurAppServices::installAccountChangeHook()
 {
-    m_accounts->onChange = [registry = m_registry.get(), history = m_history, sync = QPointer(m_sync.get()),
+    m_accounts->onChange = [registry = m_registry.get(), history = m_history,
+                            transfers = QPointer(m_transferExclusions.get()), sync = QPointer(m_sync.get()),
                             tokenSettings = QPointer(m_tokenSettings.get())] {
         if (registry && registry->document().legacyOwnerID && history) {
             try {
@@ -116,6 +120,10 @@ void VurAppServices::installAccountChangeHook()
             } catch (...) {
                 // The next change or launch tries again; the switch itself goes on.
             }
+        }
+        if (transfers) {
+            const auto active = activeIn(registry);
+            transfers->activate(active ? std::optional<QUuid>(active->id) : std::nullopt);
         }
         if (sync)
             sync->activateAccount();
@@ -134,13 +142,17 @@ void VurAppServices::installBeforeRemoveHook()
 
 void VurAppServices::installRemoveHook()
 {
-    m_accounts->onRemove = [secrets = m_platform.secrets, sync = QPointer(m_sync.get())](
-                               const LocalVurAccount &account, bool eraseHistory) {
+    m_accounts->onRemove = [secrets = m_platform.secrets, sync = QPointer(m_sync.get()),
+                            transfers = QPointer(m_transferExclusions.get())](const LocalVurAccount &account,
+                                                                             bool eraseHistory) {
         deleteBinding(*secrets, account.id);
         if (!eraseHistory)
             return;
+        // Each step throws and stops the later ones, so nothing is erased out of order.
         if (sync)
             sync->eraseAccountHistory(account.id);
+        if (transfers)
+            transfers->clear(account.id);
     };
 }
 

@@ -4,6 +4,7 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_token_error.h"
 #include "core/history/vur_history_error.h"
+#include "core/workspace/transfer_exclusion_error.h"
 
 namespace zorvik {
 
@@ -26,6 +27,8 @@ QString VurAccountsModel::message(const std::exception_ptr &error)
         // Erasing a removed account's history, or a store that could not be opened.
         return e.message();
     } catch (const HistoryStorageError &e) {
+        return e.message();
+    } catch (const TransferExclusionError &e) {
         return e.message();
     } catch (...) {
     }

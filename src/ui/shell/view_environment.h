@@ -7,6 +7,7 @@ class DashboardNavigation;
 class PrivacyPreferences;
 class SettingsStore;
 class TokenSettingsModel;
+class TransferExclusions;
 class UndoManager;
 class VessaTextPreferences;
 class VurAccountsModel;
@@ -20,6 +21,7 @@ struct ViewEnvironment {
     VurAccountsModel *accounts = nullptr;
     VurSyncService *sync = nullptr;
     TokenSettingsModel *tokenSettings = nullptr;
+    TransferExclusions *transferExclusions = nullptr;
     PrivacyPreferences *privacy = nullptr;
     VessaTextPreferences *textSize = nullptr;
     SettingsStore *settings = nullptr;

@@ -8,11 +8,13 @@
 #include "core/accounts/vur_sync_service.h"
 #include "core/history/keychain_bookmark_storage.h"
 #include "core/history/vur_history_store.h"
+#include "core/workspace/transfer_exclusions.h"
 #include "support/transaction_ids.h"
 #include "support/app/test_app_container.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -383,6 +385,57 @@ private Q_SLOTS:
         QCOMPARE(services.sync()->state(), VurSyncState::failed(VurSyncService::storeWriteSentence));
         QVERIFY(hasBinding(app, a));
         QVERIFY(services.accounts()->registry()->accounts().first().lastSuccessAt);
+    }
+
+    // ---- own-account list
+
+    void ownAccountListFollowsTheActiveAccountAndFeedsTheSync()
+    {
+        TestAppContainer app;
+        VurAppServices &services = app.start();
+        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        TransferExclusions *transfers = services.transferExclusions();
+        QVERIFY(transfers->add(QStringLiteral("CZ65 0800 0000 1920 0014 5399"), QStringLiteral("Spoření")));
+        QCOMPARE(transfers->ibans(), QStringList{QStringLiteral("CZ6508000000192000145399")});
+
+        const QUuid b = addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        QVERIFY(transfers->entries().isEmpty());
+        QVERIFY(services.accounts()->select(a));
+        QCOMPARE(transfers->entries().size(), 1);
+
+        // Removing with erase takes the account's list with it; another account keeps its own.
+        QVERIFY(transfers->add(QStringLiteral("DE89 3704 0044 0532 0130 00"), QStringLiteral("Hypotéka")));
+        QVERIFY(services.accounts()->remove(a, true));
+        QCOMPARE(services.accounts()->registry()->active()->id, b);
+        QFile file(app.dataPath(QStringLiteral("ZorvikTransfers/exclusions.json")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        QVERIFY(!stored.contains("DE89370400440532013000"));
+        QVERIFY(!stored.contains("CZ6508000000192000145399"));
+    }
+
+    void erasingWithAnUnreadableOwnAccountListFailsWithItsSentence()
+    {
+        TestAppContainer app;
+        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        app.stop();
+        const QString path = app.dataPath(QStringLiteral("ZorvikTransfers/exclusions.json"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{broken");
+        file.close();
+
+        VurAppServices &services = app.start();
+        const QString unavailable = QStringLiteral("Seznam účtů pro převody není dostupný. Zkus Zorvik znovu spustit.");
+        QCOMPARE(services.transferExclusions()->errorMessage(), std::optional(unavailable));
+        QVERIFY(services.accounts()->select(a));
+        QVERIFY(!services.accounts()->remove(a, true));
+        QCOMPARE(services.accounts()->errorMessage(), unavailable);
+        QFile unchanged(path);
+        QVERIFY(unchanged.open(QIODevice::ReadOnly));
+        QCOMPARE(unchanged.readAll(), QByteArray("{broken"));
     }
 
     void quittingInTheMiddleOfASyncTouchesNothingFreed()
