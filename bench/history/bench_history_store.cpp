@@ -132,7 +132,8 @@ int main(int argc, char **argv)
     const VurStatement statement = makeStatement();
     const Instant at(800000000.0);
 
-    VurHistoryStore store(false, dir.filePath(QStringLiteral("store/VurHistory.sqlite")), true);
+    const QString storePath = dir.filePath(QStringLiteral("store/VurHistory.sqlite"));
+    VurHistoryStore store(false, storePath, true);
     // A few rules, so that classification does its real work.
     store.write([&] {
         const QList<std::pair<QString, QString>> rules = {{QStringLiteral("hetzner"), QStringLiteral("expense-hosting")},
@@ -158,6 +159,15 @@ int main(int argc, char **argv)
     StoredVurHistory history;
     const Timing read = measure([&] { history = store.read(); });
 
+    // Opening checks the whole file (every index against its table) before the first read.
+    const Timing reopen = measure([&] { VurHistoryStore reopened(false, storePath); });
+    const Timing integrity = measure([&] {
+        sqlite3 *db = nullptr;
+        check(sqlite3_open_v2(QFile::encodeName(storePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+        check(sqlite3_exec(db, "PRAGMA integrity_check(1)", nullptr, nullptr, nullptr), db);
+        sqlite3_close(db);
+    });
+
     const auto line = [](const char *label, Timing t) {
         std::printf("%-36s %7.3f s wall %7.3f s cpu\n", label, t.wall, t.cpu);
     };
@@ -169,5 +179,7 @@ int main(int argc, char **argv)
     line("second upsert (all updates)", secondUpsert);
     line("read() of the whole history", read);
     std::printf("(every upsert includes the read() it returns; target for read() < 1 s)\n");
+    line("opening the stored history", reopen);
+    line("PRAGMA integrity_check alone", integrity);
     return 0;
 }
