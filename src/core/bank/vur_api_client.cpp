@@ -10,6 +10,7 @@
 #include "foundation/operation_cancelled.h"
 #include "foundation/text_rules.h"
 #include "platform/abort_on_cancel.h"
+#include "platform/body_size_limit.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -219,6 +220,7 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
 
     QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(m_network->get(networkRequest));
     abortOnCancel(reply.get(), cancel);
+    const BodySizeLimit sizeLimit(reply.get(), m_limits.maxBodyBytes);
     bool overTime = false;
     QTimer transferLimit;
     transferLimit.setSingleShot(true);
@@ -233,6 +235,8 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
 
     if (cancel.isCancelled())
         throw OperationCancelled();
+    if (sizeLimit.exceeded())
+        throw VurAPIError::tooManyRecords();
     if (overTime || isTransportError(reply->error()))
         throw VurAPIError::networkUnavailable();
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
