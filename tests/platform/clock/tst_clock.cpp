@@ -63,6 +63,11 @@ private Q_SLOTS:
         QCOMPARE(log.last(), (Wake{QStringLiteral("five"), 55, true}));
         QCOMPARE(clock.uptime(), 63.0);
         QCOMPARE(clock.pendingSleepCount(), 1);
+
+        // A sleeper left suspended would outlive the test.
+        clock.advance(20);
+        QCOMPARE(log.last(), (Wake{QStringLiteral("thirty"), 80, true}));
+        QCOMPARE(clock.pendingSleepCount(), 0);
     }
 
     void sleepStartedByAWokenSleeperWakesInTheSameAdvance()
@@ -83,6 +88,10 @@ private Q_SLOTS:
         QCOMPARE(log, expected);
         QCOMPARE(clock.uptime(), 5.0);
         QCOMPARE(clock.pendingSleepCount(), 1);
+
+        clock.advance(1);
+        QCOMPARE(log.last(), (Wake{QStringLiteral("third"), 6, true}));
+        QCOMPARE(clock.pendingSleepCount(), 0);
     }
 
     void setNowMovesOnlyTheWallClock()
