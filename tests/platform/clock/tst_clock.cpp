@@ -107,6 +107,9 @@ private Q_SLOTS:
         clock.advance(std::numeric_limits<double>::quiet_NaN());
         QCOMPARE(clock.uptime(), 7.0);
         QVERIFY(log.isEmpty());
+
+        clock.advance(1);
+        QCOMPARE(log, (QList<Wake>{{QStringLiteral("s"), 8, true}}));
     }
 
     void nonPositiveSleepEndsAtOnce_data()
