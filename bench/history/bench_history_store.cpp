@@ -23,7 +23,8 @@ int main(int argc, char **argv)
     const VurStatement statement = fullStatement(movementCount);
     const Instant at(800000000.0);
 
-    VurHistoryStore store(false, dir.filePath(QStringLiteral("store/VurHistory.sqlite")), true);
+    const QString storePath = dir.filePath(QStringLiteral("store/VurHistory.sqlite"));
+    VurHistoryStore store(false, storePath, true);
     // A few rules, so that classification does its real work.
     store.write([&] {
         const QList<std::pair<QString, QString>> rules = {{QStringLiteral("hetzner"), QStringLiteral("expense-hosting")},
@@ -49,6 +50,15 @@ int main(int argc, char **argv)
     StoredVurHistory history;
     const Timing read = measure([&] { history = store.read(); });
 
+    // Opening checks the whole file (every index against its table) before the first read.
+    const Timing reopen = measure([&] { VurHistoryStore reopened(false, storePath); });
+    const Timing integrity = measure([&] {
+        sqlite3 *db = nullptr;
+        check(sqlite3_open_v2(QFile::encodeName(storePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+        check(sqlite3_exec(db, "PRAGMA integrity_check(1)", nullptr, nullptr, nullptr), db);
+        sqlite3_close(db);
+    });
+
     std::printf("movements: %d\n", int(history.transactions.size()));
     printTiming("upsert into an empty store", firstUpsert);
     printTiming("bare prepared insert (floor)", floor);
@@ -57,5 +67,7 @@ int main(int argc, char **argv)
     printTiming("second upsert (all updates)", secondUpsert);
     printTiming("read() of the whole history", read);
     std::printf("(every upsert includes the read() it returns; target for read() < 1 s)\n");
+    printTiming("opening the stored history", reopen);
+    printTiming("PRAGMA integrity_check alone", integrity);
     return 0;
 }

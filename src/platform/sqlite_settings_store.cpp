@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <cmath>
@@ -246,7 +247,21 @@ bool SqliteSettingsStore::open()
     db.setDatabaseName(m_filePath);
     if (!db.open())
         return false;
+    if (readAll(db))
+        return true;
+    // Half a file is worse than none: nothing read stays, and nothing is written.
+    m_values.clear();
+    db.close();
+    return false;
+}
+
+bool SqliteSettingsStore::readAll(QSqlDatabase &db)
+{
+    // The check comes before anything may write: a damaged file stays as it was found.
     QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() || q.value(0).toString() != QLatin1String("ok")
+        || q.next() || q.lastError().isValid())
+        return false;
     if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS settings ("
                                "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)")))
         return false;
@@ -257,7 +272,8 @@ bool SqliteSettingsStore::open()
         if (const auto v = valueOf(q.value(1).toString(), q.value(2)))
             m_values.insert(q.value(0).toString(), *v);
     }
-    return true;
+    // next() ends on an error as on the last row.
+    return !q.lastError().isValid();
 }
 
 bool SqliteSettingsStore::write(const std::function<bool(QSqlQuery &)> &statement)

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <functional>
 
+class QSqlDatabase;
 class QSqlQuery;
 
 namespace zorvik {
@@ -14,8 +15,8 @@ namespace zorvik {
 // and kept in memory; the cache changes only after a write was committed.
 // Main thread only.
 //
-// A file that cannot be opened leaves the store empty and every write failing;
-// the file itself is left untouched.
+// A file that cannot be opened or read whole (damaged pages included) leaves the
+// store empty and every write failing; the file itself is left untouched.
 class SqliteSettingsStore final : public SettingsStore {
 public:
     // "settings.sqlite" in the configuration root (AppFolders::configRoot()).
@@ -42,6 +43,7 @@ public:
 
 private:
     bool open();
+    bool readAll(QSqlDatabase &db);
     bool write(const std::function<bool(QSqlQuery &)> &statement);
 
     QString m_filePath;

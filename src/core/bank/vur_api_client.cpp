@@ -10,6 +10,7 @@
 #include "foundation/operation_cancelled.h"
 #include "foundation/text_rules.h"
 #include "platform/abort_on_cancel.h"
+#include "platform/body_size_limit.h"
 #include "platform/private_network.h"
 #include "platform/service_url.h"
 
@@ -173,6 +174,7 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
 
     QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(m_network->get(networkRequest));
     abortOnCancel(reply.get(), cancel);
+    const BodySizeLimit sizeLimit(reply.get(), m_limits.maxBodyBytes);
     bool overTime = false;
     QTimer transferLimit;
     transferLimit.setSingleShot(true);
@@ -187,6 +189,8 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
 
     if (cancel.isCancelled())
         throw OperationCancelled();
+    if (sizeLimit.exceeded())
+        throw VurAPIError::tooManyRecords();
     if (overTime)
         throw VurAPIError::networkUnavailable();
     // Qt turns some HTTP answers (400, 407, 418, ...) into network errors; the status

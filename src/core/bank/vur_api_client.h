@@ -21,6 +21,9 @@ struct VurTransportLimits {
     std::chrono::milliseconds transferTimeout{60000};
     // Answers larger than this are scrubbed and decoded on a worker thread.
     qsizetype offThreadDecodeBytes = 256 * 1024;
+    // A larger answer is refused as the bank's "too many records" (the period is then
+    // split); far above a real year of statements, below what decoding could hold.
+    qint64 maxBodyBytes = qint64(256) * 1024 * 1024;
 };
 
 // The only code that talks to the bank: one GET per call on the read-only REST

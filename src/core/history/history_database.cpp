@@ -1,9 +1,9 @@
 #include "core/history/history_database.h"
 
 #include "core/history/vur_history_error.h"
+#include "platform/app_folders.h"
 
 #include <QAtomicInteger>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -19,8 +19,6 @@ namespace zorvik {
 namespace {
 
 constexpr QFileDevice::Permissions fileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions folderMode =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 const char *const schemaStatements[] = {
     "CREATE TABLE AccountSnapshot ("
@@ -270,17 +268,14 @@ QString nextConnectionName()
 }
 
 // Creates a missing file with owner-only access before SQLite opens it: SQLite gives
-// its log and shared-memory files the same mode as the database file. An existing file
+// its log and shared-memory files the same mode as the database file. Every folder
+// created on the way is private too. An existing file
 // is protected only once it has been recognised (see openSchema).
 void prepareFile(const QString &path)
 {
     const QFileInfo info(path);
-    QDir folder = info.absoluteDir();
-    if (!folder.exists()) {
-        if (!QDir().mkpath(folder.absolutePath()))
-            throw HistoryStorageError(QStringLiteral("cannot create folder %1").arg(folder.absolutePath()));
-        QFile::setPermissions(folder.absolutePath(), folderMode);
-    }
+    if (!ensurePrivateFolder(info.absolutePath()))
+        throw HistoryStorageError(QStringLiteral("cannot create folder %1").arg(info.absolutePath()));
     if (!info.exists()) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -291,10 +286,29 @@ void prepareFile(const QString &path)
     }
 }
 
+// quick_check misses an index that no longer matches its table (a leaf page replaced by
+// another): reads would then skip and repeat movements without any error. Only the full
+// check compares every index with its rows, so it runs before anything is read or changed.
+std::optional<QString> integrityProblemOf(sqlite3 *db)
+{
+    sqlite3_stmt *statement = nullptr;
+    std::optional<QString> problem;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &statement, nullptr) != SQLITE_OK
+        || sqlite3_step(statement) != SQLITE_ROW) {
+        problem = QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        const QString result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        if (result != QLatin1String("ok"))
+            problem = QStringLiteral("damaged history store: %1").arg(result);
+    }
+    sqlite3_finalize(statement);
+    return problem;
+}
+
 } // namespace
 
-HistoryDatabase::HistoryDatabase(const QString &filePath)
-    : m_connectionName(nextConnectionName()), m_filePath(filePath)
+HistoryDatabase::HistoryDatabase(const QString &filePath, Check check)
+    : m_connectionName(nextConnectionName()), m_filePath(filePath), m_check(check)
 {
     if (!filePath.isEmpty())
         prepareFile(filePath);
@@ -347,6 +361,8 @@ void HistoryDatabase::openSchema()
     version.finish();
     if (found != schemaVersion && found != 0)
         throw HistoryStorageError(QStringLiteral("unknown history schema version %1").arg(found));
+    if (found == schemaVersion && m_check == Check::whenOpening)
+        checkIntegrity();
     if (found == 0) {
         QSqlQuery tables(m_db);
         if (!tables.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !tables.next())
@@ -378,6 +394,27 @@ void HistoryDatabase::openSchema()
         rollback();
         throw;
     }
+}
+
+void HistoryDatabase::checkIntegrity()
+{
+    if (const auto problem = integrityProblemOf(m_handle))
+        throw HistoryStorageError(*problem);
+}
+
+std::optional<QString> HistoryDatabase::integrityProblem(const QString &filePath)
+{
+    if (filePath.isEmpty() || !QFileInfo::exists(filePath))
+        return std::nullopt;
+    sqlite3 *db = nullptr;
+    std::optional<QString> problem;
+    // Not created here, and not in Qt SQL: its connections belong to the thread that made them.
+    if (sqlite3_open_v2(QFile::encodeName(filePath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        problem = QString::fromUtf8(sqlite3_errmsg(db));
+    else
+        problem = integrityProblemOf(db);
+    sqlite3_close(db);
+    return problem;
 }
 
 void HistoryDatabase::executeText(const QString &sql)

@@ -28,12 +28,20 @@ public:
     // PRAGMA user_version of schema 1.0.0.
     static constexpr int schemaVersion = 10000;
 
-    // An empty path keeps the database in memory. A file is created with mode 0600 (its
-    // folder, when created here, 0700) and runs with a write-ahead log.
-    explicit HistoryDatabase(const QString &filePath);
+    // An empty path keeps the database in memory. A file is created with mode 0600 (every
+    // folder created here 0700) and runs with a write-ahead log. A damaged file is
+    // refused (HistoryStorageError) before anything in it changes.
+    // The full check of an existing file (every index against its table) runs when it is
+    // opened, unless it was done just before (integrityProblem on a worker thread).
+    enum class Check { whenOpening, alreadyDone };
+    explicit HistoryDatabase(const QString &filePath, Check check = Check::whenOpening);
     ~HistoryDatabase();
     HistoryDatabase(const HistoryDatabase &) = delete;
     HistoryDatabase &operator=(const HistoryDatabase &) = delete;
+
+    // The full integrity check on a connection of its own, safe on any thread: what is
+    // wrong with the file, or nothing for a sound or missing one.
+    static std::optional<QString> integrityProblem(const QString &filePath);
 
     const QString &connectionName() const { return m_connectionName; }
     const QString &filePath() const { return m_filePath; }
@@ -96,6 +104,7 @@ private:
     void execute(QSqlQuery &query);
     void executeText(const QString &sql);
     void openSchema();
+    void checkIntegrity();
     void finishStatements() noexcept;
     void removeRow(const QString &table, qint64 rowID);
 
@@ -116,6 +125,7 @@ private:
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery> m_queries;
     bool m_inTransaction = false;
+    Check m_check;
 };
 
 } // namespace zorvik

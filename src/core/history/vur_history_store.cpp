@@ -6,7 +6,9 @@
 #include "foundation/text_rules.h"
 #include "platform/app_folders.h"
 
+#include <QCoroFuture>
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QSet>
 #include <algorithm>
 #include <numeric>
@@ -77,13 +79,27 @@ int compareNumericText(const QString &a, const QString &b)
 }
 
 VurHistoryStore::VurHistoryStore(bool inMemory, const QString &filePath, bool seedLegacyCategories)
+    : VurHistoryStore(filePath.isEmpty() && !inMemory ? defaultFilePath() : filePath, seedLegacyCategories,
+                      HistoryDatabase::Check::whenOpening)
 {
-    QString path = filePath;
-    if (path.isEmpty() && !inMemory)
-        path = defaultFilePath();
-    m_database = std::make_unique<HistoryDatabase>(path);
+}
+
+VurHistoryStore::VurHistoryStore(const QString &filePath, bool seedLegacyCategories, HistoryDatabase::Check check)
+    : m_database(std::make_unique<HistoryDatabase>(filePath, check))
+{
     if (seedLegacyCategories)
         seedCategories();
+}
+
+QCoro::Task<std::shared_ptr<VurHistoryStore>> VurHistoryStore::open(QString filePath, bool seedLegacyCategories)
+{
+    if (filePath.isEmpty())
+        filePath = defaultFilePath();
+    const std::optional<QString> problem = co_await QtConcurrent::run(&HistoryDatabase::integrityProblem, filePath);
+    if (problem)
+        throw HistoryStorageError(*problem);
+    co_return std::shared_ptr<VurHistoryStore>(
+        new VurHistoryStore(filePath, seedLegacyCategories, HistoryDatabase::Check::alreadyDone));
 }
 
 VurHistoryStore::~VurHistoryStore() = default;

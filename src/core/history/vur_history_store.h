@@ -16,6 +16,7 @@
 #include "core/history/stored_vur_history.h"
 #include "core/history/vur_history_error.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -49,6 +50,11 @@ public:
     // when the file cannot be opened or holds another schema, and the seeding errors when
     // legacy seeding was asked for and fails.
     explicit VurHistoryStore(bool inMemory = false, const QString &filePath = {}, bool seedLegacyCategories = false);
+    // The same for a file (the default one when none is given), with the full integrity
+    // check of the file done first on a worker thread: on a large history it takes longer
+    // than the main thread may stand still. Throws as the constructor does.
+    static QCoro::Task<std::shared_ptr<VurHistoryStore>> open(QString filePath = {},
+                                                               bool seedLegacyCategories = false);
     ~VurHistoryStore();
     VurHistoryStore(const VurHistoryStore &) = delete;
     VurHistoryStore &operator=(const VurHistoryStore &) = delete;
@@ -169,6 +175,7 @@ public:
                        const std::function<void()> &finalize);
 
 private:
+    VurHistoryStore(const QString &filePath, bool seedLegacyCategories, HistoryDatabase::Check check);
     std::optional<QString> scopeToken(const StoredVurHistory &history) const;
     // The scope's new rows carry the store's scope in scoped mode, none otherwise.
     std::optional<QString> newRowScope() const;

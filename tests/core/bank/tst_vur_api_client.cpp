@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 using namespace zorvik;
 using namespace std::chrono_literals;
@@ -63,6 +64,57 @@ VurTransportLimits quickLimits()
     limits.transferTimeout = 3000ms;
     return limits;
 }
+
+// A hostile bank on loopback: answers 200 with a (false) Content-Length or none, then
+// either sends body bytes for as long as anyone reads them or goes quiet. Counts the
+// body bytes it wrote.
+class FloodingServer {
+public:
+    FloodingServer(std::optional<qint64> contentLength, bool endless)
+        : m_contentLength(contentLength), m_endless(endless)
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
+    QUrl baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/v1/rest/").arg(m_server.serverPort())); }
+    qint64 bodyBytesWritten() const { return m_written; }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        // A small send buffer keeps what sits in the kernel out of the count.
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            socket->readAll();
+            if (socket->property("answered").toBool())
+                return;
+            socket->setProperty("answered", true);
+            QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
+            if (m_contentLength)
+                head += "Content-Length: " + QByteArray::number(*m_contentLength) + "\r\n";
+            socket->write(head + "\r\n{\"accountStatement\":{\"info\":{},\"padding\":\"");
+            feed(socket);
+        });
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feed(socket); });
+    }
+    void feed(QTcpSocket *socket)
+    {
+        static const QByteArray chunk(64 * 1024, 'x');
+        while (m_endless && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < chunk.size()) {
+            socket->write(chunk);
+            m_written += chunk.size();
+        }
+    }
+
+    QTcpServer m_server;
+    std::optional<qint64> m_contentLength;
+    bool m_endless;
+    qint64 m_written = 0;
+};
 
 // A fake bank on loopback, a manual clock and a client with its own gate.
 struct Harness {
@@ -233,6 +285,37 @@ private Q_SLOTS:
         QCOMPARE(outcome.statement->transactions.first().message,
                  QStringLiteral("Dotaz /v1/rest/last/***TOKEN***/transactions.json"));
         QCOMPARE(outcome.statement->transactions.last().date, *VurDates::parse(u"2024-03-31"));
+    }
+
+    // Ends as the bank's "too many records" so that the period is split, and stops
+    // taking bytes near the cap instead of holding whatever the server sends.
+    void oversizedBodiesAreCut_data()
+    {
+        QTest::addColumn<qint64>("contentLength"); // -1: none announced
+        QTest::newRow("endless body") << qint64(-1);
+        QTest::newRow("oversized Content-Length") << (qint64(1) << 40);
+    }
+    void oversizedBodiesAreCut()
+    {
+        QFETCH(qint64, contentLength);
+        constexpr qint64 cap = 4 * 1024 * 1024;
+        // An announced size is enough to refuse: that server sends nothing after it.
+        FloodingServer server(contentLength < 0 ? std::nullopt : std::optional<qint64>(contentLength),
+                              contentLength < 0);
+        QVERIFY(server.listen());
+        VurTransportLimits limits;
+        limits.maxBodyBytes = cap;
+        limits.transferTimeout = 20s; // far longer than the cut may take
+        Harness h(limits);
+        h.client = std::make_unique<VurAPIClient>(h.gate, server.baseUrl(), limits);
+
+        QCOMPARE(h.fetch(VurStatementRequest::last()).error, VurAPIError::tooManyRecords());
+        const qint64 written = server.bodyBytesWritten();
+        // The cap plus what loopback buffers hold between the two ends.
+        QVERIFY2(written < cap + 16 * 1024 * 1024, qPrintable(QString::number(written)));
+        // Not left in flight: the token may ask again once the spacing is over.
+        h.clock.advance(30);
+        h.gate.reserve(VurSecret::fingerprint(token));
     }
 
     void transportFailures_data()

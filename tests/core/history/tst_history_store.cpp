@@ -11,6 +11,8 @@
 #include "foundation/text_rules.h"
 #include "support/caught.h"
 
+#include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -101,6 +103,7 @@ private Q_SLOTS:
     void unknownSchemaVersionIsRefused();
     void aRefusedFileIsLeftAsItWas_data();
     void aRefusedFileIsLeftAsItWas();
+    void damagedIndexIsRefused();
     void readOrdersNewestFirstWithNumericIDs();
     void readNeverWrites();
     void storedCategoryAndRuleTexts();
@@ -339,7 +342,7 @@ void TestHistoryStore::freshStoreReadsEmpty()
 void TestHistoryStore::fileIsPrivateVersionedAndReopens()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("data/VurHistory.sqlite"));
+    const QString path = dir.filePath(QStringLiteral("data/zorvik/VurHistory.sqlite"));
     {
         VurHistoryStore store(false, path);
         store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
@@ -347,6 +350,7 @@ void TestHistoryStore::fileIsPrivateVersionedAndReopens()
     }
     QCOMPARE(unixMode(path), 0600);
     QCOMPARE(unixMode(dir.filePath(QStringLiteral("data"))), 0700);
+    QCOMPARE(unixMode(dir.filePath(QStringLiteral("data/zorvik"))), 0700);
     VurHistoryStore again(true, path); // a given file wins over in-memory
     QCOMPARE(again.read().transactions.size(), 1);
     QSqlQuery q(QSqlDatabase::database(again.database().connectionName()));
@@ -403,6 +407,85 @@ void TestHistoryStore::aRefusedFileIsLeftAsItWas()
     QCOMPARE(contents(), before);
     QCOMPARE(unixMode(path), 0644);
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+}
+
+// VurHistoryStore::open() run to its end: the store, or nothing when it threw.
+std::shared_ptr<VurHistoryStore> openedOnAWorker(const QString &path)
+{
+    bool done = false;
+    std::shared_ptr<VurHistoryStore> store;
+    auto opening = [](QString path, bool &done, std::shared_ptr<VurHistoryStore> &store) -> QCoro::Task<> {
+        try {
+            store = co_await VurHistoryStore::open(path);
+        } catch (const HistoryStorageError &) {
+        }
+        done = true;
+    }(path, done, store);
+    QDeadlineTimer bound(30000);
+    while (!done && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return store;
+}
+
+// One leaf page of the movements' account index replaced by its neighbour: the b-tree
+// still looks sound to quick_check, but reads by account would skip and repeat rows.
+void TestHistoryStore::damagedIndexIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
+    {
+        QList<VurTransaction> movements;
+        for (int i = 0; i < 1300; ++i)
+            movements << movement(QString::number(i), "-1");
+        VurHistoryStore store(false, path);
+        store.upsert(statement(movements), Instant(0), std::nullopt);
+    }
+    {
+        const auto sound = openedOnAWorker(path);
+        QVERIFY(sound);
+        QCOMPARE(sound->read().transactions.size(), 1300);
+    }
+    const auto withRawFile = [&path](const std::function<void(QSqlQuery &)> &body) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            body(q);
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    };
+    QList<int> leaves;
+    int pageSize = 0;
+    withRawFile([&](QSqlQuery &q) {
+        QVERIFY(q.exec(QStringLiteral("SELECT pageno, pgsize FROM dbstat WHERE name = 'BankTransactionByAccountKey'"
+                                      " AND pagetype = 'leaf' ORDER BY pageno")));
+        while (q.next()) {
+            leaves << q.value(0).toInt();
+            pageSize = q.value(1).toInt();
+        }
+    });
+    QVERIFY(leaves.size() >= 3);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype target = qsizetype(leaves[1] - 1) * pageSize;
+    const qsizetype neighbour = qsizetype(leaves[2] - 1) * pageSize;
+    bytes.replace(target, pageSize, bytes.mid(neighbour, pageSize));
+    QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
+    file.close();
+    withRawFile([](QSqlQuery &q) {
+        QVERIFY(q.exec(QStringLiteral("PRAGMA quick_check")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+    });
+
+    QVERIFY(caught<HistoryStorageError>([&] { VurHistoryStore store(false, path); }));
+    QVERIFY(!openedOnAWorker(path));
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == bytes);
 }
 
 void TestHistoryStore::readOrdersNewestFirstWithNumericIDs()

@@ -198,6 +198,10 @@ private Q_SLOTS:
         store = std::make_shared<VurHistoryStore>(false, folder.at(QStringLiteral("VurHistory.sqlite")));
     }
 
+    // An activation asks the gate from a zero-length timer: let the last one finish
+    // rather than leave it suspended at exit.
+    void cleanupTestCase() { QTest::qWait(20); }
+
     void addAccountAndBuildService()
     {
         accountA = registry->add(QStringLiteral("Firma"), tokenA);

@@ -63,6 +63,11 @@ private Q_SLOTS:
         QCOMPARE(log.last(), (Wake{QStringLiteral("five"), 55, true}));
         QCOMPARE(clock.uptime(), 63.0);
         QCOMPARE(clock.pendingSleepCount(), 1);
+
+        // A sleeper left suspended would outlive the test.
+        clock.advance(20);
+        QCOMPARE(log.last(), (Wake{QStringLiteral("thirty"), 80, true}));
+        QCOMPARE(clock.pendingSleepCount(), 0);
     }
 
     void sleepStartedByAWokenSleeperWakesInTheSameAdvance()
@@ -83,6 +88,10 @@ private Q_SLOTS:
         QCOMPARE(log, expected);
         QCOMPARE(clock.uptime(), 5.0);
         QCOMPARE(clock.pendingSleepCount(), 1);
+
+        clock.advance(1);
+        QCOMPARE(log.last(), (Wake{QStringLiteral("third"), 6, true}));
+        QCOMPARE(clock.pendingSleepCount(), 0);
     }
 
     void setNowMovesOnlyTheWallClock()
@@ -98,6 +107,9 @@ private Q_SLOTS:
         clock.advance(std::numeric_limits<double>::quiet_NaN());
         QCOMPARE(clock.uptime(), 7.0);
         QVERIFY(log.isEmpty());
+
+        clock.advance(1);
+        QCOMPARE(log, (QList<Wake>{{QStringLiteral("s"), 8, true}}));
     }
 
     void nonPositiveSleepEndsAtOnce_data()

@@ -298,6 +298,69 @@ private Q_SLOTS:
         }
     }
 
+    // A file SQLite opens but cannot read whole must not come up half-filled with
+    // the rest back at defaults, nor be written into.
+    void damagedFileIsRefusedAndLeftAsItWas_data()
+    {
+        QTest::addColumn<int>("page");     // 1-based; 0 = the middle page of the file
+        QTest::addColumn<bool>("flipped"); // bytes flipped instead of zeroed
+        QTest::newRow("a zeroed page") << 0 << false;
+        QTest::newRow("damaged page 2") << 2 << false;
+        QTest::newRow("flipped bytes") << 0 << true;
+    }
+    void damagedFileIsRefusedAndLeftAsItWas()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, flipped);
+        {
+            SqliteSettingsStore store(path());
+            QVERIFY(store.setText(QStringLiteral("key.0000"), QStringLiteral("první")));
+        }
+        // The other keys in one transaction: a write per key would take minutes of syncs.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("filler"));
+            db.setDatabaseName(path());
+            QVERIFY(db.open() && db.transaction());
+            QSqlQuery q(db);
+            QVERIFY(q.prepare(QStringLiteral("INSERT INTO settings (key, type, value) VALUES (?, 'text', ?)")));
+            for (int i = 1; i < 2000; ++i) {
+                q.addBindValue(QStringLiteral("key.%1").arg(i, 4, 10, QLatin1Char('0')));
+                q.addBindValue(QStringLiteral("hodnota ").repeated(8));
+                QVERIFY(q.exec());
+            }
+            QVERIFY(db.commit());
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("filler"));
+        QCOMPARE(SqliteSettingsStore(path()).keys().size(), 2000);
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        constexpr int pageSize = 4096;
+        QCOMPARE(bytes.size() % pageSize, 0);
+        if (page == 0)
+            page = int(bytes.size() / pageSize / 2);
+        char *start = bytes.data() + qsizetype(page - 1) * pageSize;
+        if (flipped) {
+            for (int i = 0; i < 12; ++i) // the page header and the first cell pointers
+                start[i] = char(~start[i]);
+        } else {
+            std::fill(start, start + pageSize, '\0');
+        }
+        QVERIFY(writePlainFile(path(), bytes));
+
+        SqliteSettingsStore store(path());
+        QVERIFY(!store.isOpen());
+        QVERIFY(store.keys().isEmpty());
+        QVERIFY(!store.setText(QStringLiteral("key.0001"), QStringLiteral("nová")));
+        QVERIFY(!store.remove(QStringLiteral("key.0002")));
+        QVERIFY(!store.removeWithPrefix(QStringLiteral("key.")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == bytes);
+    }
+
     void refusedWriteIsReportedAndChangesNothing()
     {
         {
