@@ -3,7 +3,8 @@
 #include "core/accounts/account_scope.h"
 #include "core/accounts/sync_history_store.h"
 #include "core/categories/categorization_error.h"
-#include "core/categories/movement_split_error.h"
+#include "core/categories/movement_allocation.h"
+#include "core/bank/movement_split_error.h"
 #include "core/history/vur_history_error.h"
 #include "core/history/vur_history_store.h"
 #include "core/tax/manual_reserve_input.h"
@@ -252,7 +253,7 @@ public:
         if (splitScope() != scope || !row || *row != expected)
             throw MovementSplitError(MovementSplitError::Kind::stale);
         if (split)
-            split->validate(current().categories);
+            MovementAllocation::validateSplit(*split, current().categories);
         row->split = split;
     }
 

@@ -2,7 +2,7 @@
 
 #include "core/categories/category_batch.h"
 #include "core/categories/category_kind.h"
-#include "core/categories/movement_split.h"
+#include "core/bank/movement_split.h"
 #include "core/bank/vur_date_range.h"
 #include "core/bank/vur_statement.h"
 #include "core/categories/rule_value.h"

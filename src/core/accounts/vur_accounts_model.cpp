@@ -2,7 +2,7 @@
 
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"
-#include "core/accounts/vur_token_error.h"
+#include "core/bank/vur_token_error.h"
 
 namespace zorvik {
 

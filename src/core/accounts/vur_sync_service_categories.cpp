@@ -1,7 +1,7 @@
 // Rule, assignment, split and preview operations of the synchronisation service.
 #include "core/accounts/vur_sync_service.h"
 
-#include "core/categories/movement_split_error.h"
+#include "core/bank/movement_split_error.h"
 #include "core/shell/undo_manager.h"
 #include "core/workspace/transfer_account_identity.h"
 

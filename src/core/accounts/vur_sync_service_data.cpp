@@ -2,7 +2,7 @@
 #include "core/accounts/vur_sync_service.h"
 
 #include "core/categories/categorization_error.h"
-#include "core/categories/movement_split_error.h"
+#include "core/bank/movement_split_error.h"
 #include "core/history/vur_history_error.h"
 #include "core/shell/undo_manager.h"
 

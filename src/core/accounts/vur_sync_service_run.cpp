@@ -2,8 +2,8 @@
 #include "core/accounts/vur_sync_service.h"
 
 #include "core/accounts/vur_account_error.h"
-#include "core/accounts/vur_secret.h"
-#include "core/accounts/vur_token_validator.h"
+#include "core/bank/vur_secret.h"
+#include "core/bank/vur_token_validator.h"
 #include "core/bank/vur_api_error.h"
 #include "core/bank/vur_statement_client.h"
 #include "core/history/vur_bookmark_storage.h"

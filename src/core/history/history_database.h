@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/categories/sorting_rule.h"
-#include "core/categories/vur_category.h"
+#include "core/history/sorting_rule.h"
+#include "core/history/vur_category.h"
 #include "core/history/account_snapshot.h"
 #include "core/history/bank_transaction.h"
 #include "core/history/sync_meta.h"

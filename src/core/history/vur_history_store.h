@@ -6,7 +6,7 @@
 #include "core/bank/vur_transaction.h"
 #include "core/categories/category_batch.h"
 #include "core/categories/category_value.h"
-#include "core/categories/movement_split.h"
+#include "core/bank/movement_split.h"
 #include "core/categories/rule_value.h"
 #include "core/categories/sorting_rule_matcher.h"
 #include "core/history/history_database.h"

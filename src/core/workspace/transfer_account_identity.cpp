@@ -1,32 +1,14 @@
 #include "core/workspace/transfer_account_identity.h"
 
+#include "core/bank/account_text.h"
 #include "core/qr/spd_iban.h"
 #include "foundation/text_rules.h"
 
 #include <QStringList>
-#include <QTextBoundaryFinder>
-#include <unicode/uchar.h>
 
 namespace zorvik {
-namespace {
 
-QString withoutWhiteSpace(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        const char32_t cp = text.at(i).isHighSurrogate() && i + 1 < text.size()
-            ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-            : text.at(i).unicode();
-        const qsizetype width = cp > 0xFFFF ? 2 : 1;
-        if (!u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE))
-            out.append(text.mid(i, width));
-        i += width;
-    }
-    return out;
-}
-
-} // namespace
+using AccountText::withoutWhiteSpace;
 
 std::optional<QString> TransferAccountIdentity::padded(const QString &digits, int width)
 {
@@ -46,12 +28,10 @@ QString TransferAccountIdentity::normalizedIBAN(const QString &text)
 
 std::optional<TransferAccountIdentity> TransferAccountIdentity::iban(const QString &text)
 {
-    QString normalized;
-    try {
-        normalized = normalizedIBAN(text);
-    } catch (const SPDError &) {
+    const auto found = AccountText::normalizedIBAN(text);
+    if (!found)
         return std::nullopt;
-    }
+    const QString &normalized = *found;
     // A Czech IBAN's last twenty characters are bank code, prefix and number already.
     if (normalized.startsWith(QLatin1String("CZ")))
         return TransferAccountIdentity(QStringLiteral("CZ:") + normalized.mid(4));
@@ -104,18 +84,7 @@ std::optional<TransferAccountIdentity> TransferAccountIdentity::account(const st
 
 QString TransferAccountIdentity::masked(const QString &text)
 {
-    const QString compact = withoutWhiteSpace(text);
-    // The last four user-perceived characters.
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, compact);
-    finder.toEnd();
-    qsizetype start = compact.size();
-    for (int taken = 0; taken < 4 && start > 0; ++taken) {
-        const qsizetype previous = finder.toPreviousBoundary();
-        if (previous < 0)
-            break;
-        start = previous;
-    }
-    return QStringLiteral("••••") + compact.mid(start);
+    return AccountText::masked(text);
 }
 
 } // namespace zorvik

@@ -4,7 +4,7 @@
 #include "core/accounts/keychain_token_storage.h"
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_accounts_model.h"
-#include "core/accounts/vur_token_error.h"
+#include "core/bank/vur_token_error.h"
 #include "platform/memory_secret_store.h"
 
 #include <stdexcept>

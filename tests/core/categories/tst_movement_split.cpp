@@ -1,5 +1,6 @@
+#include "core/bank/movement_split.h"
 #include "core/bank/vur_transaction.h"
-#include "core/categories/movement_split.h"
+#include "core/categories/movement_allocation.h"
 
 #include <QtTest>
 
@@ -130,17 +131,17 @@ void TstMovementSplit::categoryList()
         {"hosting", "Hosting", CategoryKind::expense, true, 1}, // archived still counts
         {"client", "Klient", CategoryKind::income, false, 2},
     };
-    softwareAndHosting().validate(categories);
+    MovementAllocation::validateSplit(softwareAndHosting(), categories);
 
     const MovementSplit withIncome = split("-1500", {{"software", "1000"}, {"client", "500"}});
     withIncome.validate(); // the kind is checked only against a list
     try {
-        withIncome.validate(categories);
+        MovementAllocation::validateSplit(withIncome, categories);
         QFAIL("income category accepted for an expense");
     } catch (const MovementSplitError &error) {
         QCOMPARE(error.kind(), MovementSplitError::Kind::category);
     }
-    QVERIFY_THROWS_EXCEPTION(MovementSplitError, split("-1500", {{"software", "1000"}, {"gone", "500"}}).validate(categories));
+    QVERIFY_THROWS_EXCEPTION(MovementSplitError, MovementAllocation::validateSplit(split("-1500", {{"software", "1000"}, {"gone", "500"}}), categories));
 }
 
 void TstMovementSplit::encoding()
@@ -169,23 +170,23 @@ void TstMovementSplit::decodingChecksShapeOnly()
 void TstMovementSplit::allocationOfCurrentSplit()
 {
     const VurTransaction t = payment("-1500", softwareAndHosting());
-    const QList<VurTransaction::CategoryAmount> slices = t.categoryAmounts();
+    const QList<MovementAllocation::CategoryAmount> slices = MovementAllocation::categoryAmounts(t);
     QCOMPARE(slices.size(), 2);
     QCOMPARE(slices.at(0).categoryID, std::optional<QString>("software"));
     QCOMPARE(slices.at(0).amount.toString(), QStringLiteral("-1000"));
     QCOMPARE(slices.at(1).categoryID, std::optional<QString>("hosting"));
     QCOMPARE(slices.at(1).amount.toString(), QStringLiteral("-500"));
-    QCOMPARE(t.amountIn("software").toString(), QStringLiteral("-1000"));
-    QCOMPARE(t.amountIn("other").toString(), QStringLiteral("0"));
-    QCOMPARE(t.categoryLabel(names), QStringLiteral("Rozděleno do 2 kategorií"));
+    QCOMPARE(MovementAllocation::amountIn(t, "software").toString(), QStringLiteral("-1000"));
+    QCOMPARE(MovementAllocation::amountIn(t, "other").toString(), QStringLiteral("0"));
+    QCOMPARE(MovementAllocation::categoryLabel(t, names), QStringLiteral("Rozděleno do 2 kategorií"));
 
     const QString nbsp = QString(QChar(0x00A0));
-    QCOMPARE(t.allocationDescription({{"software", "Software"}}),
+    QCOMPARE(MovementAllocation::allocationDescription(t, {{"software", "Software"}}),
              "Software: 1" + nbsp + "000,00" + nbsp + "Kč; Nedostupná kategorie: 500,00" + nbsp + "Kč");
 
     // Income keeps the positive sign; 1500.00 and 1500 are the same amount.
     const VurTransaction income = payment("1500", split("1500.00", {{"software", "1000"}, {"hosting", "500"}}));
-    QCOMPARE(income.categoryAmounts().at(0).amount.toString(), QStringLiteral("1000"));
+    QCOMPARE(MovementAllocation::categoryAmounts(income).at(0).amount.toString(), QStringLiteral("1000"));
 }
 
 void TstMovementSplit::splitThatNoLongerFits_data()
@@ -204,27 +205,27 @@ void TstMovementSplit::splitThatNoLongerFits()
     QFETCH(QString, currency);
     QFETCH(MovementSplit, value);
     const VurTransaction t = payment(amount, value, currency);
-    const QList<VurTransaction::CategoryAmount> slices = t.categoryAmounts();
+    const QList<MovementAllocation::CategoryAmount> slices = MovementAllocation::categoryAmounts(t);
     QCOMPARE(slices.size(), 1);
     QCOMPARE(slices.first().categoryID, std::optional<QString>("other"));
     QCOMPARE(slices.first().amount.toString(), amount);
-    QCOMPARE(t.amountIn("software").toString(), QStringLiteral("0"));
-    QCOMPARE(t.categoryLabel(names), QStringLiteral("Rozdělení vyžaduje kontrolu"));
-    QVERIFY(t.allocationDescription(names).startsWith(QStringLiteral("Neplatí pro aktuální částku; vyžaduje kontrolu. Software: ")));
+    QCOMPARE(MovementAllocation::amountIn(t, "software").toString(), QStringLiteral("0"));
+    QCOMPARE(MovementAllocation::categoryLabel(t, names), QStringLiteral("Rozdělení vyžaduje kontrolu"));
+    QVERIFY(MovementAllocation::allocationDescription(t, names).startsWith(QStringLiteral("Neplatí pro aktuální částku; vyžaduje kontrolu. Software: ")));
 }
 
 void TstMovementSplit::labelsWithoutSplit()
 {
     VurTransaction t = payment("-10", std::nullopt);
-    QCOMPARE(t.categoryLabel(names), QStringLiteral("Ostatní výdaje"));
-    QCOMPARE(t.allocationDescription(names), QString());
-    QCOMPARE(t.amountIn("other").toString(), QStringLiteral("-10"));
+    QCOMPARE(MovementAllocation::categoryLabel(t, names), QStringLiteral("Ostatní výdaje"));
+    QCOMPARE(MovementAllocation::allocationDescription(t, names), QString());
+    QCOMPARE(MovementAllocation::amountIn(t, "other").toString(), QStringLiteral("-10"));
     t.categoryID = QStringLiteral("deleted");
-    QCOMPARE(t.categoryLabel(names), QStringLiteral("Nedostupná kategorie"));
+    QCOMPARE(MovementAllocation::categoryLabel(t, names), QStringLiteral("Nedostupná kategorie"));
     t.categoryID = std::nullopt;
-    QCOMPARE(t.categoryLabel(names), QStringLiteral("Nezařazeno"));
-    QCOMPARE(t.categoryAmounts().first().categoryID, std::nullopt);
-    QCOMPARE(t.amountIn("other").toString(), QStringLiteral("0"));
+    QCOMPARE(MovementAllocation::categoryLabel(t, names), QStringLiteral("Nezařazeno"));
+    QCOMPARE(MovementAllocation::categoryAmounts(t).first().categoryID, std::nullopt);
+    QCOMPARE(MovementAllocation::amountIn(t, "other").toString(), QStringLiteral("0"));
 }
 
 QTEST_APPLESS_MAIN(TstMovementSplit)

@@ -1,8 +1,6 @@
 #include "core/bank/vur_transaction.h"
 #include "core/categories/category_value.h"
-#include "core/categories/sorting_rule.h"
 #include "core/categories/sorting_rule_matcher.h"
-#include "core/categories/vur_category.h"
 
 #include <QtTest>
 
@@ -45,7 +43,6 @@ class TestSortingRuleMatcher : public QObject {
 private Q_SLOTS:
     void firstMatch_data();
     void firstMatch();
-    void storedRuleRoundTrip();
 };
 
 void TestSortingRuleMatcher::firstMatch_data()
@@ -97,29 +94,6 @@ void TestSortingRuleMatcher::firstMatch()
     // The prepared form answers the same.
     const std::optional<RuleValue> prepared = SortingRuleMatcher(rules, categories).match(transaction);
     QCOMPARE(prepared ? prepared->id : QString(), winner);
-}
-
-void TestSortingRuleMatcher::storedRuleRoundTrip()
-{
-    const QString scope = QStringLiteral("6F1C2A34-0000-4000-8000-00000000000A");
-    const RuleValue value = rule("r1", RuleField::variableSymbol, "123", "ads", RuleAmountSign::expense, 4, false);
-    SortingRule stored(value, scope);
-    QCOMPARE(stored.id, scope + QStringLiteral("|r1"));
-    QCOMPARE(stored.fieldRaw, QStringLiteral("variableSymbol"));
-    QCOMPARE(stored.signRaw, QStringLiteral("expense"));
-    QCOMPARE(stored.value(), std::optional<RuleValue>(value));
-    stored.signRaw = QStringLiteral("both");
-    QVERIFY(!stored.value());
-
-    const CategoryValue category{QStringLiteral("expense-ai"), QStringLiteral("AI"), CategoryKind::income, true, 3};
-    const VurCategory scoped(category, scope);
-    QCOMPARE(scoped.id, scope + QStringLiteral("|expense-ai"));
-    QCOMPARE(scoped.kindRaw, QStringLiteral("income"));
-    QCOMPARE(scoped.value(), category);
-    // A legacy row handed to a scope keeps its plain id.
-    VurCategory migrated(category, std::nullopt);
-    migrated.accountScope = scope;
-    QCOMPARE(migrated.value().id, QStringLiteral("expense-ai"));
 }
 
 QTEST_GUILESS_MAIN(TestSortingRuleMatcher)

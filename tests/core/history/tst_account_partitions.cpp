@@ -1,7 +1,7 @@
 #include "history_test_data.h"
 
-#include "core/categories/sorting_rule.h"
-#include "core/categories/vur_category.h"
+#include "core/history/sorting_rule.h"
+#include "core/history/vur_category.h"
 #include "core/history/vur_history_store.h"
 #include "core/tax/reserve_month.h"
 #include "core/tax/tax_reserve_entry.h"

@@ -1,7 +1,7 @@
 #include "history_test_data.h"
 
 #include "core/categories/categorization_error.h"
-#include "core/categories/movement_split_error.h"
+#include "core/bank/movement_split_error.h"
 #include "core/history/vur_history_store.h"
 #include "support/temp_folder.h"
 

@@ -1,8 +1,8 @@
 #include "history_test_data.h"
 
 #include "core/categories/categorization_error.h"
-#include "core/categories/sorting_rule.h"
-#include "core/categories/vur_category.h"
+#include "core/history/sorting_rule.h"
+#include "core/history/vur_category.h"
 #include "core/history/vur_history_store.h"
 #include "core/tax/manual_reserve_input.h"
 #include "core/tax/reserve_month.h"
@@ -51,6 +51,7 @@ private Q_SLOTS:
     void init();
     void cleanup() { m_store.reset(); }
 
+    void storedRuleRoundTrip();
     void duplicateNames_data();
     void duplicateNames();
     void nameRules_data();
@@ -361,6 +362,30 @@ void TestCategoryStorage::reserveNeedsABankAccount()
     QCOMPARE(outcome([&] { m_store->saveManualReserve(ReserveMonth(day(2026, 3, 1)), dec("1")); }),
              QStringLiteral("unreadable"));
     QVERIFY(m_store->database().allReserves().isEmpty());
+}
+
+void TestCategoryStorage::storedRuleRoundTrip()
+{
+    const QString scope = scopeA;
+    const RuleValue value{QStringLiteral("r1"), RuleField::variableSymbol, QStringLiteral("123"), RuleAmountSign::expense,
+                          QStringLiteral("ads"), 4, false};
+    SortingRule stored(value, scope);
+    QCOMPARE(stored.id, scope + QStringLiteral("|r1"));
+    QCOMPARE(stored.fieldRaw, QStringLiteral("variableSymbol"));
+    QCOMPARE(stored.signRaw, QStringLiteral("expense"));
+    QCOMPARE(stored.value(), std::optional<RuleValue>(value));
+    stored.signRaw = QStringLiteral("both");
+    QVERIFY(!stored.value());
+
+    const CategoryValue category{QStringLiteral("expense-ai"), QStringLiteral("AI"), CategoryKind::income, true, 3};
+    const VurCategory scoped(category, scope);
+    QCOMPARE(scoped.id, scope + QStringLiteral("|expense-ai"));
+    QCOMPARE(scoped.kindRaw, QStringLiteral("income"));
+    QCOMPARE(scoped.value(), category);
+    // A legacy row handed to a scope keeps its plain id.
+    VurCategory migrated(category, std::nullopt);
+    migrated.accountScope = scope;
+    QCOMPARE(migrated.value().id, QStringLiteral("expense-ai"));
 }
 
 QTEST_GUILESS_MAIN(TestCategoryStorage)

@@ -1,9 +1,9 @@
 #include "history_test_data.h"
 
 #include "core/categories/categorization_error.h"
-#include "core/categories/movement_split.h"
-#include "core/categories/sorting_rule.h"
-#include "core/categories/vur_category.h"
+#include "core/bank/movement_split.h"
+#include "core/history/sorting_rule.h"
+#include "core/history/vur_category.h"
 #include "core/history/vur_history_store.h"
 #include "core/tax/manual_reserve_input.h"
 #include "core/tax/reserve_month.h"

@@ -1,4 +1,4 @@
-#include "core/categories/movement_split.h"
+#include "core/bank/movement_split.h"
 
 #include "core/bank/bank_money.h"
 #include "foundation/text_rules.h"
@@ -21,7 +21,7 @@ const Decimal &maximumAmount()
 
 } // namespace
 
-void MovementSplit::validate(const std::optional<QList<CategoryValue>> &categories) const
+void MovementSplit::validate() const
 {
     using Kind = MovementSplitError::Kind;
     if (originalAmount.isNaN() || originalAmount.isZero() || originalAmount.abs() > maximumAmount())
@@ -54,21 +54,11 @@ void MovementSplit::validate(const std::optional<QList<CategoryValue>> &categori
         sum += part.amount;
     if (sum != whole)
         refuse(Kind::invalid);
-
-    if (!categories)
-        return;
-    for (const Part &part : parts) {
-        const bool fits = std::any_of(categories->cbegin(), categories->cend(), [&](const CategoryValue &category) {
-            return category.id == part.categoryID && accepts(category.kind, originalAmount);
-        });
-        if (!fits)
-            refuse(Kind::category);
-    }
 }
 
 } // namespace zorvik
 
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 

@@ -1,4 +1,4 @@
-#include "core/accounts/vur_token_error.h"
+#include "core/bank/vur_token_error.h"
 
 namespace zorvik {
 

@@ -1,4 +1,4 @@
-#include "core/accounts/vur_secret.h"
+#include "core/bank/vur_secret.h"
 
 #include "foundation/text_rules.h"
 

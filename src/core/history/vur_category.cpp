@@ -1,4 +1,4 @@
-#include "core/categories/vur_category.h"
+#include "core/history/vur_category.h"
 
 #include "core/categories/category_value.h"
 

@@ -1,6 +1,6 @@
-#include "core/categories/sorting_rule.h"
+#include "core/history/sorting_rule.h"
 
-#include "core/categories/vur_category.h"
+#include "core/history/vur_category.h"
 
 namespace zorvik {
 

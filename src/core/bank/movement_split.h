@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/categories/category_value.h"
-#include "core/categories/movement_split_error.h"
+#include "core/bank/movement_split_error.h"
 #include "foundation/decimal.h"
+#include "foundation/json/json_value.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -27,9 +27,9 @@ struct MovementSplit {
     QString currency;
     QList<Part> parts;
 
-    // Throws MovementSplitError::invalid, or ::category when a given list has no
-    // category of the right kind for a part. Archived categories count.
-    void validate(const std::optional<QList<CategoryValue>> &categories = std::nullopt) const;
+    // Throws MovementSplitError::invalid. (The parts' categories are checked by
+    // MovementAllocation::validateSplit.)
+    void validate() const;
 
     // Validated (throws ::invalid), then compact JSON with sorted keys and "\/".
     QByteArray encoded() const;

@@ -7,7 +7,7 @@
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_history_sync_store.h"
-#include "core/accounts/vur_secret.h"
+#include "core/bank/vur_secret.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/bank/vur_api_client.h"
 #include "core/bank/vur_api_error.h"

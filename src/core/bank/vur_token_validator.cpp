@@ -1,6 +1,6 @@
-#include "core/accounts/vur_token_validator.h"
+#include "core/bank/vur_token_validator.h"
 
-#include "core/accounts/vur_token_error.h"
+#include "core/bank/vur_token_error.h"
 #include "foundation/text_rules.h"
 
 namespace zorvik::VurTokenValidator {

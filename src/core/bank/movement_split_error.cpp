@@ -1,4 +1,4 @@
-#include "core/categories/movement_split_error.h"
+#include "core/bank/movement_split_error.h"
 
 namespace zorvik {
 

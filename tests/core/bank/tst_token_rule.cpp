@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "core/accounts/vur_secret.h"
-#include "core/accounts/vur_token_error.h"
-#include "core/accounts/vur_token_validator.h"
+#include "core/bank/vur_secret.h"
+#include "core/bank/vur_token_error.h"
+#include "core/bank/vur_token_validator.h"
 
 using namespace zorvik;
 
