@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/accounts/account_scope.h"
-#include "core/accounts/sync_history_store.h"
+#include "core/accounts/abstract_sync_history_store.h"
 #include "core/categories/categorization_error.h"
 #include "core/categories/movement_allocation.h"
 #include "core/bank/movement_split_error.h"
@@ -18,7 +18,7 @@ namespace zorvik {
 
 // A history store in memory, one history per local account, with switches that
 // make single operations fail the way the real store does.
-class FakeSyncHistoryStore final : public SyncHistoryStore {
+class FakeSyncHistoryStore final : public AbstractSyncHistoryStore {
 public:
     QMap<QString, StoredVurHistory> byScope; // key: account scope text, "" without one
     std::optional<QUuid> activeScope;

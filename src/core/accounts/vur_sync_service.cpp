@@ -24,6 +24,7 @@ VurSyncService::VurSyncService(Dependencies d, QObject *parent)
       m_clock(d.clock ? d.clock : &systemClock()),
       m_continuousClock(d.continuousClock ? d.continuousClock : &systemClock()),
       m_preferences(d.preferences),
+      m_runner(std::make_unique<SyncRunner>(*this)),
       m_bookmarkStorage(d.bookmarkStorage ? std::move(d.bookmarkStorage)
                                           : std::make_shared<MemoryVurBookmarkStorage>()),
       m_accountProvider(std::move(d.activeAccount)),

@@ -28,24 +28,24 @@ bool isOwnTransfer(const VurTransaction &movement, const QStringList &ibans, con
 
 bool VurSyncService::saveRule(const RuleValue &rule)
 {
-    return changeCategorisation([&](SyncHistoryStore &history) { history.saveRule(rule); });
+    return changeCategorisation([&](AbstractSyncHistoryStore &history) { history.saveRule(rule); });
 }
 
 void VurSyncService::deleteRule(const RuleValue &rule)
 {
-    changeCategorisation([&](SyncHistoryStore &history) { history.deleteRule(rule.id); });
+    changeCategorisation([&](AbstractSyncHistoryStore &history) { history.deleteRule(rule.id); });
 }
 
 void VurSyncService::moveRule(const RuleValue &rule, int offset)
 {
-    changeCategorisation([&](SyncHistoryStore &history) { history.moveRule(rule.id, offset); });
+    changeCategorisation([&](AbstractSyncHistoryStore &history) { history.moveRule(rule.id, offset); });
 }
 
 void VurSyncService::assignCategory(const QString &transactionID, const std::optional<QString> &categoryID,
                                     bool manually)
 {
     changeCategorisation(
-        [&](SyncHistoryStore &history) { history.assignCategory(transactionID, categoryID, manually); });
+        [&](AbstractSyncHistoryStore &history) { history.assignCategory(transactionID, categoryID, manually); });
 }
 
 bool VurSyncService::saveSplit(const std::optional<MovementSplit> &split, const VurTransaction &expected,

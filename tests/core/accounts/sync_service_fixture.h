@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/accounts/vur_history_sync_store.h"
+#include "core/accounts/sqlite_sync_history_store.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/bank/vur_date_range.h"
 #include "core/history/vur_bookmark_storage.h"
@@ -83,7 +83,7 @@ protected:
         d.client = client.get();
         d.clock = clock.get();
         d.preferences = &prefs;
-        d.makeHistory = [this, seed = std::move(seed)]() -> std::unique_ptr<SyncHistoryStore> {
+        d.makeHistory = [this, seed = std::move(seed)]() -> std::unique_ptr<AbstractSyncHistoryStore> {
             if (!storeOpens)
                 throw VurHistoryError::unreadable();
             auto fake = std::make_unique<FakeSyncHistoryStore>();
@@ -136,8 +136,8 @@ struct RealStoreServiceFixture {
         d.preferences = &prefs;
         d.loadToken = [] { return std::optional<QString>(); };
         auto shared = store;
-        d.makeHistory = [shared]() -> std::unique_ptr<SyncHistoryStore> {
-            return std::make_unique<VurHistorySyncStore>(shared);
+        d.makeHistory = [shared]() -> std::unique_ptr<AbstractSyncHistoryStore> {
+            return std::make_unique<SqliteSyncHistoryStore>(shared);
         };
         d.activeAccount = [a = account] { return std::optional<LocalVurAccount>(a); };
         d.activeBookmark = [] { return std::make_shared<MemoryVurBookmarkStorage>(); };

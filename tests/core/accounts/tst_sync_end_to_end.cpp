@@ -6,7 +6,7 @@
 #include "core/accounts/history_import_period.h"
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"
-#include "core/accounts/vur_history_sync_store.h"
+#include "core/accounts/sqlite_sync_history_store.h"
 #include "core/bank/vur_secret.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/bank/vur_api_client.h"
@@ -183,8 +183,8 @@ class SyncEndToEndTest : public QObject {
             const auto active = registry->active();
             return active ? registry->loadToken(active->id) : std::nullopt;
         };
-        d.makeHistory = [this]() -> std::unique_ptr<SyncHistoryStore> {
-            return std::make_unique<VurHistorySyncStore>(store);
+        d.makeHistory = [this]() -> std::unique_ptr<AbstractSyncHistoryStore> {
+            return std::make_unique<SqliteSyncHistoryStore>(store);
         };
         d.activeAccount = [this] { return registry->active(); };
         d.activeBookmark = [this]() -> std::shared_ptr<VurBookmarkStorage> {

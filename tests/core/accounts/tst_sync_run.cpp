@@ -141,7 +141,7 @@ private:
         d.clock = clock.get();
         d.continuousClock = loopClock.get();
         d.preferences = &prefs;
-        d.makeHistory = [this]() -> std::unique_ptr<SyncHistoryStore> {
+        d.makeHistory = [this]() -> std::unique_ptr<AbstractSyncHistoryStore> {
             if (!storeOpens)
                 throw VurHistoryError::unreadable();
             auto fake = std::make_unique<FakeSyncHistoryStore>();

@@ -22,9 +22,9 @@ class ReserveMonth;
 // may throw the store's errors (VurHistoryError, CategorizationError,
 // CategoryBatchError, ...), never a raw storage failure; a failed call leaves the
 // stored data as it was.
-class SyncHistoryStore {
+class AbstractSyncHistoryStore {
 public:
-    virtual ~SyncHistoryStore() = default;
+    virtual ~AbstractSyncHistoryStore() = default;
 
     // The active account's history; never writes.
     virtual StoredVurHistory read() = 0;

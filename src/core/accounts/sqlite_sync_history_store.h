@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/accounts/sync_history_store.h"
+#include "core/accounts/abstract_sync_history_store.h"
 #include "core/history/vur_history_error.h"
 #include "core/history/vur_history_store.h"
 
@@ -36,9 +36,9 @@ decltype(auto) writing(F &&f)
 // shared with the service container, which also hands legacy rows to their owner.
 // A failure of the database layer itself reaches the service as the store's own
 // error, so that it is never mistaken for a network failure.
-class VurHistorySyncStore final : public SyncHistoryStore {
+class SqliteSyncHistoryStore final : public AbstractSyncHistoryStore {
 public:
-    explicit VurHistorySyncStore(std::shared_ptr<VurHistoryStore> store) : m_store(std::move(store)) {}
+    explicit SqliteSyncHistoryStore(std::shared_ptr<VurHistoryStore> store) : m_store(std::move(store)) {}
 
     StoredVurHistory read() override
     {
