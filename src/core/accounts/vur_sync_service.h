@@ -64,6 +64,7 @@ class VurSyncService : public QObject {
     Q_PROPERTY(bool hasToken READ hasToken NOTIFY hasTokenChanged)
     Q_PROPERTY(zorvik::OptionalVurAccount account READ account NOTIFY accountChanged)
     Q_PROPERTY(zorvik::VurTransactionList transactions READ transactions NOTIFY transactionsChanged)
+    Q_PROPERTY(quint64 transactionsRevision READ transactionsRevision NOTIFY transactionsChanged)
     Q_PROPERTY(zorvik::OptionalInstant lastSuccess READ lastSuccess NOTIFY lastSuccessChanged)
     Q_PROPERTY(zorvik::OptionalInstant nextRequestAt READ nextRequestAt NOTIFY nextRequestAtChanged)
     Q_PROPERTY(bool automaticSyncEnabled READ automaticSyncEnabled NOTIFY automaticSyncEnabledChanged)
@@ -131,7 +132,11 @@ public:
     bool isSyncRunning() const { return m_isSyncRunning; }
     bool hasToken() const { return m_hasToken; }
     OptionalVurAccount account() const { return m_account; }
+    // A shared snapshot: copying it copies no movement.
     VurTransactionList transactions() const { return m_transactions; }
+    // Grows by one with every change of transactions: a listener that keeps the revision
+    // it last rebuilt for skips the work while it is unchanged.
+    quint64 transactionsRevision() const { return m_transactionsRevision; }
     OptionalInstant lastSuccess() const { return m_lastSuccess; }
     OptionalInstant nextRequestAt() const { return m_nextRequestAt; }
     bool automaticSyncEnabled() const { return m_automaticSyncEnabled; }
@@ -361,6 +366,7 @@ private:
     bool m_hasToken = false;
     OptionalVurAccount m_account;
     VurTransactionList m_transactions;
+    quint64 m_transactionsRevision = 0;
     OptionalInstant m_lastSuccess;
     OptionalInstant m_nextRequestAt;
     bool m_automaticSyncEnabled = false;

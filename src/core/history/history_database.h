@@ -38,6 +38,19 @@ public:
     const QString &connectionName() const { return m_connectionName; }
     const QString &filePath() const { return m_filePath; }
 
+    // The SQLite version Qt's driver reports must be the one this program links: the
+    // movement statements run on the driver's handle.
+    static bool sameSQLite(const QString &driverVersion);
+
+    // Moves with every write made through this connection and every commit of another
+    // one: rows read under an unchanged stamp are still current.
+    struct ChangeStamp {
+        qint64 ownChanges = -1;
+        qint64 dataVersion = -1;
+        friend bool operator==(const ChangeStamp &, const ChangeStamp &) = default;
+    };
+    ChangeStamp changeStamp();
+
     void begin();
     void commit();
     void rollback() noexcept;
@@ -96,6 +109,7 @@ private:
     void execute(QSqlQuery &query);
     void executeText(const QString &sql);
     void openSchema();
+    void requireSameSQLite();
     void finishStatements() noexcept;
     void removeRow(const QString &table, qint64 rowID);
 

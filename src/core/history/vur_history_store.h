@@ -147,12 +147,22 @@ public:
     CategoryBatch applyCategoryBatch(const CategoryBatch &batch);
 
 private:
+    // The account's movements, newest first.
+    QList<VurTransaction> readMovements(const QString &accountKey);
     std::optional<QString> scopeToken(const StoredVurHistory &history) const;
     // The scope's new rows carry the store's scope in scoped mode, none otherwise.
     std::optional<QString> newRowScope() const;
 
     std::unique_ptr<HistoryDatabase> m_database;
     Selection m_selection;
+    // The movements last read, handed out again (shared, not copied) while the file
+    // has not changed, so that an unchanged history compares equal at once.
+    struct ReadMovements {
+        QString accountKey;
+        HistoryDatabase::ChangeStamp stamp;
+        QList<VurTransaction> transactions;
+    };
+    std::optional<ReadMovements> m_lastRead;
 };
 
 // Orders movement ids with digit runs compared by value, so "10" comes after "9".

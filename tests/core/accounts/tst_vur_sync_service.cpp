@@ -616,6 +616,23 @@ private Q_SLOTS:
         QCOMPARE(token.count(), 1);
     }
 
+    void transactionsRevisionMovesWithTheList()
+    {
+        const auto service = makeService();
+        QSignalSpy transactions(service.get(), &VurSyncService::transactionsChanged);
+        const quint64 start = service->transactionsRevision();
+        service->archiveCategory(service->categories().first()); // reloads; the movements stay
+        QCOMPARE(service->transactionsRevision(), start);
+
+        UndoManager undo;
+        QVERIFY(service->applyCategoryBatch(manualBatch(history(accountA, "1"), {"1"}, "expense-travel"), &undo));
+        QCOMPARE(transactions.count(), 1);
+        QCOMPARE(service->transactionsRevision(), start + 1);
+        undo.undo();
+        QCOMPARE(transactions.count(), 2);
+        QCOMPARE(service->transactionsRevision(), start + 2);
+    }
+
 };
 
 QTEST_GUILESS_MAIN(TestVurSyncService)

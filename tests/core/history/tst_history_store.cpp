@@ -103,6 +103,10 @@ private Q_SLOTS:
     void aRefusedFileIsLeftAsItWas();
     void readOrdersNewestFirstWithNumericIDs();
     void readNeverWrites();
+    void unchangedReadsShareTheMovements();
+    void writesOfAnotherConnectionAreRead();
+    void aRolledBackWriteIsNotShown();
+    void driverMustUseTheLinkedSQLite();
     void storedCategoryAndRuleTexts();
     void seedingMatchesDefaultsByID();
     void reservesByMonth();
@@ -429,6 +433,62 @@ void TestHistoryStore::readNeverWrites()
     store.read();
     store.read();
     QCOMPARE(totalChanges(store), before);
+}
+
+void TestHistoryStore::unchangedReadsShareTheMovements()
+{
+    VurHistoryStore store(true, {}, true);
+    store.upsert(statement({movement(QStringLiteral("1"), "-1"), movement(QStringLiteral("2"), "-2")}), Instant(0),
+                 std::nullopt);
+    const StoredVurHistory first = store.read();
+    const StoredVurHistory second = store.read();
+    QVERIFY(first.transactions.constData() == second.transactions.constData());
+
+    changeRecord(store, QStringLiteral("1"), [](BankTransaction &r) { r.userMessage = QStringLiteral("nová zpráva"); });
+    const StoredVurHistory changed = store.read();
+    QVERIFY(changed.transactions.constData() != first.transactions.constData());
+    QCOMPARE(std::count_if(changed.transactions.cbegin(), changed.transactions.cend(),
+                           [](const VurTransaction &t) { return t.message == QStringLiteral("nová zpráva"); }),
+             1);
+}
+
+void TestHistoryStore::writesOfAnotherConnectionAreRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
+    VurHistoryStore reader(false, path);
+    VurHistoryStore writer(false, path);
+    writer.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
+    QCOMPARE(reader.read().transactions.size(), 1);
+    writer.upsert(statement({movement(QStringLiteral("2"), "-2")}), Instant(1), std::nullopt);
+    QCOMPARE(reader.read().transactions.size(), 2);
+}
+
+void TestHistoryStore::aRolledBackWriteIsNotShown()
+{
+    VurHistoryStore store(true, {}, true);
+    store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
+    const StoredVurHistory before = store.read();
+    QVERIFY(caught<VurHistoryError>([&] {
+        store.write([&] {
+            BankTransaction r = storedRecord(store, QStringLiteral("1"));
+            r.userMessage = QStringLiteral("zahozeno");
+            store.database().save(r);
+            QCOMPARE(store.read().transactions.first().message, std::optional<QString>(QStringLiteral("zahozeno")));
+            throw std::runtime_error("abandoned");
+        });
+    }));
+    QCOMPARE(store.read(), before);
+}
+
+void TestHistoryStore::driverMustUseTheLinkedSQLite()
+{
+    VurHistoryStore store(true);
+    QSqlQuery q(QSqlDatabase::database(store.database().connectionName()));
+    QVERIFY(q.exec(QStringLiteral("select sqlite_version()")) && q.next());
+    QVERIFY(HistoryDatabase::sameSQLite(q.value(0).toString()));
+    QVERIFY(!HistoryDatabase::sameSQLite(QStringLiteral("3.0.0")));
+    QVERIFY(!HistoryDatabase::sameSQLite(QString()));
 }
 
 void TestHistoryStore::storedCategoryAndRuleTexts()
