@@ -1,5 +1,5 @@
 // The statement decoder reads and writes about 100 000 day keys per statement.
-#include <QtTest>
+#include <QTest>
 
 #include "foundation/prague_calendar.h"
 #include "foundation/reminder_dates.h"

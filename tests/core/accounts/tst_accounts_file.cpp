@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "core/accounts/account_scope.h"
 #include "core/accounts/file_account_registry_storage.h"

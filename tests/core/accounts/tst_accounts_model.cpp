@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "core/accounts/account_registry_storage.h"
 #include "core/accounts/keychain_token_storage.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "core/accounts/keychain_token_storage.h"
 #include "core/bank/vur_token_error.h"

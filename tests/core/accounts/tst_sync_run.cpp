@@ -12,7 +12,7 @@
 #include "support/fake_sync_history_store.h"
 #include "support/scripted_statement_client.h"
 
-#include <QtTest>
+#include <QTest>
 #include <stdexcept>
 
 namespace zorvik {

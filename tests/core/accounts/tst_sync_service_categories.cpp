@@ -8,8 +8,8 @@
 #include "sync_service_fixture.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimeZone>
-#include <QtTest>
 
 namespace zorvik {
 

@@ -1,7 +1,7 @@
 #include "core/shell/undo_manager.h"
 #include "sync_service_fixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 using namespace zorvik::synctest;

@@ -9,7 +9,7 @@
 #include "sync_service_fixture.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace zorvik {
 

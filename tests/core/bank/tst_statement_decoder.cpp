@@ -3,8 +3,8 @@
 #include "core/bank/vur_statement_decoder.h"
 
 #include <QFile>
+#include <QTest>
 #include <QTimeZone>
-#include <QtTest>
 
 using namespace zorvik;
 

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "core/bank/vur_secret.h"
 #include "core/bank/vur_token_error.h"

@@ -1,6 +1,6 @@
 #include "core/bank/vur_api_error.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 

@@ -7,8 +7,8 @@
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 
+#include <QTest>
 #include <QTimeZone>
-#include <QtTest>
 
 using namespace zorvik;
 

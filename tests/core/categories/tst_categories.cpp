@@ -3,7 +3,7 @@
 #include "foundation/json/json_writer.h"
 
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 

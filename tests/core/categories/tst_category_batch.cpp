@@ -1,6 +1,6 @@
 #include "core/categories/category_batch.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 

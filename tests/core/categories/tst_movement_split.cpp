@@ -2,7 +2,7 @@
 #include "core/bank/vur_transaction.h"
 #include "core/categories/movement_allocation.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 

@@ -2,7 +2,7 @@
 #include "core/categories/category_value.h"
 #include "core/categories/sorting_rule_matcher.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 

@@ -9,7 +9,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 
 using namespace zorvik;
 using namespace zorvik::testdata;

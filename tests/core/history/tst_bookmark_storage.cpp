@@ -2,7 +2,7 @@
 #include "core/history/keychain_bookmark_storage.h"
 #include "platform/memory_secret_store.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 

@@ -11,7 +11,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 #include <memory>
 
 using namespace zorvik;

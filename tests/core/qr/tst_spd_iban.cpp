@@ -1,6 +1,6 @@
 #include "core/qr/spd_iban.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 

@@ -2,7 +2,7 @@
 #include "platform/clock.h"
 #include "platform/memory_settings_store.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 

@@ -4,7 +4,7 @@
 #include "core/tax/tax_reserve_entry.h"
 #include "foundation/prague_calendar.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 

@@ -1,7 +1,7 @@
 #include "core/qr/spd_error.h"
 #include "core/workspace/transfer_account_identity.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 

@@ -1,7 +1,7 @@
 #include "foundation/json/json_event_reader.h"
 
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 

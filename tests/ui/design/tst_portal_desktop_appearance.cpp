@@ -5,7 +5,8 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace zorvik;
 

@@ -3,7 +3,8 @@
 #include "ui/design/vessa_appearance.h"
 #include "ui/design/vessa_text_preferences.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace zorvik;
 

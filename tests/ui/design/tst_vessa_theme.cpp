@@ -1,6 +1,7 @@
 #include "ui/design/vessa_theme.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace zorvik;
 using T = VessaTheme::Token;
