@@ -123,7 +123,7 @@ LocalVurAccount restoredAccount(int n, const QString &label, qint64 sortOrder)
 
 } // namespace
 
-class TestAccountRegistry : public QObject {
+class AccountRegistryTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -706,5 +706,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccountRegistry)
+QTEST_GUILESS_MAIN(AccountRegistryTest)
 #include "tst_account_registry.moc"

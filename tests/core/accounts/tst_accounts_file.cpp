@@ -39,7 +39,7 @@ int modeOf(const QString &path)
 
 } // namespace
 
-class TestAccountsFile : public QObject {
+class AccountsFileTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -277,5 +277,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccountsFile)
+QTEST_GUILESS_MAIN(AccountsFileTest)
 #include "tst_accounts_file.moc"

@@ -69,7 +69,7 @@ struct Fixture {
 
 } // namespace
 
-class TestAccountsModel : public QObject {
+class AccountsModelTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -218,5 +218,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccountsModel)
+QTEST_GUILESS_MAIN(AccountsModelTest)
 #include "tst_accounts_model.moc"

@@ -39,8 +39,10 @@ const Instant todayStart = *PragueCalendar::dayStart(2026, 3, 15);
 const Instant now = todayStart.addingSeconds(10 * 3600);
 const QString tokenA = QString(32, 'a') + QString(32, '7');
 const QString tokenB = QString(64, 'B');
-const QString storeOpen = VurSyncService::storeOpenSentence;
-const QString storeWrite = VurSyncService::storeWriteSentence;
+const QString storeOpen = QStringLiteral("Lokální historii se nepodařilo otevřít. "
+                                         "Zkus Zorvik znovu spustit; uložené soubory jsme neměnili.");
+const QString storeWrite = QStringLiteral("Data se nepodařilo uložit do lokální historie. "
+                                          "Poslední uložená data zůstávají dostupná. Zkontroluj volné místo a zkus Sync znovu.");
 
 Instant daysAgo(int days)
 {
@@ -511,7 +513,8 @@ private Q_SLOTS:
         syncOnce();
 
         QCOMPARE(service->state(), VurSyncState::success(now));
-        QCOMPARE(service->localDataNotice(), std::optional(VurSyncService::bookmarkSaveNotice));
+        QCOMPARE(service->localDataNotice(), std::optional(QStringLiteral("Historie je uložená. Návaznost v Klíčence teď není dostupná; "
+                                                               "příští Sync znovu načte překrývající se období.")));
         QVERIFY(!store->current().bookmarkUsable);
 
         binding->failSave = false;

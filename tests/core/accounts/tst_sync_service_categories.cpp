@@ -39,7 +39,8 @@ Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
 
-const QString storeWrite = VurSyncService::storeWriteSentence;
+const QString storeWrite = QStringLiteral("Data se nepodařilo uložit do lokální historie. "
+                                          "Poslední uložená data zůstávají dostupná. Zkontroluj volné místo a zkus Sync znovu.");
 const QString batchUnavailable =
     QStringLiteral("Hromadná změna teď není dostupná. Počkej na dokončení synchronizace a zkus to znovu.");
 const QString splitStale =

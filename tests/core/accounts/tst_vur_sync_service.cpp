@@ -26,8 +26,10 @@ using namespace zorvik::synctest;
 
 namespace {
 
-const QString storeOpen = VurSyncService::storeOpenSentence;
-const QString storeWrite = VurSyncService::storeWriteSentence;
+const QString storeOpen = QStringLiteral("Lokální historii se nepodařilo otevřít. "
+                                         "Zkus Zorvik znovu spustit; uložené soubory jsme neměnili.");
+const QString storeWrite = QStringLiteral("Data se nepodařilo uložit do lokální historie. "
+                                          "Poslední uložená data zůstávají dostupná. Zkontroluj volné místo a zkus Sync znovu.");
 const QString unavailable =
     QStringLiteral("Hromadná změna teď není dostupná. Počkej na dokončení synchronizace a zkus to znovu.");
 const QString batchEnding = QStringLiteral(". Bankovní údaje se nezměnily.");
@@ -65,7 +67,7 @@ CategoryBatch manualBatch(const StoredVurHistory &h, const QStringList &ids, con
 
 } // namespace
 
-class TestVurSyncService : public QObject, private FakeStoreServiceFixture {
+class VurSyncServiceTest : public QObject, private FakeStoreServiceFixture {
     Q_OBJECT
 
 private:
@@ -635,5 +637,5 @@ private Q_SLOTS:
 
 };
 
-QTEST_GUILESS_MAIN(TestVurSyncService)
+QTEST_GUILESS_MAIN(VurSyncServiceTest)
 #include "tst_vur_sync_service.moc"

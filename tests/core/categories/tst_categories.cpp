@@ -7,7 +7,7 @@
 
 using namespace zorvik;
 
-class TstCategories : public QObject {
+class CategoriesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void signRule_data();
@@ -18,7 +18,7 @@ private Q_SLOTS:
     void valueJsonRefusals();
 };
 
-void TstCategories::signRule_data()
+void CategoriesTest::signRule_data()
 {
     QTest::addColumn<QString>("amount"); // "NaN" for NaN
     QTest::addColumn<bool>("expense");
@@ -30,7 +30,7 @@ void TstCategories::signRule_data()
     QTest::newRow("NaN") << "NaN" << false << false;
 }
 
-void TstCategories::signRule()
+void CategoriesTest::signRule()
 {
     QFETCH(QString, amount);
     QFETCH(bool, expense);
@@ -40,7 +40,7 @@ void TstCategories::signRule()
     QCOMPARE(accepts(CategoryKind::income, value), income);
 }
 
-void TstCategories::seeds()
+void CategoriesTest::seeds()
 {
     const QList<CategoryValue> &seeds = CategorySeeds::values();
     QCOMPARE(seeds.size(), 15);
@@ -61,7 +61,7 @@ void TstCategories::seeds()
              (CategoryValue{"expense-foreign-service", "Zahraniční služba", CategoryKind::expense, false, 14}));
 }
 
-void TstCategories::valueJson()
+void CategoriesTest::valueJson()
 {
     const CategoryValue value{"income-client", "Faktura / klient", CategoryKind::income, true, 12};
     const QByteArray bytes = writeJson(value.toJson(), {.sortedKeys = true});
@@ -69,7 +69,7 @@ void TstCategories::valueJson()
     QCOMPARE(CategoryValue::fromJson(*parseJson(bytes)), std::optional<CategoryValue>(value));
 }
 
-void TstCategories::valueJsonRefusals_data()
+void CategoriesTest::valueJsonRefusals_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::newRow("unknown kind") << QByteArray(R"({"id":"a","name":"A","kind":"transfer","isArchived":false,"position":0})");
@@ -79,11 +79,11 @@ void TstCategories::valueJsonRefusals_data()
     QTest::newRow("name null") << QByteArray(R"({"id":"a","name":null,"kind":"income","isArchived":false,"position":0})");
 }
 
-void TstCategories::valueJsonRefusals()
+void CategoriesTest::valueJsonRefusals()
 {
     QFETCH(QByteArray, json);
     QVERIFY(!CategoryValue::fromJson(*parseJson(json)));
 }
 
-QTEST_APPLESS_MAIN(TstCategories)
+QTEST_APPLESS_MAIN(CategoriesTest)
 #include "tst_categories.moc"

@@ -77,7 +77,7 @@ QStringList changedIDs(const CategoryBatch &batch)
 
 } // namespace
 
-class TestCategoryBatch : public QObject {
+class CategoryBatchTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -88,7 +88,7 @@ private Q_SLOTS:
     void ruleBatch();
 };
 
-void TestCategoryBatch::manualRefusals_data()
+void CategoryBatchTest::manualRefusals_data()
 {
     QTest::addColumn<QStringList>("ids");
     QTest::addColumn<QString>("category"); // empty: clear
@@ -103,7 +103,7 @@ void TestCategoryBatch::manualRefusals_data()
     QTest::newRow("clearing income and expense") << QStringList{"1", "3", "4"} << "" << "ok";
 }
 
-void TestCategoryBatch::manualRefusals()
+void CategoryBatchTest::manualRefusals()
 {
     QFETCH(QStringList, ids);
     QFETCH(QString, category);
@@ -113,7 +113,7 @@ void TestCategoryBatch::manualRefusals()
              expected);
 }
 
-void TestCategoryBatch::manualChanges()
+void CategoryBatchTest::manualChanges()
 {
     const QList<RuleValue> rules{rule(QStringLiteral("r1"), QStringLiteral("obchod"), QStringLiteral("ads"))};
     const CategoryBatch batch =
@@ -142,7 +142,7 @@ void TestCategoryBatch::manualChanges()
     QVERIFY(cleared.id != batch.id);
 }
 
-void TestCategoryBatch::ruleBatch_data()
+void CategoryBatchTest::ruleBatch_data()
 {
     QTest::addColumn<bool>("ruleEnabled");
     QTest::addColumn<bool>("includeManual");
@@ -154,7 +154,7 @@ void TestCategoryBatch::ruleBatch_data()
     QTest::newRow("shop rule off") << false << false << QStringList{"1", "3"} << 2;
 }
 
-void TestCategoryBatch::ruleBatch()
+void CategoryBatchTest::ruleBatch()
 {
     QFETCH(bool, ruleEnabled);
     QFETCH(bool, includeManual);
@@ -176,5 +176,5 @@ void TestCategoryBatch::ruleBatch()
     }
 }
 
-QTEST_GUILESS_MAIN(TestCategoryBatch)
+QTEST_GUILESS_MAIN(CategoryBatchTest)
 #include "tst_category_batch.moc"

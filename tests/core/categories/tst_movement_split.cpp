@@ -45,7 +45,7 @@ QList<QPair<QString, QString>> numberedParts(int count, const QString &amount)
 
 Q_DECLARE_METATYPE(zorvik::MovementSplit)
 
-class TstMovementSplit : public QObject {
+class MovementSplitTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void validSplits_data();
@@ -61,7 +61,7 @@ private Q_SLOTS:
     void labelsWithoutSplit();
 };
 
-void TstMovementSplit::validSplits_data()
+void MovementSplitTest::validSplits_data()
 {
     QTest::addColumn<MovementSplit>("value");
     QTest::newRow("two parts") << softwareAndHosting();
@@ -73,7 +73,7 @@ void TstMovementSplit::validSplits_data()
     QTest::newRow("trailing zeros") << split("1500.00", {{"a", "1000.000"}, {"b", "500"}});
 }
 
-void TstMovementSplit::validSplits()
+void MovementSplitTest::validSplits()
 {
     QFETCH(MovementSplit, value);
     try {
@@ -83,7 +83,7 @@ void TstMovementSplit::validSplits()
     }
 }
 
-void TstMovementSplit::invalidSplits_data()
+void MovementSplitTest::invalidSplits_data()
 {
     QTest::addColumn<MovementSplit>("value");
     QTest::newRow("parts short of the amount") << split("-1500", {{"a", "1000"}, {"b", "499.99"}});
@@ -112,7 +112,7 @@ void TstMovementSplit::invalidSplits_data()
     QTest::newRow("NaN part") << nanPart;
 }
 
-void TstMovementSplit::invalidSplits()
+void MovementSplitTest::invalidSplits()
 {
     QFETCH(MovementSplit, value);
     try {
@@ -124,7 +124,7 @@ void TstMovementSplit::invalidSplits()
     QVERIFY_THROWS_EXCEPTION(MovementSplitError, value.encoded());
 }
 
-void TstMovementSplit::categoryList()
+void MovementSplitTest::categoryList()
 {
     const QList<CategoryValue> categories{
         {"software", "Software", CategoryKind::expense, false, 0},
@@ -144,7 +144,7 @@ void TstMovementSplit::categoryList()
     QVERIFY_THROWS_EXCEPTION(MovementSplitError, MovementAllocation::validateSplit(split("-1500", {{"software", "1000"}, {"gone", "500"}}), categories));
 }
 
-void TstMovementSplit::encoding()
+void MovementSplitTest::encoding()
 {
     const MovementSplit value = split("-1500.50", {{"expense/software", "1000.5"}, {"hosting", "500.000"}});
     const QByteArray bytes = value.encoded();
@@ -156,7 +156,7 @@ void TstMovementSplit::encoding()
     QCOMPARE(MovementSplit::decode(exact.encoded())->parts.at(0).amount.toString(), QStringLiteral("0.1"));
 }
 
-void TstMovementSplit::decodingChecksShapeOnly()
+void MovementSplitTest::decodingChecksShapeOnly()
 {
     // A single part decodes; the limits are the readers' business.
     QVERIFY(MovementSplit::decode(R"({"originalAmount":5,"currency":"CZK","parts":[{"amount":5,"categoryID":"a"}],"x":1})"));
@@ -167,7 +167,7 @@ void TstMovementSplit::decodingChecksShapeOnly()
     QVERIFY(!MovementSplit::decode("not json"));
 }
 
-void TstMovementSplit::allocationOfCurrentSplit()
+void MovementSplitTest::allocationOfCurrentSplit()
 {
     const VurTransaction t = payment("-1500", softwareAndHosting());
     const QList<MovementAllocation::CategoryAmount> slices = MovementAllocation::categoryAmounts(t);
@@ -189,7 +189,7 @@ void TstMovementSplit::allocationOfCurrentSplit()
     QCOMPARE(MovementAllocation::categoryAmounts(income).at(0).amount.toString(), QStringLiteral("1000"));
 }
 
-void TstMovementSplit::splitThatNoLongerFits_data()
+void MovementSplitTest::splitThatNoLongerFits_data()
 {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("currency");
@@ -199,7 +199,7 @@ void TstMovementSplit::splitThatNoLongerFits_data()
     QTest::newRow("split breaks the rules") << "-1500" << "CZK" << split("-1500", {{"software", "1500"}});
 }
 
-void TstMovementSplit::splitThatNoLongerFits()
+void MovementSplitTest::splitThatNoLongerFits()
 {
     QFETCH(QString, amount);
     QFETCH(QString, currency);
@@ -214,7 +214,7 @@ void TstMovementSplit::splitThatNoLongerFits()
     QVERIFY(MovementAllocation::allocationDescription(t, names).startsWith(QStringLiteral("Neplatí pro aktuální částku; vyžaduje kontrolu. Software: ")));
 }
 
-void TstMovementSplit::labelsWithoutSplit()
+void MovementSplitTest::labelsWithoutSplit()
 {
     VurTransaction t = payment("-10", std::nullopt);
     QCOMPARE(MovementAllocation::categoryLabel(t, names), QStringLiteral("Ostatní výdaje"));
@@ -228,5 +228,5 @@ void TstMovementSplit::labelsWithoutSplit()
     QCOMPARE(MovementAllocation::amountIn(t, "other").toString(), QStringLiteral("0"));
 }
 
-QTEST_APPLESS_MAIN(TstMovementSplit)
+QTEST_APPLESS_MAIN(MovementSplitTest)
 #include "tst_movement_split.moc"

@@ -37,7 +37,7 @@ const QList<CategoryValue> categories = {
 
 Q_DECLARE_METATYPE(VurTransaction)
 
-class TestSortingRuleMatcher : public QObject {
+class SortingRuleMatcherTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -45,7 +45,7 @@ private Q_SLOTS:
     void firstMatch();
 };
 
-void TestSortingRuleMatcher::firstMatch_data()
+void SortingRuleMatcherTest::firstMatch_data()
 {
     QTest::addColumn<QList<RuleValue>>("rules");
     QTest::addColumn<VurTransaction>("transaction");
@@ -84,7 +84,7 @@ void TestSortingRuleMatcher::firstMatch_data()
     QTest::newRow("missing category") << QList<RuleValue>{rule("a", m, "hetzner", "gone")} << hetzner << "";
 }
 
-void TestSortingRuleMatcher::firstMatch()
+void SortingRuleMatcherTest::firstMatch()
 {
     QFETCH(QList<RuleValue>, rules);
     QFETCH(VurTransaction, transaction);
@@ -96,5 +96,5 @@ void TestSortingRuleMatcher::firstMatch()
     QCOMPARE(prepared ? prepared->id : QString(), winner);
 }
 
-QTEST_GUILESS_MAIN(TestSortingRuleMatcher)
+QTEST_GUILESS_MAIN(SortingRuleMatcherTest)
 #include "tst_sorting_rule_matcher.moc"

@@ -70,7 +70,7 @@ void fillTwoAccounts(VurHistoryStore &store)
 
 } // namespace
 
-class TestAccountPartitions : public QObject {
+class AccountPartitionsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -93,7 +93,7 @@ private:
     QString nextFile() { return m_folder.at(QStringLiteral("history-%1.sqlite").arg(++m_files)); }
 };
 
-void TestAccountPartitions::activationSeedsDefaultsOnce()
+void AccountPartitionsTest::activationSeedsDefaultsOnce()
 {
     const QString path = nextFile();
     {
@@ -116,7 +116,7 @@ void TestAccountPartitions::activationSeedsDefaultsOnce()
     QVERIFY(!store.selection().selectedAccountKey);
 }
 
-void TestAccountPartitions::activationWithoutScopeShowsNothing()
+void AccountPartitionsTest::activationWithoutScopeShowsNothing()
 {
     VurHistoryStore store(false, nextFile(), true);
     store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
@@ -131,7 +131,7 @@ void TestAccountPartitions::activationWithoutScopeShowsNothing()
     QCOMPARE(contents(store), before); // nothing seeded, no flag touched
 }
 
-void TestAccountPartitions::activationKeepsSelectionWhenSeedingFails()
+void AccountPartitionsTest::activationKeepsSelectionWhenSeedingFails()
 {
     VurHistoryStore store(false, nextFile());
     {
@@ -149,7 +149,7 @@ void TestAccountPartitions::activationKeepsSelectionWhenSeedingFails()
     QVERIFY(store.database().allCategories().isEmpty());
 }
 
-void TestAccountPartitions::legacyHandOverIsIdempotent()
+void AccountPartitionsTest::legacyHandOverIsIdempotent()
 {
     VurHistoryStore store(false, nextFile(), true);
     store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
@@ -176,7 +176,7 @@ void TestAccountPartitions::legacyHandOverIsIdempotent()
     QCOMPARE(h.rules.size(), 1);
 }
 
-void TestAccountPartitions::legacyHandOverTakesOnlyTheNamedBankAccount()
+void AccountPartitionsTest::legacyHandOverTakesOnlyTheNamedBankAccount()
 {
     VurHistoryStore store(false, nextFile(), true);
     store.upsert(statement({}, account(QStringLiteral("1"))), Instant(0), std::nullopt);
@@ -199,7 +199,7 @@ void TestAccountPartitions::legacyHandOverTakesOnlyTheNamedBankAccount()
         QCOMPARE(meta.accountScope, meta.accountKey == key1 ? std::optional<QString>(scopeA) : std::nullopt);
 }
 
-void TestAccountPartitions::migratedCategoryIsNotSeededTwice()
+void AccountPartitionsTest::migratedCategoryIsNotSeededTwice()
 {
     VurHistoryStore store(false, nextFile());
     store.write([&] {
@@ -219,7 +219,7 @@ void TestAccountPartitions::migratedCategoryIsNotSeededTwice()
                                           CategoryKind::expense, true, 3}));
 }
 
-void TestAccountPartitions::clearErasesHistoryButKeepsCategories()
+void AccountPartitionsTest::clearErasesHistoryButKeepsCategories()
 {
     VurHistoryStore store(false, nextFile());
     fillTwoAccounts(store);
@@ -235,7 +235,7 @@ void TestAccountPartitions::clearErasesHistoryButKeepsCategories()
     QVERIFY(!store.read().account);
 }
 
-void TestAccountPartitions::clearingOneAccountLeavesTheOthers()
+void AccountPartitionsTest::clearingOneAccountLeavesTheOthers()
 {
     const QString path = nextFile();
     VurHistoryStore store(false, path);
@@ -270,7 +270,7 @@ void TestAccountPartitions::clearingOneAccountLeavesTheOthers()
     QCOMPARE(reopened.read().reserves.size(), 1);
 }
 
-void TestAccountPartitions::clearingAnAccountWithoutHistory()
+void AccountPartitionsTest::clearingAnAccountWithoutHistory()
 {
     VurHistoryStore store(false, nextFile());
     fillTwoAccounts(store);
@@ -283,7 +283,7 @@ void TestAccountPartitions::clearingAnAccountWithoutHistory()
     QCOMPARE(contents(store), expected);
 }
 
-void TestAccountPartitions::failedClearLeavesEverything()
+void AccountPartitionsTest::failedClearLeavesEverything()
 {
     VurHistoryStore store(false, nextFile());
     fillTwoAccounts(store);
@@ -308,5 +308,5 @@ void TestAccountPartitions::failedClearLeavesEverything()
     }
 }
 
-QTEST_GUILESS_MAIN(TestAccountPartitions)
+QTEST_GUILESS_MAIN(AccountPartitionsTest)
 #include "tst_account_partitions.moc"

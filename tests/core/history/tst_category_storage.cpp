@@ -44,7 +44,7 @@ void insertRule(VurHistoryStore &store, const QString &id, int priority)
 
 } // namespace
 
-class TestCategoryStorage : public QObject {
+class CategoryStorageTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -78,13 +78,13 @@ private:
     std::unique_ptr<VurHistoryStore> m_store;
 };
 
-void TestCategoryStorage::init()
+void CategoryStorageTest::init()
 {
     m_store = std::make_unique<VurHistoryStore>(false, m_folder.at(QStringLiteral("h%1.sqlite").arg(++m_files)));
     m_store->activate(ownerA, std::nullopt);
 }
 
-void TestCategoryStorage::duplicateNames_data()
+void CategoryStorageTest::duplicateNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("income");
@@ -101,7 +101,7 @@ void TestCategoryStorage::duplicateNames_data()
     QTest::newRow("rename onto another") << "software" << false << "expense-ads" << "duplicateName";
 }
 
-void TestCategoryStorage::duplicateNames()
+void CategoryStorageTest::duplicateNames()
 {
     QFETCH(QString, name);
     QFETCH(bool, income);
@@ -121,7 +121,7 @@ void TestCategoryStorage::duplicateNames()
         QCOMPARE(m_store->categoryValues().size(), before.size() + 1);
 }
 
-void TestCategoryStorage::nameRules_data()
+void CategoryStorageTest::nameRules_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
@@ -134,7 +134,7 @@ void TestCategoryStorage::nameRules_data()
     QTest::newRow("token run") << QStringLiteral("a ") + QString(64, QLatin1Char('A')) << "invalidName";
 }
 
-void TestCategoryStorage::nameRules()
+void CategoryStorageTest::nameRules()
 {
     QFETCH(QString, name);
     QFETCH(QString, expected);
@@ -143,7 +143,7 @@ void TestCategoryStorage::nameRules()
     QCOMPARE(m_store->categoryValues().size(), before.size() + (expected == QLatin1String("ok") ? 1 : 0));
 }
 
-void TestCategoryStorage::renameKeepsKindPositionAndFlag()
+void CategoryStorageTest::renameKeepsKindPositionAndFlag()
 {
     m_store->setCategoryArchived(QStringLiteral("expense-ads"), true);
     QCOMPARE(m_store->saveCategory(QStringLiteral("expense-ads"), QStringLiteral(" Inzerce "), CategoryKind::expense),
@@ -156,7 +156,7 @@ void TestCategoryStorage::renameKeepsKindPositionAndFlag()
     QCOMPARE(category(*m_store, QStringLiteral("expense-ads"))->name, QStringLiteral("Inzerce"));
 }
 
-void TestCategoryStorage::newCategoriesGoLast()
+void CategoryStorageTest::newCategoriesGoLast()
 {
     // An emptied scope starts again at 0; gaps and archived categories count.
     m_store->clear(ownerA);
@@ -174,7 +174,7 @@ void TestCategoryStorage::newCategoriesGoLast()
              (CategoryValue{id, QStringLiteral("Další"), CategoryKind::expense, false, 8}));
 }
 
-void TestCategoryStorage::archiving()
+void CategoryStorageTest::archiving()
 {
     m_store->setCategoryArchived(QStringLiteral("income-apple"), true);
     QVERIFY(category(*m_store, QStringLiteral("income-apple"))->isArchived);
@@ -184,7 +184,7 @@ void TestCategoryStorage::archiving()
              QStringLiteral("unavailableCategory"));
 }
 
-void TestCategoryStorage::scopedWithoutAccount()
+void CategoryStorageTest::scopedWithoutAccount()
 {
     m_store->saveRule(rule(QStringLiteral("r")));
     m_store->activate(std::nullopt, std::nullopt);
@@ -198,7 +198,7 @@ void TestCategoryStorage::scopedWithoutAccount()
     QCOMPARE(m_store->database().allRules().size(), 1);
 }
 
-void TestCategoryStorage::ruleValidation_data()
+void CategoryStorageTest::ruleValidation_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("categoryID");
@@ -224,7 +224,7 @@ void TestCategoryStorage::ruleValidation_data()
     QTest::newRow("missing category") << "x" << "expense-nope" << any << "invalidRule";
 }
 
-void TestCategoryStorage::ruleValidation()
+void CategoryStorageTest::ruleValidation()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, categoryID);
@@ -239,7 +239,7 @@ void TestCategoryStorage::ruleValidation()
         QCOMPARE(rules.first().pattern, trimmedText(pattern));
 }
 
-void TestCategoryStorage::rulePriorities()
+void CategoryStorageTest::rulePriorities()
 {
     insertRule(*m_store, QStringLiteral("a"), 0);
     insertRule(*m_store, QStringLiteral("b"), 3);
@@ -261,7 +261,7 @@ void TestCategoryStorage::rulePriorities()
     QCOMPARE(m_store->database().allRules().at(1).id, scopeA + QStringLiteral("|b"));
 }
 
-void TestCategoryStorage::moveRule_data()
+void CategoryStorageTest::moveRule_data()
 {
     QTest::addColumn<QList<int>>("priorities"); // of rules a, b, c
     QTest::addColumn<QString>("id");
@@ -277,7 +277,7 @@ void TestCategoryStorage::moveRule_data()
     QTest::newRow("gaps closed") << QList<int>{3, 7, 20} << "b" << -1 << QStringList{"b:0", "a:1", "c:2"};
 }
 
-void TestCategoryStorage::moveRule()
+void CategoryStorageTest::moveRule()
 {
     QFETCH(QList<int>, priorities);
     QFETCH(QString, id);
@@ -291,7 +291,7 @@ void TestCategoryStorage::moveRule()
     QCOMPARE(ruleOrder(*m_store), expected);
 }
 
-void TestCategoryStorage::deleteRuleLeavesGaps()
+void CategoryStorageTest::deleteRuleLeavesGaps()
 {
     insertRule(*m_store, QStringLiteral("a"), 0);
     insertRule(*m_store, QStringLiteral("b"), 1);
@@ -301,7 +301,7 @@ void TestCategoryStorage::deleteRuleLeavesGaps()
     QCOMPARE(ruleOrder(*m_store), (QStringList{"a:0", "c:2"}));
 }
 
-void TestCategoryStorage::failedWriteChangesNothing()
+void CategoryStorageTest::failedWriteChangesNothing()
 {
     insertRule(*m_store, QStringLiteral("a"), 0);
     insertRule(*m_store, QStringLiteral("b"), 1);
@@ -315,7 +315,7 @@ void TestCategoryStorage::failedWriteChangesNothing()
     QCOMPARE(ruleOrder(*m_store), (QStringList{"a:0", "b:1", "c:2"}));
 }
 
-void TestCategoryStorage::manualReserves_data()
+void CategoryStorageTest::manualReserves_data()
 {
     QTest::addColumn<bool>("existing");
     QTest::addColumn<QString>("amount");
@@ -329,7 +329,7 @@ void TestCategoryStorage::manualReserves_data()
     QTest::newRow("negative") << true << "-1" << "invalidAmount";
 }
 
-void TestCategoryStorage::manualReserves()
+void CategoryStorageTest::manualReserves()
 {
     QFETCH(bool, existing);
     QFETCH(QString, amount);
@@ -358,14 +358,14 @@ void TestCategoryStorage::manualReserves()
     }
 }
 
-void TestCategoryStorage::reserveNeedsABankAccount()
+void CategoryStorageTest::reserveNeedsABankAccount()
 {
     QCOMPARE(outcome([&] { m_store->saveManualReserve(ReserveMonth(day(2026, 3, 1)), dec("1")); }),
              QStringLiteral("unreadable"));
     QVERIFY(m_store->database().allReserves().isEmpty());
 }
 
-void TestCategoryStorage::storedRuleRoundTrip()
+void CategoryStorageTest::storedRuleRoundTrip()
 {
     const QString scope = scopeA;
     const RuleValue value{QStringLiteral("r1"), RuleField::variableSymbol, QStringLiteral("123"), RuleAmountSign::expense,
@@ -389,5 +389,5 @@ void TestCategoryStorage::storedRuleRoundTrip()
     QCOMPARE(migrated.value().id, QStringLiteral("expense-ai"));
 }
 
-QTEST_GUILESS_MAIN(TestCategoryStorage)
+QTEST_GUILESS_MAIN(CategoryStorageTest)
 #include "tst_category_storage.moc"

@@ -75,7 +75,7 @@ int unixMode(const QString &path)
 
 } // namespace
 
-class TestHistoryStore : public QObject {
+class HistoryStoreTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -138,7 +138,7 @@ private Q_SLOTS:
     void persistenceFailureMidStatementRollsBack();
 };
 
-void TestHistoryStore::newRecordIgnoresIncomingCategorisation()
+void HistoryStoreTest::newRecordIgnoresIncomingCategorisation()
 {
     VurTransaction t = movement(QStringLiteral("123"), "-1500");
     t.categoryID = QStringLiteral("expense-ai");
@@ -156,7 +156,7 @@ void TestHistoryStore::newRecordIgnoresIncomingCategorisation()
     QVERIFY(!h.transactions[0].categoryID && !h.transactions[0].isManualCategory && !h.transactions[0].split);
 }
 
-void TestHistoryStore::updateReplacesBankFieldsOnly()
+void HistoryStoreTest::updateReplacesBankFieldsOnly()
 {
     VurTransaction t = movement(QStringLiteral("1"), "-10");
     t.variableSymbol = QStringLiteral("777");
@@ -183,7 +183,7 @@ void TestHistoryStore::updateReplacesBankFieldsOnly()
     QCOMPARE(r.storageKey, QStringLiteral("K:1"));
 }
 
-void TestHistoryStore::amountsRoundTrip_data()
+void HistoryStoreTest::amountsRoundTrip_data()
 {
     QTest::addColumn<QString>("amount");
     QTest::newRow("negative fraction") << "-1500.5";
@@ -192,7 +192,7 @@ void TestHistoryStore::amountsRoundTrip_data()
     QTest::newRow("small") << "0.000001";
 }
 
-void TestHistoryStore::amountsRoundTrip()
+void HistoryStoreTest::amountsRoundTrip()
 {
     QFETCH(QString, amount);
     VurHistoryStore store(true);
@@ -204,7 +204,7 @@ void TestHistoryStore::amountsRoundTrip()
     QCOMPARE(h.account->closingBalance.toString(), amount);
 }
 
-void TestHistoryStore::unreadableStoredData_data()
+void HistoryStoreTest::unreadableStoredData_data()
 {
     QTest::addColumn<QString>("amountText");
     QTest::addColumn<QByteArray>("splitData");
@@ -220,7 +220,7 @@ void TestHistoryStore::unreadableStoredData_data()
         << true;
 }
 
-void TestHistoryStore::unreadableStoredData()
+void HistoryStoreTest::unreadableStoredData()
 {
     QFETCH(QString, amountText);
     QFETCH(QByteArray, splitData);
@@ -239,7 +239,7 @@ void TestHistoryStore::unreadableStoredData()
     QCOMPARE(storedRecord(store, QStringLiteral("1")).amountText, amountText);
 }
 
-void TestHistoryStore::splitDataSizeLimit()
+void HistoryStoreTest::splitDataSizeLimit()
 {
     // A split naming a category that no longer exists, made for another amount, still reads.
     const QByteArray encoded = twoPartSplit("-300").encoded();
@@ -250,7 +250,7 @@ void TestHistoryStore::splitDataSizeLimit()
     QVERIFY(caught<VurHistoryError>([&] { r.value(); }));
 }
 
-void TestHistoryStore::snapshotUpdateEmptiesPeriodEnd()
+void HistoryStoreTest::snapshotUpdateEmptiesPeriodEnd()
 {
     VurAccount a = account();
     a.periodEnd = day(2026, 3, 31);
@@ -269,7 +269,7 @@ void TestHistoryStore::snapshotUpdateEmptiesPeriodEnd()
     QVERIFY(caught<VurHistoryError>([&] { s.value(); }));
 }
 
-void TestHistoryStore::accountKeyIgnoresAbsentVersusEmptyBankCode()
+void HistoryStoreTest::accountKeyIgnoresAbsentVersusEmptyBankCode()
 {
     VurAccount a = account(QStringLiteral("19-2000145399"));
     a.bankID.reset();
@@ -280,7 +280,7 @@ void TestHistoryStore::accountKeyIgnoresAbsentVersusEmptyBankCode()
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(VurHistoryStore::accountKey(a)).hasMatch());
 }
 
-void TestHistoryStore::coverageInclude_data()
+void HistoryStoreTest::coverageInclude_data()
 {
     QTest::addColumn<std::optional<Instant>>("oldStart");
     QTest::addColumn<std::optional<Instant>>("oldEnd");
@@ -314,7 +314,7 @@ void TestHistoryStore::coverageInclude_data()
                           << day(2026, 1, 3) << day(2026, 1, 2) << day(2026, 1, 3);
 }
 
-void TestHistoryStore::coverageInclude()
+void HistoryStoreTest::coverageInclude()
 {
     QFETCH(std::optional<Instant>, oldStart);
     QFETCH(std::optional<Instant>, oldEnd);
@@ -334,14 +334,14 @@ void TestHistoryStore::coverageInclude()
     QCOMPARE(meta.coverageEnd, std::optional<Instant>(expectedEnd));
 }
 
-void TestHistoryStore::freshStoreReadsEmpty()
+void HistoryStoreTest::freshStoreReadsEmpty()
 {
     VurHistoryStore store(true);
     const StoredVurHistory h = store.read();
     QCOMPARE(h, StoredVurHistory());
 }
 
-void TestHistoryStore::fileIsPrivateVersionedAndReopens()
+void HistoryStoreTest::fileIsPrivateVersionedAndReopens()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("data/VurHistory.sqlite"));
@@ -361,7 +361,7 @@ void TestHistoryStore::fileIsPrivateVersionedAndReopens()
     QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
 }
 
-void TestHistoryStore::unknownSchemaVersionIsRefused()
+void HistoryStoreTest::unknownSchemaVersionIsRefused()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
@@ -373,14 +373,14 @@ void TestHistoryStore::unknownSchemaVersionIsRefused()
     QVERIFY(caught<HistoryStorageError>([&] { VurHistoryStore store(false, path); }));
 }
 
-void TestHistoryStore::aRefusedFileIsLeftAsItWas_data()
+void HistoryStoreTest::aRefusedFileIsLeftAsItWas_data()
 {
     QTest::addColumn<QStringList>("statements");
     QTest::newRow("a newer version") << QStringList{"CREATE TABLE later (x)", "PRAGMA user_version = 20000"};
     QTest::newRow("another program's file") << QStringList{"CREATE TABLE notes (x)", "INSERT INTO notes VALUES (1)"};
 }
 
-void TestHistoryStore::aRefusedFileIsLeftAsItWas()
+void HistoryStoreTest::aRefusedFileIsLeftAsItWas()
 {
     QFETCH(QStringList, statements);
     QTemporaryDir dir;
@@ -410,7 +410,7 @@ void TestHistoryStore::aRefusedFileIsLeftAsItWas()
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
 }
 
-void TestHistoryStore::readOrdersNewestFirstWithNumericIDs()
+void HistoryStoreTest::readOrdersNewestFirstWithNumericIDs()
 {
     VurHistoryStore store(true);
     const Instant d = day(2026, 3, 2);
@@ -426,7 +426,7 @@ void TestHistoryStore::readOrdersNewestFirstWithNumericIDs()
     QCOMPARE(ids, QStringList({"7", "100", "10", "9", "2", "1000"}));
 }
 
-void TestHistoryStore::readNeverWrites()
+void HistoryStoreTest::readNeverWrites()
 {
     VurHistoryStore store(true, {}, true);
     store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
@@ -436,7 +436,7 @@ void TestHistoryStore::readNeverWrites()
     QCOMPARE(totalChanges(store), before);
 }
 
-void TestHistoryStore::unchangedReadsShareTheMovements()
+void HistoryStoreTest::unchangedReadsShareTheMovements()
 {
     VurHistoryStore store(true, {}, true);
     store.upsert(statement({movement(QStringLiteral("1"), "-1"), movement(QStringLiteral("2"), "-2")}), Instant(0),
@@ -453,7 +453,7 @@ void TestHistoryStore::unchangedReadsShareTheMovements()
              1);
 }
 
-void TestHistoryStore::writesOfAnotherConnectionAreRead()
+void HistoryStoreTest::writesOfAnotherConnectionAreRead()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
@@ -465,7 +465,7 @@ void TestHistoryStore::writesOfAnotherConnectionAreRead()
     QCOMPARE(reader.read().transactions.size(), 2);
 }
 
-void TestHistoryStore::aRolledBackWriteIsNotShown()
+void HistoryStoreTest::aRolledBackWriteIsNotShown()
 {
     VurHistoryStore store(true, {}, true);
     store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
@@ -482,7 +482,7 @@ void TestHistoryStore::aRolledBackWriteIsNotShown()
     QCOMPARE(store.read(), before);
 }
 
-void TestHistoryStore::driverMustUseTheLinkedSQLite()
+void HistoryStoreTest::driverMustUseTheLinkedSQLite()
 {
     VurHistoryStore store(true);
     QSqlQuery q(QSqlDatabase::database(store.database().connectionName()));
@@ -492,7 +492,7 @@ void TestHistoryStore::driverMustUseTheLinkedSQLite()
     QVERIFY(!HistoryDatabase::sameSQLite(QString()));
 }
 
-void TestHistoryStore::storedCategoryAndRuleTexts()
+void HistoryStoreTest::storedCategoryAndRuleTexts()
 {
     VurHistoryStore store(true);
     store.write([&] {
@@ -522,7 +522,7 @@ void TestHistoryStore::storedCategoryAndRuleTexts()
     QCOMPARE(h.rules[1].id, QStringLiteral("rB"));
 }
 
-void TestHistoryStore::seedingMatchesDefaultsByID()
+void HistoryStoreTest::seedingMatchesDefaultsByID()
 {
     VurHistoryStore store(true, {}, true);
     QCOMPARE(store.categoryValues(), CategorySeeds::values());
@@ -550,7 +550,7 @@ void TestHistoryStore::seedingMatchesDefaultsByID()
     QVERIFY(store.database().allCategories().last().id.startsWith(scopeA + QLatin1Char('|')));
 }
 
-void TestHistoryStore::reservesByMonth()
+void HistoryStoreTest::reservesByMonth()
 {
     VurHistoryStore store(true);
     const StoredVurHistory h = store.upsert(statement({}), Instant(0), std::nullopt);
@@ -571,7 +571,7 @@ void TestHistoryStore::reservesByMonth()
     QCOMPARE(store.database().reserves(key).first().id, key + QStringLiteral("|2026-03"));
 }
 
-void TestHistoryStore::unreadableReserve_data()
+void HistoryStoreTest::unreadableReserve_data()
 {
     QTest::addColumn<QString>("amountText");
     QTest::newRow("negative") << "-5";
@@ -579,7 +579,7 @@ void TestHistoryStore::unreadableReserve_data()
     QTest::newRow("NaN") << "NaN";
 }
 
-void TestHistoryStore::unreadableReserve()
+void HistoryStoreTest::unreadableReserve()
 {
     QFETCH(QString, amountText);
     VurHistoryStore store(true);
@@ -594,7 +594,7 @@ void TestHistoryStore::unreadableReserve()
     QCOMPARE(error->kind(), VurHistoryError::Kind::unreadable);
 }
 
-void TestHistoryStore::snapshotMissingIsUnreadable()
+void HistoryStoreTest::snapshotMissingIsUnreadable()
 {
     VurHistoryStore store(true);
     store.upsert(statement({}), Instant(0), std::nullopt);
@@ -602,7 +602,7 @@ void TestHistoryStore::snapshotMissingIsUnreadable()
     QVERIFY(caught<VurHistoryError>([&] { store.read(); }));
 }
 
-void TestHistoryStore::emptyStatementRefreshesSyncRecord()
+void HistoryStoreTest::emptyStatementRefreshesSyncRecord()
 {
     VurHistoryStore store(true);
     const VurDateRange january(day(2026, 1, 1), day(2026, 1, 10));
@@ -626,7 +626,7 @@ void TestHistoryStore::emptyStatementRefreshesSyncRecord()
     QCOMPARE(third.coverage, std::optional<VurDateRange>(VurDateRange(day(2026, 1, 1), day(2026, 1, 20))));
 }
 
-void TestHistoryStore::repeatedMovementIDKeepsLastOccurrence()
+void HistoryStoreTest::repeatedMovementIDKeepsLastOccurrence()
 {
     VurHistoryStore store(true);
     VurTransaction later = movement(QStringLiteral("5"), "-2", day(2026, 3, 3), QStringLiteral("Druhý"));
@@ -636,7 +636,7 @@ void TestHistoryStore::repeatedMovementIDKeepsLastOccurrence()
     QCOMPARE(h.transactions, QList<VurTransaction>{later});
 }
 
-void TestHistoryStore::categoryNoLongerFittingIsCleared_data()
+void HistoryStoreTest::categoryNoLongerFittingIsCleared_data()
 {
     QTest::addColumn<bool>("manual");
     QTest::addColumn<bool>("split");
@@ -651,7 +651,7 @@ void TestHistoryStore::categoryNoLongerFittingIsCleared_data()
     QTest::newRow("split: cleared, not sorted") << false << true << "100" << "" << "";
 }
 
-void TestHistoryStore::categoryNoLongerFittingIsCleared()
+void HistoryStoreTest::categoryNoLongerFittingIsCleared()
 {
     QFETCH(bool, manual);
     QFETCH(bool, split);
@@ -676,7 +676,7 @@ void TestHistoryStore::categoryNoLongerFittingIsCleared()
     QCOMPARE(r.splitData.has_value(), split);
 }
 
-void TestHistoryStore::onlyUncategorisedManualFreeUnsplitMovementsAreClassified()
+void HistoryStoreTest::onlyUncategorisedManualFreeUnsplitMovementsAreClassified()
 {
     VurHistoryStore store(true, {}, true);
     QList<VurTransaction> movements;
@@ -707,7 +707,7 @@ void TestHistoryStore::onlyUncategorisedManualFreeUnsplitMovementsAreClassified(
     QVERIFY(!storedRecord(store, QStringLiteral("split")).categoryID);
 }
 
-void TestHistoryStore::tokenRunsAreReplacedBeforeStoring()
+void HistoryStoreTest::tokenRunsAreReplacedBeforeStoring()
 {
     const QString token = QString(QLatin1Char('a')).repeated(32) + QString(QLatin1Char('7')).repeated(32);
     VurHistoryStore store(true);
@@ -722,7 +722,7 @@ void TestHistoryStore::tokenRunsAreReplacedBeforeStoring()
     QCOMPARE(h.transactions[0].counterpart, QStringLiteral("***TOKEN******TOKEN***"));
 }
 
-void TestHistoryStore::bookmarkFlagAndInvalidation()
+void HistoryStoreTest::bookmarkFlagAndInvalidation()
 {
     VurHistoryStore store(true);
     QVERIFY(store.upsert(statement({}, account(), true), Instant(0), std::nullopt).bookmarkUsable);
@@ -736,7 +736,7 @@ void TestHistoryStore::bookmarkFlagAndInvalidation()
     QCOMPARE(*store.read().revision, revision);
 }
 
-void TestHistoryStore::refusedStatements_data()
+void HistoryStoreTest::refusedStatements_data()
 {
     QTest::addColumn<QString>("accountID");
     QTest::addColumn<QString>("balance");
@@ -749,7 +749,7 @@ void TestHistoryStore::refusedStatements_data()
     QTest::newRow("amount not a number") << "1" << "1" << "2" << "NaN" << int(VurHistoryError::Kind::writeFailed);
 }
 
-void TestHistoryStore::refusedStatements()
+void HistoryStoreTest::refusedStatements()
 {
     QFETCH(QString, accountID);
     QFETCH(QString, balance);
@@ -771,7 +771,7 @@ void TestHistoryStore::refusedStatements()
     QVERIFY(store.database().allSyncMetas().isEmpty());
 }
 
-void TestHistoryStore::legacyModeShowsLastStoredAccount()
+void HistoryStoreTest::legacyModeShowsLastStoredAccount()
 {
     VurHistoryStore store(true);
     store.upsert(statement({movement(QStringLiteral("1"), "-1")}, account(QStringLiteral("A"))), Instant(0),
@@ -791,7 +791,7 @@ void TestHistoryStore::legacyModeShowsLastStoredAccount()
     QVERIFY(!store.selection().selectedAccountKey);
 }
 
-void TestHistoryStore::scopedModeBindsAndRefuses()
+void HistoryStoreTest::scopedModeBindsAndRefuses()
 {
     VurHistoryStore store(true, {}, true);
     // A legacy record of bank account A, made before accounts existed.
@@ -835,7 +835,7 @@ void TestHistoryStore::scopedModeBindsAndRefuses()
     QCOMPARE(store.read().account->accountID, QStringLiteral("A"));
 }
 
-void TestHistoryStore::scopedInvalidationStaysInScope()
+void HistoryStoreTest::scopedInvalidationStaysInScope()
 {
     VurHistoryStore store(true);
     store.upsert(statement({}, account(QStringLiteral("legacy")), true), Instant(0), std::nullopt);
@@ -848,7 +848,7 @@ void TestHistoryStore::scopedInvalidationStaysInScope()
         QCOMPARE(meta.bookmarkUsable, meta.accountScope != std::optional<QString>(scopeB));
 }
 
-void TestHistoryStore::writeMapsErrorsAndRollsBack_data()
+void HistoryStoreTest::writeMapsErrorsAndRollsBack_data()
 {
     QTest::addColumn<int>("thrown");
     QTest::addColumn<QString>("expected");
@@ -858,7 +858,7 @@ void TestHistoryStore::writeMapsErrorsAndRollsBack_data()
     QTest::newRow("anything else") << 3 << "writeFailed";
 }
 
-void TestHistoryStore::writeMapsErrorsAndRollsBack()
+void HistoryStoreTest::writeMapsErrorsAndRollsBack()
 {
     QFETCH(int, thrown);
     QFETCH(QString, expected);
@@ -894,7 +894,7 @@ void TestHistoryStore::writeMapsErrorsAndRollsBack()
     QCOMPARE(store.categoryValues(), CategorySeeds::values());
 }
 
-void TestHistoryStore::failedUpsertLeavesStoreAsItWas()
+void HistoryStoreTest::failedUpsertLeavesStoreAsItWas()
 {
     VurHistoryStore store(true, {}, true);
     store.upsert(statement({movement(QStringLiteral("1"), "-1")}, account(), true), Instant(0),
@@ -909,7 +909,7 @@ void TestHistoryStore::failedUpsertLeavesStoreAsItWas()
     QCOMPARE(store.read(), before);
 }
 
-void TestHistoryStore::persistenceFailureMidStatementRollsBack()
+void HistoryStoreTest::persistenceFailureMidStatementRollsBack()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
@@ -934,5 +934,5 @@ void TestHistoryStore::persistenceFailureMidStatementRollsBack()
     QCOMPARE(reopened.read(), before);
 }
 
-QTEST_GUILESS_MAIN(TestHistoryStore)
+QTEST_GUILESS_MAIN(HistoryStoreTest)
 #include "tst_history_store.moc"

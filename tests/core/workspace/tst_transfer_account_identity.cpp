@@ -12,7 +12,7 @@ using OptText = std::optional<QString>;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
-class TstTransferAccountIdentity : public QObject {
+class TransferAccountIdentityTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void account_data();
@@ -24,7 +24,7 @@ private Q_SLOTS:
     void masked();
 };
 
-void TstTransferAccountIdentity::account_data()
+void TransferAccountIdentityTest::account_data()
 {
     QTest::addColumn<OptText>("text");
     QTest::addColumn<OptText>("bankCode");
@@ -69,7 +69,7 @@ void TstTransferAccountIdentity::account_data()
                                             << "CZ:0800000019000012345A";
 }
 
-void TstTransferAccountIdentity::account()
+void TransferAccountIdentityTest::account()
 {
     QFETCH(OptText, text);
     QFETCH(OptText, bankCode);
@@ -83,7 +83,7 @@ void TstTransferAccountIdentity::account()
     }
 }
 
-void TstTransferAccountIdentity::ibanKeys_data()
+void TransferAccountIdentityTest::ibanKeys_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("key");
@@ -95,7 +95,7 @@ void TstTransferAccountIdentity::ibanKeys_data()
     QTest::newRow("czech, 25 characters") << "CZ43080000001900001234567" << "";
 }
 
-void TstTransferAccountIdentity::ibanKeys()
+void TransferAccountIdentityTest::ibanKeys()
 {
     QFETCH(QString, text);
     QFETCH(QString, key);
@@ -103,7 +103,7 @@ void TstTransferAccountIdentity::ibanKeys()
     QCOMPARE(identity ? identity->key() : QString(), key);
 }
 
-void TstTransferAccountIdentity::normalizedIBANPassesTheWritersError()
+void TransferAccountIdentityTest::normalizedIBANPassesTheWritersError()
 {
     QCOMPARE(TransferAccountIdentity::normalizedIBAN(QStringLiteral("cz43 0800 0000 1900 0012 3456")),
              QStringLiteral("CZ4308000000190000123456"));
@@ -121,7 +121,7 @@ void TstTransferAccountIdentity::normalizedIBANPassesTheWritersError()
     }
 }
 
-void TstTransferAccountIdentity::masked_data()
+void TransferAccountIdentityTest::masked_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("masked");
@@ -133,12 +133,12 @@ void TstTransferAccountIdentity::masked_data()
     QTest::newRow("combining marks stay whole") << QString::fromUtf8("abcde\u0301") << QString::fromUtf8("••••bcde\u0301");
 }
 
-void TstTransferAccountIdentity::masked()
+void TransferAccountIdentityTest::masked()
 {
     QFETCH(QString, text);
     QFETCH(QString, masked);
     QCOMPARE(TransferAccountIdentity::masked(text), masked);
 }
 
-QTEST_APPLESS_MAIN(TstTransferAccountIdentity)
+QTEST_APPLESS_MAIN(TransferAccountIdentityTest)
 #include "tst_transfer_account_identity.moc"

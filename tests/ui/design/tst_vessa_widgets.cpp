@@ -52,7 +52,7 @@ bool sameRgb(const QColor &a, const QColor &b)
 }
 } // namespace
 
-class TestVessaWidgets : public QObject {
+class VessaWidgetsTest : public QObject {
     Q_OBJECT
 
     MemorySettingsStore m_store;
@@ -908,5 +908,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVessaWidgets)
+QTEST_MAIN(VessaWidgetsTest)
 #include "tst_vessa_widgets.moc"
