@@ -12,6 +12,7 @@
 #include "support/fake_statement_client.h"
 #include "support/fake_sync_history_store.h"
 #include "support/temp_folder.h"
+#include "support/transaction_builder.h"
 
 #include <functional>
 #include <memory>
@@ -24,14 +25,11 @@ inline const Instant now(760000000);
 // A movement `id` days before now, paid to "Obchod <id>".
 inline VurTransaction movement(const QString &id, const char *amount, std::optional<QString> category = {})
 {
-    VurTransaction t;
-    t.id = id;
-    t.date = now.addingSeconds(-86400.0 * id.toInt());
-    t.amount = *Decimal::parse(QString::fromLatin1(amount));
-    t.currency = QStringLiteral("CZK");
-    t.counterpart = QStringLiteral("Obchod ") + id;
-    t.categoryID = category;
-    return t;
+    return TransactionBuilder(id)
+        .date(now.addingSeconds(-86400.0 * id.toInt()))
+        .amount(amount)
+        .counterpart(QStringLiteral("Obchod ") + id)
+        .category(category);
 }
 
 // A history stored for the local account: three payments and an income (movements 1 to 4),

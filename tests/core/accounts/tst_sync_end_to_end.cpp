@@ -4,14 +4,14 @@
 // in order and each one continues from the state the previous one left.
 #include "core/accounts/file_account_registry_storage.h"
 #include "core/accounts/history_import_period.h"
+#include "core/accounts/sqlite_sync_history_store.h"
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"
-#include "core/accounts/sqlite_sync_history_store.h"
-#include "core/bank/vur_secret.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/bank/vur_api_client.h"
 #include "core/bank/vur_api_error.h"
 #include "core/bank/vur_request_gate.h"
+#include "core/bank/vur_secret.h"
 #include "core/history/keychain_bookmark_storage.h"
 #include "core/history/vur_history_store.h"
 #include "core/shell/undo_manager.h"
@@ -20,6 +20,7 @@
 #include "platform/memory_secret_store.h"
 #include "platform/memory_settings_store.h"
 #include "support/fake_vur_bank.h"
+#include "support/task_driver.h"
 #include "support/temp_folder.h"
 
 #include <QCoroTask>
@@ -91,28 +92,10 @@ QByteArray periodsPath(const QString &token, const char *from, const char *to)
     return "/v1/rest/periods/" + token.toLatin1() + '/' + from + '/' + to + "/transactions.json";
 }
 
-QCoro::Task<> awaitRun(QCoro::Task<> run, bool &done)
-{
-    co_await std::move(run);
-    done = true;
-}
-
-// Runs one synchronisation to its end: events are processed and the manual clock is
-// moved a second at a time while the run waits on it for the gate.
+// Runs one synchronisation to its end, the clock moving while the run waits for the gate.
 bool runSync(VurSyncService &service, ManualClock &clock, std::optional<HistoryImportPeriod> period = std::nullopt)
 {
-    bool done = false;
-    auto waiting = awaitRun(service.startSync(period), done);
-    const QDeadlineTimer bound(60s);
-    double waited = 0;
-    while (!done && !bound.hasExpired() && waited < 3600) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!done && clock.pendingSleepCount() > 0) {
-            clock.advance(1);
-            waited += 1;
-        }
-    }
-    return done;
+    return finishTask(service.startSync(period), clock, 3600);
 }
 
 // Every maximal run of ASCII letters and digits of at least 64 bytes.

@@ -1,8 +1,8 @@
 #include "core/accounts/vur_account_error.h"
-#include "core/bank/vur_secret.h"
 #include "core/accounts/vur_sync_service.h"
-#include "core/bank/vur_token_error.h"
 #include "core/bank/vur_api_error.h"
+#include "core/bank/vur_secret.h"
+#include "core/bank/vur_token_error.h"
 #include "core/history/vur_bookmark_storage.h"
 #include "core/history/vur_history_error.h"
 #include "core/history/vur_history_store.h"
@@ -11,6 +11,8 @@
 #include "platform/memory_settings_store.h"
 #include "support/fake_sync_history_store.h"
 #include "support/scripted_statement_client.h"
+#include "support/task_driver.h"
+#include "support/transaction_builder.h"
 
 #include <QTest>
 #include <stdexcept>
@@ -61,13 +63,7 @@ VurAccount bankAccount(const QString &id = QStringLiteral("2900123456"), const Q
 
 VurTransaction movement(const QString &id, int day = 1)
 {
-    VurTransaction t;
-    t.id = id;
-    t.date = daysAgo(day);
-    t.amount = Decimal::fromInt(-100);
-    t.currency = QStringLiteral("CZK");
-    t.counterpart = QStringLiteral("Obchod ") + id;
-    return t;
+    return TransactionBuilder(id).date(daysAgo(day)).amount("-100").counterpart(QStringLiteral("Obchod ") + id);
 }
 
 VurStatement statement(const QStringList &ids, bool bookmark = true, const VurAccount &account = bankAccount())
@@ -183,28 +179,7 @@ private:
             binding->value = VurBookmarkBinding{VurSecret::fingerprint(tokenA), *initial.accountKey, "rev-1"};
     }
 
-    // Runs the task to its end, moving the manual clock whenever the run waits.
-    bool finish(QCoro::Task<> task)
-    {
-        const auto done = launch(std::move(task));
-        for (int i = 0; !*done && i < 10000; ++i) {
-            QCoreApplication::processEvents();
-            if (!*done && clock->pendingSleepCount() > 0)
-                clock->advance(1);
-        }
-        return *done;
-    }
-
-    // Starts the task and leaves the clock alone; the flag turns true when it ends.
-    static std::shared_ptr<bool> launch(QCoro::Task<> task)
-    {
-        auto done = std::make_shared<bool>(false);
-        [](QCoro::Task<> t, std::shared_ptr<bool> flag) -> QCoro::Task<> {
-            co_await t;
-            *flag = true;
-        }(std::move(task), done);
-        return done;
-    }
+    bool finish(QCoro::Task<> task) { return finishTask(std::move(task), *clock); }
 
     void syncOnce(std::optional<HistoryImportPeriod> period = std::nullopt)
     {
@@ -636,7 +611,7 @@ private Q_SLOTS:
         makeService();
         client->ignoresCancel = true;
         client->script = {ok(statement({"n1"}), 10)};
-        const auto done = launch(service->startSync());
+        const auto done = launchTask(service->startSync());
         clock->advance(3);
 
         service->cancelSync();
@@ -657,7 +632,7 @@ private Q_SLOTS:
         makeService();
         client->script = {ok(statement({"n1"}), 10)};
         int stateChanges = 0;
-        const auto done = launch(service->startSync());
+        const auto done = launchTask(service->startSync());
         connect(service.get(), &VurSyncService::stateChanged, this, [&stateChanges] { ++stateChanges; });
 
         service.reset();
@@ -673,7 +648,7 @@ private Q_SLOTS:
         makeService();
         client->ignoresCancel = true;
         client->script = {{VurAPIError::tooManyRecords(), 5}};
-        const auto done = launch(service->startSync());
+        const auto done = launchTask(service->startSync());
         QVERIFY(client->requests.first().isLast());
 
         service.reset();
@@ -687,7 +662,7 @@ private Q_SLOTS:
     {
         makeService();
         client->script = {ok(statement({"n1"}), 10)};
-        const auto done = launch(service->startSync(HistoryImportPeriod::sixMonths));
+        const auto done = launchTask(service->startSync(HistoryImportPeriod::sixMonths));
         QVERIFY(service->importingHistory());
 
         service->cancelSync();
@@ -707,7 +682,7 @@ private Q_SLOTS:
         client->script = {ok(statement({"n1"}), 5)};
 
         service->activateAccount();
-        const auto done = launch(service->startSync());
+        const auto done = launchTask(service->startSync());
         QTest::qWait(20); // the switch's question to the gate is answered meanwhile
 
         QCOMPARE(service->state(), VurSyncState::syncing());
@@ -720,7 +695,7 @@ private Q_SLOTS:
     {
         makeService();
         client->script = {ok(statement({"n1"}), 10)};
-        const auto done = launch(service->startSync());
+        const auto done = launchTask(service->startSync());
         clock->advance(3);
         token = tokenB;
         clock->advance(10);
@@ -737,7 +712,7 @@ private Q_SLOTS:
     {
         makeService();
         client->script = {ok(statement({"n1"}), 10)};
-        const auto done = launch(service->startSync());
+        const auto done = launchTask(service->startSync());
         clock->advance(3);
 
         service->activateAccount();
@@ -786,7 +761,7 @@ private Q_SLOTS:
     {
         makeService();
         client->script = {error(VurAPIError::tooManyRecords()), ok(statement({"a1"})), ok(statement({"b1"}))};
-        const auto done = launch(service->startSync());
+        const auto done = launchTask(service->startSync());
         QCOMPARE(service->state().kind(), VurSyncState::Kind::Throttled);
 
         // The gate's deadline moves on while the run waits (as after a suspend, when
@@ -832,7 +807,7 @@ private Q_SLOTS:
     {
         makeService();
         client->script = {error(VurAPIError::tooManyRecords()), ok(statement({"a1"})), ok(statement({"b1"}))};
-        const auto done = launch(service->startSync());
+        const auto done = launchTask(service->startSync());
         QCOMPARE(service->state().kind(), VurSyncState::Kind::Throttled);
 
         service->cancelSync();
@@ -918,7 +893,7 @@ private Q_SLOTS:
         makeService();
         client->fallback = [](const VurStatementRequest &) { return ok(statement({"n1"}), 100); };
         service->setAutomaticSync(true);
-        const auto done = launch(service->startSync());
+        const auto done = launchTask(service->startSync());
 
         loopClock->advance(300);
 

@@ -6,6 +6,7 @@
 #include "core/bank/vur_transaction.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
+#include "support/transaction_builder.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -25,14 +26,7 @@ using OptText = std::optional<QString>;
 
 VurTransaction movement(OptText counterpart = std::nullopt, OptText kind = std::nullopt)
 {
-    VurTransaction t;
-    t.id = QStringLiteral("1");
-    t.date = prague(2024, 3, 5);
-    t.amount = dec("-1500");
-    t.currency = QStringLiteral("CZK");
-    t.counterpart = counterpart;
-    t.kind = kind;
-    return t;
+    return TransactionBuilder().date(prague(2024, 3, 5)).amount("-1500").counterpart(counterpart).kind(kind);
 }
 
 JsonValue parsed(const char *json) { return *parseJson(QByteArray(json)); }

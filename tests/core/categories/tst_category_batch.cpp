@@ -1,4 +1,5 @@
 #include "core/categories/category_batch.h"
+#include "support/transaction_builder.h"
 
 #include <QTest>
 
@@ -12,12 +13,7 @@ const QString scope = QStringLiteral("S|k");
 
 VurTransaction row(const QString &id, const char *amount, const QString &counterpart = QStringLiteral("Obchod"))
 {
-    VurTransaction t;
-    t.id = id;
-    t.amount = *Decimal::parse(QString::fromLatin1(amount));
-    t.currency = QStringLiteral("CZK");
-    t.counterpart = counterpart;
-    return t;
+    return TransactionBuilder(id).amount(amount).counterpart(counterpart);
 }
 
 VurTransaction assigned(VurTransaction t, const Assignment &a)

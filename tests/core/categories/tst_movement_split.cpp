@@ -1,6 +1,7 @@
 #include "core/bank/movement_split.h"
 #include "core/bank/vur_transaction.h"
 #include "core/categories/movement_allocation.h"
+#include "support/transaction_builder.h"
 
 #include <QTest>
 
@@ -22,13 +23,7 @@ MovementSplit softwareAndHosting() { return split("-1500", {{"software", "1000"}
 
 VurTransaction payment(const QString &amount, std::optional<MovementSplit> s, const QString &currency = "CZK")
 {
-    VurTransaction t;
-    t.id = QStringLiteral("1");
-    t.amount = dec(amount);
-    t.currency = currency;
-    t.categoryID = QStringLiteral("other");
-    t.split = std::move(s);
-    return t;
+    return TransactionBuilder().amount(amount).currency(currency).category(QStringLiteral("other")).split(std::move(s));
 }
 
 const QHash<QString, QString> names{{"software", "Software"}, {"hosting", "Domény a hosting"}, {"other", "Ostatní výdaje"}};

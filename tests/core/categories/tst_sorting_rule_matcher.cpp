@@ -1,6 +1,7 @@
 #include "core/bank/vur_transaction.h"
 #include "core/categories/category_value.h"
 #include "core/categories/sorting_rule_matcher.h"
+#include "support/transaction_builder.h"
 
 #include <QTest>
 
@@ -17,13 +18,7 @@ RuleValue rule(const QString &id, RuleField field, const QString &pattern, const
 VurTransaction movement(const char *amount, std::optional<QString> counterpart,
                         std::optional<QString> variableSymbol = std::nullopt)
 {
-    VurTransaction t;
-    t.id = QStringLiteral("1");
-    t.amount = *Decimal::parse(QString::fromLatin1(amount));
-    t.currency = QStringLiteral("CZK");
-    t.counterpart = std::move(counterpart);
-    t.variableSymbol = std::move(variableSymbol);
-    return t;
+    return TransactionBuilder().amount(amount).counterpart(std::move(counterpart)).variableSymbol(std::move(variableSymbol));
 }
 
 const QList<CategoryValue> categories = {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/bank/movement_split_error.h"
 #include "core/bank/vur_account.h"
 #include "core/bank/vur_statement.h"
 #include "core/bank/vur_transaction.h"
 #include "core/categories/categorization_error.h"
 #include "core/categories/category_batch.h"
-#include "core/bank/movement_split_error.h"
 #include "core/categories/rule_value.h"
 #include "core/history/sorting_rule.h"
 #include "core/history/vur_history_error.h"
@@ -13,6 +13,7 @@
 #include "core/tax/manual_reserve_input.h"
 #include "foundation/decimal.h"
 #include "foundation/prague_calendar.h"
+#include "support/transaction_builder.h"
 
 #include <QList>
 #include <QString>
@@ -50,13 +51,7 @@ inline VurAccount account(const QString &number = QStringLiteral("2100123456"), 
 inline VurTransaction movement(const QString &id, const char *amount, Instant date = day(2026, 3, 2),
                                const QString &counterpart = QStringLiteral("Obchod"))
 {
-    VurTransaction t;
-    t.id = id;
-    t.date = date;
-    t.amount = dec(amount);
-    t.currency = QStringLiteral("CZK");
-    t.counterpart = counterpart;
-    return t;
+    return TransactionBuilder(id).date(date).amount(amount).counterpart(counterpart);
 }
 
 inline VurStatement statement(const QList<VurTransaction> &transactions, const VurAccount &a = account(),
