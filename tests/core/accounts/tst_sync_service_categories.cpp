@@ -5,7 +5,7 @@
 #include "core/subscriptions/subscription_decision_store.h"
 #include "core/tax/manual_reserve_input.h"
 #include "core/tax/reserve_month.h"
-#include "sync_service_fixture.h"
+#include "support/sync_service_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "core/shell/undo_manager.h"
-#include "sync_service_fixture.h"
+#include "support/sync_service_fixture.h"
 
 #include <QTest>
 

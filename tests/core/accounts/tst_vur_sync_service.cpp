@@ -6,7 +6,7 @@
 #include "core/history/vur_history_error.h"
 #include "core/shell/undo_manager.h"
 #include "core/subscriptions/subscription_decision_store.h"
-#include "sync_service_fixture.h"
+#include "support/sync_service_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>

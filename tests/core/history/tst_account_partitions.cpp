@@ -1,4 +1,4 @@
-#include "history_test_data.h"
+#include "support/history_test_data.h"
 
 #include "core/history/sorting_rule.h"
 #include "core/history/vur_category.h"

@@ -1,4 +1,4 @@
-#include "history_test_data.h"
+#include "support/history_test_data.h"
 
 #include "core/categories/categorization_error.h"
 #include "core/bank/movement_split_error.h"

@@ -1,4 +1,4 @@
-#include "history_test_data.h"
+#include "support/history_test_data.h"
 
 #include "core/categories/categorization_error.h"
 #include "core/history/sorting_rule.h"
