@@ -26,6 +26,8 @@ SyncRunner::Plan SyncRunner::plan(const std::optional<VurBookmarkBinding> &bindi
     return plan;
 }
 
+SyncRunner::SyncRunner(VurSyncService &service) : m_service(&service) {}
+
 QCoro::Task<> SyncRunner::perform(Run run)
 {
     return performRun(m_service, std::move(run));

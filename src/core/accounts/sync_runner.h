@@ -51,7 +51,7 @@ public:
                      const std::optional<QString> &activeTokenID, const StoredVurHistory &shown,
                      bool isHistoryImport);
 
-    explicit SyncRunner(VurSyncService &service) : m_service(&service) {}
+    explicit SyncRunner(VurSyncService &service);
 
     // Runs to the end: the outcome is only in the service's published values. The
     // service may be discarded while the run waits; the run then ends quietly.
