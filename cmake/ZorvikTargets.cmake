@@ -33,6 +33,10 @@ function(zorvik_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
+  # QTEST_MAIN compiles the build folder's absolute path into every test, so no test of a
+  # checkout at another path would come from ccache. Fixtures are found through
+  # ZORVIK_TEST_FIXTURES, never QFINDTESTDATA, so a relative folder serves.
+  set_target_properties(${T_NAME} PROPERTIES QT_TESTCASE_BUILDDIR ".")
   zorvik_target_defaults(${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set(env "ZORVIK_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures" ${T_ENV})
