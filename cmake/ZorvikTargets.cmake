@@ -38,6 +38,10 @@ function(zorvik_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
+  # QTEST_MAIN compiles the build folder's absolute path into every test, so no test of a
+  # checkout at another path would come from ccache. Fixtures are found through
+  # ZORVIK_TEST_FIXTURES, never QFINDTESTDATA, so a relative folder serves.
+  set_target_properties(${T_NAME} PROPERTIES QT_TESTCASE_BUILDDIR ".")
   zorvik_target_defaults(${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set(env "ZORVIK_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures" ${T_ENV})
@@ -48,4 +52,56 @@ function(zorvik_add_test)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# zorvik_core_area(<area> [DEPENDS <area>...])
+# The core area in this folder (src/core/<area>) as the static library zorvik_core_<area>.
+# DEPENDS names the core areas it uses; including a header of any other area, or a cycle
+# among the declared areas, fails the build (cmake/check_core_areas.cmake).
+function(zorvik_core_area area)
+  cmake_parse_arguments(A "" "" "DEPENDS" ${ARGN})
+  set(target zorvik_core_${area})
+  zorvik_layer_library(${target})
+  target_link_libraries(${target} PUBLIC zorvik_platform zorvik_foundation Qt6::Core Qt6::Sql Qt6::Network
+                        Qt6::Concurrent QCoro6::Core QCoro6::Network)
+  foreach(dependency IN LISTS A_DEPENDS)
+    target_link_libraries(${target} PUBLIC zorvik_core_${dependency})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY ZORVIK_CORE_AREAS ${area})
+  set_property(GLOBAL PROPERTY ZORVIK_CORE_DEPENDS_${area} "${A_DEPENDS}")
+endfunction()
+
+# The umbrella zorvik_core (every registered area) and the check of the areas' includes,
+# run once now and again in every build whose core or core-test sources changed.
+function(zorvik_core_umbrella)
+  get_property(areas GLOBAL PROPERTY ZORVIK_CORE_AREAS)
+  set(manifest "set(ZORVIK_CORE_AREAS \"${areas}\")\n")
+  string(APPEND manifest "set(ZORVIK_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")\n")
+  foreach(area IN LISTS areas)
+    get_property(depends GLOBAL PROPERTY ZORVIK_CORE_DEPENDS_${area})
+    string(APPEND manifest "set(ZORVIK_CORE_DEPENDS_${area} \"${depends}\")\n")
+  endforeach()
+  set(manifest_file "${CMAKE_CURRENT_BINARY_DIR}/core_areas_manifest.cmake")
+  file(CONFIGURE OUTPUT "${manifest_file}" CONTENT "${manifest}")
+
+  set(check_script "${PROJECT_SOURCE_DIR}/cmake/check_core_areas.cmake")
+  set(ZORVIK_CORE_MANIFEST "${manifest_file}")
+  include("${check_script}")
+
+  file(GLOB_RECURSE checked CONFIGURE_DEPENDS
+       "${PROJECT_SOURCE_DIR}/src/core/*.h" "${PROJECT_SOURCE_DIR}/src/core/*.cpp"
+       "${PROJECT_SOURCE_DIR}/tests/core/*.h" "${PROJECT_SOURCE_DIR}/tests/core/*.cpp")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/core_areas_checked.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+                     COMMAND "${CMAKE_COMMAND}" "-DZORVIK_CORE_MANIFEST=${manifest_file}" -P "${check_script}"
+                     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+                     DEPENDS "${check_script}" "${manifest_file}" ${checked}
+                     COMMENT "Checking the includes between core areas" VERBATIM)
+  add_custom_target(zorvik_core_area_check DEPENDS "${stamp}")
+
+  add_library(zorvik_core INTERFACE)
+  foreach(area IN LISTS areas)
+    target_link_libraries(zorvik_core INTERFACE zorvik_core_${area})
+    add_dependencies(zorvik_core_${area} zorvik_core_area_check)
+  endforeach()
 endfunction()

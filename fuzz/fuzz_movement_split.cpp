@@ -1,7 +1,7 @@
 // A stored split read back from arbitrary bytes is a split or nothing; checking a
 // decoded one refuses it with its own error, never a crash.
-#include "core/categories/movement_split.h"
-#include "core/categories/movement_split_error.h"
+#include "core/bank/movement_split.h"
+#include "core/bank/movement_split_error.h"
 
 #include <cstdint>
 

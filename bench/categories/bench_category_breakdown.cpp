@@ -3,7 +3,7 @@
 #include "bench_statement.h"
 #include "core/categories/category_breakdown.h"
 #include "core/movements/movement_split_template.h"
-#include "core/workspace/transfer_exclusion_set.h"
+#include "core/transfers/transfer_exclusion_set.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

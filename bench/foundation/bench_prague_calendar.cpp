@@ -1,5 +1,5 @@
 // The statement decoder reads and writes about 100 000 day keys per statement.
-#include <QtTest>
+#include <QTest>
 
 #include "foundation/icu_prague_calendar.h"
 #include "foundation/prague_calendar.h"

@@ -1,7 +1,7 @@
 // Upsert and read of a 100 000-movement statement against the bare SQLite insert floor.
 #include "bench_insert_floor.h"
 #include "bench_statement.h"
-#include "core/categories/sorting_rule.h"
+#include "core/history/sorting_rule.h"
 #include "core/history/vur_history_store.h"
 
 #include <QCoreApplication>

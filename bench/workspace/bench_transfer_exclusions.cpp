@@ -2,7 +2,7 @@
 // with a domestic counter-account and bank code, a tenth with an IBAN, the rest
 // without; five own accounts plus the synced one. Target for financialRows: < 50 ms.
 #include "bench_statement.h"
-#include "core/workspace/transfer_exclusion_set.h"
+#include "core/transfers/transfer_exclusion_set.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

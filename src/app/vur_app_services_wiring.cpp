@@ -6,12 +6,12 @@
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
-#include "core/accounts/vur_history_sync_store.h"
+#include "core/accounts/sqlite_sync_history_store.h"
 #include "core/bank/vur_api_client.h"
 #include "core/history/keychain_bookmark_storage.h"
 #include "core/history/vur_history_store.h"
-#include "core/workspace/transfer_exclusion_error.h"
-#include "core/workspace/transfer_exclusions.h"
+#include "core/transfers/transfer_exclusion_error.h"
+#include "core/transfers/transfer_exclusions.h"
 
 #include <QPointer>
 
@@ -67,10 +67,10 @@ VurSyncService::Dependencies VurAppServices::syncDependencies()
     d.clock = m_platform.clock;
     d.continuousClock = m_platform.continuousClock;
     d.preferences = m_platform.settings;
-    d.makeHistory = [history = m_history, error = m_historyError]() -> std::unique_ptr<SyncHistoryStore> {
+    d.makeHistory = [history = m_history, error = m_historyError]() -> std::unique_ptr<AbstractSyncHistoryStore> {
         if (!history)
             std::rethrow_exception(error);
-        return std::make_unique<VurHistorySyncStore>(history);
+        return std::make_unique<SqliteSyncHistoryStore>(history);
     };
     d.loadToken = [registry]() -> std::optional<QString> {
         const auto active = activeIn(registry);

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "core/accounts/account_scope.h"
-#include "core/accounts/sync_history_store.h"
+#include "core/accounts/abstract_sync_history_store.h"
 #include "core/categories/categorization_error.h"
-#include "core/categories/movement_split_error.h"
+#include "core/categories/movement_allocation.h"
+#include "core/bank/movement_split_error.h"
 #include "core/history/vur_history_error.h"
 #include "core/history/vur_history_store.h"
 #include "core/tax/manual_reserve_input.h"
@@ -17,7 +18,7 @@ namespace zorvik {
 
 // A history store in memory, one history per local account, with switches that
 // make single operations fail the way the real store does.
-class FakeSyncHistoryStore final : public SyncHistoryStore {
+class FakeSyncHistoryStore final : public AbstractSyncHistoryStore {
 public:
     QMap<QString, StoredVurHistory> byScope; // key: account scope text, "" without one
     std::optional<QUuid> activeScope;
@@ -252,7 +253,7 @@ public:
         if (splitScope() != scope || !row || *row != expected)
             throw MovementSplitError(MovementSplitError::Kind::stale);
         if (split)
-            split->validate(current().categories);
+            MovementAllocation::validateSplit(*split, current().categories);
         row->split = split;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/accounts/vur_secret.h"
+#include "core/bank/vur_secret.h"
 #include "core/bank/vur_api_error.h"
 #include "core/bank/vur_request_gate.h"
 #include "core/bank/vur_statement_client.h"

@@ -1,6 +1,6 @@
 #include "core/accounts/account_scope.h"
 
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 
 namespace zorvik {
 

@@ -1,6 +1,6 @@
 #include "core/accounts/keychain_token_storage.h"
 
-#include "core/accounts/vur_token_error.h"
+#include "core/bank/vur_token_error.h"
 #include "foundation/text_rules.h"
 #include "platform/secret_store.h"
 

@@ -1,7 +1,7 @@
 #include "core/accounts/local_vur_account.h"
 
 #include "core/accounts/account_scope.h"
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 #include "platform/clock.h"
 
 #include <QTextBoundaryFinder>

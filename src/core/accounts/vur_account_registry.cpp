@@ -2,8 +2,8 @@
 
 #include "core/accounts/keychain_token_storage.h"
 #include "core/accounts/vur_account_error.h"
-#include "core/accounts/vur_secret.h"
-#include "core/accounts/vur_token_validator.h"
+#include "core/bank/vur_secret.h"
+#include "core/bank/vur_token_validator.h"
 #include "core/bank/vur_account.h"
 #include "foundation/text_rules.h"
 

@@ -1,7 +1,7 @@
 #include "core/accounts/vur_account_registry_document.h"
 
 #include "core/accounts/account_scope.h"
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 

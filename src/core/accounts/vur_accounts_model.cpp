@@ -2,9 +2,9 @@
 
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"
-#include "core/accounts/vur_token_error.h"
+#include "core/bank/vur_token_error.h"
 #include "core/history/vur_history_error.h"
-#include "core/workspace/transfer_exclusion_error.h"
+#include "core/transfers/transfer_exclusion_error.h"
 
 namespace zorvik {
 

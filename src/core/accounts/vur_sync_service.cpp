@@ -24,6 +24,7 @@ VurSyncService::VurSyncService(Dependencies d, QObject *parent)
       m_clock(d.clock ? d.clock : &systemClock()),
       m_continuousClock(d.continuousClock ? d.continuousClock : &systemClock()),
       m_preferences(d.preferences),
+      m_runner(std::make_unique<SyncRunner>(*this)),
       m_bookmarkStorage(d.bookmarkStorage ? std::move(d.bookmarkStorage)
                                           : std::make_shared<MemoryVurBookmarkStorage>()),
       m_accountProvider(std::move(d.activeAccount)),
@@ -286,6 +287,16 @@ void VurSyncService::setStoredHistory(const StoredVurHistory &history)
     Q_EMIT storedHistoryChanged();
 }
 
+void VurSyncService::setTransactions(const VurTransactionList &value)
+{
+    // The store hands out the same shared list while its file is unchanged: then the
+    // comparison ends at once.
+    if (!assignIfChanged(m_transactions, value))
+        return;
+    ++m_transactionsRevision;
+    Q_EMIT transactionsChanged();
+}
+
 // Param is the setter's whole parameter type, as declared in the header.
 #define ZORVIK_SETTER(Name, Param, field, signal)                                                             \
     void VurSyncService::Name(Param value)                                                                      \
@@ -295,7 +306,6 @@ void VurSyncService::setStoredHistory(const StoredVurHistory &history)
 
 ZORVIK_SETTER(setState, const VurSyncState &, m_state, stateChanged)
 ZORVIK_SETTER(setAccount, const OptionalVurAccount &, m_account, accountChanged)
-ZORVIK_SETTER(setTransactions, const VurTransactionList &, m_transactions, transactionsChanged)
 ZORVIK_SETTER(setLastSuccess, const OptionalInstant &, m_lastSuccess, lastSuccessChanged)
 ZORVIK_SETTER(setNextRequestAt, const OptionalInstant &, m_nextRequestAt, nextRequestAtChanged)
 ZORVIK_SETTER(setLocalDataNotice, const OptionalText &, m_localDataNotice, localDataNoticeChanged)

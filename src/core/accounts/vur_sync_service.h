@@ -2,7 +2,8 @@
 
 #include "core/accounts/history_import_period.h"
 #include "core/accounts/local_vur_account.h"
-#include "core/accounts/sync_history_store.h"
+#include "core/accounts/abstract_sync_history_store.h"
+#include "core/accounts/sync_runner.h"
 #include "core/accounts/vur_sync_state.h"
 #include "core/bank/vur_account.h"
 #include "core/bank/vur_date_range.h"
@@ -63,6 +64,7 @@ class VurSyncService : public QObject {
     Q_PROPERTY(bool hasToken READ hasToken NOTIFY hasTokenChanged)
     Q_PROPERTY(zorvik::OptionalVurAccount account READ account NOTIFY accountChanged)
     Q_PROPERTY(zorvik::VurTransactionList transactions READ transactions NOTIFY transactionsChanged)
+    Q_PROPERTY(quint64 transactionsRevision READ transactionsRevision NOTIFY transactionsChanged)
     Q_PROPERTY(zorvik::OptionalInstant lastSuccess READ lastSuccess NOTIFY lastSuccessChanged)
     Q_PROPERTY(zorvik::OptionalInstant nextRequestAt READ nextRequestAt NOTIFY nextRequestAtChanged)
     Q_PROPERTY(bool automaticSyncEnabled READ automaticSyncEnabled NOTIFY automaticSyncEnabledChanged)
@@ -109,7 +111,7 @@ public:
         Clock *continuousClock = nullptr;
         SettingsStore *preferences = nullptr; // must outlive the service
         // Opens the history store; may throw, and then the service runs without one.
-        std::function<std::unique_ptr<SyncHistoryStore>()> makeHistory;
+        std::function<std::unique_ptr<AbstractSyncHistoryStore>()> makeHistory;
         // Used when no provider is given; an empty in-memory one when left null.
         std::shared_ptr<VurBookmarkStorage> bookmarkStorage;
         std::function<std::optional<LocalVurAccount>()> activeAccount;
@@ -130,7 +132,11 @@ public:
     bool isSyncRunning() const { return m_isSyncRunning; }
     bool hasToken() const { return m_hasToken; }
     OptionalVurAccount account() const { return m_account; }
+    // A shared snapshot: copying it copies no movement.
     VurTransactionList transactions() const { return m_transactions; }
+    // Grows by one with every change of transactions: a listener that keeps the revision
+    // it last rebuilt for skips the work while it is unchanged.
+    quint64 transactionsRevision() const { return m_transactionsRevision; }
     OptionalInstant lastSuccess() const { return m_lastSuccess; }
     OptionalInstant nextRequestAt() const { return m_nextRequestAt; }
     bool automaticSyncEnabled() const { return m_automaticSyncEnabled; }
@@ -268,33 +274,12 @@ Q_SIGNALS:
 
 private:
     friend struct VurSyncServiceTester; // lets tests stand in for a running synchronisation
+    friend class SyncRunner;            // the run publishes through the service's setters
 
-    // What one synchronisation run carries from its start to its end.
-    struct SyncRun {
-        QString token;   // validated
-        QString tokenID; // its fingerprint
-        bool useLast = false;
-        VurDateRange range;
-        bool isHistoryImport = false;
-        qint64 generation = 0;
-        CancellationToken cancel;
-        std::optional<VurDateRange> storedCoverage; // of the snapshot the run started from
-        // Taken at the start, so that no step reads them from a service that is gone.
-        VurStatementClient *client = nullptr;
-        Clock *clock = nullptr;
-        std::shared_ptr<VurBookmarkStorage> bookmarks; // where the new binding goes
-    };
-    // The run's steps hold the service through a guarded pointer: it may be discarded
-    // while they wait.
-    static QCoro::Task<> performSync(QPointer<VurSyncService> self, SyncRun run);
-    static QCoro::Task<VurStatement> fetchRange(QPointer<VurSyncService> self, const SyncRun &run,
-                                                VurDateRange range, bool waitFirst);
     static QCoro::Task<> automaticLoop(QPointer<VurSyncService> self, CancellationToken cancel, Clock *clock);
-    // Throws OperationCancelled when the run is no longer the service's current one.
-    static void ensureCurrent(const QPointer<VurSyncService> &self, const SyncRun &run);
     // The run's catch: publishes the failure while the run is still current.
-    void publishRunFailure(const SyncRun &run, const std::exception_ptr &error);
-    void storeRunResult(const SyncRun &run, const VurStatement &statement,
+    void publishRunFailure(const SyncRunner::Run &run, const std::exception_ptr &error);
+    void storeRunResult(const SyncRunner::Run &run, const VurStatement &statement,
                         const std::optional<VurDateRange> &requestedRange, Instant next);
 
     enum class BatchOutcome { Applied, Refused, Failed };
@@ -320,7 +305,7 @@ private:
     void clearCategoryMessages();
     // Runs one change of the stored categories, rules or assignments and reloads; a
     // failure, a missing store included, becomes categoryError.
-    bool changeCategorisation(const std::function<void(SyncHistoryStore &)> &change);
+    bool changeCategorisation(const std::function<void(AbstractSyncHistoryStore &)> &change);
 
     void setStoredHistory(const StoredVurHistory &history);
 
@@ -358,7 +343,8 @@ private:
     Clock *m_clock;
     Clock *m_continuousClock;
     SettingsStore *m_preferences;
-    std::unique_ptr<SyncHistoryStore> m_history;
+    std::unique_ptr<AbstractSyncHistoryStore> m_history;
+    std::unique_ptr<SyncRunner> m_runner;
     std::shared_ptr<VurBookmarkStorage> m_bookmarkStorage;
     std::function<std::optional<LocalVurAccount>()> m_accountProvider;
     std::function<std::shared_ptr<VurBookmarkStorage>()> m_bookmarkProvider;
@@ -380,6 +366,7 @@ private:
     bool m_hasToken = false;
     OptionalVurAccount m_account;
     VurTransactionList m_transactions;
+    quint64 m_transactionsRevision = 0;
     OptionalInstant m_lastSuccess;
     OptionalInstant m_nextRequestAt;
     bool m_automaticSyncEnabled = false;

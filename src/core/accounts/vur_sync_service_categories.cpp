@@ -1,32 +1,32 @@
 // Rule, assignment, split and preview operations of the synchronisation service.
 #include "core/accounts/vur_sync_service.h"
 
-#include "core/categories/movement_split_error.h"
+#include "core/bank/movement_split_error.h"
 #include "core/shell/undo_manager.h"
-#include "core/workspace/transfer_exclusion_set.h"
+#include "core/transfers/transfer_exclusion_set.h"
 
 namespace zorvik {
 
 bool VurSyncService::saveRule(const RuleValue &rule)
 {
-    return changeCategorisation([&](SyncHistoryStore &history) { history.saveRule(rule); });
+    return changeCategorisation([&](AbstractSyncHistoryStore &history) { history.saveRule(rule); });
 }
 
 void VurSyncService::deleteRule(const RuleValue &rule)
 {
-    changeCategorisation([&](SyncHistoryStore &history) { history.deleteRule(rule.id); });
+    changeCategorisation([&](AbstractSyncHistoryStore &history) { history.deleteRule(rule.id); });
 }
 
 void VurSyncService::moveRule(const RuleValue &rule, int offset)
 {
-    changeCategorisation([&](SyncHistoryStore &history) { history.moveRule(rule.id, offset); });
+    changeCategorisation([&](AbstractSyncHistoryStore &history) { history.moveRule(rule.id, offset); });
 }
 
 void VurSyncService::assignCategory(const QString &transactionID, const std::optional<QString> &categoryID,
                                     bool manually)
 {
     changeCategorisation(
-        [&](SyncHistoryStore &history) { history.assignCategory(transactionID, categoryID, manually); });
+        [&](AbstractSyncHistoryStore &history) { history.assignCategory(transactionID, categoryID, manually); });
 }
 
 bool VurSyncService::saveSplit(const std::optional<MovementSplit> &split, const VurTransaction &expected,

@@ -2,7 +2,7 @@
 #include "core/accounts/vur_sync_service.h"
 
 #include "core/categories/categorization_error.h"
-#include "core/categories/movement_split_error.h"
+#include "core/bank/movement_split_error.h"
 #include "core/history/vur_history_error.h"
 #include "core/shell/undo_manager.h"
 
@@ -46,7 +46,7 @@ void VurSyncService::clearCategoryMessages()
     setCategoryNotice(std::nullopt);
 }
 
-bool VurSyncService::changeCategorisation(const std::function<void(SyncHistoryStore &)> &change)
+bool VurSyncService::changeCategorisation(const std::function<void(AbstractSyncHistoryStore &)> &change)
 {
     clearCategoryMessages();
     try {
@@ -65,12 +65,12 @@ void VurSyncService::archiveCategory(const CategoryValue &category)
 {
     // The value passed in decides the direction: archiving an archived one restores it.
     changeCategorisation(
-        [&](SyncHistoryStore &history) { history.setCategoryArchived(category.id, !category.isArchived); });
+        [&](AbstractSyncHistoryStore &history) { history.setCategoryArchived(category.id, !category.isArchived); });
 }
 
 bool VurSyncService::saveCategory(const std::optional<QString> &id, const QString &name, CategoryKind kind)
 {
-    return changeCategorisation([&](SyncHistoryStore &history) { history.saveCategory(id, name, kind); });
+    return changeCategorisation([&](AbstractSyncHistoryStore &history) { history.saveCategory(id, name, kind); });
 }
 
 bool VurSyncService::applyCategoryBatch(const CategoryBatch &batch, UndoManager *undoManager)

@@ -1,9 +1,9 @@
-// The synchronisation run, its range download and the five-minute loop.
+// Starting a synchronisation, storing and publishing its outcome, and the five-minute loop.
 #include "core/accounts/vur_sync_service.h"
 
 #include "core/accounts/vur_account_error.h"
-#include "core/accounts/vur_secret.h"
-#include "core/accounts/vur_token_validator.h"
+#include "core/bank/vur_secret.h"
+#include "core/bank/vur_token_validator.h"
 #include "core/bank/vur_api_error.h"
 #include "core/bank/vur_statement_client.h"
 #include "core/history/vur_bookmark_storage.h"
@@ -85,15 +85,11 @@ QCoro::Task<> VurSyncService::startSync(std::optional<HistoryImportPeriod> impor
         binding.reset(); // an unreadable binding is no binding
     }
 
-    const StoredVurHistory &snapshot = m_storedHistory;
-    const bool bindingNamesHistory = binding && binding->tokenFingerprint == tokenID && snapshot.accountKey
-                                     && *snapshot.accountKey == binding->accountKey;
-    const bool knownToken = m_activeTokenID == tokenID || bindingNamesHistory;
-    const bool useLast = !importPeriod && bindingNamesHistory && snapshot.revision
-                         && *snapshot.revision == binding->revision && snapshot.bookmarkUsable;
+    const SyncRunner::Plan plan =
+        SyncRunner::plan(binding, tokenID, m_activeTokenID, m_storedHistory, importPeriod.has_value());
     const VurDateRange range = importPeriod
                                    ? HistoryImportPeriods::range(*importPeriod, m_clock->now())
-                                   : recoveryRange(knownToken ? m_lastSuccess : std::nullopt);
+                                   : recoveryRange(plan.knownToken ? m_lastSuccess : std::nullopt);
     setActiveTokenID(tokenID);
 
     try {
@@ -111,9 +107,9 @@ QCoro::Task<> VurSyncService::startSync(std::optional<HistoryImportPeriod> impor
     setState(VurSyncState::syncing());
 
     m_syncTask.emplace();
-    SyncRun run{token,    tokenID,        useLast,    range, importPeriod.has_value(), generation, m_syncTask->token(),
-                m_storedHistory.coverage, m_client, m_clock, bookmarks};
-    return performSync(QPointer<VurSyncService>(this), std::move(run));
+    SyncRunner::Run run{token,    tokenID,        plan.useLast, range, importPeriod.has_value(), generation,
+                        m_syncTask->token(), m_storedHistory.coverage, m_client, m_clock, bookmarks};
+    return m_runner->perform(std::move(run));
 }
 
 VurDateRange VurSyncService::recoveryRange(std::optional<Instant> previousSuccess) const
@@ -125,67 +121,7 @@ VurDateRange VurSyncService::recoveryRange(std::optional<Instant> previousSucces
     return VurDateRange(std::min(dayBefore, recent.start()), recent.end());
 }
 
-// ---- the run
-
-void VurSyncService::ensureCurrent(const QPointer<VurSyncService> &self, const SyncRun &run)
-{
-    if (run.cancel.isCancelled() || !self || self->m_generation != run.generation)
-        throw OperationCancelled();
-}
-
-QCoro::Task<> VurSyncService::performSync(QPointer<VurSyncService> self, SyncRun run)
-{
-    VurStatementClient *client = run.client;
-    std::exception_ptr failure;
-    try {
-        if (!client)
-            throw VurAPIError::networkUnavailable();
-        std::optional<VurDateRange> requested = run.range;
-        VurStatement statement;
-        bool wholeRange = !run.useLast;
-        bool afterLast = false;
-        if (run.useLast) {
-            try {
-                VurStatement downloaded = co_await client->fetch(run.token, VurStatementRequest::last(), run.cancel);
-                statement = std::move(downloaded);
-                requested.reset();
-                if (run.storedCoverage
-                    && PragueCalendar::startOfDay(run.storedCoverage->end()) <= run.range.end())
-                    requested = VurDateRange(run.storedCoverage->end(), run.range.end());
-            } catch (const VurAPIError &error) {
-                if (error.kind() != VurAPIError::Kind::tooManyRecords)
-                    throw;
-                // Too much since the marker: the whole range, once the gate allows.
-                wholeRange = true;
-                afterLast = true;
-            }
-        }
-        if (wholeRange) {
-            ensureCurrent(self, run);
-            VurStatement downloaded = co_await fetchRange(self, run, run.range, afterLast);
-            statement = std::move(downloaded);
-        }
-
-        ensureCurrent(self, run);
-        const Instant next = client->nextAllowed(run.tokenID);
-        ensureCurrent(self, run);
-        self->storeRunResult(run, statement, requested, next);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-
-    if (!self)
-        co_return;
-    if (failure)
-        self->publishRunFailure(run, failure);
-    if (self->m_generation == run.generation) {
-        self->setIsSyncRunning(false);
-        self->setImportingHistory(false);
-        self->m_syncTask.reset();
-    }
-}
-
-void VurSyncService::storeRunResult(const SyncRun &run, const VurStatement &statement,
+void VurSyncService::storeRunResult(const SyncRunner::Run &run, const VurStatement &statement,
                                     const std::optional<VurDateRange> &requestedRange, Instant next)
 {
     // The keychain must still hold the token the statement was downloaded with.
@@ -248,7 +184,7 @@ void VurSyncService::storeRunResult(const SyncRun &run, const VurStatement &stat
     }
 }
 
-void VurSyncService::publishRunFailure(const SyncRun &run, const std::exception_ptr &error)
+void VurSyncService::publishRunFailure(const SyncRunner::Run &run, const std::exception_ptr &error)
 {
     if (m_generation != run.generation)
         return;
@@ -286,68 +222,6 @@ QString VurSyncService::runFailureSentence(const std::exception_ptr &error)
     } catch (...) {
     }
     return VurAPIError::networkUnavailable().message();
-}
-
-// ---- range download
-
-QCoro::Task<VurStatement> VurSyncService::fetchRange(QPointer<VurSyncService> self, const SyncRun &run,
-                                                     VurDateRange range, bool waitFirst)
-{
-    VurStatementClient *client = run.client;
-    Clock *clock = run.clock;
-    QList<VurDateRange> pending{range};
-    std::optional<VurAccount> account;
-    QList<VurTransaction> movements;
-    bool bookmark = false;
-    bool first = true;
-
-    while (!pending.isEmpty()) {
-        ensureCurrent(self, run);
-        // The gate is asked again after each wait: its deadlines stand still while the
-        // machine sleeps, the wait does not, so a wait across a suspend ends too early.
-        for (bool wait = !first || waitFirst; wait;) {
-            const Instant next = client->nextAllowed(run.tokenID);
-            ensureCurrent(self, run);
-            const double seconds = next.secondsSince(clock->now());
-            wait = seconds > 0;
-            if (wait) {
-                self->setNextRequestAt(next);
-                self->setState(VurSyncState::throttled(next));
-                const bool elapsed = co_await clock->sleep(seconds, run.cancel);
-                if (!elapsed)
-                    throw OperationCancelled();
-                ensureCurrent(self, run);
-            }
-        }
-        first = false;
-        self->setState(VurSyncState::syncing());
-
-        const VurDateRange part = pending.takeFirst();
-        bool tooLarge = false;
-        try {
-            const VurStatement statement =
-                co_await client->fetch(run.token, VurStatementRequest::periods(part), run.cancel);
-            if (account && account->identity() != statement.account.identity())
-                throw VurAPIError::invalidResponse();
-            account = statement.account;
-            movements.append(statement.transactions);
-            bookmark = statement.hasServerBookmark;
-        } catch (const VurAPIError &error) {
-            if (error.kind() != VurAPIError::Kind::tooManyRecords)
-                throw;
-            tooLarge = true;
-        }
-        if (tooLarge) {
-            const auto halves = part.split();
-            if (!halves)
-                throw VurAPIError::tooManyRecords();
-            pending.prepend(halves->second);
-            pending.prepend(halves->first);
-        }
-    }
-    if (!account)
-        throw VurAPIError::invalidResponse();
-    co_return VurStatement{*account, movements, bookmark};
 }
 
 // ---- automatic synchronisation

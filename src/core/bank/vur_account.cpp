@@ -1,6 +1,6 @@
 #include "core/bank/vur_account.h"
 
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 
 namespace zorvik {
 

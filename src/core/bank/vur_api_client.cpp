@@ -1,8 +1,8 @@
 #include "core/bank/vur_api_client.h"
 
-#include "core/accounts/vur_secret.h"
-#include "core/accounts/vur_token_error.h"
-#include "core/accounts/vur_token_validator.h"
+#include "core/bank/vur_secret.h"
+#include "core/bank/vur_token_error.h"
+#include "core/bank/vur_token_validator.h"
 #include "core/bank/vur_api_error.h"
 #include "core/bank/vur_dates.h"
 #include "core/bank/vur_request_gate.h"

@@ -30,7 +30,7 @@ std::optional<std::pair<VurDateRange, VurDateRange>> VurDateRange::split() const
 
 } // namespace zorvik
 
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 
 namespace zorvik {
 

@@ -1,9 +1,9 @@
 #include "core/bank/vur_statement_decoder.h"
 
+#include "core/bank/account_text.h"
 #include "core/bank/bank_money.h"
 #include "core/bank/vur_api_error.h"
 #include "core/bank/vur_dates.h"
-#include "core/workspace/transfer_account_identity.h"
 #include "foundation/json/json_event_reader.h"
 #include "foundation/text_rules.h"
 
@@ -521,7 +521,7 @@ private:
         t.contraAccount = nonEmptyText(column(colAccount));
         t.contraBankCode = nonEmptyText(column(colBankCode));
         if (!t.counterpart && t.contraAccount)
-            t.counterpart = TransferAccountIdentity::masked(*t.contraAccount);
+            t.counterpart = AccountText::masked(*t.contraAccount);
 
         // The fallback looks only at whether a column has a value: a blank message stops it.
         const Scalar *message = column(colMessage);

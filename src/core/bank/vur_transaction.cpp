@@ -1,6 +1,6 @@
 #include "core/bank/vur_transaction.h"
 
-#include "core/workspace/transfer_account_identity.h"
+#include "core/bank/account_text.h"
 
 #include <QRegularExpression>
 
@@ -9,13 +9,13 @@ namespace zorvik {
 QString VurTransaction::title() const
 {
     if (counterpart) {
-        if (TransferAccountIdentity::iban(*counterpart))
-            return TransferAccountIdentity::masked(*counterpart);
+        if (AccountText::normalizedIBAN(*counterpart))
+            return AccountText::masked(*counterpart);
         // A Czech account number: optional prefix, number, optional bank code; not trimmed.
         // "$" also takes a final line break, so such a number stays masked too.
         static const QRegularExpression czechNumber(QStringLiteral("^(?:[0-9]{1,6}-)?[0-9]{1,10}(?:/[0-9]{4})?$"));
         if (czechNumber.match(*counterpart).hasMatch())
-            return TransferAccountIdentity::masked(*counterpart);
+            return AccountText::masked(*counterpart);
         return *counterpart;
     }
     if (kind)
@@ -25,7 +25,7 @@ QString VurTransaction::title() const
 
 } // namespace zorvik
 
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 
 namespace zorvik {
 

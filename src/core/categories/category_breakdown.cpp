@@ -1,6 +1,7 @@
 #include "core/categories/category_breakdown.h"
 
 #include "core/bank/vur_transaction.h"
+#include "core/categories/movement_allocation.h"
 #include "core/categories/rule_value.h"
 
 #include <QHash>
@@ -47,7 +48,7 @@ std::optional<CategoryBreakdown> CategoryBreakdown::make(const QList<VurTransact
         if (!movement.split) {
             add(movement.categoryID, movement.amount);
         } else {
-            for (const VurTransaction::CategoryAmount &slice : movement.categoryAmounts())
+            for (const MovementAllocation::CategoryAmount &slice : MovementAllocation::categoryAmounts(movement))
                 add(slice.categoryID, slice.amount);
         }
         if (uncategorized)

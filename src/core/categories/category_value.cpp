@@ -1,6 +1,6 @@
 #include "core/categories/category_value.h"
 
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 
 #include <limits>
 

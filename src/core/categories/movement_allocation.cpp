@@ -1,10 +1,11 @@
-// How a movement's amount is allocated over categories, split or not.
+#include "core/categories/movement_allocation.h"
+
 #include "core/bank/bank_money.h"
-#include "core/bank/vur_transaction.h"
 
 #include <QStringList>
+#include <algorithm>
 
-namespace zorvik {
+namespace zorvik::MovementAllocation {
 namespace {
 
 const QString &unavailableCategoryName()
@@ -15,9 +16,22 @@ const QString &unavailableCategoryName()
 
 } // namespace
 
-bool VurTransaction::hasCurrentSplit() const
+void validateSplit(const MovementSplit &split, const QList<CategoryValue> &categories)
 {
-    if (!split || split->originalAmount != amount || split->currency != currency)
+    split.validate();
+    for (const MovementSplit::Part &part : split.parts) {
+        const bool fits = std::any_of(categories.cbegin(), categories.cend(), [&](const CategoryValue &category) {
+            return category.id == part.categoryID && accepts(category.kind, split.originalAmount);
+        });
+        if (!fits)
+            throw MovementSplitError(MovementSplitError::Kind::category);
+    }
+}
+
+bool hasCurrentSplit(const VurTransaction &movement)
+{
+    const auto &split = movement.split;
+    if (!split || split->originalAmount != movement.amount || split->currency != movement.currency)
         return false;
     try {
         split->validate();
@@ -27,11 +41,12 @@ bool VurTransaction::hasCurrentSplit() const
     return true;
 }
 
-QList<VurTransaction::CategoryAmount> VurTransaction::categoryAmounts() const
+QList<CategoryAmount> categoryAmounts(const VurTransaction &movement)
 {
-    if (!hasCurrentSplit())
-        return {CategoryAmount{categoryID, amount}};
-    const bool outgoing = amount < Decimal();
+    if (!hasCurrentSplit(movement))
+        return {CategoryAmount{movement.categoryID, movement.amount}};
+    const auto &split = movement.split;
+    const bool outgoing = movement.amount < Decimal();
     QList<CategoryAmount> slices;
     slices.reserve(split->parts.size());
     for (const MovementSplit::Part &part : split->parts)
@@ -39,34 +54,35 @@ QList<VurTransaction::CategoryAmount> VurTransaction::categoryAmounts() const
     return slices;
 }
 
-Decimal VurTransaction::amountIn(const QString &category) const
+Decimal amountIn(const VurTransaction &movement, const QString &category)
 {
     Decimal sum;
-    for (const CategoryAmount &slice : categoryAmounts()) {
+    for (const CategoryAmount &slice : categoryAmounts(movement)) {
         if (slice.categoryID && *slice.categoryID == category)
             sum += slice.amount;
     }
     return sum;
 }
 
-QString VurTransaction::categoryLabel(const QHash<QString, QString> &names) const
+QString categoryLabel(const VurTransaction &movement, const QHash<QString, QString> &names)
 {
-    if (split) {
-        if (hasCurrentSplit())
-            return QStringLiteral("Rozděleno do %1 kategorií").arg(split->parts.size());
+    if (movement.split) {
+        if (hasCurrentSplit(movement))
+            return QStringLiteral("Rozděleno do %1 kategorií").arg(movement.split->parts.size());
         return QStringLiteral("Rozdělení vyžaduje kontrolu");
     }
-    if (!categoryID)
+    if (!movement.categoryID)
         return QStringLiteral("Nezařazeno");
-    return names.value(*categoryID, unavailableCategoryName());
+    return names.value(*movement.categoryID, unavailableCategoryName());
 }
 
-QString VurTransaction::allocationDescription(const QHash<QString, QString> &names) const
+QString allocationDescription(const VurTransaction &movement, const QHash<QString, QString> &names)
 {
+    const auto &split = movement.split;
     if (!split)
         return QString();
     const QString prefix =
-        hasCurrentSplit() ? QString() : QStringLiteral("Neplatí pro aktuální částku; vyžaduje kontrolu. ");
+        hasCurrentSplit(movement) ? QString() : QStringLiteral("Neplatí pro aktuální částku; vyžaduje kontrolu. ");
     QStringList pieces;
     for (const MovementSplit::Part &part : split->parts) {
         pieces.append(names.value(part.categoryID, unavailableCategoryName()) + QStringLiteral(": ")
@@ -75,4 +91,4 @@ QString VurTransaction::allocationDescription(const QHash<QString, QString> &nam
     return prefix + pieces.join(QStringLiteral("; "));
 }
 
-} // namespace zorvik
+} // namespace zorvik::MovementAllocation

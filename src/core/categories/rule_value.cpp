@@ -1,6 +1,6 @@
 #include "core/categories/rule_value.h"
 
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,8 +2,8 @@
 
 #include "core/bank/vur_dates.h"
 #include "core/bank/vur_transaction.h"
-#include "core/record_json.h"
-#include "core/workspace_settings_error.h"
+#include "foundation/json/record_json.h"
+#include "foundation/workspace_settings_error.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/text_rules.h"
 #include "foundation/workspace_validation.h"

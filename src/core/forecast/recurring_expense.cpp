@@ -1,7 +1,7 @@
 #include "core/forecast/recurring_expense.h"
 
-#include "core/record_json.h"
-#include "core/workspace_settings_error.h"
+#include "foundation/json/record_json.h"
+#include "foundation/workspace_settings_error.h"
 #include "foundation/text_rules.h"
 #include "foundation/workspace_validation.h"
 

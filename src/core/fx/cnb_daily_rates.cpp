@@ -1,6 +1,6 @@
 #include "core/fx/cnb_daily_rates.h"
 
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 
 namespace zorvik {
 

@@ -1,7 +1,7 @@
 #include "core/fx/cnb_rate_cache.h"
 
 #include "core/fx/cnb_dates.h"
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 #include "foundation/assign_if_changed.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"

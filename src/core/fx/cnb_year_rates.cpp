@@ -3,7 +3,7 @@
 #include "core/fx/cnb_dates.h"
 #include "core/fx/cnb_error.h"
 #include "core/fx/cnb_text_format.h"
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 #include "foundation/prague_calendar.h"
 
 #include <QSet>

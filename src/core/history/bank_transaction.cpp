@@ -1,7 +1,7 @@
 #include "core/history/bank_transaction.h"
 
 #include "core/bank/vur_transaction.h"
-#include "core/categories/movement_split_error.h"
+#include "core/bank/movement_split_error.h"
 #include "core/history/vur_history_error.h"
 
 namespace zorvik {
@@ -40,7 +40,7 @@ VurTransaction BankTransaction::value() const
         if (!split)
             throw VurHistoryError::unreadable();
         try {
-            split->validate(std::nullopt);
+            split->validate();
         } catch (const MovementSplitError &) {
             throw VurHistoryError::unreadable();
         }

@@ -326,6 +326,7 @@ HistoryDatabase::HistoryDatabase(const QString &filePath, Check check)
     try {
         if (!m_handle)
             throw HistoryStorageError(QStringLiteral("no SQLite handle"));
+        requireSameSQLite();
         openSchema();
     } catch (...) {
         m_queries.clear();
@@ -422,6 +423,32 @@ void HistoryDatabase::executeText(const QString &sql)
     QSqlQuery q(m_db);
     if (!q.exec(sql))
         throw HistoryStorageError(q.lastError().text());
+}
+
+bool HistoryDatabase::sameSQLite(const QString &driverVersion)
+{
+    return driverVersion == QLatin1String(sqlite3_libversion());
+}
+
+void HistoryDatabase::requireSameSQLite()
+{
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("select sqlite_version()")) || !query.next()
+        || !sameSQLite(query.value(0).toString()))
+        throw HistoryStorageError(QStringLiteral("Qt's SQLite driver uses another SQLite library"));
+}
+
+HistoryDatabase::ChangeStamp HistoryDatabase::changeStamp()
+{
+    QSqlQuery &query = prepared(QStringLiteral("PRAGMA data_version"));
+    execute(query);
+    ChangeStamp stamp;
+    stamp.ownChanges = sqlite3_total_changes64(m_handle);
+    if (!query.next())
+        throw HistoryStorageError(QStringLiteral("no data version"));
+    stamp.dataVersion = query.value(0).toLongLong();
+    query.finish();
+    return stamp;
 }
 
 QSqlQuery &HistoryDatabase::prepared(const QString &sql)

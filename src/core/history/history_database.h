@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/categories/sorting_rule.h"
-#include "core/categories/vur_category.h"
+#include "core/history/sorting_rule.h"
+#include "core/history/vur_category.h"
 #include "core/history/account_snapshot.h"
 #include "core/history/bank_transaction.h"
 #include "core/history/sync_meta.h"
@@ -45,6 +45,19 @@ public:
 
     const QString &connectionName() const { return m_connectionName; }
     const QString &filePath() const { return m_filePath; }
+
+    // The SQLite version Qt's driver reports must be the one this program links: the
+    // movement statements run on the driver's handle.
+    static bool sameSQLite(const QString &driverVersion);
+
+    // Moves with every write made through this connection and every commit of another
+    // one: rows read under an unchanged stamp are still current.
+    struct ChangeStamp {
+        qint64 ownChanges = -1;
+        qint64 dataVersion = -1;
+        friend bool operator==(const ChangeStamp &, const ChangeStamp &) = default;
+    };
+    ChangeStamp changeStamp();
 
     void begin();
     void commit();
@@ -105,6 +118,7 @@ private:
     void executeText(const QString &sql);
     void openSchema();
     void checkIntegrity();
+    void requireSameSQLite();
     void finishStatements() noexcept;
     void removeRow(const QString &table, qint64 rowID);
 

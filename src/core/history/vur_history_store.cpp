@@ -229,6 +229,36 @@ QMap<QString, Decimal> VurHistoryStore::reserveValues(const QString &key)
     return map;
 }
 
+QList<VurTransaction> VurHistoryStore::readMovements(const QString &key)
+{
+    QList<VurTransaction> transactions;
+    transactions.reserve(m_database->transactionCount(key));
+    m_database->visitTransactions(key, [&](const BankTransaction &record) { transactions.append(record.value()); });
+    // Sort positions, then move the movements into place along the permutation's cycles:
+    // no second copy of the whole history.
+    std::vector<qsizetype> order(size_t(transactions.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return listsBefore(transactions.at(a), transactions.at(b)); });
+    for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
+        if (order[size_t(start)] == start)
+            continue;
+        VurTransaction held = std::move(transactions[start]);
+        qsizetype slot = start;
+        for (;;) {
+            const qsizetype from = order[size_t(slot)];
+            order[size_t(slot)] = slot;
+            if (from == start) {
+                transactions[slot] = std::move(held);
+                break;
+            }
+            transactions[slot] = std::move(transactions[from]);
+            slot = from;
+        }
+    }
+    return transactions;
+}
+
 StoredVurHistory VurHistoryStore::read()
 {
     StoredVurHistory history;
@@ -260,34 +290,17 @@ StoredVurHistory VurHistoryStore::read()
     if (snapshots.isEmpty())
         throw VurHistoryError::unreadable();
 
-    QList<VurTransaction> transactions;
-    transactions.reserve(m_database->transactionCount(key));
-    m_database->visitTransactions(key, [&](const BankTransaction &record) { transactions.append(record.value()); });
-    // Sort positions, then move the movements into place along the permutation's cycles:
-    // no second copy of the whole history.
-    std::vector<qsizetype> order(size_t(transactions.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return listsBefore(transactions.at(a), transactions.at(b)); });
-    for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
-        if (order[size_t(start)] == start)
-            continue;
-        VurTransaction held = std::move(transactions[start]);
-        qsizetype slot = start;
-        for (;;) {
-            const qsizetype from = order[size_t(slot)];
-            order[size_t(slot)] = slot;
-            if (from == start) {
-                transactions[slot] = std::move(held);
-                break;
-            }
-            transactions[slot] = std::move(transactions[from]);
-            slot = from;
-        }
+    // Inside a write the rows may still be rolled back (the stamp would not move back):
+    // such a read is neither kept nor served from what was kept.
+    if (m_database->inTransaction()) {
+        history.transactions = readMovements(key);
+    } else {
+        const HistoryDatabase::ChangeStamp stamp = m_database->changeStamp();
+        if (!m_lastRead || m_lastRead->accountKey != key || m_lastRead->stamp != stamp)
+            m_lastRead = ReadMovements{key, stamp, readMovements(key)};
+        history.transactions = m_lastRead->transactions;
     }
-
     history.account = snapshots.first().value();
-    history.transactions = std::move(transactions);
     history.lastSuccessAt = selected->lastSuccessAt;
     history.accountKey = key;
     history.bookmarkUsable = selected->bookmarkUsable;

@@ -6,7 +6,7 @@
 #include "core/bank/vur_transaction.h"
 #include "core/categories/category_batch.h"
 #include "core/categories/category_value.h"
-#include "core/categories/movement_split.h"
+#include "core/bank/movement_split.h"
 #include "core/categories/rule_value.h"
 #include "core/categories/sorting_rule_matcher.h"
 #include "core/history/account_match.h"
@@ -176,12 +176,22 @@ public:
 
 private:
     VurHistoryStore(const QString &filePath, bool seedLegacyCategories, HistoryDatabase::Check check);
+    // The account's movements, newest first.
+    QList<VurTransaction> readMovements(const QString &accountKey);
     std::optional<QString> scopeToken(const StoredVurHistory &history) const;
     // The scope's new rows carry the store's scope in scoped mode, none otherwise.
     std::optional<QString> newRowScope() const;
 
     std::unique_ptr<HistoryDatabase> m_database;
     Selection m_selection;
+    // The movements last read, handed out again (shared, not copied) while the file
+    // has not changed, so that an unchanged history compares equal at once.
+    struct ReadMovements {
+        QString accountKey;
+        HistoryDatabase::ChangeStamp stamp;
+        QList<VurTransaction> transactions;
+    };
+    std::optional<ReadMovements> m_lastRead;
 };
 
 // Orders movement ids with digit runs compared by value, so "10" comes after "9".

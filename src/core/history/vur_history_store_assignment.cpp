@@ -3,8 +3,9 @@
 // same call: a stale request fails before anything is written.
 #include "core/history/vur_history_store.h"
 
+#include "core/bank/movement_split_error.h"
 #include "core/categories/categorization_error.h"
-#include "core/categories/movement_split_error.h"
+#include "core/categories/movement_allocation.h"
 
 #include <QHash>
 #include <algorithm>
@@ -93,7 +94,7 @@ void VurHistoryStore::saveSplit(const std::optional<MovementSplit> &split, const
         staleSplit();
 
     if (split) {
-        split->validate(history.categories);
+        MovementAllocation::validateSplit(*split, history.categories);
         if (split->originalAmount != shown->amount || split->currency != shown->currency)
             throw MovementSplitError(MovementSplitError::Kind::category);
         // A split may keep an archived category it already uses, but not take up a new one.

@@ -2,8 +2,8 @@
 #include "core/history/vur_history_store.h"
 
 #include "core/bank/vur_dates.h"
-#include "core/categories/sorting_rule.h"
-#include "core/categories/vur_category.h"
+#include "core/history/sorting_rule.h"
+#include "core/history/vur_category.h"
 #include "core/tax/reserve_month.h"
 #include "core/tax/tax_reserve_entry.h"
 #include "foundation/text_rules.h"
@@ -216,7 +216,7 @@ private:
             MovementSplit split = *t.split;
             for (MovementSplit::Part &part : split.parts)
                 part.categoryID = m_map.value(part.categoryID, part.categoryID);
-            split.validate(std::nullopt);
+            split.validate();
             record.splitData = split.encoded();
         }
     }

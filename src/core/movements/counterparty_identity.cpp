@@ -1,7 +1,7 @@
 #include "core/movements/counterparty_identity.h"
 
 #include "core/bank/vur_transaction.h"
-#include "core/workspace/transfer_account_identity.h"
+#include "core/transfers/transfer_account_identity.h"
 #include "foundation/text_rules.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "core/movements/movement_filter.h"
 
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 #include "core/tax/manual_reserve_input.h"
-#include "core/workspace_settings_error.h"
+#include "foundation/workspace_settings_error.h"
 #include "foundation/decimal.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/prague_calendar.h"

@@ -1,10 +1,11 @@
 #include "core/movements/movement_split_template.h"
 
 #include "core/categories/category_kind.h"
-#include "core/categories/movement_split_error.h"
+#include "core/bank/movement_split_error.h"
+#include "core/categories/movement_allocation.h"
 #include "core/categories/rule_value.h"
 #include "core/movements/counterparty_identity.h"
-#include "core/workspace/transfer_exclusion_set.h"
+#include "core/transfers/transfer_exclusion_set.h"
 
 #include <QHash>
 #include <algorithm>
@@ -56,7 +57,7 @@ std::optional<MovementSplitTemplate> MovementSplitTemplate::previous(const VurTr
     for (const VurTransaction &row : rows) {
         // Cheap tests first: the identity costs a parse and a digest.
         if (row.id == target.id || !(row.date < target.date) || row.currency != target.currency
-            || row.amount.isNaN() || !sameDirection(row.amount, target.amount) || !row.hasCurrentSplit())
+            || row.amount.isNaN() || !sameDirection(row.amount, target.amount) || !MovementAllocation::hasCurrentSplit(row))
             continue;
         if (best && (row.date < best->date || (row.date == best->date && !codePointLess(row.id, best->id))))
             continue;
@@ -80,7 +81,7 @@ MovementSplit MovementSplitTemplate::applying(const VurTransaction &target,
                                               const QList<CategoryValue> &categories) const
 {
     const auto refuse = [] { throw MovementSplitError(MovementSplitError::Kind::category); };
-    if (!source.hasCurrentSplit())
+    if (!MovementAllocation::hasCurrentSplit(source))
         refuse();
     const MovementSplit &split = *source.split;
     if (target.currency != split.currency || target.amount.isNaN() || target.amount.isZero()
@@ -109,7 +110,7 @@ MovementSplit MovementSplitTemplate::applying(const VurTransaction &target,
         }
         result.parts.append({part.categoryID, amount});
     }
-    result.validate(categories);
+    MovementAllocation::validateSplit(result, categories);
     return result;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/bank/vur_transaction.h"
 #include "core/categories/category_value.h"
-#include "core/categories/movement_split.h"
+#include "core/bank/movement_split.h"
 #include "foundation/instant.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "core/subscriptions/subscription_details.h"
 
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/text_rules.h"

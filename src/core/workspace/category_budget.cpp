@@ -1,6 +1,6 @@
 #include "core/workspace/category_budget.h"
 
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 
 namespace zorvik {
 

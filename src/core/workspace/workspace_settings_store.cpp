@@ -1,7 +1,7 @@
 #include "core/workspace/workspace_settings_store.h"
 
-#include "core/record_json.h"
-#include "core/workspace_settings_error.h"
+#include "foundation/json/record_json.h"
+#include "foundation/workspace_settings_error.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "platform/settings_store.h"

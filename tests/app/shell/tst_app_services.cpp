@@ -8,7 +8,7 @@
 #include "core/accounts/vur_sync_service.h"
 #include "core/history/keychain_bookmark_storage.h"
 #include "core/history/vur_history_store.h"
-#include "core/workspace/transfer_exclusions.h"
+#include "core/transfers/transfer_exclusions.h"
 #include "support/transaction_ids.h"
 #include "support/app/test_app_container.h"
 

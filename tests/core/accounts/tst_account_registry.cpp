@@ -1,11 +1,12 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "platform/file_account_registry_storage.h"
 #include "core/accounts/keychain_token_storage.h"
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"
-#include "core/accounts/vur_secret.h"
-#include "core/accounts/vur_token_error.h"
+#include "core/bank/vur_secret.h"
+#include "core/bank/vur_token_error.h"
 #include "core/bank/vur_account.h"
 #include "foundation/text_rules.h"
 #include "platform/memory_secret_store.h"
@@ -122,7 +123,7 @@ LocalVurAccount restoredAccount(int n, const QString &label, qint64 sortOrder)
 
 } // namespace
 
-class TestAccountRegistry : public QObject {
+class AccountRegistryTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -705,5 +706,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccountRegistry)
+QTEST_GUILESS_MAIN(AccountRegistryTest)
 #include "tst_account_registry.moc"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "core/accounts/account_scope.h"
 #include "platform/file_account_registry_storage.h"
@@ -39,7 +39,7 @@ int modeOf(const QString &path)
 
 } // namespace
 
-class TestAccountsFile : public QObject {
+class AccountsFileTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -277,5 +277,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccountsFile)
+QTEST_GUILESS_MAIN(AccountsFileTest)
 #include "tst_accounts_file.moc"

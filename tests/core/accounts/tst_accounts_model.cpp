@@ -1,10 +1,11 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "platform/account_registry_storage.h"
 #include "core/accounts/keychain_token_storage.h"
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_accounts_model.h"
-#include "core/accounts/vur_token_error.h"
+#include "core/bank/vur_token_error.h"
 #include "platform/memory_secret_store.h"
 #include "support/memory_account_registry.h"
 
@@ -58,7 +59,7 @@ struct Fixture : MemoryAccountRegistry {
 
 } // namespace
 
-class TestAccountsModel : public QObject {
+class AccountsModelTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -207,5 +208,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccountsModel)
+QTEST_GUILESS_MAIN(AccountsModelTest)
 #include "tst_accounts_model.moc"

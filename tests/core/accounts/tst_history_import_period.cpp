@@ -1,7 +1,7 @@
 #include "core/accounts/history_import_period.h"
 #include "foundation/prague_calendar.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 

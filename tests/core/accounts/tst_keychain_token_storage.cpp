@@ -1,7 +1,7 @@
-#include <QtTest>
+#include <QTest>
 
 #include "core/accounts/keychain_token_storage.h"
-#include "core/accounts/vur_token_error.h"
+#include "core/bank/vur_token_error.h"
 #include "platform/libsecret_secret_store.h"
 #include "platform/memory_secret_store.h"
 #include "support/caught.h"

@@ -9,7 +9,7 @@ using namespace zorvik;
 Q_DECLARE_METATYPE(BackupError::Kind)
 Q_DECLARE_METATYPE(BackupRestorePlan::ConflictPolicy)
 
-class TestBackupRecords : public QObject {
+class BackupRecordsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -22,7 +22,7 @@ private Q_SLOTS:
     void historyPartOfAnAccount();
 };
 
-void TestBackupRecords::errorSentences_data()
+void BackupRecordsTest::errorSentences_data()
 {
     QTest::addColumn<BackupError::Kind>("kind");
     QTest::addColumn<QString>("sentence");
@@ -43,7 +43,7 @@ void TestBackupRecords::errorSentences_data()
         << QStringLiteral("Obnova se nedokončila a část místních souborů se nepodařilo vrátit. Záložní soubor si ponech a aplikaci znovu otevři.");
 }
 
-void TestBackupRecords::errorSentences()
+void BackupRecordsTest::errorSentences()
 {
     QFETCH(BackupError::Kind, kind);
     QFETCH(QString, sentence);
@@ -52,7 +52,7 @@ void TestBackupRecords::errorSentences()
     QCOMPARE(QString::fromLatin1(error.what()), QStringLiteral("BackupError.") + QString::fromLatin1(QTest::currentDataTag()));
 }
 
-void TestBackupRecords::conflictPolicies_data()
+void BackupRecordsTest::conflictPolicies_data()
 {
     QTest::addColumn<BackupRestorePlan::ConflictPolicy>("policy");
     QTest::addColumn<QString>("title");
@@ -60,7 +60,7 @@ void TestBackupRecords::conflictPolicies_data()
     QTest::newRow("useBackup") << BackupRestorePlan::ConflictPolicy::useBackup << QStringLiteral("Použít hodnoty ze zálohy");
 }
 
-void TestBackupRecords::conflictPolicies()
+void BackupRecordsTest::conflictPolicies()
 {
     QFETCH(BackupRestorePlan::ConflictPolicy, policy);
     QFETCH(QString, title);
@@ -70,13 +70,13 @@ void TestBackupRecords::conflictPolicies()
     QCOMPARE(conflictPolicyTitle(policy), title);
 }
 
-void TestBackupRecords::unknownPolicyText()
+void BackupRecordsTest::unknownPolicyText()
 {
     QCOMPARE(conflictPolicyFromRawValue(QStringLiteral("KeepLocal")), std::nullopt);
     QCOMPARE(conflictPolicyFromRawValue(QString()), std::nullopt);
 }
 
-void TestBackupRecords::documentDefaults()
+void BackupRecordsTest::documentDefaults()
 {
     const Instant before = Instant::fromDateTime(QDateTime::currentDateTimeUtc());
     const VurBackupDocument document;
@@ -87,7 +87,7 @@ void TestBackupRecords::documentDefaults()
     QVERIFY(document.accounts.isEmpty());
 }
 
-void TestBackupRecords::historyPartOfAnAccount()
+void BackupRecordsTest::historyPartOfAnAccount()
 {
     VurBackupDocument::Account account;
     account.id = QUuid(QStringLiteral("0B0B0B0B-0000-4000-8000-000000000001"));
@@ -114,5 +114,5 @@ void TestBackupRecords::historyPartOfAnAccount()
     QCOMPARE(document.histories(), (QList<BackupAccountHistory>{expected, BackupAccountHistory{}}));
 }
 
-QTEST_GUILESS_MAIN(TestBackupRecords)
+QTEST_GUILESS_MAIN(BackupRecordsTest)
 #include "tst_backup_records.moc"

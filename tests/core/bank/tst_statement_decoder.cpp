@@ -3,8 +3,8 @@
 #include "core/bank/vur_statement_decoder.h"
 
 #include <QFile>
+#include <QTest>
 #include <QTimeZone>
-#include <QtTest>
 
 using namespace zorvik;
 
@@ -81,7 +81,7 @@ QString field(const VurTransaction &t, const QString &name)
 
 } // namespace
 
-class TstStatementDecoder : public QObject {
+class StatementDecoderTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void realisticStatement();
@@ -99,7 +99,7 @@ private Q_SLOTS:
     void keepsDuplicatesAndOrder();
 };
 
-void TstStatementDecoder::realisticStatement()
+void StatementDecoderTest::realisticStatement()
 {
     QFile file(qEnvironmentVariable("ZORVIK_TEST_FIXTURES") + QStringLiteral("/bank/statement.json"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -144,7 +144,7 @@ void TstStatementDecoder::realisticStatement()
     QCOMPARE(c.kind, std::optional<QString>(QStringLiteral("Platba kartou")));
 }
 
-void TstStatementDecoder::movementFields_data()
+void StatementDecoderTest::movementFields_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("field");
@@ -225,7 +225,7 @@ void TstStatementDecoder::movementFields_data()
     QTest::newRow("bank code") << withMovement({{"column3", R"({"value":"0800"})"}}) << "contraBankCode" << "0800";
 }
 
-void TstStatementDecoder::movementFields()
+void StatementDecoderTest::movementFields()
 {
     QFETCH(QByteArray, body);
     QFETCH(QString, field);
@@ -235,7 +235,7 @@ void TstStatementDecoder::movementFields()
     QCOMPARE(::field(s.transactions.first(), field), expected);
 }
 
-void TstStatementDecoder::refusesWholeStatement_data()
+void StatementDecoderTest::refusesWholeStatement_data()
 {
     QTest::addColumn<QByteArray>("body");
 
@@ -306,13 +306,13 @@ void TstStatementDecoder::refusesWholeStatement_data()
         << statement(movement() + ',' + movement({{"column1", R"({"value":"x"})"}}) + ',' + movement());
 }
 
-void TstStatementDecoder::refusesWholeStatement()
+void StatementDecoderTest::refusesWholeStatement()
 {
     QFETCH(QByteArray, body);
     QVERIFY(refuses(body));
 }
 
-void TstStatementDecoder::emptyMovementLists_data()
+void StatementDecoderTest::emptyMovementLists_data()
 {
     QTest::addColumn<QByteArray>("body");
     const QByteArray head = R"({"accountStatement":{"info":{)" + baseInfo + "}";
@@ -323,7 +323,7 @@ void TstStatementDecoder::emptyMovementLists_data()
     QTest::newRow("transaction empty") << head + R"(,"transactionList":{"transaction":[]}}})";
 }
 
-void TstStatementDecoder::emptyMovementLists()
+void StatementDecoderTest::emptyMovementLists()
 {
     QFETCH(QByteArray, body);
     const VurStatement s = VurStatementDecoder::decode(body);
@@ -331,7 +331,7 @@ void TstStatementDecoder::emptyMovementLists()
     QVERIFY(s.transactions.isEmpty());
 }
 
-void TstStatementDecoder::serverBookmark_data()
+void StatementDecoderTest::serverBookmark_data()
 {
     QTest::addColumn<QByteArray>("lastDownload");
     QTest::addColumn<bool>("expected");
@@ -342,14 +342,14 @@ void TstStatementDecoder::serverBookmark_data()
     QTest::newRow("missing") << QByteArray() << false;
 }
 
-void TstStatementDecoder::serverBookmark()
+void StatementDecoderTest::serverBookmark()
 {
     QFETCH(QByteArray, lastDownload);
     QFETCH(bool, expected);
     QCOMPARE(VurStatementDecoder::decode(statement(movement(), baseInfo + lastDownload)).hasServerBookmark, expected);
 }
 
-void TstStatementDecoder::accountHeader_data()
+void StatementDecoderTest::accountHeader_data()
 {
     QTest::addColumn<QByteArray>("info");
     QTest::addColumn<QString>("identity");
@@ -371,7 +371,7 @@ void TstStatementDecoder::accountHeader_data()
         << "0" << "";
 }
 
-void TstStatementDecoder::accountHeader()
+void StatementDecoderTest::accountHeader()
 {
     QFETCH(QByteArray, info);
     QFETCH(QString, identity);
@@ -383,7 +383,7 @@ void TstStatementDecoder::accountHeader()
     QCOMPARE(s.account.periodEnd ? VurDates::string(*s.account.periodEnd) : QString(), periodEnd);
 }
 
-void TstStatementDecoder::infoAfterTheMovements()
+void StatementDecoderTest::infoAfterTheMovements()
 {
     const QByteArray body = R"({"accountStatement":{"transactionList":{"transaction":[)" + movement()
         + R"(]},"info":{)" + baseInfo + R"(,"idLastDownload":"7"}},"other":[{"x":1}]})";
@@ -393,7 +393,7 @@ void TstStatementDecoder::infoAfterTheMovements()
     QVERIFY(s.hasServerBookmark);
 }
 
-void TstStatementDecoder::keepsDuplicatesAndOrder()
+void StatementDecoderTest::keepsDuplicatesAndOrder()
 {
     const QByteArray body = statement(movement({{"column22", R"({"value":"5"})"}}) + ','
                                       + movement({{"column22", R"({"value":"5"})"}, {"column1", R"({"value":2})"}}) + ','
@@ -406,5 +406,5 @@ void TstStatementDecoder::keepsDuplicatesAndOrder()
     QCOMPARE(s.transactions.at(2).id, QStringLiteral("1"));
 }
 
-QTEST_APPLESS_MAIN(TstStatementDecoder)
+QTEST_APPLESS_MAIN(StatementDecoderTest)
 #include "tst_statement_decoder.moc"

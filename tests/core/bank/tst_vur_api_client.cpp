@@ -1,6 +1,6 @@
-#include <QtTest>
+#include <QTest>
 
-#include "core/accounts/vur_secret.h"
+#include "core/bank/vur_secret.h"
 #include "core/bank/vur_api_client.h"
 #include "core/bank/vur_api_error.h"
 #include "core/bank/vur_dates.h"

@@ -1,12 +1,12 @@
 #include "core/bank/vur_api_error.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 
 Q_DECLARE_METATYPE(zorvik::VurAPIError)
 
-class TstVurApiError : public QObject {
+class VurApiErrorTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void message_data();
@@ -14,7 +14,7 @@ private Q_SLOTS:
     void equalityComparesPayloads();
 };
 
-void TstVurApiError::message_data()
+void VurApiErrorTest::message_data()
 {
     QTest::addColumn<VurAPIError>("error");
     QTest::addColumn<QString>("text");
@@ -45,14 +45,14 @@ void TstVurApiError::message_data()
                                          << "Token nejde přečíst z Klíčenky. Odemkni ji a zkontroluj Nastavení.";
 }
 
-void TstVurApiError::message()
+void VurApiErrorTest::message()
 {
     QFETCH(VurAPIError, error);
     QFETCH(QString, text);
     QCOMPARE(error.message(), text);
 }
 
-void TstVurApiError::equalityComparesPayloads()
+void VurApiErrorTest::equalityComparesPayloads()
 {
     QVERIFY(VurAPIError::throttled(Instant(10)) == VurAPIError::throttled(Instant(10)));
     QVERIFY(!(VurAPIError::throttled(Instant(10)) == VurAPIError::throttled(Instant(11))));
@@ -64,5 +64,5 @@ void TstVurApiError::equalityComparesPayloads()
     QCOMPARE(VurAPIError::unexpectedHTTP(502).statusCode(), 502);
 }
 
-QTEST_APPLESS_MAIN(TstVurApiError)
+QTEST_APPLESS_MAIN(VurApiErrorTest)
 #include "tst_vur_api_error.moc"

@@ -6,9 +6,10 @@
 #include "core/bank/vur_transaction.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
+#include "support/transaction_builder.h"
 
+#include <QTest>
 #include <QTimeZone>
-#include <QtTest>
 
 using namespace zorvik;
 
@@ -25,14 +26,7 @@ using OptText = std::optional<QString>;
 
 VurTransaction movement(OptText counterpart = std::nullopt, OptText kind = std::nullopt)
 {
-    VurTransaction t;
-    t.id = QStringLiteral("1");
-    t.date = prague(2024, 3, 5);
-    t.amount = dec("-1500");
-    t.currency = QStringLiteral("CZK");
-    t.counterpart = counterpart;
-    t.kind = kind;
-    return t;
+    return TransactionBuilder().date(prague(2024, 3, 5)).amount("-1500").counterpart(counterpart).kind(kind);
 }
 
 JsonValue parsed(const char *json) { return *parseJson(QByteArray(json)); }
@@ -41,7 +35,7 @@ JsonValue parsed(const char *json) { return *parseJson(QByteArray(json)); }
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
-class TstVurRecords : public QObject {
+class VurRecordsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void title_data();
@@ -66,7 +60,7 @@ private Q_SLOTS:
     void equalityComparesAmountsByValue();
 };
 
-void TstVurRecords::title_data()
+void VurRecordsTest::title_data()
 {
     QTest::addColumn<OptText>("counterpart");
     QTest::addColumn<OptText>("kind");
@@ -86,7 +80,7 @@ void TstVurRecords::title_data()
     QTest::newRow("neither") << OptText() << OptText() << "Pohyb na účtu";
 }
 
-void TstVurRecords::title()
+void VurRecordsTest::title()
 {
     QFETCH(OptText, counterpart);
     QFETCH(OptText, kind);
@@ -94,7 +88,7 @@ void TstVurRecords::title()
     QCOMPARE(movement(counterpart, kind).title(), title);
 }
 
-void TstVurRecords::accountIdentity()
+void VurRecordsTest::accountIdentity()
 {
     VurAccount account{QStringLiteral("2001234567"), QStringLiteral("2010"), QStringLiteral("CZK"), dec("1"), {}};
     QCOMPARE(account.identity(), QStringLiteral("2001234567/2010/CZK"));
@@ -104,7 +98,7 @@ void TstVurRecords::accountIdentity()
     QCOMPARE(account.identity(), QStringLiteral("2001234567//CZK"));
 }
 
-void TstVurRecords::rangeConstruction()
+void VurRecordsTest::rangeConstruction()
 {
     const VurDateRange day(prague(2024, 3, 31, 1, 30), prague(2024, 3, 31, 23, 0));
     QCOMPARE(day.start(), prague(2024, 3, 31));
@@ -118,7 +112,7 @@ void TstVurRecords::rangeConstruction()
     }
 }
 
-void TstVurRecords::recent_data()
+void VurRecordsTest::recent_data()
 {
     QTest::addColumn<Instant>("now");
     QTest::addColumn<Instant>("start");
@@ -130,7 +124,7 @@ void TstVurRecords::recent_data()
         << prague(2024, 7, 2);
 }
 
-void TstVurRecords::recent()
+void VurRecordsTest::recent()
 {
     QFETCH(Instant, now);
     QFETCH(Instant, start);
@@ -140,7 +134,7 @@ void TstVurRecords::recent()
     QCOMPARE(range.end(), end);
 }
 
-void TstVurRecords::split_data()
+void VurRecordsTest::split_data()
 {
     QTest::addColumn<Instant>("start");
     QTest::addColumn<Instant>("end");
@@ -158,7 +152,7 @@ void TstVurRecords::split_data()
         << prague(2024, 10, 20) << prague(2024, 11, 3) << prague(2024, 10, 27) << prague(2024, 10, 28);
 }
 
-void TstVurRecords::split()
+void VurRecordsTest::split()
 {
     QFETCH(Instant, start);
     QFETCH(Instant, end);
@@ -174,7 +168,7 @@ void TstVurRecords::split()
     QVERIFY(!VurDateRange(start, start).split());
 }
 
-void TstVurRecords::parse_data()
+void VurRecordsTest::parse_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
@@ -200,7 +194,7 @@ void TstVurRecords::parse_data()
     QTest::newRow("non-ASCII digits") << QString::fromUtf8("٢٠٢٤-03-05") << false;
 }
 
-void TstVurRecords::parse()
+void VurRecordsTest::parse()
 {
     QFETCH(QString, text);
     QFETCH(bool, valid);
@@ -211,7 +205,7 @@ void TstVurRecords::parse()
     QCOMPARE(VurDates::parse(u"2024-02-29"), std::optional<Instant>(prague(2024, 2, 29)));
 }
 
-void TstVurRecords::dayKey_data()
+void VurRecordsTest::dayKey_data()
 {
     QTest::addColumn<QDateTime>("utc");
     QTest::addColumn<QString>("key");
@@ -220,7 +214,7 @@ void TstVurRecords::dayKey_data()
     QTest::newRow("summer, before Prague midnight") << QDateTime(QDate(2024, 7, 1), QTime(21, 59), QTimeZone::utc()) << "2024-07-01";
 }
 
-void TstVurRecords::dayKey()
+void VurRecordsTest::dayKey()
 {
     QFETCH(QDateTime, utc);
     QFETCH(QString, key);
@@ -230,7 +224,7 @@ void TstVurRecords::dayKey()
     QCOMPARE(VurDates::string(*VurDates::parse(VurDates::string(instant))), key);
 }
 
-void TstVurRecords::preciseString_data()
+void VurRecordsTest::preciseString_data()
 {
     const QString nbsp = QString(QChar(0x00A0));
     QTest::addColumn<QString>("amount");
@@ -244,7 +238,7 @@ void TstVurRecords::preciseString_data()
     QTest::newRow("negative") << "-1500.125" << "CZK" << "-1" + nbsp + "500,125" + nbsp + "Kč";
 }
 
-void TstVurRecords::preciseString()
+void VurRecordsTest::preciseString()
 {
     QFETCH(QString, amount);
     QFETCH(QString, currency);
@@ -252,7 +246,7 @@ void TstVurRecords::preciseString()
     QCOMPARE(BankMoney::preciseString(*Decimal::parse(amount), currency), text);
 }
 
-void TstVurRecords::transactionKeyedForm()
+void VurRecordsTest::transactionKeyedForm()
 {
     VurTransaction full = movement(QStringLiteral("Webhosting / s.r.o."), QStringLiteral("Platba"));
     full.date = Instant(731'000'000.125);
@@ -281,7 +275,7 @@ void TstVurRecords::transactionKeyedForm()
     QVERIFY(VurTransaction::fromJson(json) == minimal);
 }
 
-void TstVurRecords::transactionKeyedFormRules_data()
+void VurRecordsTest::transactionKeyedFormRules_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<bool>("readable");
@@ -297,14 +291,14 @@ void TstVurRecords::transactionKeyedFormRules_data()
     QTest::newRow("broken split") << head + R"(,"isManualCategory":false,"split":{"currency":"CZK"}})" << false;
 }
 
-void TstVurRecords::transactionKeyedFormRules()
+void VurRecordsTest::transactionKeyedFormRules()
 {
     QFETCH(QByteArray, json);
     QFETCH(bool, readable);
     QCOMPARE(VurTransaction::fromJson(*parseJson(json)).has_value(), readable);
 }
 
-void TstVurRecords::accountKeyedForm()
+void VurRecordsTest::accountKeyedForm()
 {
     const VurAccount full{QStringLiteral("2001234567"), QString(), QStringLiteral("CZK"), dec("121337.15"),
                           prague(2024, 3, 31)};
@@ -318,7 +312,7 @@ void TstVurRecords::accountKeyedForm()
     QVERIFY(!VurAccount::fromJson(parsed(R"({"accountID":"1","currency":"CZK","closingBalance":0,"periodEnd":"x"})")));
 }
 
-void TstVurRecords::rangeKeyedFormIsTakenAsStored()
+void VurRecordsTest::rangeKeyedFormIsTakenAsStored()
 {
     // Neither moved to day starts nor checked for order.
     const auto range = VurDateRange::fromJson(parsed(R"({"start":731000000.5,"end":700000000})"));
@@ -329,7 +323,7 @@ void TstVurRecords::rangeKeyedFormIsTakenAsStored()
     QVERIFY(!VurDateRange::fromJson(parsed(R"({"start":731000000})")));
 }
 
-void TstVurRecords::equalityComparesAmountsByValue()
+void VurRecordsTest::equalityComparesAmountsByValue()
 {
     VurTransaction a = movement();
     VurTransaction b = movement();
@@ -339,5 +333,5 @@ void TstVurRecords::equalityComparesAmountsByValue()
     QVERIFY(!(a == b));
 }
 
-QTEST_APPLESS_MAIN(TstVurRecords)
+QTEST_APPLESS_MAIN(VurRecordsTest)
 #include "tst_vur_records.moc"

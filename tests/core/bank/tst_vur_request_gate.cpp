@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "core/bank/vur_api_error.h"
 #include "core/bank/vur_request_gate.h"

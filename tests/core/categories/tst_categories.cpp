@@ -4,11 +4,11 @@
 #include "foundation/json/json_writer.h"
 
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 
-class TstCategories : public QObject {
+class CategoriesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void signRule_data();
@@ -22,7 +22,7 @@ private Q_SLOTS:
     void ruleJsonRefusals();
 };
 
-void TstCategories::signRule_data()
+void CategoriesTest::signRule_data()
 {
     QTest::addColumn<QString>("amount"); // "NaN" for NaN
     QTest::addColumn<bool>("expense");
@@ -34,7 +34,7 @@ void TstCategories::signRule_data()
     QTest::newRow("NaN") << "NaN" << false << false;
 }
 
-void TstCategories::signRule()
+void CategoriesTest::signRule()
 {
     QFETCH(QString, amount);
     QFETCH(bool, expense);
@@ -44,7 +44,7 @@ void TstCategories::signRule()
     QCOMPARE(accepts(CategoryKind::income, value), income);
 }
 
-void TstCategories::seeds()
+void CategoriesTest::seeds()
 {
     const QList<CategoryValue> &seeds = CategorySeeds::values();
     QCOMPARE(seeds.size(), 15);
@@ -65,7 +65,7 @@ void TstCategories::seeds()
              (CategoryValue{"expense-foreign-service", "Zahraniční služba", CategoryKind::expense, false, 14}));
 }
 
-void TstCategories::valueJson()
+void CategoriesTest::valueJson()
 {
     const CategoryValue value{"income-client", "Faktura / klient", CategoryKind::income, true, 12};
     const QByteArray bytes = writeJson(value.toJson(), {.sortedKeys = true});
@@ -73,7 +73,7 @@ void TstCategories::valueJson()
     QCOMPARE(CategoryValue::fromJson(*parseJson(bytes)), std::optional<CategoryValue>(value));
 }
 
-void TstCategories::valueJsonRefusals_data()
+void CategoriesTest::valueJsonRefusals_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::newRow("unknown kind") << QByteArray(R"({"id":"a","name":"A","kind":"transfer","isArchived":false,"position":0})");
@@ -83,13 +83,13 @@ void TstCategories::valueJsonRefusals_data()
     QTest::newRow("name null") << QByteArray(R"({"id":"a","name":null,"kind":"income","isArchived":false,"position":0})");
 }
 
-void TstCategories::valueJsonRefusals()
+void CategoriesTest::valueJsonRefusals()
 {
     QFETCH(QByteArray, json);
     QVERIFY(!CategoryValue::fromJson(*parseJson(json)));
 }
 
-void TstCategories::ruleJson()
+void CategoriesTest::ruleJson()
 {
     const RuleValue rule{"6F9619FF-8B86-D011-B42D-00C04FC964FF", RuleField::variableSymbol, "Nájem / byt",
                          RuleAmountSign::expense, "expense-home", -3, false};
@@ -99,7 +99,7 @@ void TstCategories::ruleJson()
     QCOMPARE(RuleValue::fromJson(*parseJson(bytes)), std::optional<RuleValue>(rule));
 }
 
-void TstCategories::ruleJsonRefusals_data()
+void CategoriesTest::ruleJsonRefusals_data()
 {
     QTest::addColumn<QByteArray>("json");
     const auto rule = [](const char *field, const char *sign, const char *extra) {
@@ -117,11 +117,11 @@ void TstCategories::ruleJsonRefusals_data()
     QTest::newRow("not an object") << QByteArray(R"(["r"])");
 }
 
-void TstCategories::ruleJsonRefusals()
+void CategoriesTest::ruleJsonRefusals()
 {
     QFETCH(QByteArray, json);
     QVERIFY(!RuleValue::fromJson(*parseJson(json)));
 }
 
-QTEST_APPLESS_MAIN(TstCategories)
+QTEST_APPLESS_MAIN(CategoriesTest)
 #include "tst_categories.moc"

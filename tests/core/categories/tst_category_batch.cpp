@@ -1,6 +1,7 @@
 #include "core/categories/category_batch.h"
+#include "support/transaction_builder.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 
@@ -12,12 +13,7 @@ const QString scope = QStringLiteral("S|k");
 
 VurTransaction row(const QString &id, const char *amount, const QString &counterpart = QStringLiteral("Obchod"))
 {
-    VurTransaction t;
-    t.id = id;
-    t.amount = *Decimal::parse(QString::fromLatin1(amount));
-    t.currency = QStringLiteral("CZK");
-    t.counterpart = counterpart;
-    return t;
+    return TransactionBuilder(id).amount(amount).counterpart(counterpart);
 }
 
 VurTransaction assigned(VurTransaction t, const Assignment &a)
@@ -77,7 +73,7 @@ QStringList changedIDs(const CategoryBatch &batch)
 
 } // namespace
 
-class TestCategoryBatch : public QObject {
+class CategoryBatchTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -88,7 +84,7 @@ private Q_SLOTS:
     void ruleBatch();
 };
 
-void TestCategoryBatch::manualRefusals_data()
+void CategoryBatchTest::manualRefusals_data()
 {
     QTest::addColumn<QStringList>("ids");
     QTest::addColumn<QString>("category"); // empty: clear
@@ -103,7 +99,7 @@ void TestCategoryBatch::manualRefusals_data()
     QTest::newRow("clearing income and expense") << QStringList{"1", "3", "4"} << "" << "ok";
 }
 
-void TestCategoryBatch::manualRefusals()
+void CategoryBatchTest::manualRefusals()
 {
     QFETCH(QStringList, ids);
     QFETCH(QString, category);
@@ -113,7 +109,7 @@ void TestCategoryBatch::manualRefusals()
              expected);
 }
 
-void TestCategoryBatch::manualChanges()
+void CategoryBatchTest::manualChanges()
 {
     const QList<RuleValue> rules{rule(QStringLiteral("r1"), QStringLiteral("obchod"), QStringLiteral("ads"))};
     const CategoryBatch batch =
@@ -142,7 +138,7 @@ void TestCategoryBatch::manualChanges()
     QVERIFY(cleared.id != batch.id);
 }
 
-void TestCategoryBatch::ruleBatch_data()
+void CategoryBatchTest::ruleBatch_data()
 {
     QTest::addColumn<bool>("ruleEnabled");
     QTest::addColumn<bool>("includeManual");
@@ -154,7 +150,7 @@ void TestCategoryBatch::ruleBatch_data()
     QTest::newRow("shop rule off") << false << false << QStringList{"1", "3"} << 2;
 }
 
-void TestCategoryBatch::ruleBatch()
+void CategoryBatchTest::ruleBatch()
 {
     QFETCH(bool, ruleEnabled);
     QFETCH(bool, includeManual);
@@ -176,5 +172,5 @@ void TestCategoryBatch::ruleBatch()
     }
 }
 
-QTEST_GUILESS_MAIN(TestCategoryBatch)
+QTEST_GUILESS_MAIN(CategoryBatchTest)
 #include "tst_category_batch.moc"

@@ -58,7 +58,7 @@ CategoryBreakdown::Slice slice(const QString &id, const QString &title, const ch
 
 } // namespace
 
-class TstCategoryBreakdown : public QObject {
+class CategoryBreakdownTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void slices_data();
@@ -68,7 +68,7 @@ private Q_SLOTS:
     void splitParts();
 };
 
-void TstCategoryBreakdown::slices_data()
+void CategoryBreakdownTest::slices_data()
 {
     QTest::addColumn<QList<Row>>("rows");
     QTest::addColumn<Slices>("expected");
@@ -97,7 +97,7 @@ void TstCategoryBreakdown::slices_data()
         << Slices{slice("b", "Beta", "50", 4), slice("d", "Dé", "50", 6)} << "100";
 }
 
-void TstCategoryBreakdown::slices()
+void CategoryBreakdownTest::slices()
 {
     QFETCH(QList<Row>, rows);
     QFETCH(Slices, expected);
@@ -109,7 +109,7 @@ void TstCategoryBreakdown::slices()
     QCOMPARE(result->currency, QStringLiteral("CZK"));
 }
 
-void TstCategoryBreakdown::absentWithoutKnownCategory()
+void CategoryBreakdownTest::absentWithoutKnownCategory()
 {
     const QList<Row> onlyUncategorised{{"-900", std::nullopt}, {"-100", "in"}, {"-5", "gone"}};
     QVERIFY(!CategoryBreakdown::make(movements(onlyUncategorised), categories, CategoryKind::expense, "CZK", start,
@@ -118,7 +118,7 @@ void TstCategoryBreakdown::absentWithoutKnownCategory()
     QVERIFY(!CategoryBreakdown::make(movements(otherCurrency), categories, CategoryKind::expense, "CZK", start, end));
 }
 
-void TstCategoryBreakdown::countsAndInterval()
+void CategoryBreakdownTest::countsAndInterval()
 {
     const QList<Row> rows{
         {"-100", "a", "CZK", start},                    // at the start: counted
@@ -139,7 +139,7 @@ void TstCategoryBreakdown::countsAndInterval()
              (Slices{slice("a", "Alfa", "100", 3), slice("uncategorized", "Nezařazeno", "75", -1)}));
 }
 
-void TstCategoryBreakdown::splitParts()
+void CategoryBreakdownTest::splitParts()
 {
     MovementSplit split{dec("-1000"), "CZK", {{"a", dec("600")}, {"b", dec("300")}, {"in", dec("100")}}};
     const QList<Row> rows{{"-1000", std::nullopt, "CZK", start, split}};
@@ -150,5 +150,5 @@ void TstCategoryBreakdown::splitParts()
     QCOMPARE(result->uncategorizedCount, 1);
 }
 
-QTEST_APPLESS_MAIN(TstCategoryBreakdown)
+QTEST_APPLESS_MAIN(CategoryBreakdownTest)
 #include "tst_category_breakdown.moc"

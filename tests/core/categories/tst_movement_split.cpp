@@ -1,7 +1,9 @@
+#include "core/bank/movement_split.h"
 #include "core/bank/vur_transaction.h"
-#include "core/categories/movement_split.h"
+#include "core/categories/movement_allocation.h"
+#include "support/transaction_builder.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 
@@ -21,13 +23,7 @@ MovementSplit softwareAndHosting() { return split("-1500", {{"software", "1000"}
 
 VurTransaction payment(const QString &amount, std::optional<MovementSplit> s, const QString &currency = "CZK")
 {
-    VurTransaction t;
-    t.id = QStringLiteral("1");
-    t.amount = dec(amount);
-    t.currency = currency;
-    t.categoryID = QStringLiteral("other");
-    t.split = std::move(s);
-    return t;
+    return TransactionBuilder().amount(amount).currency(currency).category(QStringLiteral("other")).split(std::move(s));
 }
 
 const QHash<QString, QString> names{{"software", "Software"}, {"hosting", "Domény a hosting"}, {"other", "Ostatní výdaje"}};
@@ -44,7 +40,7 @@ QList<QPair<QString, QString>> numberedParts(int count, const QString &amount)
 
 Q_DECLARE_METATYPE(zorvik::MovementSplit)
 
-class TstMovementSplit : public QObject {
+class MovementSplitTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void validSplits_data();
@@ -60,7 +56,7 @@ private Q_SLOTS:
     void labelsWithoutSplit();
 };
 
-void TstMovementSplit::validSplits_data()
+void MovementSplitTest::validSplits_data()
 {
     QTest::addColumn<MovementSplit>("value");
     QTest::newRow("two parts") << softwareAndHosting();
@@ -72,7 +68,7 @@ void TstMovementSplit::validSplits_data()
     QTest::newRow("trailing zeros") << split("1500.00", {{"a", "1000.000"}, {"b", "500"}});
 }
 
-void TstMovementSplit::validSplits()
+void MovementSplitTest::validSplits()
 {
     QFETCH(MovementSplit, value);
     try {
@@ -82,7 +78,7 @@ void TstMovementSplit::validSplits()
     }
 }
 
-void TstMovementSplit::invalidSplits_data()
+void MovementSplitTest::invalidSplits_data()
 {
     QTest::addColumn<MovementSplit>("value");
     QTest::newRow("parts short of the amount") << split("-1500", {{"a", "1000"}, {"b", "499.99"}});
@@ -111,7 +107,7 @@ void TstMovementSplit::invalidSplits_data()
     QTest::newRow("NaN part") << nanPart;
 }
 
-void TstMovementSplit::invalidSplits()
+void MovementSplitTest::invalidSplits()
 {
     QFETCH(MovementSplit, value);
     try {
@@ -123,27 +119,27 @@ void TstMovementSplit::invalidSplits()
     QVERIFY_THROWS_EXCEPTION(MovementSplitError, value.encoded());
 }
 
-void TstMovementSplit::categoryList()
+void MovementSplitTest::categoryList()
 {
     const QList<CategoryValue> categories{
         {"software", "Software", CategoryKind::expense, false, 0},
         {"hosting", "Hosting", CategoryKind::expense, true, 1}, // archived still counts
         {"client", "Klient", CategoryKind::income, false, 2},
     };
-    softwareAndHosting().validate(categories);
+    MovementAllocation::validateSplit(softwareAndHosting(), categories);
 
     const MovementSplit withIncome = split("-1500", {{"software", "1000"}, {"client", "500"}});
     withIncome.validate(); // the kind is checked only against a list
     try {
-        withIncome.validate(categories);
+        MovementAllocation::validateSplit(withIncome, categories);
         QFAIL("income category accepted for an expense");
     } catch (const MovementSplitError &error) {
         QCOMPARE(error.kind(), MovementSplitError::Kind::category);
     }
-    QVERIFY_THROWS_EXCEPTION(MovementSplitError, split("-1500", {{"software", "1000"}, {"gone", "500"}}).validate(categories));
+    QVERIFY_THROWS_EXCEPTION(MovementSplitError, MovementAllocation::validateSplit(split("-1500", {{"software", "1000"}, {"gone", "500"}}), categories));
 }
 
-void TstMovementSplit::encoding()
+void MovementSplitTest::encoding()
 {
     const MovementSplit value = split("-1500.50", {{"expense/software", "1000.5"}, {"hosting", "500.000"}});
     const QByteArray bytes = value.encoded();
@@ -155,7 +151,7 @@ void TstMovementSplit::encoding()
     QCOMPARE(MovementSplit::decode(exact.encoded())->parts.at(0).amount.toString(), QStringLiteral("0.1"));
 }
 
-void TstMovementSplit::decodingChecksShapeOnly()
+void MovementSplitTest::decodingChecksShapeOnly()
 {
     // A single part decodes; the limits are the readers' business.
     QVERIFY(MovementSplit::decode(R"({"originalAmount":5,"currency":"CZK","parts":[{"amount":5,"categoryID":"a"}],"x":1})"));
@@ -166,29 +162,29 @@ void TstMovementSplit::decodingChecksShapeOnly()
     QVERIFY(!MovementSplit::decode("not json"));
 }
 
-void TstMovementSplit::allocationOfCurrentSplit()
+void MovementSplitTest::allocationOfCurrentSplit()
 {
     const VurTransaction t = payment("-1500", softwareAndHosting());
-    const QList<VurTransaction::CategoryAmount> slices = t.categoryAmounts();
+    const QList<MovementAllocation::CategoryAmount> slices = MovementAllocation::categoryAmounts(t);
     QCOMPARE(slices.size(), 2);
     QCOMPARE(slices.at(0).categoryID, std::optional<QString>("software"));
     QCOMPARE(slices.at(0).amount.toString(), QStringLiteral("-1000"));
     QCOMPARE(slices.at(1).categoryID, std::optional<QString>("hosting"));
     QCOMPARE(slices.at(1).amount.toString(), QStringLiteral("-500"));
-    QCOMPARE(t.amountIn("software").toString(), QStringLiteral("-1000"));
-    QCOMPARE(t.amountIn("other").toString(), QStringLiteral("0"));
-    QCOMPARE(t.categoryLabel(names), QStringLiteral("Rozděleno do 2 kategorií"));
+    QCOMPARE(MovementAllocation::amountIn(t, "software").toString(), QStringLiteral("-1000"));
+    QCOMPARE(MovementAllocation::amountIn(t, "other").toString(), QStringLiteral("0"));
+    QCOMPARE(MovementAllocation::categoryLabel(t, names), QStringLiteral("Rozděleno do 2 kategorií"));
 
     const QString nbsp = QString(QChar(0x00A0));
-    QCOMPARE(t.allocationDescription({{"software", "Software"}}),
+    QCOMPARE(MovementAllocation::allocationDescription(t, {{"software", "Software"}}),
              "Software: 1" + nbsp + "000,00" + nbsp + "Kč; Nedostupná kategorie: 500,00" + nbsp + "Kč");
 
     // Income keeps the positive sign; 1500.00 and 1500 are the same amount.
     const VurTransaction income = payment("1500", split("1500.00", {{"software", "1000"}, {"hosting", "500"}}));
-    QCOMPARE(income.categoryAmounts().at(0).amount.toString(), QStringLiteral("1000"));
+    QCOMPARE(MovementAllocation::categoryAmounts(income).at(0).amount.toString(), QStringLiteral("1000"));
 }
 
-void TstMovementSplit::splitThatNoLongerFits_data()
+void MovementSplitTest::splitThatNoLongerFits_data()
 {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("currency");
@@ -198,34 +194,34 @@ void TstMovementSplit::splitThatNoLongerFits_data()
     QTest::newRow("split breaks the rules") << "-1500" << "CZK" << split("-1500", {{"software", "1500"}});
 }
 
-void TstMovementSplit::splitThatNoLongerFits()
+void MovementSplitTest::splitThatNoLongerFits()
 {
     QFETCH(QString, amount);
     QFETCH(QString, currency);
     QFETCH(MovementSplit, value);
     const VurTransaction t = payment(amount, value, currency);
-    const QList<VurTransaction::CategoryAmount> slices = t.categoryAmounts();
+    const QList<MovementAllocation::CategoryAmount> slices = MovementAllocation::categoryAmounts(t);
     QCOMPARE(slices.size(), 1);
     QCOMPARE(slices.first().categoryID, std::optional<QString>("other"));
     QCOMPARE(slices.first().amount.toString(), amount);
-    QCOMPARE(t.amountIn("software").toString(), QStringLiteral("0"));
-    QCOMPARE(t.categoryLabel(names), QStringLiteral("Rozdělení vyžaduje kontrolu"));
-    QVERIFY(t.allocationDescription(names).startsWith(QStringLiteral("Neplatí pro aktuální částku; vyžaduje kontrolu. Software: ")));
+    QCOMPARE(MovementAllocation::amountIn(t, "software").toString(), QStringLiteral("0"));
+    QCOMPARE(MovementAllocation::categoryLabel(t, names), QStringLiteral("Rozdělení vyžaduje kontrolu"));
+    QVERIFY(MovementAllocation::allocationDescription(t, names).startsWith(QStringLiteral("Neplatí pro aktuální částku; vyžaduje kontrolu. Software: ")));
 }
 
-void TstMovementSplit::labelsWithoutSplit()
+void MovementSplitTest::labelsWithoutSplit()
 {
     VurTransaction t = payment("-10", std::nullopt);
-    QCOMPARE(t.categoryLabel(names), QStringLiteral("Ostatní výdaje"));
-    QCOMPARE(t.allocationDescription(names), QString());
-    QCOMPARE(t.amountIn("other").toString(), QStringLiteral("-10"));
+    QCOMPARE(MovementAllocation::categoryLabel(t, names), QStringLiteral("Ostatní výdaje"));
+    QCOMPARE(MovementAllocation::allocationDescription(t, names), QString());
+    QCOMPARE(MovementAllocation::amountIn(t, "other").toString(), QStringLiteral("-10"));
     t.categoryID = QStringLiteral("deleted");
-    QCOMPARE(t.categoryLabel(names), QStringLiteral("Nedostupná kategorie"));
+    QCOMPARE(MovementAllocation::categoryLabel(t, names), QStringLiteral("Nedostupná kategorie"));
     t.categoryID = std::nullopt;
-    QCOMPARE(t.categoryLabel(names), QStringLiteral("Nezařazeno"));
-    QCOMPARE(t.categoryAmounts().first().categoryID, std::nullopt);
-    QCOMPARE(t.amountIn("other").toString(), QStringLiteral("0"));
+    QCOMPARE(MovementAllocation::categoryLabel(t, names), QStringLiteral("Nezařazeno"));
+    QCOMPARE(MovementAllocation::categoryAmounts(t).first().categoryID, std::nullopt);
+    QCOMPARE(MovementAllocation::amountIn(t, "other").toString(), QStringLiteral("0"));
 }
 
-QTEST_APPLESS_MAIN(TstMovementSplit)
+QTEST_APPLESS_MAIN(MovementSplitTest)
 #include "tst_movement_split.moc"

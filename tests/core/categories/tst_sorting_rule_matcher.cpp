@@ -1,10 +1,9 @@
 #include "core/bank/vur_transaction.h"
 #include "core/categories/category_value.h"
-#include "core/categories/sorting_rule.h"
 #include "core/categories/sorting_rule_matcher.h"
-#include "core/categories/vur_category.h"
+#include "support/transaction_builder.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 
@@ -19,13 +18,7 @@ RuleValue rule(const QString &id, RuleField field, const QString &pattern, const
 VurTransaction movement(const char *amount, std::optional<QString> counterpart,
                         std::optional<QString> variableSymbol = std::nullopt)
 {
-    VurTransaction t;
-    t.id = QStringLiteral("1");
-    t.amount = *Decimal::parse(QString::fromLatin1(amount));
-    t.currency = QStringLiteral("CZK");
-    t.counterpart = std::move(counterpart);
-    t.variableSymbol = std::move(variableSymbol);
-    return t;
+    return TransactionBuilder().amount(amount).counterpart(std::move(counterpart)).variableSymbol(std::move(variableSymbol));
 }
 
 const QList<CategoryValue> categories = {
@@ -39,16 +32,15 @@ const QList<CategoryValue> categories = {
 
 Q_DECLARE_METATYPE(VurTransaction)
 
-class TestSortingRuleMatcher : public QObject {
+class SortingRuleMatcherTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void firstMatch_data();
     void firstMatch();
-    void storedRuleRoundTrip();
 };
 
-void TestSortingRuleMatcher::firstMatch_data()
+void SortingRuleMatcherTest::firstMatch_data()
 {
     QTest::addColumn<QList<RuleValue>>("rules");
     QTest::addColumn<VurTransaction>("transaction");
@@ -87,7 +79,7 @@ void TestSortingRuleMatcher::firstMatch_data()
     QTest::newRow("missing category") << QList<RuleValue>{rule("a", m, "hetzner", "gone")} << hetzner << "";
 }
 
-void TestSortingRuleMatcher::firstMatch()
+void SortingRuleMatcherTest::firstMatch()
 {
     QFETCH(QList<RuleValue>, rules);
     QFETCH(VurTransaction, transaction);
@@ -99,28 +91,5 @@ void TestSortingRuleMatcher::firstMatch()
     QCOMPARE(prepared ? prepared->id : QString(), winner);
 }
 
-void TestSortingRuleMatcher::storedRuleRoundTrip()
-{
-    const QString scope = QStringLiteral("6F1C2A34-0000-4000-8000-00000000000A");
-    const RuleValue value = rule("r1", RuleField::variableSymbol, "123", "ads", RuleAmountSign::expense, 4, false);
-    SortingRule stored(value, scope);
-    QCOMPARE(stored.id, scope + QStringLiteral("|r1"));
-    QCOMPARE(stored.fieldRaw, QStringLiteral("variableSymbol"));
-    QCOMPARE(stored.signRaw, QStringLiteral("expense"));
-    QCOMPARE(stored.value(), std::optional<RuleValue>(value));
-    stored.signRaw = QStringLiteral("both");
-    QVERIFY(!stored.value());
-
-    const CategoryValue category{QStringLiteral("expense-ai"), QStringLiteral("AI"), CategoryKind::income, true, 3};
-    const VurCategory scoped(category, scope);
-    QCOMPARE(scoped.id, scope + QStringLiteral("|expense-ai"));
-    QCOMPARE(scoped.kindRaw, QStringLiteral("income"));
-    QCOMPARE(scoped.value(), category);
-    // A legacy row handed to a scope keeps its plain id.
-    VurCategory migrated(category, std::nullopt);
-    migrated.accountScope = scope;
-    QCOMPARE(migrated.value().id, QStringLiteral("expense-ai"));
-}
-
-QTEST_GUILESS_MAIN(TestSortingRuleMatcher)
+QTEST_GUILESS_MAIN(SortingRuleMatcherTest)
 #include "tst_sorting_rule_matcher.moc"

@@ -4,7 +4,7 @@
 #include "core/bank/vur_transaction.h"
 #include "core/forecast/expense_payment_match.h"
 #include "core/forecast/recurring_expense.h"
-#include "core/workspace_settings_error.h"
+#include "foundation/workspace_settings_error.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/prague_calendar.h"

@@ -95,7 +95,7 @@ struct Harness {
 
 } // namespace
 
-class TestCnbClients : public QObject {
+class CnbClientsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void dailyTicketOfASaturday()
@@ -311,5 +311,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCnbClients)
+QTEST_GUILESS_MAIN(CnbClientsTest)
 #include "tst_cnb_clients.moc"

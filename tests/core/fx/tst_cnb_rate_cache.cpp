@@ -157,7 +157,7 @@ QList<Instant> pastDays(const QString &first, int count)
 
 } // namespace
 
-class TestCnbRateCache : public QObject {
+class CnbRateCacheTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void loadCheck_data()
@@ -537,5 +537,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCnbRateCache)
+QTEST_GUILESS_MAIN(CnbRateCacheTest)
 #include "tst_cnb_rate_cache.moc"

@@ -49,7 +49,7 @@ QByteArray yearText(const QByteArrayList &lines)
 
 } // namespace
 
-class TestCnbTickets : public QObject {
+class CnbTicketsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void dailyFixtureReadsEveryRow()
@@ -394,5 +394,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCnbTickets)
+QTEST_GUILESS_MAIN(CnbTicketsTest)
 #include "tst_cnb_tickets.moc"

@@ -1,7 +1,7 @@
-#include "history_test_data.h"
+#include "support/history_test_data.h"
 
-#include "core/categories/sorting_rule.h"
-#include "core/categories/vur_category.h"
+#include "core/history/sorting_rule.h"
+#include "core/history/vur_category.h"
 #include "core/history/vur_history_store.h"
 #include "core/tax/reserve_month.h"
 #include "core/tax/tax_reserve_entry.h"
@@ -9,7 +9,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 
 using namespace zorvik;
 using namespace zorvik::testdata;
@@ -51,7 +52,7 @@ void fillTwoAccounts(VurHistoryStore &store)
 
 } // namespace
 
-class TestAccountPartitions : public QObject {
+class AccountPartitionsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -74,7 +75,7 @@ private:
     QString nextFile() { return m_folder.at(QStringLiteral("history-%1.sqlite").arg(++m_files)); }
 };
 
-void TestAccountPartitions::activationSeedsDefaultsOnce()
+void AccountPartitionsTest::activationSeedsDefaultsOnce()
 {
     const QString path = nextFile();
     {
@@ -97,7 +98,7 @@ void TestAccountPartitions::activationSeedsDefaultsOnce()
     QVERIFY(!store.selection().selectedAccountKey);
 }
 
-void TestAccountPartitions::activationWithoutScopeShowsNothing()
+void AccountPartitionsTest::activationWithoutScopeShowsNothing()
 {
     VurHistoryStore store(false, nextFile(), true);
     store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
@@ -112,7 +113,7 @@ void TestAccountPartitions::activationWithoutScopeShowsNothing()
     QCOMPARE(contents(store), before); // nothing seeded, no flag touched
 }
 
-void TestAccountPartitions::activationKeepsSelectionWhenSeedingFails()
+void AccountPartitionsTest::activationKeepsSelectionWhenSeedingFails()
 {
     VurHistoryStore store(false, nextFile());
     {
@@ -130,7 +131,7 @@ void TestAccountPartitions::activationKeepsSelectionWhenSeedingFails()
     QVERIFY(store.database().allCategories().isEmpty());
 }
 
-void TestAccountPartitions::legacyHandOverIsIdempotent()
+void AccountPartitionsTest::legacyHandOverIsIdempotent()
 {
     VurHistoryStore store(false, nextFile(), true);
     store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
@@ -157,7 +158,7 @@ void TestAccountPartitions::legacyHandOverIsIdempotent()
     QCOMPARE(h.rules.size(), 1);
 }
 
-void TestAccountPartitions::legacyHandOverTakesOnlyTheNamedBankAccount()
+void AccountPartitionsTest::legacyHandOverTakesOnlyTheNamedBankAccount()
 {
     VurHistoryStore store(false, nextFile(), true);
     store.upsert(statement({}, account(QStringLiteral("1"))), Instant(0), std::nullopt);
@@ -180,7 +181,7 @@ void TestAccountPartitions::legacyHandOverTakesOnlyTheNamedBankAccount()
         QCOMPARE(meta.accountScope, meta.accountKey == key1 ? std::optional<QString>(scopeA) : std::nullopt);
 }
 
-void TestAccountPartitions::migratedCategoryIsNotSeededTwice()
+void AccountPartitionsTest::migratedCategoryIsNotSeededTwice()
 {
     VurHistoryStore store(false, nextFile());
     store.write([&] {
@@ -200,7 +201,7 @@ void TestAccountPartitions::migratedCategoryIsNotSeededTwice()
                                           CategoryKind::expense, true, 3}));
 }
 
-void TestAccountPartitions::clearErasesHistoryButKeepsCategories()
+void AccountPartitionsTest::clearErasesHistoryButKeepsCategories()
 {
     VurHistoryStore store(false, nextFile());
     fillTwoAccounts(store);
@@ -216,7 +217,7 @@ void TestAccountPartitions::clearErasesHistoryButKeepsCategories()
     QVERIFY(!store.read().account);
 }
 
-void TestAccountPartitions::clearingOneAccountLeavesTheOthers()
+void AccountPartitionsTest::clearingOneAccountLeavesTheOthers()
 {
     const QString path = nextFile();
     VurHistoryStore store(false, path);
@@ -251,7 +252,7 @@ void TestAccountPartitions::clearingOneAccountLeavesTheOthers()
     QCOMPARE(reopened.read().reserves.size(), 1);
 }
 
-void TestAccountPartitions::clearingAnAccountWithoutHistory()
+void AccountPartitionsTest::clearingAnAccountWithoutHistory()
 {
     VurHistoryStore store(false, nextFile());
     fillTwoAccounts(store);
@@ -264,7 +265,7 @@ void TestAccountPartitions::clearingAnAccountWithoutHistory()
     QCOMPARE(contents(store), expected);
 }
 
-void TestAccountPartitions::failedClearLeavesEverything()
+void AccountPartitionsTest::failedClearLeavesEverything()
 {
     VurHistoryStore store(false, nextFile());
     fillTwoAccounts(store);
@@ -289,5 +290,5 @@ void TestAccountPartitions::failedClearLeavesEverything()
     }
 }
 
-QTEST_GUILESS_MAIN(TestAccountPartitions)
+QTEST_GUILESS_MAIN(AccountPartitionsTest)
 #include "tst_account_partitions.moc"

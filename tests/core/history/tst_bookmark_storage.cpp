@@ -2,7 +2,7 @@
 #include "core/history/keychain_bookmark_storage.h"
 #include "platform/memory_secret_store.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 
@@ -55,7 +55,7 @@ bool keychainUnavailable(Body body)
 
 } // namespace
 
-class TestBookmarkStorage : public QObject {
+class BookmarkStorageTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -70,7 +70,7 @@ private Q_SLOTS:
     void memoryStorage();
 };
 
-void TestBookmarkStorage::itemNameIsLowerCaseAndPerAccount()
+void BookmarkStorageTest::itemNameIsLowerCaseAndPerAccount()
 {
     MemorySecretStore keychain;
     KeychainBookmarkStorage a(keychain, accountA);
@@ -85,7 +85,7 @@ void TestBookmarkStorage::itemNameIsLowerCaseAndPerAccount()
     QCOMPARE(a.load(), binding(QStringLiteral("R1")));
 }
 
-void TestBookmarkStorage::saveCreatesThenReplaces()
+void BookmarkStorageTest::saveCreatesThenReplaces()
 {
     MemorySecretStore keychain;
     KeychainBookmarkStorage storage(keychain, accountA);
@@ -101,7 +101,7 @@ void TestBookmarkStorage::saveCreatesThenReplaces()
     QCOMPARE(storage.load(), binding(QStringLiteral("R2")));
 }
 
-void TestBookmarkStorage::missingItemIsNoBinding()
+void BookmarkStorageTest::missingItemIsNoBinding()
 {
     MemorySecretStore keychain;
     KeychainBookmarkStorage storage(keychain, accountA);
@@ -111,7 +111,7 @@ void TestBookmarkStorage::missingItemIsNoBinding()
     QCOMPARE(storage.load(), std::nullopt);
 }
 
-void TestBookmarkStorage::unreadableItemIsNoBinding_data()
+void BookmarkStorageTest::unreadableItemIsNoBinding_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("readable");
@@ -122,7 +122,7 @@ void TestBookmarkStorage::unreadableItemIsNoBinding_data()
     QTest::newRow("an array") << QByteArray(R"(["f","k","R"])") << false;
 }
 
-void TestBookmarkStorage::unreadableItemIsNoBinding()
+void BookmarkStorageTest::unreadableItemIsNoBinding()
 {
     QFETCH(QByteArray, data);
     QFETCH(bool, readable);
@@ -134,7 +134,7 @@ void TestBookmarkStorage::unreadableItemIsNoBinding()
     QCOMPARE(storage.load(), binding(QStringLiteral("R9")));
 }
 
-void TestBookmarkStorage::addRacingAnotherWriter()
+void BookmarkStorageTest::addRacingAnotherWriter()
 {
     RacingSecretStore keychain;
     KeychainBookmarkStorage storage(keychain, accountA);
@@ -147,7 +147,7 @@ void TestBookmarkStorage::addRacingAnotherWriter()
     QVERIFY(keychainUnavailable([&] { refused.save(binding(QStringLiteral("R1"))); }));
 }
 
-void TestBookmarkStorage::keychainFailures_data()
+void BookmarkStorageTest::keychainFailures_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::newRow("load") << "load";
@@ -156,7 +156,7 @@ void TestBookmarkStorage::keychainFailures_data()
     QTest::newRow("remove") << "remove";
 }
 
-void TestBookmarkStorage::keychainFailures()
+void BookmarkStorageTest::keychainFailures()
 {
     QFETCH(QString, operation);
     MemorySecretStore keychain;
@@ -178,7 +178,7 @@ void TestBookmarkStorage::keychainFailures()
     QCOMPARE(keychain.item(KeychainBookmarkStorage::service, storage.accountName()), before);
 }
 
-void TestBookmarkStorage::memoryStorage()
+void BookmarkStorageTest::memoryStorage()
 {
     auto shared = std::make_shared<MemoryVurBookmarkStorage>();
     std::shared_ptr<VurBookmarkStorage> other = shared;
@@ -189,5 +189,5 @@ void TestBookmarkStorage::memoryStorage()
     QCOMPARE(shared->load(), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(TestBookmarkStorage)
+QTEST_GUILESS_MAIN(BookmarkStorageTest)
 #include "tst_bookmark_storage.moc"

@@ -1,13 +1,14 @@
-#include "history_test_data.h"
+#include "support/history_test_data.h"
 
 #include "core/categories/categorization_error.h"
-#include "core/categories/movement_split_error.h"
+#include "core/bank/movement_split_error.h"
 #include "core/history/vur_history_store.h"
 #include "support/temp_folder.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 #include <memory>
 
 using namespace zorvik;
@@ -43,7 +44,7 @@ QList<VurTransaction> fourMovements()
 
 } // namespace
 
-class TestCategoryAssignment : public QObject {
+class CategoryAssignmentTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -80,7 +81,7 @@ private:
     std::unique_ptr<VurHistoryStore> m_store;
 };
 
-void TestCategoryAssignment::init()
+void CategoryAssignmentTest::init()
 {
     m_store = std::make_unique<VurHistoryStore>(false, m_folder.at(QStringLiteral("h%1.sqlite").arg(++m_files)));
     m_store->activate(ownerA, std::nullopt);
@@ -88,7 +89,7 @@ void TestCategoryAssignment::init()
     m_store->upsert(statement(fourMovements()), Instant(0), std::nullopt);
 }
 
-VurTransaction TestCategoryAssignment::shown(const QString &id)
+VurTransaction CategoryAssignmentTest::shown(const QString &id)
 {
     for (const VurTransaction &t : m_store->read().transactions) {
         if (t.id == id)
@@ -97,7 +98,7 @@ VurTransaction TestCategoryAssignment::shown(const QString &id)
     return {};
 }
 
-void TestCategoryAssignment::scopeToken()
+void CategoryAssignmentTest::scopeToken()
 {
     const QString key = VurHistoryStore::accountKey(account());
     QCOMPARE(m_store->splitScope(), scopeA + QLatin1Char('|') + key);
@@ -109,7 +110,7 @@ void TestCategoryAssignment::scopeToken()
     QCOMPARE(legacy.splitScope(), QStringLiteral("legacy|") + key);
 }
 
-void TestCategoryAssignment::assignCategory_data()
+void CategoryAssignmentTest::assignCategory_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("category"); // empty: none
@@ -127,7 +128,7 @@ void TestCategoryAssignment::assignCategory_data()
     QTest::newRow("missing movement") << "9" << hosting << true << "missingTransaction" << "";
 }
 
-void TestCategoryAssignment::assignCategory()
+void CategoryAssignmentTest::assignCategory()
 {
     QFETCH(QString, id);
     QFETCH(QString, category);
@@ -150,7 +151,7 @@ void TestCategoryAssignment::assignCategory()
              after);
 }
 
-void TestCategoryAssignment::manualWithoutCategoryStaysUnsorted()
+void CategoryAssignmentTest::manualWithoutCategoryStaysUnsorted()
 {
     m_store->assignCategory(QStringLiteral("1"), std::nullopt, true);
     QCOMPARE(assignment(QStringLiteral("1")), (Assignment{std::nullopt, true, std::nullopt}));
@@ -163,7 +164,7 @@ void TestCategoryAssignment::manualWithoutCategoryStaysUnsorted()
              QStringLiteral("missingTransaction"));
 }
 
-void TestCategoryAssignment::splitMovementRefusesAssignment()
+void CategoryAssignmentTest::splitMovementRefusesAssignment()
 {
     m_store->saveSplit(split("-100", {{ads, "60"}, {hosting, "40"}}), shown(QStringLiteral("1")), *m_store->splitScope());
     const Assignment before = assignment(QStringLiteral("1"));
@@ -178,7 +179,7 @@ void TestCategoryAssignment::splitMovementRefusesAssignment()
     QCOMPARE(assignment(QStringLiteral("1")).categoryID, software);
 }
 
-void TestCategoryAssignment::saveSplitRefusals_data()
+void CategoryAssignmentTest::saveSplitRefusals_data()
 {
     QTest::addColumn<QString>("change"); // what happens between opening the editor and saving
     QTest::addColumn<QString>("amount");
@@ -192,7 +193,7 @@ void TestCategoryAssignment::saveSplitRefusals_data()
     QTest::newRow("new use of an archived category") << "archive" << "-100" << "CZK" << "category";
 }
 
-void TestCategoryAssignment::saveSplitRefusals()
+void CategoryAssignmentTest::saveSplitRefusals()
 {
     QFETCH(QString, change);
     QFETCH(QString, amount);
@@ -218,7 +219,7 @@ void TestCategoryAssignment::saveSplitRefusals()
         QCOMPARE(m_store->database().allTransactions(), before);
 }
 
-void TestCategoryAssignment::splitMayKeepAnArchivedCategory()
+void CategoryAssignmentTest::splitMayKeepAnArchivedCategory()
 {
     const QString token = *m_store->splitScope();
     m_store->saveSplit(split("-100", {{ads, "60"}, {hosting, "40"}}), shown(QStringLiteral("1")), token);
@@ -236,7 +237,7 @@ void TestCategoryAssignment::splitMayKeepAnArchivedCategory()
              QStringLiteral("invalid"));
 }
 
-void TestCategoryAssignment::removingASplitKeepsTheCategory()
+void CategoryAssignmentTest::removingASplitKeepsTheCategory()
 {
     const QString token = *m_store->splitScope();
     const Assignment before = assignment(QStringLiteral("1"));
@@ -248,7 +249,7 @@ void TestCategoryAssignment::removingASplitKeepsTheCategory()
     QCOMPARE(CategoryBatch::assignment(after), before);
 }
 
-void TestCategoryAssignment::batchAppliesRightAfterItsPreview()
+void CategoryAssignmentTest::batchAppliesRightAfterItsPreview()
 {
     const CategoryBatch batch = m_store->previewCategoryBatch({QStringLiteral("1"), QStringLiteral("4")}, software);
     QCOMPARE(batch.scope, *m_store->splitScope());
@@ -267,7 +268,7 @@ void TestCategoryAssignment::batchAppliesRightAfterItsPreview()
     QCOMPARE(reversal.changes.first().after, batch.changes.first().before);
 }
 
-void TestCategoryAssignment::batchOnAChangedViewIsStale_data()
+void CategoryAssignmentTest::batchOnAChangedViewIsStale_data()
 {
     QTest::addColumn<QString>("change");
     QTest::newRow("new movement") << "sync";
@@ -278,7 +279,7 @@ void TestCategoryAssignment::batchOnAChangedViewIsStale_data()
     QTest::newRow("movement split") << "split";
 }
 
-void TestCategoryAssignment::batchOnAChangedViewIsStale()
+void CategoryAssignmentTest::batchOnAChangedViewIsStale()
 {
     QFETCH(QString, change);
     const CategoryBatch batch = m_store->previewCategoryBatch({QStringLiteral("1"), QStringLiteral("4")}, software);
@@ -302,7 +303,7 @@ void TestCategoryAssignment::batchOnAChangedViewIsStale()
     QCOMPARE(m_store->database().allTransactions(), before);
 }
 
-void TestCategoryAssignment::undoAndRedoRestoreExactly()
+void CategoryAssignmentTest::undoAndRedoRestoreExactly()
 {
     m_store->assignCategory(QStringLiteral("4"), hosting, true);
     const StoredVurHistory original = m_store->read();
@@ -323,7 +324,7 @@ void TestCategoryAssignment::undoAndRedoRestoreExactly()
     QCOMPARE(m_store->read(), original);
 }
 
-void TestCategoryAssignment::undoAfterNewMovementsAndArchiving()
+void CategoryAssignmentTest::undoAfterNewMovementsAndArchiving()
 {
     m_store->assignCategory(QStringLiteral("4"), hosting, true);
     const CategoryBatch undo = m_store->applyCategoryBatch(
@@ -342,7 +343,7 @@ void TestCategoryAssignment::undoAfterNewMovementsAndArchiving()
     QCOMPARE(outcome([&] { m_store->applyCategoryBatch(second); }), QStringLiteral("stale"));
 }
 
-void TestCategoryAssignment::emptyBatch()
+void CategoryAssignmentTest::emptyBatch()
 {
     m_store->assignCategory(QStringLiteral("4"), hosting, true);
     const CategoryBatch batch = m_store->previewCategoryBatch({QStringLiteral("4")}, hosting);
@@ -353,7 +354,7 @@ void TestCategoryAssignment::emptyBatch()
     QVERIFY(reversal.changes.isEmpty());
 }
 
-void TestCategoryAssignment::applyRefusesUnfittingTargets_data()
+void CategoryAssignmentTest::applyRefusesUnfittingTargets_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("reversal");
@@ -365,7 +366,7 @@ void TestCategoryAssignment::applyRefusesUnfittingTargets_data()
     QTest::newRow("missing") << "nope" << true << "invalidCategory";
 }
 
-void TestCategoryAssignment::applyRefusesUnfittingTargets()
+void CategoryAssignmentTest::applyRefusesUnfittingTargets()
 {
     QFETCH(QString, target);
     QFETCH(bool, reversal);
@@ -380,7 +381,7 @@ void TestCategoryAssignment::applyRefusesUnfittingTargets()
         QCOMPARE(m_store->database().allTransactions(), before);
 }
 
-void TestCategoryAssignment::failedBatchWriteLeavesNothing()
+void CategoryAssignmentTest::failedBatchWriteLeavesNothing()
 {
     CategoryBatch batch = m_store->previewCategoryBatch({QStringLiteral("1"), QStringLiteral("4")}, software);
     CategoryBatch twice = batch;
@@ -397,7 +398,7 @@ void TestCategoryAssignment::failedBatchWriteLeavesNothing()
     QCOMPARE(m_store->database().allTransactions(), before);
 }
 
-void TestCategoryAssignment::previewsNeedABankAccount()
+void CategoryAssignmentTest::previewsNeedABankAccount()
 {
     m_store->activate(ownerB, std::nullopt);
     QCOMPARE(outcome([&] { m_store->previewCategoryBatch({QStringLiteral("1")}, std::nullopt); }),
@@ -407,5 +408,5 @@ void TestCategoryAssignment::previewsNeedABankAccount()
     QCOMPARE(outcome([&] { m_store->applyCategoryBatch(batch); }), QStringLiteral("stale"));
 }
 
-QTEST_GUILESS_MAIN(TestCategoryAssignment)
+QTEST_GUILESS_MAIN(CategoryAssignmentTest)
 #include "tst_category_assignment.moc"

@@ -1,8 +1,8 @@
-#include "history_test_data.h"
+#include "support/history_test_data.h"
 
 #include "core/categories/categorization_error.h"
-#include "core/categories/sorting_rule.h"
-#include "core/categories/vur_category.h"
+#include "core/history/sorting_rule.h"
+#include "core/history/vur_category.h"
 #include "core/history/vur_history_store.h"
 #include "core/tax/manual_reserve_input.h"
 #include "core/tax/reserve_month.h"
@@ -11,7 +11,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 #include <memory>
 
 using namespace zorvik;
@@ -43,7 +44,7 @@ void insertRule(VurHistoryStore &store, const QString &id, int priority)
 
 } // namespace
 
-class TestCategoryStorage : public QObject {
+class CategoryStorageTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void init();
     void cleanup() { m_store.reset(); }
 
+    void storedRuleRoundTrip();
     void duplicateNames_data();
     void duplicateNames();
     void nameRules_data();
@@ -76,13 +78,13 @@ private:
     std::unique_ptr<VurHistoryStore> m_store;
 };
 
-void TestCategoryStorage::init()
+void CategoryStorageTest::init()
 {
     m_store = std::make_unique<VurHistoryStore>(false, m_folder.at(QStringLiteral("h%1.sqlite").arg(++m_files)));
     m_store->activate(ownerA, std::nullopt);
 }
 
-void TestCategoryStorage::duplicateNames_data()
+void CategoryStorageTest::duplicateNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("income");
@@ -99,7 +101,7 @@ void TestCategoryStorage::duplicateNames_data()
     QTest::newRow("rename onto another") << "software" << false << "expense-ads" << "duplicateName";
 }
 
-void TestCategoryStorage::duplicateNames()
+void CategoryStorageTest::duplicateNames()
 {
     QFETCH(QString, name);
     QFETCH(bool, income);
@@ -119,7 +121,7 @@ void TestCategoryStorage::duplicateNames()
         QCOMPARE(m_store->categoryValues().size(), before.size() + 1);
 }
 
-void TestCategoryStorage::nameRules_data()
+void CategoryStorageTest::nameRules_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
@@ -132,7 +134,7 @@ void TestCategoryStorage::nameRules_data()
     QTest::newRow("token run") << QStringLiteral("a ") + QString(64, QLatin1Char('A')) << "invalidName";
 }
 
-void TestCategoryStorage::nameRules()
+void CategoryStorageTest::nameRules()
 {
     QFETCH(QString, name);
     QFETCH(QString, expected);
@@ -141,7 +143,7 @@ void TestCategoryStorage::nameRules()
     QCOMPARE(m_store->categoryValues().size(), before.size() + (expected == QLatin1String("ok") ? 1 : 0));
 }
 
-void TestCategoryStorage::renameKeepsKindPositionAndFlag()
+void CategoryStorageTest::renameKeepsKindPositionAndFlag()
 {
     m_store->setCategoryArchived(QStringLiteral("expense-ads"), true);
     QCOMPARE(m_store->saveCategory(QStringLiteral("expense-ads"), QStringLiteral(" Inzerce "), CategoryKind::expense),
@@ -154,7 +156,7 @@ void TestCategoryStorage::renameKeepsKindPositionAndFlag()
     QCOMPARE(category(*m_store, QStringLiteral("expense-ads"))->name, QStringLiteral("Inzerce"));
 }
 
-void TestCategoryStorage::newCategoriesGoLast()
+void CategoryStorageTest::newCategoriesGoLast()
 {
     // An emptied scope starts again at 0; gaps and archived categories count.
     m_store->clear(ownerA);
@@ -172,7 +174,7 @@ void TestCategoryStorage::newCategoriesGoLast()
              (CategoryValue{id, QStringLiteral("Další"), CategoryKind::expense, false, 8}));
 }
 
-void TestCategoryStorage::archiving()
+void CategoryStorageTest::archiving()
 {
     m_store->setCategoryArchived(QStringLiteral("income-apple"), true);
     QVERIFY(category(*m_store, QStringLiteral("income-apple"))->isArchived);
@@ -182,7 +184,7 @@ void TestCategoryStorage::archiving()
              QStringLiteral("unavailableCategory"));
 }
 
-void TestCategoryStorage::scopedWithoutAccount()
+void CategoryStorageTest::scopedWithoutAccount()
 {
     m_store->saveRule(rule(QStringLiteral("r")));
     m_store->activate(std::nullopt, std::nullopt);
@@ -196,7 +198,7 @@ void TestCategoryStorage::scopedWithoutAccount()
     QCOMPARE(m_store->database().allRules().size(), 1);
 }
 
-void TestCategoryStorage::ruleValidation_data()
+void CategoryStorageTest::ruleValidation_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("categoryID");
@@ -222,7 +224,7 @@ void TestCategoryStorage::ruleValidation_data()
     QTest::newRow("missing category") << "x" << "expense-nope" << any << "invalidRule";
 }
 
-void TestCategoryStorage::ruleValidation()
+void CategoryStorageTest::ruleValidation()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, categoryID);
@@ -237,7 +239,7 @@ void TestCategoryStorage::ruleValidation()
         QCOMPARE(rules.first().pattern, trimmedText(pattern));
 }
 
-void TestCategoryStorage::rulePriorities()
+void CategoryStorageTest::rulePriorities()
 {
     insertRule(*m_store, QStringLiteral("a"), 0);
     insertRule(*m_store, QStringLiteral("b"), 3);
@@ -259,7 +261,7 @@ void TestCategoryStorage::rulePriorities()
     QCOMPARE(m_store->database().allRules().at(1).id, scopeA + QStringLiteral("|b"));
 }
 
-void TestCategoryStorage::moveRule_data()
+void CategoryStorageTest::moveRule_data()
 {
     QTest::addColumn<QList<int>>("priorities"); // of rules a, b, c
     QTest::addColumn<QString>("id");
@@ -275,7 +277,7 @@ void TestCategoryStorage::moveRule_data()
     QTest::newRow("gaps closed") << QList<int>{3, 7, 20} << "b" << -1 << QStringList{"b:0", "a:1", "c:2"};
 }
 
-void TestCategoryStorage::moveRule()
+void CategoryStorageTest::moveRule()
 {
     QFETCH(QList<int>, priorities);
     QFETCH(QString, id);
@@ -289,7 +291,7 @@ void TestCategoryStorage::moveRule()
     QCOMPARE(ruleOrder(*m_store), expected);
 }
 
-void TestCategoryStorage::deleteRuleLeavesGaps()
+void CategoryStorageTest::deleteRuleLeavesGaps()
 {
     insertRule(*m_store, QStringLiteral("a"), 0);
     insertRule(*m_store, QStringLiteral("b"), 1);
@@ -299,7 +301,7 @@ void TestCategoryStorage::deleteRuleLeavesGaps()
     QCOMPARE(ruleOrder(*m_store), (QStringList{"a:0", "c:2"}));
 }
 
-void TestCategoryStorage::failedWriteChangesNothing()
+void CategoryStorageTest::failedWriteChangesNothing()
 {
     insertRule(*m_store, QStringLiteral("a"), 0);
     insertRule(*m_store, QStringLiteral("b"), 1);
@@ -313,7 +315,7 @@ void TestCategoryStorage::failedWriteChangesNothing()
     QCOMPARE(ruleOrder(*m_store), (QStringList{"a:0", "b:1", "c:2"}));
 }
 
-void TestCategoryStorage::manualReserves_data()
+void CategoryStorageTest::manualReserves_data()
 {
     QTest::addColumn<bool>("existing");
     QTest::addColumn<QString>("amount");
@@ -327,7 +329,7 @@ void TestCategoryStorage::manualReserves_data()
     QTest::newRow("negative") << true << "-1" << "invalidAmount";
 }
 
-void TestCategoryStorage::manualReserves()
+void CategoryStorageTest::manualReserves()
 {
     QFETCH(bool, existing);
     QFETCH(QString, amount);
@@ -356,12 +358,36 @@ void TestCategoryStorage::manualReserves()
     }
 }
 
-void TestCategoryStorage::reserveNeedsABankAccount()
+void CategoryStorageTest::reserveNeedsABankAccount()
 {
     QCOMPARE(outcome([&] { m_store->saveManualReserve(ReserveMonth(day(2026, 3, 1)), dec("1")); }),
              QStringLiteral("unreadable"));
     QVERIFY(m_store->database().allReserves().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestCategoryStorage)
+void CategoryStorageTest::storedRuleRoundTrip()
+{
+    const QString scope = scopeA;
+    const RuleValue value{QStringLiteral("r1"), RuleField::variableSymbol, QStringLiteral("123"), RuleAmountSign::expense,
+                          QStringLiteral("ads"), 4, false};
+    SortingRule stored(value, scope);
+    QCOMPARE(stored.id, scope + QStringLiteral("|r1"));
+    QCOMPARE(stored.fieldRaw, QStringLiteral("variableSymbol"));
+    QCOMPARE(stored.signRaw, QStringLiteral("expense"));
+    QCOMPARE(stored.value(), std::optional<RuleValue>(value));
+    stored.signRaw = QStringLiteral("both");
+    QVERIFY(!stored.value());
+
+    const CategoryValue category{QStringLiteral("expense-ai"), QStringLiteral("AI"), CategoryKind::income, true, 3};
+    const VurCategory scoped(category, scope);
+    QCOMPARE(scoped.id, scope + QStringLiteral("|expense-ai"));
+    QCOMPARE(scoped.kindRaw, QStringLiteral("income"));
+    QCOMPARE(scoped.value(), category);
+    // A legacy row handed to a scope keeps its plain id.
+    VurCategory migrated(category, std::nullopt);
+    migrated.accountScope = scope;
+    QCOMPARE(migrated.value().id, QStringLiteral("expense-ai"));
+}
+
+QTEST_GUILESS_MAIN(CategoryStorageTest)
 #include "tst_category_storage.moc"

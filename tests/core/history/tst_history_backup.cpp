@@ -1,7 +1,7 @@
-#include "history_test_data.h"
+#include "support/history_test_data.h"
 
-#include "core/categories/sorting_rule.h"
-#include "core/categories/vur_category.h"
+#include "core/history/sorting_rule.h"
+#include "core/history/vur_category.h"
 #include "core/history/vur_history_store.h"
 #include "core/tax/reserve_month.h"
 #include "core/tax/tax_reserve_entry.h"
@@ -214,7 +214,7 @@ enum class Failure {
 
 Q_DECLARE_METATYPE(Failure)
 
-class TestHistoryBackup : public QObject {
+class HistoryBackupTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -255,7 +255,7 @@ private:
     QString nextFile() { return m_folder.at(QStringLiteral("history-%1.sqlite").arg(++m_files)); }
 };
 
-void TestHistoryBackup::backupHistoryReadsAnyAccount_data()
+void HistoryBackupTest::backupHistoryReadsAnyAccount_data()
 {
     QTest::addColumn<QString>("scope");
     QTest::addColumn<QString>("key");
@@ -268,7 +268,7 @@ void TestHistoryBackup::backupHistoryReadsAnyAccount_data()
     QTest::newRow("scope without history") << scopeC << QString() << QString() << 0 << 1;
 }
 
-void TestHistoryBackup::backupHistoryReadsAnyAccount()
+void HistoryBackupTest::backupHistoryReadsAnyAccount()
 {
     QFETCH(QString, scope);
     QFETCH(QString, key);
@@ -303,7 +303,7 @@ void TestHistoryBackup::backupHistoryReadsAnyAccount()
     QCOMPARE(contents(store), before);
 }
 
-void TestHistoryBackup::backupHistoryKeepsSelectionWhenReadFails()
+void HistoryBackupTest::backupHistoryKeepsSelectionWhenReadFails()
 {
     VurHistoryStore store(false, nextFile());
     store.activate(ownerB, std::nullopt);
@@ -321,12 +321,12 @@ void TestHistoryBackup::backupHistoryKeepsSelectionWhenReadFails()
     QVERIFY(!store.read().account);
 }
 
-void TestHistoryBackup::emptyPlanOnlyFinalizes_data()
+void HistoryBackupTest::emptyPlanOnlyFinalizes_data()
 {
     addPolicyRows();
 }
 
-void TestHistoryBackup::emptyPlanOnlyFinalizes()
+void HistoryBackupTest::emptyPlanOnlyFinalizes()
 {
     QFETCH(ConflictPolicy, policy);
     VurHistoryStore store(false, nextFile());
@@ -343,7 +343,7 @@ void TestHistoryBackup::emptyPlanOnlyFinalizes()
     QCOMPARE(store.selection(), selection);
 }
 
-void TestHistoryBackup::callbacksRunBetweenCategoriesAndBankData()
+void HistoryBackupTest::callbacksRunBetweenCategoriesAndBankData()
 {
     VurHistoryStore store(false, nextFile());
     Restore restore;
@@ -377,7 +377,7 @@ void TestHistoryBackup::callbacksRunBetweenCategoriesAndBankData()
     QCOMPARE(restore.maps.first(), (VurHistoryStore::CategoryMap{{QStringLiteral("cat-B"), QStringLiteral("cat-B")}}));
 }
 
-void TestHistoryBackup::accountWithoutBankData_data()
+void HistoryBackupTest::accountWithoutBankData_data()
 {
     QTest::addColumn<bool>("hasBankAccount");
     QTest::addColumn<bool>("hasLastSuccess");
@@ -385,7 +385,7 @@ void TestHistoryBackup::accountWithoutBankData_data()
     QTest::newRow("no last success") << true << false;
 }
 
-void TestHistoryBackup::accountWithoutBankData()
+void HistoryBackupTest::accountWithoutBankData()
 {
     QFETCH(bool, hasBankAccount);
     QFETCH(bool, hasLastSuccess);
@@ -414,7 +414,7 @@ void TestHistoryBackup::accountWithoutBankData()
     QCOMPARE(after, expected);
 }
 
-void TestHistoryBackup::failureLeavesNothing_data()
+void HistoryBackupTest::failureLeavesNothing_data()
 {
     QTest::addColumn<Failure>("failure");
     QTest::addColumn<QString>("error");
@@ -431,7 +431,7 @@ void TestHistoryBackup::failureLeavesNothing_data()
     QTest::newRow("callback's reserve error") << Failure::reserveError << QStringLiteral("invalidAmount");
 }
 
-void TestHistoryBackup::failureLeavesNothing()
+void HistoryBackupTest::failureLeavesNothing()
 {
     QFETCH(Failure, failure);
     QFETCH(QString, error);
@@ -495,7 +495,7 @@ void TestHistoryBackup::failureLeavesNothing()
     QCOMPARE(contents(store), before);
 }
 
-void TestHistoryBackup::categoryMatching_data()
+void HistoryBackupTest::categoryMatching_data()
 {
     QTest::addColumn<ConflictPolicy>("policy");
     QTest::addColumn<QList<CategoryValue>>("local");
@@ -529,7 +529,7 @@ void TestHistoryBackup::categoryMatching_data()
         << QStringLiteral("c9");
 }
 
-void TestHistoryBackup::categoryMatching()
+void HistoryBackupTest::categoryMatching()
 {
     QFETCH(ConflictPolicy, policy);
     QFETCH(QList<CategoryValue>, local);
@@ -550,7 +550,7 @@ void TestHistoryBackup::categoryMatching()
     QCOMPARE(restore.maps.first().value(backup.id), mappedTo);
 }
 
-void TestHistoryBackup::foldedNameMergesAndRemaps_data()
+void HistoryBackupTest::foldedNameMergesAndRemaps_data()
 {
     QTest::addColumn<ConflictPolicy>("policy");
     QTest::addColumn<CategoryValue>("expectedLocal");
@@ -563,7 +563,7 @@ void TestHistoryBackup::foldedNameMergesAndRemaps_data()
     QTest::newRow("useBackup: flag and position, not the name") << ConflictPolicy::useBackup << taken;
 }
 
-void TestHistoryBackup::foldedNameMergesAndRemaps()
+void HistoryBackupTest::foldedNameMergesAndRemaps()
 {
     QFETCH(ConflictPolicy, policy);
     QFETCH(CategoryValue, expectedLocal);
@@ -588,7 +588,7 @@ void TestHistoryBackup::foldedNameMergesAndRemaps()
     QCOMPARE(restored.split, split("-100", {{QStringLiteral("loc-food"), "70"}, {QStringLiteral("expense-ads"), "30"}}));
 }
 
-void TestHistoryBackup::legacyMigratedRowsMatchOnlyByName()
+void HistoryBackupTest::legacyMigratedRowsMatchOnlyByName()
 {
     VurHistoryStore store(false, nextFile());
     addCategory(store, category(QStringLiteral("travel"), QStringLiteral("Cestovné"), CategoryKind::expense, 0), std::nullopt);
@@ -612,7 +612,7 @@ void TestHistoryBackup::legacyMigratedRowsMatchOnlyByName()
     QCOMPARE(rulesOf(store, scopeA).last().categoryID, QStringLiteral("travel"));
 }
 
-void TestHistoryBackup::positionsAndPrioritiesTakenOrAppended_data()
+void HistoryBackupTest::positionsAndPrioritiesTakenOrAppended_data()
 {
     QTest::addColumn<bool>("scopeHasRows");
     QTest::addColumn<QList<int>>("positions");
@@ -623,7 +623,7 @@ void TestHistoryBackup::positionsAndPrioritiesTakenOrAppended_data()
                                                                             << QList{5, 1, 6, 7};
 }
 
-void TestHistoryBackup::positionsAndPrioritiesTakenOrAppended()
+void HistoryBackupTest::positionsAndPrioritiesTakenOrAppended()
 {
     QFETCH(bool, scopeHasRows);
     QFETCH(QList<int>, positions);
@@ -655,12 +655,12 @@ void TestHistoryBackup::positionsAndPrioritiesTakenOrAppended()
     QCOMPARE(storedPriorities, priorities);
 }
 
-void TestHistoryBackup::existingRuleFollowsPolicy_data()
+void HistoryBackupTest::existingRuleFollowsPolicy_data()
 {
     addPolicyRows();
 }
 
-void TestHistoryBackup::existingRuleFollowsPolicy()
+void HistoryBackupTest::existingRuleFollowsPolicy()
 {
     QFETCH(ConflictPolicy, policy);
     VurHistoryStore store(false, nextFile());
@@ -687,12 +687,12 @@ void TestHistoryBackup::existingRuleFollowsPolicy()
     QCOMPARE(rulesOf(store, scopeA), QList{expected});
 }
 
-void TestHistoryBackup::movementsFollowPolicy_data()
+void HistoryBackupTest::movementsFollowPolicy_data()
 {
     addPolicyRows();
 }
 
-void TestHistoryBackup::movementsFollowPolicy()
+void HistoryBackupTest::movementsFollowPolicy()
 {
     QFETCH(ConflictPolicy, policy);
     const bool useBackup = policy == ConflictPolicy::useBackup;
@@ -742,7 +742,7 @@ void TestHistoryBackup::movementsFollowPolicy()
     QCOMPARE(store.database().transactionCount(key), 5);
 }
 
-void TestHistoryBackup::syncRecord_data()
+void HistoryBackupTest::syncRecord_data()
 {
     QTest::addColumn<ConflictPolicy>("policy");
     QTest::addColumn<QString>("localScope"); // "none": no record; "": a legacy record
@@ -769,7 +769,7 @@ void TestHistoryBackup::syncRecord_data()
         << ConflictPolicy::keepLocal << scopeA << june << localSuccess << june << true;
 }
 
-void TestHistoryBackup::syncRecord()
+void HistoryBackupTest::syncRecord()
 {
     QFETCH(ConflictPolicy, policy);
     QFETCH(QString, localScope);
@@ -803,7 +803,7 @@ void TestHistoryBackup::syncRecord()
     QCOMPARE(store.database().allSyncMetas().size(), 1);
 }
 
-void TestHistoryBackup::reservesFollowPolicy_data()
+void HistoryBackupTest::reservesFollowPolicy_data()
 {
     QTest::addColumn<ConflictPolicy>("policy");
     QTest::addColumn<QString>("oddMonthAmount");
@@ -811,7 +811,7 @@ void TestHistoryBackup::reservesFollowPolicy_data()
     QTest::newRow("useBackup") << ConflictPolicy::useBackup << QStringLiteral("7.5");
 }
 
-void TestHistoryBackup::reservesFollowPolicy()
+void HistoryBackupTest::reservesFollowPolicy()
 {
     QFETCH(ConflictPolicy, policy);
     QFETCH(QString, oddMonthAmount);
@@ -838,5 +838,5 @@ void TestHistoryBackup::reservesFollowPolicy()
                                               {QStringLiteral("2026-04"), QStringLiteral("3")}}));
 }
 
-QTEST_GUILESS_MAIN(TestHistoryBackup)
+QTEST_GUILESS_MAIN(HistoryBackupTest)
 #include "tst_history_backup.moc"

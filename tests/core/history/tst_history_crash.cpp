@@ -1,4 +1,4 @@
-#include "history_test_data.h"
+#include "support/history_test_data.h"
 
 #include "core/history/vur_history_store.h"
 
@@ -7,7 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <cstdio>
 
 using namespace zorvik;
@@ -53,14 +53,14 @@ int runChild(const QString &path)
 
 } // namespace
 
-class TestHistoryCrash : public QObject {
+class HistoryCrashTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void killedWriterLeavesOneWholeUpsert();
 };
 
-void TestHistoryCrash::killedWriterLeavesOneWholeUpsert()
+void HistoryCrashTest::killedWriterLeavesOneWholeUpsert()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
@@ -122,7 +122,7 @@ int main(int argc, char **argv)
         return runChild(QString::fromLocal8Bit(argv[2]));
     }
     QCoreApplication app(argc, argv);
-    TestHistoryCrash test;
+    HistoryCrashTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -1,9 +1,9 @@
-#include "history_test_data.h"
+#include "support/history_test_data.h"
 
 #include "core/categories/categorization_error.h"
-#include "core/categories/movement_split.h"
-#include "core/categories/sorting_rule.h"
-#include "core/categories/vur_category.h"
+#include "core/bank/movement_split.h"
+#include "core/history/sorting_rule.h"
+#include "core/history/vur_category.h"
 #include "core/history/vur_history_store.h"
 #include "core/tax/manual_reserve_input.h"
 #include "core/tax/reserve_month.h"
@@ -18,8 +18,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(std::optional<zorvik::Instant>)
@@ -76,7 +77,7 @@ int unixMode(const QString &path)
 
 } // namespace
 
-class TestHistoryStore : public QObject {
+class HistoryStoreTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -106,6 +107,10 @@ private Q_SLOTS:
     void damagedIndexIsRefused();
     void readOrdersNewestFirstWithNumericIDs();
     void readNeverWrites();
+    void unchangedReadsShareTheMovements();
+    void writesOfAnotherConnectionAreRead();
+    void aRolledBackWriteIsNotShown();
+    void driverMustUseTheLinkedSQLite();
     void storedCategoryAndRuleTexts();
     void seedingMatchesDefaultsByID();
     void reservesByMonth();
@@ -136,7 +141,7 @@ private Q_SLOTS:
     void persistenceFailureMidStatementRollsBack();
 };
 
-void TestHistoryStore::newRecordIgnoresIncomingCategorisation()
+void HistoryStoreTest::newRecordIgnoresIncomingCategorisation()
 {
     VurTransaction t = movement(QStringLiteral("123"), "-1500");
     t.categoryID = QStringLiteral("expense-ai");
@@ -154,7 +159,7 @@ void TestHistoryStore::newRecordIgnoresIncomingCategorisation()
     QVERIFY(!h.transactions[0].categoryID && !h.transactions[0].isManualCategory && !h.transactions[0].split);
 }
 
-void TestHistoryStore::updateReplacesBankFieldsOnly()
+void HistoryStoreTest::updateReplacesBankFieldsOnly()
 {
     VurTransaction t = movement(QStringLiteral("1"), "-10");
     t.variableSymbol = QStringLiteral("777");
@@ -181,7 +186,7 @@ void TestHistoryStore::updateReplacesBankFieldsOnly()
     QCOMPARE(r.storageKey, QStringLiteral("K:1"));
 }
 
-void TestHistoryStore::amountsRoundTrip_data()
+void HistoryStoreTest::amountsRoundTrip_data()
 {
     QTest::addColumn<QString>("amount");
     QTest::newRow("negative fraction") << "-1500.5";
@@ -190,7 +195,7 @@ void TestHistoryStore::amountsRoundTrip_data()
     QTest::newRow("small") << "0.000001";
 }
 
-void TestHistoryStore::amountsRoundTrip()
+void HistoryStoreTest::amountsRoundTrip()
 {
     QFETCH(QString, amount);
     VurHistoryStore store(true);
@@ -202,7 +207,7 @@ void TestHistoryStore::amountsRoundTrip()
     QCOMPARE(h.account->closingBalance.toString(), amount);
 }
 
-void TestHistoryStore::unreadableStoredData_data()
+void HistoryStoreTest::unreadableStoredData_data()
 {
     QTest::addColumn<QString>("amountText");
     QTest::addColumn<QByteArray>("splitData");
@@ -218,7 +223,7 @@ void TestHistoryStore::unreadableStoredData_data()
         << true;
 }
 
-void TestHistoryStore::unreadableStoredData()
+void HistoryStoreTest::unreadableStoredData()
 {
     QFETCH(QString, amountText);
     QFETCH(QByteArray, splitData);
@@ -237,7 +242,7 @@ void TestHistoryStore::unreadableStoredData()
     QCOMPARE(storedRecord(store, QStringLiteral("1")).amountText, amountText);
 }
 
-void TestHistoryStore::splitDataSizeLimit()
+void HistoryStoreTest::splitDataSizeLimit()
 {
     // A split naming a category that no longer exists, made for another amount, still reads.
     const QByteArray encoded = twoPartSplit("-300").encoded();
@@ -248,7 +253,7 @@ void TestHistoryStore::splitDataSizeLimit()
     QVERIFY(caught<VurHistoryError>([&] { r.value(); }));
 }
 
-void TestHistoryStore::snapshotUpdateEmptiesPeriodEnd()
+void HistoryStoreTest::snapshotUpdateEmptiesPeriodEnd()
 {
     VurAccount a = account();
     a.periodEnd = day(2026, 3, 31);
@@ -267,7 +272,7 @@ void TestHistoryStore::snapshotUpdateEmptiesPeriodEnd()
     QVERIFY(caught<VurHistoryError>([&] { s.value(); }));
 }
 
-void TestHistoryStore::accountKeyIgnoresAbsentVersusEmptyBankCode()
+void HistoryStoreTest::accountKeyIgnoresAbsentVersusEmptyBankCode()
 {
     VurAccount a = account(QStringLiteral("19-2000145399"));
     a.bankID.reset();
@@ -278,7 +283,7 @@ void TestHistoryStore::accountKeyIgnoresAbsentVersusEmptyBankCode()
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(VurHistoryStore::accountKey(a)).hasMatch());
 }
 
-void TestHistoryStore::coverageInclude_data()
+void HistoryStoreTest::coverageInclude_data()
 {
     QTest::addColumn<std::optional<Instant>>("oldStart");
     QTest::addColumn<std::optional<Instant>>("oldEnd");
@@ -312,7 +317,7 @@ void TestHistoryStore::coverageInclude_data()
                           << day(2026, 1, 3) << day(2026, 1, 2) << day(2026, 1, 3);
 }
 
-void TestHistoryStore::coverageInclude()
+void HistoryStoreTest::coverageInclude()
 {
     QFETCH(std::optional<Instant>, oldStart);
     QFETCH(std::optional<Instant>, oldEnd);
@@ -332,14 +337,14 @@ void TestHistoryStore::coverageInclude()
     QCOMPARE(meta.coverageEnd, std::optional<Instant>(expectedEnd));
 }
 
-void TestHistoryStore::freshStoreReadsEmpty()
+void HistoryStoreTest::freshStoreReadsEmpty()
 {
     VurHistoryStore store(true);
     const StoredVurHistory h = store.read();
     QCOMPARE(h, StoredVurHistory());
 }
 
-void TestHistoryStore::fileIsPrivateVersionedAndReopens()
+void HistoryStoreTest::fileIsPrivateVersionedAndReopens()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("data/zorvik/VurHistory.sqlite"));
@@ -360,7 +365,7 @@ void TestHistoryStore::fileIsPrivateVersionedAndReopens()
     QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
 }
 
-void TestHistoryStore::unknownSchemaVersionIsRefused()
+void HistoryStoreTest::unknownSchemaVersionIsRefused()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
@@ -372,14 +377,14 @@ void TestHistoryStore::unknownSchemaVersionIsRefused()
     QVERIFY(caught<HistoryStorageError>([&] { VurHistoryStore store(false, path); }));
 }
 
-void TestHistoryStore::aRefusedFileIsLeftAsItWas_data()
+void HistoryStoreTest::aRefusedFileIsLeftAsItWas_data()
 {
     QTest::addColumn<QStringList>("statements");
     QTest::newRow("a newer version") << QStringList{"CREATE TABLE later (x)", "PRAGMA user_version = 20000"};
     QTest::newRow("another program's file") << QStringList{"CREATE TABLE notes (x)", "INSERT INTO notes VALUES (1)"};
 }
 
-void TestHistoryStore::aRefusedFileIsLeftAsItWas()
+void HistoryStoreTest::aRefusedFileIsLeftAsItWas()
 {
     QFETCH(QStringList, statements);
     QTemporaryDir dir;
@@ -429,7 +434,7 @@ std::shared_ptr<VurHistoryStore> openedOnAWorker(const QString &path)
 
 // One leaf page of the movements' account index replaced by its neighbour: the b-tree
 // still looks sound to quick_check, but reads by account would skip and repeat rows.
-void TestHistoryStore::damagedIndexIsRefused()
+void HistoryStoreTest::damagedIndexIsRefused()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
@@ -488,7 +493,7 @@ void TestHistoryStore::damagedIndexIsRefused()
     QVERIFY(file.readAll() == bytes);
 }
 
-void TestHistoryStore::readOrdersNewestFirstWithNumericIDs()
+void HistoryStoreTest::readOrdersNewestFirstWithNumericIDs()
 {
     VurHistoryStore store(true);
     const Instant d = day(2026, 3, 2);
@@ -504,7 +509,7 @@ void TestHistoryStore::readOrdersNewestFirstWithNumericIDs()
     QCOMPARE(ids, QStringList({"7", "100", "10", "9", "2", "1000"}));
 }
 
-void TestHistoryStore::readNeverWrites()
+void HistoryStoreTest::readNeverWrites()
 {
     VurHistoryStore store(true, {}, true);
     store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
@@ -514,7 +519,63 @@ void TestHistoryStore::readNeverWrites()
     QCOMPARE(totalChanges(store), before);
 }
 
-void TestHistoryStore::storedCategoryAndRuleTexts()
+void HistoryStoreTest::unchangedReadsShareTheMovements()
+{
+    VurHistoryStore store(true, {}, true);
+    store.upsert(statement({movement(QStringLiteral("1"), "-1"), movement(QStringLiteral("2"), "-2")}), Instant(0),
+                 std::nullopt);
+    const StoredVurHistory first = store.read();
+    const StoredVurHistory second = store.read();
+    QVERIFY(first.transactions.constData() == second.transactions.constData());
+
+    changeRecord(store, QStringLiteral("1"), [](BankTransaction &r) { r.userMessage = QStringLiteral("nová zpráva"); });
+    const StoredVurHistory changed = store.read();
+    QVERIFY(changed.transactions.constData() != first.transactions.constData());
+    QCOMPARE(std::count_if(changed.transactions.cbegin(), changed.transactions.cend(),
+                           [](const VurTransaction &t) { return t.message == QStringLiteral("nová zpráva"); }),
+             1);
+}
+
+void HistoryStoreTest::writesOfAnotherConnectionAreRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
+    VurHistoryStore reader(false, path);
+    VurHistoryStore writer(false, path);
+    writer.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
+    QCOMPARE(reader.read().transactions.size(), 1);
+    writer.upsert(statement({movement(QStringLiteral("2"), "-2")}), Instant(1), std::nullopt);
+    QCOMPARE(reader.read().transactions.size(), 2);
+}
+
+void HistoryStoreTest::aRolledBackWriteIsNotShown()
+{
+    VurHistoryStore store(true, {}, true);
+    store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
+    const StoredVurHistory before = store.read();
+    QVERIFY(caught<VurHistoryError>([&] {
+        store.write([&] {
+            BankTransaction r = storedRecord(store, QStringLiteral("1"));
+            r.userMessage = QStringLiteral("zahozeno");
+            store.database().save(r);
+            QCOMPARE(store.read().transactions.first().message, std::optional<QString>(QStringLiteral("zahozeno")));
+            throw std::runtime_error("abandoned");
+        });
+    }));
+    QCOMPARE(store.read(), before);
+}
+
+void HistoryStoreTest::driverMustUseTheLinkedSQLite()
+{
+    VurHistoryStore store(true);
+    QSqlQuery q(QSqlDatabase::database(store.database().connectionName()));
+    QVERIFY(q.exec(QStringLiteral("select sqlite_version()")) && q.next());
+    QVERIFY(HistoryDatabase::sameSQLite(q.value(0).toString()));
+    QVERIFY(!HistoryDatabase::sameSQLite(QStringLiteral("3.0.0")));
+    QVERIFY(!HistoryDatabase::sameSQLite(QString()));
+}
+
+void HistoryStoreTest::storedCategoryAndRuleTexts()
 {
     VurHistoryStore store(true);
     store.write([&] {
@@ -544,7 +605,7 @@ void TestHistoryStore::storedCategoryAndRuleTexts()
     QCOMPARE(h.rules[1].id, QStringLiteral("rB"));
 }
 
-void TestHistoryStore::seedingMatchesDefaultsByID()
+void HistoryStoreTest::seedingMatchesDefaultsByID()
 {
     VurHistoryStore store(true, {}, true);
     QCOMPARE(store.categoryValues(), CategorySeeds::values());
@@ -572,7 +633,7 @@ void TestHistoryStore::seedingMatchesDefaultsByID()
     QVERIFY(store.database().allCategories().last().id.startsWith(scopeA + QLatin1Char('|')));
 }
 
-void TestHistoryStore::reservesByMonth()
+void HistoryStoreTest::reservesByMonth()
 {
     VurHistoryStore store(true);
     const StoredVurHistory h = store.upsert(statement({}), Instant(0), std::nullopt);
@@ -593,7 +654,7 @@ void TestHistoryStore::reservesByMonth()
     QCOMPARE(store.database().reserves(key).first().id, key + QStringLiteral("|2026-03"));
 }
 
-void TestHistoryStore::unreadableReserve_data()
+void HistoryStoreTest::unreadableReserve_data()
 {
     QTest::addColumn<QString>("amountText");
     QTest::newRow("negative") << "-5";
@@ -601,7 +662,7 @@ void TestHistoryStore::unreadableReserve_data()
     QTest::newRow("NaN") << "NaN";
 }
 
-void TestHistoryStore::unreadableReserve()
+void HistoryStoreTest::unreadableReserve()
 {
     QFETCH(QString, amountText);
     VurHistoryStore store(true);
@@ -616,7 +677,7 @@ void TestHistoryStore::unreadableReserve()
     QCOMPARE(error->kind(), VurHistoryError::Kind::unreadable);
 }
 
-void TestHistoryStore::snapshotMissingIsUnreadable()
+void HistoryStoreTest::snapshotMissingIsUnreadable()
 {
     VurHistoryStore store(true);
     store.upsert(statement({}), Instant(0), std::nullopt);
@@ -624,7 +685,7 @@ void TestHistoryStore::snapshotMissingIsUnreadable()
     QVERIFY(caught<VurHistoryError>([&] { store.read(); }));
 }
 
-void TestHistoryStore::emptyStatementRefreshesSyncRecord()
+void HistoryStoreTest::emptyStatementRefreshesSyncRecord()
 {
     VurHistoryStore store(true);
     const VurDateRange january(day(2026, 1, 1), day(2026, 1, 10));
@@ -648,7 +709,7 @@ void TestHistoryStore::emptyStatementRefreshesSyncRecord()
     QCOMPARE(third.coverage, std::optional<VurDateRange>(VurDateRange(day(2026, 1, 1), day(2026, 1, 20))));
 }
 
-void TestHistoryStore::repeatedMovementIDKeepsLastOccurrence()
+void HistoryStoreTest::repeatedMovementIDKeepsLastOccurrence()
 {
     VurHistoryStore store(true);
     VurTransaction later = movement(QStringLiteral("5"), "-2", day(2026, 3, 3), QStringLiteral("Druhý"));
@@ -658,7 +719,7 @@ void TestHistoryStore::repeatedMovementIDKeepsLastOccurrence()
     QCOMPARE(h.transactions, QList<VurTransaction>{later});
 }
 
-void TestHistoryStore::categoryNoLongerFittingIsCleared_data()
+void HistoryStoreTest::categoryNoLongerFittingIsCleared_data()
 {
     QTest::addColumn<bool>("manual");
     QTest::addColumn<bool>("split");
@@ -673,7 +734,7 @@ void TestHistoryStore::categoryNoLongerFittingIsCleared_data()
     QTest::newRow("split: cleared, not sorted") << false << true << "100" << "" << "";
 }
 
-void TestHistoryStore::categoryNoLongerFittingIsCleared()
+void HistoryStoreTest::categoryNoLongerFittingIsCleared()
 {
     QFETCH(bool, manual);
     QFETCH(bool, split);
@@ -698,7 +759,7 @@ void TestHistoryStore::categoryNoLongerFittingIsCleared()
     QCOMPARE(r.splitData.has_value(), split);
 }
 
-void TestHistoryStore::onlyUncategorisedManualFreeUnsplitMovementsAreClassified()
+void HistoryStoreTest::onlyUncategorisedManualFreeUnsplitMovementsAreClassified()
 {
     VurHistoryStore store(true, {}, true);
     QList<VurTransaction> movements;
@@ -729,7 +790,7 @@ void TestHistoryStore::onlyUncategorisedManualFreeUnsplitMovementsAreClassified(
     QVERIFY(!storedRecord(store, QStringLiteral("split")).categoryID);
 }
 
-void TestHistoryStore::tokenRunsAreReplacedBeforeStoring()
+void HistoryStoreTest::tokenRunsAreReplacedBeforeStoring()
 {
     const QString token = QString(QLatin1Char('a')).repeated(32) + QString(QLatin1Char('7')).repeated(32);
     VurHistoryStore store(true);
@@ -744,7 +805,7 @@ void TestHistoryStore::tokenRunsAreReplacedBeforeStoring()
     QCOMPARE(h.transactions[0].counterpart, QStringLiteral("***TOKEN******TOKEN***"));
 }
 
-void TestHistoryStore::bookmarkFlagAndInvalidation()
+void HistoryStoreTest::bookmarkFlagAndInvalidation()
 {
     VurHistoryStore store(true);
     QVERIFY(store.upsert(statement({}, account(), true), Instant(0), std::nullopt).bookmarkUsable);
@@ -758,7 +819,7 @@ void TestHistoryStore::bookmarkFlagAndInvalidation()
     QCOMPARE(*store.read().revision, revision);
 }
 
-void TestHistoryStore::refusedStatements_data()
+void HistoryStoreTest::refusedStatements_data()
 {
     QTest::addColumn<QString>("accountID");
     QTest::addColumn<QString>("balance");
@@ -771,7 +832,7 @@ void TestHistoryStore::refusedStatements_data()
     QTest::newRow("amount not a number") << "1" << "1" << "2" << "NaN" << int(VurHistoryError::Kind::writeFailed);
 }
 
-void TestHistoryStore::refusedStatements()
+void HistoryStoreTest::refusedStatements()
 {
     QFETCH(QString, accountID);
     QFETCH(QString, balance);
@@ -793,7 +854,7 @@ void TestHistoryStore::refusedStatements()
     QVERIFY(store.database().allSyncMetas().isEmpty());
 }
 
-void TestHistoryStore::legacyModeShowsLastStoredAccount()
+void HistoryStoreTest::legacyModeShowsLastStoredAccount()
 {
     VurHistoryStore store(true);
     store.upsert(statement({movement(QStringLiteral("1"), "-1")}, account(QStringLiteral("A"))), Instant(0),
@@ -813,7 +874,7 @@ void TestHistoryStore::legacyModeShowsLastStoredAccount()
     QVERIFY(!store.selection().selectedAccountKey);
 }
 
-void TestHistoryStore::scopedModeBindsAndRefuses()
+void HistoryStoreTest::scopedModeBindsAndRefuses()
 {
     VurHistoryStore store(true, {}, true);
     // A legacy record of bank account A, made before accounts existed.
@@ -857,7 +918,7 @@ void TestHistoryStore::scopedModeBindsAndRefuses()
     QCOMPARE(store.read().account->accountID, QStringLiteral("A"));
 }
 
-void TestHistoryStore::scopedInvalidationStaysInScope()
+void HistoryStoreTest::scopedInvalidationStaysInScope()
 {
     VurHistoryStore store(true);
     store.upsert(statement({}, account(QStringLiteral("legacy")), true), Instant(0), std::nullopt);
@@ -870,7 +931,7 @@ void TestHistoryStore::scopedInvalidationStaysInScope()
         QCOMPARE(meta.bookmarkUsable, meta.accountScope != std::optional<QString>(scopeB));
 }
 
-void TestHistoryStore::writeMapsErrorsAndRollsBack_data()
+void HistoryStoreTest::writeMapsErrorsAndRollsBack_data()
 {
     QTest::addColumn<int>("thrown");
     QTest::addColumn<QString>("expected");
@@ -880,7 +941,7 @@ void TestHistoryStore::writeMapsErrorsAndRollsBack_data()
     QTest::newRow("anything else") << 3 << "writeFailed";
 }
 
-void TestHistoryStore::writeMapsErrorsAndRollsBack()
+void HistoryStoreTest::writeMapsErrorsAndRollsBack()
 {
     QFETCH(int, thrown);
     QFETCH(QString, expected);
@@ -916,7 +977,7 @@ void TestHistoryStore::writeMapsErrorsAndRollsBack()
     QCOMPARE(store.categoryValues(), CategorySeeds::values());
 }
 
-void TestHistoryStore::failedUpsertLeavesStoreAsItWas()
+void HistoryStoreTest::failedUpsertLeavesStoreAsItWas()
 {
     VurHistoryStore store(true, {}, true);
     store.upsert(statement({movement(QStringLiteral("1"), "-1")}, account(), true), Instant(0),
@@ -931,7 +992,7 @@ void TestHistoryStore::failedUpsertLeavesStoreAsItWas()
     QCOMPARE(store.read(), before);
 }
 
-void TestHistoryStore::persistenceFailureMidStatementRollsBack()
+void HistoryStoreTest::persistenceFailureMidStatementRollsBack()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
@@ -956,5 +1017,5 @@ void TestHistoryStore::persistenceFailureMidStatementRollsBack()
     QCOMPARE(reopened.read(), before);
 }
 
-QTEST_GUILESS_MAIN(TestHistoryStore)
+QTEST_GUILESS_MAIN(HistoryStoreTest)
 #include "tst_history_store.moc"

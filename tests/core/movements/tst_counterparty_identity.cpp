@@ -37,7 +37,7 @@ const QString movementBasis = QStringLiteral("Chybí jednoznačný protiúčet n
 
 Q_DECLARE_METATYPE(Party)
 
-class TstCounterpartyIdentity : public QObject {
+class CounterpartyIdentityTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void rules_data();
@@ -47,7 +47,7 @@ private Q_SLOTS:
     void movementIdentitiesStandAlone();
 };
 
-void TstCounterpartyIdentity::rules_data()
+void CounterpartyIdentityTest::rules_data()
 {
     QTest::addColumn<Party>("party");
     QTest::addColumn<QString>("key");
@@ -74,7 +74,7 @@ void TstCounterpartyIdentity::rules_data()
     QTest::newRow("white-space counterpart") << Party{"7", " \n "} << "movement:7" << movementBasis << false;
 }
 
-void TstCounterpartyIdentity::rules()
+void CounterpartyIdentityTest::rules()
 {
     QFETCH(Party, party);
     QFETCH(QString, key);
@@ -91,7 +91,7 @@ void TstCounterpartyIdentity::rules()
     QCOMPARE(CounterpartyIdentity(t), identity);
 }
 
-void TstCounterpartyIdentity::sharedIdentities_data()
+void CounterpartyIdentityTest::sharedIdentities_data()
 {
     QTest::addColumn<Party>("a");
     QTest::addColumn<Party>("b");
@@ -104,14 +104,14 @@ void TstCounterpartyIdentity::sharedIdentities_data()
         << Party{"1", "Kaufland Česká republika"} << Party{"2", "KAUFLAND  CESKA REPUBLIKA"};
 }
 
-void TstCounterpartyIdentity::sharedIdentities()
+void CounterpartyIdentityTest::sharedIdentities()
 {
     QFETCH(Party, a);
     QFETCH(Party, b);
     QCOMPARE(CounterpartyIdentity(movement(a)).id, CounterpartyIdentity(movement(b)).id);
 }
 
-void TstCounterpartyIdentity::movementIdentitiesStandAlone()
+void CounterpartyIdentityTest::movementIdentitiesStandAlone()
 {
     const CounterpartyIdentity first(movement({"10", "Platba"}));
     const CounterpartyIdentity second(movement({"11", "Platba"}));
@@ -121,5 +121,5 @@ void TstCounterpartyIdentity::movementIdentitiesStandAlone()
              QStringLiteral("42461c343ff64a5e3c4c975a19ae6f84148571bfc99932c95fd796cc3e1f67dd"));
 }
 
-QTEST_APPLESS_MAIN(TstCounterpartyIdentity)
+QTEST_APPLESS_MAIN(CounterpartyIdentityTest)
 #include "tst_counterparty_identity.moc"

@@ -2,7 +2,7 @@
 
 #include "support/caught.h"
 #include "core/movements/movement_filter.h"
-#include "core/workspace_settings_error.h"
+#include "foundation/workspace_settings_error.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/prague_calendar.h"

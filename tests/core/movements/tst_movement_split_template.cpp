@@ -1,7 +1,7 @@
 #include "core/bank/vur_account.h"
-#include "core/categories/movement_split_error.h"
+#include "core/bank/movement_split_error.h"
 #include "core/movements/movement_split_template.h"
-#include "core/workspace/transfer_exclusion_set.h"
+#include "core/transfers/transfer_exclusion_set.h"
 
 #include <QTest>
 
@@ -61,7 +61,7 @@ std::optional<QString> sourceOf(const VurTransaction &target, const QList<VurTra
 
 } // namespace
 
-class TstMovementSplitTemplate : public QObject {
+class MovementSplitTemplateTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void choosesSource_data();
@@ -73,7 +73,7 @@ private Q_SLOTS:
     void refusals();
 };
 
-void TstMovementSplitTemplate::choosesSource_data()
+void MovementSplitTemplateTest::choosesSource_data()
 {
     QTest::addColumn<QList<VurTransaction>>("rows");
     QTest::addColumn<VurTransaction>("target");
@@ -130,7 +130,7 @@ void TstMovementSplitTemplate::choosesSource_data()
         << target << std::optional<QString>();
 }
 
-void TstMovementSplitTemplate::choosesSource()
+void MovementSplitTemplateTest::choosesSource()
 {
     QFETCH(QList<VurTransaction>, rows);
     QFETCH(VurTransaction, target);
@@ -138,7 +138,7 @@ void TstMovementSplitTemplate::choosesSource()
     QCOMPARE(sourceOf(target, rows), source);
 }
 
-void TstMovementSplitTemplate::ownTransfersHaveNoTemplate()
+void MovementSplitTemplateTest::ownTransfersHaveNoTemplate()
 {
     VurAccount synced;
     synced.accountID = QStringLiteral("2000145399");
@@ -155,7 +155,7 @@ void TstMovementSplitTemplate::ownTransfersHaveNoTemplate()
                                              categories, exclusions, day(100)));
 }
 
-void TstMovementSplitTemplate::rescales_data()
+void MovementSplitTemplateTest::rescales_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QList<MovementSplit::Part>>("expected");
@@ -165,7 +165,7 @@ void TstMovementSplitTemplate::rescales_data()
     QTest::newRow("integer amount uses two places") << "-1000" << parts({{"food", "666.67"}, {"home", "333.33"}});
 }
 
-void TstMovementSplitTemplate::rescales()
+void MovementSplitTemplateTest::rescales()
 {
     QFETCH(QString, target);
     QFETCH(QList<MovementSplit::Part>, expected);
@@ -179,7 +179,7 @@ void TstMovementSplitTemplate::rescales()
     QCOMPARE(sum, dec(target).abs());
 }
 
-void TstMovementSplitTemplate::refusals_data()
+void MovementSplitTemplateTest::refusals_data()
 {
     QTest::addColumn<VurTransaction>("source");
     QTest::addColumn<VurTransaction>("target");
@@ -198,7 +198,7 @@ void TstMovementSplitTemplate::refusals_data()
                               << MovementSplitError::Kind::category;
 }
 
-void TstMovementSplitTemplate::refusals()
+void MovementSplitTemplateTest::refusals()
 {
     QFETCH(VurTransaction, source);
     QFETCH(VurTransaction, target);
@@ -211,5 +211,5 @@ void TstMovementSplitTemplate::refusals()
     }
 }
 
-QTEST_APPLESS_MAIN(TstMovementSplitTemplate)
+QTEST_APPLESS_MAIN(MovementSplitTemplateTest)
 #include "tst_movement_split_template.moc"

@@ -1,10 +1,10 @@
 #include "core/qr/spd_iban.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 
-class TstSpdIban : public QObject {
+class SpdIbanTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void accepted_data();
@@ -13,7 +13,7 @@ private Q_SLOTS:
     void refused();
 };
 
-void TstSpdIban::accepted_data()
+void SpdIbanTest::accepted_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("normalized");
@@ -30,14 +30,14 @@ void TstSpdIban::accepted_data()
     QTest::newRow("french, longest") << "FR12" + QString(30, QLatin1Char('9')) << "FR12" + QString(30, QLatin1Char('9'));
 }
 
-void TstSpdIban::accepted()
+void SpdIbanTest::accepted()
 {
     QFETCH(QString, input);
     QFETCH(QString, normalized);
     QCOMPARE(spdNormalizedIBAN(input), normalized);
 }
 
-void TstSpdIban::refused_data()
+void SpdIbanTest::refused_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("kind");
@@ -60,7 +60,7 @@ void TstSpdIban::refused_data()
     QTest::newRow("token-shaped run") << "FR12" + QString(60, QLatin1Char('A')) << int(SPDError::Kind::invalidText);
 }
 
-void TstSpdIban::refused()
+void SpdIbanTest::refused()
 {
     QFETCH(QString, input);
     QFETCH(int, kind);
@@ -72,5 +72,5 @@ void TstSpdIban::refused()
     }
 }
 
-QTEST_APPLESS_MAIN(TstSpdIban)
+QTEST_APPLESS_MAIN(SpdIbanTest)
 #include "tst_spd_iban.moc"

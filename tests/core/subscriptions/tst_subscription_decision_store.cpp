@@ -2,7 +2,7 @@
 #include "platform/clock.h"
 #include "platform/memory_settings_store.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 
@@ -20,7 +20,7 @@ SubscriptionDetails details(SubscriptionDetails::Lifecycle lifecycle, std::optio
 }
 } // namespace
 
-class TestSubscriptionDecisionStore : public QObject {
+class SubscriptionDecisionStoreTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -245,5 +245,5 @@ private:
     std::unique_ptr<ManualClock> clock;
 };
 
-QTEST_GUILESS_MAIN(TestSubscriptionDecisionStore)
+QTEST_GUILESS_MAIN(SubscriptionDecisionStoreTest)
 #include "tst_subscription_decision_store.moc"

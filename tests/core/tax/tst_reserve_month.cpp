@@ -4,7 +4,7 @@
 #include "core/tax/tax_reserve_entry.h"
 #include "foundation/prague_calendar.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 
@@ -22,7 +22,7 @@ Instant day(int y, int m, int d)
 
 } // namespace
 
-class TestReserveMonth : public QObject {
+class ReserveMonthTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -35,7 +35,7 @@ private Q_SLOTS:
     void entry();
 };
 
-void TestReserveMonth::monthOfInstant_data()
+void ReserveMonthTest::monthOfInstant_data()
 {
     QTest::addColumn<Instant>("instant");
     QTest::addColumn<QString>("id");
@@ -45,7 +45,7 @@ void TestReserveMonth::monthOfInstant_data()
     QTest::newRow("winter: 23:30 UTC is February") << utc(2026, 1, 31, 23, 30) << "2026-02" << day(2026, 2, 1);
 }
 
-void TestReserveMonth::monthOfInstant()
+void ReserveMonthTest::monthOfInstant()
 {
     QFETCH(Instant, instant);
     QFETCH(QString, id);
@@ -57,7 +57,7 @@ void TestReserveMonth::monthOfInstant()
     QCOMPARE(qHash(month), qHash(ReserveMonth(start)));
 }
 
-void TestReserveMonth::shifting()
+void ReserveMonthTest::shifting()
 {
     const ReserveMonth january(day(2026, 1, 15));
     QCOMPARE(january.shifted(-1).id(), QStringLiteral("2025-12"));
@@ -66,7 +66,7 @@ void TestReserveMonth::shifting()
     QCOMPARE(ReserveMonth(day(2026, 3, 31)).shifted(1).start(), day(2026, 4, 1));
 }
 
-void TestReserveMonth::choices()
+void ReserveMonthTest::choices()
 {
     const Instant now = day(2026, 5, 20);
     const ReserveMonth current(now);
@@ -89,7 +89,7 @@ void TestReserveMonth::choices()
     QCOMPARE(list.first().id(), QStringLiteral("2026-06"));
 }
 
-void TestReserveMonth::parse_data()
+void ReserveMonthTest::parse_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected"); // empty: refused
@@ -114,7 +114,7 @@ void TestReserveMonth::parse_data()
     QTest::newRow("a lone point") << "," << "";
 }
 
-void TestReserveMonth::parse()
+void ReserveMonthTest::parse()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
@@ -127,7 +127,7 @@ void TestReserveMonth::parse()
     }
 }
 
-void TestReserveMonth::entry()
+void ReserveMonthTest::entry()
 {
     const QString key = QString(64, QLatin1Char('a'));
     const TaxReserveEntry e(key, ReserveMonth(day(2026, 3, 9)), *Decimal::parse(u"1234.50"));
@@ -136,5 +136,5 @@ void TestReserveMonth::entry()
     QCOMPARE(*Decimal::parse(e.amountText), *Decimal::parse(u"1234.5"));
 }
 
-QTEST_GUILESS_MAIN(TestReserveMonth)
+QTEST_GUILESS_MAIN(ReserveMonthTest)
 #include "tst_reserve_month.moc"

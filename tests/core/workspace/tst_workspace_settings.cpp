@@ -2,7 +2,7 @@
 
 #include "support/caught.h"
 #include "core/workspace/workspace_settings.h"
-#include "core/workspace_settings_error.h"
+#include "foundation/workspace_settings_error.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "workspace_test_data.h"

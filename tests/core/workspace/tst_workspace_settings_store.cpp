@@ -2,7 +2,7 @@
 
 #include "support/caught.h"
 #include "core/workspace/workspace_settings_store.h"
-#include "core/workspace_settings_error.h"
+#include "foundation/workspace_settings_error.h"
 #include "platform/memory_settings_store.h"
 #include "workspace_test_data.h"
 

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 #include <thread>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>

@@ -1,7 +1,7 @@
 #include "foundation/json/json_event_reader.h"
 
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 
@@ -33,7 +33,7 @@ private:
 
 } // namespace
 
-class TstJsonEventReader : public QObject {
+class JsonEventReaderTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void events_data();
@@ -43,7 +43,7 @@ private Q_SLOTS:
     void handlerStops();
 };
 
-void TstJsonEventReader::events_data()
+void JsonEventReaderTest::events_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("expected");
@@ -57,7 +57,7 @@ void TstJsonEventReader::events_data()
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[]") << "[ ]";
 }
 
-void TstJsonEventReader::events()
+void JsonEventReaderTest::events()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, expected);
@@ -67,7 +67,7 @@ void TstJsonEventReader::events()
     QCOMPARE(recorder.events.join(QLatin1Char(' ')), expected);
 }
 
-void TstJsonEventReader::refused_data()
+void JsonEventReaderTest::refused_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::newRow("empty") << QByteArray();
@@ -81,7 +81,7 @@ void TstJsonEventReader::refused_data()
     QTest::newRow("deeper than the limit") << QByteArray(513, '[') + QByteArray(513, ']');
 }
 
-void TstJsonEventReader::refused()
+void JsonEventReaderTest::refused()
 {
     QFETCH(QByteArray, json);
     Recorder recorder;
@@ -90,7 +90,7 @@ void TstJsonEventReader::refused()
     QVERIFY(!error.isEmpty());
 }
 
-void TstJsonEventReader::handlerStops()
+void JsonEventReaderTest::handlerStops()
 {
     Recorder recorder;
     recorder.stopAfter = 2;
@@ -101,5 +101,5 @@ void TstJsonEventReader::handlerStops()
     QVERIFY(readJsonEvents(QByteArray(512, '[') + QByteArray(512, ']'), deepEnough));
 }
 
-QTEST_APPLESS_MAIN(TstJsonEventReader)
+QTEST_APPLESS_MAIN(JsonEventReaderTest)
 #include "tst_json_event_reader.moc"

@@ -1,5 +1,6 @@
-#include <QtTest>
 #include <QCoroTask>
+#include <QTest>
+#include <QTimer>
 
 #include "platform/clock.h"
 

@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 
 #include "platform/app_folders.h"
 #include "support/temp_folder.h"

@@ -1,6 +1,6 @@
-#include <QtTest>
 #include <QCoroNetworkReply>
 #include <QCoroTask>
+#include <QTest>
 
 #include "platform/abort_on_cancel.h"
 

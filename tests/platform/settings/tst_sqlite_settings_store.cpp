@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 
 #include "platform/app_folders.h"
 #include "platform/memory_settings_store.h"

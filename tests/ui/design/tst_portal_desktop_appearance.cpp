@@ -5,7 +5,8 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace zorvik;
 
@@ -36,7 +37,7 @@ Q_SIGNALS:
 } // namespace
 
 // Runs its own message bus, so the desktop's real session bus is never touched.
-class TestDesktopAppearance : public QObject {
+class DesktopAppearanceTest : public QObject {
     Q_OBJECT
 
     QProcess m_daemon;
@@ -120,5 +121,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDesktopAppearance)
+QTEST_MAIN(DesktopAppearanceTest)
 #include "tst_portal_desktop_appearance.moc"

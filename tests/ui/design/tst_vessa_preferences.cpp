@@ -3,7 +3,8 @@
 #include "ui/design/vessa_appearance.h"
 #include "ui/design/vessa_text_preferences.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace zorvik;
 
@@ -11,7 +12,7 @@ Q_DECLARE_METATYPE(zorvik::SettingsValue)
 Q_DECLARE_METATYPE(zorvik::VessaTextSize)
 Q_DECLARE_METATYPE(zorvik::VessaAppearance)
 
-class TestVessaPreferences : public QObject {
+class VessaPreferencesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -147,5 +148,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVessaPreferences)
+QTEST_MAIN(VessaPreferencesTest)
 #include "tst_vessa_preferences.moc"

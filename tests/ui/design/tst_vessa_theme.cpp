@@ -1,6 +1,7 @@
 #include "ui/design/vessa_theme.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace zorvik;
 using T = VessaTheme::Token;
@@ -9,7 +10,7 @@ using A = VessaResolvedAppearance;
 Q_DECLARE_METATYPE(zorvik::VessaTheme::Token)
 Q_DECLARE_METATYPE(zorvik::VessaResolvedAppearance)
 
-class TestVessaTheme : public QObject {
+class VessaThemeTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -145,5 +146,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVessaTheme)
+QTEST_MAIN(VessaThemeTest)
 #include "tst_vessa_theme.moc"

@@ -20,8 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 #include <cmath>
 #include <limits>
 
@@ -52,7 +52,7 @@ bool sameRgb(const QColor &a, const QColor &b)
 }
 } // namespace
 
-class TestVessaWidgets : public QObject {
+class VessaWidgetsTest : public QObject {
     Q_OBJECT
 
     MemorySettingsStore m_store;
@@ -912,5 +912,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVessaWidgets)
+QTEST_MAIN(VessaWidgetsTest)
 #include "tst_vessa_widgets.moc"

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/categories/category_batch.h"
+#include "core/categories/category_kind.h"
+#include "core/bank/movement_split.h"
+#include "core/bank/vur_date_range.h"
+#include "core/bank/vur_statement.h"
+#include "core/categories/rule_value.h"
+#include "core/history/stored_vur_history.h"
+#include "foundation/decimal.h"
+
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+namespace zorvik {
+
+class ReserveMonth;
+
+// What the synchronisation service asks of the local history store. Every call
+// may throw the store's errors (VurHistoryError, CategorizationError,
+// CategoryBatchError, ...), never a raw storage failure; a failed call leaves the
+// stored data as it was.
+class AbstractSyncHistoryStore {
+public:
+    virtual ~AbstractSyncHistoryStore() = default;
+
+    // The active account's history; never writes.
+    virtual StoredVurHistory read() = 0;
+    // Makes every later call work on this local account and bank account, seeding
+    // the account's default categories.
+    virtual void activate(const std::optional<QUuid> &scope, const std::optional<QString> &accountKey) = 0;
+    // The bank's last-download marker can no longer be trusted for the account.
+    virtual void invalidateBookmarks() = 0;
+    // Stores a downloaded statement in one transaction and returns the history as
+    // read() gives it afterwards. The requested range is what the download covered.
+    virtual StoredVurHistory upsert(const VurStatement &statement, Instant at,
+                                    const std::optional<VurDateRange> &requestedRange) = 0;
+    // Erases everything one local account owns.
+    virtual void clear(const QUuid &accountScope) = 0;
+
+    virtual void setCategoryArchived(const QString &id, bool archived) = 0;
+    // Creates a category (no id) or renames one; returns its id.
+    virtual QString saveCategory(const std::optional<QString> &id, const QString &name, CategoryKind kind) = 0;
+    // One transaction; returns the batch that undoes it.
+    virtual CategoryBatch applyCategoryBatch(const CategoryBatch &batch) = 0;
+
+    // Rules, assignment, splits, previews, reserves and clearing: the same calls as
+    // the history store's, each one transaction.
+    virtual void saveRule(const RuleValue &rule) = 0;
+    virtual void deleteRule(const QString &id) = 0;
+    virtual void moveRule(const QString &id, int offset) = 0;
+    virtual void assignCategory(const QString &transactionID, const std::optional<QString> &categoryID,
+                                bool manually) = 0;
+    // The token a split editor takes when it opens; none while no bank account is loaded.
+    virtual std::optional<QString> splitScope() = 0;
+    virtual void saveSplit(const std::optional<MovementSplit> &split, const VurTransaction &expected,
+                           const QString &scope) = 0;
+    virtual CategoryBatch previewCategoryBatch(const QSet<QString> &ids, const std::optional<QString> &categoryID) = 0;
+    virtual CategoryBatch previewRuleBatch(bool includeManual) = 0;
+    // Zero removes the month's entry.
+    virtual void saveManualReserve(const ReserveMonth &month, const Decimal &amount) = 0;
+    // Erases the downloaded history and reserves of every account; categories and rules stay.
+    virtual void clear() = 0;
+};
+
+} // namespace zorvik

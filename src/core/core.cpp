@@ -1,2 +1,0 @@
-// Anchor of the core library.
-namespace zorvik { void coreLibraryAnchor() {} }

@@ -1,2 +1,0 @@
-// Anchor of the ui library.
-namespace zorvik { void uiLibraryAnchor() {} }
