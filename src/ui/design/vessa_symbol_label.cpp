@@ -1,5 +1,6 @@
 #include "ui/design/vessa_symbol_label.h"
 
+#include "ui/design/vessa_binding.h"
 #include "ui/design/vessa_symbol_view.h"
 #include "ui/design/vessa_text_preferences.h"
 
@@ -22,8 +23,11 @@ VessaSymbolLabel::VessaSymbolLabel(const QString &text, const QString &symbol, V
     layout->addWidget(m_symbol, 0, Qt::AlignTop);
     m_label->setWordWrap(true);
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     VessaTextPreferences::bindFont(m_label, textSize, weight);
+    // As high as the first line, so the symbol sits centred beside it.
+    vessaKeepInStep(this, "_vessaSymbolLine", &VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged,
+                    [this] { m_symbol->setFixedHeight(QFontMetrics(m_label->font()).height()); });
     VessaTheme::bindForeground(m_label, color);
     layout->addWidget(m_label, 1);
     setAccessibleName(text);

@@ -132,6 +132,7 @@ private Q_SLOTS:
             badges->addStretch(1);
             layout->addLayout(badges);
             layout->addWidget(new VessaStatusBadge(longText, QStringLiteral("info.circle"), T::Blue));
+            layout->addStretch(1);
             window.resize(560, 560);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
