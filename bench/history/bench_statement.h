@@ -5,6 +5,7 @@
 
 #include <QLatin1Char>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace zorvik::bench {
@@ -43,6 +44,21 @@ inline VurStatement statement(int count, const std::function<void(VurTransaction
         s.transactions.append(t);
     }
     return s;
+}
+
+// Five counterparts, every seventh movement an income, every field the table stores filled in.
+inline VurStatement fullStatement(int count)
+{
+    const QStringList names = {QStringLiteral("Hetzner Online GmbH"), QStringLiteral("Kavárna U Mostu"),
+                               QStringLiteral("Google Ireland"), QStringLiteral("Klient s.r.o."),
+                               QStringLiteral("Finanční úřad")};
+    return statement(count, [&names](VurTransaction &t, int i) {
+        t.amount = movementAmount(i, i % 7 == 0);
+        t.counterpart = names.at(i % names.size());
+        t.kind = QStringLiteral("Platba kartou");
+        t.contraAccount = QStringLiteral("19-2000145399");
+        t.contraBankCode = QStringLiteral("0800");
+    });
 }
 
 } // namespace zorvik::bench

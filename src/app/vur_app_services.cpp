@@ -1,6 +1,6 @@
 #include "app/vur_app_services.h"
 
-#include "core/accounts/file_account_registry_storage.h"
+#include "platform/file_account_registry_storage.h"
 #include "core/accounts/keychain_token_storage.h"
 #include "core/accounts/token_settings_model.h"
 #include "core/accounts/vur_account_registry.h"

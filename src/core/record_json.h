@@ -5,9 +5,34 @@
 #include "foundation/instant.h"
 #include "foundation/json/json_value.h"
 
+#include <QUuid>
 #include <optional>
 
 namespace zorvik::recordjson {
+
+// UUIDs are written as 36 characters of upper-case hexadecimal digits and hyphens.
+inline QString uuidText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+// Reads the 8-4-4-4-12 form in either case; braces, URNs and other lengths are refused.
+inline std::optional<QUuid> uuidFromText(QStringView text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-')
+                return std::nullopt;
+        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+            return std::nullopt;
+        }
+    }
+    const QUuid id = QUuid::fromString(text);
+    // Only the nil text gives the nil UUID; anything else failing to parse is refused.
+    if (id.isNull() && text != u"00000000-0000-0000-0000-000000000000")
+        return std::nullopt;
+    return id;
+}
 
 // Decimals are JSON numbers in canonical plain text; dates are Instant numbers.
 // NaN has no JSON form: it is written as null, which no reader accepts as a decimal.
@@ -65,6 +90,14 @@ struct Reader {
         if (!n)
             failed = true;
         return n.value_or(0);
+    }
+    QUuid requiredUuid(QStringView key)
+    {
+        const auto v = object.string(key);
+        const auto id = v ? uuidFromText(v.value()) : std::nullopt;
+        if (!id)
+            failed = true;
+        return id.value_or(QUuid());
     }
     std::optional<Instant> instantValue(QStringView key, bool required)
     {

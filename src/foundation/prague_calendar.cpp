@@ -1,71 +1,228 @@
 #include "foundation/prague_calendar.h"
 
+#include "foundation/icu_prague_calendar.h"
+
+#include <algorithm>
 #include <cmath>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
+#include <unicode/basictz.h>
+#include <unicode/tzrule.h>
+#include <unicode/tztrans.h>
+#include <vector>
 
 namespace zorvik {
 namespace {
 
-// NaN would reach ICU's double-to-int conversions; it is read as the reference date.
-UDate toUDate(Instant t)
+constexpr double msPerDay = 86400000.0;
+constexpr qint64 secondsPerDay = 86400;
+
+// Days since 1970-01-01 of a proleptic Gregorian date; months and days out of range
+// roll over like a lenient calendar's.
+qint64 daysFromCivil(qint64 year, qint64 month, qint64 day)
 {
-    const UDate u = t.toUDate();
-    return std::isnan(u) ? Instant().toUDate() : u;
+    year += (month - 1 >= 0 ? (month - 1) / 12 : (month - 12) / 12);
+    month = ((month - 1) % 12 + 12) % 12 + 1;
+    const qint64 y = month <= 2 ? year - 1 : year;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yearOfEra = y - era * 400;
+    const qint64 dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468 + (day - 1);
 }
 
-// The thread's calendar, cleared so no field or time of an earlier call survives.
-icu::Calendar &threadCalendar()
+PragueDateFields civilFromDays(qint64 days)
 {
-    thread_local const std::unique_ptr<icu::GregorianCalendar> calendar = PragueCalendar::make();
-    calendar->clear();
-    return *calendar;
+    const qint64 z = days + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 dayOfEra = z - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 mp = (5 * dayOfYear + 2) / 153;
+    const int day = int(dayOfYear - (153 * mp + 2) / 5 + 1);
+    const int month = int(mp < 10 ? mp + 3 : mp - 9);
+    const int year = int(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    // 1970-01-01 was a Thursday; Sunday counts as 1.
+    const int weekday = int(((days + 4) % 7 + 7) % 7) + 1;
+    return {year, month, day, weekday};
 }
 
-icu::Calendar &calendarAt(Instant t)
+// Prague's UTC offsets from 1850 to 2400, read once from ICU's rules of the zone, and
+// looked up the way ICU's calendar does: an instant takes the offset of the last
+// change at or before its whole second; a wall time is read like a lenient calendar
+// reads it (a skipped time with the offset before the change, a repeated one as the
+// later of the two).
+class PragueOffsets {
+public:
+    static const PragueOffsets &instance()
+    {
+        static const PragueOffsets offsets;
+        return offsets;
+    }
+
+    std::optional<int> atUtc(double utcMs) const
+    {
+        const double second = std::floor(utcMs / 1000.0);
+        if (m_changeAt.empty() || !(second >= double(m_changeAt.front()) && second < double(m_end)))
+            return std::nullopt;
+        const auto after = std::upper_bound(m_changeAt.begin(), m_changeAt.end(), qint64(second));
+        return m_offsetMs[std::size_t(after - m_changeAt.begin() - 1)];
+    }
+
+    std::optional<int> atWall(double wallMs) const
+    {
+        const double second = std::floor(wallMs / 1000.0);
+        // A day of margin at the end, where the next change is not in the table.
+        if (m_changeAt.empty()
+            || !(second >= double(m_wallChangeAt.front()) && second < double(m_end - secondsPerDay)))
+            return std::nullopt;
+        const auto after = std::upper_bound(m_wallChangeAt.begin(), m_wallChangeAt.end(), qint64(second));
+        return m_offsetMs[std::size_t(after - m_wallChangeAt.begin() - 1)];
+    }
+
+private:
+    PragueOffsets()
+    {
+        const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString(u"Europe/Prague")));
+        const auto *rules = dynamic_cast<const icu::BasicTimeZone *>(zone.get());
+        if (!rules)
+            return;
+        const double begin = double(daysFromCivil(1850, 1, 1)) * msPerDay;
+        const double end = double(daysFromCivil(2400, 1, 1)) * msPerDay;
+        const auto offsetAt = [&](double ms) -> std::optional<int> {
+            UErrorCode status = U_ZERO_ERROR;
+            int32_t raw = 0;
+            int32_t dst = 0;
+            zone->getOffset(ms, false, raw, dst, status);
+            return U_SUCCESS(status) ? std::optional<int>(raw + dst) : std::nullopt;
+        };
+        const auto first = offsetAt(begin);
+        if (!first)
+            return;
+        add(qint64(begin / 1000.0), *first);
+        icu::TimeZoneTransition transition;
+        double from = begin;
+        while (rules->getNextTransition(from, false, transition) && transition.getTime() < end) {
+            from = transition.getTime();
+            const int offset = transition.getTo()->getRawOffset() + transition.getTo()->getDSTSavings();
+            // Only whole-second changes that the zone's own lookups agree with; anything
+            // else and every answer comes from ICU.
+            if (std::fmod(from, 1000.0) != 0 || offsetAt(from) != offset || offsetAt(from - 1) != m_offsetMs.back()) {
+                m_changeAt.clear();
+                return;
+            }
+            add(qint64(from / 1000.0), offset);
+        }
+        if (!std::is_sorted(m_wallChangeAt.begin(), m_wallChangeAt.end())) {
+            m_changeAt.clear();
+            return;
+        }
+        m_end = qint64(end / 1000.0);
+    }
+
+    void add(qint64 second, int offsetMs)
+    {
+        m_changeAt.push_back(second);
+        m_wallChangeAt.push_back(second + offsetMs / 1000);
+        m_offsetMs.push_back(offsetMs);
+    }
+
+    std::vector<qint64> m_changeAt;     // UTC second from which the offset holds
+    std::vector<qint64> m_wallChangeAt; // the same moment on Prague's clock after the change
+    std::vector<int> m_offsetMs;
+    qint64 m_end = 0;
+};
+
+// An instant seen on Prague's clock, split as ICU's calendar splits it.
+struct Local {
+    qint64 day;      // days since 1970-01-01
+    int millisInDay; // whole milliseconds since midnight
+    int offset;
+};
+
+std::optional<Local> local(double utcMs)
 {
-    icu::Calendar &cal = threadCalendar();
-    UErrorCode status = U_ZERO_ERROR;
-    cal.setTime(toUDate(t), status);
-    return cal;
+    const auto offset = PragueOffsets::instance().atUtc(utcMs);
+    if (!offset)
+        return std::nullopt;
+    const double wall = utcMs + *offset;
+    const double day = std::floor(wall / msPerDay);
+    return Local{qint64(day), int(wall - day * msPerDay), *offset};
 }
 
-int field(icu::Calendar &cal, UCalendarDateFields f)
+// Midnight starting a Prague day.
+std::optional<double> midnight(qint64 day)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    return cal.get(f, status);
+    const double wall = double(day) * msPerDay;
+    const auto offset = PragueOffsets::instance().atWall(wall);
+    if (!offset)
+        return std::nullopt;
+    return wall - *offset;
 }
 
-// ICU counts months from 0; the fields count them from 1.
-PragueDateFields dateFields(icu::Calendar &cal)
+// Adds days keeping the wall time, with the same steps and the same rounding as ICU's
+// Calendar::add, so even a result in a skipped or repeated hour is the same.
+std::optional<double> addDays(double utcMs, int days)
 {
-    return {field(cal, UCAL_EXTENDED_YEAR), field(cal, UCAL_MONTH) + 1, field(cal, UCAL_DATE),
-            field(cal, UCAL_DAY_OF_WEEK)};
+    if (days == 0)
+        return utcMs;
+    const auto before = local(utcMs);
+    const double moved = utcMs + double(days) * msPerDay;
+    auto after = local(moved);
+    if (!before || !after)
+        return std::nullopt;
+    if (after->millisInDay == before->millisInDay || after->offset == before->offset)
+        return moved;
+    int adjustment = before->offset - after->offset;
+    adjustment = adjustment >= 0 ? adjustment % int(msPerDay) : -(-adjustment % int(msPerDay));
+    double result = moved;
+    if (adjustment != 0) {
+        result = moved + adjustment;
+        after = local(result);
+        if (!after)
+            return std::nullopt;
+    }
+    if (after->millisInDay != before->millisInDay && adjustment < 0)
+        result = moved;
+    return result;
 }
 
-Instant timeOf(icu::Calendar &cal)
+// Whole days from one instant to another, as ICU's fieldDifference counts them: the
+// furthest day step from `from` that does not pass `to`.
+std::optional<int> daysFrom(double from, double to)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const UDate u = cal.getTime(status);
-    return Instant::fromUDate(u);
-}
-
-Instant adding(Instant t, UCalendarDateFields f, int amount)
-{
-    icu::Calendar &cal = calendarAt(t);
-    UErrorCode status = U_ZERO_ERROR;
-    cal.add(f, amount, status);
-    return U_SUCCESS(status) ? timeOf(cal) : t;
-}
-
-// Midnight of the given fields on a cleared calendar; lenient, so out-of-range days roll over.
-Instant midnight(icu::Calendar &cal, int year, int month, int day)
-{
-    cal.clear();
-    cal.set(UCAL_EXTENDED_YEAR, year);
-    cal.set(UCAL_MONTH, month - 1);
-    cal.set(UCAL_DATE, day);
-    return timeOf(cal);
+    if (from == to)
+        return 0;
+    const auto start = local(from);
+    const auto end = local(to);
+    if (!start || !end)
+        return std::nullopt;
+    const bool forward = from < to;
+    const int step = forward ? 1 : -1;
+    const auto passes = [&](int n) -> std::optional<bool> {
+        const auto moved = addDays(from, n);
+        if (!moved)
+            return std::nullopt;
+        return forward ? *moved > to : *moved < to;
+    };
+    // The difference of day numbers is right but for the time of day: one step either way.
+    int n = int(end->day - start->day);
+    if (forward ? n < 0 : n > 0)
+        n = 0;
+    for (;;) {
+        const auto over = passes(n);
+        if (!over)
+            return std::nullopt;
+        if (!*over)
+            break;
+        n -= step;
+    }
+    for (;;) {
+        const auto over = passes(n + step);
+        if (!over)
+            return std::nullopt;
+        if (*over)
+            return n;
+        n += step;
+    }
 }
 
 void appendPadded(QString &out, int value, int width)
@@ -92,91 +249,88 @@ int asciiNumber(QStringView text, qsizetype from, qsizetype length)
 
 std::unique_ptr<icu::GregorianCalendar> PragueCalendar::make()
 {
-    UErrorCode status = U_ZERO_ERROR;
-    auto calendar = std::make_unique<icu::GregorianCalendar>(
-        icu::TimeZone::createTimeZone(icu::UnicodeString(u"Europe/Prague")), icu::Locale("cs", "CZ"), status);
-    // Without ICU's calendar data no date of the application could be right.
-    if (U_FAILURE(status))
-        qFatal("ICU Gregorian calendar unavailable: %s", u_errorName(status));
-    calendar->setFirstDayOfWeek(UCAL_MONDAY);
-    calendar->setMinimalDaysInFirstWeek(4);
-    return calendar;
+    return IcuPragueCalendar::make();
 }
 
 Instant PragueCalendar::startOfDay(Instant t)
 {
-    icu::Calendar &cal = calendarAt(t);
-    const PragueDateFields f = dateFields(cal);
-    return midnight(cal, f.year, f.month, f.day);
+    if (const auto here = local(IcuPragueCalendar::udate(t)))
+        if (const auto start = midnight(here->day))
+            return Instant::fromUDate(*start);
+    return IcuPragueCalendar::startOfDay(t);
 }
 
-Instant PragueCalendar::addingDays(Instant t, int days) { return adding(t, UCAL_DATE, days); }
+Instant PragueCalendar::addingDays(Instant t, int days)
+{
+    if (const auto moved = addDays(IcuPragueCalendar::udate(t), days))
+        return Instant::fromUDate(*moved);
+    return IcuPragueCalendar::addingDays(t, days);
+}
 
-Instant PragueCalendar::addingMonths(Instant t, int months) { return adding(t, UCAL_MONTH, months); }
+Instant PragueCalendar::addingMonths(Instant t, int months)
+{
+    return IcuPragueCalendar::addingMonths(t, months);
+}
 
-Instant PragueCalendar::addingYears(Instant t, int years) { return adding(t, UCAL_YEAR, years); }
+Instant PragueCalendar::addingYears(Instant t, int years)
+{
+    return IcuPragueCalendar::addingYears(t, years);
+}
 
 int PragueCalendar::daysBetween(Instant from, Instant to)
 {
-    icu::Calendar &cal = calendarAt(from);
-    UErrorCode status = U_ZERO_ERROR;
-    const int days = cal.fieldDifference(toUDate(to), UCAL_DATE, status);
-    return U_SUCCESS(status) ? days : 0;
+    if (const auto days = daysFrom(IcuPragueCalendar::udate(from), IcuPragueCalendar::udate(to)))
+        return *days;
+    return IcuPragueCalendar::daysBetween(from, to);
 }
 
 PragueDateFields PragueCalendar::fields(Instant t)
 {
-    return dateFields(calendarAt(t));
+    if (const auto here = local(IcuPragueCalendar::udate(t)))
+        return civilFromDays(here->day);
+    return IcuPragueCalendar::fields(t);
 }
 
 PragueWeek PragueCalendar::isoWeek(Instant t)
 {
-    icu::Calendar &cal = calendarAt(t);
-    return {field(cal, UCAL_YEAR_WOY), field(cal, UCAL_WEEK_OF_YEAR)};
+    return IcuPragueCalendar::isoWeek(t);
 }
 
 DateInterval PragueCalendar::weekInterval(Instant t)
 {
-    const PragueDateFields f = fields(t);
-    // Days back to Monday: Monday 0, Tuesday 1, ... Sunday 6.
-    const int back = (f.weekday + 5) % 7;
-    icu::Calendar &cal = threadCalendar();
-    const Instant start = midnight(cal, f.year, f.month, f.day - back);
-    const Instant end = midnight(cal, f.year, f.month, f.day - back + 7);
-    return {start, end};
+    return IcuPragueCalendar::weekInterval(t);
 }
 
 DateInterval PragueCalendar::monthInterval(Instant t)
 {
-    const PragueDateFields f = fields(t);
-    icu::Calendar &cal = threadCalendar();
-    const Instant start = midnight(cal, f.year, f.month, 1);
-    const Instant end = midnight(cal, f.year, f.month + 1, 1);
-    return {start, end};
+    return IcuPragueCalendar::monthInterval(t);
 }
 
 std::optional<Instant> PragueCalendar::dayStart(int year, int month, int day)
 {
-    // ICU's own range is about ±5.8 million years; stay well inside it.
-    if (month < 1 || month > 12 || day < 1 || day > 31 || year < -1000000 || year > 1000000)
-        return std::nullopt;
-    icu::Calendar &cal = threadCalendar();
-    const Instant start = midnight(cal, year, month, day);
-    // A lenient calendar rolls 30 February into March (and skips the days of the
-    // 1582 Julian-Gregorian change): the day exists only if it reads back unchanged.
-    const PragueDateFields f = dateFields(cal);
-    if (f.year != year || f.month != month || f.day != day)
-        return std::nullopt;
-    return start;
+    if (month >= 1 && month <= 12 && day >= 1 && day <= 31) {
+        const qint64 number = daysFromCivil(year, month, day);
+        const PragueDateFields f = civilFromDays(number);
+        // 30 February would roll into March: such a day does not exist.
+        if (f.month != month)
+            return std::nullopt;
+        if (const auto start = midnight(number))
+            return Instant::fromUDate(*start);
+    }
+    return IcuPragueCalendar::dayStart(year, month, day);
 }
 
 QString PragueCalendar::dayKey(Instant t)
 {
-    icu::Calendar &cal = calendarAt(t);
-    // Same text as an ICU "yyyy-MM-dd" formatter: year of era, at least four digits.
-    const int year = field(cal, UCAL_YEAR);
-    const int month = field(cal, UCAL_MONTH) + 1;
-    const int day = field(cal, UCAL_DATE);
+    if (const auto here = local(IcuPragueCalendar::udate(t))) {
+        const PragueDateFields f = civilFromDays(here->day);
+        return formatDayKey(f.year, f.month, f.day);
+    }
+    return IcuPragueCalendar::dayKey(t);
+}
+
+QString PragueCalendar::formatDayKey(int year, int month, int day)
+{
     QString key;
     key.reserve(10);
     appendPadded(key, year, 4);

@@ -37,9 +37,10 @@ struct DateInterval {
 
 // The application's calendar: Gregorian, cs_CZ, Europe/Prague, Monday first, at least
 // four days in the first week, so days, weeks and months are Prague's whatever the
-// machine's own time zone is. Each thread keeps one ICU calendar that is cleared
-// before every use; no operation changes its settings, so results equal a fresh one's.
-// Day steps are calendar steps (wall time kept across daylight-saving changes).
+// machine's own time zone is. Day steps are calendar steps (wall time kept across
+// daylight-saving changes). Every answer equals an ICU calendar's (IcuPragueCalendar);
+// days between 1850 and 2400 are computed from Prague's offsets read once from ICU,
+// since whole histories are counted in days and an ICU calendar per call is slow.
 class PragueCalendar {
 public:
     PragueCalendar() = delete;
@@ -66,6 +67,8 @@ public:
 
     // Day key "yyyy-MM-dd" of the Prague day the instant falls in.
     static QString dayKey(Instant t);
+    // The key of a day given by its fields; the year has at least four digits.
+    static QString formatDayKey(int year, int month, int day);
     // Only the canonical spelling of an existing day: exactly "dddd-dd-dd" in ASCII
     // digits, nothing before or after. Gives the start of that Prague day.
     static std::optional<Instant> parseDayKey(QStringView text);

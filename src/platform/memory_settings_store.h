@@ -40,6 +40,24 @@ public:
             it = it.key().startsWith(prefix) ? m_values.erase(it) : std::next(it);
         return true;
     }
+    bool setValues(const QMap<QString, SettingsValue> &values) override
+    {
+        if (failWrites)
+            return false;
+        QMap<QString, SettingsValue> next = m_values;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            if (it->isAbsent()) {
+                next.remove(it.key());
+                continue;
+            }
+            const std::optional<SettingsValue> stored = storableSettingsValue(*it);
+            if (!stored)
+                return false;
+            next.insert(it.key(), *stored);
+        }
+        m_values = next;
+        return true;
+    }
     QStringList keys() const override { return m_values.keys(); }
 
     // Lets tests see how callers handle a write that could not be stored.

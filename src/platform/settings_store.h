@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,9 @@ public:
     [[nodiscard]] virtual bool setValue(const QString &key, const SettingsValue &value) = 0;
     [[nodiscard]] virtual bool remove(const QString &key) = 0;
     [[nodiscard]] virtual bool removeWithPrefix(const QString &prefix) = 0;
+    // All of them or none: when any value cannot be stored, no key changes. An
+    // absent value removes its key.
+    [[nodiscard]] virtual bool setValues(const QMap<QString, SettingsValue> &values) = 0;
     virtual QStringList keys() const = 0;
 
     SettingsRead<QString> text(const QString &key) const { return read<QString>(key); }

@@ -328,4 +328,47 @@ bool SqliteSettingsStore::removeWithPrefix(const QString &prefix)
     return ok;
 }
 
+bool SqliteSettingsStore::setValues(const QMap<QString, SettingsValue> &values)
+{
+    // Every value is checked before the transaction starts, so a refused one
+    // leaves nothing to roll back.
+    QMap<QString, SettingsValue> stored;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (it->isAbsent()) {
+            stored.insert(it.key(), *it);
+            continue;
+        }
+        const std::optional<SettingsValue> value = storableSettingsValue(*it);
+        if (!value)
+            return false;
+        stored.insert(it.key(), *value);
+    }
+    const bool ok = write([&](QSqlQuery &q) {
+        for (auto it = stored.begin(); it != stored.end(); ++it) {
+            if (it->isAbsent()) {
+                q.prepare(QStringLiteral("DELETE FROM settings WHERE key = ?"));
+                q.addBindValue(nonNull(it.key()));
+            } else {
+                const Row row = rowOf(*it);
+                q.prepare(QStringLiteral("INSERT OR REPLACE INTO settings (key, type, value) VALUES (?, ?, ?)"));
+                q.addBindValue(nonNull(it.key()));
+                q.addBindValue(row.type);
+                q.addBindValue(row.value);
+            }
+            if (!q.exec())
+                return false;
+        }
+        return true;
+    });
+    if (!ok)
+        return false;
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        if (it->isAbsent())
+            m_values.remove(it.key());
+        else
+            m_values.insert(it.key(), *it);
+    }
+    return true;
+}
+
 } // namespace zorvik

@@ -36,6 +36,8 @@ public:
     [[nodiscard]] bool setValue(const QString &key, const SettingsValue &value) override;
     [[nodiscard]] bool remove(const QString &key) override;
     [[nodiscard]] bool removeWithPrefix(const QString &prefix) override;
+    // One transaction for all keys.
+    [[nodiscard]] bool setValues(const QMap<QString, SettingsValue> &values) override;
     QStringList keys() const override { return m_values.keys(); }
 
 private:

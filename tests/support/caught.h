@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 namespace zorvik {
 
@@ -13,6 +14,15 @@ std::optional<Error> caught(Body body)
     } catch (const Error &e) {
         return e;
     }
+    return std::nullopt;
+}
+
+// The kind of the Error that body throws, or nothing when it returns.
+template <typename Error, typename Body>
+auto caughtKind(Body body) -> std::optional<decltype(std::declval<const Error &>().kind())>
+{
+    if (const auto error = caught<Error>(body))
+        return error->kind();
     return std::nullopt;
 }
 

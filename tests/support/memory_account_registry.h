@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/accounts/account_registry_storage.h"
+#include "platform/account_registry_storage.h"
 #include "core/accounts/keychain_token_storage.h"
 #include "core/accounts/vur_account_registry.h"
 #include "platform/memory_secret_store.h"

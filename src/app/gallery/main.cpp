@@ -349,6 +349,9 @@ int main(int argc, char *argv[])
             {QStringLiteral("high-contrast-light"), false, true, VessaAppearance::Light, VessaTextSize::Standard, false},
             {QStringLiteral("high-contrast-dark"), false, true, VessaAppearance::Dark, VessaTextSize::Standard, false},
             {QStringLiteral("light-largest"), false, false, VessaAppearance::Light, VessaTextSize::Largest, false},
+            {QStringLiteral("dark-largest"), false, false, VessaAppearance::Dark, VessaTextSize::Largest, false},
+            {QStringLiteral("high-contrast-light-largest"), false, true, VessaAppearance::Light, VessaTextSize::Largest, false},
+            {QStringLiteral("high-contrast-dark-largest"), false, true, VessaAppearance::Dark, VessaTextSize::Largest, false},
             {QStringLiteral("dark-privacy"), false, false, VessaAppearance::Dark, VessaTextSize::Standard, true},
         };
         scroll.show();
@@ -370,6 +373,19 @@ int main(int argc, char *argv[])
             if (!page->grab().save(path)) {
                 qWarning("Could not save %s", qPrintable(path));
                 return 1;
+            }
+            // The popover is a window of its own: one more picture of it open.
+            if (auto *badge = page->findChild<DemoBadge *>()) {
+                badge->click();
+                QApplication::processEvents();
+                if (QWidget *popover = badge->popover()) {
+                    const QString popoverPath = QDir(dir).filePath(QStringLiteral("popover-%1.png").arg(shot.name));
+                    if (!popover->grab().save(popoverPath)) {
+                        qWarning("Could not save %s", qPrintable(popoverPath));
+                        return 1;
+                    }
+                    popover->close();
+                }
             }
         }
         return 0;

@@ -6,27 +6,12 @@ namespace zorvik {
 
 QString accountScope(const QUuid &id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return recordjson::uuidText(id);
 }
 
 std::optional<QUuid> accountUuidFromText(QStringView text)
 {
-    if (text.size() != 36)
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != u'-')
-                return std::nullopt;
-        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
-            return std::nullopt;
-        }
-    }
-    const QUuid id = QUuid::fromString(text);
-    // Only the nil text gives the nil UUID; anything else failing to parse is refused.
-    if (id.isNull() && text != u"00000000-0000-0000-0000-000000000000")
-        return std::nullopt;
-    return id;
+    return recordjson::uuidFromText(text);
 }
 
 std::optional<QUuid> readAccountUuid(recordjson::Reader &reader, QStringView key, bool required)

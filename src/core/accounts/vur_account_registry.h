@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/accounts/account_registry_storage.h"
+#include "platform/account_registry_storage.h"
 #include "core/accounts/token_storage.h"
 #include "core/accounts/vur_account_registry_document.h"
 #include "foundation/instant.h"

@@ -3,28 +3,9 @@
 
 #include "core/categories/movement_split_error.h"
 #include "core/shell/undo_manager.h"
-#include "core/workspace/transfer_account_identity.h"
+#include "core/workspace/transfer_exclusion_set.h"
 
 namespace zorvik {
-
-namespace {
-
-// Whether the movement's counter-account is one of the user's own accounts: a listed
-// IBAN or the synced account itself. Such money is neither income nor spending, so
-// it is never split over categories.
-bool isOwnTransfer(const VurTransaction &movement, const QStringList &ibans, const std::optional<VurAccount> &account)
-{
-    const auto counterAccount = TransferAccountIdentity::account(movement.contraAccount, movement.contraBankCode);
-    if (!counterAccount)
-        return false;
-    for (const QString &text : ibans) {
-        if (TransferAccountIdentity::iban(text) == counterAccount)
-            return true;
-    }
-    return account && TransferAccountIdentity::account(account->accountID, account->bankID) == counterAccount;
-}
-
-} // namespace
 
 bool VurSyncService::saveRule(const RuleValue &rule)
 {
@@ -56,8 +37,10 @@ bool VurSyncService::saveSplit(const std::optional<MovementSplit> &split, const 
         if (m_isSyncRunning || !m_history)
             throw MovementSplitError(MovementSplitError::Kind::stale);
         // Removing a split is always allowed, so a transfer split by an older version
-        // can still be undone.
-        if (split && isOwnTransfer(expected, m_transferAccounts ? m_transferAccounts() : QStringList(), m_account))
+        // can still be undone. Own transfers are neither income nor spending.
+        if (split
+            && TransferExclusionSet(m_transferAccounts ? m_transferAccounts() : QStringList(), m_account)
+                   .isTransfer(expected))
             throw MovementSplitError(MovementSplitError::Kind::transfer);
         m_history->saveSplit(split, expected, scope);
         reloadHistory();

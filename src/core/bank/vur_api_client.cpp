@@ -55,13 +55,6 @@ bool isLoopbackHost(const QString &host)
     return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
 }
 
-// Failures of the connection itself, as opposed to errors Qt derives from an HTTP status.
-bool isTransportError(QNetworkReply::NetworkError error)
-{
-    const int code = int(error);
-    return (code >= 1 && code < 200) || (code >= 300 && code < 400);
-}
-
 // The whole header must be a number of seconds; anything else (an HTTP date, words,
 // white space) means the default wait.
 double retryAfterSeconds(QByteArray text)
@@ -233,15 +226,23 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
 
     if (cancel.isCancelled())
         throw OperationCancelled();
-    if (overTime || isTransportError(reply->error()))
+    if (overTime)
         throw VurAPIError::networkUnavailable();
+    // Qt turns some HTTP answers (400, 407, 418, ...) into network errors; the status
+    // decides whenever there is one, and only an answer without any is a transport failure.
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid())
+    if (!statusAttribute.isValid()) {
+        if (reply->error() != QNetworkReply::NoError)
+            throw VurAPIError::networkUnavailable();
         throw VurAPIError::invalidResponse();
+    }
 
     const int status = statusAttribute.toInt();
     switch (status) {
     case 200:
+        // A body cut off after the headers is a lost connection, not a bad statement.
+        if (reply->error() != QNetworkReply::NoError)
+            throw VurAPIError::networkUnavailable();
         break;
     case 401:
     case 403:

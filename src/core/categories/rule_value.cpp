@@ -1,6 +1,9 @@
 #include "core/categories/rule_value.h"
 
+#include "core/record_json.h"
+
 #include <algorithm>
+#include <limits>
 
 namespace zorvik {
 
@@ -74,6 +77,41 @@ bool ruleListsBefore(const RuleValue &a, const RuleValue &b)
     if (a.priority != b.priority)
         return a.priority < b.priority;
     return codePointLess(a.id, b.id);
+}
+
+JsonValue RuleValue::toJson() const
+{
+    JsonObject o;
+    o.insert(QStringLiteral("id"), id);
+    o.insert(QStringLiteral("field"), ruleFieldText(field));
+    o.insert(QStringLiteral("pattern"), pattern);
+    o.insert(QStringLiteral("sign"), ruleAmountSignText(sign));
+    o.insert(QStringLiteral("categoryID"), categoryID);
+    o.insert(QStringLiteral("priority"), JsonValue::fromInt(priority));
+    o.insert(QStringLiteral("isEnabled"), isEnabled);
+    return o;
+}
+
+std::optional<RuleValue> RuleValue::fromJson(const JsonValue &json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    recordjson::Reader r{json.toObject()};
+    RuleValue v;
+    v.id = r.requiredText(u"id");
+    const auto field = ruleFieldFromText(r.requiredText(u"field"));
+    v.pattern = r.requiredText(u"pattern");
+    const auto sign = ruleAmountSignFromText(r.requiredText(u"sign"));
+    v.categoryID = r.requiredText(u"categoryID");
+    const qint64 priority = r.requiredInteger(u"priority");
+    v.isEnabled = r.requiredBool(u"isEnabled");
+    if (r.failed || !field || !sign || priority < std::numeric_limits<int>::min()
+        || priority > std::numeric_limits<int>::max())
+        return std::nullopt;
+    v.field = *field;
+    v.sign = *sign;
+    v.priority = int(priority);
+    return v;
 }
 
 } // namespace zorvik

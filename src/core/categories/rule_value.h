@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/json/json_value.h"
+
 #include <QString>
 #include <optional>
 
@@ -26,6 +28,12 @@ struct RuleValue {
     QString categoryID;
     int priority = 0;
     bool isEnabled = true;
+
+    // {"id", "field", "pattern", "sign", "categoryID", "priority", "isEnabled"}: the rule
+    // entry of backups.
+    JsonValue toJson() const;
+    // All seven keys are required; a field or sign other than the raw values fails.
+    static std::optional<RuleValue> fromJson(const JsonValue &json);
 
     friend bool operator==(const RuleValue &, const RuleValue &) = default;
 };

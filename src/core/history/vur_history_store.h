@@ -9,10 +9,14 @@
 #include "core/categories/movement_split.h"
 #include "core/categories/rule_value.h"
 #include "core/categories/sorting_rule_matcher.h"
+#include "core/history/account_match.h"
+#include "core/history/backup_account_history.h"
+#include "core/history/conflict_policy.h"
 #include "core/history/history_database.h"
 #include "core/history/stored_vur_history.h"
 #include "core/history/vur_history_error.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -145,6 +149,24 @@ public:
     // it. Throws CategoryBatchError::stale (nothing written) when the account, its
     // movements, categories or rules changed since the preview.
     CategoryBatch applyCategoryBatch(const CategoryBatch &batch);
+
+    // Backups. The history of any local account (its first bank account when no key is
+    // given), read as read() reads it; the selection is the same afterwards, also when
+    // the read throws. Never writes.
+    StoredVurHistory backupHistory(const QUuid &scope, const std::optional<QString> &accountKey);
+
+    // Backup category id -> plain id of the category of the target scope that stands for it.
+    using CategoryMap = QHash<QString, QString>;
+    using PrepareAccount = std::function<void(const AccountMatch &, const CategoryMap &)>;
+    // Merges each match's backup account (found in `accounts` by sourceID) into the scope
+    // of its targetID, in one write: categories and rules, then prepareAccount, then the
+    // bank account's snapshot, movements, synchronisation record and reserves; finalize
+    // once at the end. Nothing is ever deleted. Any failure, a callback's included,
+    // leaves the store as it was; errors arrive as write() reports them. The selection
+    // does not change.
+    void restoreBackup(const QList<BackupAccountHistory> &accounts, const QList<AccountMatch> &matches,
+                       ConflictPolicy policy, const PrepareAccount &prepareAccount,
+                       const std::function<void()> &finalize);
 
 private:
     std::optional<QString> scopeToken(const StoredVurHistory &history) const;

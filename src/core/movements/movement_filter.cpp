@@ -1,12 +1,229 @@
 #include "core/movements/movement_filter.h"
 
+#include "core/record_json.h"
+#include "core/tax/manual_reserve_input.h"
+#include "core/workspace_settings_error.h"
+#include "foundation/decimal.h"
+#include "foundation/json/json_writer.h"
 #include "foundation/prague_calendar.h"
+#include "foundation/text_rules.h"
+#include "foundation/workspace_validation.h"
 #include "platform/clock.h"
+
+#include <QStringList>
+#include <algorithm>
 
 namespace zorvik {
 
-MovementFilter::MovementFilter() : MovementFilter(systemClock().now()) {}
+namespace {
+
+constexpr int searchTextLimit = 500;
+constexpr int categoryIDLimit = 256;
+constexpr int transactionIDLimit = 256;
+constexpr qsizetype maximumTransactionIDs = 1000;
+
+bool isVariableSymbol(const QString &text)
+{
+    return !text.isEmpty() && text.size() <= 10
+           && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
+QString rawValue(MovementFilter::Direction direction)
+{
+    switch (direction) {
+    case MovementFilter::Direction::income: return QStringLiteral("income");
+    case MovementFilter::Direction::expense: return QStringLiteral("expense");
+    case MovementFilter::Direction::transfers: return QStringLiteral("transfers");
+    case MovementFilter::Direction::all: break;
+    }
+    return QStringLiteral("all");
+}
+
+QString rawValue(MovementFilter::Documents documents)
+{
+    return documents == MovementFilter::Documents::attached ? QStringLiteral("attached") : QStringLiteral("missing");
+}
+
+std::optional<MovementFilter::Direction> movementDirectionFromRaw(QStringView raw)
+{
+    for (const auto direction : MovementFilter::allDirections) {
+        if (raw == rawValue(direction))
+            return direction;
+    }
+    return std::nullopt;
+}
+
+std::optional<MovementFilter::Documents> movementDocumentsFromRaw(QStringView raw)
+{
+    for (const auto documents : MovementFilter::allDocuments) {
+        if (raw == rawValue(documents))
+            return documents;
+    }
+    return std::nullopt;
+}
+
+MovementFilter::MovementFilter() : MovementFilter(SystemClock().now()) {}
 
 MovementFilter::MovementFilter(Instant now) : from(PragueCalendar::monthInterval(now).start), through(now) {}
+
+std::optional<Decimal> MovementFilter::amount(const QString &text)
+{
+    if (trimmedText(text).isEmpty())
+        return std::nullopt;
+    return ManualReserveInput::parse(text);
+}
+
+bool MovementFilter::isActive() const
+{
+    return !trimmedText(searchText).isEmpty() || category.kind() != Category::Kind::all
+           || direction != Direction::all || currency || exactVS || transactionIDs || documents || usesDates
+           || !minimumAmount.isEmpty() || !maximumAmount.isEmpty();
+}
+
+std::optional<QString> MovementFilter::validationMessage() const
+{
+    if (usesDates && PragueCalendar::startOfDay(from) > PragueCalendar::startOfDay(through))
+        return QStringLiteral("Datum Od musí být stejné nebo dřívější než Do.");
+    std::optional<Decimal> minimum;
+    std::optional<Decimal> maximum;
+    try {
+        minimum = amount(minimumAmount);
+        maximum = amount(maximumAmount);
+    } catch (const ManualReserveError &) {
+        return QStringLiteral("Napiš nezápornou částku nejvýše se dvěma desetinnými místy, například 1 200,50.");
+    }
+    if (minimum && maximum && *maximum < *minimum)
+        return QStringLiteral("Částka Od musí být menší nebo stejná jako Do.");
+    return std::nullopt;
+}
+
+void MovementFilter::validateForStorage() const
+{
+    const auto transactionIDsStorable = [this] {
+        if (transactionIDs->isEmpty() || transactionIDs->size() > maximumTransactionIDs)
+            return false;
+        return std::all_of(transactionIDs->begin(), transactionIDs->end(), [](const QString &id) {
+            return !id.isEmpty() && WorkspaceValidation::text(id, transactionIDLimit);
+        });
+    };
+    const auto selected = category.selectedID();
+    const bool storable = !validationMessage() && WorkspaceValidation::text(searchText, searchTextLimit)
+                          && WorkspaceValidation::date(from) && WorkspaceValidation::date(through)
+                          && (!currency || WorkspaceValidation::currency(*currency))
+                          && (!exactVS || isVariableSymbol(*exactVS)) && (!transactionIDs || transactionIDsStorable())
+                          && (!selected || (!selected->isEmpty() && WorkspaceValidation::text(*selected, categoryIDLimit)));
+    if (!storable)
+        throw WorkspaceSettingsError(WorkspaceSettingsError::Kind::invalidFilter);
+}
+
+JsonValue MovementFilter::toJson() const
+{
+    JsonObject categoryObject;
+    switch (category.kind()) {
+    case Category::Kind::all:
+        categoryObject.insert(QStringLiteral("all"), JsonObject());
+        break;
+    case Category::Kind::uncategorized:
+        categoryObject.insert(QStringLiteral("uncategorized"), JsonObject());
+        break;
+    case Category::Kind::selected:
+        categoryObject.insert(QStringLiteral("selected"), JsonObject{{QStringLiteral("_0"), *category.selectedID()}});
+        break;
+    }
+
+    JsonObject o;
+    o.insert(QStringLiteral("searchText"), searchText);
+    o.insert(QStringLiteral("category"), categoryObject);
+    o.insert(QStringLiteral("direction"), rawValue(direction));
+    recordjson::insertOptionalText(o, QStringLiteral("currency"), currency);
+    o.insert(QStringLiteral("usesDates"), usesDates);
+    o.insert(QStringLiteral("from"), recordjson::instant(from));
+    o.insert(QStringLiteral("through"), recordjson::instant(through));
+    o.insert(QStringLiteral("minimumAmount"), minimumAmount);
+    o.insert(QStringLiteral("maximumAmount"), maximumAmount);
+    recordjson::insertOptionalText(o, QStringLiteral("exactVS"), exactVS);
+    if (transactionIDs) {
+        QStringList ids(transactionIDs->begin(), transactionIDs->end());
+        std::sort(ids.begin(), ids.end(), [](const QString &a, const QString &b) { return compareByCodePoint(a, b) < 0; });
+        JsonArray list;
+        list.reserve(ids.size());
+        for (const QString &id : ids)
+            list.append(id);
+        o.insert(QStringLiteral("transactionIDs"), list);
+    }
+    if (documents)
+        o.insert(QStringLiteral("documents"), rawValue(*documents));
+    return o;
+}
+
+namespace {
+
+// Exactly one of the recognised members; others are not counted.
+std::optional<MovementFilter::Category> categoryFromJson(const JsonObject &object)
+{
+    std::optional<MovementFilter::Category> found;
+    int recognised = 0;
+    for (const JsonMember &member : object) {
+        if (member.key == u"all" || member.key == u"uncategorized") {
+            ++recognised;
+            if (!member.value.isObject())
+                return std::nullopt;
+            found = member.key == u"all" ? MovementFilter::Category::all() : MovementFilter::Category::uncategorized();
+        } else if (member.key == u"selected") {
+            ++recognised;
+            const auto id = member.value.toObject().string(u"_0");
+            if (!member.value.isObject() || !id)
+                return std::nullopt;
+            found = MovementFilter::Category::selected(id.value());
+        }
+    }
+    return recognised == 1 ? found : std::nullopt;
+}
+
+} // namespace
+
+std::optional<MovementFilter> MovementFilter::fromJson(const JsonValue &json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    recordjson::Reader r{json.toObject()};
+    MovementFilter f{Instant()};
+    f.searchText = r.requiredText(u"searchText");
+    const auto categoryObject = r.object.object(u"category");
+    const auto category = categoryObject ? categoryFromJson(categoryObject.value()) : std::nullopt;
+    const auto direction = movementDirectionFromRaw(r.requiredText(u"direction"));
+    f.currency = r.optionalText(u"currency");
+    f.usesDates = r.requiredBool(u"usesDates");
+    f.from = r.instantValue(u"from", true).value_or(Instant());
+    f.through = r.instantValue(u"through", true).value_or(Instant());
+    f.minimumAmount = r.requiredText(u"minimumAmount");
+    f.maximumAmount = r.requiredText(u"maximumAmount");
+    f.exactVS = r.optionalText(u"exactVS");
+    const auto documentsText = r.optionalText(u"documents");
+    if (r.failed || !category || !direction)
+        return std::nullopt;
+    f.category = *category;
+    f.direction = *direction;
+    if (documentsText) {
+        f.documents = movementDocumentsFromRaw(*documentsText);
+        if (!f.documents)
+            return std::nullopt;
+    }
+    const auto ids = r.object.array(u"transactionIDs");
+    if (ids.isWrongType())
+        return std::nullopt;
+    if (ids) {
+        QSet<QString> set;
+        for (const JsonValue &id : ids.value()) {
+            if (!id.isString())
+                return std::nullopt;
+            set.insert(id.toString());
+        }
+        f.transactionIDs = set;
+    }
+    return f;
+}
 
 } // namespace zorvik

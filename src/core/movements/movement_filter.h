@@ -1,62 +1,97 @@
 #pragma once
 
 #include "foundation/instant.h"
+#include "foundation/json/json_value.h"
 
 #include <QSet>
 #include <QString>
+#include <QStringView>
+#include <array>
 #include <optional>
 
 namespace zorvik {
 
+class Decimal;
+
 // Which movements of the active account the movement browser lists. A plain value:
-// screens start from the defaults, change what they need and hand it over.
+// the clock is read only when a new filter is made.
 struct MovementFilter {
-    // No restriction, a movement without a usable category, or one category by id.
+    // All categories, uncategorised movements, or one selected category id.
     class Category {
     public:
-        enum class Kind { All, Uncategorized, Selected };
+        enum class Kind { all, uncategorized, selected };
 
-        static Category all() { return Category(Kind::All, {}); }
-        static Category uncategorized() { return Category(Kind::Uncategorized, {}); }
-        static Category selected(const QString &categoryID) { return Category(Kind::Selected, categoryID); }
+        Category() = default;
+        static Category all() { return Category(); }
+        static Category uncategorized() { return Category(Kind::uncategorized, {}); }
+        static Category selected(const QString &categoryID) { return Category(Kind::selected, categoryID); }
 
         Kind kind() const { return m_kind; }
-        // The category id of Selected; empty for the other kinds.
-        const QString &categoryID() const { return m_categoryID; }
+        // The payload of `selected`; nothing for the other cases.
+        std::optional<QString> selectedID() const
+        {
+            return m_kind == Kind::selected ? std::optional<QString>(m_id) : std::nullopt;
+        }
 
         friend bool operator==(const Category &, const Category &) = default;
+        friend size_t qHash(const Category &c, size_t seed = 0) { return qHashMulti(seed, int(c.m_kind), c.m_id); }
 
     private:
-        Category(Kind kind, const QString &categoryID) : m_kind(kind), m_categoryID(categoryID) {}
-
-        Kind m_kind;
-        QString m_categoryID;
+        Category(Kind kind, const QString &id) : m_kind(kind), m_id(id) {}
+        Kind m_kind = Kind::all;
+        QString m_id;
     };
 
-    enum class Direction { All, Income, Expense, Transfers };
-    enum class Documents { Missing, Attached };
-
-    // The defaults as of now on the system clock.
-    MovementFilter();
-    // The defaults as of `now`: the dates span the Prague month of `now` up to `now`.
-    explicit MovementFilter(Instant now);
+    enum class Direction { all, income, expense, transfers };
+    enum class Documents { missing, attached };
+    static constexpr std::array<Direction, 4> allDirections{Direction::all, Direction::income, Direction::expense,
+                                                            Direction::transfers};
+    static constexpr std::array<Documents, 2> allDocuments{Documents::missing, Documents::attached};
 
     QString searchText;
-    Category category = Category::all();
-    Direction direction = Direction::All;
+    Category category;
+    Direction direction = Direction::all;
     std::optional<QString> currency;
     bool usesDates = false;
-    Instant from;
-    Instant through;
-    // As typed; parsed only when evaluated.
-    QString minimumAmount;
+    Instant from;    // only its Prague day counts
+    Instant through; // inclusive; only its Prague day counts
+    QString minimumAmount; // as typed; blank = no bound
     QString maximumAmount;
     std::optional<QString> exactVS;
-    // An empty set matches nothing; none restricts nothing.
-    std::optional<QSet<QString>> transactionIDs;
+    std::optional<QSet<QString>> transactionIDs; // an empty set matches nothing
     std::optional<Documents> documents;
 
+    // The defaults at the current time of the system clock.
+    MovementFilter();
+    // The defaults at `now`: `from` is the first instant of its Prague month,
+    // `through` is `now`.
+    explicit MovementFilter(Instant now);
+
+    // Whether the filter restricts anything.
+    bool isActive() const;
+    // The first problem the user must fix before the filter can be evaluated.
+    std::optional<QString> validationMessage() const;
+    // Throws WorkspaceSettingsError::invalidFilter at the first rule a stored filter breaks.
+    void validateForStorage() const;
+
+    // Members named as the fields; optional ones left out when missing; the ids
+    // sorted by code point; dates as Instant numbers.
+    JsonValue toJson() const;
+    // Checks types and raw values only; nothing when a required member is missing
+    // or of the wrong type.
+    static std::optional<MovementFilter> fromJson(const JsonValue &json);
+
     friend bool operator==(const MovementFilter &, const MovementFilter &) = default;
+
+private:
+    // One typed bound: nothing when blank; throws ManualReserveError when unreadable.
+    static std::optional<Decimal> amount(const QString &text);
 };
+
+QString rawValue(MovementFilter::Direction direction);
+QString rawValue(MovementFilter::Documents documents);
+// Exact raw values only.
+std::optional<MovementFilter::Direction> movementDirectionFromRaw(QStringView raw);
+std::optional<MovementFilter::Documents> movementDocumentsFromRaw(QStringView raw);
 
 } // namespace zorvik

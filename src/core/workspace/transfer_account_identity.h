@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 namespace zorvik {
@@ -25,7 +26,9 @@ public:
 
 private:
     explicit TransferAccountIdentity(QString key) : m_key(std::move(key)) {}
-    static std::optional<QString> padded(const QString &digits, int width);
+    // Writes `digits` left-padded with "0" to `width` characters at `out`; false when
+    // they are empty, too long or anything but ASCII digits.
+    static bool padded(QStringView digits, int width, QChar *out);
 
     QString m_key;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_painting.h"
+#include "ui/design/vessa_popover.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
@@ -21,24 +22,17 @@ constexpr qreal badgePadding = 8;
 constexpr qreal badgeRadius = 9;
 constexpr qreal labelSize = 12;
 
-// The explanation popover; it tells the badge when it closes.
-class ExplanationPopover final : public QWidget {
+// The explanation popover.
+class ExplanationPopover final : public VessaPopover {
 public:
     explicit ExplanationPopover(QWidget *anchor)
-        : QWidget(anchor, Qt::Popup)
+        : VessaPopover(anchor)
     {
         setObjectName(QStringLiteral("demo-explanation"));
         setAttribute(Qt::WA_DeleteOnClose);
         // The click that closes the popover must not reopen it through the badge.
         setAttribute(Qt::WA_NoMouseReplay);
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, VessaTheme::surface());
-        setPalette(p);
-        setFixedWidth(300);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(20, 20, 20, 20);
-        column->setSpacing(8);
+        setSurfaceWidth(300);
         auto *heading = new QLabel(DemoBadge::explanationTitle, this);
         heading->setWordWrap(true);
         VessaTextPreferences::bindFont(heading, 16, QFont::DemiBold);
@@ -47,8 +41,8 @@ public:
         body->setWordWrap(true);
         VessaTextPreferences::bindFont(body, 14);
         VessaTheme::bindForeground(body, VessaTheme::Token::Muted);
-        column->addWidget(heading);
-        column->addWidget(body);
+        contentLayout()->addWidget(heading);
+        contentLayout()->addWidget(body);
     }
 };
 } // namespace
@@ -101,9 +95,7 @@ void DemoBadge::toggleExplanation()
     }
     auto *popover = new ExplanationPopover(this);
     m_popover = popover;
-    popover->adjustSize();
-    popover->move(mapToGlobal(QPoint(width() / 2 - popover->width() / 2, height() + 6)));
-    popover->show();
+    popover->showBelow(this);
 }
 
 VessaMark::VessaMark(qreal size, QWidget *parent)

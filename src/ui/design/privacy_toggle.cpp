@@ -1,8 +1,6 @@
 #include "ui/design/privacy_toggle.h"
 
 #include "ui/design/privacy_preferences.h"
-#include "ui/design/vessa_symbols.h"
-#include "ui/design/vessa_theme.h"
 
 #include <QAccessibleWidget>
 
@@ -64,7 +62,7 @@ QAccessibleInterface *privacyToggleFactory(const QString &, QObject *object)
 } // namespace
 
 PrivacyToggle::PrivacyToggle(bool iconOnly, PrivacyPreferences *privacy, QWidget *parent)
-    : QToolButton(parent)
+    : VessaButton(QString(), Kind::Secondary, parent)
     , m_privacy(privacy ? privacy : &PrivacyPreferences::shared())
     , m_iconOnly(iconOnly)
 {
@@ -76,10 +74,8 @@ PrivacyToggle::PrivacyToggle(bool iconOnly, PrivacyPreferences *privacy, QWidget
     setObjectName(QStringLiteral("privacy-toggle"));
     setAccessibleName(QStringLiteral("Režim soukromí"));
     setCheckable(true);
-    setToolButtonStyle(iconOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-    connect(this, &QToolButton::toggled, m_privacy, &PrivacyPreferences::setEnabled);
+    connect(this, &QAbstractButton::toggled, m_privacy, &PrivacyPreferences::setEnabled);
     connect(m_privacy, &PrivacyPreferences::isEnabledChanged, this, &PrivacyToggle::refresh);
-    connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, this, &PrivacyToggle::refresh);
     refresh();
 }
 
@@ -100,8 +96,9 @@ void PrivacyToggle::refresh()
         const QSignalBlocker blocker(this);
         setChecked(on);
     }
-    setText(title());
-    setIcon(VessaSymbols::icon(on ? QStringLiteral("eye.slash") : QStringLiteral("eye"), VessaTheme::text(), 16));
+    // Icon only: the title is still the tool tip, and the accessible name says the rest.
+    setText(m_iconOnly ? QString() : title());
+    setSymbol(on ? QStringLiteral("eye.slash") : QStringLiteral("eye"));
     setToolTip(title() + shortcutSuffix);
     QAccessibleValueChangeEvent event(this, accessibleValue());
     QAccessible::updateAccessibility(&event);

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QToolButton>
+#include "ui/design/vessa_button.h"
 
 namespace zorvik {
 
 class PrivacyPreferences;
 
-// The switch of privacy mode: a button that stays down while the mode is on.
-class PrivacyToggle final : public QToolButton {
+// The switch of privacy mode: a secondary button that stays tinted while the mode is on,
+// as tall as the buttons beside it; its symbol grows with the text size.
+class PrivacyToggle final : public VessaButton {
     Q_OBJECT
 
 public:

@@ -2,6 +2,7 @@
 
 #include "ui/design/desktop_appearance.h"
 #include "ui/design/privacy_preferences.h"
+#include "ui/design/vessa_style.h"
 #include "ui/design/vessa_text_preferences.h"
 
 #include <QApplication>
@@ -14,12 +15,14 @@ namespace zorvik {
 namespace {
 const QString fusion = QStringLiteral("fusion");
 
+// The named style under the application's own, which draws what every window shares.
 void setStyleNamed(const QString &name)
 {
-    if (QApplication::style() && QApplication::style()->name().compare(name, Qt::CaseInsensitive) == 0)
+    QStyle *current = QApplication::style();
+    if (qobject_cast<VessaStyle *>(current) && VessaStyle::baseName(current).compare(name, Qt::CaseInsensitive) == 0)
         return;
     if (QStyle *style = QStyleFactory::create(name))
-        QApplication::setStyle(style);
+        QApplication::setStyle(new VessaStyle(style));
 }
 } // namespace
 
@@ -30,7 +33,7 @@ VessaAppearanceRoot::VessaAppearanceRoot(DesktopAppearance *desktop, VessaAppear
     , m_appearance(appearance ? appearance : &VessaAppearancePreferences::shared())
     , m_text(text ? text : &VessaTextPreferences::shared())
     , m_privacy(privacy ? privacy : &PrivacyPreferences::shared())
-    , m_desktopStyle(QApplication::style() ? QApplication::style()->name() : fusion)
+    , m_desktopStyle(QApplication::style() ? VessaStyle::baseName(QApplication::style()) : fusion)
     , m_desktopPalette(QApplication::palette())
     , m_desktopFont(QApplication::font())
 {

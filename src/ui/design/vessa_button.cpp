@@ -75,6 +75,9 @@ QColor VessaButton::fill() const
     if (!isEnabled())
         return VessaTheme::inset();
     const bool primary = m_kind == Kind::Primary;
+    // A secondary toggle that is on stays tinted, like a button held down.
+    if (!primary && isChecked())
+        return VessaTheme::brandSoft();
     if (m_role == VessaButtonRole::Destructive)
         return primary ? VessaTheme::destructiveFill() : VessaTheme::expenseSoft();
     return primary ? VessaTheme::primaryFill() : VessaTheme::surface();
@@ -97,6 +100,8 @@ QColor VessaButton::border() const
         return VessaTheme::brand();
     if (m_kind == Kind::Primary && isEnabled())
         return Qt::transparent;
+    if (isChecked() && isEnabled())
+        return VessaTheme::brand();
     return VessaTheme::border();
 }
 
@@ -150,7 +155,9 @@ QSize VessaButton::sizeHint() const
 QSize VessaButton::minimumSizeHint() const
 {
     const int height = heightForWidth(width() > 0 ? width() : sizeHint().width());
-    return QSize(qCeil(2 * horizontalPadding + symbolWidth() + QFontMetricsF(labelFont()).averageCharWidth() * 4), height);
+    // A symbol without a label (an icon-only toggle) needs no room for text.
+    const qreal textRoom = text().isEmpty() ? 0 : QFontMetricsF(labelFont()).averageCharWidth() * 4;
+    return QSize(qCeil(2 * horizontalPadding + symbolWidth() + textRoom), height);
 }
 
 int VessaButton::heightForWidth(int width) const

@@ -14,7 +14,8 @@ enum class VessaButtonRole { None, Cancel, Destructive };
 // A push button in one of the application's two looks: primary for the main action of a
 // card, sheet or empty state, secondary for every other button. Painted here in full, so
 // hover, press, focus, the disabled state and the text size look the same on any desktop.
-// The label wraps onto more lines rather than being cut off.
+// The label wraps onto more lines rather than being cut off. A checkable secondary button
+// that is checked shows the brand tint and outline.
 class VessaButton : public QAbstractButton {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "ui/design/vessa_card.h"
 
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_heading_label.h"
 #include "ui/design/vessa_painting.h"
 #include "ui/design/vessa_text_preferences.h"
 
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QtMath>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace zorvik {
@@ -48,11 +50,14 @@ protected:
 
 // The footer's box: exactly its fixed height in the layout, holding the text, its tool tip
 // and accessible name. The card paints the text, so a second line may run on into the
-// card's bottom padding instead of pushing the chart out of the card.
+// card's bottom padding instead of pushing the chart out of the card; `textMoved` lets
+// the card grow when the lines need more room than that.
 class DonutFooter final : public QWidget {
 public:
-    DonutFooter(int maxLines, qreal baseSize, qreal boxHeight, QWidget *painter, QWidget *parent)
-        : QWidget(parent), m_maxLines(maxLines), m_baseSize(baseSize), m_painter(painter)
+    DonutFooter(int maxLines, qreal baseSize, qreal boxHeight, QWidget *painter, std::function<void()> textMoved,
+                QWidget *parent)
+        : QWidget(parent), m_maxLines(maxLines), m_baseSize(baseSize), m_painter(painter),
+          m_textMoved(std::move(textMoved))
     {
         setFixedHeight(qCeil(boxHeight));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -120,12 +125,17 @@ protected:
     void resizeEvent(QResizeEvent *) override { repaintText(); }
 
 private:
-    void repaintText() { m_painter->update(); }
+    void repaintText()
+    {
+        m_painter->update();
+        m_textMoved();
+    }
 
     QString m_text;
     int m_maxLines;
     qreal m_baseSize;
     QWidget *m_painter;
+    std::function<void()> m_textMoved;
 };
 
 // Each segment's share of the ring. Values that are not finite numbers, zero or negative
@@ -250,7 +260,7 @@ void VessaCard::rebuildHeader()
         m_headerLayout->setContentsMargins(0, 0, 0, 0);
         m_headerLayout->setSpacing(8);
         m_accentBar = new AccentBar(m_header);
-        m_titleLabel = new QLabel(m_header);
+        m_titleLabel = new VessaHeadingLabel(m_header);
         m_titleLabel->setWordWrap(true);
         m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
         VessaTextPreferences::bindFont(m_titleLabel, titleSize, QFont::DemiBold);
@@ -459,13 +469,27 @@ VessaDonutCard::VessaDonutCard(const QString &title, const QString &footer, QWid
     m_legendArea = scroll;
     column->addWidget(scroll);
 
-    auto *footerBox = new DonutFooter(2, footerSize, footerHeight, this, body);
+    auto *footerBox = new DonutFooter(2, footerSize, footerHeight, this, [this] { fitFooter(); }, body);
     footerBox->setObjectName(QStringLiteral("donut-footer"));
     footerBox->setText(footer);
     m_footer = footerBox;
     column->addWidget(footerBox);
     column->addStretch(1);
     setContent(body);
+}
+
+void VessaDonutCard::fitFooter()
+{
+    // Called while the footer is being built, before m_footer is set.
+    if (!m_footer)
+        return;
+    // The lines may use the upper half of the bottom padding; beyond that the card grows
+    // rather than cutting the second line at its edge.
+    const qreal textBottom = static_cast<DonutFooter *>(m_footer)->textRect().bottom();
+    const int needed = qCeil(textBottom + padding / 2);
+    const int height = qMax(qCeil(fixedCardHeight), needed);
+    if (height != minimumHeight() || height != maximumHeight())
+        setFixedHeight(height);
 }
 
 void VessaDonutCard::setFooter(const QString &footer)

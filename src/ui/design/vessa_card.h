@@ -145,7 +145,8 @@ public:
     QWidget *legend() const { return m_legend; }
     QWidget *legendArea() const { return m_legendArea; }
     // The footer's box, exactly footerHeight high; the card paints its text, whose second
-    // line may run into the bottom padding.
+    // line may run into the upper half of the bottom padding. The card is fixedCardHeight
+    // high unless the lines need more (large text): then it grows to hold them.
     QWidget *footerLabel() const { return m_footer; }
 
 protected:
@@ -153,10 +154,12 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void fitFooter();
+
     QWidget *m_chart;
     QWidget *m_legend;
     QWidget *m_legendArea;
-    QWidget *m_footer;
+    QWidget *m_footer = nullptr;
 };
 
 } // namespace zorvik

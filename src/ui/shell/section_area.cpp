@@ -49,6 +49,8 @@ void SectionArea::rebuild()
         return;
     m_screen = m_factory.create(*section, m_environment, this);
     layout()->addWidget(m_screen);
+    // The layout would show it only from the event loop; a grab right after must see it.
+    m_screen->show();
 }
 
 } // namespace zorvik

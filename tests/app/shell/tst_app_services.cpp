@@ -106,14 +106,24 @@ private Q_SLOTS:
     {
         TestAppContainer app;
         storeLegacyToken(app, TestAppContainer::tokenA);
+        {
+            // A category made before local accounts existed.
+            VurHistoryStore older(false, app.dataPath(historyFile));
+            older.saveCategory(std::nullopt, QStringLiteral("Z dřívějška"), CategoryKind::expense);
+        }
         VurAppServices &services = app.start();
         const auto active = services.accounts()->registry()->active();
         QVERIFY(active);
         QCOMPARE(services.accounts()->registry()->document().legacyOwnerID, std::optional(active->id));
         QVERIFY(services.sync()->hasToken());
         QVERIFY(services.sync()->localStoreAvailable());
-        // Its categories were handed to the owner and the service shows them.
-        QVERIFY(!services.sync()->categories().isEmpty());
+        // No account hook ran during start-up: the token settings have not checked yet.
+        QVERIFY(!services.tokenSettings()->didCheckKeychain());
+        // The owner's history shows it: the rows were handed over before activation.
+        QStringList names;
+        for (const CategoryValue &category : services.sync()->categories())
+            names.append(category.name);
+        QVERIFY2(names.contains(QStringLiteral("Z dřívějška")), qPrintable(names.join(u',')));
     }
 
     void undecodableAccountsFileLeavesNoRegistry()

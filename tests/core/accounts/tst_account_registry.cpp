@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/accounts/file_account_registry_storage.h"
+#include "platform/file_account_registry_storage.h"
 #include "core/accounts/keychain_token_storage.h"
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"

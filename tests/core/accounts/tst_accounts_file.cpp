@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/accounts/account_scope.h"
-#include "core/accounts/file_account_registry_storage.h"
+#include "platform/file_account_registry_storage.h"
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_account_registry_document.h"
 #include "platform/app_folders.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/accounts/account_registry_storage.h"
+#include "platform/account_registry_storage.h"
 #include "core/accounts/keychain_token_storage.h"
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_accounts_model.h"

@@ -124,7 +124,16 @@ private Q_SLOTS:
         QTest::newRow("500") << 500 << VurAPIError::invalidToken();
         QTest::newRow("413 range too long") << 413 << VurAPIError::tooManyRecords();
         QTest::newRow("422") << 422 << VurAPIError::historyLocked();
+        // Qt reports several of these as network errors; the status still decides.
+        QTest::newRow("400") << 400 << VurAPIError::unexpectedHTTP(400);
         QTest::newRow("404") << 404 << VurAPIError::unexpectedHTTP(404);
+        QTest::newRow("405") << 405 << VurAPIError::unexpectedHTTP(405);
+        QTest::newRow("407") << 407 << VurAPIError::unexpectedHTTP(407);
+        QTest::newRow("418") << 418 << VurAPIError::unexpectedHTTP(418);
+        QTest::newRow("429") << 429 << VurAPIError::unexpectedHTTP(429);
+        QTest::newRow("502") << 502 << VurAPIError::unexpectedHTTP(502);
+        QTest::newRow("503") << 503 << VurAPIError::unexpectedHTTP(503);
+        QTest::newRow("200 with an empty body") << 200 << VurAPIError::invalidResponse();
         QTest::newRow("204") << 204 << VurAPIError::unexpectedHTTP(204);
         QTest::newRow("301 redirect not followed") << 301 << VurAPIError::unexpectedHTTP(301);
     }
@@ -141,7 +150,7 @@ private Q_SLOTS:
             target.setPath(QStringLiteral("/v1/rest/periods/%1/2024-01-01/2024-01-02/transactions.json").arg(token));
             h.bank.answerRedirect(target, 301);
         } else {
-            h.bank.answerStatus(status, "{\"accountStatement\":{}}");
+            h.bank.answerStatus(status, status == 200 ? QByteArray() : QByteArray("{\"accountStatement\":{}}"));
         }
         const Outcome outcome = h.fetch(VurStatementRequest::periods(range));
         QVERIFY(!outcome.statement);

@@ -1,4 +1,5 @@
 #include "core/categories/category_value.h"
+#include "core/categories/rule_value.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 
@@ -16,6 +17,9 @@ private Q_SLOTS:
     void valueJson();
     void valueJsonRefusals_data();
     void valueJsonRefusals();
+    void ruleJson();
+    void ruleJsonRefusals_data();
+    void ruleJsonRefusals();
 };
 
 void TstCategories::signRule_data()
@@ -83,6 +87,40 @@ void TstCategories::valueJsonRefusals()
 {
     QFETCH(QByteArray, json);
     QVERIFY(!CategoryValue::fromJson(*parseJson(json)));
+}
+
+void TstCategories::ruleJson()
+{
+    const RuleValue rule{"6F9619FF-8B86-D011-B42D-00C04FC964FF", RuleField::variableSymbol, "Nájem / byt",
+                         RuleAmountSign::expense, "expense-home", -3, false};
+    const QByteArray bytes = writeJson(rule.toJson(), {.sortedKeys = true});
+    QCOMPARE(bytes, QByteArray(R"({"categoryID":"expense-home","field":"variableSymbol","id":"6F9619FF-8B86-D011-B42D-00C04FC964FF",)"
+                               R"("isEnabled":false,"pattern":"Nájem / byt","priority":-3,"sign":"expense"})"));
+    QCOMPARE(RuleValue::fromJson(*parseJson(bytes)), std::optional<RuleValue>(rule));
+}
+
+void TstCategories::ruleJsonRefusals_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    const auto rule = [](const char *field, const char *sign, const char *extra) {
+        return QByteArray(R"({"id":"r","field":")") + field + R"(","pattern":"x","sign":")" + sign
+               + R"(","categoryID":"c")" + extra + "}";
+    };
+    QTest::newRow("unknown field") << rule("counterparty", "any", R"(,"priority":0,"isEnabled":true)");
+    QTest::newRow("unknown sign") << rule("merchant", "both", R"(,"priority":0,"isEnabled":true)");
+    QTest::newRow("raw value in other case") << rule("Merchant", "any", R"(,"priority":0,"isEnabled":true)");
+    QTest::newRow("no priority") << rule("merchant", "any", R"(,"isEnabled":true)");
+    QTest::newRow("no isEnabled") << rule("merchant", "any", R"(,"priority":0)");
+    QTest::newRow("priority as text") << rule("merchant", "any", R"(,"priority":"1","isEnabled":true)");
+    QTest::newRow("priority beyond int") << rule("merchant", "any", R"(,"priority":4294967296,"isEnabled":true)");
+    QTest::newRow("no pattern") << QByteArray(R"({"id":"r","field":"merchant","sign":"any","categoryID":"c","priority":0,"isEnabled":true})");
+    QTest::newRow("not an object") << QByteArray(R"(["r"])");
+}
+
+void TstCategories::ruleJsonRefusals()
+{
+    QFETCH(QByteArray, json);
+    QVERIFY(!RuleValue::fromJson(*parseJson(json)));
 }
 
 QTEST_APPLESS_MAIN(TstCategories)

@@ -8,9 +8,11 @@
 #include "core/categories/movement_split_error.h"
 #include "core/categories/rule_value.h"
 #include "core/categories/sorting_rule.h"
+#include "core/categories/vur_category.h"
 #include "core/history/vur_history_error.h"
 #include "core/history/vur_history_store.h"
 #include "core/tax/manual_reserve_input.h"
+#include "core/tax/tax_reserve_entry.h"
 #include "foundation/decimal.h"
 #include "foundation/prague_calendar.h"
 
@@ -90,6 +92,24 @@ inline void addRule(VurHistoryStore &store, const RuleValue &value, const std::o
         SortingRule record(value, scope);
         store.database().insert(record);
     });
+}
+
+// Everything the store holds, row by row, for before/after comparisons.
+struct Contents {
+    QList<BankTransaction> movements;
+    QList<AccountSnapshot> snapshots;
+    QList<SyncMeta> metas;
+    QList<VurCategory> categories;
+    QList<SortingRule> rules;
+    QList<TaxReserveEntry> reserves;
+    friend bool operator==(const Contents &, const Contents &) = default;
+};
+
+inline Contents contents(VurHistoryStore &store)
+{
+    HistoryDatabase &db = store.database();
+    return {db.allTransactions(), db.allSnapshots(), db.allSyncMetas(),
+            db.allCategories(), db.allRules(),      db.allReserves()};
 }
 
 // The error kind a call throws, or "ok".

@@ -16,24 +16,6 @@ using namespace zorvik::testdata;
 
 namespace {
 
-// Everything the store holds, row by row, for before/after comparisons.
-struct Contents {
-    QList<BankTransaction> movements;
-    QList<AccountSnapshot> snapshots;
-    QList<SyncMeta> metas;
-    QList<VurCategory> categories;
-    QList<SortingRule> rules;
-    QList<TaxReserveEntry> reserves;
-    friend bool operator==(const Contents &, const Contents &) = default;
-};
-
-Contents contents(VurHistoryStore &store)
-{
-    HistoryDatabase &db = store.database();
-    return {db.allTransactions(), db.allSnapshots(), db.allSyncMetas(),
-            db.allCategories(), db.allRules(),      db.allReserves()};
-}
-
 QStringList categoryScopes(VurHistoryStore &store)
 {
     QStringList out;

@@ -117,7 +117,7 @@ private Q_SLOTS:
         DashboardNavigation n(&clock);
         fillEverything(n);
         MovementFilter filter(clock.now());
-        filter.direction = MovementFilter::Direction::Expense;
+        filter.direction = MovementFilter::Direction::expense;
         n.showMovements(filter, accountB);
 
         QCOMPARE(n.selection(), OptionalDashboardSection(S::Transactions));

@@ -2,7 +2,7 @@
 // fake bank, the request gate, the history store in a file, the account registry in a
 // file and the keychain in memory, wired as the application wires them. The slots run
 // in order and each one continues from the state the previous one left.
-#include "core/accounts/file_account_registry_storage.h"
+#include "platform/file_account_registry_storage.h"
 #include "core/accounts/history_import_period.h"
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"

@@ -1,7 +1,7 @@
 #include "core/qr/spd_error.h"
 #include "core/workspace/transfer_account_identity.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zorvik;
 
@@ -65,6 +65,18 @@ void TstTransferAccountIdentity::account_data()
         << OptText("CZ4308000000190000123456" + QString(40, QLatin1Char('A'))) << none << "";
     QTest::newRow("german IBAN") << OptText("de89 3704 0044 0532 0130 00") << none << "IBAN:DE89370400440532013000";
     QTest::newRow("german IBAN one short") << OptText("DE89 3704 0044 0532 0130 0") << none << "";
+    QTest::newRow("no-break space inside") << OptText(QString::fromUtf8("19-123456/\u00A00800")) << none << sameAccount;
+    QTest::newRow("IBAN with no-break spaces")
+        << OptText(QString::fromUtf8("CZ43\u00A00800\u20030000 1900 0012 3456")) << none << sameAccount;
+    QTest::newRow("argument trimmed of unicode spaces")
+        << OptText("123456") << OptText(QString::fromUtf8("\u00A00800\u3000")) << "CZ:08000000000000123456";
+    QTest::newRow("fullwidth digits in the argument") << OptText("123456") << OptText(QString::fromUtf8("０８００"))
+                                                      << "";
+    QTest::newRow("letter that upper-cases to ASCII")
+        << OptText(QString::fromUtf8("\u0131t60 x054 2811 1010 0000 0123 456")) << none
+        << "IBAN:IT60X0542811101000000123456";
+    QTest::newRow("IBAN-shaped but too short, with a bank code")
+        << OptText("CZ430800000019000012345") << OptText("0800") << "";
     QTest::newRow("czech IBAN with letters") << OptText("CZ430800000019000012345A") << none
                                             << "CZ:0800000019000012345A";
 }

@@ -62,6 +62,22 @@ void makeDatabaseRefuseWrites(const QString &path)
     QSqlDatabase::removeDatabase(QStringLiteral("saboteur"));
 }
 
+// Makes the file refuse any write of one key, so a batch fails in its middle.
+void makeDatabaseRefuseKey(const QString &path, const QString &key)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("saboteur"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER refuse_key BEFORE INSERT ON settings WHEN NEW.key = '%1' "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                           .arg(key)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("saboteur"));
+}
+
 } // namespace
 
 class SqliteSettingsStoreTest : public QObject {
@@ -69,6 +85,12 @@ class SqliteSettingsStoreTest : public QObject {
 
     TempFolder m_dir;
     QString path() const { return m_dir.at(QStringLiteral("settings.sqlite")); }
+    std::unique_ptr<SettingsStore> makeStore(bool sqlite) const
+    {
+        if (sqlite)
+            return std::make_unique<SqliteSettingsStore>(path());
+        return std::make_unique<MemorySettingsStore>();
+    }
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -186,11 +208,7 @@ private Q_SLOTS:
         QFETCH(QVariantMap, given);
         QFETCH(bool, accepted);
         QFETCH(QVariantMap, kept);
-        std::unique_ptr<SettingsStore> store;
-        if (sqlite)
-            store = std::make_unique<SqliteSettingsStore>(path());
-        else
-            store = std::make_unique<MemorySettingsStore>();
+        std::unique_ptr<SettingsStore> store = makeStore(sqlite);
         QVERIFY(store->setText(QStringLiteral("d"), QStringLiteral("before")));
 
         QCOMPARE(store->setDictionary(QStringLiteral("d"), given), accepted);
@@ -298,6 +316,57 @@ private Q_SLOTS:
         SqliteSettingsStore reopened(path());
         QCOMPARE(reopened.text(QStringLiteral("name")).value, QStringLiteral("old"));
         QCOMPARE(reopened.keys(), (QStringList{QStringLiteral("name"), QStringLiteral("prefix.a")}));
+    }
+
+    void severalKeysAreWrittenTogether_data()
+    {
+        QTest::addColumn<bool>("sqlite");
+        QTest::newRow("sqlite") << true;
+        QTest::newRow("memory") << false;
+    }
+    void severalKeysAreWrittenTogether()
+    {
+        QFETCH(bool, sqlite);
+        std::unique_ptr<SettingsStore> store = makeStore(sqlite);
+        QVERIFY(store->setText(QStringLiteral("a"), QStringLiteral("old")));
+        QVERIFY(store->setText(QStringLiteral("c"), QStringLiteral("removed")));
+        const QMap<QString, SettingsValue> batch{{QStringLiteral("a"), SettingsValue{QStringLiteral("new")}},
+                                                 {QStringLiteral("b"), SettingsValue{2.5}},
+                                                 {QStringLiteral("c"), SettingsValue{}}};
+        QVERIFY(store->setValues(batch));
+        const auto check = [](const SettingsStore &s) {
+            QCOMPARE(s.keys(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+            QCOMPARE(s.text(QStringLiteral("a")).value, QStringLiteral("new"));
+            QCOMPARE(s.number(QStringLiteral("b")).value, 2.5);
+        };
+        check(*store);
+
+        // one value of no settings type refuses the whole batch
+        QVERIFY(!store->setValues(
+            {{QStringLiteral("a"), SettingsValue{QStringLiteral("newer")}},
+             {QStringLiteral("z"), SettingsValue{QVariantMap{{QStringLiteral("x"), QDateTime::currentDateTimeUtc()}}}}}));
+        check(*store);
+        if (sqlite) {
+            store.reset();
+            check(SqliteSettingsStore(path()));
+        }
+    }
+
+    void batchFailingInTheMiddleChangesNothing()
+    {
+        {
+            SqliteSettingsStore store(path());
+            QVERIFY(store.setText(QStringLiteral("a"), QStringLiteral("old")));
+            makeDatabaseRefuseKey(path(), QStringLiteral("b"));
+            // "a" is written first, then "b" fails: the transaction is rolled back
+            QVERIFY(!store.setValues({{QStringLiteral("a"), SettingsValue{QStringLiteral("new")}},
+                                      {QStringLiteral("b"), SettingsValue{true}}}));
+            QCOMPARE(store.text(QStringLiteral("a")).value, QStringLiteral("old"));
+            QCOMPARE(store.keys(), QStringList{QStringLiteral("a")});
+        }
+        SqliteSettingsStore reopened(path());
+        QCOMPARE(reopened.text(QStringLiteral("a")).value, QStringLiteral("old"));
+        QCOMPARE(reopened.keys(), QStringList{QStringLiteral("a")});
     }
 };
 

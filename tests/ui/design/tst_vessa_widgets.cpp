@@ -821,7 +821,6 @@ private Q_SLOTS:
         card.show();
         QVERIFY(QTest::qWaitForWindowExposed(&card));
         QApplication::processEvents();
-        QCOMPARE(card.height(), 432);
         QCOMPARE(card.legendArea()->height(), 140);
         QCOMPARE(card.footerLabel()->height(), 26);
         QCOMPARE(card.footerLabel()->toolTip(), footer);
@@ -837,6 +836,11 @@ private Q_SLOTS:
         QCOMPARE(footerBox.top(), legendArea.bottom() + 1 + 16);
         QVERIFY(footerBox.bottom() < card.height() - 16);
         QVERIFY(card.chart()->visibleRegion() == QRegion(card.chart()->rect()));
+        // 432 high, unless the two lines need more than the box and half the bottom padding.
+        const qreal lineSpacing = QFontMetricsF(VessaTextPreferences::shared().font(12)).lineSpacing();
+        QCOMPARE(card.height(), qMax(432, int(std::ceil(footerBox.top() + 2 * lineSpacing + 8))));
+        if (size == VessaTextSize::Standard)
+            QCOMPARE(card.height(), 432);
 
         // Two lines are painted, the second one below the first, whatever the box holds.
         const int lineHeight = QFontMetrics(VessaTextPreferences::shared().font(12)).lineSpacing();

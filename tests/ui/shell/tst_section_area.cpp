@@ -58,6 +58,7 @@ private Q_SLOTS:
 
         app.navigation.setSelection(DashboardSection::QrPayment);
         QCOMPARE(area.currentScreen()->objectName(), QStringLiteral("screen-qrPayment"));
+        QVERIFY(area.currentScreen()->isVisible());
         QCOMPARE(area.findChildren<QWidget *>(QStringLiteral("counted-screen")).size(), 0);
 
         if (const QByteArray dir = qgetenv("ZORVIK_SCREENSHOT_DIR"); !dir.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/accounts/account_registry_storage.h"
+#include "platform/account_registry_storage.h"
 
 namespace zorvik {
 

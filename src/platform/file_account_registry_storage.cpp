@@ -1,4 +1,4 @@
-#include "core/accounts/file_account_registry_storage.h"
+#include "platform/file_account_registry_storage.h"
 
 #include "platform/app_folders.h"
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QLabel>
+
+namespace zorvik {
+
+// The title of a card or section. Assistive tools announce it as a heading, so a
+// screen-reader user can jump from card to card.
+class VessaHeadingLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit VessaHeadingLabel(QWidget *parent = nullptr);
+};
+
+} // namespace zorvik

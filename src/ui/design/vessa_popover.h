@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace zorvik {
+
+// The one look of every popover: a card-shaped surface (radius 14, `border` outline)
+// with a soft shadow, its content padded by 12. A Qt::Popup: a click outside closes it.
+class VessaPopover : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int padding = 12;
+    // Room around the surface for the shadow; the window is this much larger on every side.
+    static constexpr int shadowMargin = 10;
+
+    explicit VessaPopover(QWidget *anchor);
+
+    // The column the content goes into, inside the padding.
+    QVBoxLayout *contentLayout() const { return m_column; }
+    // The surface, in the popover's coordinates.
+    QRect surfaceRect() const;
+    // Gives the surface this width (shadow not counted).
+    void setSurfaceWidth(int width);
+    // Shows the popover centred below `anchor`, `gap` pixels under it.
+    void showBelow(const QWidget *anchor, int gap = 6);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QVBoxLayout *m_column;
+};
+
+} // namespace zorvik
