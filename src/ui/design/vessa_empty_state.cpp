@@ -1,6 +1,7 @@
 #include "ui/design/vessa_empty_state.h"
 
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_heading_label.h"
 #include "ui/design/vessa_symbol_view.h"
 #include "ui/design/vessa_text_preferences.h"
 
@@ -11,9 +12,9 @@
 namespace zorvik {
 
 namespace {
-QLabel *centredLabel(const QString &text, qreal size, QFont::Weight weight, VessaTheme::Token color, QWidget *parent)
+QLabel *centred(QLabel *label, const QString &text, qreal size, QFont::Weight weight, VessaTheme::Token color)
 {
-    auto *label = new QLabel(text, parent);
+    label->setText(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -37,10 +38,10 @@ VessaEmptyState::VessaEmptyState(const QString &symbol, const QString &message, 
     stack->setSpacing(stackSpacing);
     m_symbol = new VessaSymbolView(symbol, tint, symbolSize, body);
     stack->addWidget(m_symbol, 0, Qt::AlignHCenter);
-    m_title = centredLabel(title, titleSize, QFont::DemiBold, VessaTheme::Token::Text, body);
+    m_title = centred(new VessaHeadingLabel(body), title, titleSize, QFont::DemiBold, VessaTheme::Token::Text);
     m_title->setObjectName(QStringLiteral("empty-state-title"));
     stack->addWidget(m_title);
-    m_message = centredLabel(message, messageSize, QFont::Normal, VessaTheme::Token::SecondaryText, body);
+    m_message = centred(new QLabel(body), message, messageSize, QFont::Normal, VessaTheme::Token::SecondaryText);
     m_message->setObjectName(QStringLiteral("empty-state-message"));
     stack->addWidget(m_message);
     if (!actions.isEmpty()) {

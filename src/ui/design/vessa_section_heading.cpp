@@ -2,6 +2,7 @@
 
 #include "ui/design/dashboard_section_color.h"
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_heading_label.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
@@ -54,7 +55,7 @@ VessaSectionHeading::VessaSectionHeading(DashboardSection section, const std::op
     : QWidget(parent)
     , m_section(section)
     , m_tile(new SectionTile(section, this))
-    , m_title(new QLabel(title.value_or(dashboardSectionTitle(section)), this))
+    , m_title(new VessaHeadingLabel(this))
     , m_texts(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("section-heading"));
@@ -66,6 +67,7 @@ VessaSectionHeading::VessaSectionHeading(DashboardSection section, const std::op
     m_texts->setSpacing(4);
     m_title->setObjectName(QStringLiteral("section-heading-title"));
     m_title->setTextFormat(Qt::PlainText);
+    m_title->setText(title.value_or(dashboardSectionTitle(section)));
     m_title->setWordWrap(true);
     VessaTextPreferences::bindFont(m_title, titleSize, QFont::Bold);
     VessaTheme::bindForeground(m_title, VessaTheme::Token::Text);

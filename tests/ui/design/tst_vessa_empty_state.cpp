@@ -87,17 +87,21 @@ private Q_SLOTS:
         QVERIFY(card);
         QCOMPARE(card->text(QAccessible::Name), QStringLiteral("Žádné pohyby"));
         QStringList names;
+        QStringList headings;
         std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
             for (int i = 0; i < node->childCount(); ++i) {
                 QAccessibleInterface *child = node->child(i);
                 if (!child->state().invisible)
                     names << child->text(QAccessible::Name);
+                if (child->role() == QAccessible::Heading)
+                    headings << child->text(QAccessible::Name);
                 walk(child);
             }
         };
         walk(card);
         QVERIFY(names.contains(QStringLiteral("Žádné pohyby")));
         QVERIFY(names.contains(QStringLiteral("Obnovit")));
+        QCOMPARE(headings, QStringList{QStringLiteral("Žádné pohyby")});
     }
 
     void screenshots()

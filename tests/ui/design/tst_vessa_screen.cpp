@@ -7,6 +7,7 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -118,6 +119,7 @@ private Q_SLOTS:
         QCOMPARE(heading.titleLabel()->text(), shown);
         QVERIFY(!heading.subtitleLabel());
         QCOMPARE(VessaTextPreferences::pixelSize(heading.titleLabel()->font()), 26.0);
+        QCOMPARE(QAccessible::queryAccessibleInterface(heading.titleLabel())->role(), QAccessible::Heading);
     }
 
     void subtitleWrapsAndFollowsTheTextSize()
