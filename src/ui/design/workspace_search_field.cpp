@@ -42,7 +42,9 @@ bool WorkspaceSearchField::eventFilter(QObject *watched, QEvent *event)
             WorkspaceSearchTarget::of(m_field)->publish(m_state);
             break;
         case QEvent::Hide:
-            WorkspaceSearchTarget::of(m_field)->withdraw(m_state);
+            // Also sent while the window closes down: look the target up, never make one.
+            if (auto *target = WorkspaceSearchTarget::existingFor(m_field))
+                target->withdraw(m_state);
             break;
         case QEvent::FocusIn:
             m_ring->setActive(true);

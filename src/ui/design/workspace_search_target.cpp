@@ -16,19 +16,22 @@ WorkspaceSearchTarget::WorkspaceSearchTarget(QWidget *window)
     setObjectName(QLatin1StringView(targetName));
 }
 
+WorkspaceSearchTarget *WorkspaceSearchTarget::existingFor(QWidget *widget)
+{
+    return widget->window()->findChild<WorkspaceSearchTarget *>(QLatin1StringView(targetName),
+                                                                Qt::FindDirectChildrenOnly);
+}
+
 WorkspaceSearchTarget *WorkspaceSearchTarget::of(QWidget *widget)
 {
-    QWidget *window = widget->window();
-    if (auto *existing = window->findChild<WorkspaceSearchTarget *>(QLatin1StringView(targetName),
-                                                                     Qt::FindDirectChildrenOnly))
+    if (auto *existing = existingFor(widget))
         return existing;
-    return new WorkspaceSearchTarget(window);
+    return new WorkspaceSearchTarget(widget->window());
 }
 
 WorkspaceSearchState *WorkspaceSearchTarget::publishedFor(QWidget *widget)
 {
-    auto *target = widget->window()->findChild<WorkspaceSearchTarget *>(QLatin1StringView(targetName),
-                                                                        Qt::FindDirectChildrenOnly);
+    auto *target = existingFor(widget);
     return target ? target->state() : nullptr;
 }
 

@@ -19,6 +19,8 @@ class WorkspaceSearchTarget : public QObject {
 public:
     // The target of `widget`'s window, made on first use and deleted with the window.
     static WorkspaceSearchTarget *of(QWidget *widget);
+    // The target of `widget`'s window if one was made; makes nothing.
+    static WorkspaceSearchTarget *existingFor(QWidget *widget);
     // The published state of `widget`'s window, if any; makes nothing.
     static WorkspaceSearchState *publishedFor(QWidget *widget);
 

@@ -113,6 +113,13 @@ private Q_SLOTS:
         QCOMPARE(WorkspaceSearchTarget::publishedFor(&window), second->search()->state());
         delete second;
         QCOMPARE(WorkspaceSearchTarget::publishedFor(&window), nullptr);
+
+        // A window closed and deleted while its field is shown leaves nothing behind.
+        auto *closing = new SearchWindow;
+        closing->window.show();
+        closing->window.close();
+        QCOMPARE(WorkspaceSearchTarget::publishedFor(&closing->window), nullptr);
+        delete closing;
     }
 
     void focusRequestFocusesTheFieldEachTime()
