@@ -1,5 +1,6 @@
 #include "core/fx/cnb_rate_cache.h"
 
+#include "core/fx/cnb_cache_file.h"
 #include "core/fx/cnb_dates.h"
 #include "foundation/json/record_json.h"
 #include "foundation/assign_if_changed.h"
@@ -119,19 +120,13 @@ CNBRateCache::CNBRateCache(CNBFetching &client, std::optional<QString> file, Clo
 
 void CNBRateCache::load()
 {
-    if (!m_file)
-        return;
-    const FileRead read = readFileWithLimit(*m_file, maxFileBytes);
-    if (read.status == FileRead::Status::Missing)
-        return;
-    std::optional<Disk> disk = read.ok() ? decodeDisk(read.data) : std::nullopt;
-    if (!disk) {
+    const bool readable = loadCNBCacheFile(m_file, maxFileBytes, decodeDisk, [this](Disk disk) {
+        m_packets = std::move(disk.packets);
+        m_attempts = std::move(disk.attempts);
+        m_failures = std::move(disk.failures);
+    });
+    if (!readable)
         m_message = unreadableText;
-        return;
-    }
-    m_packets = std::move(disk->packets);
-    m_attempts = std::move(disk->attempts);
-    m_failures = std::move(disk->failures);
 }
 
 void CNBRateCache::persist()

@@ -1,20 +1,16 @@
 // The refresh schedule of the daily rate cache and its refresh run.
 #include "core/fx/cnb_fetching.h"
 #include "core/fx/cnb_rate_cache.h"
+#include "core/fx/cnb_recheck.h"
 #include "foundation/operation_cancelled.h"
 #include "foundation/prague_calendar.h"
 #include "platform/clock.h"
 
 #include <algorithm>
-#include <unicode/gregocal.h>
 
 namespace zorvik {
 
 namespace {
-
-constexpr double manualSpacing = 60;
-constexpr double recheckSpacing = 4 * 3600;
-constexpr double missingTodaySpacing = 30 * 60;
 
 const QString failedText =
     QStringLiteral("Kurzy ČNB teď nejsou dostupné. Použijeme ověřenou místní cache; chybějící kurz nedoplňujeme.");
@@ -23,28 +19,6 @@ const QString limitText = QStringLiteral("Načetli jsme 40 nových lístků. Pro
 const QString skippedText = QStringLiteral(
     "Používáš uložené kurzy. Opakované kontroly mají prodlevu; ověřené historické lístky znovu nestahujeme.");
 const QString storedText = QStringLiteral("Kurzy ČNB jsou uložené místně.");
-
-// 14:35 Prague on the day of `date`; a wall time that does not exist moves forward.
-std::optional<Instant> publicationInstant(Instant date)
-{
-    std::unique_ptr<icu::GregorianCalendar> calendar = PragueCalendar::make();
-    UErrorCode status = U_ZERO_ERROR;
-    calendar->setTime(PragueCalendar::startOfDay(date).toUDate(), status);
-    calendar->set(UCAL_HOUR_OF_DAY, 14);
-    calendar->set(UCAL_MINUTE, 35);
-    calendar->set(UCAL_SECOND, 0);
-    calendar->set(UCAL_MILLISECOND, 0);
-    const UDate result = calendar->getTime(status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    return Instant::fromUDate(result);
-}
-
-bool isWeekend(Instant date)
-{
-    const int weekday = PragueCalendar::fields(date).weekday;
-    return weekday == UCAL_SATURDAY || weekday == UCAL_SUNDAY;
-}
 
 } // namespace
 
@@ -63,18 +37,9 @@ std::optional<Instant> CNBRateCache::nextRefresh(Instant date, bool userInitiate
         return std::nullopt;
     if (!last || *last > now)
         return distantPast();
-    if (userInitiated)
-        return last->addingSeconds(manualSpacing);
-    if (day != today || isWeekend(date))
-        return last->addingSeconds(recheckSpacing);
-    const std::optional<Instant> publication = publicationInstant(date);
-    if (!publication)
-        return last->addingSeconds(recheckSpacing);
-    if (*last < *publication)
-        return std::min(*publication, last->addingSeconds(recheckSpacing));
-    if (stored && stored->rateDate == today)
-        return last->addingSeconds(recheckSpacing);
-    return last->addingSeconds(missingTodaySpacing);
+    if (day != today)
+        return last->addingSeconds(userInitiated ? CNBRecheck::manualSpacing : CNBRecheck::spacing);
+    return CNBRecheck::todayDue(date, *last, userInitiated, stored && stored->rateDate == today);
 }
 
 QCoro::Task<void> CNBRateCache::refresh(QList<Instant> dates, bool userInitiated, CancellationToken cancel)

@@ -5,6 +5,7 @@
 #include "foundation/operation_cancelled.h"
 #include "foundation/prague_calendar.h"
 #include "platform/clock.h"
+#include "support/prague_times.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -17,15 +18,12 @@ namespace {
 
 Instant day(const QString &key)
 {
-    return *PragueCalendar::parseDayKey(key);
+    return pragueDay(key);
 }
 
-// "2024-06-10 14:35" in Prague time.
 Instant at(const QString &text)
 {
-    const QStringList parts = text.split(QLatin1Char(' '));
-    const QStringList hm = parts.value(1, QStringLiteral("00:00")).split(QLatin1Char(':'));
-    return day(parts[0]).addingSeconds(hm[0].toInt() * 3600.0 + hm[1].toInt() * 60.0);
+    return pragueAt(text);
 }
 
 QString pragueText(Instant t)
