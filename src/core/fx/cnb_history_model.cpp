@@ -5,7 +5,7 @@
 #include "core/fx/cnb_history_fetching.h"
 #include "core/fx/cnb_rate_cache.h"
 #include "core/fx/cnb_recheck.h"
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/operation_cancelled.h"

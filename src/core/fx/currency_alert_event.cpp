@@ -2,7 +2,7 @@
 
 #include "core/fx/cnb_dates.h"
 #include "core/fx/currency_catalog.h"
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 #include "foundation/reminder_dates.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 #include "core/fx/cnb_error.h"
 #include "core/fx/cnb_text_format.h"
 #include "core/fx/currency_catalog.h"
-#include "core/record_json.h"
+#include "foundation/json/record_json.h"
 
 namespace zorvik {
 

@@ -139,7 +139,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class TestCnbHistory : public QObject {
+class CnbHistoryTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void yearSelection_data()
@@ -571,5 +571,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCnbHistory)
+QTEST_GUILESS_MAIN(CnbHistoryTest)
 #include "tst_cnb_history.moc"

@@ -126,7 +126,7 @@ struct Harness {
 
 } // namespace
 
-class TestCurrencyAlerts : public QObject {
+class CurrencyAlertsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void ruleValidation_data()
@@ -603,5 +603,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCurrencyAlerts)
+QTEST_GUILESS_MAIN(CurrencyAlertsTest)
 #include "tst_currency_alerts.moc"

@@ -36,7 +36,7 @@ Instant day(const char *key)
 
 } // namespace
 
-class TestCurrencyConversion : public QObject {
+class CurrencyConversionTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void parseAmount_data()
@@ -344,5 +344,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCurrencyConversion)
+QTEST_GUILESS_MAIN(CurrencyConversionTest)
 #include "tst_currency_conversion.moc"

@@ -13,7 +13,7 @@ using namespace zorvik;
 namespace {
 
 // A notification server of our own on the test's private session bus.
-class TestServer : public QObject, protected QDBusContext {
+class ServerTest : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
@@ -70,7 +70,7 @@ QCoro::Task<bool> postFails(FreedesktopNotifier &notifier)
 class TestFreedesktopNotifier : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<ServerTest> m_server;
     std::optional<QDBusConnection> m_serverBus;
 
 private Q_SLOTS:
@@ -84,7 +84,7 @@ private Q_SLOTS:
     {
         // The server has its own connection, so its signals reach the notifier through the bus.
         m_serverBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("server"));
-        m_server = std::make_unique<TestServer>();
+        m_server = std::make_unique<ServerTest>();
         QVERIFY(m_serverBus->registerObject(QStringLiteral("/org/freedesktop/Notifications"), m_server.get(),
                                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
         QVERIFY(m_serverBus->registerService(FreedesktopNotifier::service));
@@ -106,7 +106,7 @@ private Q_SLOTS:
         run(notifier.post(DesktopNotification{QStringLiteral("Zorvik · kurzové upozornění"),
                                               QStringLiteral("1 EUR = 24,315 Kč · <b>&")}));
         QCOMPARE(m_server->calls.size(), 1);
-        const TestServer::Call &call = m_server->calls.first();
+        const ServerTest::Call &call = m_server->calls.first();
         QCOMPARE(call.app, QStringLiteral("Zorvik"));
         QCOMPARE(call.replaces, 0u);
         QCOMPARE(call.icon, QStringLiteral("cz.brennholt.zorvik"));
