@@ -6,6 +6,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -87,6 +91,15 @@ inline QByteArray receipt(int variant)
 inline MovementDocument documentFor(const QByteArray &bytes, const QString &name = QStringLiteral("uctenka.png"))
 {
     return MovementDocument::inspect(bytes, name);
+}
+
+// Writes a file as a test's fixture, with any folder above it.
+inline void putFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
 }
 
 // A form holding each (movement, content) attachment with its bytes.
