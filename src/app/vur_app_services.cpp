@@ -8,6 +8,8 @@
 #include "core/bank/vur_api_client.h"
 #include "core/bank/vur_request_gate.h"
 #include "core/history/vur_history_store.h"
+#include "core/notes/movement_notes_model.h"
+#include "platform/app_folders.h"
 #include "platform/clock.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -36,6 +38,7 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     buildTokenSettings();
     buildBankClient();
     buildSync();
+    buildNotes();
     installHooks();
 }
 
@@ -110,6 +113,14 @@ void VurAppServices::buildSync()
     m_sync = std::make_unique<VurSyncService>(syncDependencies());
 }
 
+void VurAppServices::buildNotes()
+{
+    m_notes = std::make_unique<MovementNotesModel>(
+        MovementNotesStore(AppFolders::dataRoot() + u'/' + MovementNotesStore::folderName));
+    const auto active = m_registry ? m_registry->active() : std::nullopt;
+    m_notes->activate(active ? std::optional<QUuid>(active->id) : std::nullopt);
+}
+
 void VurAppServices::installHooks()
 {
     // After the service is built, so that the start-up activation runs none of them.
@@ -126,6 +137,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation,
     environment.accounts = m_accounts.get();
     environment.sync = m_sync.get();
     environment.tokenSettings = m_tokenSettings.get();
+    environment.notes = m_notes.get();
     environment.privacy = &PrivacyPreferences::shared();
     environment.textSize = &VessaTextPreferences::shared();
     environment.settings = m_platform.settings;

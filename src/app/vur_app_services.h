@@ -11,6 +11,7 @@
 namespace zorvik {
 
 class DashboardNavigation;
+class MovementNotesModel;
 class TokenSettingsModel;
 class UndoManager;
 class VurAccountRegistry;
@@ -33,6 +34,7 @@ public:
     TokenSettingsModel *tokenSettings() const { return m_tokenSettings.get(); }
     VurSyncService *sync() const { return m_sync.get(); }
     VurAccountsModel *accounts() const { return m_accounts.get(); }
+    MovementNotesModel *notes() const { return m_notes.get(); }
 
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
@@ -46,6 +48,7 @@ private:
     void buildTokenSettings();
     void buildBankClient();
     void buildSync();
+    void buildNotes();
     void installHooks();
 
     // The registry over its default file, migrated from the one-account era. Throws
@@ -74,6 +77,7 @@ private:
     std::unique_ptr<TokenSettingsModel> m_tokenSettings;
     std::unique_ptr<VurAPIClient> m_client;
     std::unique_ptr<VurSyncService> m_sync;
+    std::unique_ptr<MovementNotesModel> m_notes;
 };
 
 } // namespace zorvik

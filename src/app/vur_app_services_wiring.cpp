@@ -10,6 +10,7 @@
 #include "core/bank/vur_api_client.h"
 #include "core/history/keychain_bookmark_storage.h"
 #include "core/history/vur_history_store.h"
+#include "core/notes/movement_notes_model.h"
 
 #include <QPointer>
 
@@ -109,7 +110,7 @@ void VurAppServices::installTokenChangeHook()
 void VurAppServices::installAccountChangeHook()
 {
     m_accounts->onChange = [registry = m_registry.get(), history = m_history, sync = QPointer(m_sync.get()),
-                            tokenSettings = QPointer(m_tokenSettings.get())] {
+                            tokenSettings = QPointer(m_tokenSettings.get()), notes = QPointer(m_notes.get())] {
         if (registry && registry->document().legacyOwnerID && history) {
             try {
                 handLegacyRowsToOwner(*history, *registry);
@@ -121,6 +122,11 @@ void VurAppServices::installAccountChangeHook()
             sync->activateAccount();
         if (tokenSettings)
             tokenSettings->activateAccount();
+        // Last, so the notes follow whatever account the others settled on.
+        if (notes) {
+            const auto active = activeIn(registry);
+            notes->activate(active ? std::optional<QUuid>(active->id) : std::nullopt);
+        }
     };
 }
 
@@ -134,13 +140,20 @@ void VurAppServices::installBeforeRemoveHook()
 
 void VurAppServices::installRemoveHook()
 {
-    m_accounts->onRemove = [secrets = m_platform.secrets, sync = QPointer(m_sync.get())](
-                               const LocalVurAccount &account, bool eraseHistory) {
+    m_accounts->onRemove = [secrets = m_platform.secrets, sync = QPointer(m_sync.get()),
+                            notes = QPointer(m_notes.get())](const LocalVurAccount &account, bool eraseHistory) {
         deleteBinding(*secrets, account.id);
         if (!eraseHistory)
             return;
         if (sync)
             sync->eraseAccountHistory(account.id);
+        if (notes) {
+            try {
+                notes->clear(account.id);
+            } catch (...) {
+                // The account is gone either way; its folder waits for the next clearing.
+            }
+        }
     };
 }
 

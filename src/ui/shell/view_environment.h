@@ -4,6 +4,7 @@ namespace zorvik {
 
 class Clock;
 class DashboardNavigation;
+class MovementNotesModel;
 class PrivacyPreferences;
 class SettingsStore;
 class TokenSettingsModel;
@@ -20,6 +21,7 @@ struct ViewEnvironment {
     VurAccountsModel *accounts = nullptr;
     VurSyncService *sync = nullptr;
     TokenSettingsModel *tokenSettings = nullptr;
+    MovementNotesModel *notes = nullptr;
     PrivacyPreferences *privacy = nullptr;
     VessaTextPreferences *textSize = nullptr;
     SettingsStore *settings = nullptr;
