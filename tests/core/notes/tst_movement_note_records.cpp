@@ -3,6 +3,7 @@
 #include "foundation/json/json_writer.h"
 #include "notes_test_data.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace zorvik;
@@ -31,6 +32,28 @@ MovementDocument documentWithDigest(QChar c)
     MovementDocument d = validDocument();
     d.digest = QString(64, c);
     return d;
+}
+
+QByteArray fixture(const char *name)
+{
+    QFile file(qEnvironmentVariable("ZORVIK_TEST_FIXTURES") + "/notes/" + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray pdfWithoutPages()
+{
+    QByteArray out("%PDF-1.4\n");
+    QList<qsizetype> offsets;
+    for (const char *object : {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}) {
+        offsets << out.size();
+        out += QByteArray::number(offsets.size()) + " 0 obj\n" + object + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 3\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
 }
 
 } // namespace
@@ -182,6 +205,10 @@ private Q_SLOTS:
                                     << none;
         QTest::newRow("pdf marker before png") << QByteArray("%PDF-") + pngHeader(10, 10) << name
                                                << OptKind(Kind::unsupported) << none;
+        QTest::newRow("locked pdf") << fixture("locked.pdf") << name << OptKind(Kind::unsupported) << none;
+        QTest::newRow("pdf without pages") << pdfWithoutPages() << name << OptKind(Kind::unsupported) << none;
+        QTest::newRow("heic") << fixture("receipt.heic") << name << OptKind() << int(MovementDocument::Format::heic);
+        QTest::newRow("avif") << fixture("receipt.avif") << name << OptKind(Kind::unsupported) << none;
         QTest::newRow("jpeg") << encodedImage("JPEG") << name << OptKind() << int(MovementDocument::Format::jpeg);
         QTest::newRow("png 8000x5000") << pngHeader(8000, 5000) << name << OptKind()
                                        << int(MovementDocument::Format::png);
