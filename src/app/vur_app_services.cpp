@@ -10,6 +10,8 @@
 #include "core/history/vur_history_store.h"
 #include "core/transfers/transfer_exclusion_store.h"
 #include "core/transfers/transfer_exclusions.h"
+#include "core/notes/movement_notes_model.h"
+#include "platform/app_folders.h"
 #include "platform/clock.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -40,6 +42,7 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     activateTransferExclusions();
     buildBankClient();
     buildSync();
+    buildNotes();
     installHooks();
 }
 
@@ -127,6 +130,14 @@ void VurAppServices::buildSync()
     m_sync = std::make_unique<VurSyncService>(syncDependencies());
 }
 
+void VurAppServices::buildNotes()
+{
+    m_notes = std::make_unique<MovementNotesModel>(
+        MovementNotesStore(AppFolders::dataRoot() + u'/' + MovementNotesStore::folderName));
+    const auto active = m_registry ? m_registry->active() : std::nullopt;
+    m_notes->activate(active ? std::optional<QUuid>(active->id) : std::nullopt);
+}
+
 void VurAppServices::installHooks()
 {
     // After the service is built, so that the start-up activation runs none of them.
@@ -144,6 +155,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation,
     environment.sync = m_sync.get();
     environment.tokenSettings = m_tokenSettings.get();
     environment.transferExclusions = m_transferExclusions.get();
+    environment.notes = m_notes.get();
     environment.privacy = &PrivacyPreferences::shared();
     environment.textSize = &VessaTextPreferences::shared();
     environment.settings = m_platform.settings;

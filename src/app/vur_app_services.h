@@ -11,6 +11,7 @@
 namespace zorvik {
 
 class DashboardNavigation;
+class MovementNotesModel;
 class TokenSettingsModel;
 class TransferExclusions;
 class UndoManager;
@@ -35,6 +36,7 @@ public:
     VurSyncService *sync() const { return m_sync.get(); }
     VurAccountsModel *accounts() const { return m_accounts.get(); }
     TransferExclusions *transferExclusions() const { return m_transferExclusions.get(); }
+    MovementNotesModel *notes() const { return m_notes.get(); }
 
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
@@ -50,6 +52,7 @@ private:
     void activateTransferExclusions();
     void buildBankClient();
     void buildSync();
+    void buildNotes();
     void installHooks();
 
     // The registry over its default file, migrated from the one-account era. Throws
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<TokenSettingsModel> m_tokenSettings;
     std::unique_ptr<VurAPIClient> m_client;
     std::unique_ptr<VurSyncService> m_sync;
+    std::unique_ptr<MovementNotesModel> m_notes;
 };
 
 } // namespace zorvik

@@ -12,6 +12,7 @@
 #include "core/history/vur_history_store.h"
 #include "core/transfers/transfer_exclusion_error.h"
 #include "core/transfers/transfer_exclusions.h"
+#include "core/notes/movement_notes_model.h"
 
 #include <QPointer>
 
@@ -113,7 +114,7 @@ void VurAppServices::installAccountChangeHook()
 {
     m_accounts->onChange = [registry = m_registry.get(), history = m_history,
                             transfers = QPointer(m_transferExclusions.get()), sync = QPointer(m_sync.get()),
-                            tokenSettings = QPointer(m_tokenSettings.get())] {
+                            tokenSettings = QPointer(m_tokenSettings.get()), notes = QPointer(m_notes.get())] {
         if (registry && registry->document().legacyOwnerID && history) {
             try {
                 handLegacyRowsToOwner(*history, *registry);
@@ -129,6 +130,11 @@ void VurAppServices::installAccountChangeHook()
             sync->activateAccount();
         if (tokenSettings)
             tokenSettings->activateAccount();
+        // Last, so the notes follow whatever account the others settled on.
+        if (notes) {
+            const auto active = activeIn(registry);
+            notes->activate(active ? std::optional<QUuid>(active->id) : std::nullopt);
+        }
     };
 }
 
@@ -143,8 +149,8 @@ void VurAppServices::installBeforeRemoveHook()
 void VurAppServices::installRemoveHook()
 {
     m_accounts->onRemove = [secrets = m_platform.secrets, sync = QPointer(m_sync.get()),
-                            transfers = QPointer(m_transferExclusions.get())](const LocalVurAccount &account,
-                                                                             bool eraseHistory) {
+                            transfers = QPointer(m_transferExclusions.get()),
+                            notes = QPointer(m_notes.get())](const LocalVurAccount &account, bool eraseHistory) {
         deleteBinding(*secrets, account.id);
         if (!eraseHistory)
             return;
@@ -153,6 +159,8 @@ void VurAppServices::installRemoveHook()
             sync->eraseAccountHistory(account.id);
         if (transfers)
             transfers->clear(account.id);
+        if (notes)
+            notes->clear(account.id);
     };
 }
 

@@ -4,6 +4,7 @@ namespace zorvik {
 
 class Clock;
 class DashboardNavigation;
+class MovementNotesModel;
 class PrivacyPreferences;
 class SettingsStore;
 class TokenSettingsModel;
@@ -22,6 +23,7 @@ struct ViewEnvironment {
     VurSyncService *sync = nullptr;
     TokenSettingsModel *tokenSettings = nullptr;
     TransferExclusions *transferExclusions = nullptr;
+    MovementNotesModel *notes = nullptr;
     PrivacyPreferences *privacy = nullptr;
     VessaTextPreferences *textSize = nullptr;
     SettingsStore *settings = nullptr;

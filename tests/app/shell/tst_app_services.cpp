@@ -8,6 +8,7 @@
 #include "core/accounts/vur_sync_service.h"
 #include "core/history/keychain_bookmark_storage.h"
 #include "core/history/vur_history_store.h"
+#include "core/notes/movement_notes_model.h"
 #include "core/transfers/transfer_exclusions.h"
 #include "support/transaction_ids.h"
 #include "support/app/test_app_container.h"
@@ -324,10 +325,16 @@ private Q_SLOTS:
         QVERIFY(app.runSync());
         const QStringList history = sortedTransactionIDs(services.sync()->transactions());
         const auto key = services.accounts()->registry()->active()->accountKey;
+        QVERIFY(services.notes()->save(QStringLiteral("Faktura"), {}, QStringLiteral("m"), a));
         const QUuid b = addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        QCOMPARE(services.notes()->accountID(), std::optional(b));
+        QVERIFY(services.notes()->records().isEmpty());
         QVERIFY(services.accounts()->select(a));
+        QCOMPARE(services.notes()->records().value(QStringLiteral("m")).text, QStringLiteral("Faktura"));
 
         QVERIFY(services.accounts()->remove(a, erase));
+        QCOMPARE(services.notes()->accountID(), std::optional(b));
+        QCOMPARE(QFileInfo::exists(services.notes()->store().accountFolder(a)), !erase);
         QVERIFY(services.accounts()->errorMessage().isEmpty());
         QVERIFY(!hasBinding(app, a));
         QCOMPARE(services.accounts()->registry()->active()->id, b);

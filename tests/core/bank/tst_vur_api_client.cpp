@@ -311,8 +311,10 @@ private Q_SLOTS:
 
         QCOMPARE(h.fetch(VurStatementRequest::last()).error, VurAPIError::tooManyRecords());
         const qint64 written = server.bodyBytesWritten();
-        // The cap plus what loopback buffers hold between the two ends.
-        QVERIFY2(written < cap + 16 * 1024 * 1024, qPrintable(QString::number(written)));
+        // The cap plus what the loopback socket buffers and the reply's own buffer hold
+        // between the two ends (about 25 MiB on an idle machine); unbounded, it would be
+        // gigabytes before the time-out.
+        QVERIFY2(written < cap + 64 * 1024 * 1024, qPrintable(QString::number(written)));
         // Not left in flight: the token may ask again once the spacing is over.
         h.clock.advance(30);
         h.gate.reserve(VurSecret::fingerprint(token));

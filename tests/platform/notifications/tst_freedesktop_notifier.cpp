@@ -13,7 +13,7 @@ using namespace zorvik;
 namespace {
 
 // A notification server of our own on the test's private session bus.
-class ServerTest : public QObject, protected QDBusContext {
+class FakeNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
@@ -67,10 +67,10 @@ QCoro::Task<bool> postFails(FreedesktopNotifier &notifier)
 
 } // namespace
 
-class TestFreedesktopNotifier : public QObject {
+class FreedesktopNotifierTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ServerTest> m_server;
+    std::unique_ptr<FakeNotificationServer> m_server;
     std::optional<QDBusConnection> m_serverBus;
 
 private Q_SLOTS:
@@ -84,7 +84,7 @@ private Q_SLOTS:
     {
         // The server has its own connection, so its signals reach the notifier through the bus.
         m_serverBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("server"));
-        m_server = std::make_unique<ServerTest>();
+        m_server = std::make_unique<FakeNotificationServer>();
         QVERIFY(m_serverBus->registerObject(QStringLiteral("/org/freedesktop/Notifications"), m_server.get(),
                                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
         QVERIFY(m_serverBus->registerService(FreedesktopNotifier::service));
@@ -106,7 +106,7 @@ private Q_SLOTS:
         run(notifier.post(DesktopNotification{QStringLiteral("Zorvik · kurzové upozornění"),
                                               QStringLiteral("1 EUR = 24,315 Kč · <b>&")}));
         QCOMPARE(m_server->calls.size(), 1);
-        const ServerTest::Call &call = m_server->calls.first();
+        const FakeNotificationServer::Call &call = m_server->calls.first();
         QCOMPARE(call.app, QStringLiteral("Zorvik"));
         QCOMPARE(call.replaces, 0u);
         QCOMPARE(call.icon, QStringLiteral("cz.brennholt.zorvik"));
@@ -151,5 +151,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFreedesktopNotifier)
+QTEST_GUILESS_MAIN(FreedesktopNotifierTest)
 #include "tst_freedesktop_notifier.moc"

@@ -1,0 +1,243 @@
+#include "core/notes/movement_notes_model.h"
+#include "notes_test_data.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zorvik;
+using namespace zorvik::notestest;
+using Kind = MovementNotesError::Kind;
+
+namespace {
+
+const QUuid account = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
+const QUuid other = QUuid::fromString(QStringLiteral("AAAAAAAA-2222-3333-4444-555555555555"));
+
+
+} // namespace
+
+class MovementNotesModelTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MovementNotesModel> m_model;
+
+    QString root() const { return m_dir->path() + "/ZorvikMovementNotes"; }
+    MovementNotesModel &model() { return *m_model; }
+    const MovementNotesStore &store() { return m_model->store(); }
+    // A chosen file in the temporary folder.
+    QUrl chosen(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir->path() + "/chosen/" + name;
+        putFile(path, bytes);
+        return QUrl::fromLocalFile(path);
+    }
+    bool import(const QList<QUrl> &files, const QString &movement = QStringLiteral("m"), bool allowed = true)
+    {
+        return QCoro::waitFor(model().importFiles(files, movement, account, [allowed] { return allowed; }));
+    }
+    QString storedFile(const QByteArray &bytes) const
+    {
+        return root() + '/' + account.toString(QUuid::WithoutBraces).toUpper() + '/' + sha256Hex(bytes) + ".png";
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_model = std::make_unique<MovementNotesModel>(MovementNotesStore(root()));
+        model().activate(account);
+    }
+
+    void activation()
+    {
+        QVERIFY(model().isAvailable());
+        QCOMPARE(model().accountID(), std::optional<QUuid>(account));
+        QVERIFY(model().records().isEmpty());
+
+        QSignalSpy available(&model(), &MovementNotesModel::isAvailableChanged);
+        QSignalSpy records(&model(), &MovementNotesModel::recordsChanged);
+        model().activate(std::nullopt);
+        QCOMPARE(available.size(), 1);
+        QCOMPARE(records.size(), 0);
+        QVERIFY(!model().accountID());
+        QVERIFY(!model().save("x", {}, "m", account));
+        QCOMPARE(model().errorMessage(), model().message(Kind::unavailable));
+
+        putFile(store().accountFolder(other) + "/notes.json", "[]");
+        model().activate(other);
+        QVERIFY(!model().isAvailable());
+        QCOMPARE(model().errorMessage(), model().message(Kind::unavailable));
+    }
+
+    void savingAndRemoving()
+    {
+        QVERIFY(!model().save("x", {}, "m", other));
+        QVERIFY(!QFileInfo::exists(root()));
+        QVERIFY(model().save("   ", {}, "m", account));
+        QCOMPARE(model().records().value("m").text, QStringLiteral("   "));
+        QVERIFY(model().errorMessage() == std::nullopt);
+
+        QVERIFY(!model().save("x", {"Práce", "prace"}, "m", account));
+        QCOMPARE(model().errorMessage(), model().message(Kind::invalid));
+        QCOMPARE(model().records().value("m").text, QStringLiteral("   "));
+
+        // An empty note without documents goes; one with documents stays.
+        QVERIFY(model().save("", {}, "m", account));
+        QVERIFY(model().records().isEmpty());
+        QVERIFY(model().errorMessage() == std::nullopt);
+        QVERIFY(import({chosen("a.png", receipt(1))}, "m"));
+        QVERIFY(import({chosen("a.png", receipt(1))}, "n"));
+        QVERIFY(model().save("", {}, "m", account));
+        QCOMPARE(model().records().value("m").documents.size(), 1);
+        QCOMPARE(store().read(account), model().records());
+
+        // The last document of an empty note takes the record; the file stays for "n".
+        QVERIFY(model().remove(QUuid::createUuid(), "m", account));
+        QVERIFY(model().remove(model().records().value("m").documents[0].id, "m", account));
+        QVERIFY(!model().records().contains("m"));
+        QVERIFY(QFileInfo::exists(storedFile(receipt(1))));
+        QVERIFY(model().remove(model().records().value("n").documents[0].id, "n", account));
+        QVERIFY(!QFileInfo::exists(storedFile(receipt(1))));
+        QVERIFY(model().records().isEmpty());
+    }
+
+    void importOutcomes_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("sentence");
+        const QString tooLarge = MovementNotesModel::message(Kind::tooLarge);
+        const QString unsupported = MovementNotesModel::message(Kind::unsupported);
+        const QString unavailable = MovementNotesModel::message(Kind::unavailable);
+        QTest::newRow("no file") << "none" << tooLarge;
+        QTest::newRow("six files") << "six" << tooLarge;
+        QTest::newRow("not a file URL") << "web" << unsupported;
+        QTest::newRow("folder") << "folder" << unsupported;
+        QTest::newRow("vanished file") << "vanished" << MovementNotesModel::unreadableFileMessage();
+        QTest::newRow("over 10 MiB") << "huge" << tooLarge;
+        QTest::newRow("10 MiB of nothing") << "tenMiB" << unsupported;
+        QTest::newRow("empty file") << "empty" << tooLarge;
+        QTest::newRow("gif") << "gif" << unsupported;
+        QTest::newRow("not allowed any more") << "refused" << unavailable;
+        QTest::newRow("name 161") << "longName" << MovementNotesModel::unusableNameMessage();
+        QTest::newRow("hash-named file") << "hashName" << MovementNotesModel::unusableNameMessage();
+        QTest::newRow("sixth document") << "sixth" << tooLarge;
+    }
+    void importOutcomes()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, sentence);
+        QList<QUrl> files;
+        bool allowed = true;
+        if (setup == "six") {
+            for (int i = 0; i < 6; ++i)
+                files << chosen(QString::number(i) + ".png", receipt(i));
+        } else if (setup == "web") {
+            files << QUrl("https://example.invalid/a.png");
+        } else if (setup == "folder") {
+            QDir().mkpath(m_dir->path() + "/folder");
+            files << QUrl::fromLocalFile(m_dir->path() + "/folder");
+        } else if (setup == "vanished") {
+            files << QUrl::fromLocalFile(m_dir->path() + "/nothing.png");
+        } else if (setup == "huge") {
+            files << chosen("huge.png", QByteArray(10'485'761, 'x'));
+        } else if (setup == "tenMiB") {
+            files << chosen("ten.png", QByteArray(10'485'760, 'x'));
+        } else if (setup == "empty") {
+            files << chosen("empty.png", {});
+        } else if (setup == "gif") {
+            files << chosen("a.gif", QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13));
+        } else if (setup == "refused") {
+            files << chosen("a.png", receipt(1));
+            allowed = false;
+        } else if (setup == "longName") {
+            files << chosen(QString(157, u'n') + ".png", receipt(1));
+        } else if (setup == "hashName") {
+            files << chosen(sha256Hex(receipt(1)) + ".png", receipt(1));
+        } else if (setup == "sixth") {
+            QVERIFY(import({chosen("1.png", receipt(1)), chosen("2.png", receipt(2)), chosen("3.png", receipt(3))}));
+            files << chosen("4.png", receipt(4)) << chosen("5.png", receipt(5)) << chosen("6.png", receipt(6));
+        }
+        const auto before = store().read(account);
+        QVERIFY(!import(files, "m", allowed));
+        QCOMPARE(model().errorMessage(), std::optional<QString>(sentence));
+        QCOMPARE(store().read(account), before);
+        QCOMPARE(model().records(), before);
+    }
+
+    void importSharesContent()
+    {
+        const QUrl file = chosen("uctenka.png", receipt(1));
+        QVERIFY(import({file, file}, "m"));
+        QCOMPARE(model().records().value("m").documents.size(), 1);
+        const MovementDocument first = model().records().value("m").documents[0];
+        QCOMPARE(first.name, QStringLiteral("uctenka.png"));
+        QVERIFY(import({chosen("znovu.png", receipt(1))}, "m"));
+        QCOMPARE(model().records().value("m").documents, QList{first});
+        QVERIFY(import({file}, "n"));
+        QVERIFY(model().records().value("n").documents[0].id != first.id);
+        QCOMPARE(QDir(QFileInfo(storedFile(receipt(1))).path()).entryList(QDir::Files).size(), 2);
+    }
+
+    void overlappingImportsBothLand()
+    {
+        // The second import runs whole while the first waits between reading and writing.
+        const QUrl second = chosen("b.png", receipt(2));
+        bool secondResult = false;
+        QVERIFY(QCoro::waitFor(model().importFiles({chosen("a.png", receipt(1))}, "m", account, [&] {
+            secondResult = import({second}, "m");
+            return true;
+        })));
+        QVERIFY(secondResult);
+        QCOMPARE(store().read(account).value("m").documents.size(), 2);
+        QCOMPARE(model().records(), store().read(account));
+    }
+
+    void accountSwitchWhileReading()
+    {
+        const bool result = QCoro::waitFor(model().importFiles({chosen("a.png", receipt(1))}, "m", account, [&] {
+            model().activate(other);
+            return true;
+        }));
+        QVERIFY(!result);
+        QCOMPARE(model().errorMessage(), model().message(Kind::unavailable));
+        QVERIFY(!QFileInfo::exists(root()));
+    }
+
+    void damagedReceiptBlocksNothingElse()
+    {
+        QVERIFY(import({chosen("a.png", receipt(1)), chosen("b.png", receipt(2))}, "m"));
+        putFile(storedFile(receipt(1)), receipt(9));
+        QVERIFY(model().save("upraveno", {"oběd"}, "m", account));
+        QVERIFY(import({chosen("c.png", receipt(3))}, "n"));
+        // Attaching the same content anywhere repairs the file.
+        QVERIFY(import({chosen("a.png", receipt(1))}, "n"));
+        QFile repaired(storedFile(receipt(1)));
+        QVERIFY(repaired.open(QIODevice::ReadOnly));
+        QCOMPARE(repaired.readAll(), receipt(1));
+        QCOMPARE(model().records().value("m").documents.size(), 2);
+        // And a damaged document can still be taken off.
+        putFile(storedFile(receipt(2)), receipt(9));
+        QVERIFY(model().remove(model().records().value("m").documents[1].id, "m", account));
+        QCOMPARE(model().records().value("m").documents.size(), 1);
+    }
+
+    void clearing()
+    {
+        QVERIFY(model().save("x", {}, "m", account));
+        QSignalSpy records(&model(), &MovementNotesModel::recordsChanged);
+        model().clear(other);
+        QCOMPARE(records.size(), 0);
+        model().clear(account);
+        QVERIFY(model().isAvailable());
+        QVERIFY(model().records().isEmpty());
+        QVERIFY(!QFileInfo::exists(store().accountFolder(account)));
+    }
+};
+
+QTEST_MAIN(MovementNotesModelTest)
+#include "tst_movement_notes_model.moc"
