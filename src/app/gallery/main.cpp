@@ -1,4 +1,5 @@
 // The design gallery: every building block of the design system in one window.
+#include "screen_blocks.h"
 #include "platform/memory_settings_store.h"
 #include "ui/design/demo_badge.h"
 #include "ui/design/desktop_appearance.h"
@@ -282,6 +283,7 @@ public:
         right->addStretch(1);
         columns->addLayout(right, 1);
         layout->addLayout(columns);
+        layout->addWidget(screenBlocksSection());
         layout->addStretch(1);
         refresh();
         connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, this, [this] { refresh(); });
