@@ -1,6 +1,13 @@
 #include "core/movements/movement_filter.h"
 
+#include "core/bank/vur_transaction.h"
+#include "core/categories/category_value.h"
+#include "core/movements/category_fit.h"
+#include "core/movements/counterparty_identity.h"
+#include "core/movements/movement_search_query.h"
+#include "core/notes/movement_note.h"
 #include "core/record_json.h"
+#include "core/workspace/transfer_exclusion_set.h"
 #include "core/tax/manual_reserve_input.h"
 #include "core/workspace_settings_error.h"
 #include "foundation/decimal.h"
@@ -116,6 +123,79 @@ void MovementFilter::validateForStorage() const
                           && (!selected || (!selected->isEmpty() && WorkspaceValidation::text(*selected, categoryIDLimit)));
     if (!storable)
         throw WorkspaceSettingsError(WorkspaceSettingsError::Kind::invalidFilter);
+}
+
+QList<VurTransaction> MovementFilter::apply(const QList<VurTransaction> &movements,
+                                           const TransferExclusionSet &exclusions,
+                                           const std::optional<QString> &exactVSArgument,
+                                           const std::optional<QList<CategoryValue>> &categories,
+                                           const QHash<QString, QString> &aliases,
+                                           const std::optional<QHash<QString, int>> &documentCounts,
+                                           const QHash<QString, MovementNote> &annotations) const
+{
+    if (validationMessage() || (documents && !documentCounts))
+        return {};
+    // Valid after the check above, so these cannot throw.
+    const std::optional<Decimal> minimum = amount(minimumAmount);
+    const std::optional<Decimal> maximum = amount(maximumAmount);
+    const Instant start = PragueCalendar::startOfDay(from);
+    const Instant end = PragueCalendar::addingDays(PragueCalendar::startOfDay(through), 1);
+    const MovementSearchQuery query(searchText);
+    const std::optional<QString> symbol = exactVSArgument ? exactVSArgument : exactVS;
+    const CategoryFit fit(categories);
+
+    QList<VurTransaction> result;
+    for (const VurTransaction &movement : movements) {
+        if (movement.amount.isNaN())
+            continue;
+        if (symbol) {
+            const QString own = trimmedText(movement.variableSymbol.value_or(QString()));
+            if (!isVariableSymbol(own) || own != *symbol)
+                continue;
+        }
+        if (transactionIDs && !transactionIDs->contains(movement.id))
+            continue;
+        if (currency && movement.currency != *currency)
+            continue;
+        if (documents) {
+            const int count = documentCounts->value(movement.id, 0);
+            if (*documents == Documents::attached ? count < 1 : count > 0)
+                continue;
+        }
+        if (const auto selected = category.selectedID()) {
+            const auto parts = movement.categoryAmounts();
+            if (std::none_of(parts.begin(), parts.end(), [&](const auto &part) { return part.categoryID == *selected; }))
+                continue;
+        } else if (category.kind() == Category::Kind::uncategorized && !fit.hasUnusablePart(movement)) {
+            continue;
+        }
+        if (direction != Direction::all) {
+            const bool transfer = exclusions.isTransfer(movement);
+            const bool passes = direction == Direction::transfers ? transfer
+                                : transfer                        ? false
+                                : direction == Direction::income
+                                    ? !movement.amount.isNegative() && !movement.amount.isZero()
+                                    : movement.amount.isNegative();
+            if (!passes)
+                continue;
+        }
+        if (usesDates && (movement.date < start || !(movement.date < end)))
+            continue;
+        const Decimal magnitude = movement.amount.abs();
+        if ((minimum && magnitude < *minimum) || (maximum && magnitude > *maximum))
+            continue;
+        if (!query.terms().isEmpty()) {
+            // The identity costs a digest: only for movements that passed everything else.
+            const auto alias = aliases.isEmpty() ? aliases.constEnd()
+                                                 : aliases.constFind(CounterpartyIdentity(movement).id);
+            const auto note = annotations.constFind(movement.id);
+            if (!query.fields(movement, alias == aliases.constEnd() ? std::nullopt : std::optional<QString>(*alias),
+                              note == annotations.constEnd() ? nullptr : &*note))
+                continue;
+        }
+        result.append(movement);
+    }
+    return result;
 }
 
 JsonValue MovementFilter::toJson() const

@@ -3,6 +3,8 @@
 #include "foundation/instant.h"
 #include "foundation/json/json_value.h"
 
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringView>
@@ -12,6 +14,10 @@
 namespace zorvik {
 
 class Decimal;
+class TransferExclusionSet;
+struct CategoryValue;
+struct MovementNote;
+struct VurTransaction;
 
 // Which movements of the active account the movement browser lists. A plain value:
 // the clock is read only when a new filter is made.
@@ -73,6 +79,16 @@ struct MovementFilter {
     std::optional<QString> validationMessage() const;
     // Throws WorkspaceSettingsError::invalidFilter at the first rule a stored filter breaks.
     void validateForStorage() const;
+
+    // The movements that pass, in input order; empty when the filter cannot be
+    // evaluated. `exactVS` replaces the filter's own symbol when given; a movement
+    // without an entry in `documentCounts` has no documents.
+    QList<VurTransaction> apply(const QList<VurTransaction> &movements, const TransferExclusionSet &exclusions,
+                                const std::optional<QString> &exactVS,
+                                const std::optional<QList<CategoryValue>> &categories,
+                                const QHash<QString, QString> &aliases,
+                                const std::optional<QHash<QString, int>> &documentCounts,
+                                const QHash<QString, MovementNote> &annotations) const;
 
     // Members named as the fields; optional ones left out when missing; the ids
     // sorted by code point; dates as Instant numbers.
