@@ -125,6 +125,78 @@ void MovementFilter::validateForStorage() const
         throw WorkspaceSettingsError(WorkspaceSettingsError::Kind::invalidFilter);
 }
 
+struct MovementFilter::Evaluation::Prepared {
+    std::optional<Decimal> minimum;
+    std::optional<Decimal> maximum;
+    Instant start;
+    Instant end;
+    MovementSearchQuery query;
+    std::optional<QString> symbol;
+    CategoryFit fit;
+};
+
+MovementFilter::Evaluation::Evaluation(const MovementFilter &filter, const std::optional<QString> &exactVSArgument,
+                                       const std::optional<QList<CategoryValue>> &categories,
+                                       const std::optional<QHash<QString, int>> &documentCounts)
+    : m_filter(filter), m_documentCounts(documentCounts)
+{
+    m_possible = !filter.validationMessage() && !(filter.documents && !documentCounts);
+    // Valid when possible, so the bounds cannot throw.
+    m_prepared.reset(new Prepared{
+        m_possible ? amount(filter.minimumAmount) : std::nullopt,
+        m_possible ? amount(filter.maximumAmount) : std::nullopt, PragueCalendar::startOfDay(filter.from),
+        PragueCalendar::addingDays(PragueCalendar::startOfDay(filter.through), 1), MovementSearchQuery(filter.searchText),
+        exactVSArgument ? exactVSArgument : filter.exactVS, CategoryFit(categories)});
+}
+
+MovementFilter::Evaluation::~Evaluation() = default;
+
+const MovementSearchQuery &MovementFilter::Evaluation::query() const { return m_prepared->query; }
+
+bool MovementFilter::Evaluation::passesBeforeSearch(const VurTransaction &movement,
+                                                    const std::function<bool()> &isTransfer) const
+{
+    const MovementFilter &f = m_filter;
+    const Prepared &p = *m_prepared;
+    if (!m_possible || movement.amount.isNaN())
+        return false;
+    if (p.symbol) {
+        const QString own = trimmedText(movement.variableSymbol.value_or(QString()));
+        if (!isVariableSymbol(own) || own != *p.symbol)
+            return false;
+    }
+    if (f.transactionIDs && !f.transactionIDs->contains(movement.id))
+        return false;
+    if (f.currency && movement.currency != *f.currency)
+        return false;
+    if (f.documents) {
+        const int count = m_documentCounts->value(movement.id, 0);
+        if (*f.documents == Documents::attached ? count < 1 : count > 0)
+            return false;
+    }
+    if (const auto selected = f.category.selectedID()) {
+        const auto parts = movement.categoryAmounts();
+        if (std::none_of(parts.begin(), parts.end(), [&](const auto &part) { return part.categoryID == *selected; }))
+            return false;
+    } else if (f.category.kind() == Category::Kind::uncategorized && !p.fit.hasUnusablePart(movement)) {
+        return false;
+    }
+    if (f.direction != Direction::all) {
+        const bool transfer = isTransfer();
+        const bool passes = f.direction == Direction::transfers ? transfer
+                            : transfer                          ? false
+                            : f.direction == Direction::income
+                                ? !movement.amount.isNegative() && !movement.amount.isZero()
+                                : movement.amount.isNegative();
+        if (!passes)
+            return false;
+    }
+    if (f.usesDates && (movement.date < p.start || !(movement.date < p.end)))
+        return false;
+    const Decimal magnitude = movement.amount.abs();
+    return !(p.minimum && magnitude < *p.minimum) && !(p.maximum && magnitude > *p.maximum);
+}
+
 QList<VurTransaction> MovementFilter::apply(const QList<VurTransaction> &movements,
                                            const TransferExclusionSet &exclusions,
                                            const std::optional<QString> &exactVSArgument,
@@ -133,56 +205,13 @@ QList<VurTransaction> MovementFilter::apply(const QList<VurTransaction> &movemen
                                            const std::optional<QHash<QString, int>> &documentCounts,
                                            const QHash<QString, MovementNote> &annotations) const
 {
-    if (validationMessage() || (documents && !documentCounts))
+    const Evaluation evaluation(*this, exactVSArgument, categories, documentCounts);
+    if (!evaluation.isPossible())
         return {};
-    // Valid after the check above, so these cannot throw.
-    const std::optional<Decimal> minimum = amount(minimumAmount);
-    const std::optional<Decimal> maximum = amount(maximumAmount);
-    const Instant start = PragueCalendar::startOfDay(from);
-    const Instant end = PragueCalendar::addingDays(PragueCalendar::startOfDay(through), 1);
-    const MovementSearchQuery query(searchText);
-    const std::optional<QString> symbol = exactVSArgument ? exactVSArgument : exactVS;
-    const CategoryFit fit(categories);
-
+    const MovementSearchQuery &query = evaluation.query();
     QList<VurTransaction> result;
     for (const VurTransaction &movement : movements) {
-        if (movement.amount.isNaN())
-            continue;
-        if (symbol) {
-            const QString own = trimmedText(movement.variableSymbol.value_or(QString()));
-            if (!isVariableSymbol(own) || own != *symbol)
-                continue;
-        }
-        if (transactionIDs && !transactionIDs->contains(movement.id))
-            continue;
-        if (currency && movement.currency != *currency)
-            continue;
-        if (documents) {
-            const int count = documentCounts->value(movement.id, 0);
-            if (*documents == Documents::attached ? count < 1 : count > 0)
-                continue;
-        }
-        if (const auto selected = category.selectedID()) {
-            const auto parts = movement.categoryAmounts();
-            if (std::none_of(parts.begin(), parts.end(), [&](const auto &part) { return part.categoryID == *selected; }))
-                continue;
-        } else if (category.kind() == Category::Kind::uncategorized && !fit.hasUnusablePart(movement)) {
-            continue;
-        }
-        if (direction != Direction::all) {
-            const bool transfer = exclusions.isTransfer(movement);
-            const bool passes = direction == Direction::transfers ? transfer
-                                : transfer                        ? false
-                                : direction == Direction::income
-                                    ? !movement.amount.isNegative() && !movement.amount.isZero()
-                                    : movement.amount.isNegative();
-            if (!passes)
-                continue;
-        }
-        if (usesDates && (movement.date < start || !(movement.date < end)))
-            continue;
-        const Decimal magnitude = movement.amount.abs();
-        if ((minimum && magnitude < *minimum) || (maximum && magnitude > *maximum))
+        if (!evaluation.passesBeforeSearch(movement, [&] { return exclusions.isTransfer(movement); }))
             continue;
         if (!query.terms().isEmpty()) {
             // The identity costs a digest: only for movements that passed everything else.

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace zorvik {
@@ -17,6 +19,7 @@ class Decimal;
 class TransferExclusionSet;
 struct CategoryValue;
 struct MovementNote;
+class MovementSearchQuery;
 struct VurTransaction;
 
 // Which movements of the active account the movement browser lists. A plain value:
@@ -89,6 +92,31 @@ struct MovementFilter {
                                 const QHash<QString, QString> &aliases,
                                 const std::optional<QHash<QString, int>> &documentCounts,
                                 const QHash<QString, MovementNote> &annotations) const;
+
+    // The per-call work of `apply` done once, so that a caller holding its own
+    // per-movement facts can test movements one by one with the same rules.
+    class Evaluation {
+    public:
+        Evaluation(const MovementFilter &filter, const std::optional<QString> &exactVS,
+                   const std::optional<QList<CategoryValue>> &categories,
+                   const std::optional<QHash<QString, int>> &documentCounts);
+        ~Evaluation();
+        Evaluation(const Evaluation &) = delete;
+        Evaluation &operator=(const Evaluation &) = delete;
+
+        // False: nothing passes.
+        bool isPossible() const { return m_possible; }
+        // Every test but the search; `isTransfer` is asked only when the direction needs it.
+        bool passesBeforeSearch(const VurTransaction &movement, const std::function<bool()> &isTransfer) const;
+        const MovementSearchQuery &query() const;
+
+    private:
+        struct Prepared;
+        const MovementFilter &m_filter;
+        const std::optional<QHash<QString, int>> &m_documentCounts;
+        bool m_possible = false;
+        std::unique_ptr<Prepared> m_prepared;
+    };
 
     // Members named as the fields; optional ones left out when missing; the ids
     // sorted by code point; dates as Instant numbers.
