@@ -90,15 +90,22 @@ void MovementBrowser::sort(const MovementSortOrder &sortOrder)
 
 QList<MovementTableRow> MovementBrowser::sorted(QList<MovementTableRow> rows, const MovementSortOrder &sortOrder)
 {
-    // Text keys are collated once per row, not once per comparison.
+    // Text keys are collated once per distinct text, not once per comparison: titles
+    // and category names repeat across thousands of rows.
     std::vector<std::vector<QByteArray>> textKeys(size_t(sortOrder.size()));
+    QHash<QString, QByteArray> collated;
     for (qsizetype k = 0; k < sortOrder.size(); ++k) {
         if (!isText(sortOrder[k].key))
             continue;
         auto &keys = textKeys[size_t(k)];
         keys.reserve(size_t(rows.size()));
-        for (const auto &row : rows)
-            keys.push_back(CzechSortKey::of(textKey(row, sortOrder[k].key)));
+        for (const auto &row : rows) {
+            const QString text = textKey(row, sortOrder[k].key);
+            auto known = collated.constFind(text);
+            if (known == collated.constEnd())
+                known = collated.insert(text, CzechSortKey::of(text));
+            keys.push_back(*known);
+        }
     }
     std::vector<qsizetype> order(size_t(rows.size()));
     std::iota(order.begin(), order.end(), 0);
