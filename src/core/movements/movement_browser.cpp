@@ -36,6 +36,18 @@ bool isText(MovementRowKey key) { return key != MovementRowKey::date && key != M
 
 MovementBrowser::MovementBrowser(QObject *parent) : QObject(parent) {}
 
+QString MovementBrowser::identityID(const VurTransaction &movement, QHash<QString, KnownIdentity> &fresh) const
+{
+    const auto known = m_identities.constFind(movement.id);
+    if (known != m_identities.constEnd() && known->movement == movement) {
+        fresh.insert(movement.id, *known);
+        return known->id;
+    }
+    const QString id = CounterpartyIdentity(movement).id;
+    fresh.insert(movement.id, KnownIdentity{movement, id});
+    return id;
+}
+
 void MovementBrowser::update(const QList<VurTransaction> &transactions, const QList<CategoryValue> &categories,
                              const TransferExclusionSet &exclusions, const MovementFilter &filter,
                              const MovementSortOrder &sortOrder, const QHash<QString, QString> &aliases,
@@ -52,6 +64,7 @@ void MovementBrowser::update(const QList<VurTransaction> &transactions, const QL
         names.insert(category.id, category.isArchived ? category.name + QStringLiteral(" (archiv)") : category.name);
     const MovementSearchQuery query(filter.searchText);
 
+    QHash<QString, KnownIdentity> identities;
     QList<MovementTableRow> rows;
     rows.reserve(passed.size());
     for (const VurTransaction &movement : passed) {
@@ -60,7 +73,7 @@ void MovementBrowser::update(const QList<VurTransaction> &transactions, const QL
         row.categoryName = movement.categoryLabel(names);
         row.isTransfer = exclusions.isTransfer(movement);
         if (!aliases.isEmpty()) {
-            const auto alias = aliases.constFind(CounterpartyIdentity(movement).id);
+            const auto alias = aliases.constFind(identityID(movement, identities));
             if (alias != aliases.constEnd())
                 row.alias = *alias;
         }
@@ -76,6 +89,7 @@ void MovementBrowser::update(const QList<VurTransaction> &transactions, const QL
         rows.append(std::move(row));
     }
 
+    m_identities = std::move(identities);
     m_rows = std::move(rows);
     assignAndNotify(this, m_transactions, std::move(passed), &MovementBrowser::transactionsChanged);
     assignAndNotify(this, m_totals, std::move(totals), &MovementBrowser::totalsChanged);

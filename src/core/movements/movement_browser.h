@@ -45,6 +45,15 @@ Q_SIGNALS:
     void totalsChanged();        // only on a real change
 
 private:
+    // The counterparty digest of each listed movement, kept while the movement's value
+    // stays the same: aliases are looked up on every refresh.
+    struct KnownIdentity {
+        VurTransaction movement;
+        QString id;
+    };
+    QString identityID(const VurTransaction &movement, QHash<QString, KnownIdentity> &fresh) const;
+
+    QHash<QString, KnownIdentity> m_identities;
     QList<MovementTableRow> m_rows;
     QList<VurTransaction> m_transactions;
     QList<MovementResultsSummary> m_totals;

@@ -155,6 +155,22 @@ private Q_SLOTS:
         QCOMPARE(browser.totals()[0].transfers, money("10"));
     }
 
+    void aliasesFollowChangedMovements()
+    {
+        VurTransaction m = movement("1", "-1", [](auto &m) { m.counterpart = "Pekárna"; });
+        VurTransaction renamed = m;
+        renamed.counterpart = QStringLiteral("Cukrárna");
+        const QHash<QString, QString> aliases{{CounterpartyIdentity(m).id, QStringLiteral("Pekař")},
+                                              {CounterpartyIdentity(renamed).id, QStringLiteral("Cukrář")}};
+        MovementBrowser browser;
+        update(browser, {m}, {}, MovementFilter(now), aliases);
+        QCOMPARE(browser.rows()[0].title(), QStringLiteral("Pekař"));
+        update(browser, {renamed}, {}, MovementFilter(now), aliases);
+        QCOMPARE(browser.rows()[0].title(), QStringLiteral("Cukrář"));
+        update(browser, {renamed}, {}, MovementFilter(now), {{CounterpartyIdentity(renamed).id, "Jiný"}});
+        QCOMPARE(browser.rows()[0].title(), QStringLiteral("Jiný"));
+    }
+
     void notifiesOnlyRealChanges()
     {
         MovementBrowser browser;
