@@ -1,12 +1,20 @@
 #include "core/movements/movement_filter.h"
 
-#include "foundation/json/record_json.h"
+#include "core/bank/vur_transaction.h"
+#include "core/categories/category_value.h"
+#include "core/categories/movement_allocation.h"
+#include "core/movements/category_fit.h"
+#include "core/movements/counterparty_identity.h"
+#include "core/movements/movement_search_query.h"
+#include "core/notes/movement_note.h"
 #include "core/tax/manual_reserve_input.h"
-#include "foundation/workspace_settings_error.h"
+#include "core/transfers/transfer_exclusion_set.h"
 #include "foundation/decimal.h"
 #include "foundation/json/json_writer.h"
+#include "foundation/json/record_json.h"
 #include "foundation/prague_calendar.h"
 #include "foundation/text_rules.h"
+#include "foundation/workspace_settings_error.h"
 #include "foundation/workspace_validation.h"
 #include "platform/clock.h"
 
@@ -116,6 +124,108 @@ void MovementFilter::validateForStorage() const
                           && (!selected || (!selected->isEmpty() && WorkspaceValidation::text(*selected, categoryIDLimit)));
     if (!storable)
         throw WorkspaceSettingsError(WorkspaceSettingsError::Kind::invalidFilter);
+}
+
+struct MovementFilter::Evaluation::Prepared {
+    std::optional<Decimal> minimum;
+    std::optional<Decimal> maximum;
+    Instant start;
+    Instant end;
+    MovementSearchQuery query;
+    std::optional<QString> symbol;
+    CategoryFit fit;
+};
+
+MovementFilter::Evaluation::Evaluation(const MovementFilter &filter, const std::optional<QString> &exactVSArgument,
+                                       const std::optional<QList<CategoryValue>> &categories,
+                                       const std::optional<QHash<QString, int>> &documentCounts)
+    : m_filter(filter), m_documentCounts(documentCounts)
+{
+    m_possible = !filter.validationMessage() && !(filter.documents && !documentCounts);
+    // Valid when possible, so the bounds cannot throw.
+    m_prepared.reset(new Prepared{
+        m_possible ? amount(filter.minimumAmount) : std::nullopt,
+        m_possible ? amount(filter.maximumAmount) : std::nullopt, PragueCalendar::startOfDay(filter.from),
+        PragueCalendar::addingDays(PragueCalendar::startOfDay(filter.through), 1), MovementSearchQuery(filter.searchText),
+        exactVSArgument ? exactVSArgument : filter.exactVS, CategoryFit(categories)});
+}
+
+MovementFilter::Evaluation::~Evaluation() = default;
+
+const MovementSearchQuery &MovementFilter::Evaluation::query() const { return m_prepared->query; }
+
+bool MovementFilter::Evaluation::passesBeforeSearch(const VurTransaction &movement,
+                                                    const std::function<bool()> &isTransfer) const
+{
+    const MovementFilter &f = m_filter;
+    const Prepared &p = *m_prepared;
+    if (!m_possible || movement.amount.isNaN())
+        return false;
+    if (p.symbol) {
+        const QString own = trimmedText(movement.variableSymbol.value_or(QString()));
+        if (!isVariableSymbol(own) || own != *p.symbol)
+            return false;
+    }
+    if (f.transactionIDs && !f.transactionIDs->contains(movement.id))
+        return false;
+    if (f.currency && movement.currency != *f.currency)
+        return false;
+    if (f.documents) {
+        const int count = m_documentCounts->value(movement.id, 0);
+        if (*f.documents == Documents::attached ? count < 1 : count > 0)
+            return false;
+    }
+    if (const auto selected = f.category.selectedID()) {
+        const auto parts = MovementAllocation::categoryAmounts(movement);
+        if (std::none_of(parts.begin(), parts.end(), [&](const auto &part) { return part.categoryID == *selected; }))
+            return false;
+    } else if (f.category.kind() == Category::Kind::uncategorized && !p.fit.hasUnusablePart(movement)) {
+        return false;
+    }
+    if (f.direction != Direction::all) {
+        const bool transfer = isTransfer();
+        const bool passes = f.direction == Direction::transfers ? transfer
+                            : transfer                          ? false
+                            : f.direction == Direction::income
+                                ? !movement.amount.isNegative() && !movement.amount.isZero()
+                                : movement.amount.isNegative();
+        if (!passes)
+            return false;
+    }
+    if (f.usesDates && (movement.date < p.start || !(movement.date < p.end)))
+        return false;
+    const Decimal magnitude = movement.amount.abs();
+    return !(p.minimum && magnitude < *p.minimum) && !(p.maximum && magnitude > *p.maximum);
+}
+
+QList<VurTransaction> MovementFilter::apply(const QList<VurTransaction> &movements,
+                                           const TransferExclusionSet &exclusions,
+                                           const std::optional<QString> &exactVSArgument,
+                                           const std::optional<QList<CategoryValue>> &categories,
+                                           const QHash<QString, QString> &aliases,
+                                           const std::optional<QHash<QString, int>> &documentCounts,
+                                           const QHash<QString, MovementNote> &annotations) const
+{
+    const Evaluation evaluation(*this, exactVSArgument, categories, documentCounts);
+    if (!evaluation.isPossible())
+        return {};
+    const MovementSearchQuery &query = evaluation.query();
+    QList<VurTransaction> result;
+    for (const VurTransaction &movement : movements) {
+        if (!evaluation.passesBeforeSearch(movement, [&] { return exclusions.isTransfer(movement); }))
+            continue;
+        if (!query.terms().isEmpty()) {
+            // The identity costs a digest: only for movements that passed everything else.
+            const auto alias = aliases.isEmpty() ? aliases.constEnd()
+                                                 : aliases.constFind(CounterpartyIdentity(movement).id);
+            const auto note = annotations.constFind(movement.id);
+            if (!query.fields(movement, alias == aliases.constEnd() ? std::nullopt : std::optional<QString>(*alias),
+                              note == annotations.constEnd() ? nullptr : &*note))
+                continue;
+        }
+        result.append(movement);
+    }
+    return result;
 }
 
 JsonValue MovementFilter::toJson() const

@@ -3,15 +3,24 @@
 #include "foundation/instant.h"
 #include "foundation/json/json_value.h"
 
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace zorvik {
 
 class Decimal;
+class TransferExclusionSet;
+struct CategoryValue;
+struct MovementNote;
+class MovementSearchQuery;
+struct VurTransaction;
 
 // Which movements of the active account the movement browser lists. A plain value:
 // the clock is read only when a new filter is made.
@@ -73,6 +82,41 @@ struct MovementFilter {
     std::optional<QString> validationMessage() const;
     // Throws WorkspaceSettingsError::invalidFilter at the first rule a stored filter breaks.
     void validateForStorage() const;
+
+    // The movements that pass, in input order; empty when the filter cannot be
+    // evaluated. `exactVS` replaces the filter's own symbol when given; a movement
+    // without an entry in `documentCounts` has no documents.
+    QList<VurTransaction> apply(const QList<VurTransaction> &movements, const TransferExclusionSet &exclusions,
+                                const std::optional<QString> &exactVS,
+                                const std::optional<QList<CategoryValue>> &categories,
+                                const QHash<QString, QString> &aliases,
+                                const std::optional<QHash<QString, int>> &documentCounts,
+                                const QHash<QString, MovementNote> &annotations) const;
+
+    // The per-call work of `apply` done once, so that a caller holding its own
+    // per-movement facts can test movements one by one with the same rules.
+    class Evaluation {
+    public:
+        Evaluation(const MovementFilter &filter, const std::optional<QString> &exactVS,
+                   const std::optional<QList<CategoryValue>> &categories,
+                   const std::optional<QHash<QString, int>> &documentCounts);
+        ~Evaluation();
+        Evaluation(const Evaluation &) = delete;
+        Evaluation &operator=(const Evaluation &) = delete;
+
+        // False: nothing passes.
+        bool isPossible() const { return m_possible; }
+        // Every test but the search; `isTransfer` is asked only when the direction needs it.
+        bool passesBeforeSearch(const VurTransaction &movement, const std::function<bool()> &isTransfer) const;
+        const MovementSearchQuery &query() const;
+
+    private:
+        struct Prepared;
+        const MovementFilter &m_filter;
+        const std::optional<QHash<QString, int>> &m_documentCounts;
+        bool m_possible = false;
+        std::unique_ptr<Prepared> m_prepared;
+    };
 
     // Members named as the fields; optional ones left out when missing; the ids
     // sorted by code point; dates as Instant numbers.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/categories/category_value.h"
+#include "core/movements/movement_filter.h"
+#include "foundation/decimal.h"
+
+#include <QList>
+#include <QString>
+
+namespace zorvik {
+
+class TransferExclusionSet;
+struct CategoryValue;
+struct VurTransaction;
+
+// Income, expenses and own-account transfers of a list of movements, in one currency.
+struct MovementResultsSummary {
+    QString currency;
+    Decimal income;    // never negative
+    Decimal expenses;  // magnitude, never negative
+    Decimal transfers; // magnitude, never negative
+
+    // One entry per currency that occurs (also for a zero contribution), sorted by
+    // code; NaN amounts are left out. Only the part of each movement that meets
+    // `category` contributes.
+    static QList<MovementResultsSummary> make(const QList<VurTransaction> &rows,
+                                              const TransferExclusionSet &exclusions,
+                                              const MovementFilter::Category &category,
+                                              const QList<CategoryValue> &categories);
+
+    friend bool operator==(const MovementResultsSummary &, const MovementResultsSummary &) = default;
+};
+
+} // namespace zorvik

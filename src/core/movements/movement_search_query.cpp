@@ -1,0 +1,88 @@
+#include "core/movements/movement_search_query.h"
+
+#include "core/bank/vur_transaction.h"
+#include "core/design/merchant_brand.h"
+#include "core/notes/movement_note.h"
+#include "foundation/text_rules.h"
+
+namespace zorvik {
+
+MovementSearchQuery::MovementSearchQuery(const QString &searchText)
+{
+    // foldedText already joins the pieces with single spaces.
+    const QString folded = foldedText(searchText);
+    if (!folded.isEmpty())
+        m_terms = folded.split(u' ', Qt::SkipEmptyParts);
+}
+
+MovementSearchQuery::Texts MovementSearchQuery::texts(const VurTransaction &movement,
+                                                      const std::optional<QString> &alias, const MovementNote *note)
+{
+    const MerchantBrand brand = resolveMerchantBrand({movement.counterpart, movement.message});
+    const QString brandName = brand == MerchantBrand::Generic ? QString() : merchantBrandDisplayName(brand);
+    const QString bank = QStringList{movement.title(), movement.message.value_or(QString()),
+                                     movement.variableSymbol.value_or(QString()), brandName}
+                             .join(u' ');
+    QStringList documentNames;
+    if (note) {
+        for (const auto &document : note->documents)
+            documentNames.append(document.name);
+    }
+    return Texts{foldedText(bank), foldedText(alias.value_or(QString())), foldedText(note ? note->text : QString()),
+                 foldedText(note ? note->tags.join(u' ') : QString()), foldedText(documentNames.join(u' '))};
+}
+
+std::optional<QList<MovementSearchQuery::Field>> MovementSearchQuery::fields(const VurTransaction &movement,
+                                                                             const std::optional<QString> &alias,
+                                                                             const MovementNote *note) const
+{
+    if (m_terms.isEmpty())
+        return QList<Field>();
+    return fields(texts(movement, alias, note));
+}
+
+std::optional<QList<MovementSearchQuery::Field>> MovementSearchQuery::fields(const Texts &texts) const
+{
+    bool found[allFields.size()] = {};
+    for (const QString &term : m_terms) {
+        bool anywhere = false;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i].contains(term)) {
+                found[i] = true;
+                anywhere = true;
+            }
+        }
+        if (!anywhere)
+            return std::nullopt;
+    }
+    QList<Field> result;
+    for (size_t i = 0; i < allFields.size(); ++i) {
+        if (found[i])
+            result.append(allFields[i]);
+    }
+    return result;
+}
+
+QString MovementSearchQuery::phrase(Field field)
+{
+    switch (field) {
+    case Field::bank: return QStringLiteral("v údajích platby");
+    case Field::alias: return QStringLiteral("ve vlastním názvu");
+    case Field::note: return QStringLiteral("v poznámce");
+    case Field::tags: return QStringLiteral("ve štítcích");
+    case Field::documentName: return QStringLiteral("v názvu přílohy");
+    }
+    return {};
+}
+
+std::optional<QString> MovementSearchQuery::label(const QList<Field> &fields)
+{
+    if (fields.isEmpty())
+        return std::nullopt;
+    QStringList phrases;
+    for (const Field field : fields)
+        phrases.append(phrase(field));
+    return QStringLiteral("Nalezeno ") + phrases.join(QStringLiteral(", "));
+}
+
+} // namespace zorvik

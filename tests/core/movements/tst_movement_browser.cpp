@@ -1,0 +1,199 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/movements/counterparty_identity.h"
+#include "core/movements/movement_browser.h"
+#include "core/movements/movement_filter.h"
+#include "core/notes/movement_note.h"
+#include "movement_samples.h"
+
+using namespace zorvik;
+using namespace zorvik::samples;
+
+namespace {
+
+using Movements = QList<VurTransaction>;
+using Key = MovementRowKey;
+
+const Instant now = pragueTime(2025, 3, 15, 10, 30);
+
+QStringList rowIDs(const MovementBrowser &browser)
+{
+    QStringList result;
+    for (const auto &row : browser.rows())
+        result.append(row.id());
+    return result;
+}
+
+void update(MovementBrowser &browser, const Movements &movements, const MovementSortOrder &order = {},
+            const MovementFilter &filter = MovementFilter(now), const QHash<QString, QString> &aliases = {},
+            const std::optional<QHash<QString, int>> &counts = std::nullopt,
+            const QHash<QString, MovementNote> &notes = {})
+{
+    browser.update(movements, categories(), ownAccounts(), filter, order, aliases, counts, notes);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Movements)
+Q_DECLARE_METATYPE(MovementSortOrder)
+
+class MovementBrowserTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void emptyAndInvalid()
+    {
+        MovementBrowser browser;
+        update(browser, {});
+        QVERIFY(browser.rows().isEmpty() && browser.transactions().isEmpty() && browser.totals().isEmpty());
+        MovementFilter invalid(now);
+        invalid.maximumAmount = QStringLiteral("x");
+        update(browser, {movement("1", "-1")}, {}, invalid);
+        QVERIFY(browser.rows().isEmpty() && browser.transactions().isEmpty() && browser.totals().isEmpty());
+    }
+
+    void order_data()
+    {
+        QTest::addColumn<Movements>("movements");
+        QTest::addColumn<MovementSortOrder>("order");
+        QTest::addColumn<QStringList>("expected");
+
+        const auto titled = [](const QString &id, const QString &title, const char *amount = "-1") {
+            return movement(id, amount, [title](auto &m) { m.counterpart = title; });
+        };
+        const Movements ties{titled("9", "A"), titled("100", "A"), titled("10", "A")};
+        QTest::newRow("no keys: id as text") << ties << MovementSortOrder() << QStringList{"10", "100", "9"};
+        QTest::newRow("ties by id as text") << ties << MovementSortOrder{{Key::title, true}}
+                                            << QStringList{"10", "100", "9"};
+        const Movements czech{titled("1", "Ivan"), titled("2", "Chata"), titled("3", "Hrad"), titled("4", "čaj"),
+                              titled("5", "Cukr")};
+        QTest::newRow("ch after h") << czech << MovementSortOrder{{Key::title, false}}
+                                    << QStringList{"5", "4", "3", "2", "1"};
+        QTest::newRow("descending") << czech << MovementSortOrder{{Key::title, true}}
+                                    << QStringList{"1", "2", "3", "4", "5"};
+        const Movements amounts{titled("1", "B", "-5"), titled("2", "A", "10"), titled("3", "A", "-5"),
+                                titled("4", "C", "2.50")};
+        QTest::newRow("amount then title") << amounts << MovementSortOrder{{Key::amount, false}, {Key::title, false}}
+                                           << QStringList{"3", "1", "4", "2"};
+        QTest::newRow("amount descending, title descending")
+            << amounts << MovementSortOrder{{Key::amount, true}, {Key::title, true}} << QStringList{"2", "4", "1", "3"};
+        const Movements dated{movement("1", "-1", [](auto &m) { m.date = pragueTime(2025, 1, 2); }),
+                              movement("2", "-1", [](auto &m) { m.date = pragueTime(2025, 1, 1); }),
+                              movement("3", "-1", [](auto &m) { m.date = pragueTime(2025, 1, 3); })};
+        QTest::newRow("date descending") << dated << MovementSortOrder{{Key::date, true}}
+                                         << QStringList{"3", "1", "2"};
+        QTest::newRow("category names") << Movements{movement("1", "-1", [](auto &m) { m.categoryID = "rent"; }),
+                                                     movement("2", "-1", [](auto &m) { m.categoryID = "food"; }),
+                                                     movement("3", "-1")}
+                                        << MovementSortOrder{{Key::categoryName, false}}
+                                        << QStringList{"2", "1", "3"}; // Jídlo, Nájem (archiv), Nezařazeno
+        QTest::newRow("variable symbol as text")
+            << Movements{movement("1", "-1", [](auto &m) { m.variableSymbol = "9"; }),
+                         movement("2", "-1", [](auto &m) { m.variableSymbol = "10"; }), movement("3", "-1")}
+            << MovementSortOrder{{Key::variableSymbol, false}} << QStringList{"3", "2", "1"};
+    }
+
+    void order()
+    {
+        QFETCH(Movements, movements);
+        QFETCH(MovementSortOrder, order);
+        QFETCH(QStringList, expected);
+        MovementBrowser browser;
+        update(browser, movements, order);
+        QCOMPARE(rowIDs(browser), expected);
+        QCOMPARE(ids(browser.transactions()), ids(movements)); // input order
+        browser.sort({});
+        update(browser, movements, {});
+        browser.sort(order);
+        QCOMPARE(rowIDs(browser), expected);
+    }
+
+    void rowContents()
+    {
+        const Movements movements{
+            movement("1", "-10", [](auto &m) { m.categoryID = "rent"; }),
+            movement("2", "-10", [](auto &m) { m.counterpart = "123456789/0800"; }),
+            movement("3", "-10", [](auto &m) { m.counterpart.reset(); }),
+            movement("4", "-10", [](auto &m) {
+                m.counterpart.reset();
+                m.kind = QStringLiteral("Poplatek");
+            }),
+            movement("5", "-10", toOwnAccount),
+            movement("6", "-10", [](auto &m) { m.counterpart = "Kavárna"; }),
+        };
+        const QHash<QString, QString> aliases{{CounterpartyIdentity(movements[0]).id, QString()},
+                                              {CounterpartyIdentity(movements[5]).id, QStringLiteral("Ranní káva")}};
+        const QHash<QString, MovementNote> notes{{"1", MovementNote{QStringLiteral("Poznámka"), {"a", "b"}, {}}}};
+        MovementFilter filter(now);
+        filter.searchText = QStringLiteral("ka");
+        MovementBrowser browser;
+        update(browser, movements, {}, filter, aliases, QHash<QString, int>{{"2", 3}}, notes);
+        QCOMPARE(rowIDs(browser), (QStringList{"1", "6"}));
+
+        const auto &annotated = browser.rows()[0];
+        QCOMPARE(annotated.categoryName, QStringLiteral("Nájem (archiv)"));
+        QCOMPARE(annotated.title(), QString()); // an empty alias is still the title
+        QVERIFY(annotated.alias.has_value());
+        QCOMPARE(annotated.noteText, QStringLiteral("Poznámka"));
+        QCOMPARE(annotated.tagsText, QStringLiteral("a, b"));
+        QCOMPARE(annotated.documentCount, std::optional<int>(0));
+        QCOMPARE(annotated.searchFields, QList<MovementSearchQuery::Field>{MovementSearchQuery::Field::note});
+        QCOMPARE(browser.rows()[1].title(), QStringLiteral("Ranní káva"));
+        QCOMPARE(browser.rows()[1].searchFields,
+                 (QList<MovementSearchQuery::Field>{MovementSearchQuery::Field::bank, MovementSearchQuery::Field::alias}));
+
+        update(browser, movements, {}, MovementFilter(now), aliases);
+        const auto &rows = browser.rows();
+        QCOMPARE(rows[1].title(), QStringLiteral("••••0800"));
+        QCOMPARE(rows[2].title(), QStringLiteral("Pohyb na účtu"));
+        QCOMPARE(rows[3].title(), QStringLiteral("Poplatek"));
+        QVERIFY(rows[4].isTransfer && !rows[3].isTransfer);
+        QVERIFY(std::none_of(rows.begin(), rows.end(), [](const auto &row) { return row.documentCount.has_value(); }));
+        QVERIFY(rows[0].searchFields.isEmpty());
+        QCOMPARE(browser.totals().size(), 1);
+        QCOMPARE(browser.totals()[0].transfers, money("10"));
+    }
+
+    void aliasesFollowChangedMovements()
+    {
+        VurTransaction m = movement("1", "-1", [](auto &m) { m.counterpart = "Pekárna"; });
+        VurTransaction renamed = m;
+        renamed.counterpart = QStringLiteral("Cukrárna");
+        const QHash<QString, QString> aliases{{CounterpartyIdentity(m).id, QStringLiteral("Pekař")},
+                                              {CounterpartyIdentity(renamed).id, QStringLiteral("Cukrář")}};
+        MovementBrowser browser;
+        update(browser, {m}, {}, MovementFilter(now), aliases);
+        QCOMPARE(browser.rows()[0].title(), QStringLiteral("Pekař"));
+        update(browser, {renamed}, {}, MovementFilter(now), aliases);
+        QCOMPARE(browser.rows()[0].title(), QStringLiteral("Cukrář"));
+        update(browser, {renamed}, {}, MovementFilter(now), {{CounterpartyIdentity(renamed).id, "Jiný"}});
+        QCOMPARE(browser.rows()[0].title(), QStringLiteral("Jiný"));
+    }
+
+    void notifiesOnlyRealChanges()
+    {
+        MovementBrowser browser;
+        QSignalSpy rows(&browser, &MovementBrowser::rowsChanged);
+        QSignalSpy transactions(&browser, &MovementBrowser::transactionsChanged);
+        QSignalSpy totals(&browser, &MovementBrowser::totalsChanged);
+        const Movements movements{movement("1", "-1"), movement("2", "5")};
+        update(browser, movements);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(transactions.size(), 1);
+        QCOMPARE(totals.size(), 1);
+        update(browser, movements, {{Key::amount, true}});
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(transactions.size(), 1);
+        QCOMPARE(totals.size(), 1);
+        // Same totals, different movements.
+        update(browser, {movement("3", "-1"), movement("2", "5")});
+        QCOMPARE(transactions.size(), 2);
+        QCOMPARE(totals.size(), 1);
+        browser.sort({});
+        QCOMPARE(rows.size(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(MovementBrowserTest)
+#include "tst_movement_browser.moc"
