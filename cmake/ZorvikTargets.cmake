@@ -5,18 +5,9 @@ function(zorvik_target_defaults target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
-# One library of the layer in this folder: every .cpp below it, picked up on reconfigure.
-# zorvik_layer_library(target [EXCLUDE regex ...]) leaves out the files that match.
-function(zorvik_layer_library target)
-  cmake_parse_arguments(L "" "" "EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
-  foreach(pattern ${L_EXCLUDE})
-    list(FILTER sources EXCLUDE REGEX "${pattern}")
-  endforeach()
-  add_library(${target} STATIC ${sources})
-  # With Ninja, autogen does not notice files that a glob adds to an existing
-  # build: when the list of sources changes, drop its stamp so moc runs again.
+# With Ninja, autogen does not notice files that a glob adds to an existing build:
+# when the target's list of sources changes, drop its stamp so moc runs again.
+function(zorvik_rerun_moc_on_new_sources target sources)
   list(SORT sources)
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
   set(previous "")
@@ -27,6 +18,19 @@ function(zorvik_layer_library target)
     file(WRITE "${list_file}" "${sources}")
     file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
   endif()
+endfunction()
+
+# One library of the layer in this folder: every .cpp below it, picked up on reconfigure.
+# zorvik_layer_library(target [EXCLUDE regex ...]) leaves out the files that match.
+function(zorvik_layer_library target)
+  cmake_parse_arguments(L "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(pattern ${L_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  zorvik_rerun_moc_on_new_sources(${target} "${sources}")
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   zorvik_target_defaults(${target})
 endfunction()
