@@ -3,6 +3,7 @@
 // without; five own accounts plus the synced one. Target for financialRows: < 50 ms.
 #include "bench_statement.h"
 #include "core/transfers/transfer_exclusion_set.h"
+#include "platform/heap_tuning.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -90,6 +91,7 @@ void line(const char *label, Timing t, const QString &remark)
 
 int main(int argc, char **argv)
 {
+    keepLargeBlocksInTheHeap(); // as the application does
     QCoreApplication app(argc, argv);
     const VurStatement statement = bench::statement(movementCount, counterAccount);
     const QList<VurTransaction> &movements = statement.transactions;

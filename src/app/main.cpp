@@ -3,6 +3,7 @@
 #include "core/shell/dashboard_navigation.h"
 #include "core/shell/undo_manager.h"
 #include "platform/clock.h"
+#include "platform/heap_tuning.h"
 #include "platform/libsecret_secret_store.h"
 #include "platform/sqlite_settings_store.h"
 #include "ui/design/privacy_preferences.h"
@@ -16,6 +17,7 @@ using namespace zorvik;
 
 int main(int argc, char *argv[])
 {
+    keepLargeBlocksInTheHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvik"));
     QApplication::setOrganizationDomain(QStringLiteral("brennholt.cz"));
