@@ -1,6 +1,7 @@
 #include "foundation/prague_calendar.h"
 
 #include "foundation/icu_prague_calendar.h"
+#include "foundation/text_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,18 +232,6 @@ void appendPadded(QString &out, int value, int width)
     for (qsizetype i = digits.size(); i < width; ++i)
         out.append(QLatin1Char('0'));
     out.append(digits);
-}
-
-int asciiNumber(QStringView text, qsizetype from, qsizetype length)
-{
-    int value = 0;
-    for (qsizetype i = from; i < from + length; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
 }
 
 } // namespace

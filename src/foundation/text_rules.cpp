@@ -86,6 +86,18 @@ int graphemeCount(const QString &text)
     return count;
 }
 
+int asciiNumber(QStringView text, qsizetype from, qsizetype length)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + length; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
 QString trimmedText(const QString &text)
 {
     const icu::UnicodeString s = toIcu(text);

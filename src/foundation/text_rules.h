@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace zorvik {
 
@@ -11,6 +12,9 @@ QString foldedText(const QString &text);
 
 // User-perceived characters (extended grapheme clusters).
 int graphemeCount(const QString &text);
+
+// The value of `length` ASCII digits from `from`; -1 when any of them is not a digit.
+int asciiNumber(QStringView text, qsizetype from, qsizetype length);
 
 // Trims Unicode white space (line breaks included) at both ends.
 QString trimmedText(const QString &text);

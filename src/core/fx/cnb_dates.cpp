@@ -3,6 +3,7 @@
 #include "foundation/icu_text.h"
 #include "foundation/prague_calendar.h"
 #include "foundation/reminder_dates.h"
+#include "foundation/text_rules.h"
 
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -11,27 +12,15 @@ namespace zorvik {
 
 namespace {
 
-int asciiDigits(QStringView text, qsizetype from, qsizetype count)
-{
-    int value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
 // "dd.MM.yyyy": the canonical text is exactly two, two and four ASCII digits of an
 // existing day, year 1 or later (an earlier one would format as another era's year).
 std::optional<Instant> parseTicketDate(QStringView text)
 {
     if (text.size() != 10 || text[2] != u'.' || text[5] != u'.')
         return std::nullopt;
-    const int day = asciiDigits(text, 0, 2);
-    const int month = asciiDigits(text, 3, 2);
-    const int year = asciiDigits(text, 6, 4);
+    const int day = asciiNumber(text, 0, 2);
+    const int month = asciiNumber(text, 3, 2);
+    const int year = asciiNumber(text, 6, 4);
     if (day < 0 || month < 0 || year < 1)
         return std::nullopt;
     return PragueCalendar::dayStart(year, month, day);
