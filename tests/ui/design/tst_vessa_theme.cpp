@@ -1,3 +1,4 @@
+#include "ui/design/category_palette.h"
 #include "ui/design/vessa_theme.h"
 
 #include <QSignalSpy>
@@ -143,6 +144,26 @@ private Q_SLOTS:
         QCOMPARE(p.color(QPalette::WindowText), VessaTheme::color(T::Text, appearance));
         QCOMPARE(p.color(QPalette::Highlight), VessaTheme::color(T::PrimaryFill, appearance));
         QCOMPARE(p.color(QPalette::Disabled, QPalette::WindowText), VessaTheme::color(T::SecondaryText, appearance));
+    }
+
+    void categoryColourFollowsThePosition_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<VessaTheme::Token>("token");
+        QTest::newRow("no position") << -1 << VessaTheme::Token::Steel;
+        QTest::newRow("first") << 0 << VessaTheme::Token::Info;
+        QTest::newRow("second") << 1 << VessaTheme::Token::Warning;
+        QTest::newRow("ninth") << 8 << VessaTheme::Token::Steel;
+        QTest::newRow("wraps") << 9 << VessaTheme::Token::Info;
+        QTest::newRow("fifteenth") << 14 << VessaTheme::Token::Income;
+        QTest::newRow("eighteenth") << 17 << VessaTheme::Token::Steel;
+    }
+
+    void categoryColourFollowsThePosition()
+    {
+        QFETCH(int, index);
+        QFETCH(VessaTheme::Token, token);
+        QCOMPARE(CategoryPalette::color(index), token);
     }
 };
 
