@@ -11,6 +11,7 @@
 #include "core/notes/movement_notes_model.h"
 #include "core/transfers/transfer_exclusions.h"
 #include "support/transaction_ids.h"
+#include "support/app/broken_stores.h"
 #include "support/app/test_app_container.h"
 
 #include <QDir>
@@ -20,37 +21,13 @@
 #include <QTest>
 
 using namespace zorvik;
+using namespace zorvik::apptest;
 
 namespace {
 
 const QString registrySentence =
     QStringLiteral("Registr účtů teď není dostupný. Zkus Zorvik znovu otevřít; uložená data jsme nenahrazovali.");
 const QString missingSentence = QStringLiteral("Nejdřív si vyber nebo přidej účet v Nastavení.");
-const QString accountsFile = QStringLiteral("ZorvikAccounts/accounts.json");
-const QString historyFile = QStringLiteral("VurHistory.sqlite");
-
-// Replaces the history database with bytes SQLite refuses.
-void breakHistoryStore(const TestAppContainer &app)
-{
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(app.dataPath(historyFile + suffix));
-    QVERIFY(writePlainFile(app.dataPath(historyFile), QByteArray(4096, 'x')));
-}
-
-// An accounts file with its legacy work done: as a restore leaves it, without a
-// legacy owner (adding the first account names one).
-void forgetLegacyOwner(const TestAppContainer &app)
-{
-    QFile file(app.dataPath(accountsFile));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray bytes = file.readAll();
-    file.close();
-    static const QRegularExpression owner(QStringLiteral("\"legacyOwnerID\":\"[0-9A-F-]{36}\",?"));
-    QString text = QString::fromUtf8(bytes);
-    QCOMPARE(text.count(owner), 1);
-    text.remove(owner);
-    QVERIFY(writePlainFile(app.dataPath(accountsFile), text.toUtf8()));
-}
 
 // The token of the one-account era, as an older version left it.
 void storeLegacyToken(TestAppContainer &app, const QString &token)

@@ -1,5 +1,6 @@
 #include "core/accounts/sync_status_text.h"
 #include "core/shell/dashboard_navigation.h"
+#include "support/app/broken_stores.h"
 #include "sync_widgets_fixture.h"
 #include "ui/accounts/history_import_button.h"
 #include "ui/design/vessa_sensitive.h"
@@ -192,6 +193,26 @@ private Q_SLOTS:
         QCOMPARE(app.navigation.selection(), std::optional(DashboardSection::Settings));
         QCOMPARE(app.navigation.pendingSettingsPane(), std::optional(SettingsPane::Accounts));
         QTRY_VERIFY(!open);
+    }
+
+    void withoutAStoreNothingCanStart()
+    {
+        TestAppContainer app;
+        QVERIFY(addAccount(app));
+        app.stop();
+        apptest::forgetLegacyOwner(app);
+        apptest::breakHistoryStore(app);
+        VurSyncService *sync = app.start().sync();
+        QVERIFY(sync->hasToken());
+        QVERIFY(!sync->localStoreAvailable());
+
+        HistoryImportView sheet(app.environment());
+        sheet.show();
+        tick(app, &sheet, 60);
+        QVERIFY(part(&sheet, "history-import-token-hint")->isHidden());
+        QCOMPARE(part<QAbstractButton>(&sheet, "history-import-start")->text(), QStringLiteral("Načíst historii"));
+        QVERIFY(!part(&sheet, "history-import-start")->isEnabled());
+        QCOMPARE(labelText(&sheet, "history-import-error"), VurSyncService::storeOpenSentence);
     }
 
     void privateSheetIsMaskedAndCanBeClosed()

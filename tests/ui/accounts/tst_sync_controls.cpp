@@ -14,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -200,6 +201,23 @@ private Q_SLOTS:
         QVERIFY(details.popover()->findChild<QWidget *>(QStringLiteral("history-import-open"))->isVisible());
         QVERIFY(details.popover()->findChild<QWidget *>(QStringLiteral("sync-set-token"))->isHidden());
         QVERIFY(popoverLabel(details, "sync-data-origin")->text().contains(QStringLiteral("na tvém počítači")));
+    }
+
+    void importSheetFromThePopoverOutlivesIt()
+    {
+        TestAppContainer app;
+        QVERIFY(addAccount(app));
+        QWidget window;
+        auto *details = new SyncStatusDetails(app.environment(), true, &window);
+        window.show();
+        details->click();
+        const QPointer<VessaPopover> popover = details->popover();
+        popover->findChild<QAbstractButton *>(QStringLiteral("history-import-open"))->click();
+        QTRY_VERIFY(!popover);
+        auto *sheet = window.findChild<HistoryImportView *>();
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(sheet->parentWidget(), &window);
     }
 
     void throttleWarnsUntilTheStateChanges()
