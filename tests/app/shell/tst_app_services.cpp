@@ -9,6 +9,8 @@
 #include "core/history/keychain_bookmark_storage.h"
 #include "core/history/vur_history_store.h"
 #include "core/notes/movement_notes_model.h"
+#include "core/workspace/account_workspace.h"
+#include "core/workspace/workspace_settings_store.h"
 #include "core/transfers/transfer_exclusions.h"
 #include "support/transaction_ids.h"
 #include "support/app/broken_stores.h"
@@ -303,15 +305,22 @@ private Q_SLOTS:
         const QStringList history = sortedTransactionIDs(services.sync()->transactions());
         const auto key = services.accounts()->registry()->active()->accountKey;
         QVERIFY(services.notes()->save(QStringLiteral("Faktura"), {}, QStringLiteral("m"), a));
+        const CategoryBudget budget{QUuid::createUuid(), QStringLiteral("food"), QStringLiteral("CZK"), Decimal::fromInt(900)};
+        QVERIFY(services.workspace()->saveBudget(budget, a));
         const QUuid b = addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
         QCOMPARE(services.notes()->accountID(), std::optional(b));
         QVERIFY(services.notes()->records().isEmpty());
+        QCOMPARE(services.workspace()->accountID(), std::optional(b));
+        QVERIFY(services.workspace()->settings().budgets.isEmpty());
         QVERIFY(services.accounts()->select(a));
         QCOMPARE(services.notes()->records().value(QStringLiteral("m")).text, QStringLiteral("Faktura"));
+        QCOMPARE(services.workspace()->settings().budgets, QList{budget});
 
         QVERIFY(services.accounts()->remove(a, erase));
         QCOMPARE(services.notes()->accountID(), std::optional(b));
         QCOMPARE(QFileInfo::exists(services.notes()->store().accountFolder(a)), !erase);
+        QCOMPARE(services.workspace()->accountID(), std::optional(b));
+        QCOMPARE(app.settings.value(WorkspaceSettingsStore::key(a)).isAbsent(), erase);
         QVERIFY(services.accounts()->errorMessage().isEmpty());
         QVERIFY(!hasBinding(app, a));
         QCOMPARE(services.accounts()->registry()->active()->id, b);
