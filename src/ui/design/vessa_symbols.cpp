@@ -57,6 +57,9 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("arrow.down.to.line"), QStringLiteral("arrow-bar-to-down")},
         {QStringLiteral("qrcode"), QStringLiteral("qrcode")},
         {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral("filter")},
+        {QStringLiteral("paperclip"), QStringLiteral("paperclip")},
+        {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("selector")},
+        {QStringLiteral("tablecells"), QStringLiteral("table")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);
