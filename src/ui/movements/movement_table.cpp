@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 #include <QtMath>
 #include <algorithm>
@@ -72,8 +74,17 @@ MovementTable::MovementTable(MovementBrowser *browser, VurSyncService *sync, QWi
         applyCustomization();
         applyRowHeight();
     });
-    connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, m_view->viewport(),
-            [this] { m_view->viewport()->update(); });
+    // The view paints the selected rows' background itself; a soft tint keeps the
+    // coloured amounts and links readable on it.
+    const auto tintSelection = [this] {
+        QPalette palette = m_view->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::Highlight, VessaTheme::withOpacity(VessaTheme::brand(), 0.18));
+        m_view->setPalette(palette);
+        m_view->viewport()->update();
+    };
+    tintSelection();
+    connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, m_view->viewport(), tintSelection);
     if (sync) {
         const auto takeCategories = [this] {
             m_model->setCategories(m_sync->categories());
@@ -292,8 +303,51 @@ void MovementTable::primaryAction(int row)
         Q_EMIT open(*target);
 }
 
+MovementTableHeader::MovementTableHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, viewport(), [this] { viewport()->update(); });
+}
+
+QSize MovementTableHeader::sizeHint() const
+{
+    return {QHeaderView::sizeHint().width(), QFontMetrics(font()).height() + 12};
+}
+
+void MovementTableHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    // Painted here so the header follows the theme like the cells; titles line up with
+    // the cell texts below them.
+    painter->save();
+    painter->fillRect(rect, palette().color(QPalette::Base));
+    painter->setPen(VessaTheme::border());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->drawLine(rect.topRight() + QPoint(0, 5), rect.bottomRight() - QPoint(0, 5));
+    const bool sorted = isSortIndicatorShown() && sortIndicatorSection() == logicalIndex;
+    const int arrow = sorted ? 12 : 0;
+    const QRect text = rect.adjusted(MovementTableDelegate::padding, 0, -MovementTableDelegate::padding - arrow, 0);
+    const auto alignment = Qt::Alignment(model()->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+    const QString title = model()->headerData(logicalIndex, Qt::Horizontal).toString();
+    painter->setFont(font());
+    painter->setPen(VessaTheme::secondaryText());
+    painter->drawText(text, (alignment ? alignment : Qt::AlignLeft) | Qt::AlignVCenter,
+                      QFontMetrics(font()).elidedText(title, Qt::ElideRight, text.width()));
+    if (sorted) {
+        const QPointF centre(rect.right() - MovementTableDelegate::padding - 4, rect.center().y());
+        const qreal flip = sortIndicatorOrder() == Qt::DescendingOrder ? 1 : -1;
+        QPainterPath triangle;
+        triangle.moveTo(centre + QPointF(-4, -2 * flip));
+        triangle.lineTo(centre + QPointF(4, -2 * flip));
+        triangle.lineTo(centre + QPointF(0, 2.5 * flip));
+        triangle.closeSubpath();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->fillPath(triangle, VessaTheme::secondaryText());
+    }
+    painter->restore();
+}
+
 MovementTableView::MovementTableView(MovementTable *table) : QTableView(table), m_table(table)
 {
+    setHorizontalHeader(new MovementTableHeader(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setShowGrid(false);

@@ -4,6 +4,7 @@
 #include "core/movements/movement_sort_order.h"
 #include "core/movements/movement_table_density.h"
 
+#include <QHeaderView>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -89,6 +90,18 @@ private:
     MovementColumnCustomization m_customization;
     // Set while the table itself moves the header or the selection.
     bool m_applying = false;
+};
+
+// The table's column header, painted in the theme's colours.
+class MovementTableHeader : public QHeaderView {
+    Q_OBJECT
+
+public:
+    explicit MovementTableHeader(QWidget *parent);
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
 };
 
 // The table view inside: mouse, menu and drop handling over painted cells.

@@ -107,8 +107,6 @@ void MovementTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const MovementTableCell cell = tableModel(index)->cell(index);
     const QRect rect = option.rect;
     painter->save();
-    if (option.state & QStyle::State_Selected)
-        painter->fillRect(rect, VessaTheme::withOpacity(VessaTheme::brand(), 0.16));
     painter->setPen(VessaTheme::border());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
 

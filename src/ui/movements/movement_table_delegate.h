@@ -18,7 +18,7 @@ class MovementTableDelegate : public QStyledItemDelegate {
 public:
     static constexpr qreal textSize = 13;
     static constexpr qreal secondarySize = 12;
-    static constexpr int padding = 8;
+    static constexpr int padding = 6;
     static constexpr int lineGap = 3;
 
     // What a point of a cell acts on.
