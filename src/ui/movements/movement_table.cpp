@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtMath>
 #include <algorithm>
@@ -430,6 +431,21 @@ void MovementTableView::mouseMoveEvent(QMouseEvent *event)
     const bool acts = m_table->m_delegate->hit(visualRect(index), index, pos) != Hit::none;
     viewport()->setCursor(acts ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QTableView::mouseMoveEvent(event);
+}
+
+bool MovementTableView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = m_table->m_delegate->toolTip(visualRect(index), index, help->pos());
+    // An empty tooltip shows nothing, not the last one.
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    return true;
 }
 
 QString MovementTableView::dropTarget(const QPoint &pos, const QMimeData *mime) const

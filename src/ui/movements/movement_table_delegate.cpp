@@ -102,6 +102,23 @@ MovementTableDelegate::Hit MovementTableDelegate::hit(const QRect &cellRect, con
     }
 }
 
+QString MovementTableDelegate::toolTip(const QRect &cellRect, const QModelIndex &index, const QPoint &point) const
+{
+    if (!index.isValid())
+        return {};
+    const MovementTableCell cell = tableModel(index)->cell(index);
+    if (MovementTableModel::column(index.column()) != MovementTableColumn::counterparty)
+        return cell.toolTip;
+    const int title = QFontMetrics(m_medium).height();
+    const int secondary = QFontMetrics(m_secondary).height() + lineGap;
+    int bottom = cellRect.top() + (cellRect.height() - blockHeight(cell)) / 2 + title;
+    if (point.y() < bottom)
+        return cell.toolTip;
+    if (!cell.detail.isEmpty() && point.y() < (bottom += secondary))
+        return cell.detailToolTip;
+    return point.y() < bottom + secondary ? cell.match : QString();
+}
+
 void MovementTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const MovementTableCell cell = tableModel(index)->cell(index);

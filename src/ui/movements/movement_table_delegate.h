@@ -33,6 +33,8 @@ public:
     // The one height of every row: the counterparty cell's lines or its minimum height.
     int rowHeight(MovementTableDensity density, bool searchActive) const;
     Hit hit(const QRect &cellRect, const QModelIndex &index, const QPoint &point) const;
+    // The tooltip of what lies under `point`: the counterparty cell has one per line.
+    QString toolTip(const QRect &cellRect, const QModelIndex &index, const QPoint &point) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

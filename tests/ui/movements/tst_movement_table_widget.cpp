@@ -313,11 +313,26 @@ private Q_SLOTS:
         QVERIFY(table->view()->verticalHeader()->defaultSectionSize() > plain);
     }
 
-    void emptyTooltipsShowNothing()
+    void tooltipsPerLine()
     {
         const QModelIndex vs = cellOf(QStringLiteral("1"), Column::vs);
         QVERIFY(!vs.data(Qt::ToolTipRole).isValid());
         QCOMPARE(cellOf(QStringLiteral("2"), Column::tags).data(Qt::ToolTipRole).toString(), QStringLiteral("cesty"));
+
+        // Down the counterparty cell: the title's tooltip, then the detail line's (the
+        // message: none here), then nothing below the lines.
+        fillBrowser(QStringLiteral("obchod"));
+        const QModelIndex cell = cellOf(QStringLiteral("2"), Column::counterparty);
+        const QRect rect = table->view()->visualRect(cell);
+        QStringList seen;
+        for (int y = rect.top() + 1; y < rect.bottom(); ++y) {
+            const QString tip = table->delegate()->toolTip(rect, cell, QPoint(rect.left() + 12, y));
+            if (seen.isEmpty() || seen.last() != tip)
+                seen.append(tip);
+        }
+        const QString match = cell.data(MovementTableModel::MatchRole).toString();
+        QVERIFY(!match.isEmpty());
+        QCOMPARE(seen, (QStringList{QStringLiteral("Přehled protistrany · Obchod 2"), QString(), match, QString()}));
     }
 
     void privacyMasksTheWholeTable()
