@@ -14,6 +14,11 @@ namespace zorvik {
 QString formatMoney(const Decimal &amount, const QString &currencyCode, int minFractionDigits,
                     int maxFractionDigits, RoundingMode mode = RoundingMode::HalfEven);
 
+// A balance or total in the cs_CZ currency format with the currency's own number of
+// fraction digits (ICU's table: 2 for CZK and EUR, 0 for JPY); two for a code ICU does
+// not know. The one routine for every shown balance.
+QString formatCurrencyAmount(const Decimal &amount, const QString &currencyCode);
+
 // The same cs_CZ number format without a currency ("1 234,5"), for rates and
 // percentages.
 QString formatDecimalNumber(const Decimal &value, int minFractionDigits, int maxFractionDigits,
