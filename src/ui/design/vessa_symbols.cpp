@@ -57,6 +57,14 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("arrow.down.to.line"), QStringLiteral("arrow-bar-to-down")},
         {QStringLiteral("qrcode"), QStringLiteral("qrcode")},
         {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral("filter")},
+        {QStringLiteral("plus"), QStringLiteral("plus")},
+        {QStringLiteral("checkmark"), QStringLiteral("check")},
+        {QStringLiteral("ellipsis"), QStringLiteral("dots")},
+        {QStringLiteral("pencil"), QStringLiteral("pencil")},
+        {QStringLiteral("trash"), QStringLiteral("trash")},
+        {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
+        {QStringLiteral("checkmark.shield.fill"), QStringLiteral("shield-check-filled")},
+        {QStringLiteral("key.fill"), QStringLiteral("key-filled")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);
