@@ -10,10 +10,12 @@
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_status_badge.h"
 #include "ui/design/vessa_status_message.h"
+#include "ui/design/vessa_symbol_label.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/integrations/settings_form_section.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -127,10 +129,15 @@ void TokenConnectionSection::accountChanged()
 {
     VurAccountRegistry *registry = registryOf(m_environment);
     const auto active = registry ? registry->active() : std::nullopt;
-    m_present = active.has_value() && m_environment.tokenSettings;
+    const bool present = active.has_value() && m_environment.tokenSettings;
     if (active)
         m_section->setTitle(QStringLiteral("Vur token · ") + active->label);
-    setVisible(m_present);
+    // Only a change of presence touches the visibility the parent gave the section.
+    if (present != m_present || !m_presenceKnown) {
+        m_present = present;
+        m_presenceKnown = true;
+        setVisible(present);
+    }
 }
 
 void TokenConnectionSection::modelChanged()
@@ -157,6 +164,12 @@ void TokenConnectionSection::rebuildStatus()
         return;
     m_statusState = state;
     while (QLayoutItem *item = m_statusLayout->takeAt(0)) {
+        if (QLayout *row = item->layout()) {
+            while (QLayoutItem *inner = row->takeAt(0)) {
+                delete inner->widget();
+                delete inner;
+            }
+        }
         delete item->widget();
         delete item;
     }
@@ -165,18 +178,25 @@ void TokenConnectionSection::rebuildStatus()
         bullets->setAccessibleName(QStringLiteral("Uložený token je skrytý"));
         m_statusLayout->addWidget(bullets, 0, Qt::AlignLeft);
         new VessaSensitive(bullets, false, {}, m_environment.privacy);
-        m_statusLayout->addWidget(new VessaStatusBadge(storedNotice, QStringLiteral("checkmark.shield.fill"),
-                                                       Token::Income, m_status),
-                                  0, Qt::AlignLeft);
+        addBadge(new VessaStatusBadge(storedNotice, QStringLiteral("checkmark.shield.fill"), Token::Income, m_status));
         return;
     }
-    m_statusLayout->addWidget(state == 1 ? new VessaStatusBadge(QStringLiteral("Zatím nemáš uložený token."),
-                                                                QStringLiteral("key.fill"), Token::Warning, m_status)
-                                         : new VessaStatusBadge(QStringLiteral("Ověř stav Klíčenky."),
-                                                                QStringLiteral("key.fill"), Token::Muted, m_status),
-                              0, Qt::AlignLeft);
+    addBadge(state == 1 ? new VessaStatusBadge(QStringLiteral("Zatím nemáš uložený token."), QStringLiteral("key.fill"),
+                                               Token::Warning, m_status)
+                        : new VessaStatusBadge(QStringLiteral("Ověř stav Klíčenky."), QStringLiteral("key.fill"),
+                                               Token::Muted, m_status));
     m_statusLayout->addWidget(accountText(QStringLiteral("Přidej si token a načti zůstatek i pohyby."), 12,
                                           QFont::Normal, Token::Muted, m_status));
+}
+
+void TokenConnectionSection::addBadge(VessaStatusBadge *badge)
+{
+    // The short states read best on one line; a wrapping label would pick a narrower width.
+    badge->content()->label()->setWordWrap(false);
+    auto *row = new QHBoxLayout;
+    row->addWidget(badge);
+    row->addStretch(1);
+    m_statusLayout->addLayout(row);
 }
 
 void TokenConnectionSection::draftChanged()

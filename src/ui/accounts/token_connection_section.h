@@ -14,6 +14,7 @@ namespace zorvik {
 
 class SettingsFormSection;
 class VessaButton;
+class VessaStatusBadge;
 class VessaStatusMessage;
 
 // Where the user stores, replaces or removes the active account's bank token. It shows
@@ -57,11 +58,13 @@ private:
     void modelChanged();
     void draftChanged();
     void rebuildStatus();
+    void addBadge(VessaStatusBadge *badge);
     void arrangeButtons();
     void applicationStateChanged(Qt::ApplicationState state);
 
     ViewEnvironment m_environment;
     bool m_present = false;
+    bool m_presenceKnown = false;
     SettingsFormSection *m_section = nullptr;
     QWidget *m_status = nullptr;
     QVBoxLayout *m_statusLayout = nullptr;
