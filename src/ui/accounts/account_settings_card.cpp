@@ -143,7 +143,9 @@ QWidget *AccountSettingsCard::row(const LocalVurAccount &account, const AccountS
     actions->setPopupMode(QToolButton::InstantPopup);
     actions->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     const QColor symbolColor = VessaTheme::secondaryText();
-    actions->setIcon(VessaSymbols::icon(QStringLiteral("ellipsis"), symbolColor, 18));
+    const int iconSide = int(VessaTextPreferences::shared().scaled(18));
+    actions->setIcon(VessaSymbols::icon(QStringLiteral("ellipsis"), symbolColor, iconSide));
+    actions->setIconSize(QSize(iconSide, iconSide));
     auto *menu = new QMenu(actions);
     QAction *rename = menu->addAction(VessaSymbols::icon(QStringLiteral("pencil"), VessaTheme::text()),
                                       QStringLiteral("Přejmenovat"));

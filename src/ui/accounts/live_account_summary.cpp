@@ -123,6 +123,9 @@ void LiveAccountSummary::arrange()
         if (label)
             label->setAlignment(textAlignment | Qt::AlignTop);
     }
+    // Side by side the details keep each line whole; stacked they take the card's width
+    // and wrap only when it is narrower than a line.
+    m_details->setMinimumWidth(oneRow ? detailsWidth + 2 : 0);
     if (oneRow == isOneRow() && m_row->count() > 0)
         return;
     while (m_row->count() > 0)
@@ -136,8 +139,8 @@ void LiveAccountSummary::arrange()
     } else {
         m_row->setDirection(QBoxLayout::TopToBottom);
         m_row->setSpacing(16);
-        m_row->addWidget(m_balanceBlock, 0, Qt::AlignLeft);
-        m_row->addWidget(m_details, 0, Qt::AlignLeft);
+        m_row->addWidget(m_balanceBlock);
+        m_row->addWidget(m_details);
     }
 }
 

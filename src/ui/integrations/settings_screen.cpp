@@ -6,6 +6,7 @@
 #include "ui/accounts/account_texts.h"
 #include "ui/accounts/token_connection_section.h"
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_binding.h"
 #include "ui/design/vessa_heading_label.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -48,7 +49,10 @@ SettingsScreen::SettingsScreen(const ViewEnvironment &environment, QWidget *pare
 
     m_list = new QListWidget(this);
     vessaSetIdentifier(m_list, QStringLiteral("settings-panes"), QStringLiteral("Části nastavení"));
-    m_list->setFixedWidth(200);
+    // The list widens with the text size, so no pane title is cut.
+    vessaKeepInStep(m_list, "_settingsListWidth", &VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged,
+                    [list = m_list] { list->setFixedWidth(int(VessaTextPreferences::shared().scaled(200))); });
+    m_list->setStyleSheet(QStringLiteral("QListWidget::item { padding: 6px 4px; }"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
@@ -58,9 +62,10 @@ SettingsScreen::SettingsScreen(const ViewEnvironment &environment, QWidget *pare
     for (SettingsPane pane : allSettingsPanes()) {
         auto *item = new QListWidgetItem(settingsPaneTitle(pane), m_list);
         item->setData(Qt::UserRole, settingsPaneRawValue(pane));
-        item->setSizeHint(QSize(0, 34));
     }
-    row->addWidget(m_list, 0, Qt::AlignTop);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    row->addWidget(m_list);
 
     auto *paneColumn = new QVBoxLayout;
     paneColumn->setSpacing(4);

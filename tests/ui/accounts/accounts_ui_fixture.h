@@ -104,8 +104,12 @@ inline void fitToWidth(QWidget *widget, int width)
     widget->ensurePolished();
     if (widget->layout())
         widget->layout()->activate();
-    const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
-    widget->resize(width, std::max(height, widget->minimumSizeHint().height()));
+    // Twice: a widget may rearrange itself at its new width.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+        widget->resize(width, std::max(height, widget->minimumSizeHint().height()));
+        QApplication::processEvents();
+    }
 }
 
 inline QColor textColor(const QWidget *label)
