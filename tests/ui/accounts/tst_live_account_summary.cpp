@@ -1,6 +1,7 @@
 #include "accounts_ui_fixture.h"
 
 #include "foundation/money_format.h"
+#include "support/run_sync.h"
 #include "ui/accounts/live_account_summary.h"
 #include "ui/design/vessa_sensitive.h"
 
@@ -98,6 +99,11 @@ private Q_SLOTS:
             f.add(QStringLiteral("Rodina"), TestAppContainer::tokenA, true);
             f.setLook(look);
             VurSyncService *sync = f.app.services().sync();
+            // A year of history, as a user who imported it sees the card, once the bank
+            // allows the next request.
+            f.app.clock.advance(31);
+            QVERIFY(runSyncToEnd(*sync, f.app.clock, HistoryImportPeriod::twelveMonths));
+            QVERIFY2(sync->transactions().size() > 200, qPrintable(QString::number(sync->transactions().size())));
             for (int width : {900, 420}) {
                 LiveAccountSummary card(*sync->account(), sync->transactions().size(), false, transfers(),
                                         f.environment());
