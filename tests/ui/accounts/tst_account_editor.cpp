@@ -221,10 +221,11 @@ private Q_SLOTS:
             f.setLook(look);
             auto add = openEditor(f, AccountEditorRequest::adding());
             add->labelField()->insert(QStringLiteral("Podnikání"));
-            add->tokenField()->insert(TestAppContainer::tokenA.left(40));
+            add->tokenField()->insert(TestAppContainer::tokenB.left(40));
             test::saveScreenshot(add.get(), QStringLiteral("account-editor-add-") + look.name);
-            add->tokenField()->insert(TestAppContainer::tokenA.mid(40));
+            add->tokenField()->insert(TestAppContainer::tokenB.mid(40));
             add->save();
+            QVERIFY(f.accounts().errorMessage().isEmpty());
             auto rename = openEditor(f, AccountEditorRequest::renaming(f.registry().accounts().first()));
             test::saveScreenshot(rename.get(), QStringLiteral("account-editor-rename-") + look.name);
         }
