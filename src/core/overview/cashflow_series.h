@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/bank/vur_account.h"
 #include "core/overview/dashboard_period.h"
 #include "foundation/decimal.h"
 #include "foundation/prague_calendar.h"
@@ -10,7 +11,6 @@
 
 namespace zorvik {
 
-struct VurAccount;
 struct VurTransaction;
 class TransferExclusionSet;
 

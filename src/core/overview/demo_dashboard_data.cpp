@@ -4,18 +4,16 @@
 
 #include <QLocale>
 
-namespace zorvik::DemoDashboardData {
+namespace zorvik {
 
-namespace {
-
-// The double's shortest text that reads back to the same value, so 66229.00763... keeps
-// the digits a person would write.
-Decimal decimalOf(double value)
+Decimal decimalFromDouble(double value)
 {
     return Decimal::parse(QString::number(value, 'g', QLocale::FloatingPointShortest)).value_or(Decimal());
 }
 
-} // namespace
+} // namespace zorvik
+
+namespace zorvik::DemoDashboardData {
 
 const QList<DemoMonth> &annual()
 {
@@ -83,8 +81,8 @@ CashflowSeries cashflow(const CashflowSeries &series)
     demo.currency = QStringLiteral("CZK");
     const DemoFigures f = figures(demo.period);
     demo.totals = DashboardTotals{};
-    demo.totals.income = decimalOf(f.income);
-    demo.totals.expenses = decimalOf(f.expenses);
+    demo.totals.income = decimalFromDouble(f.income);
+    demo.totals.expenses = decimalFromDouble(f.expenses);
 
     const QList<DemoMonth> &months = annual();
     double sumIncome = 0;
@@ -97,15 +95,15 @@ CashflowSeries cashflow(const CashflowSeries &series)
         const DemoMonth &m = months[i % months.size()];
         DashboardTotals &totals = demo.buckets[i].totals;
         totals = DashboardTotals{};
-        totals.income = decimalOf(f.income * m.income / sumIncome);
-        totals.expenses = decimalOf(f.expenses * m.expenses / sumExpenses);
+        totals.income = decimalFromDouble(f.income * m.income / sumIncome);
+        totals.expenses = decimalFromDouble(f.expenses * m.expenses / sumExpenses);
     }
     return demo;
 }
 
 QString crowns(double amount)
 {
-    return formatDecimalNumber(decimalOf(amount), 0, 0) + QStringLiteral(" Kč");
+    return formatDecimalNumber(decimalFromDouble(amount), 0, 0) + QStringLiteral(" Kč");
 }
 
 } // namespace zorvik::DemoDashboardData

@@ -17,7 +17,11 @@ struct DemoMonth {
 };
 
 // The theme colour a demo share is drawn in; the interface maps each to its token.
-enum class DemoColor { Info, Warning, Expense, Teal, Muted, Income, Cyan };
+enum class DemoColor { Info, Warning, Expense, Teal, Muted, Income, Cyan, Steel };
+
+// A double as a decimal through its shortest round-trip text, so 66229.00763… keeps the
+// digits a person would write; zero for NaN or infinity.
+Decimal decimalFromDouble(double value);
 
 // One demo share of a category ring, in whole percent.
 struct DemoBreakdown {

@@ -57,6 +57,13 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("arrow.down.to.line"), QStringLiteral("arrow-bar-to-down")},
         {QStringLiteral("qrcode"), QStringLiteral("qrcode")},
         {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral("filter")},
+        {QStringLiteral("arrow.down.left"), QStringLiteral("arrow-down-left")},
+        {QStringLiteral("arrow.up.right"), QStringLiteral("arrow-up-right")},
+        {QStringLiteral("equal"), QStringLiteral("equal")},
+        {QStringLiteral("arrow.up"), QStringLiteral("arrow-up")},
+        {QStringLiteral("arrow.down"), QStringLiteral("arrow-down")},
+        {QStringLiteral("arrowtriangle.up.fill"), QStringLiteral("triangle-filled")},
+        {QStringLiteral("arrowtriangle.down.fill"), QStringLiteral("triangle-inverted-filled")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);
