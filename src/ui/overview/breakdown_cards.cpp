@@ -148,32 +148,24 @@ void OverviewRing::paintEvent(QPaintEvent *event)
     centre.setRenderHint(QPainter::Antialiasing);
     const qreal width = 0.69 * plot.width();
     const QFont caption = VessaTextPreferences::shared().font(12);
-    QFont total = VessaTextPreferences::shared().font(16, QFont::DemiBold);
-    const qreal needed = QFontMetricsF(total).horizontalAdvance(m_total);
-    if (needed > width) {
-        const qreal scale = std::max(m_minimumScale, width / needed);
-        total = VessaTextPreferences::fixedFont(VessaTextPreferences::pixelSize(total) * scale, QFont::DemiBold);
-    }
+    const QFont total =
+        shrunkToFit(VessaTextPreferences::shared().font(16, QFont::DemiBold), m_total, width, m_minimumScale);
     const qreal captionHeight = QFontMetricsF(caption).height();
     const qreal totalHeight = QFontMetricsF(total).height();
     const qreal top = plot.center().y() - (captionHeight + 8 + totalHeight) / 2;
     const QRectF box(plot.center().x() - width / 2, top, width, captionHeight);
-    centre.setClipRect(QRectF(box.left(), top, width, captionHeight + 8 + totalHeight));
     centre.setFont(caption);
     centre.setPen(VessaTheme::color(m_captionColor));
     centre.drawText(box, Qt::AlignCenter, QStringLiteral("celkem"));
     centre.setFont(total);
     centre.setPen(VessaTheme::color(VessaTheme::Token::Text));
-    centre.drawText(QRectF(box.left(), top + captionHeight + 8, width, totalHeight), Qt::AlignCenter, m_total);
+    paintSingleLine(centre, QRectF(box.left(), top + captionHeight + 8, width, totalHeight), m_total, Qt::AlignHCenter);
 }
 
 BreakdownLegendRow::BreakdownLegendRow(VessaTheme::Token color, const QString &title, const QString &share,
                                        const QString &amount, QWidget *parent)
     : VessaRowButton(parent)
 {
-    const auto fitHeight = [this] { setFixedHeight(int(std::ceil(VessaTextPreferences::shared().scaled(26)))); };
-    fitHeight();
-    connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, fitHeight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
@@ -182,12 +174,19 @@ BreakdownLegendRow::BreakdownLegendRow(VessaTheme::Token color, const QString &t
     row->addWidget(name, 1);
     auto *shareLabel = overviewLabel(share, 12, VessaTheme::Token::SecondaryText);
     shareLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    shareLabel->setMinimumWidth(48);
     row->addWidget(shareLabel);
     auto *amountText = new ShrinkingText(amount, 12, QFont::Normal, VessaTheme::Token::Text, 0.8);
     amountText->setAlignment(Qt::AlignRight);
-    amountText->setFixedWidth(88);
     row->addWidget(amountText);
+    // The row and its figure columns grow with the text, as every width on the overview does.
+    const auto fit = [this, shareLabel, amountText] {
+        const VessaTextPreferences &text = VessaTextPreferences::shared();
+        setFixedHeight(int(std::ceil(text.scaled(26))));
+        shareLabel->setMinimumWidth(int(std::ceil(text.scaled(48))));
+        amountText->setFixedWidth(int(std::ceil(text.scaled(88))));
+    };
+    fit();
+    connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, fit);
 }
 
 void BreakdownLegendRow::setActive(bool active)

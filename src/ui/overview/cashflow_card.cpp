@@ -370,6 +370,10 @@ AnnualCashflowCard::AnnualCashflowCard(const ViewEnvironment &environment, const
     footer->addWidget(m_picker);
     column->addLayout(footer);
     setContent(body);
+    // The chart takes the height the fixed card leaves, instead of the card's closing stretch.
+    auto *cardLayout = static_cast<QBoxLayout *>(layout());
+    cardLayout->setStretch(cardLayout->count() - 1, 0);
+    cardLayout->setStretchFactor(body, 1);
 
     m_tooltip->hide();
     m_chart->installEventFilter(this);

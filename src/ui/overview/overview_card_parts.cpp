@@ -17,6 +17,28 @@ QLabel *overviewLabel(const QString &text, qreal baseSize, VessaTheme::Token col
     return label;
 }
 
+QFont shrunkToFit(const QFont &font, const QString &text, qreal width, qreal minimumScale)
+{
+    const qreal full = VessaTextPreferences::pixelSize(font);
+    QFont fitted = font;
+    // Hinted glyphs do not scale exactly, so step down until the text fits or the floor is reached.
+    for (qreal scale = 1.0; QFontMetricsF(fitted).horizontalAdvance(text) > width && scale > minimumScale;) {
+        scale = std::max(minimumScale, scale - 0.02);
+        fitted = VessaTextPreferences::fixedFont(full * scale, QFont::Weight(font.weight()));
+    }
+    return fitted;
+}
+
+void paintSingleLine(QPainter &painter, const QRectF &box, const QString &text, Qt::Alignment alignment)
+{
+    // Too long even at the smallest size: the start stays readable, the end is cut.
+    const bool fits = QFontMetricsF(painter.font()).horizontalAdvance(text) <= box.width();
+    painter.save();
+    painter.setClipRect(box);
+    painter.drawText(box, (fits ? alignment : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    painter.restore();
+}
+
 void overviewMask(QWidget *content, const ViewEnvironment &environment)
 {
     new VessaSensitive(content, false, {}, environment.privacy);
@@ -65,12 +87,7 @@ QFont ShrinkingText::fullFont() const
 
 QFont ShrinkingText::fittedFont() const
 {
-    const QFont font = fullFont();
-    const qreal needed = QFontMetricsF(font).horizontalAdvance(m_text);
-    if (needed <= width() || needed <= 0)
-        return font;
-    const qreal scale = std::max(m_minimumScale, width() / needed);
-    return VessaTextPreferences::fixedFont(VessaTextPreferences::pixelSize(font) * scale, m_weight);
+    return shrunkToFit(fullFont(), m_text, width(), m_minimumScale);
 }
 
 QSize ShrinkingText::sizeHint() const
@@ -89,10 +106,7 @@ void ShrinkingText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(fittedFont());
     painter.setPen(VessaTheme::color(m_color));
-    painter.setClipRect(rect());
-    // Too long even at the smallest size: the start stays readable, the end is cut.
-    const bool fits = QFontMetricsF(painter.font()).horizontalAdvance(m_text) <= width();
-    painter.drawText(rect(), (fits ? m_alignment : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+    paintSingleLine(painter, QRectF(rect()), m_text, m_alignment);
 }
 
 } // namespace zorvik

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 namespace zorvik {
 
 class PrivacyPreferences;
@@ -15,6 +17,11 @@ struct ViewEnvironment;
 // A label in the shared text-size step and a theme colour.
 QLabel *overviewLabel(const QString &text, qreal baseSize, VessaTheme::Token color,
                       QFont::Weight weight = QFont::Normal, QWidget *parent = nullptr);
+
+// The font made smaller, down to `minimumScale` of its size, until `text` fits `width`.
+QFont shrunkToFit(const QFont &font, const QString &text, qreal width, qreal minimumScale);
+// One line in the box; a text that does not fit starts at the leading edge and is cut.
+void paintSingleLine(QPainter &painter, const QRectF &box, const QString &text, Qt::Alignment alignment);
 
 // Covers `content` with the privacy mask of the environment's model, without a dismiss line.
 void overviewMask(QWidget *content, const ViewEnvironment &environment);

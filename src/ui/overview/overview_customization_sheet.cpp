@@ -68,6 +68,19 @@ OverviewCustomizationSheet::OverviewCustomizationSheet(const ViewEnvironment &, 
     m_list->setAccessibleName(QStringLiteral("Karty Přehledu"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setDragDropMode(QAbstractItemView::NoDragDrop);
+    // The rows' titles carry the text token; the list lies on the surface and marks the
+    // chosen row with a soft brand wash, so they stay readable in both appearances.
+    const auto paintList = [this] {
+        QPalette palette = m_list->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Base, VessaTheme::surface());
+            palette.setColor(group, QPalette::Highlight, VessaTheme::color(VessaTheme::Token::BrandSoft));
+            palette.setColor(group, QPalette::HighlightedText, VessaTheme::color(VessaTheme::Token::Text));
+        }
+        m_list->setPalette(palette);
+    };
+    paintList();
+    connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, m_list, paintList);
     column->addWidget(m_list, 1);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (m_rebuilding)
