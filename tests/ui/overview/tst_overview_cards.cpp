@@ -135,6 +135,10 @@ private Q_SLOTS:
         QVERIFY(card->tooltip()->isHidden());
         QCOMPARE(card->picker()->currentIndex(), 0);
         QCOMPARE(card->selectedMonthDescription(), QStringLiteral("Vyber období"));
+        QVERIFY(card->accessory());
+        // Stored figures again: the demo badge goes.
+        card->setSeries(liveWeek());
+        QVERIFY(!card->accessory());
     }
 
     void clickWhereNoBucketClearsBoth()
