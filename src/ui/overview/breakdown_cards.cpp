@@ -7,6 +7,7 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/overview/overview_card_parts.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -41,6 +42,28 @@ protected:
 private:
     VessaTheme::Token m_token;
 };
+
+class LegendRowAccessible final : public QAccessibleWidget {
+public:
+    explicit LegendRowAccessible(BreakdownLegendRow *row)
+        : QAccessibleWidget(row, QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return static_cast<BreakdownLegendRow *>(widget())->accessibleValue();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *legendRowFactory(const QString &, QObject *object)
+{
+    if (auto *row = qobject_cast<BreakdownLegendRow *>(object))
+        return new LegendRowAccessible(row);
+    return nullptr;
+}
 
 QWidget *ringAccessory(const QString &currency, bool demo)
 {
@@ -166,6 +189,11 @@ BreakdownLegendRow::BreakdownLegendRow(VessaTheme::Token color, const QString &t
                                        const QString &amount, QWidget *parent)
     : VessaRowButton(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(legendRowFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
@@ -195,6 +223,15 @@ void BreakdownLegendRow::setActive(bool active)
         return;
     m_active = active;
     update();
+}
+
+void BreakdownLegendRow::setAccessibleValue(const QString &value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    QAccessibleValueChangeEvent event(this, value);
+    QAccessible::updateAccessibility(&event);
 }
 
 void BreakdownLegendRow::paintEvent(QPaintEvent *event)
@@ -300,7 +337,7 @@ std::optional<QString> BreakdownCard::activeID() const
 void BreakdownCard::activeShown(std::optional<qsizetype> active)
 {
     for (qsizetype i = 0; i < rows().size(); ++i)
-        rows()[i]->setAccessibleDescription(active == i ? QStringLiteral("Vybráno") : QString());
+        rows()[i]->setAccessibleValue(active == i ? QStringLiteral("Vybráno") : QString());
 }
 
 double BreakdownCard::midpoint(qsizetype index) const

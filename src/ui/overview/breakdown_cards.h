@@ -52,12 +52,16 @@ public:
 
     void setActive(bool active);
     bool isActive() const { return m_active; }
+    // Spoken as the row's value: "Vybráno" on the active row of the demo legend.
+    void setAccessibleValue(const QString &value);
+    QString accessibleValue() const { return m_value; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     bool m_active = false;
+    QString m_value;
 };
 
 VessaTheme::Token demoColorToken(DemoColor color);

@@ -15,6 +15,7 @@
 #include "ui/overview/overview_customization_sheet.h"
 #include "ui/shell/view_environment.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -310,7 +311,9 @@ private Q_SLOTS:
         QCOMPARE(card.activeID(), std::optional(QStringLiteral("tax")));
         QCOMPARE(card.ring()->activeIndex(), std::optional(2));
         QVERIFY(card.rows()[2]->isActive());
-        QCOMPARE(card.rows()[2]->accessibleDescription(), QStringLiteral("Vybráno"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(card.rows()[2])->text(QAccessible::Value),
+                 QStringLiteral("Vybráno"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(card.rows()[1])->text(QAccessible::Value), QString());
         card.clickLegend(2);
         QCOMPARE(card.selectedShare(), std::nullopt);
         QCOMPARE(card.ring()->activeIndex(), std::nullopt);
