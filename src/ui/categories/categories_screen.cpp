@@ -39,7 +39,7 @@ CategoriesScreen::CategoriesScreen(const ViewEnvironment &environment, QWidget *
     , m_environment(environment)
     , m_add(new VessaPrimaryButton(QStringLiteral("Přidat kategorii")))
     , m_status(new CategorizationStatusView(environment.sync))
-    , m_showArchived(new QCheckBox(QStringLiteral("Zobraz archivované")))
+    , m_showArchived(categoriesToggle(QStringLiteral("Zobraz archivované")))
     , m_list(new QWidget)
     , m_listLayout(new QVBoxLayout(m_list))
     , m_disclosure(new QToolButton)
@@ -64,17 +64,21 @@ CategoriesScreen::CategoriesScreen(const ViewEnvironment &environment, QWidget *
     title->setText(QStringLiteral("Kategorie"));
     VessaTextPreferences::bindFont(title, 26, QFont::Bold);
     titles->addWidget(title);
-    titles->addWidget(secondaryText(subtitle, 12));
-    header->addLayout(titles);
+    // One line: at large text it is cut rather than squeezing the button.
+    auto *subtitleLabel = new ElidedLabel(subtitle);
+    VessaTextPreferences::bindFont(subtitleLabel, 12);
+    VessaTheme::bindForeground(subtitleLabel, VessaTheme::Token::SecondaryText);
+    titles->addWidget(subtitleLabel);
+    header->addLayout(titles, 1);
     header->addStretch();
     m_add->setSymbol(QStringLiteral("plus"));
+    m_add->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     vessaSetIdentifier(m_add, QStringLiteral("categories-add"), m_add->text());
     header->addWidget(m_add, 0, Qt::AlignTop);
     column->addLayout(header);
 
     column->addWidget(m_status);
 
-    VessaTextPreferences::bindFont(m_showArchived, 14);
     vessaSetIdentifier(m_showArchived, QStringLiteral("categories-show-archived"), m_showArchived->text());
     column->addWidget(m_showArchived);
 
@@ -84,7 +88,6 @@ CategoriesScreen::CategoriesScreen(const ViewEnvironment &environment, QWidget *
 
     m_disclosure->setText(QStringLiteral("Jak funguje archiv"));
     m_disclosure->setAutoRaise(true);
-    m_disclosure->setCheckable(true);
     m_disclosure->setArrowType(Qt::RightArrow);
     m_disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     VessaTextPreferences::bindFont(m_disclosure, 12);
@@ -92,9 +95,14 @@ CategoriesScreen::CategoriesScreen(const ViewEnvironment &environment, QWidget *
     vessaSetIdentifier(m_disclosure, QStringLiteral("categories-archive-help"), m_disclosure->text());
     m_explanation->setWordWrap(true);
     m_explanation->hide();
-    column->addWidget(m_disclosure, 0, Qt::AlignLeft);
-    column->addWidget(m_explanation);
-    connect(m_disclosure, &QToolButton::toggled, this, [this](bool open) {
+    auto *disclosure = new QVBoxLayout;
+    disclosure->setSpacing(6);
+    disclosure->addWidget(m_disclosure, 0, Qt::AlignLeft);
+    disclosure->addWidget(m_explanation);
+    column->addLayout(disclosure);
+    // Not a checkable button: a checked one would be drawn pressed.
+    connect(m_disclosure, &QToolButton::clicked, this, [this] {
+        const bool open = m_explanation->isHidden();
         m_disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
         m_explanation->setVisible(open);
     });

@@ -6,6 +6,7 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 
+#include <QCheckBox>
 #include <QVBoxLayout>
 
 namespace zorvik {
@@ -31,10 +32,28 @@ CategoriesSheet::CategoriesSheet(const QString &title, QWidget *parent)
     m_column->setContentsMargins(margin, margin, margin, margin);
     m_column->setSpacing(spacing);
     m_title->setText(title);
+    m_title->setWordWrap(true);
     VessaTextPreferences::bindFont(m_title, titleSize, QFont::Bold);
     m_column->addWidget(m_title);
     outer->addWidget(body);
     m_cover = vessaSensitive(body, true);
+}
+
+void CategoriesSheet::keepSize(int width, std::optional<int> height)
+{
+    vessaKeepInStep(this, "_sheetSize", &VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged,
+                    [this, width, height] {
+                        setFixedWidth(qRound(VessaTextPreferences::shared().scaled(width)));
+                        if (height)
+                            setFixedHeight(*height);
+                    });
+}
+
+QCheckBox *categoriesToggle(const QString &text)
+{
+    auto *toggle = new QCheckBox(text);
+    VessaTextPreferences::bindFont(toggle, 14);
+    return toggle;
 }
 
 } // namespace zorvik

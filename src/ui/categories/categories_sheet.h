@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
+class QCheckBox;
 class QLabel;
 class QVBoxLayout;
 
@@ -23,6 +25,10 @@ public:
 
     CategoriesSheet(const QString &title, QWidget *parent);
 
+    // Keeps the sheet `width` wide at the standard text size, wider in step with larger
+    // text so its lines keep their room; with `height`, that high at every size.
+    void keepSize(int width, std::optional<int> height = std::nullopt);
+
     QLabel *titleLabel() const { return m_title; }
     QVBoxLayout *column() const { return m_column; }
     VessaSensitive *cover() const { return m_cover; }
@@ -32,5 +38,8 @@ private:
     QVBoxLayout *m_column;
     VessaSensitive *m_cover;
 };
+
+// The toggle of these screens: the desktop's check box with a 14-point label.
+QCheckBox *categoriesToggle(const QString &text);
 
 } // namespace zorvik

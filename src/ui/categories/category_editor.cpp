@@ -25,7 +25,7 @@ CategoryEditor::CategoryEditor(VurSyncService *sync, const CategoryValue &catego
     , m_save(new VessaPrimaryButton(QStringLiteral("Uložit")))
 {
     vessaSetIdentifier(this, QStringLiteral("category-editor"));
-    setFixedWidth(sheetWidth);
+    keepSize(sheetWidth);
 
     auto *form = new QWidget;
     form->setMinimumHeight(formHeight);

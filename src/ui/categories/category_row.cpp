@@ -62,14 +62,14 @@ CategoryRow::CategoryRow(const CategoryValue &category, QWidget *parent)
     layout->setSpacing(12);
     layout->addWidget(m_dot, 0, Qt::AlignVCenter);
     VessaTextPreferences::bindFont(m_name, 16, QFont::DemiBold);
-    layout->addWidget(m_name, 1);
+    layout->addWidget(m_name);
     if (category.isArchived) {
         m_tag = new QLabel(QStringLiteral("Archiv"));
         VessaTextPreferences::bindFont(m_tag, 12);
         VessaTheme::bindForeground(m_tag, VessaTheme::Token::Muted);
         layout->addWidget(m_tag);
     }
-    layout->addStretch(0);
+    layout->addStretch(1);
 
     const QString menuLabel = QStringLiteral("Možnosti kategorie");
     vessaSetIdentifier(m_menuButton, QStringLiteral("category-options"), menuLabel);

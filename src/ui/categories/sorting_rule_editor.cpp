@@ -5,7 +5,9 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
+#include "ui/design/vessa_binding.h"
 #include "ui/design/vessa_sensitive.h"
+#include "ui/design/vessa_style.h"
 #include "ui/design/vessa_text_preferences.h"
 
 #include <QCheckBox>
@@ -47,7 +49,8 @@ public:
         const QFont main = VessaTextPreferences::shared().font(14);
         const QFont small = VessaTextPreferences::shared().font(12);
         const QFontMetrics mainMetrics(main);
-        const QRect area = option.rect.adjusted(0, rowPadding, 0, -rowPadding);
+        // The right edge stays clear of the list's scroll bar.
+        const QRect area = option.rect.adjusted(0, rowPadding, -(VessaStyle::scrollBarExtent + 4), -rowPadding);
         painter->save();
         painter->setFont(main);
         painter->setPen(VessaTheme::text());
@@ -120,7 +123,7 @@ SortingRuleEditor::SortingRuleEditor(VurSyncService *sync, const RuleValue &rule
     , m_pattern(new QLineEdit(rule.pattern))
     , m_sign(new QComboBox)
     , m_category(new QComboBox)
-    , m_enabled(new QCheckBox(QStringLiteral("Pravidlo zapnuté")))
+    , m_enabled(categoriesToggle(QStringLiteral("Pravidlo zapnuté")))
     , m_validation(textLabel(12, VessaTheme::Token::Warning))
     , m_count(textLabel(16, VessaTheme::Token::Text))
     , m_state(textLabel(14, VessaTheme::Token::Text))
@@ -134,7 +137,7 @@ SortingRuleEditor::SortingRuleEditor(VurSyncService *sync, const RuleValue &rule
 {
     vessaSetIdentifier(this, QStringLiteral("sorting-rule-editor"));
     sync->clearCategoryMessages();
-    setFixedSize(sheetWidth, sheetHeight);
+    keepSize(sheetWidth, sheetHeight);
 
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -144,7 +147,8 @@ SortingRuleEditor::SortingRuleEditor(VurSyncService *sync, const RuleValue &rule
     auto *inner = new QWidget;
     inner->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
+    // Room for the scroll bar, so it never lies over the card.
+    column->setContentsMargins(0, 0, VessaStyle::scrollBarExtent + 4, 0);
     column->setSpacing(CategoriesSheet::spacing);
 
     auto *form = new QWidget;
@@ -187,7 +191,9 @@ SortingRuleEditor::SortingRuleEditor(VurSyncService *sync, const RuleValue &rule
     cardColumn->addWidget(m_summary);
     m_list->setModel(m_matches);
     m_list->setItemDelegate(new RuleMatchDelegate(m_list));
-    m_list->setFixedHeight(listHeight);
+    // About three and a half matches at every text size.
+    vessaKeepInStep(m_list, "_listHeight", &VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged,
+                    [this] { m_list->setFixedHeight(qRound(VessaTextPreferences::shared().scaled(listHeight))); });
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setFocusPolicy(Qt::NoFocus);

@@ -316,7 +316,7 @@ private Q_SLOTS:
                                        CategoryKind::expense));
         CategoriesScreen screen(f.app.environment());
         screen.archivedToggle()->setChecked(true);
-        screen.archiveDisclosure()->setChecked(true);
+        screen.archiveDisclosure()->click();
         screen.resize(760, 1240);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
