@@ -39,7 +39,8 @@ SortingRulePreview preview(const RuleValue &rule, const QList<VurTransaction> &t
     using Outcome = SortingRulePreview::Match::Outcome;
     for (qsizetype i = 0; i < transactions.size(); ++i) {
         const VurTransaction &transaction = transactions.at(i);
-        if (transaction.amount.isNaN() || !matchEach(alone, i, false))
+        // The matcher refuses NaN amounts too; the text test first is the cheaper one.
+        if (!matchEach(alone, i, false) || transaction.amount.isNaN())
             continue;
         Outcome outcome = Outcome::manual;
         if (!transaction.isManualCategory) {
@@ -101,13 +102,18 @@ SortingRulePreview SortingRulePreviewIndex::make(const RuleValue &rule, const QL
                                                  const QList<CategoryValue> &categories) const
 {
     const QList<QString> &searched = column(rule.field);
+    const QString pattern = foldedText(rule.pattern);
     return preview(rule, m_transactions, rules, categories,
                    [&](const SortingRuleMatcher &matcher, qsizetype i, bool competing) {
                        const VurTransaction &transaction = m_transactions.at(i);
                        SortingRuleMatcher::FoldedFields fields;
                        fields[static_cast<size_t>(rule.field)] = searched.at(i);
-                       if (!competing)
+                       if (!competing) {
+                           // Most movements fail on the text alone; the amount tests cost more.
+                           if (!searched.at(i).contains(pattern))
+                               return std::optional<RuleValue>();
                            return matcher.match(transaction, fields);
+                       }
                        // The stored rules may read other fields; those are folded only for
                        // the few movements the edited rule caught.
                        std::array<QString, 3> folded;
