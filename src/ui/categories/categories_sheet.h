@@ -14,7 +14,8 @@ class VessaSensitive;
 // The frame of the category and rule sheets: a window-modal dialog on the background
 // colour with a 26-point title, its column 16 apart inside a 24 margin. In privacy mode
 // the column is covered, with "Zavřít" to close the sheet. Esc cancels; there is no
-// default button, so Enter in a field never saves.
+// default button, so Enter in a field never saves. Built anew for each presentation, it
+// deletes itself once closed.
 class CategoriesSheet : public QDialog {
     Q_OBJECT
 
