@@ -10,6 +10,7 @@
 
 namespace zorvik {
 
+class AccountWorkspace;
 class DashboardNavigation;
 class MovementNotesModel;
 class TokenSettingsModel;
@@ -37,6 +38,7 @@ public:
     VurAccountsModel *accounts() const { return m_accounts.get(); }
     TransferExclusions *transferExclusions() const { return m_transferExclusions.get(); }
     MovementNotesModel *notes() const { return m_notes.get(); }
+    AccountWorkspace *workspace() const { return m_workspace.get(); }
 
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
@@ -53,6 +55,7 @@ private:
     void buildBankClient();
     void buildSync();
     void buildNotes();
+    void buildWorkspace();
     void installHooks();
 
     // The registry over its default file, migrated from the one-account era. Throws
@@ -83,6 +86,7 @@ private:
     std::unique_ptr<VurAPIClient> m_client;
     std::unique_ptr<VurSyncService> m_sync;
     std::unique_ptr<MovementNotesModel> m_notes;
+    std::unique_ptr<AccountWorkspace> m_workspace;
 };
 
 } // namespace zorvik

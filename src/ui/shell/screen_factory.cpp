@@ -1,6 +1,7 @@
 #include "ui/shell/screen_factory.h"
 
 #include "ui/categories/categories_screen.h"
+#include "ui/integrations/settings_screen.h"
 #include "ui/shell/section_placeholder.h"
 
 namespace zorvik {
@@ -14,6 +15,9 @@ ScreenFactory::ScreenFactory()
     }
     setEntry(DashboardSection::Categories, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
         return new CategoriesScreen(environment, parent);
+    });
+    setEntry(DashboardSection::Settings, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
+        return new SettingsScreen(environment, parent);
     });
 }
 
