@@ -1,15 +1,11 @@
 // The rule editor's live preview over 100 000 movements and 20 stored rules, for a
 // one-word pattern that catches about 1 % of them, run as one keystroke runs it. Prints
-// the median and the worst of 20 runs, for the folded index and for folding each time.
-#include "bench_report.h"
+// medians of wall-clock and CPU time, for the folded index and for folding each time.
 #include "bench_statement.h"
+#include "bench_timing.h"
 #include "core/categories/sorting_rule_preview.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <algorithm>
-#include <cstdio>
-#include <vector>
 
 using namespace zorvik;
 
@@ -40,14 +36,14 @@ int main(int argc, char **argv)
 
     const SortingRulePreviewIndex index(movements);
     qsizetype matches = 0;
-    QElapsedTimer first;
-    first.start();
-    matches = index.make(edited, stored, categories).matches.size();
-    std::printf("%-44s %7.2f ms\n", "first keystroke (folds the searched field)", double(first.nsecsElapsed()) / 1e6);
-
-    bench::report("keystroke, folded index", 20, [&] { matches = index.make(edited, stored, categories).matches.size(); });
-    std::printf("matches: %lld of %d\n", static_cast<long long>(matches), count);
-    bench::report("keystroke, folding every movement", 5,
-           [&] { matches = SortingRulePreview::make(edited, movements, stored, categories).matches.size(); });
+    const auto keystroke = [&] { matches = index.make(edited, stored, categories).matches.size(); };
+    // The first one folds the searched field of the whole list.
+    bench::line("first keystroke", bench::median(1, keystroke), QString());
+    bench::line("keystroke, folded index", bench::median(20, keystroke),
+                QStringLiteral("%1 of %2 movements caught").arg(matches).arg(count));
+    bench::line("keystroke, folding every movement", bench::median(5, [&] {
+                    matches = SortingRulePreview::make(edited, movements, stored, categories).matches.size();
+                }),
+                QString());
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "ui/categories/category_row.h"
 
+#include "ui/accounts/account_texts.h"
 #include "ui/design/category_palette.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_binding.h"
@@ -28,26 +29,6 @@ void CategoryDot::paintEvent(QPaintEvent *)
     painter.drawEllipse(QRectF(rect()));
 }
 
-ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
-{
-    setTextFormat(Qt::PlainText);
-    setToolTip(text);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-QSize ElidedLabel::minimumSizeHint() const
-{
-    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, QLabel::minimumSizeHint().height()};
-}
-
-void ElidedLabel::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
-}
-
 CategoryRow::CategoryRow(const CategoryValue &category, QWidget *parent)
     : QWidget(parent)
     , m_category(category)
@@ -56,6 +37,9 @@ CategoryRow::CategoryRow(const CategoryValue &category, QWidget *parent)
     , m_menuButton(new QToolButton)
 {
     vessaSetIdentifier(this, QStringLiteral("category-row"), category.name);
+    // The label carries its own tooltip only while it cuts the name; the row's shows it whole.
+    setToolTip(category.name);
+    m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setMinimumHeight(minimumRowHeight);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -29,18 +29,6 @@ private:
     VessaTheme::Token m_color;
 };
 
-// A one-line text cut with "…" when the row is narrow; the tooltip keeps the whole.
-class ElidedLabel : public QLabel {
-    Q_OBJECT
-
-public:
-    explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
 // One category of the list: dot, name, "Archiv" for an archived one, and the options
 // menu, whose items act at once.
 class CategoryRow : public QWidget {
