@@ -1,17 +1,21 @@
 // The movement browser over 100 000 movements as the movements screen drives it: 5 %
 // with notes and tags, 2 % with aliases, three currencies. Median and max per line.
 // Targets: keystroke ≤ 16 ms median and ≤ 33 ms max; category, direction or amount
-// change ≤ 33 ms; sort change ≤ 100 ms; refresh after 100 new movements ≤ 50 ms.
+// change ≤ 33 ms; sort change ≤ 100 ms; refresh after 100 new movements ≤ 50 ms;
+// the first index ≤ 1 s with no main-thread step over 100 ms.
 #include "bench_statement.h"
 #include "core/categories/category_value.h"
 #include "core/movements/counterparty_identity.h"
 #include "core/movements/movement_browser.h"
 #include "core/movements/movement_filter.h"
+#include "core/movements/movement_index.h"
 #include "core/notes/movement_note.h"
 #include "core/transfers/transfer_exclusion_set.h"
+#include "platform/heap_tuning.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -77,6 +81,7 @@ VurTransaction generated(int i)
 
 int main(int argc, char **argv)
 {
+    keepLargeBlocksInTheHeap(); // as the application does
     QCoreApplication app(argc, argv);
     QList<VurTransaction> movements;
     movements.reserve(movementCount);
@@ -110,11 +115,35 @@ int main(int argc, char **argv)
         browser.update(movements, categories, exclusions, f, order, aliases, documentCounts, notes);
     };
 
+    // The first update indexes on a worker. A timer ticking every millisecond shows
+    // how long the main thread was kept from its events.
     QElapsedTimer first;
     first.start();
+    QElapsedTimer step;
+    step.start();
     refresh(filter, byDate);
-    std::printf("%d movements; first update %.1f ms, %lld rows\n", movementCount, double(first.nsecsElapsed()) / 1e6,
+    double longestStep = double(step.nsecsElapsed()) / 1e6;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestStep = std::max(longestStep, double(step.nsecsElapsed()) / 1e6);
+        step.restart();
+    });
+    ticker.start();
+    step.restart();
+    while (browser.isIndexing())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(); // the tick after the landing
+    ticker.stop();
+    std::printf("%d movements; first index lands after %.1f ms, main thread busy %.1f ms at most, %lld rows\n",
+                movementCount, double(first.nsecsElapsed()) / 1e6, longestStep,
                 static_cast<long long>(browser.rows().size()));
+    {
+        MovementIndex index;
+        index.sync({movements, categories, exclusions, aliases, documentCounts, notes});
+        index.order(byDate);
+        std::printf("index: %.0f bytes per movement (one sort order)\n", double(index.bytes()) / movementCount);
+    }
 
     const QString typed = QStringLiteral("albert");
     const Line keystroke = measured(typed.size() * 2, [&](int round) {

@@ -1,53 +1,137 @@
 #include "core/movements/movement_browser.h"
 
-#include "core/categories/category_value.h"
-#include "core/categories/movement_allocation.h"
-#include "core/movements/counterparty_identity.h"
 #include "core/movements/czech_sort_key.h"
-#include "core/movements/movement_filter.h"
-#include "core/notes/movement_note.h"
-#include "core/transfers/transfer_exclusion_set.h"
+#include "core/movements/movement_row_order.h"
 #include "foundation/assign_if_changed.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <array>
 #include <numeric>
-#include <vector>
 
 namespace zorvik {
 
 namespace {
 
-QString textKey(const MovementTableRow &row, MovementRowKey key)
+// About 50 ms of indexing: more new movements than this are indexed on a worker.
+constexpr qsizetype indexBudget = 5000;
+
+// The fields of each bit mask, made once: rows share these lists.
+const QList<MovementSearchQuery::Field> &fieldList(int mask)
 {
-    switch (key) {
-    case MovementRowKey::title: return row.title();
-    case MovementRowKey::categoryName: return row.categoryName;
-    case MovementRowKey::variableSymbol: return row.variableSymbol();
-    case MovementRowKey::tagsText: return row.tagsText;
-    case MovementRowKey::noteText: return row.noteText;
-    case MovementRowKey::date:
-    case MovementRowKey::amount: break;
-    }
-    return {};
+    static const auto lists = [] {
+        std::array<QList<MovementSearchQuery::Field>, 1 << MovementSearchQuery::allFields.size()> made;
+        for (size_t mask = 0; mask < made.size(); ++mask) {
+            for (size_t i = 0; i < MovementSearchQuery::allFields.size(); ++i) {
+                if (mask & (1u << i))
+                    made[mask].append(MovementSearchQuery::allFields[i]);
+            }
+        }
+        return made;
+    }();
+    return lists[size_t(mask)];
 }
 
-bool isText(MovementRowKey key) { return key != MovementRowKey::date && key != MovementRowKey::amount; }
+bool sameList(const QList<VurTransaction> &a, const QList<VurTransaction> &b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
 
 } // namespace
 
-MovementBrowser::MovementBrowser(QObject *parent) : QObject(parent) {}
+// The lists of one result, made off the main thread when an index is built there.
+struct MovementBrowser::Result {
+    std::vector<int> passed; // entry numbers in input order
+    std::vector<int> fields; // the matching fields of each
+    QList<VurTransaction> transactions;
+    QList<MovementResultsSummary> totals;
+    QList<MovementTableRow> rows;
 
-QString MovementBrowser::identityID(const VurTransaction &movement, QHash<QString, KnownIdentity> &fresh) const
-{
-    const auto known = m_identities.constFind(movement.id);
-    if (known != m_identities.constEnd() && known->movement == movement) {
-        fresh.insert(movement.id, *known);
-        return known->id;
+    // The movements that pass `filter`; only `narrowed` are tried when given.
+    void evaluate(const MovementIndex &index, const MovementFilter &filter, const std::vector<int> *narrowed)
+    {
+        const auto &entries = index.entries();
+        const MovementIndex::Sources &sources = index.sources();
+        const MovementFilter::Evaluation evaluation(filter, std::nullopt, sources.categories, sources.documentCounts);
+        if (!evaluation.isPossible())
+            return;
+        const QStringList &terms = evaluation.query().terms();
+        const auto search = [&](int number) {
+            const int found = terms.isEmpty() ? 0 : entries[size_t(number)].matchingFields(terms);
+            if (found >= 0) {
+                passed.push_back(number);
+                fields.push_back(found);
+            }
+        };
+        if (narrowed) {
+            passed.reserve(narrowed->size());
+            fields.reserve(narrowed->size());
+            for (const int number : *narrowed)
+                search(number);
+            return;
+        }
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const MovementIndex::Entry &entry = entries[i];
+            if (evaluation.passesBeforeSearch(index.movement(i), {entry.parts, entry.hasUnusablePart, entry.isTransfer}))
+                search(int(i));
+        }
     }
-    const QString id = CounterpartyIdentity(movement).id;
-    fresh.insert(movement.id, KnownIdentity{movement, id});
-    return id;
+
+    void makeTransactions(const MovementIndex &index)
+    {
+        transactions.reserve(qsizetype(passed.size()));
+        for (const int number : passed)
+            transactions.append(index.movement(size_t(number)));
+    }
+
+    void makeTotals(const MovementIndex &index, const MovementFilter::Category &category)
+    {
+        const auto selected = category.selectedID();
+        const bool uncategorized = category.kind() == MovementFilter::Category::Kind::uncategorized;
+        MovementTotals made;
+        for (const int number : passed) {
+            const MovementIndex::Entry &entry = index.entries()[size_t(number)];
+            const VurTransaction &movement = index.movement(size_t(number));
+            if (selected) {
+                Decimal contribution;
+                for (const auto &part : entry.parts) {
+                    if (part.categoryID == *selected)
+                        contribution += part.amount;
+                }
+                made.add(movement.currency, contribution, entry.isTransfer);
+            } else {
+                made.add(movement.currency, uncategorized ? entry.unusableAmount : movement.amount, entry.isTransfer);
+            }
+        }
+        totals = made.result();
+    }
+
+    void makeRows(MovementIndex &index, const MovementSortOrder &sortOrder)
+    {
+        rows.clear();
+        if (passed.empty())
+            return;
+        std::vector<int> slot(index.entries().size(), -1);
+        for (size_t k = 0; k < passed.size(); ++k)
+            slot[size_t(passed[k])] = int(k);
+        rows.reserve(qsizetype(passed.size()));
+        for (const int number : index.order(sortOrder)) {
+            if (const int k = slot[size_t(number)]; k >= 0)
+                rows.append(index.row(size_t(number), fieldList(fields[size_t(k)])));
+        }
+    }
+};
+
+MovementBrowser::MovementBrowser(QObject *parent)
+    : QObject(parent), m_index(std::make_unique<MovementIndex>()), m_result(std::make_unique<Result>())
+{
 }
+
+MovementBrowser::~MovementBrowser() = default;
+
+const QList<MovementTableRow> &MovementBrowser::rows() const { return m_result->rows; }
+const QList<VurTransaction> &MovementBrowser::transactions() const { return m_result->transactions; }
+const QList<MovementResultsSummary> &MovementBrowser::totals() const { return m_result->totals; }
 
 void MovementBrowser::update(const QList<VurTransaction> &transactions, const QList<CategoryValue> &categories,
                              const TransferExclusionSet &exclusions, const MovementFilter &filter,
@@ -55,51 +139,116 @@ void MovementBrowser::update(const QList<VurTransaction> &transactions, const QL
                              const std::optional<QHash<QString, int>> &documentCounts,
                              const QHash<QString, MovementNote> &annotations)
 {
-    QList<VurTransaction> passed =
-        filter.apply(transactions, exclusions, std::nullopt, categories, aliases, documentCounts, annotations);
-    QList<MovementResultsSummary> totals =
-        MovementResultsSummary::make(passed, exclusions, filter.category, categories);
-
-    QHash<QString, QString> names;
-    for (const CategoryValue &category : categories)
-        names.insert(category.id, category.isArchived ? category.name + QStringLiteral(" (archiv)") : category.name);
-    const MovementSearchQuery query(filter.searchText);
-
-    QHash<QString, KnownIdentity> identities;
-    QList<MovementTableRow> rows;
-    rows.reserve(passed.size());
-    for (const VurTransaction &movement : passed) {
-        MovementTableRow row;
-        row.transaction = movement;
-        row.categoryName = MovementAllocation::categoryLabel(movement, names);
-        row.isTransfer = exclusions.isTransfer(movement);
-        if (!aliases.isEmpty()) {
-            const auto alias = aliases.constFind(identityID(movement, identities));
-            if (alias != aliases.constEnd())
-                row.alias = *alias;
-        }
-        if (documentCounts)
-            row.documentCount = documentCounts->value(movement.id, 0);
-        const auto note = annotations.constFind(movement.id);
-        const MovementNote *annotation = note == annotations.constEnd() ? nullptr : &*note;
-        if (annotation) {
-            row.noteText = annotation->text;
-            row.tagsText = annotation->tags.join(QStringLiteral(", "));
-        }
-        row.searchFields = query.fields(movement, row.alias, annotation).value_or(QList<MovementSearchQuery::Field>());
-        rows.append(std::move(row));
+    const bool sameMovements = sameList(transactions, m_sources.movements);
+    m_sources = {transactions, categories, exclusions, aliases, documentCounts, annotations};
+    m_filter = filter;
+    m_sortOrder = sortOrder;
+    // The index on its way covers these movements: it lands with the latest arguments.
+    if (m_indexing && sameMovements)
+        return;
+    if (m_index->unindexedCount(transactions) > indexBudget) {
+        startIndexing();
+        return;
     }
+    ++m_generation;
+    setIndexing(false);
+    refresh();
+}
 
-    m_identities = std::move(identities);
-    m_rows = std::move(rows);
-    assignAndNotify(this, m_transactions, std::move(passed), &MovementBrowser::transactionsChanged);
-    assignAndNotify(this, m_totals, std::move(totals), &MovementBrowser::totalsChanged);
-    sort(sortOrder);
+void MovementBrowser::startIndexing()
+{
+    struct Built {
+        MovementIndex index;
+        Result result;
+    };
+    const quint64 generation = ++m_generation;
+    setIndexing(true);
+    const MovementFilter filter = *m_filter;
+    const MovementSortOrder sortOrder = m_sortOrder;
+    QtConcurrent::run([sources = m_sources, filter, sortOrder] {
+        auto built = std::make_shared<Built>();
+        built->index.sync(sources);
+        built->result.evaluate(built->index, filter, nullptr);
+        built->result.makeTransactions(built->index);
+        built->result.makeTotals(built->index, filter.category);
+        built->result.makeRows(built->index, sortOrder);
+        return built;
+    }).then(this, [this, generation, filter, sortOrder](const std::shared_ptr<Built> &built) {
+        if (generation != m_generation)
+            return;
+        *m_index = std::move(built->index);
+        setIndexing(false);
+        // Arguments that changed meanwhile are applied to the new index at once.
+        if (m_index->sync(m_sources) || !(filter == *m_filter)) {
+            m_resultFilter.reset(); // its entry numbers were the old index's
+            refresh();
+            return;
+        }
+        if (!(sortOrder == m_sortOrder))
+            built->result.makeRows(*m_index, m_sortOrder);
+        show(std::move(built->result));
+    });
+}
+
+void MovementBrowser::setIndexing(bool indexing)
+{
+    assignAndNotify(this, m_indexing, indexing, &MovementBrowser::indexingChanged);
+}
+
+bool MovementBrowser::narrows(const MovementFilter &filter) const
+{
+    if (!m_resultFilter)
+        return false;
+    MovementFilter rest = filter;
+    rest.searchText = m_resultFilter->searchText;
+    if (!(rest == *m_resultFilter))
+        return false;
+    // Each earlier term inside a new one: whatever holds the new terms held the old.
+    const QStringList before = MovementSearchQuery(m_resultFilter->searchText).terms();
+    const QStringList now = MovementSearchQuery(filter.searchText).terms();
+    return std::all_of(before.begin(), before.end(), [&](const QString &old) {
+        return std::any_of(now.begin(), now.end(), [&](const QString &term) { return term.contains(old); });
+    });
+}
+
+void MovementBrowser::refresh()
+{
+    const bool changed = m_index->sync(m_sources);
+    const MovementFilter &filter = *m_filter;
+    Result result;
+    result.evaluate(*m_index, filter, !changed && narrows(filter) ? &m_result->passed : nullptr);
+    // Same entries as before: the lists are the same, unless the category moves the totals.
+    const bool samePassed = !changed && m_resultFilter && result.passed == m_result->passed;
+    const bool sameCategory = m_resultFilter && m_resultFilter->category == filter.category;
+    if (samePassed) {
+        result.transactions = m_result->transactions;
+        if (sameCategory)
+            result.totals = m_result->totals;
+    }
+    if (!samePassed)
+        result.makeTransactions(*m_index);
+    if (!samePassed || !sameCategory)
+        result.makeTotals(*m_index, filter.category);
+    result.makeRows(*m_index, m_sortOrder);
+    show(std::move(result));
+}
+
+void MovementBrowser::show(Result &&result)
+{
+    m_resultFilter = *m_filter;
+    Result &shown = *m_result;
+    shown.passed = std::move(result.passed);
+    shown.fields = std::move(result.fields);
+    assignAndNotify(this, shown.transactions, std::move(result.transactions), &MovementBrowser::transactionsChanged);
+    assignAndNotify(this, shown.totals, std::move(result.totals), &MovementBrowser::totalsChanged);
+    shown.rows = std::move(result.rows);
+    Q_EMIT rowsChanged();
 }
 
 void MovementBrowser::sort(const MovementSortOrder &sortOrder)
 {
-    m_rows = sorted(std::move(m_rows), sortOrder);
+    m_sortOrder = sortOrder;
+    m_result->makeRows(*m_index, m_sortOrder);
     Q_EMIT rowsChanged();
 }
 
@@ -107,15 +256,16 @@ QList<MovementTableRow> MovementBrowser::sorted(QList<MovementTableRow> rows, co
 {
     // Text keys are collated once per distinct text, not once per comparison: titles
     // and category names repeat across thousands of rows.
-    std::vector<std::vector<QByteArray>> textKeys(size_t(sortOrder.size()));
+    std::array<std::vector<QByteArray>, movementRowOrder::textSlots> textKeys;
     QHash<QString, QByteArray> collated;
-    for (qsizetype k = 0; k < sortOrder.size(); ++k) {
-        if (!isText(sortOrder[k].key))
+    for (const MovementSortKey &sortKey : sortOrder) {
+        const int slot = movementRowOrder::textSlot(sortKey.key);
+        if (slot < 0 || !textKeys[size_t(slot)].empty())
             continue;
-        auto &keys = textKeys[size_t(k)];
+        auto &keys = textKeys[size_t(slot)];
         keys.reserve(size_t(rows.size()));
         for (const auto &row : rows) {
-            const QString text = textKey(row, sortOrder[k].key);
+            const QString text = movementRowOrder::text(row, sortKey.key);
             auto known = collated.constFind(text);
             if (known == collated.constEnd())
                 known = collated.insert(text, CzechSortKey::of(text));
@@ -125,27 +275,9 @@ QList<MovementTableRow> MovementBrowser::sorted(QList<MovementTableRow> rows, co
     std::vector<qsizetype> order(size_t(rows.size()));
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const MovementTableRow &left = rows[a];
-        const MovementTableRow &right = rows[b];
-        for (qsizetype k = 0; k < sortOrder.size(); ++k) {
-            int c = 0;
-            switch (sortOrder[k].key) {
-            case MovementRowKey::date:
-                c = left.date() < right.date() ? -1 : right.date() < left.date() ? 1 : 0;
-                break;
-            case MovementRowKey::amount:
-                c = left.amount() < right.amount() ? -1 : right.amount() < left.amount() ? 1 : 0;
-                break;
-            default: {
-                const auto &keys = textKeys[size_t(k)];
-                c = keys[size_t(a)].compare(keys[size_t(b)]);
-                break;
-            }
-            }
-            if (c != 0)
-                return sortOrder[k].descending ? c > 0 : c < 0;
-        }
-        return left.id() < right.id();
+        return movementRowOrder::precedes(
+            rows[a].transaction, rows[b].transaction, sortOrder, [&](int slot) -> const QByteArray & { return textKeys[size_t(slot)][size_t(a)]; },
+            [&](int slot) -> const QByteArray & { return textKeys[size_t(slot)][size_t(b)]; });
     });
     QList<MovementTableRow> result;
     result.reserve(rows.size());

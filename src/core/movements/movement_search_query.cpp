@@ -15,20 +15,30 @@ MovementSearchQuery::MovementSearchQuery(const QString &searchText)
         m_terms = folded.split(u' ', Qt::SkipEmptyParts);
 }
 
-MovementSearchQuery::Texts MovementSearchQuery::texts(const VurTransaction &movement,
-                                                      const std::optional<QString> &alias, const MovementNote *note)
+QString MovementSearchQuery::bankText(const VurTransaction &movement)
 {
     const MerchantBrand brand = resolveMerchantBrand({movement.counterpart, movement.message});
     const QString brandName = brand == MerchantBrand::Generic ? QString() : merchantBrandDisplayName(brand);
-    const QString bank = QStringList{movement.title(), movement.message.value_or(QString()),
-                                     movement.variableSymbol.value_or(QString()), brandName}
-                             .join(u' ');
+    return foldedText(QStringList{movement.title(), movement.message.value_or(QString()),
+                                  movement.variableSymbol.value_or(QString()), brandName}
+                          .join(u' '));
+}
+
+MovementSearchQuery::Texts MovementSearchQuery::texts(const VurTransaction &movement,
+                                                      const std::optional<QString> &alias, const MovementNote *note)
+{
+    return texts(bankText(movement), alias, note);
+}
+
+MovementSearchQuery::Texts MovementSearchQuery::texts(const QString &bankText, const std::optional<QString> &alias,
+                                                      const MovementNote *note)
+{
     QStringList documentNames;
     if (note) {
         for (const auto &document : note->documents)
             documentNames.append(document.name);
     }
-    return Texts{foldedText(bank), foldedText(alias.value_or(QString())), foldedText(note ? note->text : QString()),
+    return Texts{bankText, foldedText(alias.value_or(QString())), foldedText(note ? note->text : QString()),
                  foldedText(note ? note->tags.join(u' ') : QString()), foldedText(documentNames.join(u' '))};
 }
 

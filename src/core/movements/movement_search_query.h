@@ -35,6 +35,9 @@ public:
 
     // The five texts of one movement, as `fields` searches them.
     static Texts texts(const VurTransaction &movement, const std::optional<QString> &alias, const MovementNote *note);
+    // The same with the `bank` text given: it depends on the movement alone.
+    static Texts texts(const QString &bankText, const std::optional<QString> &alias, const MovementNote *note);
+    static QString bankText(const VurTransaction &movement);
 
     // "Nalezeno …" naming the fields; nothing for an empty list.
     static std::optional<QString> label(const QList<Field> &fields);
