@@ -13,6 +13,14 @@ namespace zorvik {
 
 namespace {
 
+// Room for a few more, so that a list grown by a sync still fits the memory kept.
+template <typename List>
+void reserveRoom(List &list, size_t count)
+{
+    if (size_t(list.capacity()) < count)
+        list.reserve(qsizetype(count + count / 8));
+}
+
 // About 50 ms of indexing: more new movements than this are indexed on a worker.
 constexpr qsizetype indexBudget = 5000;
 
@@ -39,10 +47,35 @@ bool sameList(const QList<VurTransaction> &a, const QList<VurTransaction> &b)
 
 } // namespace
 
+// The last result shown, whose lists a new one reuses: its entry numbers are those
+// before the index's last change when `renumbered` is given.
+struct MovementBrowser::Earlier {
+    Result *result = nullptr;
+    const std::vector<int> *renumbered = nullptr; // entry number -> number before, -1 when new
+
+    int numberBefore(int number) const { return renumbered ? (*renumbered)[size_t(number)] : number; }
+    // The place of each earlier entry number in `numbers`, -1 elsewhere.
+    static std::vector<int> positions(const std::vector<int> &numbers)
+    {
+        std::vector<int> at(numbers.empty() ? 0 : size_t(*std::max_element(numbers.begin(), numbers.end())) + 1, -1);
+        for (size_t i = 0; i < numbers.size(); ++i)
+            at[size_t(numbers[i])] = int(i);
+        return at;
+    }
+    int find(const std::vector<int> &at, int number) const
+    {
+        if (!result)
+            return -1;
+        const int before = numberBefore(number);
+        return before >= 0 && size_t(before) < at.size() ? at[size_t(before)] : -1;
+    }
+};
+
 // The lists of one result, made off the main thread when an index is built there.
 struct MovementBrowser::Result {
     std::vector<int> passed; // entry numbers in input order
     std::vector<int> fields; // the matching fields of each
+    std::vector<int> rowEntries; // the entry number of each row
     QList<VurTransaction> transactions;
     QList<MovementResultsSummary> totals;
     QList<MovementTableRow> rows;
@@ -77,11 +110,19 @@ struct MovementBrowser::Result {
         }
     }
 
-    void makeTransactions(const MovementIndex &index)
+    // The passing movements in input order. Those `earlier` holds too are moved out
+    // of it rather than copied.
+    void makeTransactions(const MovementIndex &index, const Earlier &earlier)
     {
-        transactions.reserve(qsizetype(passed.size()));
-        for (const int number : passed)
-            transactions.append(index.movement(size_t(number)));
+        transactions.clear();
+        reserveRoom(transactions, passed.size());
+        const std::vector<int> at = earlier.positions(earlier.result ? earlier.result->passed : std::vector<int>());
+        for (const int number : passed) {
+            if (const int j = earlier.find(at, number); j >= 0)
+                transactions.append(std::move(earlier.result->transactions[j]));
+            else
+                transactions.append(index.movement(size_t(number)));
+        }
     }
 
     void makeTotals(const MovementIndex &index, const MovementFilter::Category &category)
@@ -106,19 +147,46 @@ struct MovementBrowser::Result {
         totals = made.result();
     }
 
-    void makeRows(MovementIndex &index, const MovementSortOrder &sortOrder)
+    // The rows in display order, moved out of `earlier` where it has them.
+    void makeRows(MovementIndex &index, const MovementSortOrder &sortOrder, const Earlier &earlier)
     {
         rows.clear();
+        rowEntries.clear();
         if (passed.empty())
             return;
         std::vector<int> slot(index.entries().size(), -1);
         for (size_t k = 0; k < passed.size(); ++k)
             slot[size_t(passed[k])] = int(k);
-        rows.reserve(qsizetype(passed.size()));
+        const std::vector<int> at = earlier.positions(earlier.result ? earlier.result->rowEntries : std::vector<int>());
+        reserveRoom(rows, passed.size());
+        rowEntries.reserve(passed.size());
         for (const int number : index.order(sortOrder)) {
-            if (const int k = slot[size_t(number)]; k >= 0)
-                rows.append(index.row(size_t(number), fieldList(fields[size_t(k)])));
+            const int k = slot[size_t(number)];
+            if (k < 0)
+                continue;
+            const auto &searchFields = fieldList(fields[size_t(k)]);
+            if (const int r = earlier.find(at, number); r >= 0) {
+                rows.append(std::move(earlier.result->rows[r]));
+                rows.back().searchFields = searchFields;
+            } else {
+                rows.append(index.row(size_t(number), searchFields));
+            }
+            rowEntries.push_back(number);
         }
+    }
+
+    // Whether `earlier`'s movements, not yet moved out, are this result's.
+    bool sameTransactionsAs(const MovementIndex &index, const Earlier &earlier) const
+    {
+        const Result &other = *earlier.result;
+        if (passed.size() != other.passed.size())
+            return false;
+        for (size_t k = 0; k < passed.size(); ++k) {
+            if (earlier.numberBefore(passed[k]) != other.passed[k]
+                && !(index.movement(size_t(passed[k])) == other.transactions[qsizetype(k)]))
+                return false;
+        }
+        return true;
     }
 };
 
@@ -169,9 +237,9 @@ void MovementBrowser::startIndexing()
         auto built = std::make_shared<Built>();
         built->index.sync(sources);
         built->result.evaluate(built->index, filter, nullptr);
-        built->result.makeTransactions(built->index);
+        built->result.makeTransactions(built->index, {});
         built->result.makeTotals(built->index, filter.category);
-        built->result.makeRows(built->index, sortOrder);
+        built->result.makeRows(built->index, sortOrder, {});
         return built;
     }).then(this, [this, generation, filter, sortOrder](const std::shared_ptr<Built> &built) {
         if (generation != m_generation)
@@ -185,8 +253,8 @@ void MovementBrowser::startIndexing()
             return;
         }
         if (!(sortOrder == m_sortOrder))
-            built->result.makeRows(*m_index, m_sortOrder);
-        show(std::move(built->result));
+            built->result.makeRows(*m_index, m_sortOrder, {});
+        show(std::move(built->result), false);
     });
 }
 
@@ -215,40 +283,71 @@ void MovementBrowser::refresh()
 {
     const bool changed = m_index->sync(m_sources);
     const MovementFilter &filter = *m_filter;
-    Result result;
+    Result result = recycled();
     result.evaluate(*m_index, filter, !changed && narrows(filter) ? &m_result->passed : nullptr);
-    // Same entries as before: the lists are the same, unless the category moves the totals.
-    const bool samePassed = !changed && m_resultFilter && result.passed == m_result->passed;
+    // Rows and movements of the last result are moved over, not copied.
+    const Earlier earlier{m_resultFilter ? m_result.get() : nullptr, changed ? &m_index->previousNumbers() : nullptr};
+    const bool sameTransactions = earlier.result && result.sameTransactionsAs(*m_index, earlier);
     const bool sameCategory = m_resultFilter && m_resultFilter->category == filter.category;
-    if (samePassed) {
-        result.transactions = m_result->transactions;
+    result.makeRows(*m_index, m_sortOrder, earlier);
+    if (sameTransactions) {
+        std::swap(result.transactions, m_result->transactions);
         if (sameCategory)
             result.totals = m_result->totals;
+    } else {
+        result.makeTransactions(*m_index, earlier);
     }
-    if (!samePassed)
-        result.makeTransactions(*m_index);
-    if (!samePassed || !sameCategory)
+    if (!sameTransactions || !sameCategory)
         result.makeTotals(*m_index, filter.category);
-    result.makeRows(*m_index, m_sortOrder);
-    show(std::move(result));
+    show(std::move(result), !sameTransactions);
 }
 
-void MovementBrowser::show(Result &&result)
+MovementBrowser::Result MovementBrowser::recycled()
+{
+    Result result;
+    result.transactions = std::move(m_spare.transactions);
+    result.rows = std::move(m_spare.rows);
+    return result;
+}
+
+void MovementBrowser::recycle(QList<VurTransaction> &&transactions, QList<MovementTableRow> &&rows)
+{
+    // A list of 100 000 rows is 50 MB: its memory is kept for the next one, unless
+    // someone still shares it.
+    const auto keep = [](auto &spare, auto &&list) {
+        spare = list.isDetached() ? std::move(list) : std::decay_t<decltype(list)>();
+        spare.clear();
+    };
+    keep(m_spare.transactions, std::move(transactions));
+    keep(m_spare.rows, std::move(rows));
+}
+
+void MovementBrowser::show(Result &&result, bool newTransactions)
 {
     m_resultFilter = *m_filter;
     Result &shown = *m_result;
     shown.passed = std::move(result.passed);
     shown.fields = std::move(result.fields);
-    assignAndNotify(this, shown.transactions, std::move(result.transactions), &MovementBrowser::transactionsChanged);
+    shown.rowEntries = std::move(result.rowEntries);
+    std::swap(shown.transactions, result.transactions);
+    std::swap(shown.rows, result.rows);
+    recycle(std::move(result.transactions), std::move(result.rows));
+    if (newTransactions)
+        Q_EMIT transactionsChanged();
     assignAndNotify(this, shown.totals, std::move(result.totals), &MovementBrowser::totalsChanged);
-    shown.rows = std::move(result.rows);
     Q_EMIT rowsChanged();
 }
 
 void MovementBrowser::sort(const MovementSortOrder &sortOrder)
 {
     m_sortOrder = sortOrder;
-    m_result->makeRows(*m_index, m_sortOrder);
+    Result result = recycled();
+    result.passed = m_result->passed;
+    result.fields = m_result->fields;
+    result.makeRows(*m_index, m_sortOrder, {m_result.get(), nullptr});
+    std::swap(m_result->rows, result.rows);
+    m_result->rowEntries = std::move(result.rowEntries);
+    recycle(std::move(result.transactions), std::move(result.rows));
     Q_EMIT rowsChanged();
 }
 

@@ -55,13 +55,17 @@ Q_SIGNALS:
 
 private:
     struct Result;
+    struct Earlier;
 
     void refresh();
     void startIndexing();
     void setIndexing(bool indexing);
     // Whether the last result holds every movement `filter` can keep.
     bool narrows(const MovementFilter &filter) const;
-    void show(Result &&result);
+    void show(Result &&result, bool newTransactions);
+    // A result whose lists reuse the memory of former ones.
+    Result recycled();
+    void recycle(QList<VurTransaction> &&transactions, QList<MovementTableRow> &&rows);
 
     std::unique_ptr<MovementIndex> m_index;
     // The last update's arguments, applied again when an index lands.
@@ -72,6 +76,11 @@ private:
     bool m_indexing = false;
 
     std::unique_ptr<Result> m_result;
+    struct Lists {
+        QList<VurTransaction> transactions;
+        QList<MovementTableRow> rows;
+    };
+    Lists m_spare; // emptied lists of a former result, for their memory
     std::optional<MovementFilter> m_resultFilter; // what m_result was made for
 };
 

@@ -193,7 +193,6 @@ bool MovementIndex::sync(const Sources &sources)
         entries = renumbered(sources.movements, previous);
     }
     m_sources = sources;
-
     const Context context(m_sources);
     std::vector<int> rebuilt;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -208,6 +207,9 @@ bool MovementIndex::sync(const Sources &sources)
     }
     m_entries = std::move(entries);
     updateOrders(previous, rebuilt, previousCount, everything);
+    for (const int number : rebuilt)
+        previous[size_t(number)] = -1;
+    m_previous = std::move(previous);
     return true;
 }
 
@@ -232,7 +234,9 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
             else
                 entries[size_t(i)] = freshEntry(movements.at(i));
         }
-        entries.reserve(size_t(count));
+        // Room to grow: syncs append a few movements at a time.
+        if (entries.capacity() < size_t(count))
+            entries.reserve(size_t(count + count / 8));
         for (qsizetype i = common; i < count; ++i)
             entries.push_back(freshEntry(movements.at(i)));
         return entries;
@@ -269,6 +273,8 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
     if (rebuildAll || rebuilt.size() * 8 > m_entries.size()) {
         std::vector<int> all(m_entries.size());
         std::iota(all.begin(), all.end(), 0);
+        // The id order first: the others start from it.
+        std::stable_partition(m_orders.begin(), m_orders.end(), [](const Order &o) { return o.sortOrder.isEmpty(); });
         for (Order &order : m_orders)
             order.entries = sorted(all, order.sortOrder);
         return;
@@ -282,6 +288,10 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
         if (previous[size_t(number)] >= 0)
             renumbered[size_t(previous[size_t(number)])] = -1;
     }
+    // Orders not in use are made again when asked for: merging each costs every sync.
+    m_orders.erase(std::remove_if(m_orders.begin() + 1, m_orders.end(),
+                                  [](const Order &o) { return !o.sortOrder.isEmpty(); }),
+                   m_orders.end());
     for (Order &order : m_orders) {
         std::vector<int> kept;
         kept.reserve(m_entries.size());
@@ -308,9 +318,14 @@ const std::vector<int> &MovementIndex::order(const MovementSortOrder &sortOrder)
     }
     std::vector<int> all(m_entries.size());
     std::iota(all.begin(), all.end(), 0);
-    m_orders.insert(m_orders.begin(), Order{sortOrder, sorted(std::move(all), sortOrder)});
-    if (m_orders.size() > keptOrders)
-        m_orders.pop_back();
+    std::vector<int> entries = sorted(std::move(all), sortOrder);
+    if (m_orders.size() >= keptOrders) {
+        // The id order stays: every new order starts from it.
+        const auto last = std::find_if(m_orders.rbegin(), m_orders.rend(),
+                                       [](const Order &o) { return !o.sortOrder.isEmpty(); });
+        m_orders.erase(std::next(last).base());
+    }
+    m_orders.insert(m_orders.begin(), Order{sortOrder, std::move(entries)});
     return m_orders.front().entries;
 }
 
@@ -354,8 +369,83 @@ std::vector<int> MovementIndex::sorted(std::vector<int> numbers, const MovementS
                                  [this](int number) { return movement(size_t(number)).amount.isNaN(); }),
                   numbers.end());
     makeSortKeys(numbers, sortOrder);
-    std::sort(numbers.begin(), numbers.end(), [&](int a, int b) { return precedes(a, b, sortOrder); });
-    return numbers;
+    // A few (movements added or changed) are sorted by comparing them whole.
+    if (sortOrder.isEmpty() || numbers.size() < 1024) {
+        std::sort(numbers.begin(), numbers.end(), [&](int a, int b) { return precedes(a, b, sortOrder); });
+        return numbers;
+    }
+    // Many: from the id order, sorted stably by each key, the last first.
+    std::vector<int> result;
+    {
+        std::vector<char> wanted(m_entries.size(), 0);
+        for (const int number : numbers)
+            wanted[size_t(number)] = 1;
+        const auto byID = std::find_if(m_orders.begin(), m_orders.end(),
+                                       [](const Order &o) { return o.sortOrder.isEmpty(); });
+        const std::vector<int> ids = byID != m_orders.end() ? byID->entries : sorted(numbers, {});
+        result.reserve(numbers.size());
+        for (const int number : ids) {
+            if (wanted[size_t(number)])
+                result.push_back(number);
+        }
+    }
+    for (auto key = sortOrder.rbegin(); key != sortOrder.rend(); ++key)
+        sortStablyBy(result, *key);
+    return result;
+}
+
+void MovementIndex::sortStablyBy(std::vector<int> &numbers, const MovementSortKey &sortKey) const
+{
+    const bool descending = sortKey.descending;
+    switch (sortKey.key) {
+    case MovementRowKey::date:
+        std::stable_sort(numbers.begin(), numbers.end(), [&](int a, int b) {
+            const Instant l = movement(size_t(a)).date;
+            const Instant r = movement(size_t(b)).date;
+            return descending ? r < l : l < r;
+        });
+        return;
+    case MovementRowKey::amount: {
+        // Rounding to a double keeps the order, so only equal doubles need the decimals.
+        std::vector<double> approximate(m_entries.size());
+        for (const int number : numbers)
+            approximate[size_t(number)] = movement(size_t(number)).amount.toDouble();
+        std::stable_sort(numbers.begin(), numbers.end(), [&](int a, int b) {
+            if (descending)
+                std::swap(a, b);
+            const double l = approximate[size_t(a)];
+            const double r = approximate[size_t(b)];
+            return l != r ? l < r : movement(size_t(a)).amount < movement(size_t(b)).amount;
+        });
+        return;
+    }
+    default:
+        break;
+    }
+    // Text keys: rank the distinct keys once, then place the movements by rank.
+    const size_t slot = size_t(movementRowOrder::textSlot(sortKey.key));
+    QHash<QByteArray, int> ranks;
+    for (const int number : numbers)
+        ranks.insert(m_entries[size_t(number)].sortKeys[slot], 0);
+    std::vector<QByteArray> distinct;
+    distinct.reserve(size_t(ranks.size()));
+    for (auto it = ranks.keyBegin(); it != ranks.keyEnd(); ++it)
+        distinct.push_back(*it);
+    std::sort(distinct.begin(), distinct.end());
+    for (size_t r = 0; r < distinct.size(); ++r)
+        ranks[distinct[r]] = descending ? int(distinct.size() - 1 - r) : int(r);
+    std::vector<int> rankOf(m_entries.size());
+    std::vector<size_t> starts(distinct.size() + 1, 0);
+    for (const int number : numbers) {
+        const int rank = ranks.value(m_entries[size_t(number)].sortKeys[slot]);
+        rankOf[size_t(number)] = rank;
+        ++starts[size_t(rank) + 1];
+    }
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<int> placed(numbers.size());
+    for (const int number : numbers)
+        placed[starts[size_t(rankOf[size_t(number)])]++] = number;
+    numbers = std::move(placed);
 }
 
 MovementTableRow MovementIndex::row(size_t number, const QList<MovementSearchQuery::Field> &searchFields) const

@@ -65,6 +65,9 @@ public:
 
     const Sources &sources() const { return m_sources; }
     const std::vector<Entry> &entries() const { return m_entries; }
+    // For each entry, its number before the last sync that changed anything; -1 for
+    // an entry built or rebuilt by it.
+    const std::vector<int> &previousNumbers() const { return m_previous; }
     const VurTransaction &movement(size_t number) const { return m_sources.movements.at(qsizetype(number)); }
     MovementTableRow row(size_t number, const QList<MovementSearchQuery::Field> &searchFields) const;
 
@@ -89,6 +92,7 @@ private:
     void makeSortKeys(const std::vector<int> &numbers, const MovementSortOrder &sortOrder);
     std::vector<int> sorted(std::vector<int> numbers, const MovementSortOrder &sortOrder);
     bool precedes(int a, int b, const MovementSortOrder &sortOrder) const;
+    void sortStablyBy(std::vector<int> &numbers, const MovementSortKey &sortKey) const;
     void updateOrders(const std::vector<int> &previous, const std::vector<int> &rebuilt, qsizetype previousCount,
                       bool rebuildAll);
     // The entries of `movements` renumbered from the current ones; `previous` gets
@@ -98,6 +102,7 @@ private:
     bool m_synced = false;
     Sources m_sources;
     std::vector<Entry> m_entries;
+    std::vector<int> m_previous;
     std::vector<Order> m_orders; // most recently used first
 };
 

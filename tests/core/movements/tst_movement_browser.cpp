@@ -247,6 +247,13 @@ private Q_SLOTS:
         QCOMPARE(totals.size(), 1);
         browser.sort({});
         QCOMPARE(rows.size(), 4);
+        // A new note changes a row, not the movements nor their totals.
+        const Movements same{movement("3", "-1"), movement("2", "5")};
+        update(browser, same, {}, MovementFilter(now), {}, std::nullopt, {{"2", MovementNote{"Nová", {}, {}}}});
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(transactions.size(), 2);
+        QCOMPARE(totals.size(), 1);
+        QCOMPARE(browser.rows()[0].noteText, QStringLiteral("Nová"));
     }
 };
 

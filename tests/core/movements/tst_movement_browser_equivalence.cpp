@@ -2,6 +2,7 @@
 // plainly, recomputing everything, and both must give the same lists for random
 // movements, filters and sort orders, also after the sources change.
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/categories/movement_allocation.h"
@@ -9,6 +10,7 @@
 #include "core/movements/czech_sort_key.h"
 #include "core/movements/movement_browser.h"
 #include "core/movements/movement_filter.h"
+#include "core/movements/movement_index.h"
 #include "core/movements/movement_search_query.h"
 #include "core/notes/movement_note.h"
 #include "core/tax/manual_reserve_input.h"
@@ -26,14 +28,7 @@ namespace {
 const Instant now = pragueTime(2025, 12, 1, 9);
 
 // Everything one update is given besides the filter and the sort order.
-struct Sources {
-    QList<VurTransaction> movements;
-    QList<CategoryValue> categories;
-    TransferExclusionSet exclusions;
-    QHash<QString, QString> aliases;
-    std::optional<QHash<QString, int>> documentCounts;
-    QHash<QString, MovementNote> notes;
-};
+using Sources = MovementIndex::Sources;
 
 struct Lists {
     QList<VurTransaction> transactions;
@@ -49,8 +44,8 @@ std::optional<QString> aliasOf(const VurTransaction &m, const Sources &s)
 
 const MovementNote *noteOf(const VurTransaction &m, const Sources &s)
 {
-    const auto note = s.notes.constFind(m.id);
-    return note == s.notes.constEnd() ? nullptr : &*note;
+    const auto note = s.annotations.constFind(m.id);
+    return note == s.annotations.constEnd() ? nullptr : &*note;
 }
 
 bool plainlyPasses(const MovementFilter &f, const VurTransaction &m, const Sources &s)
@@ -256,7 +251,7 @@ public:
             s.aliases.insert(CounterpartyIdentity(m).id, pick<QString>({"Pekař", "", "Ranní káva", "Albert doma"}));
         if (chance(8)) {
             const MovementNote n = note();
-            s.notes.insert(m.id, n);
+            s.annotations.insert(m.id, n);
             if (s.documentCounts && chance(90))
                 s.documentCounts->insert(m.id, int(n.documents.size()));
         }
@@ -343,10 +338,17 @@ class MovementBrowserEquivalenceTest : public QObject {
 
     static constexpr int movementCount = 2000;
 
+    // Also: the lists tell their observers exactly when they change.
     void update(MovementBrowser &browser, const Sources &s, const MovementFilter &f, const MovementSortOrder &order)
     {
-        browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts, s.notes);
+        const QList<VurTransaction> transactions = browser.transactions();
+        const QList<MovementResultsSummary> totals = browser.totals();
+        QSignalSpy transactionsChanged(&browser, &MovementBrowser::transactionsChanged);
+        QSignalSpy totalsChanged(&browser, &MovementBrowser::totalsChanged);
+        browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts, s.annotations);
         QVERIFY(!browser.isIndexing());
+        QCOMPARE(transactionsChanged.size(), transactions == browser.transactions() ? 0 : 1);
+        QCOMPARE(totalsChanged.size(), totals == browser.totals() ? 0 : 1);
     }
 
     void compare(const MovementBrowser &browser, const Lists &expected)
@@ -399,12 +401,12 @@ private Q_SLOTS:
         QTest::addColumn<SourcesChange>("change");
         QTest::newRow("a note added") << SourcesChange([](Sources &s, Generator &g) {
             for (const VurTransaction &m : s.movements) {
-                if (!s.notes.contains(m.id)) {
-                    s.notes.insert(m.id, MovementNote{QStringLiteral("Albert a káva"), {QStringLiteral("nové")}, {}});
+                if (!s.annotations.contains(m.id)) {
+                    s.annotations.insert(m.id, MovementNote{QStringLiteral("Albert a káva"), {QStringLiteral("nové")}, {}});
                     break;
                 }
             }
-            s.notes.insert(g.pick(s.movements).id, g.note());
+            s.annotations.insert(g.pick(s.movements).id, g.note());
         });
         QTest::newRow("an alias renamed") << SourcesChange([](Sources &s, Generator &) {
             const QString identity = s.aliases.begin().key();
