@@ -142,10 +142,14 @@ int main(int argc, char **argv)
                 movementCount, double(first.nsecsElapsed()) / 1e6, longestStep,
                 static_cast<long long>(browser.rows().size()));
     {
+        // The same index again on this thread: the work the worker did.
+        QElapsedTimer work;
+        work.start();
         MovementIndex index;
         index.sync({movements, categories, exclusions, aliases, documentCounts, notes});
         index.order(byDate);
-        std::printf("index: %.0f bytes per movement (one sort order)\n", double(index.bytes()) / movementCount);
+        std::printf("first index: %.1f ms of work; %.0f bytes per movement (one sort order)\n",
+                    double(work.nsecsElapsed()) / 1e6, double(index.bytes()) / movementCount);
     }
 
     const QString typed = QStringLiteral("albert");

@@ -228,6 +228,7 @@ void MovementBrowser::startIndexing()
     struct Built {
         MovementIndex index;
         Result result;
+        Lists spare;
     };
     const quint64 generation = ++m_generation;
     setIndexing(true);
@@ -240,11 +241,18 @@ void MovementBrowser::startIndexing()
         built->result.makeTransactions(built->index, {});
         built->result.makeTotals(built->index, filter.category);
         built->result.makeRows(built->index, sortOrder, {});
+        // Memory for the next lists, faulted in here rather than on the main thread.
+        const qsizetype room = sources.movements.size() + sources.movements.size() / 8;
+        built->spare.transactions.resize(room);
+        built->spare.transactions.clear();
+        built->spare.rows.resize(room);
+        built->spare.rows.clear();
         return built;
     }).then(this, [this, generation, filter, sortOrder](const std::shared_ptr<Built> &built) {
         if (generation != m_generation)
             return;
         *m_index = std::move(built->index);
+        m_spare = std::move(built->spare);
         setIndexing(false);
         // Arguments that changed meanwhile are applied to the new index at once.
         if (m_index->sync(m_sources) || !(filter == *m_filter)) {
@@ -254,7 +262,8 @@ void MovementBrowser::startIndexing()
         }
         if (!(sortOrder == m_sortOrder))
             built->result.makeRows(*m_index, m_sortOrder, {});
-        show(std::move(built->result), false);
+        const bool newTransactions = !(built->result.transactions == m_result->transactions);
+        show(std::move(built->result), newTransactions);
     });
 }
 
@@ -312,11 +321,13 @@ MovementBrowser::Result MovementBrowser::recycled()
 
 void MovementBrowser::recycle(QList<VurTransaction> &&transactions, QList<MovementTableRow> &&rows)
 {
-    // A list of 100 000 rows is 50 MB: its memory is kept for the next one, unless
-    // someone still shares it.
+    // A list of 100 000 rows is 50 MB: the larger memory is kept for the next one,
+    // unless someone still shares it.
     const auto keep = [](auto &spare, auto &&list) {
-        spare = list.isDetached() ? std::move(list) : std::decay_t<decltype(list)>();
-        spare.clear();
+        if (list.isDetached() && list.capacity() > spare.capacity()) {
+            spare = std::move(list);
+            spare.clear();
+        }
     };
     keep(m_spare.transactions, std::move(transactions));
     keep(m_spare.rows, std::move(rows));

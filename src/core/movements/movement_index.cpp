@@ -33,16 +33,22 @@ void addChangedKeys(const Map &before, const Map &after, QSet<QString> &keys)
     }
 }
 
-// The movement's facts that no other source changes.
-MovementIndex::Entry freshEntry(const VurTransaction &movement)
-{
-    MovementIndex::Entry entry;
-    entry.identityID = CounterpartyIdentity(movement).id;
-    entry.parts = MovementAllocation::categoryAmounts(movement);
-    entry.searchText = MovementSearchQuery::bankText(movement);
-    entry.bankLength = entry.searchText.size();
-    return entry;
-}
+// The movement's facts that no other source changes; `identities` and `folds` share
+// work between the movements of one sync.
+struct FreshEntries {
+    CounterpartyIdentities identities;
+    MovementSearchQuery::KnownFolds folds;
+
+    MovementIndex::Entry operator()(const VurTransaction &movement)
+    {
+        MovementIndex::Entry entry;
+        entry.identityID = identities.id(movement);
+        entry.parts = MovementAllocation::categoryAmounts(movement);
+        entry.searchText = MovementSearchQuery::bankText(movement, folds);
+        entry.bankLength = entry.searchText.size();
+        return entry;
+    }
+};
 
 // An entry seen as its table row, for the sort keys.
 struct EntryRow {
@@ -217,6 +223,7 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
                                                            std::vector<int> &previous)
 {
     const QList<VurTransaction> &before = m_sources.movements;
+    FreshEntries freshEntry;
     const qsizetype count = movements.size();
     const qsizetype common = std::min(count, before.size());
     previous.assign(size_t(count), -1);

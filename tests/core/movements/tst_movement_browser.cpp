@@ -209,6 +209,24 @@ private Q_SLOTS:
         QCOMPARE(browser.rows().first().title(), QStringLiteral("Obchod 999")); // the order given last
     }
 
+    void anIndexLandsWithItsSignals()
+    {
+        Movements many;
+        for (int i = 0; i < 6000; ++i)
+            many.append(movement(QString::number(i), "-1"));
+        MovementBrowser browser;
+        QSignalSpy rows(&browser, &MovementBrowser::rowsChanged);
+        QSignalSpy transactions(&browser, &MovementBrowser::transactionsChanged);
+        QSignalSpy totals(&browser, &MovementBrowser::totalsChanged);
+        update(browser, many);
+        QTRY_VERIFY(!browser.isIndexing());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(transactions.size(), 1);
+        QCOMPARE(totals.size(), 1);
+        QCOMPARE(browser.transactions().size(), 6000);
+        QCOMPARE(browser.totals()[0].expenses, money("6000"));
+    }
+
     void aSupersededIndexNeverLands()
     {
         Movements many;
