@@ -148,7 +148,7 @@ int main(int argc, char **argv)
         MovementIndex index;
         index.sync({movements, categories, exclusions, aliases, documentCounts, notes});
         index.order(byDate);
-        std::printf("first index: %.1f ms of work; %.0f bytes per movement (one sort order)\n",
+        std::printf("first index: %.1f ms of work; %.0f bytes per movement (the id order and one sort order)\n",
                     double(work.nsecsElapsed()) / 1e6, double(index.bytes()) / movementCount);
     }
 

@@ -323,6 +323,8 @@ const std::vector<int> &MovementIndex::order(const MovementSortOrder &sortOrder)
         std::rotate(m_orders.begin(), known, known + 1);
         return m_orders.front().entries;
     }
+    if (!sortOrder.isEmpty())
+        order({}); // every other order starts from it
     std::vector<int> all(m_entries.size());
     std::iota(all.begin(), all.end(), 0);
     std::vector<int> entries = sorted(std::move(all), sortOrder);
