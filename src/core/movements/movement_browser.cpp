@@ -21,7 +21,7 @@ void reserveRoom(List &list, size_t count)
         list.reserve(qsizetype(count + count / 8));
 }
 
-// About 50 ms of indexing: more new movements than this are indexed on a worker.
+// Some 30 ms of indexing: more new movements than this are indexed on a worker.
 constexpr qsizetype indexBudget = 5000;
 
 // The fields of each bit mask, made once: rows share these lists.
@@ -105,7 +105,8 @@ struct MovementBrowser::Result {
         }
         for (size_t i = 0; i < entries.size(); ++i) {
             const MovementIndex::Entry &entry = entries[i];
-            if (evaluation.passesBeforeSearch(index.movement(i), {entry.parts, entry.hasUnusablePart, entry.isTransfer}))
+            const MovementFilter::Evaluation::Facts facts{entry.parts, entry.hasUnusablePart, entry.isTransfer};
+            if (evaluation.passesBeforeSearch(index.movement(i), facts))
                 search(int(i));
         }
     }
@@ -385,9 +386,10 @@ QList<MovementTableRow> MovementBrowser::sorted(QList<MovementTableRow> rows, co
     std::vector<qsizetype> order(size_t(rows.size()));
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return movementRowOrder::precedes(
-            rows[a].transaction, rows[b].transaction, sortOrder, [&](int slot) -> const QByteArray & { return textKeys[size_t(slot)][size_t(a)]; },
-            [&](int slot) -> const QByteArray & { return textKeys[size_t(slot)][size_t(b)]; });
+        const auto keyOf = [&](qsizetype row) {
+            return [&, row](int slot) -> const QByteArray & { return textKeys[size_t(slot)][size_t(row)]; };
+        };
+        return movementRowOrder::precedes(rows[a].transaction, rows[b].transaction, sortOrder, keyOf(a), keyOf(b));
     });
     QList<MovementTableRow> result;
     result.reserve(rows.size());

@@ -10,7 +10,6 @@
 #include <QObject>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace zorvik {
 

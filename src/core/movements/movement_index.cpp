@@ -367,7 +367,8 @@ bool MovementIndex::precedes(int a, int b, const MovementSortOrder &sortOrder) c
     const Entry &left = m_entries[size_t(a)];
     const Entry &right = m_entries[size_t(b)];
     return movementRowOrder::precedes(
-        movement(size_t(a)), movement(size_t(b)), sortOrder, [&](int slot) -> const QByteArray & { return left.sortKeys[size_t(slot)]; },
+        movement(size_t(a)), movement(size_t(b)), sortOrder,
+        [&](int slot) -> const QByteArray & { return left.sortKeys[size_t(slot)]; },
         [&](int slot) -> const QByteArray & { return right.sortKeys[size_t(slot)]; });
 }
 
@@ -468,7 +469,9 @@ qsizetype MovementIndex::bytes() const
 {
     // Texts shared with the movements, the notes or other entries count once.
     QSet<const void *> counted;
-    const auto shared = [&](const void *data, qsizetype size) { return counted.contains(data) ? 0 : (counted.insert(data), size); };
+    const auto shared = [&](const void *data, qsizetype size) {
+        return counted.contains(data) ? 0 : (counted.insert(data), size);
+    };
     qsizetype total = qsizetype(m_entries.capacity() * sizeof(Entry));
     for (const Entry &entry : m_entries) {
         total += entry.searchText.capacity() * qsizetype(sizeof(QChar)) + entry.identityID.capacity() * 2

@@ -204,12 +204,13 @@ public:
                                                      .arg(upTo(chance(10) ? 1000 : 100), 2, 10, QLatin1Char('0')));
         m.currency = pick<QString>({"CZK", "CZK", "CZK", "EUR", "USD", "eur"});
         if (chance(90))
-            m.counterpart = pick<QString>({"Albert Česká republika", "Kavárna U Mostu", "Lidl Praha", "Hetzner Online GmbH",
-                                           "Finanční úřad", "Lékárna Dr. Max", "Chata Ivan", "čajovna Hrad",
-                                           "Cukrárna", "123456789/0800", "CZ6508000000192000145399", ""});
+            m.counterpart = pick<QString>({"Albert Česká republika", "Kavárna U Mostu", "Lidl Praha",
+                                           "Hetzner Online GmbH", "Finanční úřad", "Lékárna Dr. Max", "Chata Ivan",
+                                           "čajovna Hrad", "Cukrárna", "123456789/0800", "CZ6508000000192000145399",
+                                           ""});
         if (chance(70))
-            m.message = pick<QString>({QStringLiteral("Platba číslo %1").arg(number), "Nákup potravin", "KÁVA s sebou",
-                                       "faktura 2024"});
+            m.message = pick<QString>(
+                {QStringLiteral("Platba číslo %1").arg(number), "Nákup potravin", "KÁVA s sebou", "faktura 2024"});
         if (chance(60))
             m.variableSymbol = chance(80) ? QString::number(upTo(99999))
                                           : pick<QString>({" 123 ", "0123", "123", "12A", "12345678901", ""});
@@ -236,9 +237,9 @@ public:
     {
         MovementNote note;
         note.text = pick<QString>({"Káva s kolegy", "daně 2024", "", "Oprava kola", "chata"});
-        for (const QString &tag : {QStringLiteral("Daně 2024"), QStringLiteral("domácnost"), QStringLiteral("práce")}) {
+        for (const char *tag : {"Daně 2024", "domácnost", "práce"}) {
             if (chance(30))
-                note.tags.append(tag);
+                note.tags.append(QString::fromUtf8(tag));
         }
         if (chance(40))
             note.documents.append(MovementDocument{QUuid(), pick<QString>({"účtenka.pdf", "faktura-Albert.png"})});
@@ -274,11 +275,13 @@ public:
     {
         MovementFilter f(now);
         if (chance(50))
-            f.searchText = pick<QString>({"a", "al", "albert", "kav", "KÁVA", "praha 12", "dane", "2024", "x", "0800",
-                                          "platba 1", "cis", "pekar", "ucten", "domacnost", "  ", "ch", "faktura albert"});
+            f.searchText = pick<QString>({"a", "al", "albert", "kav", "KÁVA", "praha 12", "dane", "2024", "x",
+                                          "0800", "platba 1", "cis", "pekar", "ucten", "domacnost", "  ", "ch",
+                                          "faktura albert"});
         if (chance(50))
-            f.category = chance(40) ? MovementFilter::Category::uncategorized()
-                                    : MovementFilter::Category::selected(pick<QString>({"food", "rent", "salary", "gone"}));
+            f.category = chance(40)
+                             ? MovementFilter::Category::uncategorized()
+                             : MovementFilter::Category::selected(pick<QString>({"food", "rent", "salary", "gone"}));
         if (chance(50))
             f.direction = MovementFilter::allDirections[size_t(upTo(4))];
         if (chance(25))
@@ -402,7 +405,8 @@ private Q_SLOTS:
         QTest::newRow("a note added") << SourcesChange([](Sources &s, Generator &g) {
             for (const VurTransaction &m : s.movements) {
                 if (!s.annotations.contains(m.id)) {
-                    s.annotations.insert(m.id, MovementNote{QStringLiteral("Albert a káva"), {QStringLiteral("nové")}, {}});
+                    s.annotations.insert(m.id,
+                                         MovementNote{QStringLiteral("Albert a káva"), {QStringLiteral("nové")}, {}});
                     break;
                 }
             }
