@@ -108,11 +108,14 @@ struct MovementIndex::Context {
         QString joined;
         joined.reserve(std::accumulate(texts.begin(), texts.end(), qsizetype(texts.size()),
                                        [](qsizetype sum, const QString &text) { return sum + text.size(); }));
+        entry.filledFields = 0;
         for (size_t i = 0; i < texts.size(); ++i) {
             if (i > 0)
                 joined.append(fieldSeparator);
             entry.fieldStarts[i] = joined.size();
             joined.append(texts[i]);
+            if (!texts[i].isEmpty())
+                entry.filledFields |= quint8(1u << i);
         }
         entry.searchText = std::move(joined);
         entry.sortKeys = {};
@@ -138,7 +141,8 @@ int MovementIndex::Entry::matchingFields(const QStringList &terms) const
             while (fieldStarts[field] > at)
                 --field;
             holding |= 1 << field;
-            if (field + 1 == fieldStarts.size())
+            // Most movements have only the bank's text.
+            if ((filledFields >> (field + 1)) == 0)
                 break;
             // The field holds the term: look on in the next one.
             from = fieldStarts[field + 1];

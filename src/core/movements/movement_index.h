@@ -45,6 +45,7 @@ public:
         bool isTransfer = false;
         bool hasUnusablePart = false;
         quint8 sortKeysMade = 0;
+        quint8 filledFields = 0; // bit i: search text i is not empty
         QString identityID;
         QList<MovementAllocation::CategoryAmount> parts;
         Decimal unusableAmount; // the sum of the parts without a usable category
