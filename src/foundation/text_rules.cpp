@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <openssl/evp.h>
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
@@ -23,8 +24,38 @@ bool isWhiteSpace(char32_t cp) { return u_hasBinaryProperty(static_cast<UChar32>
 
 } // namespace
 
+namespace {
+
+// ASCII folds to itself lower-cased: no diacritics, no decomposition. Most bank
+// texts, symbols and amounts are ASCII, and ICU costs a microsecond a call.
+std::optional<QString> foldedAscii(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool pendingSpace = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return std::nullopt;
+        if (u == ' ' || (u >= '\t' && u <= '\r')) {
+            pendingSpace = !out.isEmpty();
+            continue;
+        }
+        if (pendingSpace) {
+            out.append(QLatin1Char(' '));
+            pendingSpace = false;
+        }
+        out.append(u >= 'A' && u <= 'Z' ? QChar(char16_t(u + ('a' - 'A'))) : c);
+    }
+    return out;
+}
+
+} // namespace
+
 QString foldedText(const QString &text)
 {
+    if (auto ascii = foldedAscii(text))
+        return *std::move(ascii);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2 *nfd = icu::Normalizer2::getNFDInstance(status);
     const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);

@@ -61,7 +61,8 @@ std::optional<QString> normalizedIBAN(const QString &text)
     if (containsTokenRun(text))
         return std::nullopt;
     const QString normalized = withoutWhiteSpace(text).toUpper();
-    static const QRegularExpression pattern(QStringLiteral("^[A-Z]{2}[0-9]{2}[A-Z0-9]{11,30}$"));
+    // One per thread: movements are also indexed on a worker.
+    thread_local const QRegularExpression pattern(QStringLiteral("^[A-Z]{2}[0-9]{2}[A-Z0-9]{11,30}$"));
     if (!pattern.match(normalized).hasMatch())
         return std::nullopt;
     const int length = expectedLength(QStringView(normalized).left(2));

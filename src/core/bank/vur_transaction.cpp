@@ -12,8 +12,10 @@ QString VurTransaction::title() const
         if (AccountText::normalizedIBAN(*counterpart))
             return AccountText::masked(*counterpart);
         // A Czech account number: optional prefix, number, optional bank code; not trimmed.
-        // "$" also takes a final line break, so such a number stays masked too.
-        static const QRegularExpression czechNumber(QStringLiteral("^(?:[0-9]{1,6}-)?[0-9]{1,10}(?:/[0-9]{4})?$"));
+        // "$" also takes a final line break, so such a number stays masked too. One
+        // expression per thread: movements are also indexed on a worker.
+        thread_local const QRegularExpression czechNumber(
+            QStringLiteral("^(?:[0-9]{1,6}-)?[0-9]{1,10}(?:/[0-9]{4})?$"));
         if (czechNumber.match(*counterpart).hasMatch())
             return AccountText::masked(*counterpart);
         return *counterpart;

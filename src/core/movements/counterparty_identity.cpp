@@ -45,6 +45,22 @@ QString CounterpartyIdentity::key(const VurTransaction &movement)
     return keyed(movement).key;
 }
 
+QString CounterpartyIdentities::id(const VurTransaction &movement)
+{
+    // The key reads the counter-account, the counterpart and, for the last rule, the id.
+    const auto part = [](const std::optional<QString> &text) {
+        return text ? QStringLiteral("1") + *text : QStringLiteral("0");
+    };
+    const QString inputs = part(movement.contraAccount) + u'\x1f' + part(movement.contraBankCode) + u'\x1f'
+                           + part(movement.counterpart);
+    auto known = m_ids.constFind(inputs);
+    if (known == m_ids.constEnd()) {
+        const Keyed k = keyed(movement);
+        known = m_ids.insert(inputs, k.rule == Rule::movement ? std::nullopt : std::optional(sha256Hex(k.key)));
+    }
+    return known->has_value() ? **known : sha256Hex(keyed(movement).key);
+}
+
 CounterpartyIdentity::CounterpartyIdentity(const VurTransaction &movement)
 {
     const Keyed k = keyed(movement);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <optional>
 
 namespace zorvik {
 
@@ -19,6 +21,16 @@ struct CounterpartyIdentity {
     static QString key(const VurTransaction &movement);
 
     friend bool operator==(const CounterpartyIdentity &, const CounterpartyIdentity &) = default;
+};
+
+// The `id`s of many movements: movements with the same counter-account and
+// counterpart share the work of one.
+class CounterpartyIdentities {
+public:
+    QString id(const VurTransaction &movement);
+
+private:
+    QHash<QString, std::optional<QString>> m_ids; // by what the key depends on; nothing: per movement
 };
 
 } // namespace zorvik

@@ -1,53 +1,206 @@
 #include "core/movements/movement_browser.h"
 
-#include "core/categories/category_value.h"
-#include "core/categories/movement_allocation.h"
-#include "core/movements/counterparty_identity.h"
 #include "core/movements/czech_sort_key.h"
-#include "core/movements/movement_filter.h"
-#include "core/notes/movement_note.h"
-#include "core/transfers/transfer_exclusion_set.h"
+#include "core/movements/movement_row_order.h"
 #include "foundation/assign_if_changed.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <array>
 #include <numeric>
-#include <vector>
 
 namespace zorvik {
 
 namespace {
 
-QString textKey(const MovementTableRow &row, MovementRowKey key)
+// Room for a few more, so that a list grown by a sync still fits the memory kept.
+template <typename List>
+void reserveRoom(List &list, size_t count)
 {
-    switch (key) {
-    case MovementRowKey::title: return row.title();
-    case MovementRowKey::categoryName: return row.categoryName;
-    case MovementRowKey::variableSymbol: return row.variableSymbol();
-    case MovementRowKey::tagsText: return row.tagsText;
-    case MovementRowKey::noteText: return row.noteText;
-    case MovementRowKey::date:
-    case MovementRowKey::amount: break;
-    }
-    return {};
+    if (size_t(list.capacity()) < count)
+        list.reserve(qsizetype(count + count / 8));
 }
 
-bool isText(MovementRowKey key) { return key != MovementRowKey::date && key != MovementRowKey::amount; }
+// Some 30 ms of indexing: more new movements than this are indexed on a worker.
+constexpr qsizetype indexBudget = 5000;
+
+// The fields of each bit mask, made once: rows share these lists.
+const QList<MovementSearchQuery::Field> &fieldList(int mask)
+{
+    static const auto lists = [] {
+        std::array<QList<MovementSearchQuery::Field>, 1 << MovementSearchQuery::allFields.size()> made;
+        for (size_t mask = 0; mask < made.size(); ++mask) {
+            for (size_t i = 0; i < MovementSearchQuery::allFields.size(); ++i) {
+                if (mask & (1u << i))
+                    made[mask].append(MovementSearchQuery::allFields[i]);
+            }
+        }
+        return made;
+    }();
+    return lists[size_t(mask)];
+}
+
+bool sameList(const QList<VurTransaction> &a, const QList<VurTransaction> &b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
 
 } // namespace
 
-MovementBrowser::MovementBrowser(QObject *parent) : QObject(parent) {}
+// The last result shown, whose lists a new one reuses: its entry numbers are those
+// before the index's last change when `renumbered` is given.
+struct MovementBrowser::Earlier {
+    Result *result = nullptr;
+    const std::vector<int> *renumbered = nullptr; // entry number -> number before, -1 when new
 
-QString MovementBrowser::identityID(const VurTransaction &movement, QHash<QString, KnownIdentity> &fresh) const
-{
-    const auto known = m_identities.constFind(movement.id);
-    if (known != m_identities.constEnd() && known->movement == movement) {
-        fresh.insert(movement.id, *known);
-        return known->id;
+    int numberBefore(int number) const { return renumbered ? (*renumbered)[size_t(number)] : number; }
+    // The place of each earlier entry number in `numbers`, -1 elsewhere.
+    static std::vector<int> positions(const std::vector<int> &numbers)
+    {
+        std::vector<int> at(numbers.empty() ? 0 : size_t(*std::max_element(numbers.begin(), numbers.end())) + 1, -1);
+        for (size_t i = 0; i < numbers.size(); ++i)
+            at[size_t(numbers[i])] = int(i);
+        return at;
     }
-    const QString id = CounterpartyIdentity(movement).id;
-    fresh.insert(movement.id, KnownIdentity{movement, id});
-    return id;
+    int find(const std::vector<int> &at, int number) const
+    {
+        if (!result)
+            return -1;
+        const int before = numberBefore(number);
+        return before >= 0 && size_t(before) < at.size() ? at[size_t(before)] : -1;
+    }
+};
+
+// The lists of one result, made off the main thread when an index is built there.
+struct MovementBrowser::Result {
+    std::vector<int> passed; // entry numbers in input order
+    std::vector<int> fields; // the matching fields of each
+    std::vector<int> rowEntries; // the entry number of each row
+    QList<VurTransaction> transactions;
+    QList<MovementResultsSummary> totals;
+    QList<MovementTableRow> rows;
+
+    // The movements that pass `filter`; only `narrowed` are tried when given.
+    void evaluate(const MovementIndex &index, const MovementFilter &filter, const std::vector<int> *narrowed)
+    {
+        const auto &entries = index.entries();
+        const MovementIndex::Sources &sources = index.sources();
+        const MovementFilter::Evaluation evaluation(filter, std::nullopt, sources.categories, sources.documentCounts);
+        if (!evaluation.isPossible())
+            return;
+        const QStringList &terms = evaluation.query().terms();
+        const auto search = [&](int number) {
+            const int found = terms.isEmpty() ? 0 : entries[size_t(number)].matchingFields(terms);
+            if (found >= 0) {
+                passed.push_back(number);
+                fields.push_back(found);
+            }
+        };
+        if (narrowed) {
+            passed.reserve(narrowed->size());
+            fields.reserve(narrowed->size());
+            for (const int number : *narrowed)
+                search(number);
+            return;
+        }
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const MovementIndex::Entry &entry = entries[i];
+            const MovementFilter::Evaluation::Facts facts{entry.parts, entry.hasUnusablePart, entry.isTransfer};
+            if (evaluation.passesBeforeSearch(index.movement(i), facts))
+                search(int(i));
+        }
+    }
+
+    // The passing movements in input order. Those `earlier` holds too are moved out
+    // of it rather than copied.
+    void makeTransactions(const MovementIndex &index, const Earlier &earlier)
+    {
+        transactions.clear();
+        reserveRoom(transactions, passed.size());
+        const std::vector<int> at = earlier.positions(earlier.result ? earlier.result->passed : std::vector<int>());
+        for (const int number : passed) {
+            if (const int j = earlier.find(at, number); j >= 0)
+                transactions.append(std::move(earlier.result->transactions[j]));
+            else
+                transactions.append(index.movement(size_t(number)));
+        }
+    }
+
+    void makeTotals(const MovementIndex &index, const MovementFilter::Category &category)
+    {
+        const auto selected = category.selectedID();
+        const bool uncategorized = category.kind() == MovementFilter::Category::Kind::uncategorized;
+        MovementTotals made;
+        for (const int number : passed) {
+            const MovementIndex::Entry &entry = index.entries()[size_t(number)];
+            const VurTransaction &movement = index.movement(size_t(number));
+            if (selected) {
+                Decimal contribution;
+                for (const auto &part : entry.parts) {
+                    if (part.categoryID == *selected)
+                        contribution += part.amount;
+                }
+                made.add(movement.currency, contribution, entry.isTransfer);
+            } else {
+                made.add(movement.currency, uncategorized ? entry.unusableAmount : movement.amount, entry.isTransfer);
+            }
+        }
+        totals = made.result();
+    }
+
+    // The rows in display order, moved out of `earlier` where it has them.
+    void makeRows(MovementIndex &index, const MovementSortOrder &sortOrder, const Earlier &earlier)
+    {
+        rows.clear();
+        rowEntries.clear();
+        if (passed.empty())
+            return;
+        std::vector<int> slot(index.entries().size(), -1);
+        for (size_t k = 0; k < passed.size(); ++k)
+            slot[size_t(passed[k])] = int(k);
+        const std::vector<int> at = earlier.positions(earlier.result ? earlier.result->rowEntries : std::vector<int>());
+        reserveRoom(rows, passed.size());
+        rowEntries.reserve(passed.size());
+        for (const int number : index.order(sortOrder)) {
+            const int k = slot[size_t(number)];
+            if (k < 0)
+                continue;
+            const auto &searchFields = fieldList(fields[size_t(k)]);
+            if (const int r = earlier.find(at, number); r >= 0) {
+                rows.append(std::move(earlier.result->rows[r]));
+                rows.back().searchFields = searchFields;
+            } else {
+                rows.append(index.row(size_t(number), searchFields));
+            }
+            rowEntries.push_back(number);
+        }
+    }
+
+    // Whether `earlier`'s movements, not yet moved out, are this result's.
+    bool sameTransactionsAs(const MovementIndex &index, const Earlier &earlier) const
+    {
+        const Result &other = *earlier.result;
+        if (passed.size() != other.passed.size())
+            return false;
+        for (size_t k = 0; k < passed.size(); ++k) {
+            if (earlier.numberBefore(passed[k]) != other.passed[k]
+                && !(index.movement(size_t(passed[k])) == other.transactions[qsizetype(k)]))
+                return false;
+        }
+        return true;
+    }
+};
+
+MovementBrowser::MovementBrowser(QObject *parent)
+    : QObject(parent), m_index(std::make_unique<MovementIndex>()), m_result(std::make_unique<Result>())
+{
 }
+
+MovementBrowser::~MovementBrowser() = default;
+
+const QList<MovementTableRow> &MovementBrowser::rows() const { return m_result->rows; }
+const QList<VurTransaction> &MovementBrowser::transactions() const { return m_result->transactions; }
+const QList<MovementResultsSummary> &MovementBrowser::totals() const { return m_result->totals; }
 
 void MovementBrowser::update(const QList<VurTransaction> &transactions, const QList<CategoryValue> &categories,
                              const TransferExclusionSet &exclusions, const MovementFilter &filter,
@@ -55,51 +208,158 @@ void MovementBrowser::update(const QList<VurTransaction> &transactions, const QL
                              const std::optional<QHash<QString, int>> &documentCounts,
                              const QHash<QString, MovementNote> &annotations)
 {
-    QList<VurTransaction> passed =
-        filter.apply(transactions, exclusions, std::nullopt, categories, aliases, documentCounts, annotations);
-    QList<MovementResultsSummary> totals =
-        MovementResultsSummary::make(passed, exclusions, filter.category, categories);
-
-    QHash<QString, QString> names;
-    for (const CategoryValue &category : categories)
-        names.insert(category.id, category.isArchived ? category.name + QStringLiteral(" (archiv)") : category.name);
-    const MovementSearchQuery query(filter.searchText);
-
-    QHash<QString, KnownIdentity> identities;
-    QList<MovementTableRow> rows;
-    rows.reserve(passed.size());
-    for (const VurTransaction &movement : passed) {
-        MovementTableRow row;
-        row.transaction = movement;
-        row.categoryName = MovementAllocation::categoryLabel(movement, names);
-        row.isTransfer = exclusions.isTransfer(movement);
-        if (!aliases.isEmpty()) {
-            const auto alias = aliases.constFind(identityID(movement, identities));
-            if (alias != aliases.constEnd())
-                row.alias = *alias;
-        }
-        if (documentCounts)
-            row.documentCount = documentCounts->value(movement.id, 0);
-        const auto note = annotations.constFind(movement.id);
-        const MovementNote *annotation = note == annotations.constEnd() ? nullptr : &*note;
-        if (annotation) {
-            row.noteText = annotation->text;
-            row.tagsText = annotation->tags.join(QStringLiteral(", "));
-        }
-        row.searchFields = query.fields(movement, row.alias, annotation).value_or(QList<MovementSearchQuery::Field>());
-        rows.append(std::move(row));
+    const bool sameMovements = sameList(transactions, m_sources.movements);
+    m_sources = {transactions, categories, exclusions, aliases, documentCounts, annotations};
+    m_filter = filter;
+    m_sortOrder = sortOrder;
+    // The index on its way covers these movements: it lands with the latest arguments.
+    if (m_indexing && sameMovements)
+        return;
+    if (m_index->unindexedCount(transactions) > indexBudget) {
+        startIndexing();
+        return;
     }
+    ++m_generation;
+    setIndexing(false);
+    refresh();
+}
 
-    m_identities = std::move(identities);
-    m_rows = std::move(rows);
-    assignAndNotify(this, m_transactions, std::move(passed), &MovementBrowser::transactionsChanged);
-    assignAndNotify(this, m_totals, std::move(totals), &MovementBrowser::totalsChanged);
-    sort(sortOrder);
+void MovementBrowser::startIndexing()
+{
+    struct Built {
+        MovementIndex index;
+        Result result;
+        Lists spare;
+    };
+    const quint64 generation = ++m_generation;
+    setIndexing(true);
+    const MovementFilter filter = *m_filter;
+    const MovementSortOrder sortOrder = m_sortOrder;
+    QtConcurrent::run([sources = m_sources, filter, sortOrder] {
+        auto built = std::make_shared<Built>();
+        built->index.sync(sources);
+        built->result.evaluate(built->index, filter, nullptr);
+        built->result.makeTransactions(built->index, {});
+        built->result.makeTotals(built->index, filter.category);
+        built->result.makeRows(built->index, sortOrder, {});
+        // Memory for the next lists, faulted in here rather than on the main thread.
+        const qsizetype room = sources.movements.size() + sources.movements.size() / 8;
+        built->spare.transactions.resize(room);
+        built->spare.transactions.clear();
+        built->spare.rows.resize(room);
+        built->spare.rows.clear();
+        return built;
+    }).then(this, [this, generation, filter, sortOrder](const std::shared_ptr<Built> &built) {
+        if (generation != m_generation)
+            return;
+        *m_index = std::move(built->index);
+        m_spare = std::move(built->spare);
+        setIndexing(false);
+        // Arguments that changed meanwhile are applied to the new index at once.
+        if (m_index->sync(m_sources) || !(filter == *m_filter)) {
+            m_resultFilter.reset(); // its entry numbers were the old index's
+            refresh();
+            return;
+        }
+        if (!(sortOrder == m_sortOrder))
+            built->result.makeRows(*m_index, m_sortOrder, {});
+        const bool newTransactions = !(built->result.transactions == m_result->transactions);
+        show(std::move(built->result), newTransactions);
+    });
+}
+
+void MovementBrowser::setIndexing(bool indexing)
+{
+    assignAndNotify(this, m_indexing, indexing, &MovementBrowser::indexingChanged);
+}
+
+bool MovementBrowser::narrows(const MovementFilter &filter) const
+{
+    if (!m_resultFilter)
+        return false;
+    MovementFilter rest = filter;
+    rest.searchText = m_resultFilter->searchText;
+    if (!(rest == *m_resultFilter))
+        return false;
+    // Each earlier term inside a new one: whatever holds the new terms held the old.
+    const QStringList before = MovementSearchQuery(m_resultFilter->searchText).terms();
+    const QStringList now = MovementSearchQuery(filter.searchText).terms();
+    return std::all_of(before.begin(), before.end(), [&](const QString &old) {
+        return std::any_of(now.begin(), now.end(), [&](const QString &term) { return term.contains(old); });
+    });
+}
+
+void MovementBrowser::refresh()
+{
+    const bool changed = m_index->sync(m_sources);
+    const MovementFilter &filter = *m_filter;
+    Result result = recycled();
+    result.evaluate(*m_index, filter, !changed && narrows(filter) ? &m_result->passed : nullptr);
+    // Rows and movements of the last result are moved over, not copied.
+    const Earlier earlier{m_resultFilter ? m_result.get() : nullptr, changed ? &m_index->previousNumbers() : nullptr};
+    const bool sameTransactions = earlier.result && result.sameTransactionsAs(*m_index, earlier);
+    const bool sameCategory = m_resultFilter && m_resultFilter->category == filter.category;
+    result.makeRows(*m_index, m_sortOrder, earlier);
+    if (sameTransactions) {
+        std::swap(result.transactions, m_result->transactions);
+        if (sameCategory)
+            result.totals = m_result->totals;
+    } else {
+        result.makeTransactions(*m_index, earlier);
+    }
+    if (!sameTransactions || !sameCategory)
+        result.makeTotals(*m_index, filter.category);
+    show(std::move(result), !sameTransactions);
+}
+
+MovementBrowser::Result MovementBrowser::recycled()
+{
+    Result result;
+    result.transactions = std::move(m_spare.transactions);
+    result.rows = std::move(m_spare.rows);
+    return result;
+}
+
+void MovementBrowser::recycle(QList<VurTransaction> &&transactions, QList<MovementTableRow> &&rows)
+{
+    // A list of 100 000 rows is 50 MB: the larger memory is kept for the next one,
+    // unless someone still shares it.
+    const auto keep = [](auto &spare, auto &&list) {
+        if (list.isDetached() && list.capacity() > spare.capacity()) {
+            spare = std::move(list);
+            spare.clear();
+        }
+    };
+    keep(m_spare.transactions, std::move(transactions));
+    keep(m_spare.rows, std::move(rows));
+}
+
+void MovementBrowser::show(Result &&result, bool newTransactions)
+{
+    m_resultFilter = *m_filter;
+    Result &shown = *m_result;
+    shown.passed = std::move(result.passed);
+    shown.fields = std::move(result.fields);
+    shown.rowEntries = std::move(result.rowEntries);
+    std::swap(shown.transactions, result.transactions);
+    std::swap(shown.rows, result.rows);
+    recycle(std::move(result.transactions), std::move(result.rows));
+    if (newTransactions)
+        Q_EMIT transactionsChanged();
+    assignAndNotify(this, shown.totals, std::move(result.totals), &MovementBrowser::totalsChanged);
+    Q_EMIT rowsChanged();
 }
 
 void MovementBrowser::sort(const MovementSortOrder &sortOrder)
 {
-    m_rows = sorted(std::move(m_rows), sortOrder);
+    m_sortOrder = sortOrder;
+    Result result = recycled();
+    result.passed = m_result->passed;
+    result.fields = m_result->fields;
+    result.makeRows(*m_index, m_sortOrder, {m_result.get(), nullptr});
+    std::swap(m_result->rows, result.rows);
+    m_result->rowEntries = std::move(result.rowEntries);
+    recycle(std::move(result.transactions), std::move(result.rows));
     Q_EMIT rowsChanged();
 }
 
@@ -107,15 +367,16 @@ QList<MovementTableRow> MovementBrowser::sorted(QList<MovementTableRow> rows, co
 {
     // Text keys are collated once per distinct text, not once per comparison: titles
     // and category names repeat across thousands of rows.
-    std::vector<std::vector<QByteArray>> textKeys(size_t(sortOrder.size()));
+    std::array<std::vector<QByteArray>, movementRowOrder::textSlots> textKeys;
     QHash<QString, QByteArray> collated;
-    for (qsizetype k = 0; k < sortOrder.size(); ++k) {
-        if (!isText(sortOrder[k].key))
+    for (const MovementSortKey &sortKey : sortOrder) {
+        const int slot = movementRowOrder::textSlot(sortKey.key);
+        if (slot < 0 || !textKeys[size_t(slot)].empty())
             continue;
-        auto &keys = textKeys[size_t(k)];
+        auto &keys = textKeys[size_t(slot)];
         keys.reserve(size_t(rows.size()));
         for (const auto &row : rows) {
-            const QString text = textKey(row, sortOrder[k].key);
+            const QString text = movementRowOrder::text(row, sortKey.key);
             auto known = collated.constFind(text);
             if (known == collated.constEnd())
                 known = collated.insert(text, CzechSortKey::of(text));
@@ -125,27 +386,10 @@ QList<MovementTableRow> MovementBrowser::sorted(QList<MovementTableRow> rows, co
     std::vector<qsizetype> order(size_t(rows.size()));
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const MovementTableRow &left = rows[a];
-        const MovementTableRow &right = rows[b];
-        for (qsizetype k = 0; k < sortOrder.size(); ++k) {
-            int c = 0;
-            switch (sortOrder[k].key) {
-            case MovementRowKey::date:
-                c = left.date() < right.date() ? -1 : right.date() < left.date() ? 1 : 0;
-                break;
-            case MovementRowKey::amount:
-                c = left.amount() < right.amount() ? -1 : right.amount() < left.amount() ? 1 : 0;
-                break;
-            default: {
-                const auto &keys = textKeys[size_t(k)];
-                c = keys[size_t(a)].compare(keys[size_t(b)]);
-                break;
-            }
-            }
-            if (c != 0)
-                return sortOrder[k].descending ? c > 0 : c < 0;
-        }
-        return left.id() < right.id();
+        const auto keyOf = [&](qsizetype row) {
+            return [&, row](int slot) -> const QByteArray & { return textKeys[size_t(slot)][size_t(row)]; };
+        };
+        return movementRowOrder::precedes(rows[a].transaction, rows[b].transaction, sortOrder, keyOf(a), keyOf(b));
     });
     QList<MovementTableRow> result;
     result.reserve(rows.size());

@@ -1,33 +1,37 @@
 #pragma once
 
+#include "core/movements/movement_filter.h"
+#include "core/movements/movement_index.h"
 #include "core/movements/movement_results_summary.h"
 #include "core/movements/movement_sort_order.h"
 #include "core/movements/movement_table_row.h"
 
 #include <QHash>
 #include <QObject>
+#include <memory>
 #include <optional>
 
 namespace zorvik {
 
-class TransferExclusionSet;
-struct CategoryValue;
-struct MovementFilter;
-struct MovementNote;
-
 // The movements screen's filtered, totalled and sorted view of the account's
 // movements. Main thread only.
+//
+// What no filter changes is kept per movement between updates, so a refresh costs
+// the filter's own work. Indexing many new movements at once (an account's first
+// update) runs on a worker thread: the lists keep the previous result meanwhile and
+// change, with the usual signals, when the index lands.
 class MovementBrowser : public QObject {
     Q_OBJECT
 
 public:
     explicit MovementBrowser(QObject *parent = nullptr);
+    ~MovementBrowser() override;
 
     // Rows in display order.
-    const QList<MovementTableRow> &rows() const { return m_rows; }
+    const QList<MovementTableRow> &rows() const;
     // The movements that passed, in the order they were given.
-    const QList<VurTransaction> &transactions() const { return m_transactions; }
-    const QList<MovementResultsSummary> &totals() const { return m_totals; }
+    const QList<VurTransaction> &transactions() const;
+    const QList<MovementResultsSummary> &totals() const;
 
     void update(const QList<VurTransaction> &transactions, const QList<CategoryValue> &categories,
                 const TransferExclusionSet &exclusions, const MovementFilter &filter, const MovementSortOrder &sortOrder,
@@ -39,24 +43,44 @@ public:
     // `rows` sorted by `sortOrder`, then by id as text.
     static QList<MovementTableRow> sorted(QList<MovementTableRow> rows, const MovementSortOrder &sortOrder);
 
+    // Whether an index is being built on a worker thread for the last update.
+    bool isIndexing() const { return m_indexing; }
+
 Q_SIGNALS:
     void rowsChanged();          // on every update and sort
     void transactionsChanged();  // only on a real change
     void totalsChanged();        // only on a real change
+    void indexingChanged();
 
 private:
-    // The counterparty digest of each listed movement, kept while the movement's value
-    // stays the same: aliases are looked up on every refresh.
-    struct KnownIdentity {
-        VurTransaction movement;
-        QString id;
-    };
-    QString identityID(const VurTransaction &movement, QHash<QString, KnownIdentity> &fresh) const;
+    struct Result;
+    struct Earlier;
 
-    QHash<QString, KnownIdentity> m_identities;
-    QList<MovementTableRow> m_rows;
-    QList<VurTransaction> m_transactions;
-    QList<MovementResultsSummary> m_totals;
+    void refresh();
+    void startIndexing();
+    void setIndexing(bool indexing);
+    // Whether the last result holds every movement `filter` can keep.
+    bool narrows(const MovementFilter &filter) const;
+    void show(Result &&result, bool newTransactions);
+    // A result whose lists reuse the memory of former ones.
+    Result recycled();
+    void recycle(QList<VurTransaction> &&transactions, QList<MovementTableRow> &&rows);
+
+    std::unique_ptr<MovementIndex> m_index;
+    // The last update's arguments, applied again when an index lands.
+    MovementIndex::Sources m_sources;
+    std::optional<MovementFilter> m_filter;
+    MovementSortOrder m_sortOrder;
+    quint64 m_generation = 0; // an index built for an older generation is dropped
+    bool m_indexing = false;
+
+    std::unique_ptr<Result> m_result;
+    struct Lists {
+        QList<VurTransaction> transactions;
+        QList<MovementTableRow> rows;
+    };
+    Lists m_spare; // emptied lists of a former result, for their memory
+    std::optional<MovementFilter> m_resultFilter; // what m_result was made for
 };
 
 } // namespace zorvik

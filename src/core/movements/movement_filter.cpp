@@ -154,8 +154,9 @@ MovementFilter::Evaluation::~Evaluation() = default;
 
 const MovementSearchQuery &MovementFilter::Evaluation::query() const { return m_prepared->query; }
 
-bool MovementFilter::Evaluation::passesBeforeSearch(const VurTransaction &movement,
-                                                    const std::function<bool()> &isTransfer) const
+template <typename Parts, typename Unusable, typename Transfer>
+bool MovementFilter::Evaluation::passes(const VurTransaction &movement, Parts &&parts, Unusable &&unusable,
+                                        Transfer &&transfer) const
 {
     const MovementFilter &f = m_filter;
     const Prepared &p = *m_prepared;
@@ -176,16 +177,17 @@ bool MovementFilter::Evaluation::passesBeforeSearch(const VurTransaction &moveme
             return false;
     }
     if (const auto selected = f.category.selectedID()) {
-        const auto parts = MovementAllocation::categoryAmounts(movement);
-        if (std::none_of(parts.begin(), parts.end(), [&](const auto &part) { return part.categoryID == *selected; }))
+        const auto &allocation = parts();
+        if (std::none_of(allocation.begin(), allocation.end(),
+                         [&](const auto &part) { return part.categoryID == *selected; }))
             return false;
-    } else if (f.category.kind() == Category::Kind::uncategorized && !p.fit.hasUnusablePart(movement)) {
+    } else if (f.category.kind() == Category::Kind::uncategorized && !unusable()) {
         return false;
     }
     if (f.direction != Direction::all) {
-        const bool transfer = isTransfer();
-        const bool passes = f.direction == Direction::transfers ? transfer
-                            : transfer                          ? false
+        const bool isTransfer = transfer();
+        const bool passes = f.direction == Direction::transfers ? isTransfer
+                            : isTransfer                        ? false
                             : f.direction == Direction::income
                                 ? !movement.amount.isNegative() && !movement.amount.isZero()
                                 : movement.amount.isNegative();
@@ -194,8 +196,25 @@ bool MovementFilter::Evaluation::passesBeforeSearch(const VurTransaction &moveme
     }
     if (f.usesDates && (movement.date < p.start || !(movement.date < p.end)))
         return false;
+    if (!p.minimum && !p.maximum)
+        return true;
     const Decimal magnitude = movement.amount.abs();
     return !(p.minimum && magnitude < *p.minimum) && !(p.maximum && magnitude > *p.maximum);
+}
+
+bool MovementFilter::Evaluation::passesBeforeSearch(const VurTransaction &movement,
+                                                    const std::function<bool()> &isTransfer) const
+{
+    return passes(
+        movement, [&] { return MovementAllocation::categoryAmounts(movement); },
+        [&] { return m_prepared->fit.hasUnusablePart(movement); }, isTransfer);
+}
+
+bool MovementFilter::Evaluation::passesBeforeSearch(const VurTransaction &movement, const Facts &facts) const
+{
+    return passes(
+        movement, [&]() -> const auto & { return facts.parts; }, [&] { return facts.hasUnusablePart; },
+        [&] { return facts.isTransfer; });
 }
 
 QList<VurTransaction> MovementFilter::apply(const QList<VurTransaction> &movements,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/categories/movement_allocation.h"
 #include "foundation/instant.h"
 #include "foundation/json/json_value.h"
 
@@ -106,12 +107,23 @@ struct MovementFilter {
 
         // False: nothing passes.
         bool isPossible() const { return m_possible; }
+        // What the tests need beyond the movement, for callers that keep it per movement.
+        struct Facts {
+            const QList<MovementAllocation::CategoryAmount> &parts; // the movement's allocation
+            bool hasUnusablePart;                                  // with the categories given here
+            bool isTransfer;
+        };
+
         // Every test but the search; `isTransfer` is asked only when the direction needs it.
         bool passesBeforeSearch(const VurTransaction &movement, const std::function<bool()> &isTransfer) const;
+        bool passesBeforeSearch(const VurTransaction &movement, const Facts &facts) const;
         const MovementSearchQuery &query() const;
 
     private:
         struct Prepared;
+        template <typename Parts, typename Unusable, typename Transfer>
+        bool passes(const VurTransaction &movement, Parts &&parts, Unusable &&unusable, Transfer &&transfer) const;
+
         const MovementFilter &m_filter;
         const std::optional<QHash<QString, int>> &m_documentCounts;
         bool m_possible = false;

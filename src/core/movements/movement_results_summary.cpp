@@ -6,8 +6,6 @@
 #include "core/movements/category_fit.h"
 #include "core/transfers/transfer_exclusion_set.h"
 
-#include <map>
-
 namespace zorvik {
 
 QList<MovementResultsSummary> MovementResultsSummary::make(const QList<VurTransaction> &rows,
@@ -17,8 +15,7 @@ QList<MovementResultsSummary> MovementResultsSummary::make(const QList<VurTransa
 {
     const CategoryFit fit(categories);
     const auto selected = category.selectedID();
-    // std::map keeps the codes in code-point order.
-    std::map<QString, MovementResultsSummary> byCurrency;
+    MovementTotals totals;
     for (const VurTransaction &movement : rows) {
         if (movement.amount.isNaN())
             continue;
@@ -33,18 +30,27 @@ QList<MovementResultsSummary> MovementResultsSummary::make(const QList<VurTransa
         } else {
             contribution = movement.amount;
         }
-        auto &entry = byCurrency.try_emplace(movement.currency, MovementResultsSummary{movement.currency, {}, {}, {}})
-                          .first->second;
-        if (exclusions.isTransfer(movement))
-            entry.transfers += contribution.abs();
-        else if (contribution.isNegative())
-            entry.expenses += contribution.abs();
-        else
-            entry.income += contribution;
+        totals.add(movement.currency, contribution, exclusions.isTransfer(movement));
     }
+    return totals.result();
+}
+
+void MovementTotals::add(const QString &currency, const Decimal &contribution, bool isTransfer)
+{
+    auto &entry = m_byCurrency.try_emplace(currency, MovementResultsSummary{currency, {}, {}, {}}).first->second;
+    if (isTransfer)
+        entry.transfers += contribution.abs();
+    else if (contribution.isNegative())
+        entry.expenses += contribution.abs();
+    else
+        entry.income += contribution;
+}
+
+QList<MovementResultsSummary> MovementTotals::result() const
+{
     QList<MovementResultsSummary> result;
-    result.reserve(qsizetype(byCurrency.size()));
-    for (auto &[code, entry] : byCurrency)
+    result.reserve(qsizetype(m_byCurrency.size()));
+    for (const auto &[code, entry] : m_byCurrency)
         result.append(entry);
     return result;
 }

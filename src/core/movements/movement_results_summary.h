@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <map>
 
 namespace zorvik {
 
@@ -29,6 +30,19 @@ struct MovementResultsSummary {
                                               const QList<CategoryValue> &categories);
 
     friend bool operator==(const MovementResultsSummary &, const MovementResultsSummary &) = default;
+};
+
+// The summaries gathered one movement at a time, for callers that know each
+// movement's contribution already.
+class MovementTotals {
+public:
+    void add(const QString &currency, const Decimal &contribution, bool isTransfer);
+    // One entry per currency added, sorted by code.
+    QList<MovementResultsSummary> result() const;
+
+private:
+    // std::map keeps the codes in code-point order.
+    std::map<QString, MovementResultsSummary> m_byCurrency;
 };
 
 } // namespace zorvik

@@ -5,6 +5,8 @@
 #include "core/notes/movement_note.h"
 #include "foundation/text_rules.h"
 
+#include <functional>
+
 namespace zorvik {
 
 MovementSearchQuery::MovementSearchQuery(const QString &searchText)
@@ -15,20 +17,68 @@ MovementSearchQuery::MovementSearchQuery(const QString &searchText)
         m_terms = folded.split(u' ', Qt::SkipEmptyParts);
 }
 
+namespace {
+
+QString brandName(const VurTransaction &movement)
+{
+    const MerchantBrand brand = resolveMerchantBrand({movement.counterpart, movement.message});
+    return brand == MerchantBrand::Generic ? QString() : merchantBrandDisplayName(brand);
+}
+
+QString knownFold(QHash<QString, QString> &known, const QString &key, const std::function<QString()> &text)
+{
+    auto folded = known.constFind(key);
+    if (folded == known.constEnd())
+        folded = known.insert(key, foldedText(text()));
+    return *folded;
+}
+
+} // namespace
+
+QString MovementSearchQuery::bankText(const VurTransaction &movement)
+{
+    return foldedText(QStringList{movement.title(), movement.message.value_or(QString()),
+                                  movement.variableSymbol.value_or(QString()), brandName(movement)}
+                          .join(u' '));
+}
+
+QString MovementSearchQuery::bankText(const VurTransaction &movement, KnownFolds &known)
+{
+    // Folding the pieces apart gives the same: the space joining them neither folds
+    // nor composes with anything. The title depends on the counterpart alone when
+    // there is one.
+    const QString brand = brandName(movement);
+    const QString pieces[] = {
+        movement.counterpart ? knownFold(known.titles, *movement.counterpart, [&] { return movement.title(); })
+                             : foldedText(movement.title()),
+        foldedText(movement.message.value_or(QString())), foldedText(movement.variableSymbol.value_or(QString())),
+        knownFold(known.brands, brand, [&] { return brand; })};
+    QString text;
+    for (const QString &piece : pieces) {
+        if (piece.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text.append(u' ');
+        text.append(piece);
+    }
+    return text;
+}
+
 MovementSearchQuery::Texts MovementSearchQuery::texts(const VurTransaction &movement,
                                                       const std::optional<QString> &alias, const MovementNote *note)
 {
-    const MerchantBrand brand = resolveMerchantBrand({movement.counterpart, movement.message});
-    const QString brandName = brand == MerchantBrand::Generic ? QString() : merchantBrandDisplayName(brand);
-    const QString bank = QStringList{movement.title(), movement.message.value_or(QString()),
-                                     movement.variableSymbol.value_or(QString()), brandName}
-                             .join(u' ');
+    return texts(bankText(movement), alias, note);
+}
+
+MovementSearchQuery::Texts MovementSearchQuery::texts(const QString &bankText, const std::optional<QString> &alias,
+                                                      const MovementNote *note)
+{
     QStringList documentNames;
     if (note) {
         for (const auto &document : note->documents)
             documentNames.append(document.name);
     }
-    return Texts{foldedText(bank), foldedText(alias.value_or(QString())), foldedText(note ? note->text : QString()),
+    return Texts{bankText, foldedText(alias.value_or(QString())), foldedText(note ? note->text : QString()),
                  foldedText(note ? note->tags.join(u' ') : QString()), foldedText(documentNames.join(u' '))};
 }
 

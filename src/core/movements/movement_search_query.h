@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,18 @@ public:
 
     // The five texts of one movement, as `fields` searches them.
     static Texts texts(const VurTransaction &movement, const std::optional<QString> &alias, const MovementNote *note);
+    // The same with the `bank` text given: it depends on the movement alone.
+    static Texts texts(const QString &bankText, const std::optional<QString> &alias, const MovementNote *note);
+    static QString bankText(const VurTransaction &movement);
+
+    // Folded titles and brand names, which recur across movements, kept while many
+    // movements are folded at once.
+    struct KnownFolds {
+        QHash<QString, QString> titles; // by counterpart
+        QHash<QString, QString> brands;
+    };
+    // The same text, folded piece by piece with the help of `known`.
+    static QString bankText(const VurTransaction &movement, KnownFolds &known);
 
     // "Nalezeno …" naming the fields; nothing for an empty list.
     static std::optional<QString> label(const QList<Field> &fields);

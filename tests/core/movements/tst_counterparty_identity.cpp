@@ -45,6 +45,7 @@ private Q_SLOTS:
     void sharedIdentities_data();
     void sharedIdentities();
     void movementIdentitiesStandAlone();
+    void manyAtOnce();
 };
 
 void CounterpartyIdentityTest::rules_data()
@@ -119,6 +120,22 @@ void CounterpartyIdentityTest::movementIdentitiesStandAlone()
     // A stored format: a known key gives a known digest.
     QCOMPARE(CounterpartyIdentity(movement({"1", "Alza.cz"})).id,
              QStringLiteral("42461c343ff64a5e3c4c975a19ae6f84148571bfc99932c95fd796cc3e1f67dd"));
+}
+
+void CounterpartyIdentityTest::manyAtOnce()
+{
+    // Each party twice under other movement ids: only the movement rule tells them apart.
+    const QList<Party> parties{{"1", "Alza.cz", "19-2000145399", "0800"}, {"2", "Alza.cz"}, {"3", " ALZA.CZ "},
+                               {"4", "Platba kartou"}, {"5", "19-2000145399/0800"}, {"6"}, {"7", ""},
+                               {"8", "Nájem", QString(64, QLatin1Char('a')), "0800"}, {"9", "Alza.cz", "", ""}};
+    CounterpartyIdentities identities;
+    for (const QString &suffix : {QString(), QStringLiteral("0")}) {
+        for (Party party : parties) {
+            party.id += suffix;
+            const VurTransaction t = movement(party);
+            QCOMPARE(identities.id(t), CounterpartyIdentity(t).id);
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(CounterpartyIdentityTest)

@@ -1,4 +1,5 @@
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTest>
 
 #include "core/movements/counterparty_identity.h"
@@ -171,6 +172,78 @@ private Q_SLOTS:
         QCOMPARE(browser.rows()[0].title(), QStringLiteral("Jiný"));
     }
 
+    void totalsFollowTheCategoryForTheSameMovements()
+    {
+        const Movements split{movement("1", "-100", [](auto &m) { splitOver(m, {{"food", "60"}, {"rent", "40"}}); })};
+        MovementBrowser browser;
+        update(browser, split);
+        QCOMPARE(browser.totals()[0].expenses, money("100"));
+        MovementFilter food(now);
+        food.category = MovementFilter::Category::selected(QStringLiteral("food"));
+        update(browser, split, {}, food);
+        QCOMPARE(ids(browser.transactions()), QStringList{"1"});
+        QCOMPARE(browser.totals()[0].expenses, money("60"));
+    }
+
+    void indexesManyMovementsOnAWorker()
+    {
+        Movements many;
+        for (int i = 0; i < 6000; ++i)
+            many.append(movement(QString::number(i), i % 2 ? "-1" : "2"));
+        MovementBrowser browser;
+        update(browser, {movement("x", "-1")});
+        QSignalSpy transactions(&browser, &MovementBrowser::transactionsChanged);
+        update(browser, many);
+        QVERIFY(browser.isIndexing());
+        QCOMPARE(rowIDs(browser), QStringList{"x"}); // the earlier result stays meanwhile
+        // The same movements again: the index on its way lands with these arguments.
+        MovementFilter spending(now);
+        spending.direction = MovementFilter::Direction::expense;
+        update(browser, many, {{Key::title, true}}, spending);
+        QVERIFY(browser.isIndexing());
+        QTRY_VERIFY(!browser.isIndexing());
+        QCOMPARE(transactions.size(), 1);
+        QCOMPARE(ids(browser.transactions()),
+                 ids(spending.apply(many, ownAccounts(), std::nullopt, categories(), {}, std::nullopt, {})));
+        QCOMPARE(browser.rows().size(), 3000);
+        QCOMPARE(browser.rows().first().title(), QStringLiteral("Obchod 999")); // the order given last
+    }
+
+    void anIndexLandsWithItsSignals()
+    {
+        Movements many;
+        for (int i = 0; i < 6000; ++i)
+            many.append(movement(QString::number(i), "-1"));
+        MovementBrowser browser;
+        QSignalSpy rows(&browser, &MovementBrowser::rowsChanged);
+        QSignalSpy transactions(&browser, &MovementBrowser::transactionsChanged);
+        QSignalSpy totals(&browser, &MovementBrowser::totalsChanged);
+        update(browser, many);
+        QTRY_VERIFY(!browser.isIndexing());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(transactions.size(), 1);
+        QCOMPARE(totals.size(), 1);
+        QCOMPARE(browser.transactions().size(), 6000);
+        QCOMPARE(browser.totals()[0].expenses, money("6000"));
+    }
+
+    void aSupersededIndexNeverLands()
+    {
+        Movements many;
+        for (int i = 0; i < 6000; ++i)
+            many.append(movement(QString::number(i), "-1"));
+        MovementBrowser browser;
+        update(browser, many);
+        QVERIFY(browser.isIndexing());
+        update(browser, {movement("1", "-1")});
+        QVERIFY(!browser.isIndexing());
+        QSignalSpy rows(&browser, &MovementBrowser::rowsChanged);
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(20);
+        QCOMPARE(rows.size(), 0);
+        QCOMPARE(rowIDs(browser), QStringList{"1"});
+    }
+
     void notifiesOnlyRealChanges()
     {
         MovementBrowser browser;
@@ -192,6 +265,13 @@ private Q_SLOTS:
         QCOMPARE(totals.size(), 1);
         browser.sort({});
         QCOMPARE(rows.size(), 4);
+        // A new note changes a row, not the movements nor their totals.
+        const Movements same{movement("3", "-1"), movement("2", "5")};
+        update(browser, same, {}, MovementFilter(now), {}, std::nullopt, {{"2", MovementNote{"Nová", {}, {}}}});
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(transactions.size(), 2);
+        QCOMPARE(totals.size(), 1);
+        QCOMPARE(browser.rows()[0].noteText, QStringLiteral("Nová"));
     }
 };
 

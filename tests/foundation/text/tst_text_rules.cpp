@@ -21,6 +21,9 @@ private Q_SLOTS:
         QTest::newRow("space inside word stays") << QStringLiteral("Účet ní") << QStringLiteral("ucet ni");
         QTest::newRow("only spaces") << QStringLiteral(" \n ") << QString();
         QTest::newRow("sharp s full folding") << QStringLiteral("Straße") << QStringLiteral("strasse");
+        QTest::newRow("ASCII white space of every kind, control characters kept")
+            << QStringLiteral("\tALBERT\v\f\r\n CR-12/0800\x1f ") << QStringLiteral("albert cr-12/0800\x1f");
+        QTest::newRow("ASCII then a letter beyond") << QStringLiteral("ZAPLACENO  Kč") << QStringLiteral("zaplaceno kc");
         QTest::newRow("ring and acute") << QStringLiteral("ŮŽÝÁÍÉĚŘŠŤĎŇ") << QStringLiteral("uzyaieerstdn");
     }
     void folding()

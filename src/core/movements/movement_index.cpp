@@ -1,0 +1,493 @@
+#include "core/movements/movement_index.h"
+
+#include "core/movements/category_fit.h"
+#include "core/movements/counterparty_identity.h"
+#include "core/movements/czech_sort_key.h"
+#include "core/movements/movement_row_order.h"
+#include "core/movements/movement_search_query.h"
+
+#include <QSet>
+#include <algorithm>
+#include <numeric>
+
+namespace zorvik {
+
+namespace {
+
+// Sorting is cheap to redo for a few orders; more would only hold memory.
+constexpr size_t keptOrders = 4;
+const QChar fieldSeparator = u'\n';
+
+// The keys whose value differs between two maps, either way.
+template <typename Map>
+void addChangedKeys(const Map &before, const Map &after, QSet<QString> &keys)
+{
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        const auto old = before.constFind(it.key());
+        if (old == before.constEnd() || !(*old == *it))
+            keys.insert(it.key());
+    }
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        if (!after.contains(it.key()))
+            keys.insert(it.key());
+    }
+}
+
+// The movement's facts that no other source changes; `identities` and `folds` share
+// work between the movements of one sync.
+struct FreshEntries {
+    CounterpartyIdentities identities;
+    MovementSearchQuery::KnownFolds folds;
+
+    MovementIndex::Entry operator()(const VurTransaction &movement)
+    {
+        MovementIndex::Entry entry;
+        entry.identityID = identities.id(movement);
+        entry.parts = MovementAllocation::categoryAmounts(movement);
+        entry.searchText = MovementSearchQuery::bankText(movement, folds);
+        entry.bankLength = entry.searchText.size();
+        return entry;
+    }
+};
+
+// An entry seen as its table row, for the sort keys.
+struct EntryRow {
+    const VurTransaction &movement;
+    const MovementIndex::Entry &entry;
+    const QString &categoryName = entry.categoryName;
+    const QString &tagsText = entry.tagsText;
+    const QString &noteText = entry.noteText;
+
+    QString title() const { return entry.alias ? *entry.alias : movement.title(); }
+    QString variableSymbol() const { return movement.variableSymbol.value_or(QString()); }
+};
+
+} // namespace
+
+struct MovementIndex::Context {
+    explicit Context(const Sources &sources) : sources(sources), fit(sources.categories)
+    {
+        for (const CategoryValue &category : sources.categories)
+            names.insert(category.id,
+                         category.isArchived ? category.name + QStringLiteral(" (archiv)") : category.name);
+    }
+
+    // Everything of an entry that its movement alone does not decide.
+    void apply(Entry &entry, const VurTransaction &movement) const
+    {
+        entry.categoryName = MovementAllocation::categoryLabel(movement, names);
+        entry.isTransfer = sources.exclusions.isTransfer(movement);
+        entry.alias.reset();
+        if (!sources.aliases.isEmpty()) {
+            const auto alias = sources.aliases.constFind(entry.identityID);
+            if (alias != sources.aliases.constEnd())
+                entry.alias = *alias;
+        }
+        entry.documentCount.reset();
+        if (sources.documentCounts)
+            entry.documentCount = sources.documentCounts->value(movement.id, 0);
+        const auto found = sources.annotations.constFind(movement.id);
+        const MovementNote *note = found == sources.annotations.constEnd() ? nullptr : &*found;
+        entry.noteText = note ? note->text : QString();
+        entry.tagsText = note ? note->tags.join(QStringLiteral(", ")) : QString();
+
+        entry.hasUnusablePart = false;
+        entry.unusableAmount = Decimal();
+        for (const auto &part : entry.parts) {
+            if (!fit.fits(part)) {
+                entry.hasUnusablePart = true;
+                entry.unusableAmount += part.amount;
+            }
+        }
+
+        const QString bank = entry.searchText.left(entry.bankLength);
+        // Most movements have neither alias nor note: their other texts are empty.
+        const MovementSearchQuery::Texts texts = entry.alias || note
+                                                     ? MovementSearchQuery::texts(bank, entry.alias, note)
+                                                     : MovementSearchQuery::Texts{bank, {}, {}, {}, {}};
+        QString joined;
+        joined.reserve(std::accumulate(texts.begin(), texts.end(), qsizetype(texts.size()),
+                                       [](qsizetype sum, const QString &text) { return sum + text.size(); }));
+        entry.filledFields = 0;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0)
+                joined.append(fieldSeparator);
+            entry.fieldStarts[i] = joined.size();
+            joined.append(texts[i]);
+            if (!texts[i].isEmpty())
+                entry.filledFields |= quint8(1u << i);
+        }
+        entry.searchText = std::move(joined);
+        entry.sortKeys = {};
+        entry.sortKeysMade = 0;
+    }
+
+    const Sources &sources;
+    CategoryFit fit;
+    QHash<QString, QString> names;
+};
+
+int MovementIndex::Entry::matchingFields(const QStringList &terms) const
+{
+    int found = 0;
+    for (const QString &term : terms) {
+        int holding = 0;
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype at = searchText.indexOf(term, from);
+            if (at < 0)
+                break;
+            size_t field = fieldStarts.size() - 1;
+            while (fieldStarts[field] > at)
+                --field;
+            holding |= 1 << field;
+            // Most movements have only the bank's text.
+            if ((filledFields >> (field + 1)) == 0)
+                break;
+            // The field holds the term: look on in the next one.
+            from = fieldStarts[field + 1];
+        }
+        if (!holding)
+            return -1;
+        found |= holding;
+    }
+    return found;
+}
+
+qsizetype MovementIndex::unindexedCount(const QList<VurTransaction> &movements) const
+{
+    if (m_synced && movements.constData() == m_sources.movements.constData()
+        && movements.size() == m_sources.movements.size())
+        return 0;
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < movements.size(); ++i) {
+        if (i >= m_sources.movements.size() || m_sources.movements.at(i).id != movements.at(i).id)
+            ++count;
+    }
+    return count;
+}
+
+bool MovementIndex::sync(const Sources &sources)
+{
+    const bool first = !m_synced;
+    const bool sameMovements = !first && sources.movements.constData() == m_sources.movements.constData()
+                               && sources.movements.size() == m_sources.movements.size();
+    // Category names, kinds, own accounts and the presence of counts reach every entry.
+    const bool everything = first || sources.categories != m_sources.categories
+                            || !(sources.exclusions == m_sources.exclusions)
+                            || sources.documentCounts.has_value() != m_sources.documentCounts.has_value();
+    QSet<QString> touchedIDs;
+    QSet<QString> touchedIdentities;
+    if (!everything) {
+        if (sources.annotations != m_sources.annotations)
+            addChangedKeys(m_sources.annotations, sources.annotations, touchedIDs);
+        if (sources.documentCounts && *sources.documentCounts != *m_sources.documentCounts)
+            addChangedKeys(*m_sources.documentCounts, *sources.documentCounts, touchedIDs);
+        if (sources.aliases != m_sources.aliases)
+            addChangedKeys(m_sources.aliases, sources.aliases, touchedIdentities);
+    }
+    if (sameMovements && !everything && touchedIDs.isEmpty() && touchedIdentities.isEmpty()) {
+        m_sources = sources;
+        return false;
+    }
+    m_synced = true;
+
+    const qsizetype previousCount = qsizetype(m_entries.size());
+    std::vector<int> previous;
+    std::vector<Entry> entries;
+    if (sameMovements) {
+        entries = std::move(m_entries);
+        previous.resize(entries.size());
+        std::iota(previous.begin(), previous.end(), 0);
+    } else {
+        entries = renumbered(sources.movements, previous);
+    }
+    m_sources = sources;
+    const Context context(m_sources);
+    std::vector<int> rebuilt;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Entry &entry = entries[i];
+        const VurTransaction &movement = this->movement(i);
+        const bool touched = (!touchedIDs.isEmpty() && touchedIDs.contains(movement.id))
+                             || (!touchedIdentities.isEmpty() && touchedIdentities.contains(entry.identityID));
+        if (everything || previous[i] < 0 || touched) {
+            context.apply(entry, movement);
+            rebuilt.push_back(int(i));
+        }
+    }
+    m_entries = std::move(entries);
+    updateOrders(previous, rebuilt, previousCount, everything);
+    for (const int number : rebuilt)
+        previous[size_t(number)] = -1;
+    m_previous = std::move(previous);
+    return true;
+}
+
+std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTransaction> &movements,
+                                                           std::vector<int> &previous)
+{
+    const QList<VurTransaction> &before = m_sources.movements;
+    FreshEntries freshEntry;
+    const qsizetype count = movements.size();
+    const qsizetype common = std::min(count, before.size());
+    previous.assign(size_t(count), -1);
+    // Usually the same movements in the same places, some appended: entries stay where
+    // they are and only the movements whose value changed are built again.
+    bool inPlace = true;
+    for (qsizetype i = 0; i < common && inPlace; ++i)
+        inPlace = before.at(i).id == movements.at(i).id;
+    if (inPlace) {
+        std::vector<Entry> entries = std::move(m_entries);
+        entries.resize(size_t(common));
+        for (qsizetype i = 0; i < common; ++i) {
+            if (before.at(i) == movements.at(i))
+                previous[size_t(i)] = int(i);
+            else
+                entries[size_t(i)] = freshEntry(movements.at(i));
+        }
+        // Room to grow: syncs append a few movements at a time.
+        if (entries.capacity() < size_t(count))
+            entries.reserve(size_t(count + count / 8));
+        for (qsizetype i = common; i < count; ++i)
+            entries.push_back(freshEntry(movements.at(i)));
+        return entries;
+    }
+    // Otherwise an entry is kept while its movement's value stays the same, wherever it moved.
+    std::vector<Entry> old = std::move(m_entries);
+    std::vector<char> taken(old.size(), 0);
+    QHash<QString, int> byID;
+    byID.reserve(before.size());
+    for (qsizetype j = 0; j < before.size(); ++j)
+        byID.insert(before.at(j).id, int(j));
+    std::vector<Entry> entries;
+    entries.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const VurTransaction &movement = movements.at(i);
+        const int match = byID.value(movement.id, -1);
+        if (match >= 0 && !taken[size_t(match)] && before.at(match) == movement) {
+            taken[size_t(match)] = 1;
+            previous[size_t(i)] = match;
+            entries.push_back(std::move(old[size_t(match)]));
+        } else {
+            entries.push_back(freshEntry(movement));
+        }
+    }
+    return entries;
+}
+
+void MovementIndex::updateOrders(const std::vector<int> &previous, const std::vector<int> &rebuilt,
+                                 qsizetype previousCount, bool rebuildAll)
+{
+    if (m_orders.empty())
+        return;
+    // Beyond a few, sorting everything again costs no more than merging.
+    if (rebuildAll || rebuilt.size() * 8 > m_entries.size()) {
+        std::vector<int> all(m_entries.size());
+        std::iota(all.begin(), all.end(), 0);
+        // The id order first: the others start from it.
+        std::stable_partition(m_orders.begin(), m_orders.end(), [](const Order &o) { return o.sortOrder.isEmpty(); });
+        for (Order &order : m_orders)
+            order.entries = sorted(all, order.sortOrder);
+        return;
+    }
+    std::vector<int> renumbered(size_t(previousCount), -1);
+    for (size_t i = 0; i < previous.size(); ++i) {
+        if (previous[i] >= 0)
+            renumbered[size_t(previous[i])] = int(i);
+    }
+    for (const int number : rebuilt) {
+        if (previous[size_t(number)] >= 0)
+            renumbered[size_t(previous[size_t(number)])] = -1;
+    }
+    // Orders not in use are made again when asked for: merging each costs every sync.
+    m_orders.erase(std::remove_if(m_orders.begin() + 1, m_orders.end(),
+                                  [](const Order &o) { return !o.sortOrder.isEmpty(); }),
+                   m_orders.end());
+    for (Order &order : m_orders) {
+        std::vector<int> kept;
+        kept.reserve(m_entries.size());
+        for (const int number : order.entries) {
+            if (const int now = renumbered[size_t(number)]; now >= 0)
+                kept.push_back(now);
+        }
+        const std::vector<int> added = sorted(rebuilt, order.sortOrder);
+        std::vector<int> merged(kept.size() + added.size());
+        const MovementSortOrder &sortOrder = order.sortOrder;
+        std::merge(kept.begin(), kept.end(), added.begin(), added.end(), merged.begin(),
+                   [&](int a, int b) { return precedes(a, b, sortOrder); });
+        order.entries = std::move(merged);
+    }
+}
+
+const std::vector<int> &MovementIndex::order(const MovementSortOrder &sortOrder)
+{
+    const auto known = std::find_if(m_orders.begin(), m_orders.end(),
+                                    [&](const Order &order) { return order.sortOrder == sortOrder; });
+    if (known != m_orders.end()) {
+        std::rotate(m_orders.begin(), known, known + 1);
+        return m_orders.front().entries;
+    }
+    if (!sortOrder.isEmpty())
+        order({}); // every other order starts from it
+    std::vector<int> all(m_entries.size());
+    std::iota(all.begin(), all.end(), 0);
+    std::vector<int> entries = sorted(std::move(all), sortOrder);
+    if (m_orders.size() >= keptOrders) {
+        // The id order stays: every new order starts from it.
+        const auto last = std::find_if(m_orders.rbegin(), m_orders.rend(),
+                                       [](const Order &o) { return !o.sortOrder.isEmpty(); });
+        m_orders.erase(std::next(last).base());
+    }
+    m_orders.insert(m_orders.begin(), Order{sortOrder, std::move(entries)});
+    return m_orders.front().entries;
+}
+
+void MovementIndex::makeSortKeys(const std::vector<int> &numbers, const MovementSortOrder &sortOrder)
+{
+    // Titles and category names repeat across thousands of movements: each distinct
+    // text is collated once.
+    QHash<QString, QByteArray> collated;
+    for (const MovementSortKey &sortKey : sortOrder) {
+        const int slot = movementRowOrder::textSlot(sortKey.key);
+        if (slot < 0)
+            continue;
+        const quint8 bit = quint8(1u << slot);
+        for (const int number : numbers) {
+            Entry &entry = m_entries[size_t(number)];
+            if (entry.sortKeysMade & bit)
+                continue;
+            const QString text = movementRowOrder::text(EntryRow{movement(size_t(number)), entry}, sortKey.key);
+            auto known = collated.constFind(text);
+            if (known == collated.constEnd())
+                known = collated.insert(text, CzechSortKey::of(text));
+            entry.sortKeys[size_t(slot)] = *known;
+            entry.sortKeysMade |= bit;
+        }
+    }
+}
+
+bool MovementIndex::precedes(int a, int b, const MovementSortOrder &sortOrder) const
+{
+    const Entry &left = m_entries[size_t(a)];
+    const Entry &right = m_entries[size_t(b)];
+    return movementRowOrder::precedes(
+        movement(size_t(a)), movement(size_t(b)), sortOrder,
+        [&](int slot) -> const QByteArray & { return left.sortKeys[size_t(slot)]; },
+        [&](int slot) -> const QByteArray & { return right.sortKeys[size_t(slot)]; });
+}
+
+std::vector<int> MovementIndex::sorted(std::vector<int> numbers, const MovementSortOrder &sortOrder)
+{
+    // A NaN amount compares with nothing; no filter keeps such a movement anyway.
+    numbers.erase(std::remove_if(numbers.begin(), numbers.end(),
+                                 [this](int number) { return movement(size_t(number)).amount.isNaN(); }),
+                  numbers.end());
+    makeSortKeys(numbers, sortOrder);
+    // A few (movements added or changed) are sorted by comparing them whole.
+    if (sortOrder.isEmpty() || numbers.size() < 1024) {
+        std::sort(numbers.begin(), numbers.end(), [&](int a, int b) { return precedes(a, b, sortOrder); });
+        return numbers;
+    }
+    // Many: from the id order, sorted stably by each key, the last first.
+    std::vector<int> result;
+    {
+        std::vector<char> wanted(m_entries.size(), 0);
+        for (const int number : numbers)
+            wanted[size_t(number)] = 1;
+        const auto byID = std::find_if(m_orders.begin(), m_orders.end(),
+                                       [](const Order &o) { return o.sortOrder.isEmpty(); });
+        const std::vector<int> ids = byID != m_orders.end() ? byID->entries : sorted(numbers, {});
+        result.reserve(numbers.size());
+        for (const int number : ids) {
+            if (wanted[size_t(number)])
+                result.push_back(number);
+        }
+    }
+    for (auto key = sortOrder.rbegin(); key != sortOrder.rend(); ++key)
+        sortStablyBy(result, *key);
+    return result;
+}
+
+void MovementIndex::sortStablyBy(std::vector<int> &numbers, const MovementSortKey &sortKey) const
+{
+    const bool descending = sortKey.descending;
+    switch (sortKey.key) {
+    case MovementRowKey::date:
+        std::stable_sort(numbers.begin(), numbers.end(), [&](int a, int b) {
+            const Instant l = movement(size_t(a)).date;
+            const Instant r = movement(size_t(b)).date;
+            return descending ? r < l : l < r;
+        });
+        return;
+    case MovementRowKey::amount: {
+        // Rounding to a double keeps the order, so only equal doubles need the decimals.
+        std::vector<double> approximate(m_entries.size());
+        for (const int number : numbers)
+            approximate[size_t(number)] = movement(size_t(number)).amount.toDouble();
+        std::stable_sort(numbers.begin(), numbers.end(), [&](int a, int b) {
+            if (descending)
+                std::swap(a, b);
+            const double l = approximate[size_t(a)];
+            const double r = approximate[size_t(b)];
+            return l != r ? l < r : movement(size_t(a)).amount < movement(size_t(b)).amount;
+        });
+        return;
+    }
+    default:
+        break;
+    }
+    // Text keys: rank the distinct keys once, then place the movements by rank.
+    const size_t slot = size_t(movementRowOrder::textSlot(sortKey.key));
+    QHash<QByteArray, int> ranks;
+    for (const int number : numbers)
+        ranks.insert(m_entries[size_t(number)].sortKeys[slot], 0);
+    std::vector<QByteArray> distinct;
+    distinct.reserve(size_t(ranks.size()));
+    for (auto it = ranks.keyBegin(); it != ranks.keyEnd(); ++it)
+        distinct.push_back(*it);
+    std::sort(distinct.begin(), distinct.end());
+    for (size_t r = 0; r < distinct.size(); ++r)
+        ranks[distinct[r]] = descending ? int(distinct.size() - 1 - r) : int(r);
+    std::vector<int> rankOf(m_entries.size());
+    std::vector<size_t> starts(distinct.size() + 1, 0);
+    for (const int number : numbers) {
+        const int rank = ranks.value(m_entries[size_t(number)].sortKeys[slot]);
+        rankOf[size_t(number)] = rank;
+        ++starts[size_t(rank) + 1];
+    }
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<int> placed(numbers.size());
+    for (const int number : numbers)
+        placed[starts[size_t(rankOf[size_t(number)])]++] = number;
+    numbers = std::move(placed);
+}
+
+MovementTableRow MovementIndex::row(size_t number, const QList<MovementSearchQuery::Field> &searchFields) const
+{
+    const Entry &entry = m_entries[number];
+    return MovementTableRow{movement(number), entry.categoryName, entry.isTransfer,   entry.alias,
+                            entry.documentCount, entry.noteText,  entry.tagsText,     searchFields};
+}
+
+qsizetype MovementIndex::bytes() const
+{
+    // Texts shared with the movements, the notes or other entries count once.
+    QSet<const void *> counted;
+    const auto shared = [&](const void *data, qsizetype size) {
+        return counted.contains(data) ? 0 : (counted.insert(data), size);
+    };
+    qsizetype total = qsizetype(m_entries.capacity() * sizeof(Entry));
+    for (const Entry &entry : m_entries) {
+        total += entry.searchText.capacity() * qsizetype(sizeof(QChar)) + entry.identityID.capacity() * 2
+                 + entry.parts.capacity() * qsizetype(sizeof(MovementAllocation::CategoryAmount))
+                 + shared(entry.categoryName.constData(), entry.categoryName.capacity() * 2)
+                 + entry.tagsText.capacity() * 2;
+        for (const QByteArray &key : entry.sortKeys)
+            total += shared(key.constData(), key.capacity());
+    }
+    for (const Order &order : m_orders)
+        total += qsizetype(order.entries.capacity() * sizeof(int));
+    return total;
+}
+
+} // namespace zorvik

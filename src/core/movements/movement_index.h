@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/categories/category_value.h"
+#include "core/categories/movement_allocation.h"
+#include "core/movements/movement_sort_order.h"
+#include "core/movements/movement_table_row.h"
+#include "core/notes/movement_note.h"
+#include "core/transfers/transfer_exclusion_set.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace zorvik {
+
+// What the movement browser knows of an account's movements that no filter changes,
+// kept between refreshes and rebuilt only for the movements a change touches.
+// Movable to another thread to be built there; used by one thread at a time.
+class MovementIndex {
+public:
+    // Everything the index is built from; held so that an unchanged source costs a
+    // pointer comparison on the next sync.
+    struct Sources {
+        QList<VurTransaction> movements;
+        QList<CategoryValue> categories;
+        TransferExclusionSet exclusions;
+        QHash<QString, QString> aliases;
+        std::optional<QHash<QString, int>> documentCounts;
+        QHash<QString, MovementNote> annotations;
+    };
+
+    // One movement, numbered by its position in `Sources::movements`; holds what the
+    // movement's table row shows beyond the movement itself.
+    struct Entry {
+        QString categoryName;
+        std::optional<QString> alias;
+        std::optional<int> documentCount;
+        QString noteText;
+        QString tagsText;
+        bool isTransfer = false;
+        bool hasUnusablePart = false;
+        quint8 sortKeysMade = 0;
+        quint8 filledFields = 0; // bit i: search text i is not empty
+        QString identityID;
+        QList<MovementAllocation::CategoryAmount> parts;
+        Decimal unusableAmount; // the sum of the parts without a usable category
+        // The five folded search texts joined by line breaks, which no term holds,
+        // so that one scan per term finds every field holding it.
+        QString searchText;
+        qsizetype bankLength = 0;
+        std::array<qsizetype, 5> fieldStarts{};
+        // Collation keys of the text row keys, made when a sort first needs them.
+        std::array<QByteArray, 5> sortKeys; // by movementRowOrder::textSlot
+
+        // Bit i set: field i holds some term; -1 when some term occurs in no field.
+        int matchingFields(const QStringList &terms) const;
+    };
+
+    // Brings the index up to `sources`; true when any entry changed or was renumbered.
+    bool sync(const Sources &sources);
+
+    const Sources &sources() const { return m_sources; }
+    const std::vector<Entry> &entries() const { return m_entries; }
+    // For each entry, its number before the last sync that changed anything; -1 for
+    // an entry built or rebuilt by it.
+    const std::vector<int> &previousNumbers() const { return m_previous; }
+    const VurTransaction &movement(size_t number) const { return m_sources.movements.at(qsizetype(number)); }
+    MovementTableRow row(size_t number, const QList<MovementSearchQuery::Field> &searchFields) const;
+
+    // Entry numbers in display order for `sortOrder`, the movement id as text last;
+    // movements whose amount is not a number are left out, as no filter keeps them.
+    const std::vector<int> &order(const MovementSortOrder &sortOrder);
+
+    // How many of `movements` the index would have to build afresh, judged by
+    // position and id.
+    qsizetype unindexedCount(const QList<VurTransaction> &movements) const;
+
+    // The memory the index holds beyond the movements themselves, roughly.
+    qsizetype bytes() const;
+
+private:
+    struct Order {
+        MovementSortOrder sortOrder;
+        std::vector<int> entries;
+    };
+    struct Context;
+
+    void makeSortKeys(const std::vector<int> &numbers, const MovementSortOrder &sortOrder);
+    std::vector<int> sorted(std::vector<int> numbers, const MovementSortOrder &sortOrder);
+    bool precedes(int a, int b, const MovementSortOrder &sortOrder) const;
+    void sortStablyBy(std::vector<int> &numbers, const MovementSortKey &sortKey) const;
+    void updateOrders(const std::vector<int> &previous, const std::vector<int> &rebuilt, qsizetype previousCount,
+                      bool rebuildAll);
+    // The entries of `movements` renumbered from the current ones; `previous` gets
+    // each entry's number before, -1 for a movement built afresh.
+    std::vector<Entry> renumbered(const QList<VurTransaction> &movements, std::vector<int> &previous);
+
+    bool m_synced = false;
+    Sources m_sources;
+    std::vector<Entry> m_entries;
+    std::vector<int> m_previous;
+    std::vector<Order> m_orders; // most recently used first
+};
+
+} // namespace zorvik

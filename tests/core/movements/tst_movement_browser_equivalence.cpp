@@ -1,0 +1,461 @@
+// The browser keeps an index between refreshes; here the rules are written out
+// plainly, recomputing everything, and both must give the same lists for random
+// movements, filters and sort orders, also after the sources change.
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/categories/movement_allocation.h"
+#include "core/movements/counterparty_identity.h"
+#include "core/movements/czech_sort_key.h"
+#include "core/movements/movement_browser.h"
+#include "core/movements/movement_filter.h"
+#include "core/movements/movement_index.h"
+#include "core/movements/movement_search_query.h"
+#include "core/notes/movement_note.h"
+#include "core/tax/manual_reserve_input.h"
+#include "foundation/text_rules.h"
+#include "movement_samples.h"
+
+#include <algorithm>
+#include <functional>
+
+using namespace zorvik;
+using namespace zorvik::samples;
+
+namespace {
+
+const Instant now = pragueTime(2025, 12, 1, 9);
+
+// Everything one update is given besides the filter and the sort order.
+using Sources = MovementIndex::Sources;
+
+struct Lists {
+    QList<VurTransaction> transactions;
+    QList<MovementResultsSummary> totals;
+    QList<MovementTableRow> rows;
+};
+
+std::optional<QString> aliasOf(const VurTransaction &m, const Sources &s)
+{
+    const auto alias = s.aliases.constFind(CounterpartyIdentity(m).id);
+    return alias == s.aliases.constEnd() ? std::nullopt : std::optional<QString>(*alias);
+}
+
+const MovementNote *noteOf(const VurTransaction &m, const Sources &s)
+{
+    const auto note = s.annotations.constFind(m.id);
+    return note == s.annotations.constEnd() ? nullptr : &*note;
+}
+
+bool plainlyPasses(const MovementFilter &f, const VurTransaction &m, const Sources &s)
+{
+    if (f.validationMessage() || (f.documents && !s.documentCounts) || m.amount.isNaN())
+        return false;
+    if (f.exactVS) {
+        const QString own = trimmedText(m.variableSymbol.value_or(QString()));
+        const bool digits = !own.isEmpty() && own.size() <= 10
+                            && std::all_of(own.begin(), own.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (!digits || own != *f.exactVS)
+            return false;
+    }
+    if ((f.transactionIDs && !f.transactionIDs->contains(m.id)) || (f.currency && m.currency != *f.currency))
+        return false;
+    if (f.documents) {
+        const int n = s.documentCounts->value(m.id, 0);
+        if (*f.documents == MovementFilter::Documents::attached ? n < 1 : n > 0)
+            return false;
+    }
+    const auto parts = MovementAllocation::categoryAmounts(m);
+    if (const auto id = f.category.selectedID()) {
+        if (std::none_of(parts.begin(), parts.end(), [&](const auto &p) { return p.categoryID == *id; }))
+            return false;
+    } else if (f.category.kind() == MovementFilter::Category::Kind::uncategorized) {
+        const auto unusable = [&](const MovementAllocation::CategoryAmount &p) {
+            const auto c = std::find_if(s.categories.begin(), s.categories.end(),
+                                        [&](const CategoryValue &c) { return p.categoryID == c.id; });
+            if (!p.categoryID || c == s.categories.end())
+                return true;
+            return c->kind == CategoryKind::expense ? !p.amount.isNegative()
+                                                    : p.amount.isNegative() || p.amount.isZero();
+        };
+        if (std::none_of(parts.begin(), parts.end(), unusable))
+            return false;
+    }
+    const bool transfer = s.exclusions.isTransfer(m);
+    switch (f.direction) {
+    case MovementFilter::Direction::all: break;
+    case MovementFilter::Direction::income:
+        if (transfer || m.amount.isNegative() || m.amount.isZero())
+            return false;
+        break;
+    case MovementFilter::Direction::expense:
+        if (transfer || !m.amount.isNegative())
+            return false;
+        break;
+    case MovementFilter::Direction::transfers:
+        if (!transfer)
+            return false;
+        break;
+    }
+    if (f.usesDates) {
+        const Instant start = PragueCalendar::startOfDay(f.from);
+        const Instant end = PragueCalendar::addingDays(PragueCalendar::startOfDay(f.through), 1);
+        if (m.date < start || m.date >= end)
+            return false;
+    }
+    if (!trimmedText(f.minimumAmount).isEmpty() && m.amount.abs() < ManualReserveInput::parse(f.minimumAmount))
+        return false;
+    if (!trimmedText(f.maximumAmount).isEmpty() && m.amount.abs() > ManualReserveInput::parse(f.maximumAmount))
+        return false;
+    return MovementSearchQuery(f.searchText).fields(m, aliasOf(m, s), noteOf(m, s)).has_value();
+}
+
+QByteArray collated(const QString &text)
+{
+    static QHash<QString, QByteArray> known;
+    auto key = known.constFind(text);
+    if (key == known.constEnd())
+        key = known.insert(text, CzechSortKey::of(text));
+    return *key;
+}
+
+int compareBy(const MovementTableRow &a, const MovementTableRow &b, MovementRowKey key)
+{
+    const auto order = [](const auto &l, const auto &r) { return l < r ? -1 : r < l ? 1 : 0; };
+    switch (key) {
+    case MovementRowKey::date: return order(a.date(), b.date());
+    case MovementRowKey::amount: return order(a.amount(), b.amount());
+    case MovementRowKey::title: return order(collated(a.title()), collated(b.title()));
+    case MovementRowKey::categoryName: return order(collated(a.categoryName), collated(b.categoryName));
+    case MovementRowKey::variableSymbol: return order(collated(a.variableSymbol()), collated(b.variableSymbol()));
+    case MovementRowKey::tagsText: return order(collated(a.tagsText), collated(b.tagsText));
+    case MovementRowKey::noteText: return order(collated(a.noteText), collated(b.noteText));
+    }
+    return 0;
+}
+
+QList<MovementTableRow> plainlySorted(QList<MovementTableRow> rows, const MovementSortOrder &order)
+{
+    std::sort(rows.begin(), rows.end(), [&](const MovementTableRow &a, const MovementTableRow &b) {
+        for (const MovementSortKey &key : order) {
+            if (const int c = compareBy(a, b, key.key))
+                return key.descending ? c > 0 : c < 0;
+        }
+        return a.id() < b.id();
+    });
+    return rows;
+}
+
+Lists plainly(const Sources &s, const MovementFilter &f, const MovementSortOrder &order)
+{
+    Lists lists;
+    for (const VurTransaction &m : s.movements) {
+        if (plainlyPasses(f, m, s))
+            lists.transactions.append(m);
+    }
+    lists.totals = MovementResultsSummary::make(lists.transactions, s.exclusions, f.category, s.categories);
+    QHash<QString, QString> names;
+    for (const CategoryValue &c : s.categories)
+        names.insert(c.id, c.isArchived ? c.name + QStringLiteral(" (archiv)") : c.name);
+    const MovementSearchQuery query(f.searchText);
+    for (const VurTransaction &m : lists.transactions) {
+        MovementTableRow row;
+        row.transaction = m;
+        row.categoryName = MovementAllocation::categoryLabel(m, names);
+        row.isTransfer = s.exclusions.isTransfer(m);
+        row.alias = aliasOf(m, s);
+        if (s.documentCounts)
+            row.documentCount = s.documentCounts->value(m.id, 0);
+        if (const MovementNote *note = noteOf(m, s)) {
+            row.noteText = note->text;
+            row.tagsText = note->tags.join(QStringLiteral(", "));
+        }
+        row.searchFields = query.fields(m, row.alias, noteOf(m, s)).value_or(QList<MovementSearchQuery::Field>());
+        lists.rows.append(row);
+    }
+    lists.rows = plainlySorted(lists.rows, order);
+    return lists;
+}
+
+class Generator {
+public:
+    explicit Generator(quint32 seed) : m_random(seed) {}
+
+    bool chance(int percent) { return int(m_random.bounded(100)) < percent; }
+    template <typename T>
+    T pick(const QList<T> &list)
+    {
+        return list.at(qsizetype(m_random.bounded(quint32(list.size()))));
+    }
+    int upTo(int bound) { return int(m_random.bounded(quint32(bound))); }
+
+    VurTransaction movement(int number)
+    {
+        VurTransaction m;
+        m.id = QString::number(number);
+        m.date = PragueCalendar::addingDays(*PragueCalendar::dayStart(2025, 1, 1), upTo(365))
+                     .addingSeconds(pick<int>({0, 0, 1, 2, 3, 12, 23}) * 3600.0);
+        m.amount = chance(1)   ? Decimal::nan()
+                   : chance(4) ? Decimal()
+                               : *Decimal::parse(QStringLiteral("%1%2.%3")
+                                                     .arg(chance(70) ? "-" : "")
+                                                     .arg(upTo(3000))
+                                                     .arg(upTo(chance(10) ? 1000 : 100), 2, 10, QLatin1Char('0')));
+        m.currency = pick<QString>({"CZK", "CZK", "CZK", "EUR", "USD", "eur"});
+        if (chance(90))
+            m.counterpart = pick<QString>({"Albert Česká republika", "Kavárna U Mostu", "Lidl Praha",
+                                           "Hetzner Online GmbH", "Finanční úřad", "Lékárna Dr. Max", "Chata Ivan",
+                                           "čajovna Hrad", "Cukrárna", "123456789/0800", "CZ6508000000192000145399",
+                                           ""});
+        if (chance(70))
+            m.message = pick<QString>(
+                {QStringLiteral("Platba číslo %1").arg(number), "Nákup potravin", "KÁVA s sebou", "faktura 2024"});
+        if (chance(60))
+            m.variableSymbol = chance(80) ? QString::number(upTo(99999))
+                                          : pick<QString>({" 123 ", "0123", "123", "12A", "12345678901", ""});
+        if (chance(50))
+            m.kind = pick<QString>({"Platba kartou", "Poplatek"});
+        if (chance(85))
+            m.categoryID = pick<QString>({"food", "food", "rent", "salary", "gone"});
+        if (chance(5) && !m.amount.isNaN() && !m.amount.isZero()) {
+            // Valid when the parts add up to the amount, else it needs review.
+            const Decimal magnitude = m.amount.abs();
+            const Decimal part = chance(80) ? magnitude - *Decimal::parse(u"0.01") : *Decimal::parse(u"1");
+            m.split = MovementSplit{m.amount, m.currency,
+                                   {{pick<QString>({"food", "rent", "gone"}), part},
+                                    {pick<QString>({"salary", "food"}), *Decimal::parse(u"0.01")}}};
+        }
+        if (chance(10))
+            toOwnAccount(m);
+        else if (chance(10))
+            m.contraAccount = QStringLiteral("123456789"), m.contraBankCode = QStringLiteral("0100");
+        return m;
+    }
+
+    MovementNote note()
+    {
+        MovementNote note;
+        note.text = pick<QString>({"Káva s kolegy", "daně 2024", "", "Oprava kola", "chata"});
+        for (const char *tag : {"Daně 2024", "domácnost", "práce"}) {
+            if (chance(30))
+                note.tags.append(QString::fromUtf8(tag));
+        }
+        if (chance(40))
+            note.documents.append(MovementDocument{QUuid(), pick<QString>({"účtenka.pdf", "faktura-Albert.png"})});
+        return note;
+    }
+
+    void annotate(Sources &s, const VurTransaction &m)
+    {
+        if (chance(4))
+            s.aliases.insert(CounterpartyIdentity(m).id, pick<QString>({"Pekař", "", "Ranní káva", "Albert doma"}));
+        if (chance(8)) {
+            const MovementNote n = note();
+            s.annotations.insert(m.id, n);
+            if (s.documentCounts && chance(90))
+                s.documentCounts->insert(m.id, int(n.documents.size()));
+        }
+    }
+
+    Sources sources(int count)
+    {
+        Sources s;
+        s.categories = categories();
+        s.exclusions = ownAccounts();
+        s.documentCounts = QHash<QString, int>();
+        for (int i = 1; i <= count; ++i) {
+            s.movements.append(movement(i));
+            annotate(s, s.movements.last());
+        }
+        return s;
+    }
+
+    MovementFilter filter(const Sources &s)
+    {
+        MovementFilter f(now);
+        if (chance(50))
+            f.searchText = pick<QString>({"a", "al", "albert", "kav", "KÁVA", "praha 12", "dane", "2024", "x",
+                                          "0800", "platba 1", "cis", "pekar", "ucten", "domacnost", "  ", "ch",
+                                          "faktura albert"});
+        if (chance(50))
+            f.category = chance(40)
+                             ? MovementFilter::Category::uncategorized()
+                             : MovementFilter::Category::selected(pick<QString>({"food", "rent", "salary", "gone"}));
+        if (chance(50))
+            f.direction = MovementFilter::allDirections[size_t(upTo(4))];
+        if (chance(25))
+            f.currency = pick<QString>({"CZK", "EUR", "eur"});
+        if (chance(30)) {
+            f.usesDates = true;
+            f.from = PragueCalendar::addingDays(*PragueCalendar::dayStart(2025, 1, 1), upTo(365))
+                         .addingSeconds(upTo(86400));
+            f.through = PragueCalendar::addingDays(f.from, upTo(60) - 5);
+        }
+        if (chance(25))
+            f.minimumAmount = pick<QString>({"100", "0", "1 200,50", "x", "  "});
+        if (chance(20))
+            f.maximumAmount = pick<QString>({"500", "2000,5", "100"});
+        if (chance(5))
+            f.exactVS = chance(50) ? pick<QString>({"123", "0123"})
+                                   : trimmedText(pick(s.movements).variableSymbol.value_or(QStringLiteral("1")));
+        if (chance(5)) {
+            QSet<QString> ids;
+            for (int n = upTo(40); n > 0; --n)
+                ids.insert(pick(s.movements).id);
+            f.transactionIDs = ids;
+        }
+        if (chance(10))
+            f.documents = MovementFilter::allDocuments[size_t(upTo(2))];
+        return f;
+    }
+
+    MovementSortOrder sortOrder()
+    {
+        MovementSortOrder order;
+        for (int n = upTo(4); n > 0; --n)
+            order.append({allMovementRowKeys[size_t(upTo(int(allMovementRowKeys.size())))], chance(50)});
+        return order;
+    }
+
+private:
+    QRandomGenerator m_random;
+};
+
+QStringList rowIDs(const QList<MovementTableRow> &rows)
+{
+    QStringList result;
+    for (const auto &row : rows)
+        result.append(row.id());
+    return result;
+}
+
+using SourcesChange = std::function<void(Sources &, Generator &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(SourcesChange)
+
+class MovementBrowserEquivalenceTest : public QObject {
+    Q_OBJECT
+
+    static constexpr int movementCount = 2000;
+
+    // Also: the lists tell their observers exactly when they change.
+    void update(MovementBrowser &browser, const Sources &s, const MovementFilter &f, const MovementSortOrder &order)
+    {
+        const QList<VurTransaction> transactions = browser.transactions();
+        const QList<MovementResultsSummary> totals = browser.totals();
+        QSignalSpy transactionsChanged(&browser, &MovementBrowser::transactionsChanged);
+        QSignalSpy totalsChanged(&browser, &MovementBrowser::totalsChanged);
+        browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts, s.annotations);
+        QVERIFY(!browser.isIndexing());
+        QCOMPARE(transactionsChanged.size(), transactions == browser.transactions() ? 0 : 1);
+        QCOMPARE(totalsChanged.size(), totals == browser.totals() ? 0 : 1);
+    }
+
+    void compare(const MovementBrowser &browser, const Lists &expected)
+    {
+        QCOMPARE(ids(browser.transactions()), ids(expected.transactions));
+        QVERIFY(browser.transactions() == expected.transactions);
+        QCOMPARE(browser.totals(), expected.totals);
+        QCOMPARE(rowIDs(browser.rows()), rowIDs(expected.rows));
+        for (qsizetype i = 0; i < expected.rows.size(); ++i)
+            QVERIFY2(browser.rows()[i] == expected.rows[i], qPrintable(expected.rows[i].id()));
+    }
+
+    // Random filters, some typed a letter at a time and erased again, some re-sorted
+    // afterwards.
+    void checkRandomFilters(MovementBrowser &browser, const Sources &s, Generator &g, int rounds)
+    {
+        for (int round = 0; round < rounds && !QTest::currentTestFailed(); ++round) {
+            MovementFilter f = g.filter(s);
+            MovementSortOrder order = g.sortOrder();
+            if (g.chance(20)) {
+                const QString word = g.pick<QString>({"albert", "kavarna", "dane 2024", "platba 12"});
+                for (qsizetype step = 1; step < 2 * word.size() && !QTest::currentTestFailed(); ++step) {
+                    f.searchText = word.left(step <= word.size() ? step : 2 * word.size() - step);
+                    update(browser, s, f, order);
+                    compare(browser, plainly(s, f, order));
+                }
+                continue;
+            }
+            update(browser, s, f, order);
+            compare(browser, plainly(s, f, order));
+            if (g.chance(20) && !QTest::currentTestFailed()) {
+                order = g.sortOrder();
+                browser.sort(order);
+                compare(browser, plainly(s, f, order));
+            }
+        }
+    }
+
+private Q_SLOTS:
+    void randomFilters()
+    {
+        Generator g(20250315);
+        const Sources s = g.sources(movementCount);
+        MovementBrowser browser;
+        checkRandomFilters(browser, s, g, 150);
+    }
+
+    void afterChanges_data()
+    {
+        QTest::addColumn<SourcesChange>("change");
+        QTest::newRow("a note added") << SourcesChange([](Sources &s, Generator &g) {
+            for (const VurTransaction &m : s.movements) {
+                if (!s.annotations.contains(m.id)) {
+                    s.annotations.insert(m.id,
+                                         MovementNote{QStringLiteral("Albert a káva"), {QStringLiteral("nové")}, {}});
+                    break;
+                }
+            }
+            s.annotations.insert(g.pick(s.movements).id, g.note());
+        });
+        QTest::newRow("an alias renamed") << SourcesChange([](Sources &s, Generator &) {
+            const QString identity = s.aliases.begin().key();
+            s.aliases[identity] = QStringLiteral("Zcela jiný název");
+            s.aliases.insert(CounterpartyIdentity(s.movements.first()).id, QStringLiteral("Albert"));
+        });
+        QTest::newRow("movements appended") << SourcesChange([](Sources &s, Generator &g) {
+            const int first = int(s.movements.size()) + 1;
+            for (int i = first; i < first + 100; ++i) {
+                s.movements.append(g.movement(i));
+                g.annotate(s, s.movements.last());
+            }
+        });
+        QTest::newRow("movements changed in place") << SourcesChange([](Sources &s, Generator &) {
+            s.movements[5].categoryID = QStringLiteral("salary");
+            s.movements[6].counterpart = QStringLiteral("Albert");
+            s.movements[7].amount = Decimal::fromInt(-999);
+        });
+        QTest::newRow("movements removed and moved") << SourcesChange([](Sources &s, Generator &g) {
+            s.movements.removeAt(7);
+            s.movements.move(0, 40);
+            s.movements.prepend(g.movement(movementCount + 1));
+        });
+        QTest::newRow("categories renamed and archived") << SourcesChange([](Sources &s, Generator &) {
+            s.categories[0].name = QStringLiteral("Potraviny");
+            s.categories[2].isArchived = true;
+            s.categories[1].kind = CategoryKind::income;
+        });
+        QTest::newRow("own accounts and counts") << SourcesChange([](Sources &s, Generator &) {
+            s.exclusions = TransferExclusionSet();
+            s.documentCounts.reset();
+        });
+    }
+
+    void afterChanges()
+    {
+        QFETCH(SourcesChange, change);
+        Generator g(1234);
+        Sources s = g.sources(movementCount);
+        MovementBrowser browser;
+        checkRandomFilters(browser, s, g, 15);
+        change(s, g);
+        checkRandomFilters(browser, s, g, 30);
+    }
+};
+
+QTEST_GUILESS_MAIN(MovementBrowserEquivalenceTest)
+#include "tst_movement_browser_equivalence.moc"
