@@ -57,6 +57,12 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("arrow.down.to.line"), QStringLiteral("arrow-bar-to-down")},
         {QStringLiteral("qrcode"), QStringLiteral("qrcode")},
         {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral("filter")},
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("refresh")},
+        {QStringLiteral("info"), QStringLiteral("info-circle")},
+        {QStringLiteral("plus"), QStringLiteral("plus")},
+        {QStringLiteral("trash"), QStringLiteral("trash")},
+        {QStringLiteral("star"), QStringLiteral("star")},
+        {QStringLiteral("star.fill"), QStringLiteral("star-filled")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);
