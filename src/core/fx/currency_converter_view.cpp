@@ -6,27 +6,10 @@
 #include "core/fx/currency_conversion.h"
 #include "core/fx/currency_freshness.h"
 #include "foundation/local_date_time_text.h"
-#include "foundation/money_format.h"
 
-#include <unicode/ucurr.h>
 #include <algorithm>
 
 namespace zorvik {
-
-namespace {
-
-// The currency's own number of decimals (JPY 0, CZK 2); 2 when ICU does not know it.
-int fractionDigits(const QString &code)
-{
-    if (code.size() != 3)
-        return 2;
-    const UChar isoCode[4] = {code.at(0).unicode(), code.at(1).unicode(), code.at(2).unicode(), 0};
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t digits = ucurr_getDefaultFractionDigits(isoCode, &status);
-    return U_FAILURE(status) ? 2 : int(digits);
-}
-
-} // namespace
 
 CurrencyConverterView CurrencyConverterView::make(const QString &amount, const QString &source,
                                                   const QString &target, const std::optional<CNBDailyRates> &packet)
@@ -37,8 +20,7 @@ CurrencyConverterView CurrencyConverterView::make(const QString &amount, const Q
     const std::optional<CurrencyConversion::Result> result = CurrencyConversion::convert(*parsed, source, target, packet);
     if (!result)
         return {Kind::missingRate, {}, {}};
-    const int digits = fractionDigits(target);
-    CurrencyConverterView view{Kind::result, formatMoney(result->amount, target, digits, digits), {}};
+    CurrencyConverterView view{Kind::result, CurrencyCatalog::amountText(result->amount, target), {}};
     if (!result->rateDate) {
         view.rateLine = QStringLiteral("Stejná měna · převod 1 : 1");
     } else {

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "core/fx/currency_alert_event.h"
 #include "core/fx/currency_alert_rule.h"
 #include "ui/design/vessa_card.h"
+#include "ui/fx/currency_alert_editor.h"
 #include "ui/shell/view_environment.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 #include <optional>
 
 class QLabel;
-class QMessageBox;
+
 class QVBoxLayout;
 
 namespace zorvik {
 
-class CurrencyAlertEditor;
+
 class CurrencyNotificationToggle;
 class VessaButton;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/design/vessa_popover.h"
 #include "ui/shell/view_environment.h"
 
 #include <QPointer>
@@ -12,7 +13,7 @@ class QTimer;
 namespace zorvik {
 
 class VessaButton;
-class VessaPopover;
+
 
 // The one-line status of the daily rate cache above every panel of the currencies screen:
 // the ticket in use, today's check, a running refresh with its stop button, and the
