@@ -92,7 +92,7 @@ CurrenciesScreen::CurrenciesScreen(const ViewEnvironment &environment, QWidget *
 
     QVBoxLayout *rates = nullptr;
     m_ratesPanel = column(body, 16, &rates);
-    m_strip = new CurrencyFavoritesStrip(*m_preferences, environment);
+    m_strip = new CurrencyFavoritesStrip(*m_preferences, environment, m_ratesPanel);
     rates->addWidget(m_strip);
     m_converter = new CurrencyConverterCard(*m_preferences, environment);
     m_history = new CurrencyHistoryCard(environment,
