@@ -164,8 +164,8 @@ QWidget *CurrenciesScreen::buildHeading()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(new VessaSectionHeading(DashboardSection::Currencies, QStringLiteral("Kurzy ČNB a orientační přepočty")));
-    layout->addStretch(1);
+    layout->addWidget(
+        new VessaSectionHeading(DashboardSection::Currencies, QStringLiteral("Kurzy ČNB a orientační přepočty")), 1);
     m_refresh = new VessaButton(QStringLiteral("Obnovit kurzy"));
     m_refresh->setSymbol(QStringLiteral("arrow.clockwise"));
     vessaSetIdentifier(m_refresh, QStringLiteral("refresh-cnb"), QStringLiteral("Obnovit kurzy"));

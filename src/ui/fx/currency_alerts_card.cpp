@@ -174,6 +174,8 @@ void CurrencyAlertsCard::edit(const CurrencyAlertRule &rule)
         return;
     auto *editor = new CurrencyAlertEditor(rule, m_codes, m_environment, this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
+    // Closed by any means, the draft is gone.
+    connect(editor, &QDialog::finished, this, [this] { m_editor = nullptr; });
     m_editor = editor;
     editor->open();
 }
@@ -189,11 +191,12 @@ void CurrencyAlertsCard::confirmRemove(const CurrencyAlertRule &rule)
     vessaSetIdentifier(dialog, QStringLiteral("currency-alert-remove-dialog"));
     QPushButton *destroy = dialog->addButton(QStringLiteral("Smazat upozornění"), QMessageBox::DestructiveRole);
     dialog->addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
-    connect(destroy, &QPushButton::clicked, this, [this] {
-        if (m_removing)
-            m_environment.currencyAlerts->remove(m_removing->id);
+    // The dialog closes (and clears `removing`) before the button's own handlers run.
+    connect(destroy, &QPushButton::clicked, this, [this, id = rule.id] { m_environment.currencyAlerts->remove(id); });
+    connect(dialog, &QDialog::finished, this, [this] {
+        m_removing.reset();
+        m_removeDialog = nullptr;
     });
-    connect(dialog, &QDialog::finished, this, [this] { m_removing.reset(); });
     m_removeDialog = dialog;
     dialog->open();
 }
@@ -210,6 +213,7 @@ void CurrencyAlertsCard::confirmReset()
     QPushButton *reset = dialog->addButton(QStringLiteral("Obnovit"), QMessageBox::DestructiveRole);
     dialog->addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
     connect(reset, &QPushButton::clicked, this, [this] { m_environment.currencyAlerts->reset(); });
+    connect(dialog, &QDialog::finished, this, [this] { m_resetDialog = nullptr; });
     m_resetDialog = dialog;
     dialog->open();
 }
