@@ -8,7 +8,6 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QPainter>
 
 namespace zorvik {
 
@@ -56,11 +55,7 @@ QSize VessaPeriodPicker::sizeHint() const
 
 void VessaPeriodPicker::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(VessaTheme::inset());
-    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    VessaSegmentedControl::paintTrack(this);
 }
 
 } // namespace zorvik

@@ -87,13 +87,18 @@ void VessaSegmentedControl::setCurrentIndex(int index)
     Q_EMIT currentIndexChanged(index);
 }
 
-void VessaSegmentedControl::paintEvent(QPaintEvent *)
+void VessaSegmentedControl::paintTrack(QWidget *control)
 {
-    QPainter painter(this);
+    QPainter painter(control);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(VessaTheme::inset());
-    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.drawRoundedRect(QRectF(control->rect()), cornerRadius, cornerRadius);
+}
+
+void VessaSegmentedControl::paintEvent(QPaintEvent *)
+{
+    paintTrack(this);
 }
 
 } // namespace zorvik

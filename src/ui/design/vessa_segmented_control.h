@@ -41,6 +41,9 @@ public:
     void setCurrentIndex(int index);
     QAbstractButton *segment(int index) const;
 
+    // The inset track behind the segments.
+    static void paintTrack(QWidget *control);
+
 Q_SIGNALS:
     void currentIndexChanged(int index);
 

@@ -217,19 +217,11 @@ void CurrencyConverterCard::setAmount(const QString &amount)
 
 void CurrencyConverterCard::fillPicker(QComboBox *picker, const QString &current)
 {
-    const QSignalBlocker blocker(picker);
     QStringList items = m_codes;
     // A stored code the list lacks still shows as chosen.
     if (!current.isEmpty() && !items.contains(current))
         items.append(current);
-    QStringList shown;
-    for (int i = 0; i < picker->count(); ++i)
-        shown.append(picker->itemText(i));
-    if (shown != items) {
-        picker->clear();
-        picker->addItems(items);
-    }
-    picker->setCurrentIndex(int(items.indexOf(current)));
+    fxSetMenuItems(picker, items, current);
 }
 
 void CurrencyConverterCard::refresh()

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,7 +21,7 @@ namespace zorvik {
 CurrencyFreshnessCard::CurrencyFreshnessCard(const ViewEnvironment &environment, QWidget *parent)
     : QWidget(parent)
     , m_environment(environment)
-    , m_progress(new QProgressBar(this))
+    , m_progress(fxProgressIndicator(this))
     , m_rateDate(fxLabel(QString(), 14, VessaTheme::Token::Text, QFont::Medium, this))
     , m_status(fxLabel(QString(), 12, VessaTheme::Token::SecondaryText, QFont::Normal, this))
     , m_stop(new VessaButton(QStringLiteral("Zastavit"), VessaButton::Kind::Secondary, this))
@@ -31,9 +30,6 @@ CurrencyFreshnessCard::CurrencyFreshnessCard(const ViewEnvironment &environment,
 {
     vessaSetIdentifier(this, QStringLiteral("currency-freshness"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setFixedSize(48, 6);
     vessaSetIdentifier(m_rateDate, QStringLiteral("currency-rate-date"));
     m_info->setSymbol(QStringLiteral("info"));
     m_info->setToolTip(QStringLiteral("Podrobnosti obnovování"));

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 class QLabel;
-class QProgressBar;
 class QTimer;
 
 namespace zorvik {
@@ -28,7 +27,7 @@ public:
 
     QLabel *rateDateLabel() const { return m_rateDate; }
     QLabel *statusLabel() const { return m_status; }
-    QProgressBar *progress() const { return m_progress; }
+    QWidget *progress() const { return m_progress; }
     VessaButton *stopButton() const { return m_stop; }
     VessaButton *infoButton() const { return m_info; }
     // While open.
@@ -48,7 +47,7 @@ private:
     void fillDetails(VessaPopover *popover) const;
 
     ViewEnvironment m_environment;
-    QProgressBar *m_progress;
+    QWidget *m_progress;
     QLabel *m_rateDate;
     QLabel *m_status;
     VessaButton *m_stop;

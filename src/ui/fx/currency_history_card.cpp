@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -82,13 +81,9 @@ CurrencyHistoryCard::CurrencyHistoryCard(const ViewEnvironment &environment, Use
     header->addStretch(1);
     header->addWidget(m_periodPicker, 1);
 
-    auto *progress = new QProgressBar;
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedSize(48, 6);
     auto *loadingRow = new QHBoxLayout(m_loading);
     loadingRow->setContentsMargins(0, 0, 0, 0);
-    loadingRow->addWidget(progress);
+    loadingRow->addWidget(fxProgressIndicator());
     loadingRow->addWidget(fxLabel(QStringLiteral("Načítám historii ČNB…"), 12, VessaTheme::Token::SecondaryText), 1);
 
     vessaSetIdentifier(m_selectedLabel, QStringLiteral("currency-history-selected"));
@@ -229,17 +224,7 @@ void CurrencyHistoryCard::refresh()
     const CNBHistoryModel &history = *m_environment.cnbHistory;
     const Instant now = m_environment.clock->now();
     const QStringList codes = CurrencyHistoryView::historyCodes(m_codes, history.years());
-    {
-        const QSignalBlocker blocker(m_codePicker);
-        QStringList shown;
-        for (int i = 0; i < m_codePicker->count(); ++i)
-            shown.append(m_codePicker->itemText(i));
-        if (shown != codes) {
-            m_codePicker->clear();
-            m_codePicker->addItems(codes);
-        }
-        m_codePicker->setCurrentIndex(int(codes.indexOf(m_code)));
-    }
+    fxSetMenuItems(m_codePicker, codes, m_code);
     m_series = CurrencyHistorySeries::make(history.years().values(), m_code, m_period, now);
     m_displayed = CurrencyHistoryView::displayedIndex(m_series.points, m_selected);
 

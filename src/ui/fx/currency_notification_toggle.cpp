@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -26,14 +25,10 @@ CurrencyNotificationToggle::CurrencyNotificationToggle(const ViewEnvironment &en
     vessaSetIdentifier(m_switch, QStringLiteral("currency-alert-notifications"),
                        QStringLiteral("Zobrazovat také systémová oznámení"));
     VessaTextPreferences::bindFont(m_switch, 14);
-    auto *progress = new QProgressBar;
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedSize(48, 6);
     auto *progressLayout = new QHBoxLayout(m_progressRow);
     progressLayout->setContentsMargins(0, 0, 0, 0);
     progressLayout->setSpacing(8);
-    progressLayout->addWidget(progress);
+    progressLayout->addWidget(fxProgressIndicator());
     progressLayout->addWidget(fxLabel(QStringLiteral("Ověřuji povolení oznámení…"), 12, VessaTheme::Token::SecondaryText));
     progressLayout->addStretch(1);
 

@@ -2,7 +2,10 @@
 
 #include "ui/design/vessa_text_preferences.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
+#include <QSignalBlocker>
 
 namespace zorvik {
 
@@ -14,6 +17,28 @@ QLabel *fxLabel(const QString &text, qreal baseSize, VessaTheme::Token color, QF
     VessaTextPreferences::bindFont(label, baseSize, weight);
     VessaTheme::bindForeground(label, color);
     return label;
+}
+
+QWidget *fxProgressIndicator(QWidget *parent)
+{
+    auto *progress = new QProgressBar(parent);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedSize(48, 6);
+    return progress;
+}
+
+void fxSetMenuItems(QComboBox *menu, const QStringList &items, const QString &current)
+{
+    const QSignalBlocker blocker(menu);
+    QStringList shown;
+    for (int i = 0; i < menu->count(); ++i)
+        shown.append(menu->itemText(i));
+    if (shown != items) {
+        menu->clear();
+        menu->addItems(items);
+    }
+    menu->setCurrentIndex(int(items.indexOf(current)));
 }
 
 } // namespace zorvik

@@ -4,8 +4,11 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
+class QComboBox;
 class QLabel;
+
 class QWidget;
 
 namespace zorvik {
@@ -14,5 +17,12 @@ namespace zorvik {
 // in one theme colour.
 QLabel *fxLabel(const QString &text, qreal baseSize, VessaTheme::Token color = VessaTheme::Token::Text,
                 QFont::Weight weight = QFont::Normal, QWidget *parent = nullptr);
+
+// A small indeterminate progress indicator.
+QWidget *fxProgressIndicator(QWidget *parent = nullptr);
+
+// Gives a menu these items (kept when unchanged, so an open menu stays put) and chooses
+// `current`, without signalling the choice.
+void fxSetMenuItems(QComboBox *menu, const QStringList &items, const QString &current);
 
 } // namespace zorvik
