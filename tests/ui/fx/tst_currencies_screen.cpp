@@ -2,7 +2,9 @@
 #include "core/fx/currency_alert_views.h"
 #include "core/fx/currency_history_series.h"
 #include "core/fx/currency_history_view.h"
+#include "core/fx/currency_freshness.h"
 #include "core/fx/currency_preferences.h"
+#include "core/movements/workspace_search_state.h"
 #include "support/app/test_app_container.h"
 #include "support/screenshot.h"
 #include "ui/design/desktop_appearance.h"
@@ -10,7 +12,9 @@
 #include "ui/design/vessa_appearance_root.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_search_input.h"
+#include "ui/design/vessa_popover.h"
 #include "ui/design/vessa_segmented_control.h"
+#include "ui/design/workspace_search_field.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/fx/currencies_screen.h"
 #include "ui/fx/currency_converter_card.h"
@@ -115,6 +119,61 @@ private Q_SLOTS:
             timeline->start(1);
         QTRY_VERIFY(refresh->isEnabled());
         QCOMPARE(refresh->toolTip(), QStringLiteral("Zkontrolovat dnešní lístek ČNB"));
+    }
+
+    // While a refresh runs the card offers to stop it; the details list the schedule.
+    void freshnessCardStopsAndExplains()
+    {
+        FxModels models;
+        models.daily.hold = 5;
+        CurrencyFreshnessCard card(models.environment());
+        card.show();
+        QVERIFY(card.stopButton()->isHidden());
+        QCOMPARE(card.rateDateLabel()->text(), QStringLiteral("Kurzy ČNB zatím nejsou načtené"));
+        auto done = launchTask(models.rates.refresh({models.clock.now(), models.clock.now().addingSeconds(-86400)}, true));
+        QVERIFY(models.rates.isLoading());
+        QVERIFY(!card.progress()->isHidden());
+        QCOMPARE(card.statusLabel()->text(), QStringLiteral("Kontroluji dostupné lístky…"));
+        QVERIFY(card.stopButton()->isEnabled());
+        card.stopButton()->click();
+        QVERIFY(models.rates.isStopping());
+        QVERIFY(!card.stopButton()->isEnabled());
+        QVERIFY(advanceUntil(models.clock, [&] { return *done; }));
+        QCOMPARE(models.daily.asked.size(), 1);
+        QVERIFY(card.stopButton()->isHidden());
+        QVERIFY(card.progress()->isHidden());
+        // Stopped after the first day: Sunday's answer, Friday's ticket.
+        QCOMPARE(card.rateDateLabel()->text(), QStringLiteral("ČNB · kurz z 12.06.2026"));
+
+        card.infoButton()->click();
+        QVERIFY(card.showsDetails());
+        const QStringList details = card.detailTexts();
+        QCOMPARE(details.first(), QStringLiteral("Obnovování kurzů ČNB"));
+        QVERIFY(details.contains(CurrencyFreshness::scheduleText));
+        QCOMPARE(card.details()->findChildren<QLabel *>().size(), details.size());
+        card.details()->close();
+        QTRY_VERIFY(!card.showsDetails());
+    }
+
+    // The search command brings the table into view, but only on the rates panel.
+    void searchCommandScrollsToTheTable()
+    {
+        FxModels models;
+        QVERIFY(models.checkToday());
+        CurrenciesScreen screen(models.environment());
+        screen.resize(1000, 700);
+        screen.show();
+        QScrollBar *bar = screen.scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(0);
+        WorkspaceSearchState *search = screen.ratesTable()->searchInput()->search()->state();
+        screen.setPanel(Panel::alerts);
+        search->requestFocus();
+        QCOMPARE(bar->value(), 0);
+        screen.setPanel(Panel::rates);
+        QCoreApplication::processEvents();
+        search->requestFocus();
+        QVERIFY(bar->value() > 0);
     }
 
     void codesAndWidth_data()
