@@ -8,8 +8,11 @@ SceneActivity::SceneActivity(QObject *parent)
     : QObject(parent)
     , m_active(QGuiApplication::applicationState() == Qt::ApplicationActive)
 {
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) { setActive(state == Qt::ApplicationActive); });
+    // A process without a GUI (a headless test) has no state to follow.
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) { setActive(state == Qt::ApplicationActive); });
+    }
 }
 
 void SceneActivity::setActive(bool active)

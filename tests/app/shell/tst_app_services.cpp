@@ -6,12 +6,16 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
+#include "core/fx/cnb_history_model.h"
+#include "core/fx/cnb_rate_cache.h"
+#include "core/fx/currency_alerts_model.h"
 #include "core/history/keychain_bookmark_storage.h"
 #include "core/history/vur_history_store.h"
 #include "core/notes/movement_notes_model.h"
 #include "core/transfers/transfer_exclusions.h"
 #include "support/transaction_ids.h"
 #include "support/app/test_app_container.h"
+#include "support/task_driver.h"
 
 #include <QDir>
 #include <QFile>
@@ -443,6 +447,36 @@ private Q_SLOTS:
         QFile unchanged(path);
         QVERIFY(unchanged.open(QIODevice::ReadOnly));
         QCOMPARE(unchanged.readAll(), QByteArray("{broken"));
+    }
+
+    // The exchange-rate models reach the configured ČNB host, and every stored ticket is
+    // handed to the alerts, which post through the platform's notifier.
+    void exchangeRatesFeedTheAlerts()
+    {
+        TestAppContainer app;
+        VurAppServices &services = app.start();
+        const ViewEnvironment environment = app.environment();
+        QCOMPARE(environment.cnbRates, services.cnbRates());
+        QCOMPARE(environment.cnbHistory, services.cnbHistory());
+        QCOMPARE(environment.currencyAlerts, services.currencyAlerts());
+        QVERIFY(environment.scene);
+
+        CurrencyAlertsModel *alerts = services.currencyAlerts();
+        QVERIFY(finishTask(alerts->setSystemNotifications(true), app.clock));
+        CurrencyAlertRule rule;
+        rule.id = QUuid::createUuid();
+        rule.currency = QStringLiteral("EUR");
+        rule.condition = CurrencyAlertRule::Condition::above;
+        rule.threshold = Decimal::fromInt(1);
+        QVERIFY(alerts->save(rule));
+        QVERIFY(finishTask(services.cnbRates()->refresh({app.clock.now()}, true), app.clock));
+        QVERIFY(services.cnbRates()->latest());
+        QVERIFY(app.cnb.requests().size() >= 1);
+        QCOMPARE(alerts->events().size(), 1);
+        QTRY_COMPARE(app.notifier.posted.size(), 1);
+
+        QVERIFY(finishTask(services.cnbHistory()->refresh({2026}, true), app.clock));
+        QVERIFY(services.cnbHistory()->years().contains(2026));
     }
 
     void quittingInTheMiddleOfASyncTouchesNothingFreed()
