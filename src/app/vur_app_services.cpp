@@ -163,6 +163,7 @@ void VurAppServices::buildExchangeRates()
     }
     m_alertNotifications = std::make_unique<CurrencyAlertNotifications>(*notifier);
     m_currencyAlerts = std::make_unique<CurrencyAlertsModel>(*m_platform.settings, *m_alertNotifications, clock);
+    m_currencyAlerts->setMonitorClock(*m_platform.continuousClock);
 
     m_cnbHistoryClient = std::make_unique<CNBHistoryClient>(clock, cnbUrl);
     m_cnbHistory = std::make_unique<CNBHistoryModel>(*m_cnbHistoryClient, CNBHistoryModel::defaultFile(), clock);

@@ -27,16 +27,12 @@ inline std::shared_ptr<bool> launchTask(QCoro::Task<> task)
 inline bool finishTask(QCoro::Task<> task, ManualClock &clock, double clockLimit = 10000)
 {
     using namespace std::chrono_literals;
-    // Loops already asleep before the task (a monitor waiting for its next minute) do not
-    // count: the clock moves only while the task itself sleeps, not while it waits for a
-    // network answer.
-    const int background = clock.pendingSleepCount();
     const auto done = launchTask(std::move(task));
     const QDeadlineTimer bound(60s);
     double waited = 0;
     while (!*done && !bound.hasExpired() && waited < clockLimit) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!*done && clock.pendingSleepCount() > background) {
+        if (!*done && clock.pendingSleepCount() > 0) {
             clock.advance(1);
             waited += 1;
         }

@@ -343,7 +343,8 @@ void CurrencyAlertsModel::start(CNBRateCache &rates)
             model->receive(ticket, model->m_clock.now());
     });
     // The task runs on by itself; the destructor's cancel ends its sleep.
-    runTodayRefreshLoop(QPointer(&rates), m_clock, monitorInterval, m_monitorStop.token(),
+    runTodayRefreshLoop(QPointer(&rates), m_monitorClock ? *m_monitorClock : m_clock, monitorInterval,
+                        m_monitorStop.token(),
                         [model = QPointer(this)] { return model && model->hasEnabledRule(); });
 }
 

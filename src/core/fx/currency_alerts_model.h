@@ -79,6 +79,9 @@ public:
     // Evaluates every ticket the cache stores and keeps today's ticket fresh while a rule is
     // enabled. Only the first call counts.
     void start(CNBRateCache &rates);
+    // The clock the monitor sleeps on between its minutes (one that counts system suspend);
+    // the model's own clock unless set before start().
+    void setMonitorClock(Clock &clock) { m_monitorClock = &clock; }
 
 Q_SIGNALS:
     void openPendingChanged();
@@ -104,6 +107,7 @@ private:
     SettingsStore &m_defaults;
     CurrencyAlertNotifying &m_notifications;
     Clock &m_clock;
+    Clock *m_monitorClock = nullptr;
     bool m_started = false;
     CancellationSource m_monitorStop;
     bool m_openPending = false;

@@ -105,7 +105,8 @@ private Q_SLOTS:
         QVERIFY(services.sync()->localStoreAvailable());
         QVERIFY(!services.sync()->automaticSyncEnabled());
         QVERIFY(!services.sync()->hasToken());
-        QCOMPARE(app.continuousClock.pendingSleepCount(), 0);
+        // Only the currency alerts' monitor waits: no synchronisation loop.
+        QCOMPARE(app.continuousClock.pendingSleepCount(), 1);
         QVERIFY(QFile::exists(app.dataPath(historyFile)));
     }
 
@@ -220,8 +221,9 @@ private Q_SLOTS:
         VurAppServices &services = app.start();
         QCOMPARE(services.sync()->state(), VurSyncState::failed(VurSyncService::storeOpenSentence));
         QVERIFY(services.sync()->automaticSyncEnabled());
-        QCOMPARE(app.continuousClock.pendingSleepCount(), 1);
-        // Quitting wakes the loop's sleep; nothing of it runs on afterwards.
+        // The synchronisation loop besides the currency alerts' monitor.
+        QCOMPARE(app.continuousClock.pendingSleepCount(), 2);
+        // Quitting wakes the loops' sleeps; nothing of them runs on afterwards.
         app.stop();
         QCOMPARE(app.continuousClock.pendingSleepCount(), 0);
     }

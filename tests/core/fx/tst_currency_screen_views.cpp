@@ -607,6 +607,23 @@ private Q_SLOTS:
         QCOMPARE(alerts.message(), warns ? std::optional(CurrencyAlertsModel::notAllowedMessage) : std::nullopt);
     }
 
+    // The alerts' monitor sleeps on the clock that counts system suspend, not on the wall
+    // clock its events are dated by.
+    void monitorSleepsOnItsOwnClock()
+    {
+        Rates rates(QStringLiteral("2026-06-12 09:00"));
+        ManualClock steady(rates.clock.now(), 5);
+        MemorySettingsStore store;
+        ScriptedNotifications notifications(rates.clock);
+        auto alerts = std::make_unique<CurrencyAlertsModel>(store, notifications, rates.clock);
+        alerts->setMonitorClock(steady);
+        alerts->start(rates.cache);
+        QCOMPARE(rates.clock.pendingSleepCount(), 0);
+        QCOMPARE(steady.pendingSleepCount(), 1);
+        alerts.reset();
+        QCOMPARE(steady.pendingSleepCount(), 0);
+    }
+
     // The screen's loop asks at once, then each minute only while `shouldAsk` agrees.
     void refreshLoopAsksOnlyWhileActive()
     {
