@@ -97,8 +97,13 @@ void CurrencyFreshnessCard::fillDetails(VessaPopover *popover) const
     for (int i = 0; i < texts.size(); ++i) {
         auto *label = i == 0 ? fxLabel(texts.at(i), 16, VessaTheme::Token::Text, QFont::DemiBold, popover)
                              : fxLabel(texts.at(i), 14, VessaTheme::Token::Text, QFont::Normal, popover);
+        // A top-level window does not ask its labels' height for its width; fixing the
+        // width lets each wrap exactly once.
+        label->setFixedWidth(detailsWidth - 40);
+        label->setFixedHeight(label->heightForWidth(detailsWidth - 40));
         layout->addWidget(label);
     }
+    popover->adjustSize();
 }
 
 QStringList CurrencyFreshnessCard::detailTexts() const
@@ -116,10 +121,12 @@ void CurrencyFreshnessCard::toggleDetails()
     auto *popover = new VessaPopover(this);
     popover->setAttribute(Qt::WA_DeleteOnClose);
     vessaSetIdentifier(popover, QStringLiteral("currency-refresh-details"));
-    popover->contentLayout()->setContentsMargins(8, 8, 8, 8);
+    // 20 from the surface's edge, inside the room kept for the shadow.
+    const int inset = VessaPopover::shadowMargin + 20;
+    popover->contentLayout()->setContentsMargins(inset, inset, inset, inset);
     popover->contentLayout()->setSpacing(12);
+    popover->setSurfaceWidth(detailsWidth);
     fillDetails(popover);
-    popover->setSurfaceWidth(370);
     m_details = popover;
     popover->showBelow(this);
 }

@@ -22,6 +22,7 @@ class CurrencyFreshnessCard : public QWidget {
 
 public:
     static constexpr int timelineMs = 15000;
+    static constexpr int detailsWidth = 370;
 
     explicit CurrencyFreshnessCard(const ViewEnvironment &environment, QWidget *parent = nullptr);
 

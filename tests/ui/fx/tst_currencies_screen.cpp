@@ -17,6 +17,8 @@
 #include "ui/design/workspace_search_field.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/fx/currencies_screen.h"
+#include "ui/fx/currency_alert_editor.h"
+#include "ui/fx/currency_alerts_card.h"
 #include "ui/fx/currency_converter_card.h"
 #include "ui/fx/currency_freshness_card.h"
 #include "ui/fx/currency_history_card.h"
@@ -423,9 +425,19 @@ private Q_SLOTS:
             QVERIFY(advanceUntil(app.clock, [&] { return !services.cnbHistory()->isLoading(); }));
             QCoreApplication::processEvents();
             test::saveScreenshot(&screen, QStringLiteral("currencies-rates-") + shot.name);
+            screen.freshnessCard()->infoButton()->click();
+            test::saveScreenshot(screen.freshnessCard()->details(), QStringLiteral("currencies-details-") + shot.name);
+            screen.freshnessCard()->details()->close();
             screen.setPanel(Panel::alerts);
             QCoreApplication::processEvents();
             test::saveScreenshot(&screen, QStringLiteral("currencies-alerts-") + shot.name);
+            // The masked panel offers no button to open the editor with.
+            if (!shot.privacy) {
+                screen.alertsCard()->addButton()->click();
+                QVERIFY(screen.alertsCard()->editor());
+                test::saveScreenshot(screen.alertsCard()->editor(), QStringLiteral("currencies-editor-") + shot.name);
+                screen.alertsCard()->editor()->reject();
+            }
         }
         VessaAppearancePreferences::shared().attachStore(nullptr);
     }
