@@ -5,6 +5,7 @@
 namespace zorvik {
 
 class Clock;
+class Notifier;
 class SecretStore;
 class SettingsStore;
 class VurRequestGate;
@@ -18,6 +19,10 @@ struct VurAppPlatform {
     // Paces the automatic synchronisation; counts time spent in system suspend.
     Clock *continuousClock = nullptr;
     QUrl bankUrl;
+    // The ČNB web host; the configured one when empty.
+    QUrl cnbUrl;
+    // The desktop's notification server when null.
+    Notifier *notifier = nullptr;
     // The process-wide gate when null. A test with its own clock gives a gate on it.
     VurRequestGate *gate = nullptr;
 };

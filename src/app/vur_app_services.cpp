@@ -6,6 +6,13 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/bank/vur_api_client.h"
+#include "core/fx/cnb_history_client.h"
+#include "core/fx/cnb_history_model.h"
+#include "core/fx/cnb_rate_cache.h"
+#include "core/fx/cnb_rate_client.h"
+#include "core/fx/cnb_transport.h"
+#include "core/fx/currency_alert_notifications.h"
+#include "core/fx/currency_alerts_model.h"
 #include "core/bank/vur_request_gate.h"
 #include "core/history/vur_history_store.h"
 #include "core/transfers/transfer_exclusion_store.h"
@@ -14,8 +21,10 @@
 #include "core/workspace/account_workspace.h"
 #include "platform/app_folders.h"
 #include "platform/clock.h"
+#include "platform/freedesktop_notifier.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/shell/scene_activity.h"
 
 namespace zorvik {
 
@@ -45,7 +54,9 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     buildSync();
     buildNotes();
     buildWorkspace();
+    buildExchangeRates();
     installHooks();
+    m_scene = std::make_unique<SceneActivity>();
 }
 
 VurAppServices::~VurAppServices()
@@ -147,6 +158,27 @@ void VurAppServices::buildWorkspace()
     m_workspace->activate(active ? std::optional<QUuid>(active->id) : std::nullopt);
 }
 
+void VurAppServices::buildExchangeRates()
+{
+    Clock &clock = *m_platform.clock;
+    const QUrl cnbUrl = m_platform.cnbUrl.isEmpty() ? CNBTransport::configuredBaseUrl() : m_platform.cnbUrl;
+    m_cnbClient = std::make_unique<CNBRateClient>(clock, cnbUrl);
+    m_cnbRates = std::make_unique<CNBRateCache>(*m_cnbClient, CNBRateCache::defaultFile(), clock);
+
+    Notifier *notifier = m_platform.notifier;
+    if (!notifier) {
+        m_ownNotifier = std::make_unique<FreedesktopNotifier>();
+        notifier = m_ownNotifier.get();
+    }
+    m_alertNotifications = std::make_unique<CurrencyAlertNotifications>(*notifier);
+    m_currencyAlerts = std::make_unique<CurrencyAlertsModel>(*m_platform.settings, *m_alertNotifications, clock);
+    m_currencyAlerts->setMonitorClock(*m_platform.continuousClock);
+
+    m_cnbHistoryClient = std::make_unique<CNBHistoryClient>(clock, cnbUrl);
+    m_cnbHistory = std::make_unique<CNBHistoryModel>(*m_cnbHistoryClient, CNBHistoryModel::defaultFile(), clock);
+    m_currencyAlerts->start(*m_cnbRates);
+}
+
 void VurAppServices::installHooks()
 {
     // After the service is built, so that the start-up activation runs none of them.
@@ -166,11 +198,15 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation,
     environment.transferExclusions = m_transferExclusions.get();
     environment.notes = m_notes.get();
     environment.workspace = m_workspace.get();
+    environment.cnbRates = m_cnbRates.get();
+    environment.cnbHistory = m_cnbHistory.get();
+    environment.currencyAlerts = m_currencyAlerts.get();
     environment.privacy = &PrivacyPreferences::shared();
     environment.textSize = &VessaTextPreferences::shared();
     environment.settings = m_platform.settings;
     environment.undoManager = &undoManager;
     environment.clock = m_platform.clock;
+    environment.scene = m_scene.get();
     return environment;
 }
 

@@ -11,8 +11,16 @@
 namespace zorvik {
 
 class AccountWorkspace;
+class CNBHistoryClient;
+class CNBHistoryModel;
+class CNBRateCache;
+class CNBRateClient;
+class CurrencyAlertNotifications;
+class CurrencyAlertsModel;
 class DashboardNavigation;
 class MovementNotesModel;
+class Notifier;
+class SceneActivity;
 class TokenSettingsModel;
 class TransferExclusions;
 class UndoManager;
@@ -39,6 +47,9 @@ public:
     TransferExclusions *transferExclusions() const { return m_transferExclusions.get(); }
     MovementNotesModel *notes() const { return m_notes.get(); }
     AccountWorkspace *workspace() const { return m_workspace.get(); }
+    CNBRateCache *cnbRates() const { return m_cnbRates.get(); }
+    CurrencyAlertsModel *currencyAlerts() const { return m_currencyAlerts.get(); }
+    CNBHistoryModel *cnbHistory() const { return m_cnbHistory.get(); }
 
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
@@ -56,6 +67,7 @@ private:
     void buildSync();
     void buildNotes();
     void buildWorkspace();
+    void buildExchangeRates();
     void installHooks();
 
     // The registry over its default file, migrated from the one-account era. Throws
@@ -87,6 +99,16 @@ private:
     std::unique_ptr<VurSyncService> m_sync;
     std::unique_ptr<MovementNotesModel> m_notes;
     std::unique_ptr<AccountWorkspace> m_workspace;
+    // The alerts model's monitor refreshes the cache, so it goes before it; both clients
+    // outlive the models that call them.
+    std::unique_ptr<CNBRateClient> m_cnbClient;
+    std::unique_ptr<CNBHistoryClient> m_cnbHistoryClient;
+    std::unique_ptr<CNBRateCache> m_cnbRates;
+    std::unique_ptr<Notifier> m_ownNotifier;
+    std::unique_ptr<CurrencyAlertNotifications> m_alertNotifications;
+    std::unique_ptr<CurrencyAlertsModel> m_currencyAlerts;
+    std::unique_ptr<CNBHistoryModel> m_cnbHistory;
+    std::unique_ptr<SceneActivity> m_scene;
 };
 
 } // namespace zorvik

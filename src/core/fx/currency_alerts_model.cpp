@@ -2,6 +2,7 @@
 
 #include "core/fx/cnb_dates.h"
 #include "core/fx/cnb_rate_cache.h"
+#include "core/fx/cnb_today_refresh_loop.h"
 #include "core/fx/currency_alert_notifying.h"
 #include "core/fx/currency_conversion.h"
 #include "foundation/assign_if_changed.h"
@@ -80,21 +81,6 @@ std::optional<Document> readDocument(const QString &text)
 QString dayKey(Instant t)
 {
     return ReminderDates::text(t, QStringLiteral("yyyy-MM-dd"));
-}
-
-// Asks the cache for today's ticket every minute while a rule is enabled; the cache's
-// schedule decides whether anything is fetched.
-QCoro::Task<void> runMonitor(QPointer<CurrencyAlertsModel> model, QPointer<CNBRateCache> cache, Clock &clock,
-                             CancellationToken stop, std::function<bool()> anyEnabled)
-{
-    while (!stop.isCancelled()) {
-        if (model && cache && anyEnabled()) {
-            const QList<Instant> today{clock.now()};
-            co_await cache->refresh(today, false);
-        }
-        if (!co_await clock.sleep(CurrencyAlertsModel::monitorInterval, stop))
-            co_return;
-    }
 }
 
 } // namespace
@@ -337,6 +323,16 @@ QCoro::Task<void> CurrencyAlertsModel::setSystemNotifications(bool enabled)
     setChangingPermission(false);
 }
 
+QCoro::Task<void> CurrencyAlertsModel::checkPermission()
+{
+    if (!m_systemNotifications)
+        co_return;
+    QPointer<CurrencyAlertsModel> self(this);
+    const CurrencyNotificationPermission permission = co_await m_notifications.permission();
+    if (self && permission != CurrencyNotificationPermission::allowed)
+        setMessage(notAllowedMessage);
+}
+
 void CurrencyAlertsModel::start(CNBRateCache &rates)
 {
     if (m_started)
@@ -347,8 +343,9 @@ void CurrencyAlertsModel::start(CNBRateCache &rates)
             model->receive(ticket, model->m_clock.now());
     });
     // The task runs on by itself; the destructor's cancel ends its sleep.
-    runMonitor(QPointer(this), QPointer(&rates), m_clock, m_monitorStop.token(),
-               [model = QPointer(this)] { return model && model->hasEnabledRule(); });
+    runTodayRefreshLoop(QPointer(&rates), m_monitorClock ? *m_monitorClock : m_clock, monitorInterval,
+                        m_monitorStop.token(),
+                        [model = QPointer(this)] { return model && model->hasEnabledRule(); });
 }
 
 bool CurrencyAlertsModel::hasEnabledRule() const

@@ -45,6 +45,8 @@ public:
         "Záznamy upozornění uvidíš i tady.");
     static inline const QString requestFailedMessage =
         QStringLiteral("Systémová oznámení se nepodařilo zapnout. Upozornění zůstávají dostupná v aplikaci.");
+    static inline const QString notAllowedMessage =
+        QStringLiteral("Systémová oznámení nejsou povolená. Upozornění najdeš v tomto seznamu.");
 
     // Loads the document; an unreadable one leaves the model unavailable until reset().
     CurrencyAlertsModel(SettingsStore &defaults, CurrencyAlertNotifying &notifications, Clock &clock,
@@ -71,9 +73,15 @@ public:
     void remove(const QUuid &id);
     void reset();
     QCoro::Task<void> setSystemNotifications(bool enabled);
+    // With system notifications on, asks the notifier and warns unless they are allowed;
+    // with them off asks nothing.
+    QCoro::Task<void> checkPermission();
     // Evaluates every ticket the cache stores and keeps today's ticket fresh while a rule is
     // enabled. Only the first call counts.
     void start(CNBRateCache &rates);
+    // The clock the monitor sleeps on between its minutes (one that counts system suspend);
+    // the model's own clock unless set before start().
+    void setMonitorClock(Clock &clock) { m_monitorClock = &clock; }
 
 Q_SIGNALS:
     void openPendingChanged();
@@ -99,6 +107,7 @@ private:
     SettingsStore &m_defaults;
     CurrencyAlertNotifying &m_notifications;
     Clock &m_clock;
+    Clock *m_monitorClock = nullptr;
     bool m_started = false;
     CancellationSource m_monitorStop;
     bool m_openPending = false;

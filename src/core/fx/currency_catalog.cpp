@@ -3,6 +3,7 @@
 #include "core/fx/cnb_text_format.h"
 #include "foundation/money_format.h"
 
+#include <unicode/ucurr.h>
 #include <algorithm>
 
 namespace zorvik {
@@ -36,6 +37,19 @@ QStringList CurrencyCatalog::codes(const std::optional<CNBDailyRates> &packet, c
 QString CurrencyCatalog::rateText(const Decimal &rate)
 {
     return formatDecimalNumber(rate, 2, 8, RoundingMode::HalfEven);
+}
+
+QString CurrencyCatalog::amountText(const Decimal &amount, const QString &code)
+{
+    int digits = 2;
+    if (code.size() == 3) {
+        const UChar isoCode[4] = {code.at(0).unicode(), code.at(1).unicode(), code.at(2).unicode(), 0};
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t own = ucurr_getDefaultFractionDigits(isoCode, &status);
+        if (U_SUCCESS(status))
+            digits = int(own);
+    }
+    return formatMoney(amount, code, digits, digits);
 }
 
 } // namespace zorvik

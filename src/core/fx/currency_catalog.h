@@ -19,6 +19,9 @@ public:
     static QStringList codes(const std::optional<CNBDailyRates> &packet, const QStringList &additional = {});
     // cs_CZ, 2 to 8 fraction digits, half to even.
     static QString rateText(const Decimal &rate);
+    // An amount in the currency's cs_CZ format with its own number of decimals (JPY 0,
+    // CZK 2; 2 for a code ICU does not know).
+    static QString amountText(const Decimal &amount, const QString &code);
 };
 
 } // namespace zorvik

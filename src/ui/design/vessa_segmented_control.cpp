@@ -1,5 +1,6 @@
 #include "ui/design/vessa_segmented_control.h"
 
+#include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_segment_button.h"
 #include "ui/design/vessa_theme.h"
 
@@ -25,6 +26,16 @@ VessaSegmentedControl::VessaSegmentedControl(const QStringList &titles, QWidget 
     }
     connect(m_group, &QButtonGroup::idClicked, this, &VessaSegmentedControl::setCurrentIndex);
     connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, this, [this] { update(); });
+}
+
+VessaSegmentedControl::VessaSegmentedControl(const QStringList &titles, const QStringList &keys,
+                                             const QString &identifier, const QString &label, QWidget *parent)
+    : VessaSegmentedControl(titles, parent)
+{
+    vessaSetIdentifier(this, identifier, label);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    for (int i = 0; i < titles.size(); ++i)
+        segment(i)->setObjectName(identifier + u'-' + keys.value(i));
 }
 
 QAbstractButton *VessaSegmentedControl::segment(int index) const

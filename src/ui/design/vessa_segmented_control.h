@@ -19,6 +19,10 @@ public:
     static constexpr qreal inset = 2;
 
     explicit VessaSegmentedControl(const QStringList &titles, QWidget *parent = nullptr);
+    // Named for accessibility; segment i gets the object name `identifier` + "-" + `keys`[i].
+    // Takes its natural width instead of stretching.
+    VessaSegmentedControl(const QStringList &titles, const QStringList &keys, const QString &identifier,
+                          const QString &label, QWidget *parent = nullptr);
 
     int currentIndex() const { return m_index; }
     // Only a real change is announced.

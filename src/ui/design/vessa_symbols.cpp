@@ -81,6 +81,8 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("arrowtriangle.up.fill"), QStringLiteral("triangle-filled")},
         {QStringLiteral("arrowtriangle.down.fill"), QStringLiteral("triangle-inverted-filled")},
         {QStringLiteral("archivebox"), QStringLiteral("archive")},
+        {QStringLiteral("star"), QStringLiteral("star")},
+        {QStringLiteral("star.fill"), QStringLiteral("star-filled")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);

@@ -2,6 +2,7 @@
 
 #include "ui/categories/categories_screen.h"
 #include "ui/integrations/settings_screen.h"
+#include "ui/fx/currencies_screen.h"
 #include "ui/shell/section_placeholder.h"
 
 namespace zorvik {
@@ -18,6 +19,9 @@ ScreenFactory::ScreenFactory()
     });
     setEntry(DashboardSection::Settings, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
         return new SettingsScreen(environment, parent);
+    });
+    setEntry(DashboardSection::Currencies, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
+        return new CurrenciesScreen(environment, parent);
     });
 }
 

@@ -3,10 +3,14 @@
 namespace zorvik {
 
 class AccountWorkspace;
+class CNBHistoryModel;
+class CNBRateCache;
 class Clock;
+class CurrencyAlertsModel;
 class DashboardNavigation;
 class MovementNotesModel;
 class PrivacyPreferences;
+class SceneActivity;
 class SettingsStore;
 class TokenSettingsModel;
 class TransferExclusions;
@@ -26,13 +30,18 @@ struct ViewEnvironment {
     TransferExclusions *transferExclusions = nullptr;
     MovementNotesModel *notes = nullptr;
     AccountWorkspace *workspace = nullptr;
+    CNBRateCache *cnbRates = nullptr;
+    CNBHistoryModel *cnbHistory = nullptr;
+    CurrencyAlertsModel *currencyAlerts = nullptr;
     PrivacyPreferences *privacy = nullptr;
     VessaTextPreferences *textSize = nullptr;
     SettingsStore *settings = nullptr;
     // The window's own.
     UndoManager *undoManager = nullptr;
-    // The time views show and compute with.
-    const Clock *clock = nullptr;
+    // The time views show and compute with, and sleep on between refreshes.
+    Clock *clock = nullptr;
+    // Whether the window is in front.
+    SceneActivity *scene = nullptr;
     // The window's toolbar carries the synchronisation controls, so embedded banners
     // and empty states show none of their own.
     bool usesGlobalSync = false;

@@ -6,6 +6,9 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
+#include "core/fx/cnb_history_model.h"
+#include "core/fx/cnb_rate_cache.h"
+#include "core/fx/currency_alerts_model.h"
 #include "core/history/keychain_bookmark_storage.h"
 #include "core/history/vur_history_store.h"
 #include "core/notes/movement_notes_model.h"
@@ -15,6 +18,7 @@
 #include "support/transaction_ids.h"
 #include "support/app/broken_stores.h"
 #include "support/app/test_app_container.h"
+#include "support/task_driver.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +84,8 @@ private Q_SLOTS:
         QVERIFY(services.sync()->localStoreAvailable());
         QVERIFY(!services.sync()->automaticSyncEnabled());
         QVERIFY(!services.sync()->hasToken());
-        QCOMPARE(app.continuousClock.pendingSleepCount(), 0);
+        // Only the currency alerts' monitor waits: no synchronisation loop.
+        QCOMPARE(app.continuousClock.pendingSleepCount(), 1);
         QVERIFY(QFile::exists(app.dataPath(historyFile)));
     }
 
@@ -195,8 +200,9 @@ private Q_SLOTS:
         VurAppServices &services = app.start();
         QCOMPARE(services.sync()->state(), VurSyncState::failed(VurSyncService::storeOpenSentence));
         QVERIFY(services.sync()->automaticSyncEnabled());
-        QCOMPARE(app.continuousClock.pendingSleepCount(), 1);
-        // Quitting wakes the loop's sleep; nothing of it runs on afterwards.
+        // The synchronisation loop besides the currency alerts' monitor.
+        QCOMPARE(app.continuousClock.pendingSleepCount(), 2);
+        // Quitting wakes the loops' sleeps; nothing of them runs on afterwards.
         app.stop();
         QCOMPARE(app.continuousClock.pendingSleepCount(), 0);
     }
@@ -429,6 +435,36 @@ private Q_SLOTS:
         QFile unchanged(path);
         QVERIFY(unchanged.open(QIODevice::ReadOnly));
         QCOMPARE(unchanged.readAll(), QByteArray("{broken"));
+    }
+
+    // The exchange-rate models reach the configured ČNB host, and every stored ticket is
+    // handed to the alerts, which post through the platform's notifier.
+    void exchangeRatesFeedTheAlerts()
+    {
+        TestAppContainer app;
+        VurAppServices &services = app.start();
+        const ViewEnvironment environment = app.environment();
+        QCOMPARE(environment.cnbRates, services.cnbRates());
+        QCOMPARE(environment.cnbHistory, services.cnbHistory());
+        QCOMPARE(environment.currencyAlerts, services.currencyAlerts());
+        QVERIFY(environment.scene);
+
+        CurrencyAlertsModel *alerts = services.currencyAlerts();
+        QVERIFY(finishTask(alerts->setSystemNotifications(true), app.clock));
+        CurrencyAlertRule rule;
+        rule.id = QUuid::createUuid();
+        rule.currency = QStringLiteral("EUR");
+        rule.condition = CurrencyAlertRule::Condition::above;
+        rule.threshold = Decimal::fromInt(1);
+        QVERIFY(alerts->save(rule));
+        QVERIFY(finishTask(services.cnbRates()->refresh({app.clock.now()}, true), app.clock));
+        QVERIFY(services.cnbRates()->latest());
+        QVERIFY(app.cnb.requests().size() >= 1);
+        QCOMPARE(alerts->events().size(), 1);
+        QTRY_COMPARE(app.notifier.posted.size(), 1);
+
+        QVERIFY(finishTask(services.cnbHistory()->refresh({2026}, true), app.clock));
+        QVERIFY(services.cnbHistory()->years().contains(2026));
     }
 
     void quittingInTheMiddleOfASyncTouchesNothingFreed()

@@ -9,6 +9,7 @@
 #include "platform/memory_notifier.h"
 #include "platform/memory_settings_store.h"
 #include "support/caught.h"
+#include "support/fake_cnb_sources.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -60,50 +61,6 @@ QString documentText(const QList<CurrencyAlertRule> &rules, const QList<Currency
     return QStringLiteral("{\"rules\":[%1],\"events\":[%2],\"systemNotifications\":true}")
         .arg(r.join(QLatin1Char(',')), e.join(QLatin1Char(',')));
 }
-
-// A notifier whose answers the test sets, optionally held until the clock moves.
-class ScriptedNotifications final : public CurrencyAlertNotifying {
-public:
-    explicit ScriptedNotifications(ManualClock &clock) : m_clock(clock) {}
-    Permission answer = Permission::allowed;
-    bool grant = true;
-    bool requestFails = false;
-    bool postFails = false;
-    double hold = 0; // clock seconds each answer takes
-    int permissionCalls = 0;
-    int requestCalls = 0;
-    QList<CurrencyAlertEvent> posted;
-
-    QCoro::Task<Permission> permission() override
-    {
-        ++permissionCalls;
-        co_await wait();
-        co_return answer;
-    }
-    QCoro::Task<bool> requestPermission() override
-    {
-        ++requestCalls;
-        co_await wait();
-        if (requestFails)
-            throw CNBError::unavailable();
-        co_return grant;
-    }
-    QCoro::Task<void> post(CurrencyAlertEvent e) override
-    {
-        co_await wait();
-        if (postFails)
-            throw NotifierError("refused");
-        posted.append(e);
-    }
-
-private:
-    QCoro::Task<void> wait()
-    {
-        if (hold > 0)
-            co_await m_clock.sleep(hold);
-    }
-    ManualClock &m_clock;
-};
 
 struct Harness {
     ManualClock clock{afternoon(QStringLiteral("2026-03-09"))};

@@ -26,6 +26,8 @@ TestAppContainer::TestAppContainer() : clock(startTime(), 1000), continuousClock
     bank.listen();
     const PragueDateFields today = PragueCalendar::fields(clock.now());
     bank.setToday(QDate(today.year, today.month, today.day));
+    cnb.listen();
+    cnb.setToday(QDate(today.year, today.month, today.day));
 }
 
 TestAppContainer::~TestAppContainer()
@@ -44,6 +46,8 @@ VurAppServices &TestAppContainer::start()
         platform.continuousClock = &continuousClock;
         platform.bankUrl = bank.baseUrl();
         platform.gate = &gate;
+        platform.cnbUrl = cnb.baseUrl();
+        platform.notifier = &notifier;
         m_services = std::make_unique<VurAppServices>(platform);
     }
     return *m_services;

@@ -5,8 +5,10 @@
 #include "core/shell/dashboard_navigation.h"
 #include "core/shell/undo_manager.h"
 #include "platform/clock.h"
+#include "platform/memory_notifier.h"
 #include "platform/memory_secret_store.h"
 #include "platform/memory_settings_store.h"
+#include "support/fake_cnb.h"
 #include "support/fake_vur_bank.h"
 #include "support/temp_folder.h"
 #include "ui/shell/view_environment.h"
@@ -17,9 +19,9 @@
 namespace zorvik {
 
 // The application's own container over throw-away state: a temporary data folder,
-// settings and keychain in memory, a manual clock (the bank's gate runs on it too) and
-// the fake bank on loopback. Tests may prepare files and values before start(), and
-// stop() and start() again to see a relaunch. One instance at a time: it points the
+// settings, keychain and notifications in memory, a manual clock (the bank's gate runs on
+// it too), and the fake bank and the fake ČNB on loopback. Tests may prepare files and
+// values before start(), and stop() and start() again to see a relaunch. One instance at a time: it points the
 // data folder of the whole process at its temporary folder.
 class TestAppContainer {
 public:
@@ -52,6 +54,8 @@ public:
     ManualClock continuousClock;
     VurRequestGate gate{clock};
     FakeVurBank bank;
+    FakeCnb cnb;
+    MemoryNotifier notifier;
     DashboardNavigation navigation{&clock};
     UndoManager undoManager;
 

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "foundation/cancellation_token.h"
+#include "foundation/instant.h"
+#include "ui/shell/view_environment.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class QBoxLayout;
+class QLabel;
+class QScrollArea;
+class QTimer;
+
+namespace zorvik {
+
+class CurrencyAlertsCard;
+class CurrencyConverterCard;
+class CurrencyFavoritesStrip;
+class CurrencyFreshnessCard;
+class CurrencyHistoryCard;
+class CurrencyPreferences;
+class CurrencyRatesTable;
+class VessaButton;
+class VessaSegmentedControl;
+
+// The currencies section: ČNB rates, favourites, the converter, the rate history and the
+// alerts, in three panels under one heading and freshness line. Asks for today's ticket
+// when first shown and every minute while the window is in front.
+class CurrenciesScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Panel { rates, spending, alerts };
+
+    static constexpr double refreshInterval = 60;
+    static constexpr int converterMaximumWidth = 370;
+
+    explicit CurrenciesScreen(const ViewEnvironment &environment, QWidget *parent = nullptr);
+    ~CurrenciesScreen() override;
+
+    Panel panel() const { return m_panel; }
+    void setPanel(Panel panel);
+    // The codes the cards offer (never CZK).
+    QStringList codes() const { return m_codes; }
+    bool isWide() const { return m_wide; }
+    CurrencyPreferences &preferences() const { return *m_preferences; }
+
+    VessaButton *refreshButton() const { return m_refresh; }
+    VessaSegmentedControl *panelPicker() const { return m_panelPicker; }
+    CurrencyFreshnessCard *freshnessCard() const { return m_freshness; }
+    CurrencyFavoritesStrip *favoritesStrip() const { return m_strip; }
+    CurrencyConverterCard *converter() const { return m_converter; }
+    CurrencyHistoryCard *historyCard() const { return m_history; }
+    CurrencyRatesTable *ratesTable() const { return m_table; }
+    CurrencyAlertsCard *alertsCard() const { return m_alerts; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    QLabel *accountLine() const { return m_account; }
+    QLabel *noAccountLine() const { return m_noAccount; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildHeading();
+    QWidget *buildExplanation();
+    void refreshCodes();
+    void updateRefreshButton();
+    void refreshAccount();
+    void applyWidth();
+    void takeOpenRequest();
+    void useInConverter(Instant date, const QString &code);
+    void scrollTo(QWidget *target, bool animated);
+
+    ViewEnvironment m_environment;
+    std::unique_ptr<CurrencyPreferences> m_preferences;
+    Panel m_panel = Panel::rates;
+    QStringList m_codes;
+    bool m_wide = false;
+    bool m_started = false;
+    CancellationSource m_loop;
+
+    VessaButton *m_refresh = nullptr;
+    QTimer *m_timeline;
+    VessaSegmentedControl *m_panelPicker = nullptr;
+    CurrencyFreshnessCard *m_freshness = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_ratesPanel = nullptr;
+    CurrencyFavoritesStrip *m_strip = nullptr;
+    QBoxLayout *m_pair = nullptr;
+    CurrencyConverterCard *m_converter = nullptr;
+    CurrencyHistoryCard *m_history = nullptr;
+    CurrencyRatesTable *m_table = nullptr;
+    QWidget *m_alertsPanel = nullptr;
+    CurrencyAlertsCard *m_alerts = nullptr;
+    QLabel *m_noAccount = nullptr;
+    QLabel *m_account = nullptr;
+};
+
+} // namespace zorvik
