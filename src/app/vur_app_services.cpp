@@ -11,6 +11,7 @@
 #include "core/transfers/transfer_exclusion_store.h"
 #include "core/transfers/transfer_exclusions.h"
 #include "core/notes/movement_notes_model.h"
+#include "core/shell/sidebar_attention.h"
 #include "platform/app_folders.h"
 #include "platform/clock.h"
 #include "ui/design/privacy_preferences.h"
@@ -44,6 +45,8 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     buildSync();
     buildNotes();
     installHooks();
+    // Fed by the subsystems whose rows carry a badge; until then every count is 0.
+    m_attention = std::make_unique<SidebarAttention>();
 }
 
 VurAppServices::~VurAppServices()
@@ -149,6 +152,13 @@ void VurAppServices::installHooks()
 
 ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation, UndoManager &undoManager) const
 {
+    ViewEnvironment environment = viewEnvironment(navigation);
+    environment.undoManager = &undoManager;
+    return environment;
+}
+
+ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation) const
+{
     ViewEnvironment environment;
     environment.navigation = &navigation;
     environment.accounts = m_accounts.get();
@@ -159,7 +169,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation,
     environment.privacy = &PrivacyPreferences::shared();
     environment.textSize = &VessaTextPreferences::shared();
     environment.settings = m_platform.settings;
-    environment.undoManager = &undoManager;
+    environment.attention = m_attention.get();
     environment.clock = m_platform.clock;
     return environment;
 }

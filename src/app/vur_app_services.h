@@ -12,6 +12,7 @@ namespace zorvik {
 
 class DashboardNavigation;
 class MovementNotesModel;
+class SidebarAttention;
 class TokenSettingsModel;
 class TransferExclusions;
 class UndoManager;
@@ -37,10 +38,13 @@ public:
     VurAccountsModel *accounts() const { return m_accounts.get(); }
     TransferExclusions *transferExclusions() const { return m_transferExclusions.get(); }
     MovementNotesModel *notes() const { return m_notes.get(); }
+    SidebarAttention *attention() const { return m_attention.get(); }
 
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
     ViewEnvironment viewEnvironment(DashboardNavigation &navigation, UndoManager &undoManager) const;
+    // The same without an undo manager, for a window that brings its own.
+    ViewEnvironment viewEnvironment(DashboardNavigation &navigation) const;
 
 private:
     // Construction steps, in the order they run.
@@ -83,6 +87,7 @@ private:
     std::unique_ptr<VurAPIClient> m_client;
     std::unique_ptr<VurSyncService> m_sync;
     std::unique_ptr<MovementNotesModel> m_notes;
+    std::unique_ptr<SidebarAttention> m_attention;
 };
 
 } // namespace zorvik

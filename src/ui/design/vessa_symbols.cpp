@@ -57,6 +57,10 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("arrow.down.to.line"), QStringLiteral("arrow-bar-to-down")},
         {QStringLiteral("qrcode"), QStringLiteral("qrcode")},
         {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral("filter")},
+        {QStringLiteral("star"), QStringLiteral("star")},
+        {QStringLiteral("lock.shield"), QStringLiteral("shield-lock")},
+        {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
+        {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);

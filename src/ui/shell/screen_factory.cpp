@@ -1,5 +1,6 @@
 #include "ui/shell/screen_factory.h"
 
+#include "ui/shell/account_overview_screen.h"
 #include "ui/shell/section_placeholder.h"
 
 namespace zorvik {
@@ -11,6 +12,9 @@ ScreenFactory::ScreenFactory()
             return new SectionPlaceholder(section, environment, parent);
         });
     }
+    setEntry(DashboardSection::Overview, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
+        return new AccountOverviewScreen(environment, parent);
+    });
 }
 
 void ScreenFactory::setEntry(DashboardSection section, Create create)

@@ -7,6 +7,7 @@ class DashboardNavigation;
 class MovementNotesModel;
 class PrivacyPreferences;
 class SettingsStore;
+class SidebarAttention;
 class TokenSettingsModel;
 class TransferExclusions;
 class UndoManager;
@@ -27,6 +28,8 @@ struct ViewEnvironment {
     PrivacyPreferences *privacy = nullptr;
     VessaTextPreferences *textSize = nullptr;
     SettingsStore *settings = nullptr;
+    // What waits for the user behind the sidebar's rows.
+    SidebarAttention *attention = nullptr;
     // The window's own.
     UndoManager *undoManager = nullptr;
     // The time views show and compute with.

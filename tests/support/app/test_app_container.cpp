@@ -34,18 +34,22 @@ TestAppContainer::~TestAppContainer()
     AppFolders::setDataRootOverride(QString());
 }
 
+VurAppPlatform TestAppContainer::platform()
+{
+    VurAppPlatform platform;
+    platform.settings = &settings;
+    platform.secrets = &secrets;
+    platform.clock = &clock;
+    platform.continuousClock = &continuousClock;
+    platform.bankUrl = bank.baseUrl();
+    platform.gate = &gate;
+    return platform;
+}
+
 VurAppServices &TestAppContainer::start()
 {
-    if (!m_services) {
-        VurAppPlatform platform;
-        platform.settings = &settings;
-        platform.secrets = &secrets;
-        platform.clock = &clock;
-        platform.continuousClock = &continuousClock;
-        platform.bankUrl = bank.baseUrl();
-        platform.gate = &gate;
-        m_services = std::make_unique<VurAppServices>(platform);
-    }
+    if (!m_services)
+        m_services = std::make_unique<VurAppServices>(platform());
     return *m_services;
 }
 
