@@ -39,10 +39,9 @@ std::optional<QUuid> SectionArea::activeID() const
 void SectionArea::rebuild()
 {
     delete m_screen;
-    const auto section = m_environment.navigation->selection();
-    if (!section)
-        return;
-    m_screen = m_factory.create(*section, m_environment, this);
+    // Nothing selected shows the overview.
+    const DashboardSection section = m_environment.navigation->selection().value_or(DashboardSection::Overview);
+    m_screen = m_factory.create(section, m_environment, this);
     layout()->addWidget(m_screen);
     // The layout would show it only from the event loop; a grab right after must see it.
     m_screen->show();
