@@ -2,17 +2,17 @@
 // with a domestic counter-account and bank code, a tenth with an IBAN, the rest
 // without; five own accounts plus the synced one. Target for financialRows: < 50 ms.
 #include "bench_statement.h"
+#include "bench_timing.h"
 #include "core/transfers/transfer_exclusion_set.h"
 #include "platform/heap_tuning.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <vector>
 
 using namespace zorvik;
+using bench::line;
+using bench::median;
+using bench::Timing;
 
 namespace {
 
@@ -51,42 +51,6 @@ void counterAccount(VurTransaction &t, int i)
     }
 }
 
-double cpuMilliseconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// Medians of wall-clock and CPU time: on a busy machine the CPU time is the fairer figure.
-struct Timing {
-    double wall = 0;
-    double cpu = 0;
-};
-
-template <typename Body>
-Timing median(Body body)
-{
-    std::vector<double> walls;
-    std::vector<double> cpus;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        const double cpuStart = cpuMilliseconds();
-        body();
-        cpus.push_back(cpuMilliseconds() - cpuStart);
-        walls.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(walls.begin(), walls.end());
-    std::sort(cpus.begin(), cpus.end());
-    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
-}
-
-void line(const char *label, Timing t, const QString &remark)
-{
-    std::printf("%-36s %8.2f ms wall %8.2f ms CPU  %s\n", label, t.wall, t.cpu, qPrintable(remark));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,24 +61,24 @@ int main(int argc, char **argv)
     const QList<VurTransaction> &movements = statement.transactions;
 
     int identities = 0;
-    const Timing identityTime = median([&] {
+    const Timing identityTime = median(rounds, [&] {
         identities = 0;
         for (const VurTransaction &t : movements)
             identities += TransferAccountIdentity::account(t.contraAccount, t.contraBankCode) ? 1 : 0;
     });
     TransferExclusionSet set;
-    const Timing buildTime = median([&] { set = TransferExclusionSet(ownIBANs, statement.account); });
+    const Timing buildTime = median(rounds, [&] { set = TransferExclusionSet(ownIBANs, statement.account); });
     // The floor of any list of the kept movements: copying them one by one.
-    const Timing copyTime = median([&] {
+    const Timing copyTime = median(rounds, [&] {
         QList<VurTransaction> copy;
         copy.reserve(movements.size());
         for (const VurTransaction &t : movements)
             copy.append(t);
     });
     qsizetype kept = 0;
-    const Timing rowsTime = median([&] { kept = set.financialRows(movements).size(); });
+    const Timing rowsTime = median(rounds, [&] { kept = set.financialRows(movements).size(); });
     const TransferExclusionSet foreign({QStringLiteral("AT61 1904 3002 3457 3201")}, std::nullopt);
-    const Timing noTransferTime = median([&] { kept = foreign.financialRows(movements).size(); });
+    const Timing noTransferTime = median(rounds, [&] { kept = foreign.financialRows(movements).size(); });
 
     std::printf("%d movements, %lld own accounts in the set, median of %d rounds\n", movementCount,
                 static_cast<long long>(set.identities().size()), rounds);

@@ -12,6 +12,7 @@
 #include "core/transfers/transfer_exclusions.h"
 #include "core/notes/movement_notes_model.h"
 #include "core/shell/sidebar_attention.h"
+#include "core/workspace/account_workspace.h"
 #include "platform/app_folders.h"
 #include "platform/clock.h"
 #include "ui/design/privacy_preferences.h"
@@ -44,6 +45,7 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     buildBankClient();
     buildSync();
     buildNotes();
+    buildWorkspace();
     installHooks();
     // Fed by the subsystems whose rows carry a badge; until then every count is 0.
     m_attention = std::make_unique<SidebarAttention>();
@@ -141,6 +143,13 @@ void VurAppServices::buildNotes()
     m_notes->activate(active ? std::optional<QUuid>(active->id) : std::nullopt);
 }
 
+void VurAppServices::buildWorkspace()
+{
+    m_workspace = std::make_unique<AccountWorkspace>(*m_platform.settings, *m_platform.clock);
+    const auto active = m_registry ? m_registry->active() : std::nullopt;
+    m_workspace->activate(active ? std::optional<QUuid>(active->id) : std::nullopt);
+}
+
 void VurAppServices::installHooks()
 {
     // After the service is built, so that the start-up activation runs none of them.
@@ -166,6 +175,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation)
     environment.tokenSettings = m_tokenSettings.get();
     environment.transferExclusions = m_transferExclusions.get();
     environment.notes = m_notes.get();
+    environment.workspace = m_workspace.get();
     environment.privacy = &PrivacyPreferences::shared();
     environment.textSize = &VessaTextPreferences::shared();
     environment.settings = m_platform.settings;

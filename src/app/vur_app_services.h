@@ -10,6 +10,7 @@
 
 namespace zorvik {
 
+class AccountWorkspace;
 class DashboardNavigation;
 class MovementNotesModel;
 class SidebarAttention;
@@ -39,6 +40,7 @@ public:
     TransferExclusions *transferExclusions() const { return m_transferExclusions.get(); }
     MovementNotesModel *notes() const { return m_notes.get(); }
     SidebarAttention *attention() const { return m_attention.get(); }
+    AccountWorkspace *workspace() const { return m_workspace.get(); }
 
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
@@ -57,6 +59,7 @@ private:
     void buildBankClient();
     void buildSync();
     void buildNotes();
+    void buildWorkspace();
     void installHooks();
 
     // The registry over its default file, migrated from the one-account era. Throws
@@ -88,6 +91,7 @@ private:
     std::unique_ptr<VurSyncService> m_sync;
     std::unique_ptr<MovementNotesModel> m_notes;
     std::unique_ptr<SidebarAttention> m_attention;
+    std::unique_ptr<AccountWorkspace> m_workspace;
 };
 
 } // namespace zorvik

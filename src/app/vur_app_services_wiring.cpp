@@ -13,6 +13,7 @@
 #include "core/transfers/transfer_exclusion_error.h"
 #include "core/transfers/transfer_exclusions.h"
 #include "core/notes/movement_notes_model.h"
+#include "core/workspace/account_workspace.h"
 
 #include <QPointer>
 
@@ -114,7 +115,8 @@ void VurAppServices::installAccountChangeHook()
 {
     m_accounts->onChange = [registry = m_registry.get(), history = m_history,
                             transfers = QPointer(m_transferExclusions.get()), sync = QPointer(m_sync.get()),
-                            tokenSettings = QPointer(m_tokenSettings.get()), notes = QPointer(m_notes.get())] {
+                            tokenSettings = QPointer(m_tokenSettings.get()), notes = QPointer(m_notes.get()),
+                            workspace = QPointer(m_workspace.get())] {
         if (registry && registry->document().legacyOwnerID && history) {
             try {
                 handLegacyRowsToOwner(*history, *registry);
@@ -130,11 +132,13 @@ void VurAppServices::installAccountChangeHook()
             sync->activateAccount();
         if (tokenSettings)
             tokenSettings->activateAccount();
-        // Last, so the notes follow whatever account the others settled on.
-        if (notes) {
-            const auto active = activeIn(registry);
-            notes->activate(active ? std::optional<QUuid>(active->id) : std::nullopt);
-        }
+        // Last, so the notes and the workspace follow whatever account the others settled on.
+        const auto active = activeIn(registry);
+        const std::optional<QUuid> scope = active ? std::optional<QUuid>(active->id) : std::nullopt;
+        if (notes)
+            notes->activate(scope);
+        if (workspace)
+            workspace->activate(scope);
     };
 }
 
@@ -150,7 +154,8 @@ void VurAppServices::installRemoveHook()
 {
     m_accounts->onRemove = [secrets = m_platform.secrets, sync = QPointer(m_sync.get()),
                             transfers = QPointer(m_transferExclusions.get()),
-                            notes = QPointer(m_notes.get())](const LocalVurAccount &account, bool eraseHistory) {
+                            notes = QPointer(m_notes.get()), workspace = QPointer(m_workspace.get())](
+                               const LocalVurAccount &account, bool eraseHistory) {
         deleteBinding(*secrets, account.id);
         if (!eraseHistory)
             return;
@@ -161,6 +166,8 @@ void VurAppServices::installRemoveHook()
             transfers->clear(account.id);
         if (notes)
             notes->clear(account.id);
+        if (workspace)
+            workspace->clear(account.id);
     };
 }
 

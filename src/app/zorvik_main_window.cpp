@@ -5,15 +5,16 @@
 #include "core/accounts/vur_accounts_model.h"
 #include "core/shell/main_window_rules.h"
 #include "core/shell/undo_manager.h"
+#include "ui/accounts/sync_toolbar_group.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_binding.h"
 #include "ui/design/vessa_theme.h"
 #include "ui/shell/dashboard_sidebar.h"
 #include "ui/shell/privacy_notice.h"
 #include "ui/shell/section_area.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QShowEvent>
 #include <QSplitter>
@@ -77,15 +78,20 @@ ZorvikMainWindow::ZorvikMainWindow(const ViewEnvironment &environment, ScreenFac
     m_toolbar->setObjectName(QStringLiteral("main-toolbar"));
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
+    m_toolbar->setContentsMargins(12, 4, 12, 4);
+    // Flat, in the window's colours, rather than the desktop style's gradient.
+    vessaKeepInStep(m_toolbar, "_mainToolbarStyle", &VessaTheme::changes(), &VessaThemeChanges::appearanceChanged,
+                    [this] {
+                        m_toolbar->setStyleSheet(
+                            QStringLiteral("QToolBar { background: %1; border: none; border-bottom: 1px solid %2; }")
+                                .arg(VessaTheme::background().name(QColor::HexArgb),
+                                     VessaTheme::border().name(QColor::HexArgb)));
+                    });
     auto *spacer = new QWidget(m_toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolbar->addWidget(spacer);
-    // SLOT: the synchronisation group of the toolbar.
-    m_syncSlot = new QWidget(m_toolbar);
-    m_syncSlot->setObjectName(QStringLiteral("sync-toolbar-slot"));
-    auto *syncLayout = new QHBoxLayout(m_syncSlot);
-    syncLayout->setContentsMargins(0, 0, 0, 0);
-    m_toolbar->addWidget(m_syncSlot);
+    m_syncGroup = new SyncToolbarGroup(m_environment, m_toolbar);
+    m_toolbar->addWidget(m_syncGroup);
 
     m_undo = new QAction(this);
     m_undo->setObjectName(QStringLiteral("command-undo"));

@@ -14,6 +14,7 @@ namespace zorvik {
 class DashboardSidebar;
 class PrivacyNotice;
 class SectionArea;
+class SyncToolbarGroup;
 class UndoManager;
 
 // The main window: the sidebar beside the screen of the selected section, the privacy
@@ -42,8 +43,8 @@ public:
     PrivacyNotice *privacyNotice() const { return m_privacyNotice; }
     QSplitter *splitter() const { return m_splitter; }
     QToolBar *toolbar() const { return m_toolbar; }
-    // Where the synchronisation controls go, at the toolbar's trailing end.
-    QWidget *syncToolbarSlot() const { return m_syncSlot; }
+    // The synchronisation controls, at the toolbar's trailing end.
+    SyncToolbarGroup *syncToolbarGroup() const { return m_syncGroup; }
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
 
@@ -66,7 +67,7 @@ private:
     PrivacyNotice *m_privacyNotice;
     SectionArea *m_sectionArea;
     QToolBar *m_toolbar;
-    QWidget *m_syncSlot;
+    SyncToolbarGroup *m_syncGroup;
     QAction *m_undo;
     QAction *m_redo;
 };

@@ -5,6 +5,7 @@
 #include <unicode/currunit.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
+#include <unicode/ucurr.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -99,6 +100,19 @@ QString formatMoney(const Decimal &amount, const QString &currencyCode, int minF
         return currencyCode.isEmpty() ? number : number + QChar(0x00A0) + currencyCode;
     }
     return format(amount, currencyCode.toUpper(), minFractionDigits, maxFractionDigits, mode);
+}
+
+QString formatMoney(const Decimal &amount, const QString &currencyCode)
+{
+    int digits = 2;
+    if (isCurrencyCode(currencyCode)) {
+        const QString code = currencyCode.toUpper();
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t own = ucurr_getDefaultFractionDigits(reinterpret_cast<const UChar *>(code.utf16()), &status);
+        if (U_SUCCESS(status))
+            digits = own;
+    }
+    return formatMoney(amount, currencyCode, digits, digits);
 }
 
 QString formatDecimalNumber(const Decimal &value, int minFractionDigits, int maxFractionDigits,

@@ -14,6 +14,10 @@ namespace zorvik {
 QString formatMoney(const Decimal &amount, const QString &currencyCode, int minFractionDigits,
                     int maxFractionDigits, RoundingMode mode = RoundingMode::HalfEven);
 
+// The cs_CZ currency format with the currency's own number of fraction digits (two for
+// CZK, none for JPY; two for a code ICU does not know).
+QString formatMoney(const Decimal &amount, const QString &currencyCode);
+
 // The same cs_CZ number format without a currency ("1 234,5"), for rates and
 // percentages.
 QString formatDecimalNumber(const Decimal &value, int minFractionDigits, int maxFractionDigits,

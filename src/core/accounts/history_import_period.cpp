@@ -1,6 +1,9 @@
 #include "core/accounts/history_import_period.h"
 
 #include "foundation/prague_calendar.h"
+#include "platform/settings_store.h"
+
+#include <cmath>
 
 namespace zorvik::HistoryImportPeriods {
 
@@ -23,6 +26,15 @@ HistoryImportPeriod fromStored(int months)
     default:
         return HistoryImportPeriod::threeMonths;
     }
+}
+
+int storedMonths(const SettingsStore *settings)
+{
+    const SettingsRead<double> stored = settings ? settings->number(storedMonthsKey) : SettingsRead<double>();
+    // A hand-edited value far out of range (or NaN) must not reach the int conversion.
+    if (!stored.ok() || !(std::abs(stored.value) < 1e6))
+        return rawValue(HistoryImportPeriod::threeMonths);
+    return int(stored.value);
 }
 
 QString title(HistoryImportPeriod period)

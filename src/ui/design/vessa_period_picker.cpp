@@ -2,7 +2,7 @@
 
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_binding.h"
-#include "ui/design/vessa_painting.h"
+#include "ui/design/vessa_segment.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 
@@ -12,55 +12,6 @@
 #include <QtMath>
 
 namespace zorvik {
-
-namespace {
-
-class PeriodSegment final : public QAbstractButton {
-    Q_OBJECT
-
-public:
-    PeriodSegment(const QString &text, QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setText(text);
-        setCheckable(true);
-        setFocusPolicy(Qt::TabFocus);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        VessaTextPreferences::bindFont(this, VessaPeriodPicker::textSize, QFont::Medium);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        return {metrics.horizontalAdvance(text()) + 12, metrics.height() + 10};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect());
-        if (isChecked()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(VessaTheme::primaryFill());
-            painter.drawRoundedRect(box, VessaPeriodPicker::cornerRadius - 2, VessaPeriodPicker::cornerRadius - 2);
-        } else if (underMouse()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(VessaTheme::hover());
-            painter.drawRoundedRect(box, VessaPeriodPicker::cornerRadius - 2, VessaPeriodPicker::cornerRadius - 2);
-        }
-        if (hasFocus())
-            vessaStrokeRoundedRect(painter, box, VessaPeriodPicker::cornerRadius - 2, VessaTheme::brand(), 2);
-        painter.setPen(isChecked() ? QColor(Qt::white) : VessaTheme::text());
-        painter.setFont(font());
-        // Long labels at the largest size are shortened rather than widening the picker.
-        const QString shown = QFontMetrics(font()).elidedText(text(), Qt::ElideRight, width() - 4);
-        painter.drawText(box, Qt::AlignCenter, shown);
-    }
-};
-
-} // namespace
 
 VessaPeriodPicker::VessaPeriodPicker(DashboardPeriod period, QWidget *parent)
     : QWidget(parent)
@@ -75,7 +26,7 @@ VessaPeriodPicker::VessaPeriodPicker(DashboardPeriod period, QWidget *parent)
     layout->setSpacing(2);
     m_group->setExclusive(true);
     for (DashboardPeriod p : allDashboardPeriods()) {
-        auto *segment = new PeriodSegment(dashboardPeriodLabel(p), this);
+        auto *segment = new VessaSegment(dashboardPeriodLabel(p), textSize, cornerRadius - 2, this);
         segment->setObjectName(QStringLiteral("dashboard-period-%1").arg(dashboardPeriodRawValue(p)));
         segment->setChecked(p == period);
         m_group->addButton(segment, static_cast<int>(p));
@@ -114,5 +65,3 @@ void VessaPeriodPicker::paintEvent(QPaintEvent *)
 }
 
 } // namespace zorvik
-
-#include "vessa_period_picker.moc"

@@ -58,9 +58,16 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("qrcode"), QStringLiteral("qrcode")},
         {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral("filter")},
         {QStringLiteral("star"), QStringLiteral("star")},
+        {QStringLiteral("building.columns"), QStringLiteral("building-bank")},
         {QStringLiteral("lock.shield"), QStringLiteral("shield-lock")},
         {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
         {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("refresh")},
+        {QStringLiteral("xmark"), QStringLiteral("x")},
+        {QStringLiteral("command"), QStringLiteral("command")},
+        {QStringLiteral("clock"), QStringLiteral("clock")},
+        {QStringLiteral("info"), QStringLiteral("info-circle")},
+        {QStringLiteral("arrow.down"), QStringLiteral("arrow-down")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);

@@ -2,6 +2,7 @@
 
 #include "core/accounts/vur_sync_service.h"
 #include "ui/design/vessa_accessibility.h"
+#include "ui/accounts/vessa_sync_empty_state.h"
 #include "ui/design/vessa_section_heading.h"
 
 #include <QVBoxLayout>
@@ -19,19 +20,39 @@ AccountOverviewScreen::AccountOverviewScreen(const ViewEnvironment &environment,
     layout->setContentsMargins(0, 0, 0, 0);
     addContent(m_slot);
     connect(m_environment.sync, &VurSyncService::accountChanged, this, &AccountOverviewScreen::refresh);
+    connect(m_environment.sync, &VurSyncService::hasTokenChanged, this, &AccountOverviewScreen::refresh);
     refresh();
 }
 
 void AccountOverviewScreen::refresh()
 {
-    const bool stored = m_environment.sync->account().has_value();
-    if (m_body && stored == m_showsSummary)
+    const VurSyncService *sync = m_environment.sync;
+    const Body wanted = sync->account() ? Body::Summary : sync->hasToken() ? Body::FirstLoad : Body::NoToken;
+    if (wanted == m_shown)
         return;
     delete m_body;
     m_body = nullptr;
-    m_showsSummary = stored;
-    // SLOT: the live account summary (stored) and the synchronisation empty state (not
-    // yet) are built with the account and synchronisation controls.
+    m_shown = wanted;
+    switch (wanted) {
+    case Body::Summary:
+        // SLOT: the live account summary comes with the account screens.
+        break;
+    case Body::FirstLoad:
+        m_body = new VessaSyncEmptyState(
+            m_environment, QStringLiteral("building.columns"),
+            QStringLiteral("Účet máš připojený. Tlačítkem Synchronizovat v horní liště načti jeho zůstatek a pohyby."),
+            QStringLiteral("Připraveno k prvnímu načtení"), 220);
+        break;
+    case Body::NoToken:
+        m_body = new VessaSyncEmptyState(m_environment, QStringLiteral("building.columns"),
+                                         QStringLiteral("Připoj svůj účet a načti první pohyby."),
+                                         QStringLiteral("Načti si pohyby"), 220);
+        break;
+    case Body::None:
+        break;
+    }
+    if (m_body)
+        m_slot->layout()->addWidget(m_body);
 }
 
 } // namespace zorvik

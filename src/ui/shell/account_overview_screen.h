@@ -7,7 +7,7 @@ namespace zorvik {
 
 // The overview until its dashboard exists: the heading, then the live summary of the
 // active account once its statement is stored, else the way to the first
-// synchronisation. It follows the stored account as it comes and goes.
+// synchronisation. It follows the stored account and the token as they come and go.
 class AccountOverviewScreen : public VessaScreen {
     Q_OBJECT
 public:
@@ -19,10 +19,12 @@ public:
 private:
     void refresh();
 
+    enum class Body { None, Summary, FirstLoad, NoToken };
+
     ViewEnvironment m_environment;
     QWidget *m_slot;
     QWidget *m_body = nullptr;
-    bool m_showsSummary = false;
+    Body m_shown = Body::None;
 };
 
 } // namespace zorvik

@@ -2,6 +2,7 @@
 
 namespace zorvik {
 
+class AccountWorkspace;
 class Clock;
 class DashboardNavigation;
 class MovementNotesModel;
@@ -25,6 +26,7 @@ struct ViewEnvironment {
     TokenSettingsModel *tokenSettings = nullptr;
     TransferExclusions *transferExclusions = nullptr;
     MovementNotesModel *notes = nullptr;
+    AccountWorkspace *workspace = nullptr;
     PrivacyPreferences *privacy = nullptr;
     VessaTextPreferences *textSize = nullptr;
     SettingsStore *settings = nullptr;

@@ -9,8 +9,11 @@
 #include "core/history/keychain_bookmark_storage.h"
 #include "core/history/vur_history_store.h"
 #include "core/notes/movement_notes_model.h"
+#include "core/workspace/account_workspace.h"
+#include "core/workspace/workspace_settings_store.h"
 #include "core/transfers/transfer_exclusions.h"
 #include "support/transaction_ids.h"
+#include "support/app/broken_stores.h"
 #include "support/app/test_app_container.h"
 
 #include <QDir>
@@ -20,37 +23,13 @@
 #include <QTest>
 
 using namespace zorvik;
+using namespace zorvik::apptest;
 
 namespace {
 
 const QString registrySentence =
     QStringLiteral("Registr účtů teď není dostupný. Zkus Zorvik znovu otevřít; uložená data jsme nenahrazovali.");
 const QString missingSentence = QStringLiteral("Nejdřív si vyber nebo přidej účet v Nastavení.");
-const QString accountsFile = QStringLiteral("ZorvikAccounts/accounts.json");
-const QString historyFile = QStringLiteral("VurHistory.sqlite");
-
-// Replaces the history database with bytes SQLite refuses.
-void breakHistoryStore(const TestAppContainer &app)
-{
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(app.dataPath(historyFile + suffix));
-    QVERIFY(writePlainFile(app.dataPath(historyFile), QByteArray(4096, 'x')));
-}
-
-// An accounts file with its legacy work done: as a restore leaves it, without a
-// legacy owner (adding the first account names one).
-void forgetLegacyOwner(const TestAppContainer &app)
-{
-    QFile file(app.dataPath(accountsFile));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray bytes = file.readAll();
-    file.close();
-    static const QRegularExpression owner(QStringLiteral("\"legacyOwnerID\":\"[0-9A-F-]{36}\",?"));
-    QString text = QString::fromUtf8(bytes);
-    QCOMPARE(text.count(owner), 1);
-    text.remove(owner);
-    QVERIFY(writePlainFile(app.dataPath(accountsFile), text.toUtf8()));
-}
 
 // The token of the one-account era, as an older version left it.
 void storeLegacyToken(TestAppContainer &app, const QString &token)
@@ -326,15 +305,22 @@ private Q_SLOTS:
         const QStringList history = sortedTransactionIDs(services.sync()->transactions());
         const auto key = services.accounts()->registry()->active()->accountKey;
         QVERIFY(services.notes()->save(QStringLiteral("Faktura"), {}, QStringLiteral("m"), a));
+        const CategoryBudget budget{QUuid::createUuid(), QStringLiteral("food"), QStringLiteral("CZK"), Decimal::fromInt(900)};
+        QVERIFY(services.workspace()->saveBudget(budget, a));
         const QUuid b = addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
         QCOMPARE(services.notes()->accountID(), std::optional(b));
         QVERIFY(services.notes()->records().isEmpty());
+        QCOMPARE(services.workspace()->accountID(), std::optional(b));
+        QVERIFY(services.workspace()->settings().budgets.isEmpty());
         QVERIFY(services.accounts()->select(a));
         QCOMPARE(services.notes()->records().value(QStringLiteral("m")).text, QStringLiteral("Faktura"));
+        QCOMPARE(services.workspace()->settings().budgets, QList{budget});
 
         QVERIFY(services.accounts()->remove(a, erase));
         QCOMPARE(services.notes()->accountID(), std::optional(b));
         QCOMPARE(QFileInfo::exists(services.notes()->store().accountFolder(a)), !erase);
+        QCOMPARE(services.workspace()->accountID(), std::optional(b));
+        QCOMPARE(app.settings.value(WorkspaceSettingsStore::key(a)).isAbsent(), erase);
         QVERIFY(services.accounts()->errorMessage().isEmpty());
         QVERIFY(!hasBinding(app, a));
         QCOMPARE(services.accounts()->registry()->active()->id, b);

@@ -3,6 +3,7 @@
 #include "app/zorvik_app.h"
 #include "app/zorvik_commands.h"
 #include "app/zorvik_main_window.h"
+#include "ui/accounts/sync_toolbar_group.h"
 #include "core/accounts/token_settings_model.h"
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
@@ -87,7 +88,7 @@ private Q_SLOTS:
 
         // The synchronisation controls sit at the toolbar's trailing end.
         const QList<QAction *> toolbarItems = window->toolbar()->actions();
-        QCOMPARE(window->toolbar()->widgetForAction(toolbarItems.last()), window->syncToolbarSlot());
+        QCOMPARE(window->toolbar()->widgetForAction(toolbarItems.last()), window->syncToolbarGroup());
         QVERIFY(!window->toolbar()->isMovable());
     }
 

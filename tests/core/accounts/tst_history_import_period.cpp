@@ -1,9 +1,14 @@
 #include "core/accounts/history_import_period.h"
 #include "foundation/prague_calendar.h"
+#include "platform/memory_settings_store.h"
+
+#include <cmath>
 
 #include <QTest>
 
 using namespace zorvik;
+
+Q_DECLARE_METATYPE(zorvik::SettingsValue)
 
 namespace {
 
@@ -76,6 +81,29 @@ private Q_SLOTS:
         QCOMPARE(HistoryImportPeriods::fromStored(0), HistoryImportPeriod::threeMonths);
         QCOMPARE(HistoryImportPeriods::fromStored(6), HistoryImportPeriod::sixMonths);
         QCOMPARE(HistoryImportPeriods::fromStored(12), HistoryImportPeriod::twelveMonths);
+    }
+
+    void storedMonthCountAsTheSheetReadsIt_data()
+    {
+        QTest::addColumn<SettingsValue>("stored");
+        QTest::addColumn<int>("months");
+        QTest::newRow("nothing stored") << SettingsValue{} << 3;
+        QTest::newRow("twelve") << SettingsValue{12.0} << 12;
+        // Kept as it is, so no segment shows as chosen; the period still counts it as three.
+        QTest::newRow("edited by hand") << SettingsValue{5.0} << 5;
+        QTest::newRow("text") << SettingsValue{QStringLiteral("12")} << 3;
+        QTest::newRow("not a number") << SettingsValue{std::nan("")} << 3;
+        QTest::newRow("far out of range") << SettingsValue{1e300} << 3;
+    }
+    void storedMonthCountAsTheSheetReadsIt()
+    {
+        QFETCH(SettingsValue, stored);
+        QFETCH(int, months);
+        MemorySettingsStore settings;
+        if (!stored.isAbsent())
+            QVERIFY(settings.setValue(HistoryImportPeriods::storedMonthsKey, stored));
+        QCOMPARE(HistoryImportPeriods::storedMonths(&settings), months);
+        QCOMPARE(HistoryImportPeriods::storedMonths(nullptr), 3);
     }
 };
 

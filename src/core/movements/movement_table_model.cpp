@@ -1,0 +1,134 @@
+#include "core/movements/movement_table_model.h"
+
+#include "core/movements/movement_browser.h"
+
+namespace zorvik {
+
+MovementTableModel::MovementTableModel(const MovementBrowser *browser, QObject *parent)
+    : QAbstractTableModel(parent), m_browser(browser)
+{
+    connect(browser, &MovementBrowser::rowsChanged, this, &MovementTableModel::takeRows);
+    takeRows();
+}
+
+const QList<MovementTableRow> &MovementTableModel::rows() const
+{
+    return m_browser->rows();
+}
+
+void MovementTableModel::takeRows()
+{
+    beginResetModel();
+    const auto &all = rows();
+    m_searchActive = std::any_of(all.begin(), all.end(), [](const auto &row) { return !row.searchFields.isEmpty(); });
+    endResetModel();
+}
+
+void MovementTableModel::setCategories(const QList<CategoryValue> &categories)
+{
+    if (m_categories == categories)
+        return;
+    m_categories = categories;
+    columnChanged(MovementTableColumn::category);
+}
+
+void MovementTableModel::setDensity(MovementTableDensity density)
+{
+    if (m_density == density)
+        return;
+    m_density = density;
+    columnChanged(MovementTableColumn::counterparty);
+}
+
+void MovementTableModel::columnChanged(MovementTableColumn column)
+{
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, section(column)), index(rowCount() - 1, section(column)));
+}
+
+MovementTableCell MovementTableModel::cell(int row, MovementTableColumn column) const
+{
+    const MovementTableRow &shown = rows()[row];
+    QString date;
+    if (column == MovementTableColumn::date) {
+        const double day = shown.date().secondsSinceReference();
+        auto known = m_dateTexts.constFind(day);
+        if (known == m_dateTexts.constEnd())
+            known = m_dateTexts.insert(day, MovementTableCells::dateText(shown));
+        date = *known;
+    }
+    return MovementTableCells::cell(shown, column, m_density, m_categories, date);
+}
+
+MovementTableCell MovementTableModel::cell(const QModelIndex &index) const
+{
+    return cell(index.row(), column(index.column()));
+}
+
+QSet<QString> MovementTableModel::ids(const QList<std::pair<int, int>> &ranges) const
+{
+    QSet<QString> result;
+    const auto &all = rows();
+    for (const auto &[first, last] : ranges)
+        for (int row = std::max(first, 0); row <= last && row < all.size(); ++row)
+            result.insert(all[row].id());
+    return result;
+}
+
+int MovementTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows().size());
+}
+
+int MovementTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : movementTableColumnCount;
+}
+
+QVariant MovementTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    switch (role) {
+    case IdRole: return rows()[index.row()].id();
+    case Qt::DisplayRole: return cell(index).text;
+    case Qt::ToolTipRole: {
+        const QString tip = cell(index).toolTip;
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
+    case Qt::AccessibleTextRole: {
+        const MovementTableCell shown = cell(index);
+        return shown.accessibleName.isEmpty() ? shown.text : shown.accessibleName;
+    }
+    case ColorRole: return movementCellColorName(cell(index).color);
+    case DetailRole: return cell(index).detail;
+    case MatchRole: return cell(index).match;
+    case Qt::TextAlignmentRole:
+        return column(index.column()) == MovementTableColumn::amount ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                                                   : int(Qt::AlignLeft | Qt::AlignVCenter);
+    default: return {};
+    }
+}
+
+QVariant MovementTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= movementTableColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return movementTableColumnInfo(column(section)).title;
+    if (role == Qt::TextAlignmentRole && column(section) == MovementTableColumn::amount)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags MovementTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (column(index.column()) == MovementTableColumn::counterparty)
+        flags |= Qt::ItemIsDropEnabled;
+    return flags;
+}
+
+} // namespace zorvik

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/categories/category_value.h"
+#include "core/movements/movement_table_cells.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSet>
+
+namespace zorvik {
+
+class MovementBrowser;
+
+// The movements table's rows as a table model: one column per declared column, read
+// straight from the browser's rows (nothing copied). Texts come from MovementTableCells;
+// colours are design-token names the delegates resolve. Main thread.
+class MovementTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1, // the movement id
+        ColorRole,                 // the text's colour token name
+        DetailRole,                // the counterparty's second line
+        MatchRole,                 // the search-match line
+    };
+
+    explicit MovementTableModel(const MovementBrowser *browser, QObject *parent = nullptr);
+
+    const QList<MovementTableRow> &rows() const;
+    static MovementTableColumn column(int section) { return allMovementTableColumns[size_t(section)]; }
+    static int section(MovementTableColumn column) { return int(column); }
+
+    void setCategories(const QList<CategoryValue> &categories);
+    const QList<CategoryValue> &categories() const { return m_categories; }
+    void setDensity(MovementTableDensity density);
+    MovementTableDensity density() const { return m_density; }
+    // Some row was found by a search, so every row carries a match line.
+    bool searchActive() const { return m_searchActive; }
+
+    MovementTableCell cell(const QModelIndex &index) const;
+    MovementTableCell cell(int row, MovementTableColumn column) const;
+
+    // The ids of the rows in `ranges` (row numbers, inclusive).
+    QSet<QString> ids(const QList<std::pair<int, int>> &ranges) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    void takeRows();
+    void columnChanged(MovementTableColumn column);
+
+    const MovementBrowser *m_browser;
+    QList<CategoryValue> m_categories;
+    MovementTableDensity m_density = defaultMovementTableDensity;
+    bool m_searchActive = false;
+    // Formatted days; a history has a few thousand at most.
+    mutable QHash<double, QString> m_dateTexts;
+};
+
+} // namespace zorvik

@@ -1,0 +1,325 @@
+#include "core/movements/movement_browser.h"
+#include "core/movements/movement_column_customization.h"
+#include "core/movements/movement_filter.h"
+#include "core/movements/movement_table_cells.h"
+#include "core/movements/movement_table_model.h"
+#include "core/notes/movement_note.h"
+#include "movement_samples.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zorvik;
+using namespace zorvik::samples;
+using Column = MovementTableColumn;
+using Density = MovementTableDensity;
+
+Q_DECLARE_METATYPE(zorvik::MovementTableRow)
+Q_DECLARE_METATYPE(zorvik::MovementTableColumn)
+Q_DECLARE_METATYPE(zorvik::MovementTableDensity)
+Q_DECLARE_METATYPE(zorvik::MovementSortOrder)
+Q_DECLARE_METATYPE(zorvik::MovementRowKey)
+
+namespace {
+
+MovementTableRow row(const char *amount, const std::function<void(MovementTableRow &)> &change = {})
+{
+    MovementTableRow r;
+    r.transaction = movement(QStringLiteral("7"), amount);
+    r.documentCount = 0;
+    if (change)
+        change(r);
+    return r;
+}
+
+QString colour(MovementCellColor color) { return movementCellColorName(color); }
+
+QList<MovementTableRow> rowsWithIDs(const QStringList &ids)
+{
+    QList<MovementTableRow> rows;
+    for (const QString &id : ids) {
+        MovementTableRow r;
+        r.transaction.id = id;
+        rows.append(r);
+    }
+    return rows;
+}
+
+} // namespace
+
+class MovementTableTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cells_data();
+    void cells();
+    void counterpartyLines_data();
+    void counterpartyLines();
+    void menuAndPrimaryAction_data();
+    void menuAndPrimaryAction();
+    void rightClickConcerns();
+    void selectionRanges_data();
+    void selectionRanges();
+    void headerClicks_data();
+    void headerClicks();
+    void columnsAndWidths();
+    void modelReadsBrowserRows();
+};
+
+void MovementTableTest::cells_data()
+{
+    QTest::addColumn<MovementTableRow>("shown");
+    QTest::addColumn<MovementTableColumn>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("color");
+
+    const QString nbsp = QStringLiteral("\u00A0");
+    QTest::newRow("date in Prague") << row("-1", [](auto &r) { r.transaction.date = pragueTime(2025, 3, 5); })
+                                    << Column::date << QStringLiteral("5. 3. 2025") << QString() << colour(MovementCellColor::text);
+    QTest::newRow("date just before Prague midnight in UTC")
+        << row("-1", [](auto &r) { r.transaction.date = pragueTime(2025, 1, 1, 0, 30); }) << Column::date
+        << QStringLiteral("1. 1. 2025") << QString() << colour(MovementCellColor::text);
+    QTest::newRow("income gets a plus") << row("1234.5") << Column::amount
+                                        << QStringLiteral("+1") + nbsp + QStringLiteral("234,50") + nbsp + QStringLiteral("Kč")
+                                        << QString() << colour(MovementCellColor::income);
+    QTest::newRow("expense keeps its minus") << row("-99.9") << Column::amount
+                                             << QStringLiteral("-99,90") + nbsp + QStringLiteral("Kč") << QString()
+                                             << colour(MovementCellColor::expense);
+    QTest::newRow("zero: no plus, income colour") << row("0") << Column::amount
+                                                  << QStringLiteral("0,00") + nbsp + QStringLiteral("Kč") << QString()
+                                                  << colour(MovementCellColor::income);
+    QTest::newRow("own transfer in steel") << row("-500", [](auto &r) { r.isTransfer = true; }) << Column::amount
+                                           << QStringLiteral("-500,00") + nbsp + QStringLiteral("Kč") << QString()
+                                           << colour(MovementCellColor::steel);
+    QTest::newRow("yen has no fraction digits")
+        << row("1500", [](auto &r) { r.transaction.currency = QStringLiteral("JPY"); }) << Column::amount
+        << QStringLiteral("+1") + nbsp + QStringLiteral("500") + nbsp + QStringLiteral("JP¥") << QString()
+        << colour(MovementCellColor::income);
+    QTest::newRow("variable symbol") << row("-1", [](auto &r) { r.transaction.variableSymbol = QStringLiteral("0042"); })
+                                     << Column::vs << QStringLiteral("0042") << QString() << colour(MovementCellColor::text);
+    QTest::newRow("empty variable symbol") << row("-1", [](auto &r) { r.transaction.variableSymbol = QString(); })
+                                           << Column::vs << QStringLiteral("—") << QString() << colour(MovementCellColor::text);
+    QTest::newRow("no variable symbol") << row("-1") << Column::vs << QStringLiteral("—") << QString()
+                                        << colour(MovementCellColor::text);
+    QTest::newRow("tags") << row("-1", [](auto &r) { r.tagsText = QStringLiteral("dovolená, auto"); }) << Column::tags
+                          << QStringLiteral("dovolená, auto") << QStringLiteral("dovolená, auto") << colour(MovementCellColor::text);
+    QTest::newRow("no tags") << row("-1") << Column::tags << QStringLiteral("—") << QString() << colour(MovementCellColor::text);
+    QTest::newRow("tags unavailable") << row("-1", [](auto &r) { r.documentCount.reset(); }) << Column::tags
+                                      << QStringLiteral("Nedostupné") << QString() << colour(MovementCellColor::text);
+    QTest::newRow("note") << row("-1", [](auto &r) { r.noteText = QStringLiteral("Oběd s klientem"); }) << Column::note
+                          << QStringLiteral("Oběd s klientem") << QStringLiteral("Oběd s klientem") << colour(MovementCellColor::link);
+    QTest::newRow("no note") << row("-1") << Column::note << QStringLiteral("Přidat poznámku…") << QString()
+                             << colour(MovementCellColor::link);
+    QTest::newRow("note unavailable") << row("-1", [](auto &r) { r.documentCount.reset(); }) << Column::note
+                                      << QStringLiteral("Nedostupné") << QString() << colour(MovementCellColor::link);
+    QTest::newRow("three documents") << row("-1", [](auto &r) { r.documentCount = 3; }) << Column::documents
+                                     << QStringLiteral("Doklady: 3") << QString() << colour(MovementCellColor::link);
+    QTest::newRow("no document") << row("-1") << Column::documents << QStringLiteral("Bez dokladu") << QString()
+                                 << colour(MovementCellColor::link);
+    QTest::newRow("documents unavailable") << row("-1", [](auto &r) { r.documentCount.reset(); }) << Column::documents
+                                           << QStringLiteral("Nedostupné") << QString() << colour(MovementCellColor::link);
+    QTest::newRow("counterparty shows the alias, tooltip the bank title")
+        << row("-1", [](auto &r) { r.alias = QStringLiteral("Pekárna"); }) << Column::counterparty
+        << QStringLiteral("Pekárna") << QStringLiteral("Přehled protistrany · Obchod 7") << colour(MovementCellColor::link);
+    QTest::newRow("category") << row("-1", [](auto &r) { r.transaction.categoryID = QStringLiteral("food"); })
+                              << Column::category << QStringLiteral("Jídlo") << QString() << colour(MovementCellColor::text);
+    QTest::newRow("stale split warns")
+        << row("-100", [](auto &r) {
+               splitOver(r.transaction, {{QStringLiteral("food"), "60"}, {QStringLiteral("rent"), "40"}});
+               r.transaction.amount = money("-120");
+           })
+        << Column::category << QStringLiteral("Rozdělení vyžaduje kontrolu")
+        << QStringLiteral("Rozdělení upravíš v detailu pohybu.") << colour(MovementCellColor::warning);
+}
+
+void MovementTableTest::cells()
+{
+    QFETCH(MovementTableRow, shown);
+    QFETCH(MovementTableColumn, column);
+    const MovementTableCell cell = MovementTableCells::cell(shown, column, Density::comfortable, categories());
+    QTEST(cell.text, "text");
+    QTEST(cell.toolTip, "toolTip");
+    QTEST(colour(cell.color), "color");
+}
+
+void MovementTableTest::counterpartyLines_data()
+{
+    QTest::addColumn<MovementTableRow>("shown");
+    QTest::addColumn<MovementTableDensity>("density");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("detailToolTip");
+    QTest::addColumn<QString>("match");
+
+    const auto messaged = [](auto &r) { r.transaction.message = QStringLiteral("Faktura 12"); };
+    QTest::newRow("compact has one line") << row("-1", messaged) << Density::compact << QString() << QString() << QString();
+    QTest::newRow("own transfer wins over VS and message")
+        << row("-1", [&](auto &r) {
+               messaged(r);
+               r.isTransfer = true;
+               r.transaction.variableSymbol = QStringLiteral("11");
+           })
+        << Density::comfortable << QStringLiteral("Převod · mimo příjmy a výdaje") << QStringLiteral("Faktura 12") << QString();
+    QTest::newRow("VS before message") << row("-1", [&](auto &r) {
+        messaged(r);
+        r.transaction.variableSymbol = QStringLiteral("2024001");
+    }) << Density::comfortable << QStringLiteral("VS 2024001") << QStringLiteral("Faktura 12") << QString();
+    QTest::newRow("empty VS still reads VS") << row("-1", [](auto &r) { r.transaction.variableSymbol = QString(); })
+                                             << Density::comfortable << QStringLiteral("VS ") << QString() << QString();
+    QTest::newRow("message") << row("-1", messaged) << Density::comfortable << QStringLiteral("Faktura 12")
+                             << QStringLiteral("Faktura 12") << QString();
+    QTest::newRow("nothing to say") << row("-1") << Density::comfortable << QStringLiteral("Bez zprávy") << QString()
+                                    << QString();
+    QTest::newRow("search match in both densities")
+        << row("-1", [](auto &r) { r.searchFields = {MovementSearchQuery::Field::note}; }) << Density::compact << QString()
+        << QString() << *MovementSearchQuery::label({MovementSearchQuery::Field::note});
+}
+
+void MovementTableTest::counterpartyLines()
+{
+    QFETCH(MovementTableRow, shown);
+    QFETCH(MovementTableDensity, density);
+    const MovementTableCell cell = MovementTableCells::cell(shown, Column::counterparty, density, {});
+    QTEST(cell.detail, "detail");
+    QTEST(cell.detailToolTip, "detailToolTip");
+    QTEST(cell.match, "match");
+}
+
+void MovementTableTest::menuAndPrimaryAction_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("primary");
+
+    QTest::newRow("none") << QStringList() << QStringList() << QString();
+    QTest::newRow("one") << QStringList{QStringLiteral("5")}
+                         << QStringList{QStringLiteral("Otevřít detail"), QStringLiteral("Přehled protistrany…"),
+                                        QStringLiteral("Doklady…"), QStringLiteral("Vytvořit pravidlo…")}
+                         << QStringLiteral("5");
+    QTest::newRow("two") << QStringList{QStringLiteral("5"), QStringLiteral("6")} << QStringList() << QString();
+}
+
+void MovementTableTest::menuAndPrimaryAction()
+{
+    QFETCH(QStringList, ids);
+    const QSet<QString> set(ids.begin(), ids.end());
+    QStringList titles;
+    for (const auto &item : MovementTableCells::menu(set))
+        titles.append(item.title);
+    QTEST(titles, "titles");
+    QTEST(MovementTableCells::primaryTarget(set).value_or(QString()), "primary");
+    if (!titles.isEmpty()) {
+        const QList<MovementTableCells::Action> actions{
+            MovementTableCells::Action::open, MovementTableCells::Action::showCounterparty,
+            MovementTableCells::Action::openDocuments, MovementTableCells::Action::createRule};
+        for (int i = 0; i < actions.size(); ++i)
+            QCOMPARE(MovementTableCells::menu(set)[i].action, actions[i]);
+    }
+}
+
+void MovementTableTest::rightClickConcerns()
+{
+    const QSet<QString> selection{QStringLiteral("1"), QStringLiteral("2")};
+    QCOMPARE(MovementTableCells::menuTargets(QStringLiteral("2"), selection), selection);
+    QCOMPARE(MovementTableCells::menuTargets(QStringLiteral("3"), selection), QSet<QString>{QStringLiteral("3")});
+    QCOMPARE(MovementTableCells::menuTargets(std::nullopt, selection), QSet<QString>());
+}
+
+void MovementTableTest::selectionRanges_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QList<std::pair<int, int>>>("ranges");
+
+    using Ranges = QList<std::pair<int, int>>;
+    QTest::newRow("nothing") << QStringList() << Ranges();
+    QTest::newRow("everything is one range") << QStringList{"a", "b", "c", "d", "e"} << Ranges{{0, 4}};
+    QTest::newRow("runs") << QStringList{"a", "b", "d"} << Ranges{{0, 1}, {3, 3}};
+    QTest::newRow("last row") << QStringList{"e"} << Ranges{{4, 4}};
+    QTest::newRow("ids not shown are skipped") << QStringList{"x", "c"} << Ranges{{2, 2}};
+}
+
+void MovementTableTest::selectionRanges()
+{
+    QFETCH(QStringList, ids);
+    const auto rows = rowsWithIDs({"a", "b", "c", "d", "e"});
+    QTEST(MovementTableCells::rowRanges(rows, QSet<QString>(ids.begin(), ids.end())), "ranges");
+}
+
+void MovementTableTest::headerClicks_data()
+{
+    QTest::addColumn<MovementSortOrder>("before");
+    QTest::addColumn<MovementRowKey>("clicked");
+    QTest::addColumn<MovementSortOrder>("after");
+
+    using K = MovementRowKey;
+    const MovementSortOrder newestFirst{{K::date, true}};
+    QTest::newRow("second click reverses") << newestFirst << K::date << MovementSortOrder{{K::date, false}};
+    QTest::newRow("another column goes first")
+        << newestFirst << K::amount << MovementSortOrder{{K::amount, false}, {K::date, true}};
+    QTest::newRow("a key further back moves forward, not twice")
+        << MovementSortOrder{{K::amount, false}, {K::date, true}, {K::title, true}} << K::title
+        << MovementSortOrder{{K::title, false}, {K::amount, false}, {K::date, true}};
+    QTest::newRow("from nothing") << MovementSortOrder() << K::noteText << MovementSortOrder{{K::noteText, false}};
+}
+
+void MovementTableTest::headerClicks()
+{
+    QFETCH(MovementSortOrder, before);
+    QFETCH(MovementRowKey, clicked);
+    QTEST(movementSortOrderAfterHeaderClick(before, clicked), "after");
+}
+
+void MovementTableTest::columnsAndWidths()
+{
+    QCOMPARE(movementTableColumnInfo(Column::documents).sortKey, std::nullopt);
+    for (MovementTableColumn column : allMovementTableColumns) {
+        const auto &info = movementTableColumnInfo(column);
+        QCOMPARE(movementTableColumnFromID(info.id), column);
+        if (info.sortKey)
+            QCOMPARE(movementTableColumnSortingBy(*info.sortKey), column);
+    }
+    QCOMPARE(movementTableColumnFromID(QStringLiteral("balance")), std::nullopt);
+    // The date column at the largest text size.
+    const MovementColumnCustomization none;
+    QCOMPARE(none.width(Column::date, 1.5), 150);
+    MovementColumnCustomization narrow;
+    narrow.setWidth(Column::date, 10);
+    QCOMPARE(narrow.width(Column::date, 1.5), 135);
+    narrow.setWidth(Column::date, 5000);
+    QCOMPARE(narrow.width(Column::date, 1.5), 360);
+    QCOMPARE(narrow.width(Column::date, 1.0), 240);
+}
+
+void MovementTableTest::modelReadsBrowserRows()
+{
+    MovementBrowser browser;
+    MovementTableModel model(&browser);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    const QList<VurTransaction> movements{movement(QStringLiteral("1"), "-10"), movement(QStringLiteral("2"), "20"),
+                                          movement(QStringLiteral("3"), "-30")};
+    MovementFilter filter;
+    filter.usesDates = false;
+    browser.update(movements, categories(), ownAccounts(), filter, {{MovementRowKey::amount, false}}, {}, std::nullopt, {});
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.columnCount(), 8);
+    QCOMPARE(model.data(model.index(0, 0), MovementTableModel::IdRole).toString(), QStringLiteral("3"));
+    QCOMPARE(&model.rows(), &browser.rows());
+    QCOMPARE(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("VS"));
+    QCOMPARE(model.data(model.index(0, 6)).toString(), QStringLiteral("Nedostupné"));
+    QVERIFY(!model.data(model.index(0, 4), Qt::ToolTipRole).isValid());
+    QVERIFY(!model.searchActive());
+    QCOMPARE(model.ids({{0, 1}}), (QSet<QString>{QStringLiteral("3"), QStringLiteral("1")}));
+
+    browser.sort({{MovementRowKey::amount, true}});
+    QCOMPARE(resets.count(), 2);
+    QCOMPARE(model.data(model.index(0, 0), MovementTableModel::IdRole).toString(), QStringLiteral("2"));
+
+    filter.searchText = QStringLiteral("obchod");
+    browser.update(movements, categories(), ownAccounts(), filter, {{MovementRowKey::amount, true}}, {}, std::nullopt, {});
+    QVERIFY(model.searchActive());
+    QVERIFY(!model.data(model.index(0, 1), MovementTableModel::MatchRole).toString().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(MovementTableTest)
+#include "tst_movement_table.moc"

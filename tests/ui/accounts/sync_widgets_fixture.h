@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/accounts/vur_accounts_model.h"
+#include "core/accounts/vur_sync_service.h"
+#include "support/app/test_app_container.h"
+#include "support/screenshot.h"
+#include "support/task_driver.h"
+#include "ui/design/privacy_preferences.h"
+#include "ui/design/vessa_text_preferences.h"
+#include "ui/design/vessa_theme.h"
+#include "ui/design/vessa_timeline.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+
+namespace zorvik::synctest {
+
+inline bool addAccount(TestAppContainer &app)
+{
+    return app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA);
+}
+
+// Lets a run started by a control go to its end, the clock moving while it waits for the
+// bank's gate.
+inline bool waitForRunEnd(TestAppContainer &app)
+{
+    VurSyncService *sync = app.services().sync();
+    const QDeadlineTimer bound(60000);
+    while (sync->isSyncRunning() && !bound.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (sync->isSyncRunning() && app.clock.pendingSleepCount() > 0)
+            app.clock.advance(1);
+    }
+    return !sync->isSyncRunning();
+}
+
+// One second of the views' timelines on the manual clock.
+inline void tick(TestAppContainer &app, QObject *root, double seconds = 1)
+{
+    app.clock.advance(seconds);
+    VessaTimeline::tickAll(root);
+}
+
+// Light, standard text, privacy off: what every test starts from and leaves behind.
+inline void resetLook()
+{
+    VessaTheme::setCurrent(VessaResolvedAppearance::Light);
+    QApplication::setPalette(VessaTheme::palette(VessaResolvedAppearance::Light));
+    VessaTextPreferences::shared().setSize(VessaTextSize::Standard);
+    PrivacyPreferences::shared().setEnabled(false);
+}
+
+// The looks a finished screen is checked in; `shoot` saves one picture under the suffix.
+template <typename Shoot>
+void inEveryLook(Shoot shoot)
+{
+    struct Look {
+        const char *name;
+        VessaResolvedAppearance appearance;
+        VessaTextSize size;
+        bool privacy;
+    };
+    for (const Look &look : {Look{"light", VessaResolvedAppearance::Light, VessaTextSize::Standard, false},
+                             Look{"dark", VessaResolvedAppearance::Dark, VessaTextSize::Standard, false},
+                             Look{"largest", VessaResolvedAppearance::Light, VessaTextSize::Largest, false},
+                             Look{"privacy", VessaResolvedAppearance::Dark, VessaTextSize::Standard, true}}) {
+        VessaTheme::setCurrent(look.appearance);
+        QApplication::setPalette(VessaTheme::palette(look.appearance));
+        VessaTextPreferences::shared().setSize(look.size);
+        PrivacyPreferences::shared().setEnabled(look.privacy);
+        QApplication::processEvents();
+        shoot(QString::fromLatin1(look.name));
+    }
+    resetLook();
+}
+
+} // namespace zorvik::synctest
