@@ -69,6 +69,10 @@ QSet<QString> MovementTableModel::ids(const QList<std::pair<int, int>> &ranges) 
 {
     QSet<QString> result;
     const auto &all = rows();
+    qsizetype count = 0;
+    for (const auto &[first, last] : ranges)
+        count += last - first + 1;
+    result.reserve(count);
     for (const auto &[first, last] : ranges)
         for (int row = std::max(first, 0); row <= last && row < all.size(); ++row)
             result.insert(all[row].id());

@@ -10,7 +10,7 @@
 #include "ui/design/vessa_activity_indicator.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_heading_label.h"
-#include "ui/design/vessa_segment.h"
+#include "ui/design/vessa_segment_button.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 
@@ -97,7 +97,7 @@ HistoryImportView::HistoryImportView(const ViewEnvironment &environment, QWidget
     m_segments->setExclusive(true);
     for (const HistoryImportPeriod period : HistoryImportPeriods::all) {
         const int months = HistoryImportPeriods::rawValue(period);
-        auto *segment = new VessaSegment(HistoryImportPeriods::title(period), 13, 6);
+        auto *segment = new VessaSegmentButton(HistoryImportPeriods::title(period), 13, 6);
         segment->setObjectName(QStringLiteral("history-import-period-%1").arg(months));
         m_segments->addButton(segment, months);
         segmentRow->addWidget(segment);

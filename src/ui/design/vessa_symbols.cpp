@@ -68,6 +68,9 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("clock"), QStringLiteral("clock")},
         {QStringLiteral("info"), QStringLiteral("info-circle")},
         {QStringLiteral("arrow.down"), QStringLiteral("arrow-down")},
+        {QStringLiteral("paperclip"), QStringLiteral("paperclip")},
+        {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("selector")},
+        {QStringLiteral("tablecells"), QStringLiteral("table")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);

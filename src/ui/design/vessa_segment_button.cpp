@@ -1,4 +1,4 @@
-#include "ui/design/vessa_segment.h"
+#include "ui/design/vessa_segment_button.h"
 
 #include "ui/design/vessa_painting.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -8,9 +8,8 @@
 
 namespace zorvik {
 
-VessaSegment::VessaSegment(const QString &text, qreal textSize, qreal cornerRadius, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_radius(cornerRadius)
+VessaSegmentButton::VessaSegmentButton(const QString &text, qreal textSize, qreal cornerRadius, QWidget *parent)
+    : QAbstractButton(parent), m_cornerRadius(cornerRadius)
 {
     setText(text);
     setCheckable(true);
@@ -19,13 +18,13 @@ VessaSegment::VessaSegment(const QString &text, qreal textSize, qreal cornerRadi
     VessaTextPreferences::bindFont(this, textSize, QFont::Medium);
 }
 
-QSize VessaSegment::sizeHint() const
+QSize VessaSegmentButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(text()) + 12, metrics.height() + 10};
 }
 
-void VessaSegment::paintEvent(QPaintEvent *)
+void VessaSegmentButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -33,10 +32,10 @@ void VessaSegment::paintEvent(QPaintEvent *)
     if (isChecked() || underMouse()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(isChecked() ? VessaTheme::primaryFill() : VessaTheme::hover());
-        painter.drawRoundedRect(box, m_radius, m_radius);
+        painter.drawRoundedRect(box, m_cornerRadius, m_cornerRadius);
     }
     if (hasFocus())
-        vessaStrokeRoundedRect(painter, box, m_radius, VessaTheme::brand(), 2);
+        vessaStrokeRoundedRect(painter, box, m_cornerRadius, VessaTheme::brand(), 2);
     painter.setPen(isChecked() ? QColor(Qt::white) : VessaTheme::text());
     painter.setFont(font());
     const QString shown = QFontMetrics(font()).elidedText(text(), Qt::ElideRight, width() - 4);
