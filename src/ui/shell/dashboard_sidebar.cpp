@@ -4,6 +4,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_binding.h"
 #include "ui/design/vessa_card.h"
+#include "ui/design/vessa_painting.h"
 #include "ui/design/vessa_row_button.h"
 #include "ui/design/vessa_symbol_label.h"
 #include "ui/design/vessa_symbol_view.h"
@@ -109,7 +110,8 @@ void SidebarGroupHeader::paintEvent(QPaintEvent *)
                             VessaTheme::secondaryText());
     }
     if (hasFocus())
-        painter.drawRect(area);
+        vessaStrokeRoundedRect(painter, QRectF(rect()), VessaRowButton::cornerRadius, VessaTheme::brand(),
+                               VessaRowButton::focusLineWidth);
 }
 
 DashboardSidebar::DashboardSidebar(const ViewEnvironment &environment, QWidget *parent)
