@@ -71,6 +71,14 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("paperclip"), QStringLiteral("paperclip")},
         {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("selector")},
         {QStringLiteral("tablecells"), QStringLiteral("table")},
+        {QStringLiteral("plus"), QStringLiteral("plus")},
+        {QStringLiteral("checkmark"), QStringLiteral("check")},
+        {QStringLiteral("ellipsis"), QStringLiteral("dots")},
+        {QStringLiteral("pencil"), QStringLiteral("pencil")},
+        {QStringLiteral("trash"), QStringLiteral("trash")},
+        {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
+        {QStringLiteral("checkmark.shield.fill"), QStringLiteral("shield-check-filled")},
+        {QStringLiteral("key.fill"), QStringLiteral("key-filled")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);

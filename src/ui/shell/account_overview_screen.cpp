@@ -2,6 +2,7 @@
 
 #include "core/accounts/vur_sync_service.h"
 #include "ui/design/vessa_accessibility.h"
+#include "ui/accounts/live_account_summary.h"
 #include "ui/accounts/vessa_sync_empty_state.h"
 #include "ui/design/vessa_section_heading.h"
 
@@ -21,6 +22,7 @@ AccountOverviewScreen::AccountOverviewScreen(const ViewEnvironment &environment,
     addContent(m_slot);
     connect(m_environment.sync, &VurSyncService::accountChanged, this, &AccountOverviewScreen::refresh);
     connect(m_environment.sync, &VurSyncService::hasTokenChanged, this, &AccountOverviewScreen::refresh);
+    connect(m_environment.sync, &VurSyncService::transactionsChanged, this, &AccountOverviewScreen::refresh);
     refresh();
 }
 
@@ -28,14 +30,16 @@ void AccountOverviewScreen::refresh()
 {
     const VurSyncService *sync = m_environment.sync;
     const Body wanted = sync->account() ? Body::Summary : sync->hasToken() ? Body::FirstLoad : Body::NoToken;
-    if (wanted == m_shown)
+    // The summary is a value of the account and its movements: a new statement builds it anew.
+    if (wanted == m_shown && wanted != Body::Summary)
         return;
     delete m_body;
     m_body = nullptr;
     m_shown = wanted;
     switch (wanted) {
     case Body::Summary:
-        // SLOT: the live account summary comes with the account screens.
+        m_body = new LiveAccountSummary(*sync->account(), sync->transactions().size(), false, std::nullopt,
+                                        m_environment);
         break;
     case Body::FirstLoad:
         m_body = new VessaSyncEmptyState(

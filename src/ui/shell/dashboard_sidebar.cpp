@@ -1,6 +1,7 @@
 #include "ui/shell/dashboard_sidebar.h"
 
 #include "core/shell/dashboard_navigation.h"
+#include "ui/accounts/account_picker.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_binding.h"
 #include "ui/design/vessa_card.h"
@@ -127,11 +128,8 @@ DashboardSidebar::DashboardSidebar(const ViewEnvironment &environment, QWidget *
     auto *headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(8, 8, 8, 8);
     headerLayout->setSpacing(4);
-    m_pickerSlot = new QWidget(header);
-    vessaSetIdentifier(m_pickerSlot, QStringLiteral("account-picker-slot"));
-    auto *pickerLayout = new QVBoxLayout(m_pickerSlot);
-    pickerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->addWidget(m_pickerSlot);
+    m_picker = new AccountPicker(environment, header);
+    headerLayout->addWidget(m_picker);
     auto *balanceBox = new QHBoxLayout;
     balanceBox->setContentsMargins(8, 0, 8, 0);
     m_balance = new SidebarBalanceSummary(environment, header);

@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace zorvik {
 
+class AccountPicker;
 class DashboardSidebarRow;
 class SidebarBalanceSummary;
 class VessaRowButton;
@@ -63,8 +64,7 @@ public:
     QToolButton *favoritesButton() const { return m_favoritesButton; }
     QMenu *favoritesMenu() const { return m_favoritesMenu; }
     SidebarBalanceSummary *balanceSummary() const { return m_balance; }
-    // Where the account picker goes.
-    QWidget *accountPickerSlot() const { return m_pickerSlot; }
+    AccountPicker *accountPicker() const { return m_picker; }
 
     // The context menu of a row: empty for the overview row. The caller owns it.
     QMenu *contextMenu(DashboardSection section, QWidget *parent = nullptr);
@@ -83,7 +83,7 @@ private:
 
     ViewEnvironment m_environment;
     DashboardSidebarPreferences *m_preferences;
-    QWidget *m_pickerSlot;
+    AccountPicker *m_picker;
     SidebarBalanceSummary *m_balance;
     QScrollArea *m_scroll;
     QWidget *m_list = nullptr;

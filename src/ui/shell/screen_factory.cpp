@@ -1,5 +1,6 @@
 #include "ui/shell/screen_factory.h"
 
+#include "ui/integrations/settings_screen.h"
 #include "ui/shell/account_overview_screen.h"
 #include "ui/shell/section_placeholder.h"
 
@@ -14,6 +15,9 @@ ScreenFactory::ScreenFactory()
     }
     setEntry(DashboardSection::Overview, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
         return new AccountOverviewScreen(environment, parent);
+    });
+    setEntry(DashboardSection::Settings, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
+        return new SettingsScreen(environment, parent);
     });
 }
 

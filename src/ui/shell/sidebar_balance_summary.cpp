@@ -148,7 +148,7 @@ QString SidebarBalanceSummary::balanceText() const
     const auto account = m_environment.sync ? m_environment.sync->account() : std::nullopt;
     if (!account)
         return noBalanceText;
-    return formatMoney(account->closingBalance, account->currency, 2, 2);
+    return formatMoney(account->closingBalance, account->currency);
 }
 
 QString SidebarBalanceSummary::accessibleValue() const

@@ -1,6 +1,8 @@
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
 #include "support/app/test_app_container.h"
+#include "foundation/money_format.h"
+#include "ui/accounts/live_account_summary.h"
 #include "ui/accounts/vessa_sync_empty_state.h"
 #include "ui/design/vessa_empty_state.h"
 #include "ui/shell/account_overview_screen.h"
@@ -26,7 +28,7 @@ class AccountOverviewScreenTest : public QObject {
 
 private Q_SLOTS:
     // Without a stored statement the overview leads to the first synchronisation, worded
-    // for whether a token is there, and follows both as they change.
+    // for whether a token is there; then it shows the stored balance.
     void leadsToTheFirstSynchronisationUntilAStatementIsStored()
     {
         TestAppContainer app;
@@ -41,7 +43,13 @@ private Q_SLOTS:
         QVERIFY(app.runSync());
         QVERIFY(app.services().sync()->account());
         QVERIFY(!firstLoad);
-        QVERIFY(!qobject_cast<VessaSyncEmptyState *>(screen.body()));
+        auto *summary = qobject_cast<LiveAccountSummary *>(screen.body());
+        QVERIFY(summary);
+        QCOMPARE(summary->balanceLabel()->text(),
+                 formatMoney(app.services().sync()->account()->closingBalance, QStringLiteral("CZK")));
+        // The balance card, not the compact one, and without period totals.
+        QVERIFY(summary->isBalance());
+        QVERIFY(!summary->transferLabel());
     }
 };
 
