@@ -4,6 +4,7 @@
 #include "core/shell/sidebar_attention.h"
 #include "support/app/test_app_container.h"
 #include "support/screenshot.h"
+#include "ui/accounts/account_picker.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_symbols.h"
@@ -348,6 +349,10 @@ private Q_SLOTS:
             QVERIFY(row->titleLabel()->geometry().right() <= row->width());
         }
         QVERIFY(sidebar.balanceSummary()->height() < 2.5 * QFontMetrics(sidebar.balanceSummary()->font()).height() + 20);
+        // The picker heads the column, the stored balance right under it.
+        QVERIFY(sidebar.accountPicker()->isVisible());
+        QVERIFY(sidebar.accountPicker()->geometry().bottom()
+                < sidebar.balanceSummary()->mapTo(&sidebar, QPoint(0, 0)).y());
         test::saveScreenshot(&sidebar, QStringLiteral("sidebar-largest"));
     }
 };
