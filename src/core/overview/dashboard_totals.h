@@ -1,20 +1,30 @@
 #pragma once
 
 #include "foundation/decimal.h"
+#include "foundation/prague_calendar.h"
+
+#include <QList>
+#include <QString>
 
 namespace zorvik {
 
-// One period's movements summed in the account currency: income and expenses of the
-// counted movements, own-account transfers apart. Every sum is zero or more.
+struct VurTransaction;
+class TransferExclusionSet;
+
+// How a set of movements becomes income, spending, own-account transfers and counts.
 struct DashboardTotals {
     Decimal income;
-    Decimal expenses;
+    Decimal expenses;            // a positive magnitude
     int movementCount = 0;
-    // Movements in another currency, in no sum.
-    int excludedCurrencyCount = 0;
+    int excludedCurrencyCount = 0; // other currencies; in no sum
     Decimal transferIn;
-    Decimal transferOut;
+    Decimal transferOut;         // a positive magnitude
     int transferCount = 0;
+
+    // The movements dated in the half-open interval. A NaN amount counts nowhere; the
+    // currency test (case-sensitive) comes before the own-transfer test.
+    static DashboardTotals make(const QList<VurTransaction> &transactions, const QString &currency,
+                                const DateInterval &interval, const TransferExclusionSet &exclusions);
 
     friend bool operator==(const DashboardTotals &, const DashboardTotals &) = default;
 };

@@ -79,6 +79,12 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
         {QStringLiteral("checkmark.shield.fill"), QStringLiteral("shield-check-filled")},
         {QStringLiteral("key.fill"), QStringLiteral("key-filled")},
+        {QStringLiteral("arrow.down.left"), QStringLiteral("arrow-down-left")},
+        {QStringLiteral("arrow.up.right"), QStringLiteral("arrow-up-right")},
+        {QStringLiteral("equal"), QStringLiteral("equal")},
+        {QStringLiteral("arrow.up"), QStringLiteral("arrow-up")},
+        {QStringLiteral("arrowtriangle.up.fill"), QStringLiteral("triangle-filled")},
+        {QStringLiteral("arrowtriangle.down.fill"), QStringLiteral("triangle-inverted-filled")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);
