@@ -167,7 +167,8 @@ DashboardSidebar::DashboardSidebar(const ViewEnvironment &environment, QWidget *
     m_favoritesButton->setPopupMode(QToolButton::InstantPopup);
     m_favoritesButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     m_favoritesMenu = new QMenu(m_favoritesButton);
-    m_favoritesMenu->addSection(pinTitle);
+    // A heading line: the desktop style may draw a menu section as a bare separator.
+    m_favoritesMenu->addAction(pinTitle)->setEnabled(false);
     for (DashboardSection section : dashboardPinnableSections()) {
         QAction *toggle = m_favoritesMenu->addAction(dashboardSectionTitle(section));
         toggle->setCheckable(true);

@@ -228,6 +228,7 @@ private Q_SLOTS:
                 expected.append(dashboardSectionTitle(section));
         }
         QCOMPARE(titles, expected);
+        QCOMPARE(menu->actions().first()->text(), DashboardSidebar::pinTitle);
         QCOMPARE(ticked, (QStringList{QStringLiteral("Kategorie"), QStringLiteral("Předplatné")}));
         for (QAction *action : menu->actions()) {
             if (action->isCheckable() && action->isChecked())
