@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -135,6 +136,8 @@ DashboardSidebar::DashboardSidebar(const ViewEnvironment &environment, QWidget *
     m_balance = new SidebarBalanceSummary(environment, header);
     balanceBox->addWidget(m_balance);
     headerLayout->addLayout(balanceBox);
+    // The list gives up room first when the column is short; the header never does.
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(header);
 
     const auto divider = [this] {
@@ -199,6 +202,7 @@ DashboardSidebar::DashboardSidebar(const ViewEnvironment &environment, QWidget *
     connect(m_environment.navigation, &DashboardNavigation::selectionChanged, this, [this] {
         refreshSettingsEntry();
         m_preferences->reveal(m_environment.navigation->selection());
+        scrollToSelection();
     });
     refreshSettingsEntry();
     rebuildList();
@@ -303,6 +307,17 @@ void DashboardSidebar::rebuildList()
         if (DashboardSidebarRow *again = row(*focused))
             again->setFocus();
     }
+    scrollToSelection();
+}
+
+void DashboardSidebar::scrollToSelection()
+{
+    // Once the list is laid out, so the row has its place.
+    QTimer::singleShot(0, this, [this] {
+        const auto selection = m_environment.navigation->selection();
+        if (DashboardSidebarRow *selected = selection ? row(*selection) : nullptr)
+            m_scroll->ensureWidgetVisible(selected, 0, 8);
+    });
 }
 
 QList<DashboardSidebarRow *> DashboardSidebar::visibleRows() const

@@ -79,6 +79,7 @@ private:
     void refreshSettingsEntry();
     void refreshFavoritesMenu();
     void step(DashboardSidebarRow *from, int step);
+    void scrollToSelection();
     void select(DashboardSection section);
 
     ViewEnvironment m_environment;

@@ -2,6 +2,7 @@
 
 #include "core/shell/dashboard_navigation.h"
 #include "core/shell/sidebar_attention.h"
+#include "ui/accounts/account_texts.h"
 #include "ui/design/dashboard_section_color.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_binding.h"
@@ -99,7 +100,8 @@ DashboardSidebarRow::DashboardSidebarRow(DashboardSection section, const ViewEnv
     layout->setSpacing(8);
     m_tile = new SidebarSymbolTile(dashboardSectionSymbol(section), dashboardSectionColor(section), this);
     layout->addWidget(m_tile);
-    m_title = new QLabel(dashboardSectionTitle(section), this);
+    // Cut rather than widen the column at the largest text size.
+    m_title = new ElidedLabel(dashboardSectionTitle(section), this);
     VessaTheme::bindForeground(m_title, VessaTheme::Token::Text);
     layout->addWidget(m_title, 1);
     if (SidebarAttention::hasBadge(section)) {

@@ -303,6 +303,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         test::saveScreenshot(&window, QStringLiteral("main-window-overview-light"));
         desktop.set(true, false);
+        QTest::qWait(30);
         test::saveScreenshot(&window, QStringLiteral("main-window-overview-dark"));
 
         PrivacyPreferences::shared().setEnabled(true);
@@ -313,6 +314,8 @@ private Q_SLOTS:
                 app.navigation.setSelection(section);
                 QCOMPARE(window.sectionArea()->currentScreen()->objectName(),
                          QStringLiteral("screen-") + dashboardSectionRawValue(section));
+                // Nested layouts settle over a few passes of the event loop.
+                QTest::qWait(30);
                 test::saveScreenshot(&window, QStringLiteral("main-window-%1-%2-private-largest")
                                                   .arg(dashboardSectionRawValue(section),
                                                        dark ? QStringLiteral("dark") : QStringLiteral("light")));

@@ -344,6 +344,9 @@ private Q_SLOTS:
         test::fillBackground(&sidebar, VessaTheme::sidebar());
         sidebar.resize(230, 900);
         sidebar.show();
+        // The selected row is scrolled into view, however long the list.
+        DashboardSidebarRow *selected = sidebar.row(S::QrPayment);
+        QTRY_VERIFY(selected->visibleRegion().boundingRect().height() == selected->height());
         // Every row keeps its title on one line inside the column.
         for (DashboardSidebarRow *row : sidebar.visibleRows()) {
             QVERIFY(row->height() >= DashboardSidebarRow::minimumHeight);
