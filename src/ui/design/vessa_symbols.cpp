@@ -85,6 +85,7 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("arrow.up"), QStringLiteral("arrow-up")},
         {QStringLiteral("arrowtriangle.up.fill"), QStringLiteral("triangle-filled")},
         {QStringLiteral("arrowtriangle.down.fill"), QStringLiteral("triangle-inverted-filled")},
+        {QStringLiteral("archivebox"), QStringLiteral("archive")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);

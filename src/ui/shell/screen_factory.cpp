@@ -1,5 +1,6 @@
 #include "ui/shell/screen_factory.h"
 
+#include "ui/categories/categories_screen.h"
 #include "ui/integrations/settings_screen.h"
 #include "ui/shell/account_overview_screen.h"
 #include "ui/shell/section_placeholder.h"
@@ -15,6 +16,9 @@ ScreenFactory::ScreenFactory()
     }
     setEntry(DashboardSection::Overview, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
         return new AccountOverviewScreen(environment, parent);
+    });
+    setEntry(DashboardSection::Categories, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
+        return new CategoriesScreen(environment, parent);
     });
     setEntry(DashboardSection::Settings, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
         return new SettingsScreen(environment, parent);
