@@ -18,6 +18,7 @@
 #include "core/transfers/transfer_exclusion_store.h"
 #include "core/transfers/transfer_exclusions.h"
 #include "core/notes/movement_notes_model.h"
+#include "core/shell/sidebar_attention.h"
 #include "core/workspace/account_workspace.h"
 #include "platform/app_folders.h"
 #include "platform/clock.h"
@@ -57,6 +58,8 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     buildExchangeRates();
     installHooks();
     m_scene = std::make_unique<SceneActivity>();
+    // Fed by the subsystems whose rows carry a badge; until then every count is 0.
+    m_attention = std::make_unique<SidebarAttention>();
 }
 
 VurAppServices::~VurAppServices()
@@ -190,6 +193,13 @@ void VurAppServices::installHooks()
 
 ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation, UndoManager &undoManager) const
 {
+    ViewEnvironment environment = viewEnvironment(navigation);
+    environment.undoManager = &undoManager;
+    return environment;
+}
+
+ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation) const
+{
     ViewEnvironment environment;
     environment.navigation = &navigation;
     environment.accounts = m_accounts.get();
@@ -204,7 +214,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation,
     environment.privacy = &PrivacyPreferences::shared();
     environment.textSize = &VessaTextPreferences::shared();
     environment.settings = m_platform.settings;
-    environment.undoManager = &undoManager;
+    environment.attention = m_attention.get();
     environment.clock = m_platform.clock;
     environment.scene = m_scene.get();
     return environment;

@@ -21,6 +21,7 @@ class DashboardNavigation;
 class MovementNotesModel;
 class Notifier;
 class SceneActivity;
+class SidebarAttention;
 class TokenSettingsModel;
 class TransferExclusions;
 class UndoManager;
@@ -46,6 +47,7 @@ public:
     VurAccountsModel *accounts() const { return m_accounts.get(); }
     TransferExclusions *transferExclusions() const { return m_transferExclusions.get(); }
     MovementNotesModel *notes() const { return m_notes.get(); }
+    SidebarAttention *attention() const { return m_attention.get(); }
     AccountWorkspace *workspace() const { return m_workspace.get(); }
     CNBRateCache *cnbRates() const { return m_cnbRates.get(); }
     CurrencyAlertsModel *currencyAlerts() const { return m_currencyAlerts.get(); }
@@ -54,6 +56,8 @@ public:
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
     ViewEnvironment viewEnvironment(DashboardNavigation &navigation, UndoManager &undoManager) const;
+    // The same without an undo manager, for a window that brings its own.
+    ViewEnvironment viewEnvironment(DashboardNavigation &navigation) const;
 
 private:
     // Construction steps, in the order they run.
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<VurAPIClient> m_client;
     std::unique_ptr<VurSyncService> m_sync;
     std::unique_ptr<MovementNotesModel> m_notes;
+    std::unique_ptr<SidebarAttention> m_attention;
     std::unique_ptr<AccountWorkspace> m_workspace;
     // The alerts model's monitor refreshes the cache, so it goes before it; both clients
     // outlive the models that call them.

@@ -57,6 +57,11 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("arrow.down.to.line"), QStringLiteral("arrow-bar-to-down")},
         {QStringLiteral("qrcode"), QStringLiteral("qrcode")},
         {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral("filter")},
+        {QStringLiteral("star"), QStringLiteral("star")},
+        {QStringLiteral("building.columns"), QStringLiteral("building-bank")},
+        {QStringLiteral("lock.shield"), QStringLiteral("shield-lock")},
+        {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
+        {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
         {QStringLiteral("arrow.clockwise"), QStringLiteral("refresh")},
         {QStringLiteral("xmark"), QStringLiteral("x")},
         {QStringLiteral("command"), QStringLiteral("command")},
@@ -71,7 +76,6 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("ellipsis"), QStringLiteral("dots")},
         {QStringLiteral("pencil"), QStringLiteral("pencil")},
         {QStringLiteral("trash"), QStringLiteral("trash")},
-        {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
         {QStringLiteral("checkmark.shield.fill"), QStringLiteral("shield-check-filled")},
         {QStringLiteral("key.fill"), QStringLiteral("key-filled")},
         {QStringLiteral("arrow.down.left"), QStringLiteral("arrow-down-left")},
@@ -81,7 +85,6 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("arrowtriangle.up.fill"), QStringLiteral("triangle-filled")},
         {QStringLiteral("arrowtriangle.down.fill"), QStringLiteral("triangle-inverted-filled")},
         {QStringLiteral("archivebox"), QStringLiteral("archive")},
-        {QStringLiteral("star"), QStringLiteral("star")},
         {QStringLiteral("star.fill"), QStringLiteral("star-filled")},
     };
     const auto it = map.find(symbol);

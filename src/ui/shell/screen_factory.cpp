@@ -3,6 +3,7 @@
 #include "ui/categories/categories_screen.h"
 #include "ui/integrations/settings_screen.h"
 #include "ui/fx/currencies_screen.h"
+#include "ui/shell/account_overview_screen.h"
 #include "ui/shell/section_placeholder.h"
 
 namespace zorvik {
@@ -14,6 +15,9 @@ ScreenFactory::ScreenFactory()
             return new SectionPlaceholder(section, environment, parent);
         });
     }
+    setEntry(DashboardSection::Overview, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
+        return new AccountOverviewScreen(environment, parent);
+    });
     setEntry(DashboardSection::Categories, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
         return new CategoriesScreen(environment, parent);
     });

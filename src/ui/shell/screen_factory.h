@@ -17,8 +17,8 @@ class ScreenFactory {
 public:
     using Create = std::function<QWidget *(const ViewEnvironment &environment, QWidget *parent)>;
 
-    // Every section with its screen; sections without one of their own yet show their
-    // title.
+    // Every section with its screen; sections without one of their own yet show an
+    // honest placeholder.
     ScreenFactory();
 
     void setEntry(DashboardSection section, Create create);

@@ -10,25 +10,28 @@
 
 namespace zorvik {
 
+class DashboardContentState;
+
 // Shows the screen of the selected section. A new screen is built whenever the
-// selection or the active account changes; the previous one is deleted.
+// selection or the active account changes; the previous one is deleted. Another active
+// account also clears the transient navigation requests, and a change of section drops
+// the requests meant for other screens.
 class SectionArea : public QWidget {
     Q_OBJECT
 public:
     SectionArea(const ViewEnvironment &environment, ScreenFactory factory, QWidget *parent = nullptr);
 
     QWidget *currentScreen() const { return m_screen; }
+    DashboardContentState *contentState() const { return m_content; }
 
 private:
     void rebuild();
-    // A sync that binds the account changes its fields, not its identity.
-    void activeAccountChanged();
     std::optional<QUuid> activeID() const;
 
     ViewEnvironment m_environment;
     ScreenFactory m_factory;
+    DashboardContentState *m_content;
     QPointer<QWidget> m_screen;
-    std::optional<QUuid> m_activeID;
 };
 
 } // namespace zorvik

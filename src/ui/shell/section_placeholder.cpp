@@ -1,22 +1,19 @@
 #include "ui/shell/section_placeholder.h"
 
+#include "ui/design/dashboard_section_color.h"
 #include "ui/design/vessa_accessibility.h"
-#include "ui/design/vessa_text_preferences.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
+#include "ui/design/vessa_empty_state.h"
+#include "ui/design/vessa_section_heading.h"
 
 namespace zorvik {
 
 SectionPlaceholder::SectionPlaceholder(DashboardSection section, const ViewEnvironment &, QWidget *parent)
-    : QWidget(parent)
+    : VessaScreen(parent)
 {
     vessaSetIdentifier(this, QStringLiteral("screen-") + dashboardSectionRawValue(section));
-    auto *title = new QLabel(dashboardSectionTitle(section), this);
-    VessaTextPreferences::bindFont(title, 22, QFont::Bold);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addStretch();
+    addContent(new VessaSectionHeading(section));
+    addContent(new VessaEmptyState(dashboardSectionSymbol(section), message, title, dashboardSectionColor(section),
+                                   220));
 }
 
 } // namespace zorvik

@@ -12,6 +12,7 @@ class MovementNotesModel;
 class PrivacyPreferences;
 class SceneActivity;
 class SettingsStore;
+class SidebarAttention;
 class TokenSettingsModel;
 class TransferExclusions;
 class UndoManager;
@@ -36,6 +37,8 @@ struct ViewEnvironment {
     PrivacyPreferences *privacy = nullptr;
     VessaTextPreferences *textSize = nullptr;
     SettingsStore *settings = nullptr;
+    // What waits for the user behind the sidebar's rows.
+    SidebarAttention *attention = nullptr;
     // The window's own.
     UndoManager *undoManager = nullptr;
     // The time views show and compute with, and sleep on between refreshes.

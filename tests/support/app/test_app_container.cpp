@@ -36,20 +36,24 @@ TestAppContainer::~TestAppContainer()
     AppFolders::setDataRootOverride(QString());
 }
 
+VurAppPlatform TestAppContainer::platform()
+{
+    VurAppPlatform platform;
+    platform.settings = &settings;
+    platform.secrets = &secrets;
+    platform.clock = &clock;
+    platform.continuousClock = &continuousClock;
+    platform.bankUrl = bank.baseUrl();
+    platform.gate = &gate;
+    platform.cnbUrl = cnb.baseUrl();
+    platform.notifier = &notifier;
+    return platform;
+}
+
 VurAppServices &TestAppContainer::start()
 {
-    if (!m_services) {
-        VurAppPlatform platform;
-        platform.settings = &settings;
-        platform.secrets = &secrets;
-        platform.clock = &clock;
-        platform.continuousClock = &continuousClock;
-        platform.bankUrl = bank.baseUrl();
-        platform.gate = &gate;
-        platform.cnbUrl = cnb.baseUrl();
-        platform.notifier = &notifier;
-        m_services = std::make_unique<VurAppServices>(platform);
-    }
+    if (!m_services)
+        m_services = std::make_unique<VurAppServices>(platform());
     return *m_services;
 }
 

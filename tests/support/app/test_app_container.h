@@ -35,6 +35,9 @@ public:
     TestAppContainer(const TestAppContainer &) = delete;
     TestAppContainer &operator=(const TestAppContainer &) = delete;
 
+    // The outside services the container is built on, for an application object that
+    // builds its own container over them (start() is then never called).
+    VurAppPlatform platform();
     VurAppServices &start();
     void stop();
     bool isStarted() const { return bool(m_services); }

@@ -58,6 +58,9 @@ private Q_SLOTS:
 
         app.navigation.setSelection(DashboardSection::QrPayment);
         QCOMPARE(area.currentScreen()->objectName(), QStringLiteral("screen-qrPayment"));
+        app.navigation.setSelection(std::nullopt);
+        QCOMPARE(area.currentScreen()->objectName(), QStringLiteral("screen-overview"));
+        app.navigation.setSelection(DashboardSection::QrPayment);
         QVERIFY(area.currentScreen()->isVisible());
         QCOMPARE(area.findChildren<QWidget *>(QStringLiteral("counted-screen")).size(), 0);
 

@@ -1,0 +1,156 @@
+#include "app/zorvik_main_window.h"
+
+#include "ui/fx/currency_alert_window_presenter.h"
+
+#include "core/accounts/token_settings_model.h"
+#include "core/accounts/vur_account_registry.h"
+#include "core/accounts/vur_accounts_model.h"
+#include "core/shell/main_window_rules.h"
+#include "core/shell/undo_manager.h"
+#include "ui/accounts/sync_toolbar_group.h"
+#include "ui/design/privacy_preferences.h"
+#include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_binding.h"
+#include "ui/design/vessa_theme.h"
+#include "ui/fx/currency_alert_window_presenter.h"
+#include "ui/shell/dashboard_sidebar.h"
+#include "ui/shell/privacy_notice.h"
+#include "ui/shell/section_area.h"
+
+#include <QAction>
+#include <QPainter>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace zorvik {
+
+namespace {
+
+// The column beside the sidebar, on the screens' background.
+class DetailColumn final : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), VessaTheme::background());
+    }
+};
+
+} // namespace
+
+ZorvikMainWindow::ZorvikMainWindow(const ViewEnvironment &environment, ScreenFactory factory, QWidget *parent)
+    : QMainWindow(parent), m_undoManager(new UndoManager(this)), m_environment(environment.withUsesGlobalSync(true))
+{
+    m_environment.undoManager = m_undoManager;
+    vessaSetIdentifier(this, QStringLiteral("main-window"));
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("main-split"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(1);
+    m_splitter->setMinimumSize(minimumContentWidth, minimumContentHeight);
+    m_sidebar = new DashboardSidebar(m_environment, m_splitter);
+    m_sidebar->setMinimumWidth(sidebarMinimumWidth);
+    m_sidebar->setMaximumWidth(sidebarMaximumWidth);
+
+    auto *detail = new DetailColumn(m_splitter);
+    detail->setObjectName(QStringLiteral("detail-column"));
+    auto *stack = new QVBoxLayout(detail);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    m_privacyNotice = new PrivacyNotice(m_environment.privacy, detail);
+    stack->addWidget(m_privacyNotice);
+    m_sectionArea = new SectionArea(m_environment, std::move(factory), detail);
+    stack->addWidget(m_sectionArea, 1);
+
+    m_splitter->addWidget(m_sidebar);
+    m_splitter->addWidget(detail);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({sidebarInitialWidth, initialWidth - sidebarInitialWidth});
+    setCentralWidget(m_splitter);
+
+    m_toolbar = addToolBar(QStringLiteral("Zorvik"));
+    m_toolbar->setObjectName(QStringLiteral("main-toolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setContentsMargins(12, 4, 12, 4);
+    // Flat, in the window's colours, rather than the desktop style's gradient.
+    vessaKeepInStep(m_toolbar, "_mainToolbarStyle", &VessaTheme::changes(), &VessaThemeChanges::appearanceChanged,
+                    [this] {
+                        m_toolbar->setStyleSheet(
+                            QStringLiteral("QToolBar { background: %1; border: none; border-bottom: 1px solid %2; }")
+                                .arg(VessaTheme::background().name(QColor::HexArgb),
+                                     VessaTheme::border().name(QColor::HexArgb)));
+                    });
+    auto *spacer = new QWidget(m_toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(spacer);
+    m_syncGroup = new SyncToolbarGroup(m_environment, m_toolbar);
+    m_toolbar->addWidget(m_syncGroup);
+
+    m_undo = new QAction(this);
+    m_undo->setObjectName(QStringLiteral("command-undo"));
+    m_undo->setShortcut(QKeySequence::Undo);
+    connect(m_undo, &QAction::triggered, m_undoManager, &UndoManager::undo);
+    m_redo = new QAction(this);
+    m_redo->setObjectName(QStringLiteral("command-redo"));
+    m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    connect(m_redo, &QAction::triggered, m_undoManager, &UndoManager::redo);
+    connect(m_undoManager, &UndoManager::changed, this, &ZorvikMainWindow::refreshEditCommands);
+    refreshEditCommands();
+
+    connect(m_environment.privacy, &PrivacyPreferences::isEnabledChanged, this, &ZorvikMainWindow::refreshTitle);
+    if (VurAccountRegistry *registry = m_environment.accounts ? m_environment.accounts->registry() : nullptr)
+        connect(registry, &VurAccountRegistry::activeChanged, this, &ZorvikMainWindow::refreshTitle);
+    refreshTitle();
+    resize(initialWidth, initialHeight);
+}
+
+void ZorvikMainWindow::refreshTitle()
+{
+    VurAccountRegistry *registry = m_environment.accounts ? m_environment.accounts->registry() : nullptr;
+    const auto active = registry ? registry->active() : std::nullopt;
+    setWindowTitle(mainWindowTitle(m_environment.privacy->isEnabled(),
+                                   active ? std::optional(active->label) : std::nullopt));
+}
+
+void ZorvikMainWindow::refreshEditCommands()
+{
+    m_undo->setText(undoCommandTitle(m_undoManager->undoActionName()));
+    m_undo->setEnabled(m_undoManager->canUndo());
+    m_redo->setText(redoCommandTitle(m_undoManager->redoActionName()));
+    m_redo->setEnabled(m_undoManager->canRedo());
+}
+
+void ZorvikMainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The keychain may have changed while the window was away.
+    if (m_environment.tokenSettings)
+        m_environment.tokenSettings->refresh();
+    // Opening a rate alert's notification brings this window forward on the currencies.
+    if (m_environment.currencyAlerts && m_environment.navigation)
+        CurrencyAlertWindowPresenter::install(*m_environment.currencyAlerts, *m_environment.navigation, this);
+}
+
+void ZorvikMainWindow::present()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+} // namespace zorvik
+
+#include "zorvik_main_window.moc"

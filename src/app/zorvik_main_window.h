@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ui/shell/screen_factory.h"
+#include "ui/shell/view_environment.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QSplitter;
+class QToolBar;
+
+namespace zorvik {
+
+class DashboardSidebar;
+class PrivacyNotice;
+class SectionArea;
+class SyncToolbarGroup;
+class UndoManager;
+
+// The main window: the sidebar beside the screen of the selected section, the privacy
+// notice above every screen, the synchronisation controls in the toolbar, and the
+// window's own undo steps behind the edit menu. Its title names the active account
+// unless privacy mode hides it.
+class ZorvikMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int initialWidth = 1280;
+    static constexpr int initialHeight = 900;
+    static constexpr int minimumContentWidth = 1024;
+    static constexpr int minimumContentHeight = 720;
+    static constexpr int sidebarMinimumWidth = 220;
+    static constexpr int sidebarInitialWidth = 230;
+    static constexpr int sidebarMaximumWidth = 280;
+
+    // `environment` is the application's; the window gives its content its own undo
+    // manager and tells it that the toolbar carries the synchronisation controls.
+    ZorvikMainWindow(const ViewEnvironment &environment, ScreenFactory factory, QWidget *parent = nullptr);
+
+    const ViewEnvironment &environment() const { return m_environment; }
+    UndoManager *undoManager() const { return m_undoManager; }
+    DashboardSidebar *sidebar() const { return m_sidebar; }
+    SectionArea *sectionArea() const { return m_sectionArea; }
+    PrivacyNotice *privacyNotice() const { return m_privacyNotice; }
+    QSplitter *splitter() const { return m_splitter; }
+    QToolBar *toolbar() const { return m_toolbar; }
+    // The synchronisation controls, at the toolbar's trailing end.
+    SyncToolbarGroup *syncToolbarGroup() const { return m_syncGroup; }
+    QAction *undoAction() const { return m_undo; }
+    QAction *redoAction() const { return m_redo; }
+
+    // Shows the window, restores it when minimised and brings it forward.
+    void present();
+
+    QMenu *createPopupMenu() override { return nullptr; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refreshTitle();
+    void refreshEditCommands();
+
+    UndoManager *m_undoManager;
+    ViewEnvironment m_environment;
+    QSplitter *m_splitter;
+    DashboardSidebar *m_sidebar;
+    PrivacyNotice *m_privacyNotice;
+    SectionArea *m_sectionArea;
+    QToolBar *m_toolbar;
+    SyncToolbarGroup *m_syncGroup;
+    QAction *m_undo;
+    QAction *m_redo;
+};
+
+} // namespace zorvik

@@ -1,0 +1,328 @@
+#include "app/about_zorvik_window.h"
+#include "app/vur_app_services.h"
+#include "app/zorvik_app.h"
+#include "app/zorvik_commands.h"
+#include "app/zorvik_main_window.h"
+#include "ui/accounts/sync_toolbar_group.h"
+#include "core/accounts/token_settings_model.h"
+#include "core/accounts/vur_account_registry.h"
+#include "core/accounts/vur_accounts_model.h"
+#include "core/shell/dashboard_navigation.h"
+#include "core/shell/undo_manager.h"
+#include "support/app/test_app_container.h"
+#include "support/run_sync.h"
+#include "support/screenshot.h"
+#include "ui/design/desktop_appearance.h"
+#include "ui/design/vessa_appearance_root.h"
+#include "ui/design/vessa_text_preferences.h"
+#include "core/accounts/vur_sync_service.h"
+#include "ui/design/privacy_preferences.h"
+#include "ui/shell/dashboard_sidebar.h"
+#include "ui/shell/privacy_notice.h"
+#include "ui/shell/section_area.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSplitter>
+#include <QTest>
+#include <QToolBar>
+
+using namespace zorvik;
+using S = DashboardSection;
+
+namespace {
+
+QList<ZorvikMainWindow *> mainWindows()
+{
+    QList<ZorvikMainWindow *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<ZorvikMainWindow *>(widget))
+            windows.append(window);
+    }
+    return windows;
+}
+
+QRPrefillRequest someQRRequest()
+{
+    return QRPrefillRequest{QUuid::createUuid(), std::nullopt, QStringLiteral("Nájem"), Decimal::fromInt(9800),
+                            QRPrefillRequest::Source::Inbound, std::nullopt};
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        PrivacyPreferences::shared().setEnabled(false);
+        VessaTextPreferences::shared().setSize(VessaTextSize::Standard);
+    }
+
+    void startsAtItsSizeAndKeepsItsMinimums()
+    {
+        TestAppContainer app;
+        ZorvikApp zorvik(app.platform());
+        ZorvikMainWindow *window = zorvik.mainWindow();
+        QCOMPARE(window->size(), QSize(1280, 900));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->sidebar()->width(), 230);
+
+        window->resize(600, 400);
+        QApplication::processEvents();
+        QVERIFY(window->centralWidget()->width() >= 1024);
+        QVERIFY(window->centralWidget()->height() >= 720);
+
+        window->resize(1600, 1000);
+        QApplication::processEvents();
+        window->splitter()->setSizes({600, 1000});
+        QCOMPARE(window->sidebar()->width(), 280);
+        window->splitter()->setSizes({50, 1550});
+        QCOMPARE(window->sidebar()->width(), 220);
+
+        // The synchronisation controls sit at the toolbar's trailing end.
+        const QList<QAction *> toolbarItems = window->toolbar()->actions();
+        QCOMPARE(window->toolbar()->widgetForAction(toolbarItems.last()), window->syncToolbarGroup());
+        QVERIFY(!window->toolbar()->isMovable());
+    }
+
+    void screensGetTheWindowsOwnEnvironment()
+    {
+        TestAppContainer app;
+        ViewEnvironment seen;
+        ScreenFactory factory;
+        factory.setEntry(S::Overview, [&seen](const ViewEnvironment &environment, QWidget *parent) {
+            seen = environment;
+            return new QLabel(parent);
+        });
+        ZorvikMainWindow window(app.environment(), factory);
+        QVERIFY(seen.usesGlobalSync);
+        QVERIFY(seen.undoManager);
+        QCOMPARE(seen.undoManager, window.undoManager());
+        QVERIFY(seen.undoManager != &app.undoManager);
+        QCOMPARE(seen.sync, app.services().sync());
+        QVERIFY(!app.environment().usesGlobalSync);
+    }
+
+    void titleAndNoticeFollowPrivacyAndTheActiveAccount()
+    {
+        TestAppContainer app;
+        ZorvikMainWindow window(app.environment(), ScreenFactory());
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Zorvik"));
+        QVERIFY(!window.privacyNotice()->isVisible());
+
+        VurAccountsModel *accounts = app.services().accounts();
+        QVERIFY(accounts->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Firma"));
+        QVERIFY(accounts->rename(accounts->registry()->active()->id, QStringLiteral("Domácnost")));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Domácnost"));
+
+        PrivacyPreferences::shared().setEnabled(true);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Zorvik"));
+        QVERIFY(window.privacyNotice()->isVisible());
+        QCOMPARE(window.privacyNotice()->objectName(), QStringLiteral("privacy-notice"));
+        // Above every screen, the settings screen too.
+        app.navigation.setSelection(S::Settings);
+        QVERIFY(window.privacyNotice()->isVisible());
+        QVERIFY(window.privacyNotice()->geometry().bottom() < window.sectionArea()->geometry().top());
+
+        PrivacyPreferences::shared().setEnabled(false);
+        QVERIFY(!window.privacyNotice()->isVisible());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Domácnost"));
+    }
+
+    void anotherAccountRebuildsTheScreenAndClearsRequestsButARenameDoesNot()
+    {
+        TestAppContainer app;
+        ZorvikMainWindow window(app.environment(), ScreenFactory());
+        VurAccountsModel *accounts = app.services().accounts();
+        QVERIFY(accounts->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        app.navigation.setSelection(S::Taxes);
+        QTest::qWait(1);
+        QPointer<QWidget> screen = window.sectionArea()->currentScreen();
+        app.navigation.setPendingQRRequest(someQRRequest());
+        app.navigation.setPendingSettingsPane(SettingsPane::Data);
+
+        QVERIFY(accounts->rename(accounts->registry()->active()->id, QStringLiteral("Firma s.r.o.")));
+        QTest::qWait(20);
+        QCOMPARE(window.sectionArea()->currentScreen(), screen.data());
+        QVERIFY(app.navigation.pendingQRRequest());
+
+        QVERIFY(accounts->add(QStringLiteral("Domácnost"), TestAppContainer::tokenB));
+        QTRY_VERIFY(!screen);
+        QCOMPARE(window.sectionArea()->currentScreen()->objectName(), QStringLiteral("screen-taxes"));
+        QCOMPARE(app.navigation.selection(), OptionalDashboardSection(S::Taxes));
+        QVERIFY(!app.navigation.pendingQRRequest());
+        QCOMPARE(app.navigation.pendingSettingsPane(), OptionalSettingsPane(SettingsPane::Data));
+    }
+
+    void showingTheWindowLooksAtTheKeychainAgain()
+    {
+        TestAppContainer app;
+        VurAccountsModel *accounts = app.services().accounts();
+        QVERIFY(accounts->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        TokenSettingsModel *token = app.services().tokenSettings();
+        QVERIFY(token->hasToken());
+        // Gone behind the model's back, as when the keyring is edited elsewhere.
+        accounts->registry()->deleteToken(accounts->registry()->active()->id);
+        QVERIFY(token->hasToken());
+
+        ZorvikMainWindow window(app.environment(), ScreenFactory());
+        window.show();
+        QVERIFY(!token->hasToken());
+    }
+
+    void theMenusCarryTheApplicationsCommands()
+    {
+        TestAppContainer app;
+        ZorvikApp zorvik(app.platform());
+        QMenuBar *bar = zorvik.mainWindow()->menuBar();
+        QStringList titles;
+        for (QAction *menu : bar->actions())
+            titles.append(menu->text());
+        QCOMPARE(titles, (QStringList{QStringLiteral("Zorvik"), QStringLiteral("Úpravy"), QStringLiteral("Zobrazení"),
+                                      QStringLiteral("Přejít"), QStringLiteral("Okno"), QStringLiteral("Nápověda")}));
+        QStringList application;
+        for (QAction *item : bar->actions().first()->menu()->actions()) {
+            if (!item->isSeparator())
+                application.append(item->text());
+        }
+        QCOMPARE(application,
+                 (QStringList{QStringLiteral("O Zorvik"), QStringLiteral("Nastavení…"), QStringLiteral("Ukončit")}));
+
+        ZorvikCommands &commands = zorvik.commands();
+        QCOMPARE(commands.settingsAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
+        QCOMPARE(commands.openMainAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+1")));
+        QCOMPARE(commands.quitAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+        QVERIFY(bar->actions().at(4)->menu()->actions().contains(commands.openMainAction()));
+        // No command makes a new window.
+        for (QAction *action : zorvik.mainWindow()->findChildren<QAction *>())
+            QVERIFY(action->shortcut() != QKeySequence(QKeySequence::New));
+        for (QAction *action : commands.findChildren<QAction *>())
+            QVERIFY(action->shortcut() != QKeySequence(QKeySequence::New));
+    }
+
+    void openingAgainNeverMakesASecondWindow()
+    {
+        TestAppContainer app;
+        ZorvikApp zorvik(app.platform());
+        zorvik.commands().openMainAction()->trigger();
+        zorvik.commands().openMainAction()->trigger();
+        QCOMPARE(mainWindows().size(), 1);
+        QVERIFY(zorvik.mainWindow()->isVisible());
+
+        QVERIFY(!zorvik.aboutWindow());
+        zorvik.commands().aboutAction()->trigger();
+        QPointer<AboutZorvikWindow> about = zorvik.aboutWindow();
+        QVERIFY(about && about->isVisible());
+        QCOMPARE(about->windowTitle(), QStringLiteral("O Zorvik"));
+        about->close();
+        zorvik.commands().aboutAction()->trigger();
+        QCOMPARE(zorvik.aboutWindow(), about.data());
+        QVERIFY(about->isVisible());
+        // Closing the About window never ends the application; closing the main one does.
+        QVERIFY(!about->testAttribute(Qt::WA_QuitOnClose));
+        QVERIFY(zorvik.mainWindow()->testAttribute(Qt::WA_QuitOnClose));
+        QCOMPARE(AboutZorvikWindow::versionText(QStringLiteral("0.1.0"), QString()), QStringLiteral("Verze 0.1.0 (—)"));
+    }
+
+    void settingsComesForwardWhileAGuardHoldsTheSwitch()
+    {
+        TestAppContainer app;
+        ZorvikApp zorvik(app.platform());
+        DashboardNavigation &navigation = zorvik.navigation();
+        DashboardNavigation::Action held;
+        const QUuid owner = QUuid::createUuid();
+        navigation.installTransitionGuard(owner, [&held](DashboardNavigation::Action action) {
+            held = std::move(action);
+        });
+        QVERIFY(!zorvik.mainWindow()->isVisible());
+
+        zorvik.commands().settingsAction()->trigger();
+        QVERIFY(zorvik.mainWindow()->isVisible());
+        QCOMPARE(navigation.selection(), OptionalDashboardSection(S::Overview));
+        QVERIFY(held);
+
+        navigation.releaseTransitions(owner);
+        held();
+        QCOMPARE(navigation.selection(), OptionalDashboardSection(S::Settings));
+        QCOMPARE(zorvik.mainWindow()->sectionArea()->currentScreen()->objectName(), QStringLiteral("screen-settings"));
+    }
+
+    void editCommandsFollowTheWindowsUndoManager()
+    {
+        TestAppContainer app;
+        ZorvikMainWindow window(app.environment(), ScreenFactory());
+        QAction *undo = window.undoAction();
+        QAction *redo = window.redoAction();
+        QCOMPARE(undo->text(), QStringLiteral("Zpět"));
+        QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+
+        int value = 1;
+        std::function<void()> registerStep;
+        registerStep = [&] {
+            const int previous = value;
+            window.undoManager()->registerUndo(&window, [&, previous] {
+                value = previous;
+                registerStep();
+                return true;
+            });
+            window.undoManager()->setActionName(QStringLiteral("změnu kategorie"));
+        };
+        registerStep();
+        value = 2;
+        QCOMPARE(undo->text(), QStringLiteral("Zpět změnu kategorie"));
+        QVERIFY(undo->isEnabled());
+
+        undo->trigger();
+        QCOMPARE(value, 1);
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(redo->text(), QStringLiteral("Znovu změnu kategorie"));
+        QVERIFY(redo->isEnabled());
+    }
+
+    // Every section is reachable and shows its own screen, also after a year of history,
+    // in both appearances and at the largest text size with privacy on.
+    void everySectionShowsItsScreenAfterAYearOfHistory()
+    {
+        TestAppContainer app;
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        QVERIFY(runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::twelveMonths));
+        QVERIFY(app.services().sync()->transactions().size() > 100);
+        FixedDesktopAppearance desktop;
+        VessaAppearanceRoot root(&desktop);
+        ZorvikMainWindow window(app.environment(), ScreenFactory());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        test::saveScreenshot(&window, QStringLiteral("main-window-overview-light"));
+        desktop.set(true, false);
+        QTest::qWait(30);
+        test::saveScreenshot(&window, QStringLiteral("main-window-overview-dark"));
+
+        PrivacyPreferences::shared().setEnabled(true);
+        VessaTextPreferences::shared().setSize(VessaTextSize::Largest);
+        for (const bool dark : {false, true}) {
+            desktop.set(dark, false);
+            for (const S section : allDashboardSections()) {
+                app.navigation.setSelection(section);
+                QCOMPARE(window.sectionArea()->currentScreen()->objectName(),
+                         QStringLiteral("screen-") + dashboardSectionRawValue(section));
+                // Nested layouts settle over a few passes of the event loop.
+                QTest::qWait(30);
+                test::saveScreenshot(&window, QStringLiteral("main-window-%1-%2-private-largest")
+                                                  .arg(dashboardSectionRawValue(section),
+                                                       dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
