@@ -66,6 +66,13 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("paperclip"), QStringLiteral("paperclip")},
         {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("selector")},
         {QStringLiteral("tablecells"), QStringLiteral("table")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("alert-triangle")},
+        {QStringLiteral("plus"), QStringLiteral("plus")},
+        {QStringLiteral("trash"), QStringLiteral("trash")},
+        {QStringLiteral("ellipsis"), QStringLiteral("dots")},
+        {QStringLiteral("pencil"), QStringLiteral("pencil")},
+        {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
+        {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);

@@ -1,6 +1,7 @@
 #include "ui/shell/screen_factory.h"
 
 #include "ui/shell/section_placeholder.h"
+#include "ui/workspace/budgets_screen.h"
 
 namespace zorvik {
 
@@ -11,6 +12,9 @@ ScreenFactory::ScreenFactory()
             return new SectionPlaceholder(section, environment, parent);
         });
     }
+    setEntry(DashboardSection::Budgets, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
+        return new BudgetsScreen(environment, parent);
+    });
 }
 
 void ScreenFactory::setEntry(DashboardSection section, Create create)
