@@ -46,8 +46,7 @@ BudgetsScreen::BudgetsScreen(const ViewEnvironment &environment, QWidget *parent
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(new VessaSectionHeading(DashboardSection::Budgets, BudgetTexts::subtitle), 0, Qt::AlignVCenter);
-    header->addStretch(1);
+    header->addWidget(new VessaSectionHeading(DashboardSection::Budgets, BudgetTexts::subtitle), 1, Qt::AlignVCenter);
     m_monthPicker = new QComboBox;
     vessaSetIdentifier(m_monthPicker, QStringLiteral("budget-month"), BudgetTexts::monthPickerLabel);
     m_monthPicker->setMaximumWidth(220);
