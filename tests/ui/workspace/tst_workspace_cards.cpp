@@ -6,6 +6,7 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_sensitive.h"
+#include "ui/design/vessa_status_message.h"
 #include "ui/design/vessa_symbol_label.h"
 #include "ui/workspace/budget_editor.h"
 #include "ui/workspace/budget_overview_card.h"
@@ -15,6 +16,7 @@
 #include "ui/workspace/workspace_notice.h"
 #include "workspace_widgets_fixture.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -295,6 +297,31 @@ private Q_SLOTS:
         BudgetOverviewCard later(account.app.environment());
         QCOMPARE(labelText(&later, "budget-overview-coverage"), BudgetTexts::overviewCoverageNote);
         QVERIFY(later.rows().isEmpty());
+    }
+
+    // Last: relaunches over an own-account file that fails its checks.
+    void unavailableList()
+    {
+        account.app.stop();
+        QFile file(account.app.dataPath(QStringLiteral("ZorvikTransfers/exclusions.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{");
+        file.close();
+        account.app.start();
+        TransferAccountsCard card(account.app.environment());
+        card.show();
+        QVERIFY(!card.addButton()->isEnabled());
+        auto *message = part<VessaStatusMessage>(&card, "transfer-iban-message");
+        QCOMPARE(message->text(), QStringLiteral("Seznam účtů pro převody není dostupný. Zkus Zorvik znovu spustit."));
+        QVERIFY(labelTexts(&card).contains(TransferAccountTexts::emptyList));
+
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        auto *notice = new TransferExclusionNotice(account.app.environment());
+        layout->addWidget(notice);
+        host.show();
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->objectName(), QStringLiteral("transfer-list-unavailable"));
     }
 };
 
