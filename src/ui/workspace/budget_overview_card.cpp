@@ -19,7 +19,7 @@
 namespace zorvik {
 
 BudgetOverviewCard::BudgetOverviewCard(const ViewEnvironment &environment, QWidget *parent)
-    : QWidget(parent)
+    : WorkspaceLine(parent)
     , m_environment(environment)
 {
     vessaSetIdentifier(this, QStringLiteral("budget-overview"));
@@ -42,10 +42,9 @@ void BudgetOverviewCard::refresh()
     m_rows.clear();
     const ReserveMonth month(m_environment.clock->now());
     const QList<BudgetProgress> progresses = budgetProgressOf(m_environment, month);
-    if (progresses.isEmpty()) {
-        setMinimumHeight(0);
+    setWanted(!progresses.isEmpty());
+    if (progresses.isEmpty())
         return;
-    }
     m_card = new VessaCard;
     m_card->setTitle(BudgetTexts::overviewTitlePrefix + budgetMonthTitle(month));
     auto *body = new QWidget;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "ui/shell/view_environment.h"
-
-#include <QWidget>
+#include "ui/workspace/workspace_notice.h"
 
 class QLabel;
 
@@ -13,9 +12,10 @@ class VessaButton;
 class VessaCard;
 class VessaSensitive;
 
-// The overview's card of this month's budgets that reached 80 % of their limit. Absent
-// while the active account has no budget; recomputed whenever a source changes.
-class BudgetOverviewCard final : public QWidget {
+// The overview's card of this month's budgets that reached 80 % of their limit. Hidden,
+// taking no space, while the active account has no budget; recomputed whenever a
+// source changes.
+class BudgetOverviewCard final : public WorkspaceLine {
     Q_OBJECT
 
 public:

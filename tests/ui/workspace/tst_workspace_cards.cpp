@@ -87,9 +87,18 @@ private Q_SLOTS:
     void overviewCardIsAbsentWithoutBudgets()
     {
         account.setBudgets({});
-        BudgetOverviewCard card(account.app.environment());
-        QVERIFY(!card.card());
-        QCOMPARE(card.sizeHint().height(), 0);
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        auto *card = new BudgetOverviewCard(account.app.environment());
+        layout->addWidget(card);
+        host.show();
+        QVERIFY(!card->card());
+        QVERIFY(card->isHidden());
+        account.setBudgets({account.budget(Decimal::fromInt(10))});
+        QVERIFY(card->card());
+        QVERIFY(card->isVisible());
+        account.setBudgets({});
+        QVERIFY(card->isHidden());
     }
 
     void overviewCardListsBudgetsFrom80Percent()
