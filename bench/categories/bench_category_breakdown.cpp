@@ -1,35 +1,15 @@
 // The overview's category breakdown over 100 000 movements, and the split editor's
 // template look-up for one new payment. Prints the median and the worst of 20 runs.
+#include "bench_report.h"
 #include "bench_statement.h"
 #include "core/categories/category_breakdown.h"
 #include "core/movements/movement_split_template.h"
 #include "core/transfers/transfer_exclusion_set.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 using namespace zorvik;
-
-namespace {
-
-template <typename Body>
-void report(const char *label, Body body)
-{
-    std::vector<double> ms;
-    for (int run = 0; run < 20; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-40s median %7.2f ms   max %7.2f ms\n", label, ms[ms.size() / 2], ms.back());
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -55,7 +35,7 @@ int main(int argc, char **argv)
     const Instant end = rows.last().date.addingSeconds(86400);
 
     std::size_t slices = 0;
-    report("CategoryBreakdown::make", [&] {
+    bench::report("CategoryBreakdown::make", [&] {
         const auto b = CategoryBreakdown::make(rows, categories, CategoryKind::expense, "CZK", start, end);
         slices += b ? b->slices.size() : 0;
     });
@@ -67,7 +47,7 @@ int main(int argc, char **argv)
     target.counterpart = counterparts.at(0);
     const TransferExclusionSet exclusions({}, std::nullopt);
     int found = 0;
-    report("MovementSplitTemplate::previous", [&] {
+    bench::report("MovementSplitTemplate::previous", [&] {
         found += MovementSplitTemplate::previous(target, rows, categories, exclusions, end.addingSeconds(60)) ? 1 : 0;
     });
     std::printf("(%zu slices, %d templates found)\n", slices, found);

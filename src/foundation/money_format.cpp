@@ -109,7 +109,7 @@ QString formatMoney(const Decimal &amount, const QString &currencyCode)
         const QString code = currencyCode.toUpper();
         UErrorCode status = U_ZERO_ERROR;
         const int32_t own = ucurr_getDefaultFractionDigits(reinterpret_cast<const UChar *>(code.utf16()), &status);
-        if (U_SUCCESS(status))
+        if (U_SUCCESS(status) && own >= 0)
             digits = own;
     }
     return formatMoney(amount, currencyCode, digits, digits);

@@ -86,6 +86,27 @@ int graphemeCount(const QString &text)
     return count;
 }
 
+QString graphemePrefix(const QString &text, int count)
+{
+    if (count <= 0)
+        return QString();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status))
+        return text.left(count);
+    // Both are UTF-16, so ICU's boundaries are QString indices.
+    const icu::UnicodeString s = toIcu(text);
+    it->setText(s);
+    int32_t end = it->first();
+    for (int i = 0; i < count; ++i) {
+        const int32_t next = it->next();
+        if (next == icu::BreakIterator::DONE)
+            return text;
+        end = next;
+    }
+    return text.left(end);
+}
+
 int asciiNumber(QStringView text, qsizetype from, qsizetype length)
 {
     int value = 0;

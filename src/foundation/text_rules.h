@@ -12,6 +12,8 @@ QString foldedText(const QString &text);
 
 // User-perceived characters (extended grapheme clusters).
 int graphemeCount(const QString &text);
+// The first `count` user-perceived characters; never cuts inside one.
+QString graphemePrefix(const QString &text, int count);
 
 // The value of `length` ASCII digits from `from`; -1 when any of them is not a digit.
 int asciiNumber(QStringView text, qsizetype from, qsizetype length);

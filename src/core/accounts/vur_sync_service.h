@@ -202,6 +202,9 @@ public:
     // batch title) with the window's undo manager.
     bool applyCategoryBatch(const CategoryBatch &batch, UndoManager *undoManager);
 
+    // Clears categoryError, then categoryNotice, each only when present; an editor does
+    // this as it opens.
+    void clearCategoryMessages();
     // The sentence of a failed category, rule or assignment operation.
     static QString categorySentence(const std::exception_ptr &error);
     // The sentence of a failed bulk change.
@@ -302,7 +305,6 @@ private:
 
     BatchOutcome applyBatch(const CategoryBatch &batch, UndoManager *undoManager);
     void registerUndoStep(const CategoryBatch &batch, const CategoryBatch &reversal, UndoManager *undoManager);
-    void clearCategoryMessages();
     // Runs one change of the stored categories, rules or assignments and reloads; a
     // failure, a missing store included, becomes categoryError.
     bool changeCategorisation(const std::function<void(AbstractSyncHistoryStore &)> &change);

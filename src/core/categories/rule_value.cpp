@@ -51,6 +51,19 @@ std::optional<RuleAmountSign> ruleAmountSignFromText(const QString &text)
     return std::nullopt;
 }
 
+bool ruleSignFitsKind(RuleAmountSign sign, CategoryKind kind)
+{
+    switch (sign) {
+    case RuleAmountSign::any:
+        return true;
+    case RuleAmountSign::income:
+        return kind == CategoryKind::income;
+    case RuleAmountSign::expense:
+        return kind == CategoryKind::expense;
+    }
+    return false;
+}
+
 bool codePointLess(const QString &a, const QString &b)
 {
     // UTF-16 unit order differs from code-point order only around surrogates: shift them

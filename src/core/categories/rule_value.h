@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/categories/category_kind.h"
 #include "foundation/json/json_value.h"
 
 #include <QString>
@@ -18,6 +19,11 @@ enum class RuleAmountSign { any, income, expense };
 
 QString ruleAmountSignText(RuleAmountSign sign);
 std::optional<RuleAmountSign> ruleAmountSignFromText(const QString &text);
+// Which target categories a sign allows: either kind for any, else the sign's own kind.
+bool ruleSignFitsKind(RuleAmountSign sign, CategoryKind kind);
+
+// User-perceived characters a stored pattern may have.
+inline constexpr int maximumRulePatternLength = 120;
 
 // The plain value of one sorting rule of a local account.
 struct RuleValue {

@@ -37,26 +37,11 @@ SortingRuleMatcher::SortingRuleMatcher(const QList<RuleValue> &rules, const QLis
     }
 }
 
-std::optional<RuleValue> SortingRuleMatcher::match(const VurTransaction &transaction) const
+template <typename FoldedField>
+std::optional<RuleValue> SortingRuleMatcher::matchWith(const Decimal &amount, FoldedField foldedField) const
 {
-    if (m_candidates.isEmpty())
-        return std::nullopt;
-    const Decimal &amount = transaction.amount;
     const bool isIncome = amount > Decimal();
     const bool isExpense = amount < Decimal();
-    // Each movement text is folded at most once, and only when a rule asks for it.
-    std::array<std::optional<QString>, 3> folded;
-    const auto foldedField = [&](RuleField field) -> const QString & {
-        auto &slot = folded[static_cast<size_t>(field)];
-        if (!slot) {
-            const std::optional<QString> &text = field == RuleField::merchant ? transaction.counterpart
-                                                 : field == RuleField::message ? transaction.message
-                                                                               : transaction.variableSymbol;
-            slot = text ? foldedText(*text) : QString();
-        }
-        return *slot;
-    };
-
     for (const Candidate &c : m_candidates) {
         const RuleValue &rule = c.rule;
         if (!accepts(c.kind, amount))
@@ -65,10 +50,41 @@ std::optional<RuleValue> SortingRuleMatcher::match(const VurTransaction &transac
             continue;
         if (rule.sign == RuleAmountSign::expense && !isExpense)
             continue;
-        if (foldedField(rule.field).contains(c.foldedPattern))
+        if (QStringView(foldedField(rule.field)).contains(c.foldedPattern))
             return rule;
     }
     return std::nullopt;
+}
+
+const std::optional<QString> &SortingRuleMatcher::fieldText(const VurTransaction &transaction, RuleField field)
+{
+    return field == RuleField::merchant  ? transaction.counterpart
+           : field == RuleField::message ? transaction.message
+                                         : transaction.variableSymbol;
+}
+
+std::optional<RuleValue> SortingRuleMatcher::match(const VurTransaction &transaction) const
+{
+    if (m_candidates.isEmpty())
+        return std::nullopt;
+    // Each movement text is folded at most once, and only when a rule asks for it.
+    std::array<std::optional<QString>, 3> folded;
+    return matchWith(transaction.amount, [&](RuleField field) -> QStringView {
+        auto &slot = folded[static_cast<size_t>(field)];
+        if (!slot) {
+            const std::optional<QString> &text = fieldText(transaction, field);
+            slot = text ? foldedText(*text) : QString();
+        }
+        return *slot;
+    });
+}
+
+std::optional<RuleValue> SortingRuleMatcher::match(const VurTransaction &transaction, const FoldedFields &folded) const
+{
+    if (m_candidates.isEmpty())
+        return std::nullopt;
+    return matchWith(transaction.amount,
+                     [&](RuleField field) { return folded[static_cast<size_t>(field)]; });
 }
 
 std::optional<RuleValue> SortingRuleMatcher::firstMatch(const VurTransaction &transaction,

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringView>
+#include <array>
 #include <optional>
 
 namespace zorvik {
@@ -24,10 +26,21 @@ public:
     // folded pattern occurs in the folded movement text it names.
     std::optional<RuleValue> match(const VurTransaction &transaction) const;
 
+    // The movement text a rule on `field` searches.
+    static const std::optional<QString> &fieldText(const VurTransaction &transaction, RuleField field);
+
+    // The movement's texts already folded, indexed by RuleField (absent ones empty).
+    using FoldedFields = std::array<QStringView, 3>;
+    // As match(), reading the movement's texts from `folded`.
+    std::optional<RuleValue> match(const VurTransaction &transaction, const FoldedFields &folded) const;
+
     static std::optional<RuleValue> firstMatch(const VurTransaction &transaction, const QList<RuleValue> &rules,
                                                const QList<CategoryValue> &categories);
 
 private:
+    template <typename FoldedField>
+    std::optional<RuleValue> matchWith(const Decimal &amount, FoldedField foldedField) const;
+
     struct Candidate {
         RuleValue rule;
         QString foldedPattern;

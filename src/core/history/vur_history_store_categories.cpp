@@ -13,24 +13,10 @@ namespace zorvik {
 namespace {
 
 constexpr int maximumNameLength = 60;
-constexpr int maximumPatternLength = 120;
 
 [[noreturn]] void refuse(CategorizationError::Kind kind)
 {
     throw CategorizationError(kind);
-}
-
-bool fitsSign(RuleAmountSign sign, CategoryKind kind)
-{
-    switch (sign) {
-    case RuleAmountSign::any:
-        return true;
-    case RuleAmountSign::income:
-        return kind == CategoryKind::income;
-    case RuleAmountSign::expense:
-        return kind == CategoryKind::expense;
-    }
-    return false;
 }
 
 } // namespace
@@ -116,11 +102,11 @@ void VurHistoryStore::saveRule(const RuleValue &rule)
     const QString pattern = trimmedText(rule.pattern);
     const QList<CategoryValue> categories = categoryValues();
     const int length = graphemeCount(pattern);
-    if (length < 1 || length > maximumPatternLength || containsTokenRun(pattern))
+    if (length < 1 || length > maximumRulePatternLength || containsTokenRun(pattern))
         refuse(CategorizationError::Kind::invalidRule);
     const auto target = std::find_if(categories.begin(), categories.end(),
                                      [&](const CategoryValue &c) { return c.id == rule.categoryID; });
-    if (target == categories.end() || target->isArchived || !fitsSign(rule.sign, target->kind))
+    if (target == categories.end() || target->isArchived || !ruleSignFitsKind(rule.sign, target->kind))
         refuse(CategorizationError::Kind::invalidRule);
 
     QList<SortingRule> scoped;

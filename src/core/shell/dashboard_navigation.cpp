@@ -18,6 +18,11 @@ void DashboardNavigation::perform(std::function<void(DashboardNavigation &)> cha
         if (self)
             change(*self);
     };
+    runGuarded(std::move(action));
+}
+
+void DashboardNavigation::runGuarded(Action action)
+{
     if (m_transitionHandler)
         m_transitionHandler(std::move(action));
     else

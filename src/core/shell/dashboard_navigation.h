@@ -86,6 +86,9 @@ public:
     void showSettings(const OptionalSettingsPane &pane);
     void showQRPayment(const QRPrefillRequest &request);
     void apply(const InboundRoute &route, const std::optional<QUuid> &accountID);
+    // A change outside the navigation that leaves the shown screen (an account switch):
+    // handed to the guard like a navigation, or run now.
+    void runGuarded(Action action);
 
     // ---- taking and clearing; never guarded
     // The pending filter when the request names no account or this one; the request is

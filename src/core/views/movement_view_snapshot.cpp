@@ -1,5 +1,8 @@
 #include "core/views/movement_view_snapshot.h"
 
+#include "core/bank/vur_transaction.h"
+#include "core/subscriptions/subscription_detector.h"
+#include "core/subscriptions/subscription_entry.h"
 #include "core/views/presentation_preference_error.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/record_json.h"
@@ -66,6 +69,30 @@ void MovementViewSnapshot::validate() const
     const std::optional<JsonValue> layout = parseJson(columns);
     if (!layout || !(layout->isObject() || layout->isArray()))
         invalid();
+}
+
+MovementFilter MovementViewSnapshot::applyMembership(Membership membership, const MovementFilter &filter,
+                                                     const QList<VurTransaction> &transactions,
+                                                     const QList<SubscriptionEntry> &subscriptions,
+                                                     const QString &scope)
+{
+    if (membership == Membership::all)
+        return filter;
+    QSet<QString> services;
+    for (const SubscriptionEntry &entry : subscriptions)
+        if (entry.isActive())
+            services.insert(entry.id);
+    QSet<QString> kept;
+    if (!services.isEmpty()) {
+        for (const VurTransaction &movement : transactions) {
+            const QString id = SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(movement), scope);
+            if (services.contains(id) && (!filter.transactionIDs || filter.transactionIDs->contains(movement.id)))
+                kept.insert(movement.id);
+        }
+    }
+    MovementFilter limited = filter;
+    limited.transactionIDs = kept;
+    return limited;
 }
 
 JsonValue MovementViewSnapshot::toJson() const

@@ -10,6 +10,9 @@
 
 namespace zorvik {
 
+struct SubscriptionEntry;
+struct VurTransaction;
+
 // One layout of the movements table: which movements it lists, their order, the
 // columns and the row density.
 struct MovementViewSnapshot {
@@ -34,6 +37,13 @@ struct MovementViewSnapshot {
     // Throws the filter's WorkspaceSettingsError unchanged, else
     // PresentationPreferenceError `invalid` for the sort list or the columns.
     void validate() const;
+
+    // `all` gives the filter back; `subscriptions` limits it to the movements of active,
+    // not excluded services whose ids were computed under `scope` (within any ids the
+    // filter already names). An empty set lists nothing.
+    static MovementFilter applyMembership(Membership membership, const MovementFilter &filter,
+                                          const QList<VurTransaction> &transactions,
+                                          const QList<SubscriptionEntry> &subscriptions, const QString &scope);
 
     JsonValue toJson() const;
     // Nothing when a key is missing, of the wrong type or an unknown raw value.

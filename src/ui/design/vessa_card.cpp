@@ -354,7 +354,7 @@ QRectF VessaDonutRing::plotRect() const
     return QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side);
 }
 
-std::optional<int> VessaDonutRing::segmentAt(const QPointF &point) const
+std::optional<double> VessaDonutRing::fractionAt(const QPointF &point) const
 {
     const QRectF plot = plotRect();
     const qreal radius = plot.width() / 2;
@@ -362,18 +362,23 @@ std::optional<int> VessaDonutRing::segmentAt(const QPointF &point) const
     const qreal distance = std::hypot(d.x(), d.y());
     if (radius <= 0 || distance < innerRadiusRatio * radius || distance > radius)
         return std::nullopt;
-    const QList<double> shares = ringShares(m_segments);
-    if (shares.isEmpty())
-        return std::nullopt;
     // Clockwise from twelve o'clock, as the ring is drawn.
     double angle = std::atan2(d.x(), -d.y());
     if (angle < 0)
         angle += 2 * std::numbers::pi;
-    const double position = angle / (2 * std::numbers::pi);
+    return angle / (2 * std::numbers::pi);
+}
+
+std::optional<int> VessaDonutRing::segmentAt(const QPointF &point) const
+{
+    const auto position = fractionAt(point);
+    const QList<double> shares = ringShares(m_segments);
+    if (!position || shares.isEmpty())
+        return std::nullopt;
     double running = 0;
     for (int i = 0; i < shares.size(); ++i) {
         running += shares[i];
-        if (shares[i] > 0 && position < running)
+        if (shares[i] > 0 && *position < running)
             return i;
     }
     return std::nullopt;

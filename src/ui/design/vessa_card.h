@@ -112,15 +112,18 @@ public:
 
     // The segment under `point` (widget coordinates), if the point lies on the ring.
     std::optional<int> segmentAt(const QPointF &point) const;
+    // How far round the ring `point` lies, 0 to 1 clockwise from twelve o'clock, if it
+    // lies on the ring.
+    std::optional<double> fractionAt(const QPointF &point) const;
 
     QSize sizeHint() const override { return {144, 144}; }
+
+    QRectF plotRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QRectF plotRect() const;
-
     QList<VessaDonutSegment> m_segments;
     std::optional<int> m_active;
 };

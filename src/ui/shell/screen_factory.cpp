@@ -1,5 +1,7 @@
 #include "ui/shell/screen_factory.h"
 
+#include "ui/categories/categories_screen.h"
+#include "ui/integrations/settings_screen.h"
 #include "ui/shell/section_placeholder.h"
 #include "ui/workspace/budgets_screen.h"
 
@@ -14,6 +16,12 @@ ScreenFactory::ScreenFactory()
     }
     setEntry(DashboardSection::Budgets, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
         return new BudgetsScreen(environment, parent);
+    });
+    setEntry(DashboardSection::Categories, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
+        return new CategoriesScreen(environment, parent);
+    });
+    setEntry(DashboardSection::Settings, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
+        return new SettingsScreen(environment, parent);
     });
 }
 

@@ -94,6 +94,28 @@ private Q_SLOTS:
         QCOMPARE(formatDecimalNumber(*Decimal::parse(value), minDigits, maxDigits, RoundingMode::HalfEven), expected);
     }
 
+    void balancesTakeTheCurrencysOwnDigits_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("koruny padded") << "184250.5" << "CZK" << QStringLiteral("184\u00A0250,50\u00A0Kč");
+        QTest::newRow("koruny rounded half-even") << "0.125" << "CZK" << QStringLiteral("0,12\u00A0Kč");
+        QTest::newRow("euro") << "-1234" << "EUR" << QStringLiteral("-1\u00A0234,00\u00A0€");
+        QTest::newRow("yen without fraction") << "1234.5" << "JPY" << QStringLiteral("1\u00A0234\u00A0JP¥");
+        QTest::newRow("dinar with three") << "12.3456" << "KWD" << QStringLiteral("12,346\u00A0KWD");
+        QTest::newRow("lowercase code") << "7" << "eur" << QStringLiteral("7,00\u00A0€");
+        QTest::newRow("unknown code") << "1.5" << "XYZ" << QStringLiteral("1,50\u00A0XYZ");
+        QTest::newRow("no code") << "1.5" << "" << QStringLiteral("1,50");
+    }
+    void balancesTakeTheCurrencysOwnDigits()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, currency);
+        QFETCH(QString, expected);
+        QCOMPARE(formatMoney(*Decimal::parse(amount), currency), expected);
+    }
+
     void cachedFormattersKeepSettingsApart()
     {
         const Decimal value = *Decimal::parse(u"2.5");

@@ -34,18 +34,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<int>("count");
-        QTest::newRow("empty") << QString() << 0;
-        QTest::newRow("ascii") << QStringLiteral("abc") << 3;
-        QTest::newRow("family emoji") << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466") << 1;
-        QTest::newRow("combining marks") << QStringLiteral("e\u0301\u0323x") << 2;
-        QTest::newRow("flag") << QStringLiteral("\U0001F1E8\U0001F1FF") << 1;
-        QTest::newRow("crlf") << QStringLiteral("a\r\nb") << 3;
+        // The prefix one character shorter than the whole text.
+        QTest::addColumn<QString>("allButLast");
+        QTest::newRow("empty") << QString() << 0 << QString();
+        QTest::newRow("ascii") << QStringLiteral("abc") << 3 << QStringLiteral("ab");
+        QTest::newRow("family emoji") << QStringLiteral("a\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466") << 2
+                                      << QStringLiteral("a");
+        QTest::newRow("combining marks") << QStringLiteral("xe\u0301\u0323") << 2 << QStringLiteral("x");
+        QTest::newRow("flag") << QStringLiteral("\U0001F1E8\U0001F1FF") << 1 << QString();
+        QTest::newRow("crlf") << QStringLiteral("a\r\nb") << 3 << QStringLiteral("a\r\n");
     }
     void graphemes()
     {
         QFETCH(QString, input);
         QFETCH(int, count);
+        QFETCH(QString, allButLast);
         QCOMPARE(graphemeCount(input), count);
+        QCOMPARE(graphemePrefix(input, count), input);
+        QCOMPARE(graphemePrefix(input, count + 5), input);
+        QCOMPARE(graphemePrefix(input, count - 1), allButLast);
     }
 
     void tokenRuns_data()

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/design/merchant_brand.h"
+#include "core/subscriptions/subscription_decision.h"
+#include "core/subscriptions/subscription_details.h"
+#include "foundation/decimal.h"
+#include "foundation/instant.h"
+
+#include <QString>
+#include <optional>
+
+namespace zorvik {
+
+// One detected monthly chain of similar payments to a service.
+struct SubscriptionCandidate {
+    QString id; // the service id
+    QString title;
+    MerchantBrand brand = MerchantBrand::Generic;
+    Decimal lastAmount; // magnitude
+    QString currency;
+    Instant lastCharge;
+    Instant nextEstimate;
+    int chargeCount = 0;
+
+    friend bool operator==(const SubscriptionCandidate &, const SubscriptionCandidate &) = default;
+};
+
+// One paid service of one account: what its payments show joined with what the user decided.
+struct SubscriptionEntry {
+    using Decision = SubscriptionDecision;
+
+    QString id; // the service id
+    QString title;
+    MerchantBrand brand = MerchantBrand::Generic;
+    Decimal lastAmount; // magnitude
+    QString currency;
+    Instant lastCharge;
+    int paymentCount = 1;
+    std::optional<SubscriptionCandidate> estimate;
+    Decision decision = Decision::Automatic;
+    SubscriptionCadence cadence = SubscriptionCadence::Unknown;
+    SubscriptionDetails details;
+
+    // Not excluded and still running.
+    bool isActive() const
+    {
+        return decision != Decision::Excluded && details.lifecycle == SubscriptionDetails::Lifecycle::Active;
+    }
+
+    friend bool operator==(const SubscriptionEntry &, const SubscriptionEntry &) = default;
+};
+
+} // namespace zorvik

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace zorvik {
+
+class VessaSymbolView;
+class VurSyncService;
+
+// The service's category error (with a warning symbol) or else its notice, in one line
+// that takes no space while there is neither.
+class CategorizationStatusView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr qreal textSize = 14;
+
+    explicit CategorizationStatusView(VurSyncService *sync, QWidget *parent = nullptr);
+
+    QLabel *label() const { return m_label; }
+
+private:
+    void refresh();
+
+    VurSyncService *m_sync;
+    VessaSymbolView *m_symbol;
+    QLabel *m_label;
+};
+
+} // namespace zorvik

@@ -1,0 +1,84 @@
+#include "ui/categories/category_editor.h"
+
+#include "core/accounts/vur_sync_service.h"
+#include "core/categories/category_list.h"
+#include "ui/categories/categorization_status_view.h"
+#include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_button.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace zorvik {
+
+CategoryEditor::CategoryEditor(VurSyncService *sync, const CategoryValue &category, QWidget *parent)
+    : CategoriesSheet(CategoryList::editorTitle(category, sync->categories()), parent)
+    , m_sync(sync)
+    , m_category(category)
+    , m_name(new QLineEdit(category.name))
+    , m_group(new QComboBox)
+    , m_status(new CategorizationStatusView(sync))
+    , m_cancel(new VessaButton(QStringLiteral("Zrušit")))
+    , m_save(new VessaPrimaryButton(QStringLiteral("Uložit")))
+{
+    vessaSetIdentifier(this, QStringLiteral("category-editor"));
+    keepSize(sheetWidth);
+
+    auto *form = new QWidget;
+    form->setMinimumHeight(formHeight);
+    auto *formLayout = new QFormLayout(form);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    vessaSetIdentifier(m_name, QStringLiteral("category-name"), QStringLiteral("Název"));
+    formLayout->addRow(QStringLiteral("Název"), m_name);
+    for (CategoryKind kind : allCategoryKinds)
+        m_group->addItem(CategoryList::groupTitle(kind), QVariant::fromValue(int(kind)));
+    m_group->setCurrentIndex(m_group->findData(int(category.kind)));
+    vessaSetIdentifier(m_group, QStringLiteral("category-group"), QStringLiteral("Skupina"));
+    formLayout->addRow(QStringLiteral("Skupina"), m_group);
+    column()->addWidget(form);
+    column()->addWidget(m_status);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_cancel->setRole(VessaButtonRole::Cancel);
+    vessaSetIdentifier(m_cancel, QStringLiteral("category-cancel"), m_cancel->text());
+    vessaSetIdentifier(m_save, QStringLiteral("category-save"), m_save->text());
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_save);
+    column()->addLayout(buttons);
+
+    connect(m_name, &QLineEdit::textChanged, this, &CategoryEditor::refresh);
+    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_save, &QAbstractButton::clicked, this, &CategoryEditor::save);
+    connect(sync, &VurSyncService::categoriesChanged, this, &CategoryEditor::refresh);
+    refresh();
+}
+
+CategoryValue CategoryEditor::category() const
+{
+    CategoryValue value = m_category;
+    value.name = m_name->text();
+    value.kind = static_cast<CategoryKind>(m_group->currentData().toInt());
+    return value;
+}
+
+void CategoryEditor::refresh()
+{
+    const QList<CategoryValue> categories = m_sync->categories();
+    titleLabel()->setText(CategoryList::editorTitle(m_category, categories));
+    m_group->setEnabled(!CategoryList::isStored(m_category, categories));
+    m_save->setEnabled(CategoryList::canSave(m_name->text()));
+}
+
+void CategoryEditor::save()
+{
+    const CategoryValue value = category();
+    // The name goes as typed: the store trims it.
+    if (m_sync->saveCategory(value.id, value.name, value.kind))
+        accept();
+}
+
+} // namespace zorvik

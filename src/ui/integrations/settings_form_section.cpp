@@ -1,0 +1,14 @@
+#include "ui/integrations/settings_form_section.h"
+
+namespace zorvik {
+
+SettingsFormSection::SettingsFormSection(const QString &title, QWidget *content, QWidget *accessory, QWidget *parent)
+    : VessaCard(parent)
+{
+    setTitle(title);
+    if (accessory)
+        setAccessory(accessory);
+    setContent(content);
+}
+
+} // namespace zorvik
