@@ -12,6 +12,9 @@ namespace zorvik {
 
 // One of the user's own bank accounts in the list of one local account.
 struct TransferExclusionEntry {
+    // Longest label, in characters after trimming.
+    static constexpr int maximumLabelLength = 60;
+
     QUuid id;
     QUuid accountScope; // the local account whose list holds it
     QString iban;       // normal form: no white space, capitals

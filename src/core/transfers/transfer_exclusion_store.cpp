@@ -15,8 +15,6 @@ namespace zorvik {
 
 namespace {
 
-constexpr int maxLabelCharacters = 60;
-
 [[noreturn]] void fail(TransferExclusionError::Kind kind)
 {
     throw TransferExclusionError(kind);
@@ -189,7 +187,7 @@ std::pair<QString, QString> TransferExclusionStore::validate(const QString &iban
         fail(TransferExclusionError::Kind::invalidIBAN);
     }
     QString trimmed = trimmedText(label);
-    if (graphemeCount(trimmed) > maxLabelCharacters || containsTokenRun(trimmed))
+    if (graphemeCount(trimmed) > TransferExclusionEntry::maximumLabelLength || containsTokenRun(trimmed))
         fail(TransferExclusionError::Kind::invalidLabel);
     return {normalized, trimmed};
 }

@@ -86,6 +86,7 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("arrowtriangle.down.fill"), QStringLiteral("triangle-inverted-filled")},
         {QStringLiteral("archivebox"), QStringLiteral("archive")},
         {QStringLiteral("star.fill"), QStringLiteral("star-filled")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("alert-triangle")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);

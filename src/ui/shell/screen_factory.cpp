@@ -5,6 +5,7 @@
 #include "ui/fx/currencies_screen.h"
 #include "ui/shell/account_overview_screen.h"
 #include "ui/shell/section_placeholder.h"
+#include "ui/workspace/budgets_screen.h"
 
 namespace zorvik {
 
@@ -17,6 +18,9 @@ ScreenFactory::ScreenFactory()
     }
     setEntry(DashboardSection::Overview, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
         return new AccountOverviewScreen(environment, parent);
+    });
+    setEntry(DashboardSection::Budgets, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
+        return new BudgetsScreen(environment, parent);
     });
     setEntry(DashboardSection::Categories, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
         return new CategoriesScreen(environment, parent);

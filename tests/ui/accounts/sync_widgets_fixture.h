@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QTest>
 
 namespace zorvik::synctest {
@@ -40,6 +41,21 @@ inline void tick(TestAppContainer &app, QObject *root, double seconds = 1)
 {
     app.clock.advance(seconds);
     VessaTimeline::tickAll(root);
+}
+
+// The child of `root` with the object name; a missing one ends the test run.
+template <typename T = QWidget>
+T *part(QWidget *root, const char *identifier)
+{
+    T *found = root->findChild<T *>(QLatin1String(identifier));
+    if (!found)
+        qFatal("No %s in the view", identifier);
+    return found;
+}
+
+inline QString labelText(QWidget *root, const char *identifier)
+{
+    return part<QLabel>(root, identifier)->text();
 }
 
 // Light, standard text, privacy off: what every test starts from and leaves behind.

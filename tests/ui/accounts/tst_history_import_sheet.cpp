@@ -15,20 +15,6 @@ using namespace zorvik::synctest;
 
 namespace {
 
-template <typename T = QWidget>
-T *part(QWidget *sheet, const char *identifier)
-{
-    T *found = sheet->findChild<T *>(QLatin1String(identifier));
-    if (!found)
-        qFatal("No %s in the sheet", identifier);
-    return found;
-}
-
-QString labelText(QWidget *sheet, const char *identifier)
-{
-    return part<QLabel>(sheet, identifier)->text();
-}
-
 QString rangeText(const TestAppContainer &app, HistoryImportPeriod period, bool start)
 {
     const VurDateRange range = HistoryImportPeriods::range(period, app.clock.now());
