@@ -66,6 +66,11 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("paperclip"), QStringLiteral("paperclip")},
         {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("selector")},
         {QStringLiteral("tablecells"), QStringLiteral("table")},
+        {QStringLiteral("trash"), QStringLiteral("trash")},
+        {QStringLiteral("minus.magnifyingglass"), QStringLiteral("zoom-out")},
+        {QStringLiteral("plus.magnifyingglass"), QStringLiteral("zoom-in")},
+        {QStringLiteral("chevron.left"), QStringLiteral("chevron-left")},
+        {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);
