@@ -92,9 +92,10 @@ void MovementDocumentCanvas::load()
 
 void MovementDocumentCanvas::scheduleRefresh()
 {
-    // After the update returns, and only while the controller still follows this view.
+    // After the update returns, and only while the controller still follows this view; an
+    // emptied private view reports nothing.
     QTimer::singleShot(0, this, [this] {
-        if (m_controller && m_controller->view() == m_view)
+        if (m_controller && m_controller->view() == m_view && !m_privacy->isEnabled())
             m_controller->refresh();
     });
 }

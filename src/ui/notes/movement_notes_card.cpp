@@ -19,8 +19,10 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace zorvik {
@@ -49,6 +51,77 @@ QString sizeText(qint64 size)
 {
     return QLocale(QStringLiteral("cs_CZ")).formattedDataSize(size, 1, QLocale::DataSizeSIFormat);
 }
+
+void styleTagField(QLineEdit *field)
+{
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
+                                        "border-radius: 6px; padding: 4px 6px; }")
+                             .arg(VessaTheme::surface().name(QColor::HexArgb), VessaTheme::text().name(QColor::HexArgb),
+                                  VessaTheme::border().name(QColor::HexArgb)));
+}
+
+// A document's name in at most two lines, the rest elided.
+class DocumentName final : public QWidget {
+public:
+    explicit DocumentName(QString name) : m_name(std::move(name))
+    {
+        setToolTip(m_name);
+        setAccessibleName(m_name);
+        VessaTextPreferences::bindFont(this, notesBodySize);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return int(lines(width).size()) * fontMetrics().lineSpacing();
+    }
+    QSize sizeHint() const override
+    {
+        const int width = fontMetrics().horizontalAdvance(m_name) + 1;
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {fontMetrics().averageCharWidth() * 8, fontMetrics().lineSpacing()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(VessaTheme::text());
+        const QStringList shown = lines(width());
+        for (int i = 0; i < shown.size(); ++i)
+            painter.drawText(QRect(0, i * fontMetrics().lineSpacing(), width(), fontMetrics().lineSpacing()),
+                             Qt::AlignLeft | Qt::AlignVCenter, shown[i]);
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            updateGeometry();
+    }
+
+private:
+    QStringList lines(int width) const
+    {
+        QTextLayout layout(m_name, font());
+        layout.beginLayout();
+        QStringList shown;
+        int end = 0;
+        for (QTextLine line = layout.createLine(); line.isValid() && shown.size() < 2; line = layout.createLine()) {
+            line.setLineWidth(qMax(1, width));
+            shown.append(m_name.mid(line.textStart(), line.textLength()));
+            end = line.textStart() + line.textLength();
+        }
+        layout.endLayout();
+        if (end < m_name.size() && !shown.isEmpty())
+            shown.last() = fontMetrics().elidedText(shown.last() + m_name.mid(end), Qt::ElideRight, width);
+        return shown;
+    }
+
+    QString m_name;
+};
 
 } // namespace
 
@@ -79,6 +152,8 @@ MovementNotesCard::MovementNotesCard(const ViewEnvironment &environment, const Q
     vessaSetIdentifier(m_tags, QStringLiteral("movement-tags"), QStringLiteral("Štítky oddělené čárkou"));
     m_tags->setPlaceholderText(QStringLiteral("Například práce, účetní"));
     VessaTextPreferences::bindFont(m_tags, notesBodySize);
+    styleTagField(m_tags);
+    connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, m_tags, [this] { styleTagField(m_tags); });
     layout->addWidget(m_tags);
 
     m_save = new VessaSecondaryButton(QStringLiteral("Uložit poznámku a štítky"));
@@ -195,16 +270,17 @@ void MovementNotesCard::rebuildRows()
     }
     const QList<MovementDocument> documents = m_model.storedNote().documents;
     for (const MovementDocument &document : documents) {
+        // The buttons go under the name: beside it they leave a pane of 430 points no room for it.
         auto *row = new QWidget;
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto *name = notesText(document.name, notesBodySize, VessaTheme::Token::Text);
-        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
-        texts->addWidget(name);
-        texts->addWidget(notesText(sizeText(document.size), notesHelpSize, VessaTheme::Token::SecondaryText));
-        layout->addLayout(texts, 1);
+        auto *rowLayout = new QVBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(2);
+        rowLayout->addWidget(new DocumentName(document.name));
+        rowLayout->addWidget(notesText(sizeText(document.size), notesHelpSize, VessaTheme::Token::SecondaryText));
+        auto *layout = new QHBoxLayout;
+        layout->setContentsMargins(0, 6, 0, 0);
+        layout->addStretch(1);
+        rowLayout->addLayout(layout);
 
         auto *preview = new VessaSecondaryButton(QStringLiteral("Náhled"));
         preview->setAccessibleName(QStringLiteral("Náhled dokladu ") + document.name);
@@ -215,7 +291,7 @@ void MovementNotesCard::rebuildRows()
         remove->setSymbol(QStringLiteral("trash"));
         remove->setAccessibleName(QStringLiteral("Odebrat doklad ") + document.name);
         for (auto *button : {preview, copy, remove})
-            layout->addWidget(button, 0, Qt::AlignVCenter);
+            layout->addWidget(button);
         connect(preview, &QAbstractButton::clicked, this, [this, document] { openPreview(document); });
         connect(copy, &QAbstractButton::clicked, this, [this, document] { saveCopy(document); });
         connect(remove, &QAbstractButton::clicked, this, [this, document] { confirmRemoval(document); });
