@@ -1,6 +1,7 @@
 #include "ui/notes/movement_document_canvas.h"
 
 #include "ui/design/privacy_preferences.h"
+#include "ui/design/vessa_theme.h"
 #include "ui/notes/movement_document_preview_controller.h"
 
 #include <QPdfDocument>
@@ -23,9 +24,15 @@ MovementDocumentCanvas::MovementDocumentCanvas(MovementDocumentPreviewController
     m_view->setPageMode(QPdfView::PageMode::MultiPage);
     m_view->setZoomMode(QPdfView::ZoomMode::FitInView);
     m_view->setFrameShape(QFrame::NoFrame);
-    // The card beneath shows through around the pages.
-    m_view->setStyleSheet(QStringLiteral("QPdfView { background: transparent; }"));
-    m_view->viewport()->setAutoFillBackground(false);
+    // The view paints around its pages in the palette's dark colour: the card's own, so
+    // the card shows through.
+    auto background = [this] {
+        QPalette palette = m_view->palette();
+        palette.setColor(QPalette::Dark, VessaTheme::background());
+        m_view->setPalette(palette);
+    };
+    background();
+    connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, this, background);
     m_view->setAccessibleName(accessibleLabel);
 
     connect(m_view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
