@@ -57,7 +57,7 @@ void MovementDocumentCanvas::setController(MovementDocumentPreviewController *co
     m_controller = controller;
 }
 
-void MovementDocumentCanvas::update(const QByteArray &data, const MovementDocument &document)
+void MovementDocumentCanvas::display(const QByteArray &data, const MovementDocument &document)
 {
     m_data = data;
     m_record = document;

@@ -30,7 +30,7 @@ public:
     ~MovementDocumentCanvas() override;
 
     // Points the controller at this canvas's view and shows `data` for `document`.
-    void update(const QByteArray &data, const MovementDocument &document);
+    void display(const QByteArray &data, const MovementDocument &document);
     void setController(MovementDocumentPreviewController *controller);
 
     QPdfView *pdfView() const { return m_view; }

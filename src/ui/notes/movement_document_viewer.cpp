@@ -166,7 +166,7 @@ void MovementDocumentViewer::apply()
         m_picker->setCurrentIndex(m_picker->findData(selected->id));
     }
     if (state == State::loaded)
-        m_canvas->update(m_model.payload(), *selected);
+        m_canvas->display(m_model.payload(), *selected);
     applyControls();
 }
 

@@ -143,6 +143,8 @@ MovementNotesCard::MovementNotesCard(const ViewEnvironment &environment, const Q
     m_editor = new QPlainTextEdit;
     vessaSetIdentifier(m_editor, QStringLiteral("movement-note"), QStringLiteral("Vlastní poznámka k pohybu"));
     m_editor->setFixedHeight(int(editorHeight));
+    // Files dropped anywhere on the card are receipts, not text for the fields.
+    m_editor->setAcceptDrops(false);
     VessaTextPreferences::bindFont(m_editor, notesBodySize);
     styleEditor(m_editor);
     connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, m_editor, [this] { styleEditor(m_editor); });
@@ -151,6 +153,7 @@ MovementNotesCard::MovementNotesCard(const ViewEnvironment &environment, const Q
     m_tags = new QLineEdit;
     vessaSetIdentifier(m_tags, QStringLiteral("movement-tags"), QStringLiteral("Štítky oddělené čárkou"));
     m_tags->setPlaceholderText(QStringLiteral("Například práce, účetní"));
+    m_tags->setAcceptDrops(false);
     VessaTextPreferences::bindFont(m_tags, notesBodySize);
     styleTagField(m_tags);
     connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, m_tags, [this] { styleTagField(m_tags); });

@@ -69,7 +69,7 @@ class MovementDocumentCanvasTest : public QObject {
 
     void show(const QByteArray &bytes, const QString &digest = QStringLiteral("a"))
     {
-        m_canvas->update(bytes, record(bytes, digest));
+        m_canvas->display(bytes, record(bytes, digest));
         QCoreApplication::processEvents();
     }
 
@@ -211,7 +211,7 @@ private Q_SLOTS:
         show(pdfWithPages(3));
         MovementDocumentPreviewController second;
         MovementDocumentCanvas other(&second, &m_privacy);
-        other.update(pdfWithPages(1), record({}, QStringLiteral("z")));
+        other.display(pdfWithPages(1), record({}, QStringLiteral("z")));
         QCoreApplication::processEvents();
         QCOMPARE(second.count(), 1);
         // The first controller stays with its own view.
