@@ -52,14 +52,6 @@ QString sizeText(qint64 size)
     return QLocale(QStringLiteral("cs_CZ")).formattedDataSize(size, 1, QLocale::DataSizeSIFormat);
 }
 
-void styleTagField(QLineEdit *field)
-{
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
-                                        "border-radius: 6px; padding: 4px 6px; }")
-                             .arg(VessaTheme::surface().name(QColor::HexArgb), VessaTheme::text().name(QColor::HexArgb),
-                                  VessaTheme::border().name(QColor::HexArgb)));
-}
-
 // A document's name in at most two lines, the rest elided.
 class DocumentName final : public QWidget {
 public:
@@ -155,8 +147,7 @@ MovementNotesCard::MovementNotesCard(const ViewEnvironment &environment, const Q
     m_tags->setPlaceholderText(QStringLiteral("Například práce, účetní"));
     m_tags->setAcceptDrops(false);
     VessaTextPreferences::bindFont(m_tags, notesBodySize);
-    styleTagField(m_tags);
-    connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, m_tags, [this] { styleTagField(m_tags); });
+    notesFieldStyle(m_tags);
     layout->addWidget(m_tags);
 
     m_save = new VessaSecondaryButton(QStringLiteral("Uložit poznámku a štítky"));

@@ -16,4 +16,17 @@ QLabel *notesText(const QString &text, qreal size, VessaTheme::Token color, QFon
     return label;
 }
 
+void notesFieldStyle(QWidget *field)
+{
+    auto apply = [field] {
+        const QString type = QString::fromLatin1(field->metaObject()->className());
+        field->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: 1px solid %4; "
+                                            "border-radius: 6px; padding: 4px 6px; }")
+                                 .arg(type, VessaTheme::surface().name(QColor::HexArgb),
+                                      VessaTheme::text().name(QColor::HexArgb), VessaTheme::border().name(QColor::HexArgb)));
+    };
+    apply();
+    QObject::connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, field, apply);
+}
+
 } // namespace zorvik

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLabel;
+class QWidget;
 
 namespace zorvik {
 
@@ -15,5 +16,8 @@ inline constexpr qreal notesBodySize = 13;
 
 // A wrapped plain-text label in a scaled font and a theme colour that follow their settings.
 QLabel *notesText(const QString &text, qreal size, VessaTheme::Token color, QFont::Weight weight = QFont::Normal);
+
+// A rounded, bordered field in the theme's colours, kept in step with the appearance.
+void notesFieldStyle(QWidget *field);
 
 } // namespace zorvik

@@ -144,6 +144,11 @@ private Q_SLOTS:
             sheet->open();
             QVERIFY(QTest::qWaitForWindowExposed(sheet));
             QCOMPARE(sheet->size(), QSize(640, 640));
+            // Only the title grows with the text size.
+            for (auto *label : sheet->findChildren<QLabel *>())
+                if (label->text() == MovementDocumentPreview::title)
+                    QCOMPARE(VessaTextPreferences::pixelSize(label->font()),
+                             VessaTextPreferences::scaled(16, size));
             QCOMPARE(sheet->windowModality(), Qt::WindowModal);
             QCOMPARE(sheet->viewer()->model().selected()->id, documents[1].id);
             auto *picker = sheet->findChild<QComboBox *>(QStringLiteral("movement-document-picker"));
