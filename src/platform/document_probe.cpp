@@ -1,8 +1,12 @@
 #include "platform/document_probe.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QImageReader>
+#include <QPageLayout>
+#include <QPainter>
 #include <QPdfDocument>
+#include <QPdfWriter>
 
 #include <libheif/heif.h>
 
@@ -12,28 +16,103 @@ namespace zorvik {
 
 namespace {
 
-std::optional<DocumentProbe::Result> heic(const QByteArray &data)
+using HeifContext = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
+using HeifHandle = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)>;
+
+// The primary image of a HEIC file; `data` must outlive it.
+struct HeicPrimary {
+    HeifContext context{nullptr, heif_context_free};
+    HeifHandle handle{nullptr, heif_image_handle_release};
+};
+
+std::optional<HeicPrimary> heicPrimary(const QByteArray &data)
 {
     const auto *bytes = reinterpret_cast<const uint8_t *>(data.constData());
     // AVIF shares the container; only HEIC is a supported receipt.
     const char *mime = heif_get_file_mime_type(bytes, int(std::min<qsizetype>(data.size(), 64)));
     if (!mime || qstrcmp(mime, "image/heic") != 0)
         return std::nullopt;
-    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
-    if (!context)
-        return std::nullopt;
-    if (heif_context_read_from_memory_without_copy(context.get(), bytes, size_t(data.size()), nullptr).code
-        != heif_error_Ok)
+    HeicPrimary primary;
+    primary.context.reset(heif_context_alloc());
+    if (!primary.context
+        || heif_context_read_from_memory_without_copy(primary.context.get(), bytes, size_t(data.size()), nullptr).code
+               != heif_error_Ok)
         return std::nullopt;
     heif_image_handle *raw = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &raw).code != heif_error_Ok || !raw)
+    if (heif_context_get_primary_image_handle(primary.context.get(), &raw).code != heif_error_Ok || !raw)
         return std::nullopt;
-    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(raw, heif_image_handle_release);
-    return DocumentProbe::Result{DocumentProbe::Kind::heic, heif_image_handle_get_width(handle.get()),
-                                 heif_image_handle_get_height(handle.get())};
+    primary.handle.reset(raw);
+    return primary;
+}
+
+std::optional<DocumentProbe::Result> heic(const QByteArray &data)
+{
+    const auto primary = heicPrimary(data);
+    if (!primary)
+        return std::nullopt;
+    return DocumentProbe::Result{DocumentProbe::Kind::heic, heif_image_handle_get_width(primary->handle.get()),
+                                 heif_image_handle_get_height(primary->handle.get())};
+}
+
+QImage decodedHeic(const HeicPrimary &primary)
+{
+    heif_image *rawImage = nullptr;
+    // libheif applies the stored rotation and mirroring while decoding.
+    if (heif_decode_image(primary.handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+                          nullptr)
+                .code
+            != heif_error_Ok
+        || !rawImage)
+        return {};
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif_image_release);
+    int stride = 0;
+    const uint8_t *plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    if (!plane || width <= 0 || height <= 0)
+        return {};
+    return QImage(plane, width, height, stride, QImage::Format_RGBA8888).copy();
+}
+
+QImage decodedImage(const QByteArray &data)
+{
+    if (const auto primary = heicPrimary(data))
+        return decodedHeic(*primary);
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(0);
+    return reader.read();
 }
 
 } // namespace
+
+std::optional<QByteArray> DocumentProbe::imageAsPdf(const QByteArray &data)
+{
+    const QImage image = decodedImage(data);
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(image.width(), image.height()), QPageSize::Point),
+                                         QPageLayout::Portrait, QMarginsF()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return std::nullopt;
+        painter.drawImage(QPointF(0, 0), image);
+        painter.end();
+    }
+    return pdf;
+}
 
 std::optional<DocumentProbe::Result> DocumentProbe::pdf(const QByteArray &data)
 {

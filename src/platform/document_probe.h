@@ -22,6 +22,10 @@ public:
     static std::optional<Result> pdf(const QByteArray &data);
     // A JPEG, PNG or HEIC image (AVIF and every other type refused), with its pixel size.
     static std::optional<Result> image(const QByteArray &data);
+    // A JPEG, PNG or HEIC image as a one-page PDF, the page the image's pixel size at
+    // 72 dpi and the image drawn unscaled (orientation applied); none when it does not
+    // decode. Slow for large images: call it off the main thread.
+    static std::optional<QByteArray> imageAsPdf(const QByteArray &data);
 };
 
 } // namespace zorvik

@@ -87,6 +87,9 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("archivebox"), QStringLiteral("archive")},
         {QStringLiteral("star.fill"), QStringLiteral("star-filled")},
         {QStringLiteral("exclamationmark.triangle"), QStringLiteral("alert-triangle")},
+        {QStringLiteral("minus.magnifyingglass"), QStringLiteral("zoom-out")},
+        {QStringLiteral("plus.magnifyingglass"), QStringLiteral("zoom-in")},
+        {QStringLiteral("chevron.left"), QStringLiteral("chevron-left")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);

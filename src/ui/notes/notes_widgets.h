@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/design/vessa_theme.h"
+
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace zorvik {
+
+// The small print of the notes card and the document viewer, in points at standard size.
+inline constexpr qreal notesHelpSize = 12;
+inline constexpr qreal notesBodySize = 13;
+
+// A wrapped plain-text label in a scaled font and a theme colour that follow their settings.
+QLabel *notesText(const QString &text, qreal size, VessaTheme::Token color, QFont::Weight weight = QFont::Normal);
+
+// A rounded, bordered field in the theme's colours, kept in step with the appearance.
+void notesFieldStyle(QWidget *field);
+
+} // namespace zorvik

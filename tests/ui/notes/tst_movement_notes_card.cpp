@@ -1,0 +1,269 @@
+#include "notes_widgets_fixture.h"
+#include "ui/design/vessa_button.h"
+#include "ui/notes/movement_document_preview.h"
+#include "ui/notes/movement_document_viewer.h"
+#include "ui/notes/movement_notes_card.h"
+#include "ui/shell/export_file_writer.h"
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace zorvik;
+using namespace zorvik::notestest;
+using namespace zorvik::synctest;
+
+namespace {
+
+struct Reports {
+    QList<bool> dirty;
+    QList<bool> busy;
+    QList<QUuid> previews;
+};
+
+VessaButton *buttonNamed(QWidget *root, const QString &accessibleName)
+{
+    for (auto *button : root->findChildren<VessaButton *>())
+        if (button->accessibleName() == accessibleName || button->text() == accessibleName)
+            return button;
+    qFatal("No button %s", qPrintable(accessibleName));
+}
+
+// Sends a drop of `urls` to the card; whether it was taken.
+bool dropOn(QWidget *card, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+class MovementNotesCardTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<NotesApp> m_app;
+    Reports m_reports;
+
+    MovementNotesCard *makeCard(QWidget *parent, std::optional<QUuid> scope, bool previewHandler = false)
+    {
+        MovementNotesCard::PreviewHandler handler;
+        if (previewHandler)
+            handler = [this](const QUuid &id) { m_reports.previews.append(id); };
+        auto *card = new MovementNotesCard(
+            m_app->app.environment(), m_app->movement, scope, [this](bool d) { m_reports.dirty.append(d); },
+            [this](bool b) { m_reports.busy.append(b); }, handler, parent);
+        return card;
+    }
+    QWidget *shown(QWidget *window)
+    {
+        window->resize(460, 760);
+        window->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(window)); }();
+        return window;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        resetLook();
+        m_app = std::make_unique<NotesApp>();
+        QVERIFY(m_app->start());
+        m_reports = {};
+    }
+    void cleanup()
+    {
+        ExportFileWriter::setPresenter({});
+        m_app.reset();
+        resetLook();
+    }
+
+    void loadsAndReportsDirtyAndBusy()
+    {
+        QVERIFY(m_app->notes().save(QStringLiteral("Oběd s klientem"), {QStringLiteral("práce")}, m_app->movement,
+                                    m_app->scope));
+        QWidget window;
+        auto *card = makeCard(&window, m_app->scope);
+        shown(&window);
+        auto *editor = card->findChild<QPlainTextEdit *>(QStringLiteral("movement-note"));
+        auto *tags = card->findChild<QLineEdit *>(QStringLiteral("movement-tags"));
+        QCOMPARE(editor->toPlainText(), QStringLiteral("Oběd s klientem"));
+        QCOMPARE(tags->text(), QStringLiteral("práce"));
+        QCOMPARE(m_reports.dirty, QList<bool>{false});
+
+        QTest::keyClicks(tags, QStringLiteral(", ucetni"));
+        QCOMPARE(m_reports.dirty, (QList<bool>{false, true}));
+        buttonNamed(card, QStringLiteral("Uložit poznámku a štítky"))->click();
+        QCOMPARE(card->findChild<QLabel *>(QStringLiteral("movement-note-result"))->text(),
+                 MovementNotesCardModel::savedNotice);
+        QCOMPARE(m_reports.dirty, (QList<bool>{false, true, false}));
+
+        // Leaving in the middle of an import still reports idle.
+        QTest::keyClicks(editor, QStringLiteral("!"));
+        QVERIFY(dropOn(card, {m_app->chosen("a.png", receiptPhoto())}));
+        QCOMPARE(card->findChild<VessaButton *>(QStringLiteral("movement-attach"))->text(),
+                 MovementNotesCard::readingTitle);
+        QVERIFY(!card->findChild<VessaButton *>(QStringLiteral("movement-attach"))->isEnabled());
+        QVERIFY(!dropOn(card, {m_app->chosen("b.png", receipt(2))}));
+        window.hide();
+        QCOMPARE(m_reports.dirty, (QList<bool>{false, true, false, true, false}));
+        QCOMPARE(m_reports.busy, (QList<bool>{true, false}));
+        QTRY_COMPARE(m_app->notes().records().value(m_app->movement).documents.size(), 1);
+    }
+
+    void enabledStates_data()
+    {
+        QTest::addColumn<bool>("withScope");
+        QTest::addColumn<bool>("notesOfAnotherAccount");
+        QTest::newRow("no account scope") << false << false;
+        QTest::newRow("notes of another account") << true << true;
+    }
+
+    void enabledStates()
+    {
+        QFETCH(bool, withScope);
+        QFETCH(bool, notesOfAnotherAccount);
+        m_app->attach({{"a.png", receipt(1)}});
+        QWidget window;
+        auto *card = makeCard(&window, withScope ? std::optional(m_app->scope) : std::nullopt);
+        shown(&window);
+        if (notesOfAnotherAccount)
+            m_app->notes().activate(QUuid::createUuid());
+        for (const char *name : {"movement-note-save", "movement-attach"})
+            QVERIFY(!card->findChild<QWidget *>(QLatin1String(name))->isEnabled());
+        QVERIFY(card->findChild<QWidget *>(QStringLiteral("movement-note"))->isEnabled());
+        QVERIFY(card->findChild<QWidget *>(QStringLiteral("movement-tags"))->isEnabled());
+        QVERIFY(!dropOn(card, {m_app->chosen("b.png", receipt(2))}));
+        if (!notesOfAnotherAccount)
+            QVERIFY(!buttonNamed(card, QStringLiteral("Náhled dokladu a.png"))->isEnabled());
+    }
+
+    void removalConfirmationAndItsFailure()
+    {
+        const auto documents = m_app->attach({{"a.png", receipt(1)}, {"b.png", receipt(2)}});
+        QWidget window;
+        auto *card = makeCard(&window, m_app->scope);
+        shown(&window);
+        auto *result = card->findChild<QLabel *>(QStringLiteral("movement-note-result"));
+
+        buttonNamed(card, QStringLiteral("Odebrat doklad a.png"))->click();
+        QMessageBox *confirmation = card->removalConfirmation();
+        QVERIFY(confirmation);
+        QCOMPARE(confirmation->text(), MovementNotesCard::removeTitle);
+        QCOMPARE(confirmation->informativeText(), MovementNotesCard::removeMessage);
+        confirmation->reject();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_app->notes().records().value(m_app->movement).documents.size(), 2);
+
+        buttonNamed(card, QStringLiteral("Odebrat doklad a.png"))->click();
+        for (QAbstractButton *b : card->removalConfirmation()->buttons())
+            if (b->text() == MovementNotesCard::removeAction)
+                b->click();
+        QCOMPARE(m_app->notes().records().value(m_app->movement).documents.size(), 1);
+        QVERIFY(result->isHidden());
+
+        // A notes file that no longer reads: the removal fails and says so.
+        putFile(m_app->notesFolder() + "/notes.json", "{ poškozeno");
+        QTRY_VERIFY(!card->removalConfirmation());
+        buttonNamed(card, QStringLiteral("Odebrat doklad b.png"))->click();
+        for (QAbstractButton *b : card->removalConfirmation()->buttons())
+            if (b->text() == MovementNotesCard::removeAction)
+                b->click();
+        QVERIFY(m_app->notes().isAvailable());
+        QVERIFY(result->isVisible());
+        QCOMPARE(result->text(), m_app->notes().errorMessage().value());
+        QCOMPARE(m_app->notes().records().value(m_app->movement).documents.size(), 1);
+        QCOMPARE(m_app->notes().records().value(m_app->movement).documents.first().id, documents[1].id);
+    }
+
+    void previewGoesToTheHostOrOpensASheet()
+    {
+        const auto documents = m_app->attach({{"a.png", receipt(1)}, {"b.png", receipt(2)}});
+        {
+            QWidget window;
+            auto *card = makeCard(&window, m_app->scope, true);
+            shown(&window);
+            buttonNamed(card, QStringLiteral("Náhled dokladu b.png"))->click();
+            QCOMPARE(m_reports.previews, QList<QUuid>{documents[1].id});
+            QVERIFY(!card->preview());
+        }
+        QWidget window;
+        auto *card = makeCard(&window, m_app->scope);
+        shown(&window);
+        buttonNamed(card, QStringLiteral("Náhled dokladu b.png"))->click();
+        QPointer<MovementDocumentPreview> first = card->preview();
+        QVERIFY(first);
+        QCOMPARE(first->windowModality(), Qt::WindowModal);
+        QCOMPARE(first->viewer()->model().selected()->id, documents[1].id);
+        first->reject();
+        buttonNamed(card, QStringLiteral("Náhled dokladu b.png"))->click();
+        QVERIFY(card->preview() != first.data());
+        card->preview()->reject();
+    }
+
+    void copyGoesThroughTheSaveDialog()
+    {
+        const QByteArray bytes = receiptPdf(2);
+        m_app->attach({{"faktura.pdf", bytes}});
+        const QString target = m_app->app.dataPath(QStringLiteral("kopie/faktura.pdf"));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QString proposed;
+        QStringList filters;
+        ExportFileWriter::setPresenter([&](QFileDialog *dialog) {
+            proposed = dialog->selectedFiles().value(0);
+            filters = dialog->mimeTypeFilters();
+            dialog->selectFile(target);
+            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+        });
+        QWidget window;
+        auto *card = makeCard(&window, m_app->scope);
+        shown(&window);
+        buttonNamed(card, QStringLiteral("Uložit kopii dokladu faktura.pdf"))->click();
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("faktura.pdf"));
+        QCOMPARE(filters, QStringList{QStringLiteral("application/pdf")});
+        QFile copy(target);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), bytes);
+        auto *result = card->findChild<QLabel *>(QStringLiteral("movement-note-result"));
+        QCOMPARE(result->text(), MovementNotesCardModel::copySavedNotice);
+
+        // A cancelled dialog keeps the line.
+        ExportFileWriter::setPresenter([](QFileDialog *dialog) { dialog->reject(); });
+        buttonNamed(card, QStringLiteral("Uložit kopii dokladu faktura.pdf"))->click();
+        QCOMPARE(result->text(), MovementNotesCardModel::copySavedNotice);
+    }
+
+    void look()
+    {
+        QVERIFY(m_app->notes().save(QStringLiteral("Oběd s klientem z Brna, proplatit přes účetní do konce měsíce."),
+                                    {QStringLiteral("práce"), QStringLiteral("účetní")}, m_app->movement,
+                                    m_app->scope));
+        m_app->attach({{"Faktura 2026-07 Restaurace U Zlatého klasu.pdf", receiptPdf(3)},
+                       {"uctenka-obed.png", receiptPhoto()}});
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(20, 20, 20, 20);
+        auto *card = makeCard(nullptr, m_app->scope);
+        layout->addWidget(card);
+        layout->addStretch(1);
+        shown(&window);
+        card->model().save();
+        inEveryLook([&](const QString &suffix) {
+            test::fillBackground(&window, VessaTheme::background());
+            QCoreApplication::processEvents();
+            window.resize(460, window.heightForWidth(460));
+            test::saveScreenshot(&window, QStringLiteral("notes-card-") + suffix);
+        });
+    }
+};
+
+QTEST_MAIN(MovementNotesCardTest)
+#include "tst_movement_notes_card.moc"
