@@ -33,7 +33,7 @@ BudgetsScreen::BudgetsScreen(const ViewEnvironment &environment, QWidget *parent
     , m_environment(environment)
     , m_month(environment.clock->now())
 {
-    setObjectName(QStringLiteral("budgets-screen"));
+    vessaSetIdentifier(this, QStringLiteral("screen-budgets"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *screen = new VessaScreen;
