@@ -73,8 +73,9 @@ QSize MovementAdaptiveGridLayout::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
-// Narrower than one column still works: the single column shrinks.
-QSize MovementAdaptiveGridLayout::minimumSize() const { return {0, heightForWidth(m_minimumColumn)}; }
+// Narrower than one column still works: the single column shrinks. The height comes
+// from heightForWidth; the minimum is that of the widest arrangement.
+QSize MovementAdaptiveGridLayout::minimumSize() const { return {0, heightForWidth(unbounded)}; }
 
 void MovementAdaptiveGridLayout::setGeometry(const QRect &rect)
 {

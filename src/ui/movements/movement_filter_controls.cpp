@@ -98,6 +98,8 @@ MovementFilterControls::MovementFilterControls(MovementFilterBinding *filter, co
                                                QWidget *parent)
     : QWidget(parent), m_filter(filter), m_categories(categories), m_currencies(currencies)
 {
+    // The plain controls inherit this; the small texts and buttons size themselves.
+    VessaTextPreferences::bindFont(this, controlTextSize);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *card = new VessaCard(this);
@@ -150,7 +152,6 @@ MovementFilterControls::MovementFilterControls(MovementFilterBinding *filter, co
 
     m_disclosure = new QToolButton(content);
     m_disclosure->setText(QStringLiteral("Datum a částka"));
-    m_disclosure->setCheckable(true);
     m_disclosure->setAutoRaise(true);
     m_disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_disclosure->setArrowType(Qt::RightArrow);
@@ -190,7 +191,8 @@ MovementFilterControls::MovementFilterControls(MovementFilterBinding *filter, co
     group->addWidget(smallText(MovementFilterOptions::amountNote, VessaTheme::Token::SecondaryText, m_disclosed));
     m_disclosed->setVisible(false);
     column->addWidget(m_disclosed);
-    connect(m_disclosure, &QToolButton::toggled, this, [this](bool open) {
+    connect(m_disclosure, &QToolButton::clicked, this, [this] {
+        const bool open = m_disclosed->isHidden();
         m_disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
         m_disclosed->setVisible(open);
     });

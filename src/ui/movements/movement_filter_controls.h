@@ -27,6 +27,7 @@ class MovementFilterControls : public QWidget {
 
 public:
     static constexpr qreal smallTextSize = 12;
+    static constexpr qreal controlTextSize = 13;
 
     MovementFilterControls(MovementFilterBinding *filter, const QList<CategoryValue> &categories,
                            const QStringList &currencies, std::function<void()> reset, QWidget *parent = nullptr);

@@ -182,7 +182,6 @@ MovementResultsFooter::MovementResultsFooter(QWidget *parent)
     m_summaryToggle = std::make_unique<MovementPopoverToggle>(m_summaryButton, [this] {
         auto *popover = new VessaPopover(m_summaryButton);
         popover->setObjectName(QStringLiteral("movement-summary-popover"));
-        popover->contentLayout()->setContentsMargins(0, 0, 0, 0);
         auto *scroll = new QScrollArea(popover);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
@@ -195,8 +194,10 @@ MovementResultsFooter::MovementResultsFooter(QWidget *parent)
         insetColumn->addStretch(1);
         vessaSensitive(card);
         scroll->setWidget(inset);
+        scroll->viewport()->setAutoFillBackground(false);
+        inset->setAutoFillBackground(false);
         popover->contentLayout()->addWidget(scroll);
-        popover->setSurfaceWidth(summaryWidth);
+        popover->setSurfaceWidth(summaryWidth + 2 * VessaPopover::padding);
         fillSummary(card, scroll);
         return popover;
     });

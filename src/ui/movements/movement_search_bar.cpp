@@ -52,9 +52,10 @@ MovementFiltersPopover::MovementFiltersPopover(MovementFilterBinding *filter, co
     column->addWidget(m_controls);
     column->addStretch(1);
     m_scroll->setWidget(inset);
-    contentLayout()->setContentsMargins(0, 0, 0, 0);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    inset->setAutoFillBackground(false);
     contentLayout()->addWidget(maskedBox(m_scroll, this));
-    setSurfaceWidth(scrollWidth);
+    setSurfaceWidth(scrollWidth + 2 * padding);
 }
 
 MovementSearchBar::MovementSearchBar(MovementFilterBinding *filter, std::function<void()> reset, QWidget *parent)

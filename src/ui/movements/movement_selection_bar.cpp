@@ -84,6 +84,8 @@ MovementSelectionBar::MovementSelectionBar(QWidget *parent)
     m_totalsLayout->setSpacing(20);
     m_totalsLayout->addStretch(1);
     scroll->setWidget(m_totalsRow);
+    // setWidget fills the row's background; the bar's surface shows through instead.
+    m_totalsRow->setAutoFillBackground(false);
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(scroll);
     column->addWidget(note(MovementBatchChoices::barNote, noteSize, content));
@@ -124,6 +126,7 @@ MovementBatchControls::MovementBatchControls(VurSyncService *sync, QWidget *pare
       m_clear(new VessaButton(QStringLiteral("Zrušit výběr"))), m_picker(new QComboBox),
       m_preview(new VessaButton(QStringLiteral("Zkontrolovat změny…"), VessaButton::Kind::Primary))
 {
+    VessaTextPreferences::bindFont(this, controlTextSize);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *card = new VessaCard(this);
@@ -135,8 +138,9 @@ MovementBatchControls::MovementBatchControls(VurSyncService *sync, QWidget *pare
     card->setContent(content);
 
     VessaTheme::bindForeground(m_count, VessaTheme::Token::Text);
-    auto *selectionRow = buttonRow({m_count, m_selectShown, m_clear}, content);
-    static_cast<QHBoxLayout *>(selectionRow->layout())->addStretch(1);
+    auto *selectionRow = new QWidget(content);
+    new MovementFittingLayout(m_count, buttonRow({m_selectShown, m_clear}, selectionRow),
+                              {.rowSpacing = 8, .stackSpacing = 8}, selectionRow);
     column->addWidget(selectionRow);
     connect(m_selectShown, &QAbstractButton::clicked, this, [this] {
         QSet<QString> shown;
@@ -156,11 +160,8 @@ MovementBatchControls::MovementBatchControls(VurSyncService *sync, QWidget *pare
     vessaSetIdentifier(m_preview, QStringLiteral("movement-batch-preview"), m_preview->text());
     connect(m_preview, &QAbstractButton::clicked, this, &MovementBatchControls::runPreview);
     auto *targetRow = new QWidget(content);
-    auto *target = new QHBoxLayout(targetRow);
-    target->setContentsMargins(0, 0, 0, 0);
-    target->addWidget(new QLabel(QStringLiteral("Cílová kategorie"), targetRow));
-    target->addWidget(m_picker, 1);
-    target->addWidget(m_preview);
+    auto *picker = buttonRow({new QLabel(QStringLiteral("Cílová kategorie")), m_picker}, targetRow);
+    new MovementFittingLayout(picker, m_preview, {.rowSpacing = 8, .stackSpacing = 8}, targetRow);
     column->addWidget(targetRow);
     column->addWidget(note(MovementBatchChoices::panelNote, noteSize, content));
 

@@ -64,6 +64,7 @@ class MovementBatchControls : public QWidget {
 
 public:
     static constexpr int pickerMaximumWidth = 320;
+    static constexpr qreal controlTextSize = 13;
     static constexpr qreal noteSize = 12;
 
     MovementBatchControls(VurSyncService *sync, QWidget *parent = nullptr);

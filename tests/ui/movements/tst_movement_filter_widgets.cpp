@@ -344,6 +344,7 @@ private Q_SLOTS:
         auto *layout = new QVBoxLayout(&window);
         auto *tokens = new MovementFilterTokens(&window);
         layout->addWidget(tokens);
+        layout->addWidget(new QTableWidget(&window), 1);
         window.resize(600, 300);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -371,6 +372,7 @@ private Q_SLOTS:
         MovementFilterChip *fourth = tokens->chip(MovementFilterToken::Kind::documents);
         QCOMPARE(fourth->x(), tokens->chip(MovementFilterToken::Kind::direction)->x());
         QCOMPARE(fourth->y(), chip->height() + 6);
+        QCOMPARE(tokens->height(), 2 * chip->height() + 6);
 
         tokens->setTokens({});
         QTRY_VERIFY(!tokens->isVisible());
