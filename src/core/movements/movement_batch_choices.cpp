@@ -1,0 +1,45 @@
+#include "core/movements/movement_batch_choices.h"
+
+#include "core/bank/vur_transaction.h"
+#include "core/categories/category_value.h"
+
+#include <algorithm>
+
+namespace zorvik {
+
+QList<VurTransaction> MovementBatchChoices::selectedShown(const QList<VurTransaction> &rows,
+                                                          const QSet<QString> &selected)
+{
+    QList<VurTransaction> shown;
+    QSet<QString> seen;
+    for (const VurTransaction &row : rows)
+        if (selected.contains(row.id) && !seen.contains(row.id)) {
+            seen.insert(row.id);
+            shown.append(row);
+        }
+    return shown;
+}
+
+QList<CategoryValue> MovementBatchChoices::categories(const QList<VurTransaction> &rows, const QSet<QString> &selected,
+                                                      const QList<CategoryValue> &categories)
+{
+    const QList<VurTransaction> shown = selectedShown(rows, selected);
+    QList<CategoryValue> choices;
+    for (const CategoryValue &category : categories)
+        if (!category.isArchived && std::all_of(shown.begin(), shown.end(), [&category](const VurTransaction &row) {
+                return accepts(category.kind, row.amount);
+            }))
+            choices.append(category);
+    return choices;
+}
+
+std::optional<QString> MovementBatchChoices::keptTarget(const std::optional<QString> &target,
+                                                        const QList<CategoryValue> &choices)
+{
+    if (target && std::any_of(choices.begin(), choices.end(),
+                              [&target](const CategoryValue &category) { return category.id == *target; }))
+        return target;
+    return std::nullopt;
+}
+
+} // namespace zorvik

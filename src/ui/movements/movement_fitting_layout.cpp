@@ -1,0 +1,103 @@
+#include "ui/movements/movement_fitting_layout.h"
+
+#include <QWidget>
+#include <QWidgetItem>
+
+namespace zorvik {
+
+MovementFittingLayout::MovementFittingLayout(QWidget *leading, QWidget *trailing, Shape shape, QWidget *parent)
+    : QLayout(parent), m_leading(new QWidgetItem(leading)), m_trailing(new QWidgetItem(trailing)), m_shape(shape)
+{
+    setContentsMargins(0, 0, 0, 0);
+    addChildWidget(leading);
+    addChildWidget(trailing);
+}
+
+MovementFittingLayout::~MovementFittingLayout()
+{
+    delete m_leading;
+    delete m_trailing;
+}
+
+void MovementFittingLayout::addItem(QLayoutItem *item) { delete item; }
+
+QLayoutItem *MovementFittingLayout::itemAt(int index) const
+{
+    return index == 0 ? m_leading : index == 1 ? m_trailing : nullptr;
+}
+
+QLayoutItem *MovementFittingLayout::takeAt(int) { return nullptr; }
+
+int MovementFittingLayout::count() const { return 2; }
+
+int MovementFittingLayout::leadingFitWidth() const
+{
+    return m_shape.leadingStretches ? m_leading->minimumSize().width() : m_leading->sizeHint().width();
+}
+
+bool MovementFittingLayout::fitsInOneRow(int width) const
+{
+    if (m_trailing->isEmpty())
+        return true;
+    return leadingFitWidth() + m_shape.rowSpacing + m_trailing->sizeHint().width() <= width;
+}
+
+int MovementFittingLayout::heightAt(const QLayoutItem *item, int width)
+{
+    if (item->isEmpty())
+        return 0;
+    return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+}
+
+QSize MovementFittingLayout::sizeHint() const
+{
+    const QSize leading = m_leading->sizeHint();
+    const QSize trailing = m_trailing->isEmpty() ? QSize() : m_trailing->sizeHint();
+    const int width = leading.width() + (trailing.isValid() ? m_shape.rowSpacing + trailing.width() : 0);
+    return {width, heightForWidth(width)};
+}
+
+QSize MovementFittingLayout::minimumSize() const
+{
+    const int width = std::max(leadingFitWidth(), m_trailing->isEmpty() ? 0 : m_trailing->sizeHint().width());
+    return {width, heightForWidth(width)};
+}
+
+int MovementFittingLayout::heightForWidth(int width) const
+{
+    if (fitsInOneRow(width)) {
+        const int trailingWidth = m_trailing->isEmpty() ? 0 : m_trailing->sizeHint().width();
+        const int leadingWidth = m_shape.leadingStretches ? width - trailingWidth - m_shape.rowSpacing
+                                                          : std::min(width, m_leading->sizeHint().width());
+        return std::max(heightAt(m_leading, leadingWidth), heightAt(m_trailing, trailingWidth));
+    }
+    return heightAt(m_leading, width) + m_shape.stackSpacing
+           + heightAt(m_trailing, std::min(width, m_trailing->sizeHint().width()));
+}
+
+void MovementFittingLayout::setGeometry(const QRect &rect)
+{
+    QLayout::setGeometry(rect);
+    m_oneRow = fitsInOneRow(rect.width());
+    const int trailingWidth = std::min(rect.width(), m_trailing->isEmpty() ? 0 : m_trailing->sizeHint().width());
+    const int trailingHeight = heightAt(m_trailing, trailingWidth);
+    if (m_oneRow) {
+        const int leadingWidth = m_shape.leadingStretches
+                                     ? rect.width() - (trailingWidth ? trailingWidth + m_shape.rowSpacing : 0)
+                                     : std::min(rect.width(), m_leading->sizeHint().width());
+        const int leadingHeight = heightAt(m_leading, leadingWidth);
+        const int height = std::max(leadingHeight, trailingHeight);
+        m_leading->setGeometry(QRect(rect.left(), rect.top() + (height - leadingHeight) / 2, leadingWidth, leadingHeight));
+        m_trailing->setGeometry(QRect(rect.right() + 1 - trailingWidth, rect.top() + (height - trailingHeight) / 2,
+                                      trailingWidth, trailingHeight));
+        return;
+    }
+    const int leadingWidth = m_shape.leadingStretches ? rect.width() : std::min(rect.width(), m_leading->sizeHint().width());
+    const int leadingHeight = heightAt(m_leading, leadingWidth);
+    m_leading->setGeometry(QRect(rect.left(), rect.top(), leadingWidth, leadingHeight));
+    const int left = m_shape.wrappedAtTrailingEdge ? rect.right() + 1 - trailingWidth : rect.left();
+    m_trailing->setGeometry(
+        QRect(left, rect.top() + leadingHeight + m_shape.stackSpacing, trailingWidth, trailingHeight));
+}
+
+} // namespace zorvik

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QLayout>
+
+namespace zorvik {
+
+// Two widgets side by side when both fit the width, else one above the other: the
+// rows of the search bar, the selection bar and the results footer. In one row the
+// trailing widget keeps its natural width; it sits at the trailing edge unless the
+// leading widget stretches up to it.
+class MovementFittingLayout final : public QLayout {
+public:
+    struct Shape {
+        int rowSpacing = 12;         // between the two in one row
+        int stackSpacing = 8;        // between the two rows
+        bool leadingStretches = false; // the leading widget fills the row and fits at its minimum width
+        bool wrappedAtTrailingEdge = false; // the trailing widget's place in the second row
+    };
+
+    MovementFittingLayout(QWidget *leading, QWidget *trailing, Shape shape, QWidget *parent = nullptr);
+    ~MovementFittingLayout() override;
+
+    // Whether both fit side by side in `width`.
+    bool fitsInOneRow(int width) const;
+    bool isOneRow() const { return m_oneRow; }
+
+    void addItem(QLayoutItem *item) override;
+    QLayoutItem *itemAt(int index) const override;
+    QLayoutItem *takeAt(int index) override;
+    int count() const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    void setGeometry(const QRect &rect) override;
+
+private:
+    int leadingFitWidth() const;
+    static int heightAt(const QLayoutItem *item, int width);
+
+    QLayoutItem *m_leading;
+    QLayoutItem *m_trailing;
+    Shape m_shape;
+    bool m_oneRow = true;
+};
+
+} // namespace zorvik
