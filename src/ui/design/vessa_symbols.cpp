@@ -80,6 +80,9 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("arrow.up"), QStringLiteral("arrow-up")},
         {QStringLiteral("arrowtriangle.up.fill"), QStringLiteral("triangle-filled")},
         {QStringLiteral("arrowtriangle.down.fill"), QStringLiteral("triangle-inverted-filled")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("alert-triangle")},
+        {QStringLiteral("star"), QStringLiteral("star")},
+        {QStringLiteral("bookmark"), QStringLiteral("bookmark")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);
