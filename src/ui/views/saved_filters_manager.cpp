@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace zorvik {
@@ -22,21 +23,50 @@ using Token = VessaTheme::Token;
 
 namespace {
 
-// Cuts a long name after two lines; the full name stays in the accessible labels.
+// Cuts a long name after two lines with "…"; the full name stays in the accessible labels.
 class TwoLineLabel : public QLabel {
 public:
-    TwoLineLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+    TwoLineLabel(const QString &text, QWidget *parent) : QLabel(text, parent), m_full(text)
     {
         setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setAccessibleName(text);
         VessaTextPreferences::bindFont(this, 14);
         VessaTheme::bindForeground(this, Token::Text);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
-    int heightForWidth(int width) const override
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
     {
-        return std::min(QLabel::heightForWidth(width), 2 * fontMetrics().lineSpacing());
+        QLabel::resizeEvent(event);
+        QTextLayout layout(m_full, font());
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        first.setLineWidth(width());
+        QTextLine second = layout.createLine();
+        QString shown = m_full;
+        if (second.isValid()) {
+            second.setLineWidth(width());
+            if (layout.createLine().isValid()) {
+                const QString rest = m_full.mid(second.textStart());
+                shown = m_full.left(second.textStart()) + u'\n'
+                        + fontMetrics().elidedText(rest, Qt::ElideRight, width());
+            }
+        }
+        layout.endLayout();
+        if (text() != shown)
+            setText(shown);
     }
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            setText(m_full);
+    }
+
+private:
+    QString m_full;
 };
 
 } // namespace
@@ -88,11 +118,13 @@ QWidget *SavedFiltersManager::row(const SavedMovementFilter &filter)
     line->addWidget(new TwoLineLabel(filter.name, content), 1);
     auto *rename = new VessaSecondaryButton(QStringLiteral("Přejmenovat"), content);
     vessaSetIdentifier(rename, QStringLiteral("saved-filter-rename"), QStringLiteral("Přejmenovat filtr ") + filter.name);
+    rename->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     line->addWidget(rename, 0, Qt::AlignVCenter);
     auto *remove = new VessaSecondaryButton(QStringLiteral("Smazat"), content);
     remove->setRole(VessaButtonRole::Destructive);
     remove->setSymbol(QStringLiteral("trash"));
     vessaSetIdentifier(remove, QStringLiteral("saved-filter-delete"), QStringLiteral("Smazat filtr ") + filter.name);
+    remove->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     line->addWidget(remove, 0, Qt::AlignVCenter);
     card->setContent(content);
     connect(rename, &QAbstractButton::clicked, this, [this, filter] { this->rename(filter); });
@@ -135,7 +167,8 @@ void SavedFiltersManager::askToDelete(const SavedMovementFilter &filter)
                                         QStringLiteral("Smazat uložený filtr?"),
                                         QStringLiteral("Uložené pohyby zůstanou zachované."),
                                         QStringLiteral("Smazat filtr"), [this] { confirmDelete(); });
-    connect(m_confirmation, &QDialog::finished, this, [this] { m_deleting.reset(); });
+    // Queued: the box finishes before its button's own handler runs.
+    connect(m_confirmation, &QDialog::finished, this, [this] { m_deleting.reset(); }, Qt::QueuedConnection);
 }
 
 void SavedFiltersManager::confirmDelete()
