@@ -118,13 +118,11 @@ QWidget *SavedFiltersManager::row(const SavedMovementFilter &filter)
     line->addWidget(new TwoLineLabel(filter.name, content), 1);
     auto *rename = new VessaSecondaryButton(QStringLiteral("Přejmenovat"), content);
     vessaSetIdentifier(rename, QStringLiteral("saved-filter-rename"), QStringLiteral("Přejmenovat filtr ") + filter.name);
-    rename->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     line->addWidget(rename, 0, Qt::AlignVCenter);
     auto *remove = new VessaSecondaryButton(QStringLiteral("Smazat"), content);
     remove->setRole(VessaButtonRole::Destructive);
     remove->setSymbol(QStringLiteral("trash"));
     vessaSetIdentifier(remove, QStringLiteral("saved-filter-delete"), QStringLiteral("Smazat filtr ") + filter.name);
-    remove->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     line->addWidget(remove, 0, Qt::AlignVCenter);
     card->setContent(content);
     connect(rename, &QAbstractButton::clicked, this, [this, filter] { this->rename(filter); });
