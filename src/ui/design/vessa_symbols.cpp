@@ -90,6 +90,7 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("minus.magnifyingglass"), QStringLiteral("zoom-out")},
         {QStringLiteral("plus.magnifyingglass"), QStringLiteral("zoom-in")},
         {QStringLiteral("chevron.left"), QStringLiteral("chevron-left")},
+        {QStringLiteral("bookmark"), QStringLiteral("bookmark")},
     };
     const auto it = map.find(symbol);
     return it == map.end() ? QString() : QStringLiteral(":/icons/tabler/%1.svg").arg(*it);

@@ -1,0 +1,118 @@
+#include "ui/views/view_sheet.h"
+
+#include "core/accounts/vur_account_registry.h"
+#include "core/accounts/vur_accounts_model.h"
+#include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_button.h"
+#include "ui/design/vessa_sensitive.h"
+#include "ui/design/vessa_symbols.h"
+#include "ui/design/vessa_theme.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zorvik {
+
+std::optional<QUuid> activeAccountID(const ViewEnvironment &environment)
+{
+    VurAccountRegistry *registry = environment.accounts ? environment.accounts->registry() : nullptr;
+    const auto active = registry ? registry->active() : std::nullopt;
+    return active ? std::optional(active->id) : std::nullopt;
+}
+
+ViewSheet::ViewSheet(const ViewEnvironment &environment, int width, const QString &identifier, QWidget *parent)
+    : QDialog(parent), m_environment(environment), m_account(activeAccountID(environment))
+{
+    setWindowModality(Qt::WindowModal);
+    setObjectName(identifier);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // Fixed to the body, whose width is fixed: wrapped texts then get their full height.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    m_body = new QWidget(this);
+    m_body->setFixedWidth(width);
+    outer->addWidget(m_body);
+    m_column = new QVBoxLayout(m_body);
+    m_column->setContentsMargins(24, 24, 24, 24);
+    m_column->setSpacing(16);
+    m_column->setAlignment(Qt::AlignTop);
+    new VessaSensitive(m_body, true, {}, environment.privacy);
+    VessaTheme::bindForeground(this, VessaTheme::Token::Text);
+    if (VurAccountRegistry *registry = environment.accounts ? environment.accounts->registry() : nullptr)
+        connect(registry, &VurAccountRegistry::activeChanged, this, &ViewSheet::accountChanged);
+}
+
+void ViewSheet::accountChanged()
+{
+    if (activeAccountID(m_environment) == m_account || !isVisible())
+        return;
+    // Nested sheets and confirmations go first, so nothing of them runs afterwards.
+    for (QDialog *child : findChildren<QDialog *>())
+        if (child->isVisible())
+            child->reject();
+    reject();
+}
+
+void ViewSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (m_default && m_default->isEnabled() && m_default->isVisibleTo(this))
+            m_default->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ViewSheet::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), VessaTheme::background());
+}
+
+QToolButton *symbolMenuButton(const QString &symbol, const QString &label, const QString &help,
+                              const QString &identifier, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    vessaSetIdentifier(button, identifier, label);
+    if (!help.isEmpty())
+        button->setToolTip(help);
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    // The symbol alone says that a menu opens.
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    button->setMenu(new QMenu(button));
+    const auto paintIcon = [button, symbol] { button->setIcon(VessaSymbols::icon(symbol, VessaTheme::text(), 18)); };
+    paintIcon();
+    QObject::connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, button, paintIcon);
+    return button;
+}
+
+QMessageBox *confirmDestructive(QWidget *parent, const QString &identifier, const QString &title,
+                                const QString &message, const QString &action, std::function<void()> confirmed)
+{
+    auto *box = new QMessageBox(parent);
+    box->setObjectName(identifier);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(title);
+    // The title is the main text, so it shows on every desktop.
+    box->setText(title);
+    box->setInformativeText(message);
+    QPushButton *confirm = box->addButton(action, QMessageBox::DestructiveRole);
+    confirm->setObjectName(identifier + QStringLiteral("-confirm"));
+    QPushButton *cancel = box->addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
+    cancel->setObjectName(identifier + QStringLiteral("-cancel"));
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    QObject::connect(confirm, &QAbstractButton::clicked, box, std::move(confirmed));
+    box->open();
+    return box;
+}
+
+} // namespace zorvik

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/shell/view_environment.h"
+
+#include <QDialog>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+class QMenu;
+class QMessageBox;
+class QToolButton;
+class QVBoxLayout;
+
+namespace zorvik {
+
+class VessaButton;
+
+// The active account's id; none without a registry or an active account.
+std::optional<QUuid> activeAccountID(const ViewEnvironment &environment);
+
+// A window-modal sheet of the work views and saved filters: a fixed width, 24 px
+// insets, 16 px between elements, the theme's background and a privacy mask that can
+// still close it. It belongs to the account that was active when it opened and closes
+// itself, with every sheet or confirmation it opened, once another account (or none)
+// becomes active.
+class ViewSheet : public QDialog {
+    Q_OBJECT
+
+public:
+    ViewSheet(const ViewEnvironment &environment, int width, const QString &identifier, QWidget *parent);
+
+protected:
+    QWidget *body() const { return m_body; }
+    QVBoxLayout *column() const { return m_column; }
+    const ViewEnvironment &environment() const { return m_environment; }
+    // The button Return presses while it is enabled.
+    void setDefaultButton(VessaButton *button) { m_default = button; }
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void accountChanged();
+
+    ViewEnvironment m_environment;
+    std::optional<QUuid> m_account;
+    QWidget *m_body;
+    QVBoxLayout *m_column;
+    VessaButton *m_default = nullptr;
+};
+
+// An icon-only button that opens `menu`'s entries; `label` is its accessible name.
+QToolButton *symbolMenuButton(const QString &symbol, const QString &label, const QString &help,
+                              const QString &identifier, QWidget *parent);
+
+// A window-modal confirmation with one destructive button and "Zrušit"; `confirmed`
+// runs only on the destructive button. The box deletes itself when closed.
+QMessageBox *confirmDestructive(QWidget *parent, const QString &identifier, const QString &title,
+                                const QString &message, const QString &action, std::function<void()> confirmed);
+
+} // namespace zorvik
