@@ -86,6 +86,7 @@ void MenuBarExtra::toggle()
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();
+    m_panel->openButton()->setFocus();
 }
 
 void MenuBarExtra::place()

@@ -103,6 +103,7 @@ QuickActionsSheet::QuickActionsSheet(const ViewEnvironment &environment, QWidget
     m_field->setPlaceholderText(QStringLiteral("Najít akci nebo účet…"));
     m_field->setAccessibleName(QStringLiteral("Hledat rychlé akce"));
     m_field->setClearButtonEnabled(true);
+    m_field->setTextMargins(6, 0, 6, 0);
     m_field->installEventFilter(this);
     column->addWidget(m_field);
 
@@ -124,14 +125,17 @@ QuickActionsSheet::QuickActionsSheet(const ViewEnvironment &environment, QWidget
     auto *footer = new QHBoxLayout;
     m_hint = new QLabel(QStringLiteral("↑ ↓ výběr · Return provést · Esc zavřít"), this);
     VessaTheme::bindForeground(m_hint, VessaTheme::Token::SecondaryText);
-    footer->addWidget(m_hint);
-    footer->addStretch(1);
+    // At the largest text size the hint wraps rather than squeezing the buttons.
+    m_hint->setWordWrap(true);
+    footer->addWidget(m_hint, 1);
     m_close = new VessaSecondaryButton(QStringLiteral("Zavřít"), this);
     m_close->setObjectName(QStringLiteral("quick-actions-close"));
     m_run = new VessaPrimaryButton(QStringLiteral("Provést"), this);
     m_run->setObjectName(QStringLiteral("quick-actions-run"));
-    footer->addWidget(m_close);
-    footer->addWidget(m_run);
+    for (VessaButton *button : {m_close, m_run}) {
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        footer->addWidget(button);
+    }
     column->addLayout(footer);
 
     connect(m_close, &QAbstractButton::clicked, this, &QDialog::reject);
