@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/heap_tuning.h"
 #include "platform/libsecret_secret_store.h"
+#include "platform/single_instance.h"
 #include "platform/sqlite_settings_store.h"
 #include "ui/design/portal_desktop_appearance.h"
 #include "ui/design/privacy_preferences.h"
@@ -13,6 +14,9 @@
 #include "ui/design/vessa_text_preferences.h"
 
 #include <QApplication>
+#include <QSystemTrayIcon>
+
+#include <cstdio>
 
 using namespace zorvik;
 
@@ -24,6 +28,25 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(ZORVIK_VERSION));
     QApplication::setOrganizationDomain(QStringLiteral("brennholt.cz"));
     QApplication::setDesktopFileName(QStringLiteral("cz.brennholt.zorvik"));
+
+    // Before any store is opened: a second process only hands over its link and leaves.
+    InstanceMessage message;
+    for (const QString &argument : QApplication::arguments().mid(1))
+        if (argument.startsWith(QStringLiteral("zorvik:")))
+            message.link = argument;
+    message.activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
+    if (message.activationToken.isEmpty())
+        message.activationToken = qgetenv("DESKTOP_STARTUP_ID");
+    SingleInstance instance(SingleInstance::defaultFolder());
+    switch (instance.claim(message)) {
+    case SingleInstance::Role::Primary:
+        break;
+    case SingleInstance::Role::Forwarded:
+        return 0;
+    case SingleInstance::Role::Failed:
+        std::fputs("Zorvik už běží, ale neodpovídá. Zkus ho ukončit a spustit znovu.\n", stderr);
+        return 1;
+    }
 
     SqliteSettingsStore settings;
     LibsecretSecretStore secrets;
@@ -40,7 +63,10 @@ int main(int argc, char *argv[])
     PortalDesktopAppearance desktop;
     VessaAppearanceRoot appearance(&desktop);
 
-    ZorvikApp zorvik(platform);
+    ZorvikApp zorvik(platform, ScreenFactory(), nullptr, QSystemTrayIcon::isSystemTrayAvailable());
+    QObject::connect(&instance, &SingleInstance::messageReceived, &zorvik, &ZorvikApp::receive);
     zorvik.presentMainWindow();
+    if (message.link)
+        Q_EMIT zorvik.inboundLink(*message.link);
     return QApplication::exec();
 }

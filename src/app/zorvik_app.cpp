@@ -1,16 +1,24 @@
 #include "app/zorvik_app.h"
 
 #include "app/about_zorvik_window.h"
+#include "app/menu_bar_panel.h"
 #include "app/vur_app_services.h"
 #include "app/zorvik_commands.h"
+#include "app/workspace_commands.h"
 #include "app/zorvik_main_window.h"
 #include "core/shell/dashboard_navigation.h"
+#include "platform/single_instance.h"
+#include "ui/design/privacy_preferences.h"
+#include "ui/shell/view_environment.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
 #include <QMenuBar>
 
 namespace zorvik {
 
-ZorvikApp::ZorvikApp(const VurAppPlatform &platform, ScreenFactory factory, QObject *parent)
+ZorvikApp::ZorvikApp(const VurAppPlatform &platform, ScreenFactory factory, QObject *parent, bool trayAvailable)
     : QObject(parent), m_services(std::make_unique<VurAppServices>(platform)),
       m_navigation(std::make_unique<DashboardNavigation>(platform.clock))
 {
@@ -19,6 +27,32 @@ ZorvikApp::ZorvikApp(const VurAppPlatform &platform, ScreenFactory factory, QObj
     m_mainWindow = std::make_unique<ZorvikMainWindow>(
         m_services->viewEnvironment(*m_navigation), std::move(factory));
     m_commands->populate(m_mainWindow->menuBar(), m_mainWindow->undoAction(), m_mainWindow->redoAction());
+    PrivacyPreferences *privacy = m_mainWindow->environment().privacy;
+    m_workspaceCommands = std::make_unique<WorkspaceCommands>(
+        m_navigation.get(), privacy ? privacy : &PrivacyPreferences::shared(), m_mainWindow.get(),
+        [this] { presentMainWindow(); });
+    m_workspaceCommands->populate(m_mainWindow->menuBar());
+    m_shortcuts = std::make_unique<ApplicationShortcuts>();
+    m_shortcuts->watch({m_commands->settingsAction(), m_commands->openMainAction(), m_commands->quitAction()});
+    m_shortcuts->watch({m_workspaceCommands->searchAction(), m_workspaceCommands->quickActionsAction(),
+                        m_workspaceCommands->transactionsAction(), m_workspaceCommands->subscriptionsAction(),
+                        m_workspaceCommands->currenciesAction(), m_workspaceCommands->privacyAction()});
+
+    m_menuBarExtra = std::make_unique<MenuBarExtra>(m_services->viewEnvironment(*m_navigation),
+                                                    [this] { presentMainWindow(); }, trayAvailable);
+    if (!trayAvailable) {
+        for (QAction *action : m_mainWindow->menuBar()->actions()) {
+            if (action->menu() && action->menu()->title() == QStringLiteral("Okno")) {
+                QAction *summary = action->menu()->addAction(QStringLiteral("Souhrn"));
+                summary->setObjectName(QStringLiteral("command-summary"));
+                connect(summary, &QAction::triggered, this, [this] { m_menuBarExtra->toggle(); });
+            }
+        }
+    }
+    // With a tray icon Zorvik keeps running without its window; without one it quits.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!trayAvailable)
+        m_mainWindow->installEventFilter(this);
 }
 
 ZorvikApp::~ZorvikApp()
@@ -34,6 +68,27 @@ AboutZorvikWindow *ZorvikApp::aboutWindow() const
 void ZorvikApp::presentMainWindow()
 {
     m_mainWindow->present();
+}
+
+void ZorvikApp::receive(const InstanceMessage &message)
+{
+    // The desktop lets a window come forward only with the token of the launch.
+    if (!message.activationToken.isEmpty()) {
+        qputenv("XDG_ACTIVATION_TOKEN", message.activationToken);
+        qputenv("DESKTOP_STARTUP_ID", message.activationToken);
+    }
+    presentMainWindow();
+    if (!m_mainWindow->isActiveWindow())
+        QApplication::alert(m_mainWindow.get());
+    if (message.link)
+        Q_EMIT inboundLink(*message.link);
+}
+
+bool ZorvikApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mainWindow.get() && event->type() == QEvent::Close)
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
 void ZorvikApp::openAbout()

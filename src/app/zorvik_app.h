@@ -10,8 +10,12 @@
 namespace zorvik {
 
 class AboutZorvikWindow;
+class ApplicationShortcuts;
+class MenuBarExtra;
+struct InstanceMessage;
 class DashboardNavigation;
 class VurAppServices;
+class WorkspaceCommands;
 class ZorvikCommands;
 class ZorvikMainWindow;
 
@@ -21,13 +25,16 @@ class ZorvikMainWindow;
 class ZorvikApp : public QObject {
     Q_OBJECT
 public:
+    // Without a system tray there is no icon, the summary panel is a window of the "Okno"
+    // menu, and closing the main window quits.
     explicit ZorvikApp(const VurAppPlatform &platform, ScreenFactory factory = ScreenFactory(),
-                       QObject *parent = nullptr);
+                       QObject *parent = nullptr, bool trayAvailable = false);
     ~ZorvikApp() override;
 
     VurAppServices &services() const { return *m_services; }
     DashboardNavigation &navigation() const { return *m_navigation; }
     ZorvikCommands &commands() const { return *m_commands; }
+    WorkspaceCommands &workspaceCommands() const { return *m_workspaceCommands; }
     ZorvikMainWindow *mainWindow() const { return m_mainWindow.get(); }
     // Null until "O Zorvik" was chosen.
     AboutZorvikWindow *aboutWindow() const;
@@ -36,6 +43,17 @@ public:
     void presentMainWindow();
     // Opens the About window, or brings the open one forward.
     void openAbout();
+    MenuBarExtra &menuBarExtra() const { return *m_menuBarExtra; }
+    // A later launch's message: the main window comes forward (shown again when closed),
+    // then a link is handed on.
+    void receive(const InstanceMessage &message);
+
+Q_SIGNALS:
+    // Where inbound links go once they are routed; for now they only raise the window.
+    void inboundLink(const QString &link);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::unique_ptr<VurAppServices> m_services;
@@ -44,6 +62,9 @@ private:
     // Last: its screens go before the models they read.
     std::unique_ptr<ZorvikMainWindow> m_mainWindow;
     QPointer<AboutZorvikWindow> m_about;
+    std::unique_ptr<WorkspaceCommands> m_workspaceCommands;
+    std::unique_ptr<ApplicationShortcuts> m_shortcuts;
+    std::unique_ptr<MenuBarExtra> m_menuBarExtra;
 };
 
 } // namespace zorvik

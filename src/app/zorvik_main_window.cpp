@@ -1,6 +1,7 @@
 #include "app/zorvik_main_window.h"
 
 #include "ui/fx/currency_alert_window_presenter.h"
+#include "ui/shell/quick_actions_palette.h"
 
 #include "core/accounts/token_settings_model.h"
 #include "core/accounts/vur_account_registry.h"
@@ -111,6 +112,7 @@ ZorvikMainWindow::ZorvikMainWindow(const ViewEnvironment &environment, ScreenFac
     if (VurAccountRegistry *registry = m_environment.accounts ? m_environment.accounts->registry() : nullptr)
         connect(registry, &VurAccountRegistry::activeChanged, this, &ZorvikMainWindow::refreshTitle);
     refreshTitle();
+    m_quickActions = new QuickActionsPresenter(m_environment, this);
     resize(initialWidth, initialHeight);
 }
 

@@ -13,6 +13,7 @@ namespace zorvik {
 
 class DashboardSidebar;
 class PrivacyNotice;
+class QuickActionsPresenter;
 class SectionArea;
 class SyncToolbarGroup;
 class UndoManager;
@@ -47,6 +48,7 @@ public:
     SyncToolbarGroup *syncToolbarGroup() const { return m_syncGroup; }
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
+    QuickActionsPresenter *quickActions() const { return m_quickActions; }
 
     // Shows the window, restores it when minimised and brings it forward.
     void present();
@@ -70,6 +72,7 @@ private:
     SyncToolbarGroup *m_syncGroup;
     QAction *m_undo;
     QAction *m_redo;
+    QuickActionsPresenter *m_quickActions;
 };
 
 } // namespace zorvik

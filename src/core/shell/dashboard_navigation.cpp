@@ -29,6 +29,22 @@ void DashboardNavigation::runGuarded(Action action)
         action();
 }
 
+void DashboardNavigation::showSection(DashboardSection section)
+{
+    perform([section](DashboardNavigation &n) {
+        n.clearTransientRequests();
+        n.select(section);
+    });
+}
+
+void DashboardNavigation::showOverviewCustomization()
+{
+    perform([](DashboardNavigation &n) {
+        n.select(DashboardSection::Overview);
+        n.setShowingOverviewCustomization(true);
+    });
+}
+
 void DashboardNavigation::select(DashboardSection section)
 {
     assignAndNotify(this, m_selectedSection, OptionalDashboardSection(section),

@@ -89,6 +89,10 @@ public:
     // A change outside the navigation that leaves the shown screen (an account switch):
     // handed to the guard like a navigation, or run now.
     void runGuarded(Action action);
+    // Drops the pending requests, then shows the section: one step for the guard.
+    void showSection(DashboardSection section);
+    // Shows the overview and asks it for its customisation sheet: one step for the guard.
+    void showOverviewCustomization();
 
     // ---- taking and clearing; never guarded
     // The pending filter when the request names no account or this one; the request is

@@ -72,6 +72,8 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("selector")},
         {QStringLiteral("tablecells"), QStringLiteral("table")},
         {QStringLiteral("plus"), QStringLiteral("plus")},
+        {QStringLiteral("slider.horizontal.3"), QStringLiteral("adjustments-horizontal")},
+        {QStringLiteral("keyboard"), QStringLiteral("keyboard")},
         {QStringLiteral("checkmark"), QStringLiteral("check")},
         {QStringLiteral("ellipsis"), QStringLiteral("dots")},
         {QStringLiteral("pencil"), QStringLiteral("pencil")},

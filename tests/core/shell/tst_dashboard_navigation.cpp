@@ -286,6 +286,8 @@ private Q_SLOTS:
         QTest::newRow("showQRPayment") << 4;
         QTest::newRow("apply transactions") << 5;
         QTest::newRow("apply taxes") << 6;
+        QTest::newRow("showSection") << 7;
+        QTest::newRow("showOverviewCustomization") << 8;
     }
     void guardedOperationsWaitForTheHandlerAndThenMatchAnUnguardedCall()
     {
@@ -301,6 +303,8 @@ private Q_SLOTS:
             case 4: n.showQRPayment(request); break;
             case 5: n.apply(InboundRoute::transactions(QStringLiteral("9")), accountA); break;
             case 6: n.apply(InboundRoute::taxes(), accountA); break;
+            case 7: n.showSection(S::Budgets); break;
+            case 8: n.showOverviewCustomization(); break;
             }
         };
 
@@ -321,6 +325,20 @@ private Q_SLOTS:
         QVERIFY(!guarded.hasTransitionGuard());
         held.takeFirst()();
         QVERIFY(Snapshot(guarded).sameAs(Snapshot(plain)));
+    }
+
+    void aConfirmedPaletteStepDoesNotAskTheGuardAgain()
+    {
+        DashboardNavigation n(&clock);
+        fillEverything(n);
+        QList<DashboardNavigation::Action> held;
+        n.installTransitionGuard(QUuid::createUuid(), [&](DashboardNavigation::Action action) { held.append(action); });
+        n.showSection(S::Budgets);
+        QCOMPARE(held.size(), 1);
+        held.takeFirst()();
+        QVERIFY(held.isEmpty());
+        QCOMPARE(n.selection(), OptionalDashboardSection(S::Budgets));
+        QVERIFY(!n.pendingQRRequest() && !n.pendingMovementRequest() && !n.pendingExpenseAccountID());
     }
 
     void selectingTheShownSectionSkipsTheGuard()

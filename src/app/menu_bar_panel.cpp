@@ -1,0 +1,112 @@
+#include "app/menu_bar_panel.h"
+
+#include "ui/accounts/sync_status_banner.h"
+#include "ui/design/vessa_button.h"
+#include "ui/design/vessa_symbols.h"
+#include "ui/design/vessa_theme.h"
+#include "ui/shell/sidebar_balance_summary.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+namespace zorvik {
+
+MenuBarPanel::MenuBarPanel(const ViewEnvironment &environment, std::function<void()> openMain, bool asWindow,
+                           QWidget *parent)
+    : QWidget(parent, asWindow ? Qt::Window : Qt::Popup)
+{
+    setObjectName(QStringLiteral("menu-bar-panel"));
+    setWindowTitle(QStringLiteral("Zorvik"));
+    setFixedWidth(panelWidth);
+    VessaTheme::bindForeground(this, VessaTheme::Token::Text);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    column->addWidget(new SidebarBalanceSummary(environment, this));
+    // The panel has no toolbar: its banner carries the synchronisation controls.
+    column->addWidget(new SyncStatusBanner(environment.withUsesGlobalSync(false), true, this));
+    m_open = new VessaPrimaryButton(QStringLiteral("Otevřít Zorvik"), this);
+    m_open->setObjectName(QStringLiteral("menu-bar-open-main"));
+    column->addWidget(m_open);
+    connect(m_open, &QAbstractButton::clicked, this, [this, openMain = std::move(openMain)] {
+        if (windowFlags().testFlag(Qt::Popup))
+            hide();
+        openMain();
+    });
+}
+
+void MenuBarPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), VessaTheme::background());
+    painter.setPen(VessaTheme::border());
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+MenuBarExtra::MenuBarExtra(const ViewEnvironment &environment, std::function<void()> openMain, bool trayAvailable,
+                           QObject *parent)
+    : QObject(parent), m_environment(environment), m_openMain(std::move(openMain))
+{
+    if (!trayAvailable)
+        return;
+    m_tray = new QSystemTrayIcon(this);
+    m_tray->setToolTip(QStringLiteral("Zorvik"));
+    const auto paint = [this] {
+        m_tray->setIcon(VessaSymbols::icon(QStringLiteral("chart.line.uptrend.xyaxis"), VessaTheme::text(), 32));
+    };
+    paint();
+    connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, this, paint);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            toggle();
+    });
+    m_tray->show();
+}
+
+MenuBarExtra::~MenuBarExtra()
+{
+    delete m_panel;
+}
+
+void MenuBarExtra::toggle()
+{
+    if (m_panel && m_panel->isVisible()) {
+        m_panel->hide();
+        return;
+    }
+    if (!m_panel)
+        m_panel = new MenuBarPanel(m_environment, m_openMain, !m_tray);
+    m_panel->adjustSize();
+    if (m_tray)
+        place();
+    m_panel->show();
+    m_panel->raise();
+    m_panel->activateWindow();
+    m_panel->openButton()->setFocus();
+}
+
+void MenuBarExtra::place()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect icon = m_tray->geometry();
+    if (!icon.isEmpty())
+        screen = QGuiApplication::screenAt(icon.center()) ? QGuiApplication::screenAt(icon.center()) : screen;
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = m_panel->sizeHint().expandedTo(m_panel->minimumSize());
+    // Beside the icon; top right when the desktop does not tell where the icon is.
+    QPoint at = icon.isEmpty() ? QPoint(area.right() - size.width() - 8, area.top() + 8)
+                               : QPoint(icon.center().x() - size.width() / 2,
+                                        icon.top() > area.center().y() ? icon.top() - size.height() - 4
+                                                                        : icon.bottom() + 4);
+    at.setX(std::clamp(at.x(), area.left(), area.right() - size.width()));
+    at.setY(std::clamp(at.y(), area.top(), area.bottom() - size.height()));
+    m_panel->move(at);
+}
+
+} // namespace zorvik
