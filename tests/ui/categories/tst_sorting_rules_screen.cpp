@@ -166,6 +166,9 @@ private Q_SLOTS:
         addRules(f.sync());
         SortingRulesScreen screen(f.app.environment());
         QVERIFY(screen.headerAddButton()->isEnabled());
+        // No movements downloaded yet: nothing to re-categorise.
+        QVERIFY(f.sync()->transactions().isEmpty());
+        QVERIFY(!screen.batchControls()->previewButton()->isEnabled());
         for (const CategoryValue &category : f.sync()->categories())
             f.sync()->archiveCategory(category);
         QVERIFY(!screen.headerAddButton()->isEnabled());
