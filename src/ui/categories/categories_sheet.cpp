@@ -7,6 +7,7 @@
 #include "ui/design/vessa_theme.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace zorvik {
@@ -47,6 +48,16 @@ void CategoriesSheet::keepSize(int width, std::optional<int> height)
                         if (height)
                             setFixedHeight(*height);
                     });
+}
+
+QLabel *categoriesLabel(qreal size, VessaTheme::Token color, const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    VessaTextPreferences::bindFont(label, size);
+    VessaTheme::bindForeground(label, color);
+    return label;
 }
 
 QCheckBox *categoriesToggle(const QString &text)

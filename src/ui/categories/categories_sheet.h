@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/vessa_theme.h"
+
 #include <QDialog>
 #include <optional>
 
@@ -39,6 +41,9 @@ private:
     QVBoxLayout *m_column;
     VessaSensitive *m_cover;
 };
+
+// A wrapping plain-text line of these sheets in a scaled font and a theme colour.
+QLabel *categoriesLabel(qreal size, VessaTheme::Token color, const QString &text = {});
 
 // The toggle of these screens: the desktop's check box with a 14-point label.
 QCheckBox *categoriesToggle(const QString &text);

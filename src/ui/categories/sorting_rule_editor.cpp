@@ -29,16 +29,6 @@ namespace {
 constexpr qreal rowPadding = 4;
 constexpr qreal lineSpacing = 8;
 
-QLabel *textLabel(qreal size, VessaTheme::Token color, const QString &text = {})
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    VessaTextPreferences::bindFont(label, size);
-    VessaTheme::bindForeground(label, color);
-    return label;
-}
-
 // Two lines per match: title and amount, then date and outcome in the secondary colour.
 class RuleMatchDelegate : public QStyledItemDelegate {
 public:
@@ -124,13 +114,13 @@ SortingRuleEditor::SortingRuleEditor(VurSyncService *sync, const RuleValue &rule
     , m_sign(new QComboBox)
     , m_category(new QComboBox)
     , m_enabled(categoriesToggle(QStringLiteral("Pravidlo zapnuté")))
-    , m_validation(textLabel(12, VessaTheme::Token::Warning))
-    , m_count(textLabel(16, VessaTheme::Token::Text))
-    , m_state(textLabel(14, VessaTheme::Token::Text))
-    , m_summary(textLabel(12, VessaTheme::Token::SecondaryText))
+    , m_validation(categoriesLabel(12, VessaTheme::Token::Warning))
+    , m_count(categoriesLabel(16, VessaTheme::Token::Text))
+    , m_state(categoriesLabel(14, VessaTheme::Token::Text))
+    , m_summary(categoriesLabel(12, VessaTheme::Token::SecondaryText))
     , m_matches(new RuleMatchListModel(this))
     , m_list(new QListView)
-    , m_more(textLabel(14, VessaTheme::Token::Text))
+    , m_more(categoriesLabel(14, VessaTheme::Token::Text))
     , m_status(new CategorizationStatusView(sync))
     , m_cancel(new VessaButton(QStringLiteral("Zrušit")))
     , m_save(new VessaPrimaryButton(QStringLiteral("Uložit pravidlo")))
@@ -176,7 +166,7 @@ SortingRuleEditor::SortingRuleEditor(VurSyncService *sync, const RuleValue &rule
 
     vessaSetIdentifier(m_validation, QStringLiteral("sorting-rule-validation"));
     column->addWidget(m_validation);
-    column->addWidget(textLabel(12, VessaTheme::Token::SecondaryText,
+    column->addWidget(categoriesLabel(12, VessaTheme::Token::SecondaryText,
                                 QStringLiteral("Nerozlišujeme velká písmena ani diakritiku. Nové pravidlo přidáme za "
                                                "stávající pravidla; první shoda má přednost.")));
 
@@ -209,7 +199,7 @@ SortingRuleEditor::SortingRuleEditor(VurSyncService *sync, const RuleValue &rule
     column->addWidget(m_previewCard);
     vessaSensitive(card, false);
 
-    column->addWidget(textLabel(12, VessaTheme::Token::SecondaryText,
+    column->addWidget(categoriesLabel(12, VessaTheme::Token::SecondaryText,
                                 QStringLiteral("Uložením se existující pohyby nezmění. Pravidlo platí pro další "
                                                "automatické zařazování; historii můžeš zvlášť přepočítat v "
                                                "Pravidlech třídění.")));

@@ -68,6 +68,7 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("clock"), QStringLiteral("clock")},
         {QStringLiteral("info"), QStringLiteral("info-circle")},
         {QStringLiteral("arrow.down"), QStringLiteral("arrow-down")},
+        {QStringLiteral("arrow.up"), QStringLiteral("arrow-up")},
         {QStringLiteral("paperclip"), QStringLiteral("paperclip")},
         {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("selector")},
         {QStringLiteral("tablecells"), QStringLiteral("table")},

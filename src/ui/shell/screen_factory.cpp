@@ -1,6 +1,7 @@
 #include "ui/shell/screen_factory.h"
 
 #include "ui/categories/categories_screen.h"
+#include "ui/categories/sorting_rules_screen.h"
 #include "ui/integrations/settings_screen.h"
 #include "ui/fx/currencies_screen.h"
 #include "ui/shell/account_overview_screen.h"
@@ -24,6 +25,9 @@ ScreenFactory::ScreenFactory()
     });
     setEntry(DashboardSection::Categories, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
         return new CategoriesScreen(environment, parent);
+    });
+    setEntry(DashboardSection::Rules, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
+        return new SortingRulesScreen(environment, parent);
     });
     setEntry(DashboardSection::Settings, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
         return new SettingsScreen(environment, parent);
