@@ -173,6 +173,10 @@ MovementDetailPane::MovementDetailPane(const ViewEnvironment &environment, Movem
 MovementDetailPane::~MovementDetailPane()
 {
     m_guard.disappear();
+    // Embedded views report as they go; they must go while the pane still listens.
+    m_dying = true;
+    delete m_content;
+    delete m_splitEditor;
 }
 
 void MovementDetailPane::setSection(MovementDetailSection section)
@@ -473,8 +477,13 @@ QWidget *MovementDetailPane::documentsSection()
 {
     auto *card = new MovementNotesCard(
         m_environment, m_inputs.transaction.id, activeAccountID(m_environment.accounts),
-        [this](bool dirty) { m_guard.setDirty(dirty); },
+        [this](bool dirty) {
+            if (!m_dying)
+                m_guard.setDirty(dirty);
+        },
         [this](bool busy) {
+            if (m_dying)
+                return;
             m_guard.setBusy(busy);
             applyEnabled();
         },

@@ -126,6 +126,7 @@ private:
     MovementDetailGuard m_guard;
     std::optional<QString> m_splitScope;
     bool m_firstShow = true;
+    bool m_dying = false;
     QWidget *m_body;
     QVBoxLayout *m_layout;
     QLabel *m_title;

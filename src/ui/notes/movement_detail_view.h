@@ -4,6 +4,8 @@
 #include "core/movements/movement_detail_section.h"
 #include "ui/shell/view_environment.h"
 
+#include "ui/notes/movement_document_workspace.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QUuid>
