@@ -21,6 +21,7 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 #include "ui/movements/movement_category_picker.h"
+#include "ui/notes/counterparty_profile_sheet.h"
 #include "ui/notes/movement_document_preview.h"
 #include "ui/notes/movement_notes_card.h"
 #include "ui/notes/movement_split_editor.h"
@@ -493,8 +494,13 @@ QWidget *MovementDetailPane::documentsSection()
 
 QWidget *MovementDetailPane::counterpartySection()
 {
-    // The counterparty profile arrives with its own change.
-    return notesText(QStringLiteral("Přehled protistrany se připravuje."), valueSize, VessaTheme::Token::SecondaryText);
+    return new CounterpartyProfileSheet(
+        m_environment, m_inputs.transaction,
+        [this](bool dirty) {
+            if (!m_dying)
+                m_guard.setDirty(dirty);
+        },
+        m_inputs.transaction.currency, m_inputs.close);
 }
 
 } // namespace zorvik
