@@ -129,12 +129,6 @@ private:
     QString m_currency;
 };
 
-QLabel *selectable(QLabel *label)
-{
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return label;
-}
-
 QWidget *amountRow(const QString &label, const Decimal &amount, const QString &currency)
 {
     auto *row = new QWidget;
@@ -142,7 +136,7 @@ QWidget *amountRow(const QString &label, const Decimal &amount, const QString &c
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(notesText(label, bodySize, VessaTheme::Token::SecondaryText), 1);
     const QString value = formatMoney(amount, currency);
-    line->addWidget(selectable(notesText(value, bodySize, VessaTheme::Token::Text)), 0, Qt::AlignRight);
+    line->addWidget(selectableText(notesText(value, bodySize, VessaTheme::Token::Text)), 0, Qt::AlignRight);
     row->setAccessibleName(label + QStringLiteral(", ") + value);
     return row;
 }
@@ -170,7 +164,7 @@ CounterpartyProfileSheet::CounterpartyProfileSheet(const ViewEnvironment &enviro
     m_layout->setContentsMargins(0, 0, 4, 0);
     m_layout->setSpacing(16);
 
-    m_bankName = selectable(notesText({}, bodySize, VessaTheme::Token::Text));
+    m_bankName = selectableText(notesText({}, bodySize, VessaTheme::Token::Text));
     m_layout->addWidget(m_bankName);
     m_layout->addWidget(notesText(CounterpartyIdentity(transaction).basis, smallSize, VessaTheme::Token::SecondaryText));
 
@@ -243,7 +237,7 @@ CounterpartyProfileSheet::CounterpartyProfileSheet(const ViewEnvironment &enviro
     }
     if (m_environment.accounts && m_environment.accounts->registry())
         connect(m_environment.accounts->registry(), &VurAccountRegistry::activeChanged, this, [this] {
-            if (m_loaded && activeAccountID() != m_scope && m_dismiss)
+            if (m_loaded && notesActiveAccount(m_environment.accounts) != m_scope && m_dismiss)
                 m_dismiss();
         });
     m_bankName->setText(QStringLiteral("Název z banky: ") + m_transaction.title());
@@ -253,14 +247,6 @@ CounterpartyProfileSheet::CounterpartyProfileSheet(const ViewEnvironment &enviro
 }
 
 CounterpartyProfileSheet::~CounterpartyProfileSheet() = default;
-
-std::optional<QUuid> CounterpartyProfileSheet::activeAccountID() const
-{
-    if (!m_environment.accounts || !m_environment.accounts->registry())
-        return std::nullopt;
-    const auto active = m_environment.accounts->registry()->active();
-    return active ? std::optional(active->id) : std::nullopt;
-}
 
 std::optional<QString> CounterpartyProfileSheet::storedAlias() const
 {
@@ -287,7 +273,7 @@ void CounterpartyProfileSheet::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (std::exchange(m_loaded, true))
         return;
-    m_scope = activeAccountID();
+    m_scope = notesActiveAccount(m_environment.accounts);
     QSignalBlocker quiet(m_alias);
     m_alias->setText(storedAlias().value_or(QString()));
     if (m_onDirtyChange)
@@ -332,7 +318,7 @@ void CounterpartyProfileSheet::showMore()
 void CounterpartyProfileSheet::saveAlias()
 {
     // The view belongs to the account it was opened for; anything else fails silently.
-    if (!m_scope || activeAccountID() != m_scope || !m_environment.workspace)
+    if (!m_scope || notesActiveAccount(m_environment.accounts) != m_scope || !m_environment.workspace)
         return;
     AccountWorkspace *workspace = m_environment.workspace;
     if (workspace->saveAlias(m_alias->text(), CounterpartyIdentity(m_transaction), *m_scope)) {
@@ -449,15 +435,15 @@ void CounterpartyProfileSheet::rebuildList()
         lines->setContentsMargins(0, 8, 0, 8);
         lines->setSpacing(5);
         auto *top = new QHBoxLayout;
-        top->addWidget(selectable(notesText(ReminderDates::text(row.date, QStringLiteral("d. M. yyyy")), bodySize,
+        top->addWidget(selectableText(notesText(ReminderDates::text(row.date, QStringLiteral("d. M. yyyy")), bodySize,
                                             VessaTheme::Token::SecondaryText)), 1);
-        top->addWidget(selectable(notesText(formatMoney(row.amount, row.currency), bodySize, VessaTheme::Token::Text,
+        top->addWidget(selectableText(notesText(formatMoney(row.amount, row.currency), bodySize, VessaTheme::Token::Text,
                                             QFont::Medium)), 0, Qt::AlignRight);
         lines->addLayout(top);
-        lines->addWidget(selectable(notesText(row.title(), bodySize, VessaTheme::Token::Text, QFont::Medium)));
+        lines->addWidget(selectableText(notesText(row.title(), bodySize, VessaTheme::Token::Text, QFont::Medium)));
         if (row.message && !row.message->isEmpty())
-            lines->addWidget(selectable(notesText(*row.message, bodySize, VessaTheme::Token::SecondaryText)));
-        lines->addWidget(selectable(notesText(MovementAllocation::categoryLabel(row, names), smallSize,
+            lines->addWidget(selectableText(notesText(*row.message, bodySize, VessaTheme::Token::SecondaryText)));
+        lines->addWidget(selectableText(notesText(MovementAllocation::categoryLabel(row, names), smallSize,
                                               VessaTheme::Token::SecondaryText)));
         column->addWidget(entry);
         if (i + 1 < shown)

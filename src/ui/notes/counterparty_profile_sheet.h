@@ -63,7 +63,6 @@ private:
     void rebuildList();
     void reportDirty();
     std::optional<QString> storedAlias() const;
-    std::optional<QUuid> activeAccountID() const;
 
     ViewEnvironment m_environment;
     VurTransaction m_transaction;

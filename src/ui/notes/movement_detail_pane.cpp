@@ -57,20 +57,6 @@ QStringList sectionKeys()
     return keys;
 }
 
-std::optional<QUuid> activeAccountID(VurAccountsModel *accounts)
-{
-    if (!accounts || !accounts->registry())
-        return std::nullopt;
-    const auto active = accounts->registry()->active();
-    return active ? std::optional(active->id) : std::nullopt;
-}
-
-QLabel *selectable(QLabel *label)
-{
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return label;
-}
-
 bool isOwnTransfer(const ViewEnvironment &environment, const VurTransaction &movement)
 {
     const QStringList ibans = environment.transferExclusions ? environment.transferExclusions->ibans() : QStringList();
@@ -119,10 +105,10 @@ MovementDetailPane::MovementDetailPane(const ViewEnvironment &environment, Movem
     connect(m_next, &QAbstractButton::clicked, this, &MovementDetailPane::requestNext);
     connect(m_close, &QAbstractButton::clicked, this, &MovementDetailPane::requestClose);
 
-    m_title = selectable(notesText({}, titleSize, VessaTheme::Token::Text, QFont::DemiBold));
+    m_title = selectableText(notesText({}, titleSize, VessaTheme::Token::Text, QFont::DemiBold));
     m_title->setObjectName(QStringLiteral("movement-detail-title"));
     m_layout->addWidget(m_title);
-    m_amount = selectable(notesText(formatMoney(m_inputs.transaction.amount, m_inputs.transaction.currency), amountSize,
+    m_amount = selectableText(notesText(formatMoney(m_inputs.transaction.amount, m_inputs.transaction.currency), amountSize,
                                     VessaTheme::Token::Text, QFont::DemiBold));
     m_amount->setObjectName(QStringLiteral("movement-detail-amount"));
     m_layout->addWidget(m_amount);
@@ -415,7 +401,7 @@ QWidget *MovementDetailPane::dataSection()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(3);
         column->addWidget(notesText(field.label, labelSize, VessaTheme::Token::SecondaryText));
-        column->addWidget(selectable(notesText(field.value, valueSize, VessaTheme::Token::Text)));
+        column->addWidget(selectableText(notesText(field.value, valueSize, VessaTheme::Token::Text)));
         row->setAccessibleName(field.label + QStringLiteral(", ") + field.value);
         rows->addWidget(row);
     }
@@ -459,7 +445,7 @@ QWidget *MovementDetailPane::categoriesSection()
         QHash<QString, QString> names;
         for (const CategoryValue &category : sync->categories())
             names.insert(category.id, category.name);
-        rows->addWidget(selectable(notesText(MovementAllocation::allocationDescription(movement, names), valueSize, VessaTheme::Token::Text)));
+        rows->addWidget(selectableText(notesText(MovementAllocation::allocationDescription(movement, names), valueSize, VessaTheme::Token::Text)));
     }
     auto *split = new VessaSecondaryButton(MovementCategorySection::splitButtonTitle(movement));
     vessaSetIdentifier(split, QStringLiteral("movement-split-open"), split->text());
@@ -477,7 +463,7 @@ QWidget *MovementDetailPane::categoriesSection()
 QWidget *MovementDetailPane::documentsSection()
 {
     auto *card = new MovementNotesCard(
-        m_environment, m_inputs.transaction.id, activeAccountID(m_environment.accounts),
+        m_environment, m_inputs.transaction.id, notesActiveAccount(m_environment.accounts),
         [this](bool dirty) {
             if (!m_dying)
                 m_guard.setDirty(dirty);

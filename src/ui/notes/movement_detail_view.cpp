@@ -20,23 +20,11 @@
 
 namespace zorvik {
 
-namespace {
-
-std::optional<QUuid> activeAccountID(VurAccountsModel *accounts)
-{
-    if (!accounts || !accounts->registry())
-        return std::nullopt;
-    const auto active = accounts->registry()->active();
-    return active ? std::optional(active->id) : std::nullopt;
-}
-
-} // namespace
-
 MovementDetailView::MovementDetailView(const ViewEnvironment &environment, const MovementDetailNavigation &navigation,
                                        MovementDetailSection section, std::function<void(const QString &)> onSelect,
                                        bool editSplit, QWidget *parent)
     : QDialog(parent), m_environment(environment), m_navigation(navigation), m_section(section),
-      m_onSelect(std::move(onSelect)), m_editSplit(editSplit), m_accountID(activeAccountID(environment.accounts))
+      m_onSelect(std::move(onSelect)), m_editSplit(editSplit), m_accountID(notesActiveAccount(environment.accounts))
 {
     setObjectName(QStringLiteral("movement-detail-sheet"));
     setWindowTitle(QStringLiteral("Detail pohybu"));
@@ -48,7 +36,7 @@ MovementDetailView::MovementDetailView(const ViewEnvironment &environment, const
     connect(m_environment.sync, &VurSyncService::transactionsChanged, this, &MovementDetailView::refresh);
     if (m_environment.accounts && m_environment.accounts->registry())
         connect(m_environment.accounts->registry(), &VurAccountRegistry::activeChanged, this, [this] {
-            if (activeAccountID(m_environment.accounts) != m_accountID) {
+            if (notesActiveAccount(m_environment.accounts) != m_accountID) {
                 m_closing = true;
                 done(QDialog::Rejected);
             }
@@ -176,7 +164,7 @@ void MovementDetailView::refresh()
         setShowsDocument(true);
     };
     auto *pane = new MovementDetailPane(m_environment, std::move(inputs));
-    auto *workspace = new MovementDocumentWorkspace(m_environment, found->id, activeAccountID(m_environment.accounts),
+    auto *workspace = new MovementDocumentWorkspace(m_environment, found->id, notesActiveAccount(m_environment.accounts),
                                                     m_showsDocument, m_selectedDocumentID, pane);
     connect(workspace, &MovementDocumentWorkspace::showsDocumentChangeRequested, this,
             &MovementDetailView::setShowsDocument);

@@ -3,6 +3,8 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_sensitive.h"
+#include "core/workspace/account_workspace.h"
+#include "ui/notes/counterparty_profile_sheet.h"
 #include "ui/notes/movement_detail_pane.h"
 #include "ui/notes/movement_detail_view.h"
 #include "ui/notes/movement_document_viewer.h"
@@ -10,6 +12,7 @@
 #include "ui/notes/movement_inspector.h"
 #include "ui/notes/movement_split_editor.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -420,6 +423,63 @@ private Q_SLOTS:
             });
             delete inspector;
         }
+    }
+
+    void profileAliasSave_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("unsaved");
+        QTest::newRow("trimmed") << "  Chata Lidl  " << "Chata Lidl" << CounterpartyProfileSheet::savedNotice << false;
+        QTest::newRow("spaces only") << "   " << "" << CounterpartyProfileSheet::bankNameNotice << false;
+        QTest::newRow("too long") << QString(61, u'a') << QString(61, u'a')
+                                  << "Napiš název do 60 znaků bez přihlašovacích údajů a řídicích znaků." << true;
+    }
+    void profileAliasSave()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, field);
+        QFETCH(QString, notice);
+        QFETCH(bool, unsaved);
+        QList<bool> reports;
+        CounterpartyProfileSheet sheet(m_app->app.environment(), *expense(m_app->app.services().sync()),
+                                       [&](bool d) { reports << d; }, QStringLiteral("CZK"));
+        sheet.show();
+        QCOMPARE(reports, QList<bool>{false});
+        sheet.aliasField()->setText(typed);
+        QVERIFY(sheet.isAliasUnsaved());
+        QCOMPARE(reports.last(), true);
+        sheet.saveAlias();
+        QCOMPARE(sheet.aliasField()->text(), field);
+        QCOMPARE(sheet.noticeLabel()->text(), notice);
+        QCOMPARE(sheet.isAliasUnsaved(), unsaved);
+        QCOMPARE(reports.last(), unsaved);
+    }
+
+    void profileSaveIsSilentForAnotherAccount()
+    {
+        const auto movement = *expense(m_app->app.services().sync());
+        CounterpartyProfileSheet sheet(m_app->app.environment(), movement, {}, QStringLiteral("CZK"));
+        sheet.show();
+        QVERIFY(m_app->app.services().accounts()->add(QStringLiteral("Druhý"), TestAppContainer::tokenB));
+        sheet.aliasField()->setText(QStringLiteral("Chata"));
+        sheet.saveAlias();
+        QVERIFY(sheet.noticeLabel()->text().isEmpty());
+        QVERIFY(m_app->app.services().workspace()->settings().counterpartyAliases.isEmpty());
+    }
+
+    void profilePeriodResetsTheList()
+    {
+        CounterpartyProfileSheet sheet(m_app->app.environment(), *expense(m_app->app.services().sync()), {},
+                                       QStringLiteral("CZK"));
+        sheet.showMore();
+        QCOMPARE(sheet.listing().limit, 100);
+        sheet.setCurrency(QStringLiteral("EUR"));
+        QCOMPARE(sheet.listing().limit, 100);
+        QVERIFY(sheet.currencyPicker() == nullptr || sheet.currencyPicker()->findText(QStringLiteral("EUR")) >= 0);
+        sheet.setPeriod(CounterpartyProfile::Period::quarter);
+        QCOMPARE(sheet.listing().limit, 50);
     }
 
     void inspectorIsACompactBorderedCard()
