@@ -189,7 +189,9 @@ void MovementDetailPane::setTransaction(const VurTransaction &transaction)
     m_inputs.transaction = transaction;
     m_amount->setText(formatMoney(transaction.amount, transaction.currency));
     refreshTitle();
-    if (m_inputs.section != MovementDetailSection::documents && !m_splitEditor)
+    // The notes card and the profile follow the stores themselves and may hold typed text.
+    if ((m_inputs.section == MovementDetailSection::data || m_inputs.section == MovementDetailSection::categories)
+        && !m_splitEditor)
         rebuildSection();
 }
 
