@@ -1,5 +1,7 @@
 #include "core/reports/monthly_report.h"
 
+#include "foundation/reminder_dates.h"
+
 namespace zorvik {
 
 bool MonthlyReport::covers(const DateInterval &interval, const std::optional<VurDateRange> &coverage)
@@ -8,6 +10,17 @@ bool MonthlyReport::covers(const DateInterval &interval, const std::optional<Vur
         return false;
     const Instant lastDay = PragueCalendar::startOfDay(interval.end.addingSeconds(-1));
     return coverage->start() <= interval.start && coverage->end() >= lastDay;
+}
+
+} // namespace zorvik
+
+namespace zorvik {
+
+QString MonthlyReport::rangeTitle(const DateInterval &interval)
+{
+    const QString format = QStringLiteral("d. MMMM yyyy");
+    const Instant last = interval.end > interval.start ? interval.end.addingSeconds(-1) : interval.start;
+    return ReminderDates::text(interval.start, format) + QStringLiteral(" – ") + ReminderDates::text(last, format);
 }
 
 } // namespace zorvik

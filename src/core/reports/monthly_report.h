@@ -3,6 +3,7 @@
 #include "core/bank/vur_date_range.h"
 #include "foundation/prague_calendar.h"
 
+#include <QString>
 #include <optional>
 
 namespace zorvik {
@@ -14,6 +15,9 @@ public:
     // Whether the loaded history holds every day of the interval: an empty interval or an
     // unknown coverage never does.
     static bool covers(const DateInterval &interval, const std::optional<VurDateRange> &coverage);
+    // "1. ledna 2025 – 18. prosince 2025": the first and the last Prague day of an
+    // interval that ends at midnight.
+    static QString rangeTitle(const DateInterval &interval);
 };
 
 } // namespace zorvik

@@ -1,5 +1,8 @@
 #include "ui/notes/notes_widgets.h"
 
+#include "core/accounts/vur_account_registry.h"
+#include "core/accounts/vur_accounts_model.h"
+
 #include "ui/design/vessa_text_preferences.h"
 
 #include <QLabel>
@@ -14,6 +17,20 @@ QLabel *notesText(const QString &text, qreal size, VessaTheme::Token color, QFon
     VessaTextPreferences::bindFont(label, size, weight);
     VessaTheme::bindForeground(label, color);
     return label;
+}
+
+QLabel *selectableText(QLabel *label)
+{
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return label;
+}
+
+std::optional<QUuid> notesActiveAccount(VurAccountsModel *accounts)
+{
+    if (!accounts || !accounts->registry())
+        return std::nullopt;
+    const auto active = accounts->registry()->active();
+    return active ? std::optional(active->id) : std::nullopt;
 }
 
 void notesFieldStyle(QWidget *field)

@@ -4,9 +4,15 @@
 
 #include <QFont>
 #include <QString>
+#include <QUuid>
+#include <optional>
 
 class QLabel;
 class QWidget;
+
+namespace zorvik {
+class VurAccountsModel;
+}
 
 namespace zorvik {
 
@@ -16,6 +22,12 @@ inline constexpr qreal notesBodySize = 13;
 
 // A wrapped plain-text label in a scaled font and a theme colour that follow their settings.
 QLabel *notesText(const QString &text, qreal size, VessaTheme::Token color, QFont::Weight weight = QFont::Normal);
+
+// The same label, its text selectable by mouse and keyboard.
+QLabel *selectableText(QLabel *label);
+
+// The id of the active local account; none without a registry or an active account.
+std::optional<QUuid> notesActiveAccount(VurAccountsModel *accounts);
 
 // A rounded, bordered field in the theme's colours, kept in step with the appearance.
 void notesFieldStyle(QWidget *field);
