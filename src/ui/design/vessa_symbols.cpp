@@ -72,6 +72,8 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("selector")},
         {QStringLiteral("tablecells"), QStringLiteral("table")},
         {QStringLiteral("plus"), QStringLiteral("plus")},
+        {QStringLiteral("minus"), QStringLiteral("minus")},
+        {QStringLiteral("text.page.badge.magnifyingglass"), QStringLiteral("file-search")},
         {QStringLiteral("checkmark"), QStringLiteral("check")},
         {QStringLiteral("ellipsis"), QStringLiteral("dots")},
         {QStringLiteral("pencil"), QStringLiteral("pencil")},
