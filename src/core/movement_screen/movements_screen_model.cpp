@@ -202,6 +202,15 @@ QStringList MovementsScreenModel::rowIDs() const
     return ids;
 }
 
+QSet<QString> MovementsScreenModel::movementIDs() const
+{
+    QSet<QString> ids;
+    ids.reserve(m_indexByID.size());
+    for (auto it = m_indexByID.cbegin(); it != m_indexByID.cend(); ++it)
+        ids.insert(it.key());
+    return ids;
+}
+
 void MovementsScreenModel::pruneSelection()
 {
     QSet<QString> shown;

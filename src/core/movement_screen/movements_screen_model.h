@@ -93,6 +93,8 @@ public:
     // Distinct currency codes of all movements, ascending.
     const QStringList &currencies() const { return m_currencies; }
     QStringList rowIDs() const;
+    // Ids of all the account's movements, shown or not.
+    QSet<QString> movementIDs() const;
 
     const std::optional<VurTransaction> &selectedMovement() const { return m_selectedMovement; }
     void setSelectedMovement(const std::optional<VurTransaction> &movement);

@@ -71,6 +71,7 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("paperclip"), QStringLiteral("paperclip")},
         {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("selector")},
         {QStringLiteral("tablecells"), QStringLiteral("table")},
+        {QStringLiteral("sidebar.right"), QStringLiteral("layout-sidebar-right")},
         {QStringLiteral("plus"), QStringLiteral("plus")},
         {QStringLiteral("minus"), QStringLiteral("minus")},
         {QStringLiteral("text.page.badge.magnifyingglass"), QStringLiteral("file-search")},
