@@ -1,8 +1,10 @@
 #include "core/accounts/vur_accounts_model.h"
 #include "core/movement_screen/movements_screen_model.h"
+#include "core/notes/movement_notes_model.h"
 #include "platform/memory_settings_store.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
+#include "support/task_driver.h"
 #include "support/screenshot.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -17,6 +19,8 @@
 #include "ui/notes/movement_document_workspace.h"
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QPainter>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
@@ -41,7 +45,7 @@ class MovementsViewTest : public QObject {
         return view;
     }
 
-    void shoot(MovementsView *view, const QString &name)
+    void shoot(QWidget *view, const QString &name)
     {
         for (auto appearance : {VessaResolvedAppearance::Light, VessaResolvedAppearance::Dark}) {
             VessaTheme::setCurrent(appearance);
@@ -100,7 +104,7 @@ private Q_SLOTS:
         QTest::keyClick(table, Qt::Key_Return);
         QTRY_VERIFY(view->detailSheet());
         QCOMPARE(view->detailSheet()->navigation().selectedID, id);
-        test::saveScreenshot(view->detailSheet(), QStringLiteral("movements-narrow-sheet-light"));
+        shoot(view->detailSheet(), QStringLiteral("narrow-sheet"));
         view->detailSheet()->reject();
         QTRY_VERIFY(!view->model()->selectedMovement());
         table->setFocus();
@@ -135,6 +139,25 @@ private Q_SLOTS:
         QVERIFY(view);
         view->model()->requestSelection({view->model()->browser().rows().at(1).id()});
         shoot(view.get(), QStringLiteral("wide-inspector"));
+
+        // A receipt beside the payment.
+        const QString id = view->model()->browser().rows().at(1).id();
+        QImage receipt(600, 800, QImage::Format_RGB32);
+        receipt.fill(Qt::white);
+        QPainter painter(&receipt);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 28));
+        painter.drawText(QRect(40, 40, 520, 200), QStringLiteral("Účtenka\nLidl Česká republika\n1 650,00 Kč"));
+        painter.end();
+        const QString path = app.dataPath(QStringLiteral("uctenka.png"));
+        QVERIFY(receipt.save(path, "PNG"));
+        QVERIFY(finishTask(view->model()->attach(id, {QUrl::fromLocalFile(path)}), app.clock));
+        const auto documents = app.services().notes()->records().value(id).documents;
+        QCOMPARE(documents.size(), 1);
+        view->model()->previewDocument(documents.first().id);
+        QTRY_VERIFY(view->inspectorPane() && view->inspectorPane()->isVisible());
+        QVERIFY(!view->table()->isVisible());
+        shoot(view.get(), QStringLiteral("wide-document"));
+        view->model()->setShowsDocument(false);
         view->model()->requestSelection(
             {view->model()->browser().rows().at(1).id(), view->model()->browser().rows().at(4).id()});
         view->resize(1000, 820);
