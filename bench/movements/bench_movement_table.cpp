@@ -1,17 +1,23 @@
 // The movements table over 100 000 movements, offscreen: scrolling frame by frame, and a
 // sort change with every row selected. Targets: ≤ 16 ms per frame on average; the sort
-// with the selection restored ≤ 50 ms beyond the sort alone.
+// with the selection restored ≤ 50 ms beyond the sort alone; a keystroke in the search
+// field to the repainted table within two frames (≤ 33 ms).
 #include "bench_statement.h"
 #include "core/categories/category_value.h"
 #include "core/movements/movement_browser.h"
 #include "core/movements/movement_filter.h"
+#include "core/movements/movement_filter_binding.h"
 #include "core/movements/movement_table_model.h"
 #include "core/notes/movement_note.h"
 #include "core/transfers/transfer_exclusion_set.h"
+#include "ui/design/vessa_search_input.h"
+#include "ui/movements/movement_search_bar.h"
 #include "ui/movements/movement_table.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <cstdio>
 
@@ -59,6 +65,9 @@ int main(int argc, char **argv)
     filter.usesDates = false;
     const MovementSortOrder byDate{{MovementRowKey::date, true}};
     browser.update(movements, categories, TransferExclusionSet({}, std::nullopt), filter, byDate, {}, documents, notes);
+    // The first update indexes on a worker thread; the rows come when it lands.
+    while (browser.isIndexing())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
     // Connected before the table's model: it starts when the sorted rows are out.
     QElapsedTimer sinceRows;
@@ -106,5 +115,34 @@ int main(int argc, char **argv)
                     "selection restored after a sort change", restored, total,
                     static_cast<long long>(selected.size()), static_cast<long long>(table.selection().size()));
     }
+
+    // The screen's path: the field edits the filter, the filter refreshes the browser,
+    // the table repaints.
+    MovementFilterBinding binding(filter);
+    MovementSearchBar search(&binding, [] {});
+    QObject::connect(&binding, &MovementFilterBinding::filterChanged, &browser, [&] {
+        browser.update(movements, categories, TransferExclusionSet({}, std::nullopt), binding.filter(), byDate, {},
+                       documents, notes);
+    });
+    search.resize(1600, 40);
+    search.show();
+    QLineEdit *field = search.searchField()->field();
+    field->setFocus();
+    QApplication::processEvents();
+    const QString typed = QStringLiteral("kavárna u");
+    double keystrokes = 0;
+    double slowest = 0;
+    for (const QChar c : typed) {
+        const double ms = elapsedMs([&] {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+            QApplication::processEvents();
+            viewport->repaint();
+        });
+        keystrokes += ms;
+        slowest = std::max(slowest, ms);
+    }
+    std::printf("%-44s mean %8.2f ms  max %8.2f ms  (≤ 33 ms; %lld rows)\n", "keystroke in the search to repainted table",
+                keystrokes / typed.size(), slowest, static_cast<long long>(browser.rows().size()));
     return 0;
 }

@@ -77,7 +77,12 @@ public:
         // layout hears of a change at once, as it would from the content itself, rather
         // than when the holder's layout next runs.
         if (QWidget *holder = parentWidget()) {
-            holder->setMinimumSize(minimumSize());
+            QSize minimum = minimumSize();
+            // Content that rewraps takes its height from the width it gets, not from
+            // its narrowest arrangement.
+            if (hasHeightForWidth())
+                minimum.setHeight(0);
+            holder->setMinimumSize(minimum);
             holder->setMaximumSize(maximumSize());
             holder->updateGeometry();
         }

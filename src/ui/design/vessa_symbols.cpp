@@ -72,6 +72,7 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("paperclip"), QStringLiteral("paperclip")},
         {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("selector")},
         {QStringLiteral("tablecells"), QStringLiteral("table")},
+        {QStringLiteral("sidebar.right"), QStringLiteral("layout-sidebar-right")},
         {QStringLiteral("plus"), QStringLiteral("plus")},
         {QStringLiteral("slider.horizontal.3"), QStringLiteral("adjustments-horizontal")},
         {QStringLiteral("keyboard"), QStringLiteral("keyboard")},

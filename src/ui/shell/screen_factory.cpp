@@ -4,6 +4,7 @@
 #include "ui/categories/sorting_rules_screen.h"
 #include "ui/integrations/settings_screen.h"
 #include "ui/fx/currencies_screen.h"
+#include "ui/movements/movements_view.h"
 #include "ui/shell/account_overview_screen.h"
 #include "ui/shell/section_placeholder.h"
 #include "ui/workspace/budgets_screen.h"
@@ -19,6 +20,9 @@ ScreenFactory::ScreenFactory()
     }
     setEntry(DashboardSection::Overview, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
         return new AccountOverviewScreen(environment, parent);
+    });
+    setEntry(DashboardSection::Transactions, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
+        return new MovementsView(environment, parent);
     });
     setEntry(DashboardSection::Budgets, [](const ViewEnvironment &environment, QWidget *parent) -> QWidget * {
         return new BudgetsScreen(environment, parent);

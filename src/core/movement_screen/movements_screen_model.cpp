@@ -1,0 +1,535 @@
+#include "core/movement_screen/movements_screen_model.h"
+
+#include "core/accounts/vur_accounts_model.h"
+#include "core/accounts/vur_sync_service.h"
+#include "core/categories/movement_rule_draft.h"
+#include "core/notes/movement_notes_model.h"
+#include "core/shell/dashboard_navigation.h"
+#include "core/subscriptions/subscription_entry.h"
+#include "core/transfers/transfer_exclusion_set.h"
+#include "core/transfers/transfer_exclusions.h"
+#include "core/workspace/account_workspace.h"
+#include "platform/clock.h"
+
+#include <QSet>
+
+namespace zorvik {
+
+MovementsScreenModel::MovementsScreenModel(const Sources &sources, QObject *parent)
+    : QObject(parent), m_sources(sources), m_tablePreferences(sources.settings), m_filter(defaultFilter())
+{
+    onTransactionsChanged();
+    m_lastAccountID = activeAccountID();
+
+    VurSyncService *sync = m_sources.sync;
+    connect(sync, &VurSyncService::transactionsChanged, this, [this] {
+        onTransactionsChanged();
+        refreshRows();
+    });
+    connect(sync, &VurSyncService::categoriesChanged, this, &MovementsScreenModel::refreshRows);
+    // The own-account exclusion set follows the account and the stored own accounts.
+    connect(sync, &VurSyncService::accountChanged, this, &MovementsScreenModel::refreshRows);
+    if (m_sources.transferExclusions)
+        connect(m_sources.transferExclusions, &TransferExclusions::entriesChanged, this,
+                &MovementsScreenModel::refreshRows);
+    if (m_sources.workspace)
+        connect(m_sources.workspace, &AccountWorkspace::settingsChanged, this, &MovementsScreenModel::refreshRows);
+    if (m_sources.notes) {
+        connect(m_sources.notes, &MovementNotesModel::recordsChanged, this, &MovementsScreenModel::refreshRows);
+        connect(m_sources.notes, &MovementNotesModel::isAvailableChanged, this, &MovementsScreenModel::refreshRows);
+    }
+    if (DashboardNavigation *navigation = m_sources.navigation) {
+        connect(navigation, &DashboardNavigation::transactionVSFilterChanged, this,
+                &MovementsScreenModel::onEffectiveFilterMaybeChanged);
+        connect(navigation, &DashboardNavigation::pendingMovementRequestChanged, this, [this] {
+            if (m_shown && m_sources.navigation->pendingMovementRequest())
+                applyPendingFilter();
+        });
+    }
+    if (VurAccountRegistry *registry = m_sources.accounts ? m_sources.accounts->registry() : nullptr)
+        connect(registry, &VurAccountRegistry::activeChanged, this, &MovementsScreenModel::onActiveAccountMaybeChanged);
+}
+
+MovementsScreenModel::~MovementsScreenModel()
+{
+    if (m_sources.navigation)
+        m_sources.navigation->releaseTransitions(m_transitionOwner);
+}
+
+template<typename T> void MovementsScreenModel::assign(T &field, const T &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT stateChanged();
+}
+
+bool MovementsScreenModel::showsInspector(bool wide) const
+{
+    return m_inspectorEnabled && (wide || m_inspectorDirty || m_inspectorBusy || m_showsDocument);
+}
+
+bool MovementsScreenModel::hidesTable(bool wide) const
+{
+    return singleSelection() && showsInspector(wide) && (!wide || m_showsDocument);
+}
+
+std::optional<double> MovementsScreenModel::inspectorPaneWidth(bool wide, double textFactor) const
+{
+    if (wide && !m_showsDocument)
+        return inspectorWidth * textFactor;
+    return std::nullopt;
+}
+
+void MovementsScreenModel::screenShown()
+{
+    m_shown = true;
+    applyPendingFilter();
+    updateTransitionGuard();
+    m_lastEffectiveFilter = effectiveFilter();
+    refreshRows();
+}
+
+void MovementsScreenModel::screenHidden()
+{
+    m_shown = false;
+    if (m_sources.navigation)
+        m_sources.navigation->releaseTransitions(m_transitionOwner);
+}
+
+void MovementsScreenModel::setFilter(const MovementFilter &filter)
+{
+    if (m_filter == filter)
+        return;
+    m_filter = filter;
+    Q_EMIT stateChanged();
+    onEffectiveFilterMaybeChanged();
+}
+
+MovementFilter MovementsScreenModel::defaultFilter() const
+{
+    return m_sources.clock ? MovementFilter(m_sources.clock->now()) : MovementFilter();
+}
+
+MovementFilter MovementsScreenModel::effectiveFilter() const
+{
+    MovementFilter copy = m_filter;
+    if (m_sources.navigation) {
+        if (const std::optional<QString> vs = m_sources.navigation->transactionVSFilter())
+            copy.exactVS = vs;
+    }
+    if (m_viewMembership == MovementViewSnapshot::Membership::all)
+        return copy;
+    const StoredVurHistory &history = m_sources.sync->storedHistory();
+    const QString scope = history.accountKey.value_or(QStringLiteral("demo"));
+    // The detected subscriptions reach this screen with the work views.
+    return MovementViewSnapshot::applyMembership(m_viewMembership, copy, m_sources.sync->transactions(), {}, scope);
+}
+
+void MovementsScreenModel::onEffectiveFilterMaybeChanged()
+{
+    const MovementFilter current = effectiveFilter();
+    if (m_lastEffectiveFilter && *m_lastEffectiveFilter == current)
+        return;
+    m_lastEffectiveFilter = current;
+    refreshRows();
+}
+
+void MovementsScreenModel::onTransactionsChanged()
+{
+    const QList<VurTransaction> transactions = m_sources.sync->transactions();
+    m_indexByID.clear();
+    m_indexByID.reserve(transactions.size());
+    QSet<QString> codes;
+    for (qsizetype i = 0; i < transactions.size(); ++i) {
+        if (!m_indexByID.contains(transactions[i].id)) // the first movement with an id wins
+            m_indexByID.insert(transactions[i].id, i);
+        codes.insert(transactions[i].currency);
+    }
+    m_currencies = QStringList(codes.begin(), codes.end());
+    m_currencies.sort();
+}
+
+void MovementsScreenModel::setSortOrder(const MovementSortOrder &sortOrder)
+{
+    if (m_sortOrder == sortOrder)
+        return;
+    m_sortOrder = sortOrder;
+    m_browser.sort(m_sortOrder);
+    Q_EMIT stateChanged();
+}
+
+void MovementsScreenModel::refreshRows()
+{
+    if (!m_shown)
+        return;
+    VurSyncService *sync = m_sources.sync;
+    const QList<VurTransaction> transactions = sync->transactions();
+    const QList<CategoryValue> categories = sync->categories();
+    const QStringList ownAccounts =
+        m_sources.transferExclusions ? m_sources.transferExclusions->ibans() : QStringList();
+    const TransferExclusionSet exclusions(ownAccounts, sync->account());
+    const MovementFilter filter = effectiveFilter();
+    QHash<QString, QString> aliases;
+    if (m_sources.workspace) {
+        const QMap<QString, QString> &stored = m_sources.workspace->settings().counterpartyAliases;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            aliases.insert(it.key(), it.value());
+    }
+    std::optional<QHash<QString, int>> documentCounts;
+    QHash<QString, MovementNote> annotations;
+    if (m_sources.notes && m_sources.notes->isAvailable()) {
+        documentCounts.emplace();
+        const auto &records = m_sources.notes->records();
+        for (auto it = records.cbegin(); it != records.cend(); ++it) {
+            documentCounts->insert(it.key(), int(it.value().documents.size()));
+            annotations.insert(it.key(), it.value());
+        }
+    }
+    m_lastEffectiveFilter = filter;
+    m_browser.update(transactions, categories, exclusions, filter, m_sortOrder, aliases, documentCounts, annotations);
+    if (m_inspectorDirty || m_inspectorBusy)
+        return;
+    pruneSelection();
+}
+
+QStringList MovementsScreenModel::rowIDs() const
+{
+    QStringList ids;
+    ids.reserve(m_browser.rows().size());
+    for (const MovementTableRow &row : m_browser.rows())
+        ids.append(row.transaction.id);
+    return ids;
+}
+
+QSet<QString> MovementsScreenModel::movementIDs() const
+{
+    QSet<QString> ids;
+    ids.reserve(m_indexByID.size());
+    for (auto it = m_indexByID.cbegin(); it != m_indexByID.cend(); ++it)
+        ids.insert(it.key());
+    return ids;
+}
+
+void MovementsScreenModel::pruneSelection()
+{
+    QSet<QString> shown;
+    for (const MovementTableRow &row : m_browser.rows()) {
+        if (m_selectedIDs.contains(row.transaction.id))
+            shown.insert(row.transaction.id);
+    }
+    setSelectedIDs(shown);
+}
+
+void MovementsScreenModel::setSelectedIDs(const QSet<QString> &ids)
+{
+    assign(m_selectedIDs, ids);
+}
+
+void MovementsScreenModel::requestSelection(const QSet<QString> &ids)
+{
+    if (ids == m_selectedIDs)
+        return;
+    guarded([this, ids] { setSelectedIDs(ids); });
+}
+
+void MovementsScreenModel::selectOnly(const QString &id)
+{
+    setSelectedIDs({id});
+}
+
+std::optional<VurTransaction> MovementsScreenModel::movement(const QString &id) const
+{
+    const auto found = m_indexByID.constFind(id);
+    if (found == m_indexByID.cend())
+        return std::nullopt;
+    const QList<VurTransaction> transactions = m_sources.sync->transactions();
+    if (*found >= transactions.size())
+        return std::nullopt;
+    return transactions.at(*found);
+}
+
+std::optional<VurTransaction> MovementsScreenModel::singleSelection() const
+{
+    if (m_selectedIDs.size() != 1)
+        return std::nullopt;
+    return movement(*m_selectedIDs.cbegin());
+}
+
+void MovementsScreenModel::setSelectedMovement(const std::optional<VurTransaction> &movement)
+{
+    const bool same = m_selectedMovement.has_value() == movement.has_value()
+        && (!movement || m_selectedMovement->id == movement->id);
+    if (same)
+        return;
+    m_selectedMovement = movement;
+    Q_EMIT stateChanged();
+}
+
+void MovementsScreenModel::setInspectorSection(MovementDetailSection section) { assign(m_inspectorSection, section); }
+
+void MovementsScreenModel::setInspectorDirty(bool dirty)
+{
+    if (m_inspectorDirty == dirty)
+        return;
+    m_inspectorDirty = dirty;
+    Q_EMIT stateChanged();
+    updateTransitionGuard();
+}
+
+void MovementsScreenModel::setInspectorBusy(bool busy)
+{
+    if (m_inspectorBusy == busy)
+        return;
+    m_inspectorBusy = busy;
+    Q_EMIT stateChanged();
+    updateTransitionGuard();
+}
+
+void MovementsScreenModel::setEditingRule(const std::optional<RuleValue> &rule)
+{
+    m_editingRule = rule;
+    Q_EMIT stateChanged();
+}
+
+void MovementsScreenModel::setBatch(const std::optional<CategoryBatch> &batch)
+{
+    m_batch = batch;
+    Q_EMIT stateChanged();
+}
+
+void MovementsScreenModel::setShowsBatch(bool shows) { assign(m_showsBatch, shows); }
+void MovementsScreenModel::setShowsTableOptions(bool shows) { assign(m_showsTableOptions, shows); }
+void MovementsScreenModel::setShowsDocument(bool shows) { assign(m_showsDocument, shows); }
+
+void MovementsScreenModel::previewDocument(const QUuid &documentID)
+{
+    assign(m_selectedDocumentID, std::optional<QUuid>(documentID));
+    setShowsDocument(true);
+}
+
+void MovementsScreenModel::guarded(Action action)
+{
+    if (m_inspectorBusy)
+        return;
+    if (m_inspectorDirty) {
+        m_pendingInspectorAction = std::move(action);
+        Q_EMIT stateChanged();
+        return;
+    }
+    action();
+}
+
+void MovementsScreenModel::discardAndContinue()
+{
+    Action action = std::move(m_pendingInspectorAction);
+    m_pendingInspectorAction = nullptr;
+    Q_EMIT stateChanged();
+    setInspectorDirty(false);
+    if (action)
+        action();
+}
+
+void MovementsScreenModel::keepEditing()
+{
+    if (!m_pendingInspectorAction)
+        return;
+    m_pendingInspectorAction = nullptr;
+    Q_EMIT stateChanged();
+}
+
+void MovementsScreenModel::updateTransitionGuard()
+{
+    DashboardNavigation *navigation = m_sources.navigation;
+    if (!navigation || !m_shown)
+        return;
+    if (!m_inspectorDirty && !m_inspectorBusy) {
+        navigation->releaseTransitions(m_transitionOwner);
+        return;
+    }
+    QPointer<MovementsScreenModel> self(this);
+    navigation->installTransitionGuard(m_transitionOwner, [self](DashboardNavigation::Action navigate) {
+        if (!self)
+            return;
+        self->guarded([self, navigate] {
+            if (self && self->m_sources.navigation)
+                self->m_sources.navigation->releaseTransitions(self->m_transitionOwner);
+            navigate();
+        });
+    });
+}
+
+void MovementsScreenModel::applyPendingFilter()
+{
+    if (!m_sources.navigation)
+        return;
+    const std::optional<MovementFilter> requested = m_sources.navigation->takeMovementRequest(activeAccountID());
+    if (requested)
+        loadFilter(*requested);
+}
+
+void MovementsScreenModel::loadFilter(const MovementFilter &filter)
+{
+    guarded([this, filter] {
+        if (m_sources.navigation)
+            m_sources.navigation->clearTransactionFilter();
+        m_filter = filter;
+        m_selectedIDs.clear();
+        m_viewChoice.reset();
+        m_viewMembership = MovementViewSnapshot::Membership::all;
+        m_viewBaseline.reset();
+        Q_EMIT stateChanged();
+        onEffectiveFilterMaybeChanged();
+    });
+}
+
+void MovementsScreenModel::removeFilter(MovementFilterToken::Kind kind)
+{
+    if (kind == MovementFilterToken::Kind::variableSymbol && m_sources.navigation)
+        m_sources.navigation->clearTransactionFilter();
+    if (kind == MovementFilterToken::Kind::transactionIDs)
+        m_viewMembership = MovementViewSnapshot::Membership::all;
+    m_filter = MovementFilterToken::removing(m_filter, kind);
+    Q_EMIT stateChanged();
+    onEffectiveFilterMaybeChanged();
+}
+
+void MovementsScreenModel::showDetail(const QString &id, MovementDetailSection section, bool wide)
+{
+    const std::optional<VurTransaction> found = movement(id);
+    if (!found)
+        return;
+    guarded([this, found, section, wide] {
+        setSelectedIDs({found->id});
+        if (wide) {
+            m_inspectorSection = section;
+            m_inspectorEnabled = true;
+        } else {
+            m_detailSection = section;
+            m_selectedMovement = found;
+        }
+        Q_EMIT stateChanged();
+    });
+}
+
+void MovementsScreenModel::detailCommand(bool wide)
+{
+    const std::optional<VurTransaction> single = singleSelection();
+    if (!single)
+        return;
+    if (wide)
+        setInspectorEnabledGuarded(!m_inspectorEnabled);
+    else
+        showDetail(single->id, MovementDetailSection::data, false);
+}
+
+void MovementsScreenModel::setInspectorEnabledGuarded(bool enabled)
+{
+    guarded([this, enabled] { assign(m_inspectorEnabled, enabled); });
+}
+
+bool MovementsScreenModel::openSelection(bool wide)
+{
+    const std::optional<VurTransaction> single = singleSelection();
+    if (!single)
+        return false;
+    showDetail(single->id, MovementDetailSection::data, wide);
+    return true;
+}
+
+void MovementsScreenModel::clearSelection()
+{
+    guarded([this] { setSelectedIDs({}); });
+}
+
+void MovementsScreenModel::closeInspector()
+{
+    m_inspectorEnabled = false;
+    m_showsDocument = false;
+    Q_EMIT stateChanged();
+    setInspectorDirty(false);
+    pruneSelection();
+}
+
+void MovementsScreenModel::createRule(const QString &id)
+{
+    const std::optional<VurTransaction> found = movement(id);
+    if (!found)
+        return;
+    setEditingRule(MovementRuleDraft::make(*found, m_sources.sync->categories()));
+}
+
+void MovementsScreenModel::previewBatch(const CategoryBatch &batch)
+{
+    m_showsBatch = false;
+    setBatch(batch);
+}
+
+void MovementsScreenModel::batchApplied()
+{
+    setSelectedIDs({});
+}
+
+QCoro::Task<void> MovementsScreenModel::attach(QString id, QList<QUrl> urls)
+{
+    const std::optional<QUuid> account = activeAccountID();
+    if (!account || !movement(id) || !m_sources.notes)
+        co_return;
+    QPointer<MovementsScreenModel> self(this);
+    MovementNotesModel *notes = m_sources.notes;
+    const QUuid scope = *account;
+    auto canAttach = [self, scope, id] {
+        return self && self->activeAccountID() == scope && self->movement(id).has_value();
+    };
+    const bool attached = co_await notes->importFiles(urls, id, scope, canAttach);
+    if (!self || self->activeAccountID() != scope)
+        co_return;
+    const std::optional<QString> notice = attached
+        ? std::optional<QString>(QStringLiteral("Doklady jsou přiložené k platbě jako místní kopie."))
+        : notes->errorMessage();
+    self->assign(self->m_attachmentNotice, notice);
+}
+
+std::optional<QUuid> MovementsScreenModel::activeAccountID() const
+{
+    VurAccountRegistry *registry = m_sources.accounts ? m_sources.accounts->registry() : nullptr;
+    if (!registry)
+        return std::nullopt;
+    const std::optional<LocalVurAccount> active = registry->active();
+    return active ? std::optional<QUuid>(active->id) : std::nullopt;
+}
+
+void MovementsScreenModel::onActiveAccountMaybeChanged()
+{
+    const std::optional<QUuid> current = activeAccountID();
+    if (current == m_lastAccountID)
+        return;
+    m_lastAccountID = current;
+    resetForAccount();
+}
+
+void MovementsScreenModel::resetForAccount()
+{
+    m_selectedMovement.reset();
+    m_editingRule.reset();
+    m_batch.reset();
+    m_selectedIDs.clear();
+    m_filter = defaultFilter();
+    m_showsBatch = false;
+    m_inspectorDirty = false;
+    m_inspectorBusy = false;
+    m_pendingInspectorAction = nullptr;
+    m_attachmentNotice.reset();
+    m_viewChoice.reset();
+    m_viewMembership = MovementViewSnapshot::Membership::all;
+    m_viewBaseline.reset();
+    m_editingView.reset();
+    m_viewNotice.reset();
+    m_showsDocument = false;
+    m_selectedDocumentID.reset();
+    Q_EMIT stateChanged();
+    updateTransitionGuard();
+    onEffectiveFilterMaybeChanged();
+}
+
+} // namespace zorvik

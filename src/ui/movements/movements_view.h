@@ -1,0 +1,105 @@
+#pragma once
+
+#include "ui/shell/view_environment.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class QMessageBox;
+class QToolButton;
+
+namespace zorvik {
+
+class MovementDetailView;
+class MovementDocumentWorkspace;
+class MovementFilterBinding;
+class MovementFilterTokens;
+class MovementPopoverToggle;
+class MovementResultsFooter;
+class MovementSearchBar;
+class MovementSelectionBar;
+class MovementTable;
+class MovementsScreenModel;
+class VessaButton;
+class VessaEmptyState;
+class VessaSectionHeading;
+class VessaSyncEmptyState;
+
+// The "Pohyby" screen: heading and header controls, status lines, the search bar and
+// chips, the table with the inspector beside it, and the footer. All state lives in
+// MovementsScreenModel; this widget binds to it and decides only the layout.
+class MovementsView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int margin = 24;
+    static constexpr int spacing = 12;
+    static inline const QString identifier = QStringLiteral("screen-transactions");
+
+    explicit MovementsView(const ViewEnvironment &environment, QWidget *parent = nullptr);
+    ~MovementsView() override;
+
+    MovementsScreenModel *model() const { return m_model.get(); }
+    bool isWide() const;
+    MovementTable *table() const { return m_table; }
+    MovementSearchBar *searchBar() const { return m_searchBar; }
+    MovementResultsFooter *footer() const { return m_footer; }
+    QWidget *inspectorPane() const;
+    MovementDetailView *detailSheet() const;
+    QMessageBox *discardAlert() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildHeaderActions();
+    QWidget *buildList();
+    void refresh();
+    void refreshInspector(bool wide);
+    void presentSheets();
+    void showBatchPopover();
+
+    ViewEnvironment m_environment;
+    std::unique_ptr<MovementsScreenModel> m_model;
+    std::unique_ptr<MovementFilterBinding> m_filterBinding;
+    bool m_refreshing = false;
+
+    VessaSectionHeading *m_heading = nullptr;
+    VessaButton *m_batchButton = nullptr;
+    VessaButton *m_counterpartyButton = nullptr;
+    VessaButton *m_detailButton = nullptr;
+    VessaButton *m_inspectorToggle = nullptr;
+    std::unique_ptr<MovementPopoverToggle> m_batchPopover;
+    QLabel *m_attachmentNotice = nullptr;
+    QLabel *m_viewNotice = nullptr;
+    QLabel *m_documentsWarning = nullptr;
+    QLabel *m_searchWarning = nullptr;
+    VessaSyncEmptyState *m_noAccount = nullptr;
+    VessaSyncEmptyState *m_noMovements = nullptr;
+    QWidget *m_list = nullptr;
+    QWidget *m_documentBar = nullptr;
+    QWidget *m_searchHolder = nullptr;
+    MovementSearchBar *m_searchBar = nullptr;
+    MovementFilterTokens *m_tokens = nullptr;
+    QLabel *m_filterError = nullptr;
+    MovementSelectionBar *m_selectionBar = nullptr;
+    QHBoxLayout *m_workArea = nullptr;
+    MovementTable *m_table = nullptr;
+    VessaEmptyState *m_noMatch = nullptr;
+    QPointer<MovementDocumentWorkspace> m_inspector;
+    std::optional<QString> m_inspectorFor;
+    MovementResultsFooter *m_footer = nullptr;
+    QPointer<MovementDetailView> m_sheet;
+    QPointer<QMessageBox> m_alert;
+    QPointer<QWidget> m_ruleEditor;
+};
+
+} // namespace zorvik

@@ -1,0 +1,486 @@
+#include "core/accounts/vur_accounts_model.h"
+#include "core/movement_screen/movements_screen_model.h"
+#include "core/notes/movement_notes_model.h"
+#include "support/app/test_app_container.h"
+#include "support/run_sync.h"
+#include "support/task_driver.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+using namespace zorvik;
+using Kind = MovementFilterToken::Kind;
+
+namespace {
+
+enum class Inspector { clean, dirty, busy };
+enum class Change { selection, showDetail, loadFilter, escape, inspectorToggle, sectionChange };
+enum class Outcome { ran, held, dropped };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Inspector)
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(MovementFilterToken::Kind)
+
+// The movements screen's state over a synchronised fake-bank account and a real
+// navigation: the guard, requests, refreshes, the account reset and attachments.
+class MovementsScreenModelTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestAppContainer> app;
+    QUuid accountA;
+    QUuid accountB;
+    QStringList ids; // movements of account A
+
+    std::unique_ptr<MovementsScreenModel> makeModel()
+    {
+        VurAppServices &services = app->services();
+        MovementsScreenModel::Sources sources;
+        sources.navigation = &app->navigation;
+        sources.accounts = services.accounts();
+        sources.sync = services.sync();
+        sources.transferExclusions = services.transferExclusions();
+        sources.notes = services.notes();
+        sources.workspace = services.workspace();
+        sources.settings = &app->settings;
+        sources.clock = &app->clock;
+        auto model = std::make_unique<MovementsScreenModel>(sources);
+        model->screenShown();
+        return model;
+    }
+
+    static void setInspector(MovementsScreenModel &model, Inspector state)
+    {
+        model.setInspectorDirty(state == Inspector::dirty);
+        model.setInspectorBusy(state == Inspector::busy);
+    }
+
+    // Selects the first two movements, then, with unsaved edits, filters down to the second.
+    void hideFirstOfTwoSelectedWhileDirty(MovementsScreenModel &model)
+    {
+        model.requestSelection({ids[0], ids[1]});
+        MovementFilter hiding = model.filter();
+        hiding.transactionIDs = QSet<QString>{ids[1]};
+        model.setInspectorDirty(true);
+        model.setFilter(hiding);
+    }
+
+    QString receipt(const QString &name) const
+    {
+        const QString path = app->dataPath(name);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.save(path, "PNG");
+        return path;
+    }
+
+    void selectAccount(const QUuid &id)
+    {
+        QVERIFY(app->services().accounts()->select(id));
+        QVERIFY(app->runSync());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        app = std::make_unique<TestAppContainer>();
+        VurAccountsModel *accounts = app->services().accounts();
+        QVERIFY(accounts->add(QStringLiteral("Domácnost"), TestAppContainer::tokenB));
+        accountB = accounts->registry()->active()->id;
+        QVERIFY(accounts->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        accountA = accounts->registry()->active()->id;
+        QVERIFY(app->runSync());
+        for (const VurTransaction &movement : app->services().sync()->transactions())
+            ids.append(movement.id);
+        QVERIFY2(ids.size() >= 10, qPrintable(QString::number(ids.size())));
+    }
+
+    void init()
+    {
+        if (app->services().accounts()->registry()->active()->id != accountA)
+            selectAccount(accountA);
+        app->navigation.clearTransientRequests();
+        app->navigation.setSelection(DashboardSection::Transactions);
+    }
+
+    void freshStateHoldsTheInitialValues()
+    {
+        auto model = makeModel();
+        QCOMPARE(model->filter(), MovementFilter(app->clock.now()));
+        QCOMPARE(model->sortOrder(), MovementSortOrder({MovementSortKey{MovementRowKey::date, true}}));
+        QVERIFY(model->selectedIDs().isEmpty());
+        QVERIFY(model->inspectorEnabled());
+        QCOMPARE(model->inspectorSection(), MovementDetailSection::data);
+        QCOMPARE(model->viewMembership(), MovementViewSnapshot::Membership::all);
+        QVERIFY(!model->transitionOwner().isNull());
+        QCOMPARE(model->browser().rows().size(), ids.size());
+        QVERIFY(!app->navigation.hasTransitionGuard());
+    }
+
+    void layoutRules_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("exactly the breakpoint") << 1150.0 << 1.0 << true;
+        QTest::newRow("just below") << 1149.9 << 1.0 << false;
+        QTest::newRow("largest text below") << 1724.0 << 1.5 << false;
+        QTest::newRow("largest text at") << 1725.0 << 1.5 << true;
+        QTest::newRow("larger text") << 1437.5 << 1.25 << true;
+    }
+
+    void layoutRules()
+    {
+        QFETCH(double, width);
+        QFETCH(double, factor);
+        QFETCH(bool, wide);
+        QCOMPARE(MovementsScreenModel::isWide(width, factor), wide);
+    }
+
+    void inspectorPaneRules()
+    {
+        auto model = makeModel();
+        model->requestSelection({ids.first()});
+        QVERIFY(model->showsInspector(true));
+        QVERIFY(!model->hidesTable(true));
+        QCOMPARE(model->inspectorPaneWidth(true, 1.5), std::optional<double>(645.0));
+        // Narrow: a clean pane is not shown, an edited one takes the row.
+        QVERIFY(!model->showsInspector(false));
+        model->setInspectorDirty(true);
+        QVERIFY(model->showsInspector(false));
+        QVERIFY(model->hidesTable(false));
+        QCOMPARE(model->inspectorPaneWidth(false, 1.0), std::nullopt);
+        model->setInspectorDirty(false);
+        // A document in the wide layout hides the table and frees the width.
+        model->setShowsDocument(true);
+        QVERIFY(model->hidesTable(true));
+        QCOMPARE(model->inspectorPaneWidth(true, 1.0), std::nullopt);
+    }
+
+    void guard_data()
+    {
+        QTest::addColumn<Inspector>("inspector");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<Outcome>("outcome");
+        const std::pair<Inspector, Outcome> states[]{{Inspector::clean, Outcome::ran},
+                                                     {Inspector::dirty, Outcome::held},
+                                                     {Inspector::busy, Outcome::dropped}};
+        const std::pair<Change, const char *> changes[]{
+            {Change::selection, "selection"},          {Change::showDetail, "showDetail"},
+            {Change::loadFilter, "loadFilter"},        {Change::escape, "escape"},
+            {Change::inspectorToggle, "inspector toggle"}, {Change::sectionChange, "section change"}};
+        for (const auto &[state, outcome] : states) {
+            for (const auto &[change, name] : changes) {
+                const char *stateName = state == Inspector::clean ? "clean" : state == Inspector::dirty ? "dirty" : "busy";
+                QTest::addRow("%s %s", stateName, name) << state << change << outcome;
+            }
+        }
+    }
+
+    void guard()
+    {
+        QFETCH(Inspector, inspector);
+        QFETCH(Change, change);
+        QFETCH(Outcome, outcome);
+        auto model = makeModel();
+        model->requestSelection({ids[0]});
+        MovementFilter searched = model->filter();
+        searched.searchText = QStringLiteral("zzz-nic");
+        setInspector(*model, inspector);
+        QCOMPARE(app->navigation.hasTransitionGuard(), inspector != Inspector::clean);
+
+        std::function<bool()> happened;
+        switch (change) {
+        case Change::selection:
+            model->requestSelection({ids[1]});
+            happened = [&] { return model->selectedIDs() == QSet<QString>{ids[1]}; };
+            break;
+        case Change::showDetail:
+            model->showDetail(ids[2], MovementDetailSection::counterparty, true);
+            happened = [&] {
+                return model->selectedIDs() == QSet<QString>{ids[2]}
+                    && model->inspectorSection() == MovementDetailSection::counterparty;
+            };
+            break;
+        case Change::loadFilter:
+            model->loadFilter(searched);
+            happened = [&] { return model->filter() == searched && model->selectedIDs().isEmpty(); };
+            break;
+        case Change::escape:
+            model->clearSelection();
+            happened = [&] { return model->selectedIDs().isEmpty(); };
+            break;
+        case Change::inspectorToggle:
+            model->detailCommand(true);
+            happened = [&] { return !model->inspectorEnabled(); };
+            break;
+        case Change::sectionChange:
+            app->navigation.setSelection(DashboardSection::Budgets);
+            happened = [&] { return app->navigation.selection() == DashboardSection::Budgets; };
+            break;
+        }
+        QCOMPARE(happened(), outcome == Outcome::ran);
+        QCOMPARE(model->hasPendingInspectorAction(), outcome == Outcome::held);
+        if (outcome != Outcome::held)
+            return;
+        model->discardAndContinue();
+        QVERIFY(happened());
+        QVERIFY(!model->inspectorDirty());
+        QVERIFY(!model->hasPendingInspectorAction());
+        QVERIFY(!app->navigation.hasTransitionGuard());
+    }
+
+    void keepEditingDropsTheHeldChange()
+    {
+        auto model = makeModel();
+        model->requestSelection({ids[0]});
+        model->setInspectorDirty(true);
+        model->requestSelection({ids[1]});
+        model->keepEditing();
+        QVERIFY(!model->hasPendingInspectorAction());
+        QCOMPARE(model->selectedIDs(), QSet<QString>{ids[0]});
+        QVERIFY(model->inspectorDirty());
+        QVERIFY(app->navigation.hasTransitionGuard());
+        model->setInspectorDirty(false);
+        QVERIFY(!app->navigation.hasTransitionGuard());
+    }
+
+    void leavingTheWindowReleasesTheGuard()
+    {
+        auto model = makeModel();
+        model->setInspectorBusy(true);
+        QCOMPARE(app->navigation.transitionOwner(), std::optional<QUuid>(model->transitionOwner()));
+        model->screenHidden();
+        QVERIFY(!app->navigation.hasTransitionGuard());
+    }
+
+    void requests_data()
+    {
+        QTest::addColumn<int>("account"); // 0 none, 1 active, 2 the other
+        QTest::addColumn<Inspector>("inspector");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("no account") << 0 << Inspector::clean << Outcome::ran;
+        QTest::newRow("active account") << 1 << Inspector::clean << Outcome::ran;
+        QTest::newRow("other account") << 2 << Inspector::clean << Outcome::dropped;
+        QTest::newRow("while dirty") << 1 << Inspector::dirty << Outcome::held;
+        QTest::newRow("while busy") << 1 << Inspector::busy << Outcome::dropped;
+    }
+
+    void requests()
+    {
+        QFETCH(int, account);
+        QFETCH(Inspector, inspector);
+        QFETCH(Outcome, outcome);
+        auto model = makeModel();
+        model->requestSelection({ids[0]});
+        setInspector(*model, inspector);
+        app->navigation.setTransactionVSFilter(QStringLiteral("123"));
+        MovementFilter requested(app->clock.now());
+        requested.searchText = QStringLiteral("nájem");
+        const std::optional<QUuid> accountID =
+            account == 0 ? std::nullopt : std::optional<QUuid>(account == 1 ? accountA : accountB);
+        app->navigation.setPendingMovementRequest(MovementRequest{QUuid::createUuid(), requested, accountID});
+
+        QVERIFY(!app->navigation.pendingMovementRequest());
+        QCOMPARE(model->filter() == requested, outcome == Outcome::ran);
+        QCOMPARE(model->hasPendingInspectorAction(), outcome == Outcome::held);
+        if (outcome == Outcome::ran) {
+            QVERIFY(model->selectedIDs().isEmpty());
+            QCOMPARE(app->navigation.transactionVSFilter(), std::nullopt);
+        }
+        if (outcome == Outcome::held) {
+            model->discardAndContinue();
+            QCOMPARE(model->filter(), requested);
+        }
+    }
+
+    void requestWaitingWhileHiddenIsTakenWhenShown()
+    {
+        MovementFilter requested(app->clock.now());
+        requested.direction = MovementFilter::Direction::income;
+        app->navigation.setPendingMovementRequest(MovementRequest{QUuid::createUuid(), requested, std::nullopt});
+        auto model = makeModel();
+        QCOMPARE(model->filter(), requested);
+        QVERIFY(!app->navigation.pendingMovementRequest());
+    }
+
+    void removeFilter_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        for (Kind kind : MovementFilterToken::allKinds)
+            QTest::addRow("%d", int(kind)) << kind;
+    }
+
+    void removeFilter()
+    {
+        QFETCH(Kind, kind);
+        auto model = makeModel();
+        MovementFilter full(app->clock.now());
+        full.searchText = QStringLiteral("x");
+        full.category = MovementFilter::Category::uncategorized();
+        full.direction = MovementFilter::Direction::expense;
+        full.currency = QStringLiteral("EUR");
+        full.usesDates = true;
+        full.from = app->clock.now().addingSeconds(-86400 * 40);
+        full.minimumAmount = QStringLiteral("10");
+        full.maximumAmount = QStringLiteral("20");
+        full.exactVS = QStringLiteral("77");
+        full.transactionIDs = QSet<QString>{ids[0]};
+        full.documents = MovementFilter::Documents::missing;
+        model->setFilter(full);
+        model->requestSelection({ids[0]});
+        model->setInspectorBusy(true); // not guarded
+        app->navigation.setTransactionVSFilter(QStringLiteral("99"));
+
+        model->removeFilter(kind);
+        QCOMPARE(model->filter(), MovementFilterToken::removing(full, kind));
+        QCOMPARE(app->navigation.transactionVSFilter().has_value(), kind != Kind::variableSymbol);
+        if (kind == Kind::dates) {
+            QVERIFY(!model->filter().usesDates);
+            QCOMPARE(model->filter().from, full.from);
+            QCOMPARE(model->filter().through, full.through);
+        }
+    }
+
+    void navigationSymbolReplacesTheFiltersOwn()
+    {
+        auto model = makeModel();
+        MovementFilter own = model->filter();
+        own.exactVS = QStringLiteral("1");
+        model->setFilter(own);
+        app->navigation.setTransactionVSFilter(QStringLiteral("2"));
+        QCOMPARE(model->effectiveFilter().exactVS, std::optional<QString>(QStringLiteral("2")));
+        QCOMPARE(model->filter().exactVS, std::optional<QString>(QStringLiteral("1")));
+        QVERIFY(model->browser().rows().isEmpty());
+    }
+
+    void refreshPrunesOnlyWithACleanInspector()
+    {
+        auto model = makeModel();
+        hideFirstOfTwoSelectedWhileDirty(*model);
+        QCOMPARE(model->browser().rows().size(), 1);
+        QCOMPARE(model->selectedIDs(), (QSet<QString>{ids[0], ids[1]}));
+        model->setInspectorDirty(false);
+        model->setFilter(model->filter()); // nothing new: no refresh
+        QCOMPARE(model->selectedIDs().size(), 2);
+        Q_EMIT app->services().sync()->categoriesChanged();
+        QCOMPARE(model->selectedIDs(), QSet<QString>{ids[1]});
+    }
+
+    void sortKeepsSelectionAndRows()
+    {
+        auto model = makeModel();
+        model->requestSelection({ids[0], ids[3]});
+        const qsizetype count = model->browser().rows().size();
+        model->setSortOrder({MovementSortKey{MovementRowKey::amount, false}});
+        QCOMPARE(model->selectedIDs(), (QSet<QString>{ids[0], ids[3]}));
+        QCOMPARE(model->browser().rows().size(), count);
+        const auto rows = model->browser().rows();
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            QVERIFY(!(rows[i].transaction.amount < rows[i - 1].transaction.amount));
+    }
+
+    void detailOpensInTheSheetWhenNarrow()
+    {
+        auto model = makeModel();
+        model->showDetail(ids[4], MovementDetailSection::documents, false);
+        QVERIFY(model->selectedMovement());
+        QCOMPARE(model->selectedMovement()->id, ids[4]);
+        QCOMPARE(model->detailSection(), MovementDetailSection::documents);
+        QCOMPARE(model->inspectorSection(), MovementDetailSection::data);
+        model->showDetail(QStringLiteral("neexistuje"), MovementDetailSection::data, false);
+        QCOMPARE(model->selectedMovement()->id, ids[4]);
+        // Return opens only a single selection.
+        model->requestSelection({ids[0], ids[1]});
+        QVERIFY(!model->openSelection(true));
+        model->requestSelection({ids[1]});
+        QVERIFY(model->openSelection(true));
+    }
+
+    void closingTheInspectorDiscardsItsEdits()
+    {
+        auto model = makeModel();
+        hideFirstOfTwoSelectedWhileDirty(*model);
+        model->closeInspector();
+        QVERIFY(!model->inspectorEnabled());
+        QVERIFY(!model->inspectorDirty());
+        QCOMPARE(model->selectedIDs(), QSet<QString>{ids[1]});
+    }
+
+    void accountResetForgetsTheAccountsState()
+    {
+        auto model = makeModel();
+        model->setSortOrder({MovementSortKey{MovementRowKey::title, false}});
+        model->setInspectorSection(MovementDetailSection::categories);
+        model->setInspectorEnabledGuarded(false);
+        MovementFilter searched = model->filter();
+        searched.searchText = QStringLiteral("x");
+        model->setFilter(searched);
+        model->showDetail(ids[0], MovementDetailSection::data, false);
+        model->createRule(ids[0]);
+        model->setShowsBatch(true);
+        model->previewDocument(QUuid::createUuid());
+        model->setInspectorDirty(true);
+        model->requestSelection({ids[1]});
+        QVERIFY(model->hasPendingInspectorAction());
+
+        selectAccount(accountB);
+        QVERIFY(!model->selectedMovement());
+        QVERIFY(!model->editingRule());
+        QVERIFY(!model->batch());
+        QVERIFY(model->selectedIDs().isEmpty());
+        QCOMPARE(model->filter(), MovementFilter(app->clock.now()));
+        QVERIFY(!model->showsBatch());
+        QVERIFY(!model->inspectorDirty());
+        QVERIFY(!model->inspectorBusy());
+        QVERIFY(!model->hasPendingInspectorAction());
+        QVERIFY(!model->attachmentNotice());
+        QVERIFY(!model->viewChoice());
+        QCOMPARE(model->viewMembership(), MovementViewSnapshot::Membership::all);
+        QVERIFY(!model->showsDocument());
+        QVERIFY(!model->selectedDocumentID());
+        QVERIFY(!app->navigation.hasTransitionGuard());
+        // What belongs to the screen, not the account, stays.
+        QCOMPARE(model->sortOrder(), MovementSortOrder({MovementSortKey{MovementRowKey::title, false}}));
+        QCOMPARE(model->inspectorSection(), MovementDetailSection::categories);
+        QVERIFY(!model->inspectorEnabled());
+    }
+
+    void attachmentSetsTheNotice()
+    {
+        auto model = makeModel();
+        const QString file = receipt(QStringLiteral("uctenka.png"));
+        QVERIFY(finishTask(model->attach(ids[0], {QUrl::fromLocalFile(file)}), app->clock));
+        QCOMPARE(model->attachmentNotice(),
+                 std::optional<QString>(QStringLiteral("Doklady jsou přiložené k platbě jako místní kopie.")));
+        QCOMPARE(app->services().notes()->records().value(ids[0]).documents.size(), 1);
+        // A failed import shows the notes model's own message.
+        const QString broken = app->dataPath(QStringLiteral("rozbite.png"));
+        QFile out(broken);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("nic");
+        out.close();
+        QVERIFY(finishTask(model->attach(ids[0], {QUrl::fromLocalFile(broken)}), app->clock));
+        QVERIFY(model->attachmentNotice());
+        QCOMPARE(model->attachmentNotice(), app->services().notes()->errorMessage());
+    }
+
+    void attachmentDuringAnAccountSwitchAttachesNothing()
+    {
+        auto model = makeModel();
+        const QString file = receipt(QStringLiteral("faktura.png"));
+        const auto done = launchTask(model->attach(ids[1], {QUrl::fromLocalFile(file)}));
+        QVERIFY(app->services().accounts()->select(accountB));
+        QTRY_VERIFY(*done);
+        QVERIFY(!model->attachmentNotice());
+        const auto &records = app->services().notes()->records();
+        for (auto it = records.cbegin(); it != records.cend(); ++it)
+            QVERIFY(it.value().documents.isEmpty());
+    }
+};
+
+QTEST_MAIN(MovementsScreenModelTest)
+#include "tst_movements_screen_model.moc"

@@ -1,0 +1,183 @@
+#include "core/accounts/vur_accounts_model.h"
+#include "core/movement_screen/movements_screen_model.h"
+#include "core/notes/movement_notes_model.h"
+#include "platform/memory_settings_store.h"
+#include "support/app/test_app_container.h"
+#include "support/run_sync.h"
+#include "support/task_driver.h"
+#include "support/screenshot.h"
+#include "ui/design/privacy_preferences.h"
+#include "ui/design/vessa_text_preferences.h"
+#include "ui/design/vessa_theme.h"
+#include "ui/movements/movement_results_footer.h"
+#include "ui/movements/movement_search_bar.h"
+#include "ui/movements/movement_table.h"
+#include "ui/movements/movements_view.h"
+#include "ui/notes/movement_detail_pane.h"
+#include "ui/notes/movement_detail_view.h"
+#include "ui/notes/movement_document_viewer.h"
+#include "ui/notes/movement_document_workspace.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QPainter>
+#include <QMessageBox>
+#include <QTableView>
+#include <QTest>
+
+using namespace zorvik;
+
+// The movements screen over a year of the fake bank's movements: the layout decision,
+// the keys, the alert and the sheet, and screenshots of its states.
+class MovementsViewTest : public QObject {
+    Q_OBJECT
+
+    TestAppContainer app;
+    MemorySettingsStore designStore;
+
+    std::unique_ptr<MovementsView> makeView(int width, int height = 820)
+    {
+        auto view = std::make_unique<MovementsView>(app.environment());
+        view->resize(width, height);
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            return nullptr;
+        return view;
+    }
+
+    void shoot(QWidget *view, const QString &name)
+    {
+        for (auto appearance : {VessaResolvedAppearance::Light, VessaResolvedAppearance::Dark}) {
+            VessaTheme::setCurrent(appearance);
+            view->setPalette(VessaTheme::palette(appearance));
+            test::fillBackground(view, VessaTheme::background());
+            QApplication::processEvents();
+            test::saveScreenshot(view, QStringLiteral("movements-%1-%2").arg(name, vessaResolvedAppearanceName(appearance)));
+        }
+        VessaTheme::setCurrent(VessaResolvedAppearance::Light);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VessaTextPreferences::shared().attachStore(&designStore);
+        PrivacyPreferences::shared().attachStore(&designStore);
+        app.services();
+    }
+
+    void emptyStateWithoutAccount()
+    {
+        auto view = makeView(1300, 600);
+        QVERIFY(view);
+        QVERIFY(!view->table()->isVisible());
+        QVERIFY(!view->footer()->isVisible());
+        shoot(view.get(), QStringLiteral("no-account"));
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        QVERIFY(runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::twelveMonths));
+        QVERIFY(app.services().sync()->transactions().size() >= 200);
+        QTRY_VERIFY(view->table()->isVisible());
+    }
+
+    void breakpointSwitchesTheInspector()
+    {
+        auto view = makeView(1150);
+        QVERIFY(view);
+        const QString id = view->model()->browser().rows().at(1).id();
+        view->model()->requestSelection({id});
+        QVERIFY(view->isWide());
+        QTRY_VERIFY(view->inspectorPane() && view->inspectorPane()->isVisible());
+        QTRY_COMPARE(view->inspectorPane()->width(), 430);
+        view->resize(1149, 820);
+        QVERIFY(!view->isWide());
+        QTRY_VERIFY(!view->inspectorPane());
+        QVERIFY(view->table()->isVisible());
+    }
+
+    void keysOnTheTable()
+    {
+        auto view = makeView(1000);
+        QVERIFY(view);
+        QTableView *table = view->table()->view();
+        table->setFocus();
+        const QString id = view->model()->browser().rows().at(2).id();
+        view->model()->requestSelection({id});
+        QTest::keyClick(table, Qt::Key_Return);
+        QTRY_VERIFY(view->detailSheet());
+        QCOMPARE(view->detailSheet()->navigation().selectedID, id);
+        shoot(view->detailSheet(), QStringLiteral("narrow-sheet"));
+        view->detailSheet()->reject();
+        QTRY_VERIFY(!view->model()->selectedMovement());
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Escape);
+        QVERIFY(view->model()->selectedIDs().isEmpty());
+    }
+
+    void discardAlertRunsTheHeldChange()
+    {
+        auto view = makeView(1300);
+        QVERIFY(view);
+        const auto rows = view->model()->browser().rows();
+        view->model()->requestSelection({rows[0].id()});
+        view->model()->setInspectorDirty(true);
+        view->model()->requestSelection({rows[3].id()});
+        QTRY_VERIFY(view->discardAlert());
+        QCOMPARE(view->discardAlert()->text(),
+                 QStringLiteral("Vlastní název, poznámka nebo rozdělení vybrané platby ještě nejsou uložené."));
+        QAbstractButton *discard = nullptr;
+        for (QAbstractButton *button : view->discardAlert()->buttons())
+            if (button->text() == QStringLiteral("Zahodit změny"))
+                discard = button;
+        QVERIFY(discard);
+        discard->click();
+        QCOMPARE(view->model()->selectedIDs(), QSet<QString>{rows[3].id()});
+        QVERIFY(!view->model()->inspectorDirty());
+    }
+
+    void screenshots()
+    {
+        auto view = makeView(1440);
+        QVERIFY(view);
+        view->model()->requestSelection({view->model()->browser().rows().at(1).id()});
+        shoot(view.get(), QStringLiteral("wide-inspector"));
+
+        // A receipt beside the payment.
+        const QString id = view->model()->browser().rows().at(1).id();
+        QImage receipt(600, 800, QImage::Format_RGB32);
+        receipt.fill(Qt::white);
+        QPainter painter(&receipt);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 28));
+        painter.drawText(QRect(40, 40, 520, 200), QStringLiteral("Účtenka\nLidl Česká republika\n1 650,00 Kč"));
+        painter.end();
+        const QString path = app.dataPath(QStringLiteral("uctenka.png"));
+        QVERIFY(receipt.save(path, "PNG"));
+        QVERIFY(finishTask(view->model()->attach(id, {QUrl::fromLocalFile(path)}), app.clock));
+        const auto documents = app.services().notes()->records().value(id).documents;
+        QCOMPARE(documents.size(), 1);
+        view->model()->previewDocument(documents.first().id);
+        QTRY_VERIFY(view->inspectorPane() && view->inspectorPane()->isVisible());
+        QVERIFY(!view->table()->isVisible());
+        shoot(view.get(), QStringLiteral("wide-document"));
+        view->model()->setShowsDocument(false);
+        view->model()->requestSelection(
+            {view->model()->browser().rows().at(1).id(), view->model()->browser().rows().at(4).id()});
+        view->resize(1000, 820);
+        shoot(view.get(), QStringLiteral("narrow-selection"));
+        MovementFilter nothing = view->model()->filter();
+        nothing.searchText = QStringLiteral("tohle nikde není");
+        view->model()->setFilter(nothing);
+        shoot(view.get(), QStringLiteral("no-match"));
+        view->model()->loadFilter(view->model()->defaultFilter());
+        VessaTextPreferences::shared().setSize(VessaTextSize::Largest);
+        view->resize(1800, 900);
+        view->model()->requestSelection({view->model()->browser().rows().at(0).id()});
+        shoot(view.get(), QStringLiteral("largest"));
+        VessaTextPreferences::shared().setSize(VessaTextSize::Standard);
+        PrivacyPreferences::shared().setEnabled(true);
+        view->resize(1440, 820);
+        shoot(view.get(), QStringLiteral("privacy"));
+        PrivacyPreferences::shared().setEnabled(false);
+    }
+};
+
+QTEST_MAIN(MovementsViewTest)
+#include "tst_movements_view.moc"
