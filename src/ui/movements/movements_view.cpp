@@ -8,6 +8,7 @@
 #include "core/shell/dashboard_navigation.h"
 #include "core/transfers/transfer_exclusions.h"
 #include "ui/accounts/sync_status_banner.h"
+#include "ui/categories/category_batch_review.h"
 #include "ui/accounts/vessa_sync_empty_state.h"
 #include "ui/categories/categorization_status_view.h"
 #include "ui/categories/sorting_rule_editor.h"
@@ -179,6 +180,7 @@ QWidget *MovementsView::buildHeaderActions()
         connect(controls, &MovementBatchControls::preview, this, [this, popover](const CategoryBatch &batch) {
             m_model->previewBatch(batch);
             popover->close();
+            openBatchReview(batch);
         });
         popover->contentLayout()->addWidget(controls);
         new VessaSensitive(controls, false, {}, m_environment.privacy);
@@ -516,6 +518,16 @@ void MovementsView::presentSheets()
     } else if (!model->hasPendingInspectorAction() && m_alert) {
         m_alert->close();
     }
+}
+
+void MovementsView::openBatchReview(const CategoryBatch &batch)
+{
+    if (m_batchReview)
+        m_batchReview->close();
+    m_batchReview = new CategoryBatchReview(m_environment.sync, batch, m_environment.undoManager,
+                                            [this] { m_model->batchApplied(); }, this);
+    connect(m_batchReview, &QDialog::finished, this, [this] { m_model->setBatch(std::nullopt); });
+    m_batchReview->open();
 }
 
 } // namespace zorvik

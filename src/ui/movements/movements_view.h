@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace zorvik {
 
+struct CategoryBatch;
 class MovementDetailView;
 class MovementDocumentWorkspace;
 class MovementFilterBinding;
@@ -66,6 +67,8 @@ private:
     void refreshInspector(bool wide);
     void presentSheets();
     void showBatchPopover();
+    // The review of a previewed batch, with the window's undo manager.
+    void openBatchReview(const CategoryBatch &batch);
 
     ViewEnvironment m_environment;
     std::unique_ptr<MovementsScreenModel> m_model;
@@ -100,6 +103,7 @@ private:
     QPointer<MovementDetailView> m_sheet;
     QPointer<QMessageBox> m_alert;
     QPointer<QWidget> m_ruleEditor;
+    QPointer<QDialog> m_batchReview;
 };
 
 } // namespace zorvik
