@@ -9,6 +9,7 @@
 #include "core/transfers/transfer_exclusions.h"
 #include "ui/accounts/sync_status_banner.h"
 #include "ui/categories/category_batch_review.h"
+#include "ui/categories/category_undo_controls.h"
 #include "ui/accounts/vessa_sync_empty_state.h"
 #include "ui/categories/categorization_status_view.h"
 #include "ui/categories/sorting_rule_editor.h"
@@ -297,6 +298,9 @@ QWidget *MovementsView::buildList()
     column->addWidget(work, 1);
 
     m_footer = new MovementResultsFooter;
+    m_footer->setUndoControls([this](QWidget *parent) -> QWidget * {
+        return new CategoryUndoControls(m_environment.sync, m_environment.undoManager, parent);
+    });
     column->addWidget(m_footer);
     return m_list;
 }

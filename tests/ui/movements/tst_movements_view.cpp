@@ -6,7 +6,9 @@
 #include "support/run_sync.h"
 #include "support/task_driver.h"
 #include "support/screenshot.h"
+#include "ui/categories/category_undo_controls.h"
 #include "ui/design/privacy_preferences.h"
+#include "ui/design/vessa_button.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 #include "ui/movements/movement_results_footer.h"
@@ -110,6 +112,21 @@ private Q_SLOTS:
         table->setFocus();
         QTest::keyClick(table, Qt::Key_Escape);
         QVERIFY(view->model()->selectedIDs().isEmpty());
+    }
+
+    void footerUndoPopoverHoldsTheCategoryUndoControls()
+    {
+        auto view = makeView(1300);
+        QVERIFY(view);
+        view->footer()->undoButton()->click();
+        const auto findControls = [] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    if (auto *controls = top->findChild<CategoryUndoControls *>())
+                        return controls;
+            return static_cast<CategoryUndoControls *>(nullptr);
+        };
+        QTRY_VERIFY(findControls());
     }
 
     void discardAlertRunsTheHeldChange()
