@@ -38,12 +38,12 @@ class MovementsScreenModelTest : public QObject {
     QUuid accountB;
     QStringList ids; // movements of account A
 
-    std::unique_ptr<MovementsScreenModel> makeModel()
+    std::unique_ptr<MovementsScreenModel> makeModel(bool withAccounts = true)
     {
         VurAppServices &services = app->services();
         MovementsScreenModel::Sources sources;
         sources.navigation = &app->navigation;
-        sources.accounts = services.accounts();
+        sources.accounts = withAccounts ? services.accounts() : nullptr;
         sources.sync = services.sync();
         sources.transferExclusions = services.transferExclusions();
         sources.notes = services.notes();
@@ -594,6 +594,14 @@ private Q_SLOTS:
         QVERIFY(model->editingView()->profile.name.isEmpty());
         QCOMPARE(model->editingView()->scope, accountA);
         QCOMPARE(model->editingView()->profile.snapshot, model->currentViewSnapshot().value());
+
+        // Without an active account the filters are not to blame.
+        auto noAccount = makeModel(false);
+        noAccount->newView();
+        QCOMPARE(noAccount->viewNotice(),
+                 std::optional<QString>(QStringLiteral(
+                     "Aktivní účet se změnil nebo místní nastavení není dostupné. Nic jsme nepřepsali.")));
+        QVERIFY(!noAccount->editingView());
     }
 
     void editorReportsAndReset()
