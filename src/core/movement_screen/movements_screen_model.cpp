@@ -10,6 +10,7 @@
 #include "core/transfers/transfer_exclusions.h"
 #include "core/workspace/account_workspace.h"
 #include "platform/clock.h"
+#include "core/views/movement_view_configuration.h"
 
 #include <QSet>
 
@@ -366,6 +367,185 @@ void MovementsScreenModel::applyPendingFilter()
     const std::optional<MovementFilter> requested = m_sources.navigation->takeMovementRequest(activeAccountID());
     if (requested)
         loadFilter(*requested);
+}
+
+std::optional<MovementViewSnapshot> MovementsScreenModel::currentViewSnapshot() const
+{
+    MovementFilter copy = m_filter;
+    if (m_sources.navigation) {
+        if (const std::optional<QString> vs = m_sources.navigation->transactionVSFilter())
+            copy.exactVS = vs;
+    }
+    try {
+        return MovementViewConfiguration::capture(copy, m_viewMembership, m_sortOrder,
+                                                  m_tablePreferences.customization(), m_tablePreferences.density());
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool MovementsScreenModel::isModified() const
+{
+    if (!m_viewBaseline)
+        return false;
+    const std::optional<MovementViewSnapshot> current = currentViewSnapshot();
+    return !current || *current != *m_viewBaseline;
+}
+
+void MovementsScreenModel::applyView(const std::optional<MovementViewProfile::Choice> &choice)
+{
+    if (!choice) {
+        m_viewChoice.reset();
+        m_viewBaseline.reset();
+        Q_EMIT stateChanged();
+        return;
+    }
+    static const QString failure =
+        QStringLiteral("Pohled nelze použít. Zkontroluj uložené filtry nebo zvol Běžný přehled.");
+    MovementViewSnapshot snapshot;
+    MovementColumnCustomization columns;
+    try {
+        if (const std::optional<QUuid> id = choice->customID()) {
+            const QList<MovementViewProfile> views =
+                m_sources.workspace ? m_sources.workspace->movementViews() : QList<MovementViewProfile>();
+            const auto found = std::find_if(views.begin(), views.end(),
+                                            [&](const MovementViewProfile &view) { return view.id == *id; });
+            if (found == views.end())
+                return;
+            snapshot = found->snapshot;
+        } else {
+            const Instant now = m_sources.clock ? m_sources.clock->now() : SystemClock().now();
+            snapshot = MovementViewConfiguration::builtin(*choice->builtinView(), now);
+        }
+        snapshot.validate();
+        columns = MovementColumnCustomization::fromJson(snapshot.columns);
+    } catch (...) {
+        m_viewNotice = failure;
+        Q_EMIT stateChanged();
+        return;
+    }
+    for (MovementTableColumn fixed :
+         {MovementTableColumn::date, MovementTableColumn::counterparty, MovementTableColumn::amount})
+        columns.setVisibility(fixed, MovementColumnVisibility::visible);
+    // Computed now: a change held by the discard alert applies what was chosen then.
+    const MovementViewProfile::Choice chosen = *choice;
+    guarded([this, snapshot, columns, chosen] {
+        if (m_sources.navigation)
+            m_sources.navigation->clearTransactionFilter();
+        m_filter = snapshot.filter;
+        m_viewMembership = snapshot.membership;
+        m_sortOrder = MovementViewConfiguration::sort(snapshot);
+        // Both preferences first, so the table redraws once with the whole layout.
+        m_tablePreferences.setCustomization(columns);
+        m_tablePreferences.setDensity(snapshot.density);
+        m_selectedIDs.clear();
+        m_viewChoice = chosen;
+        m_viewBaseline = currentViewSnapshot();
+        m_viewNotice.reset();
+        m_browser.sort(m_sortOrder);
+        Q_EMIT stateChanged();
+        onEffectiveFilterMaybeChanged();
+    });
+}
+
+void MovementsScreenModel::newView()
+{
+    const std::optional<QUuid> account = activeAccountID();
+    if (!account) {
+        // The filters are not at fault here; the workspace's own sentence says why.
+        m_viewNotice = QStringLiteral("Aktivní účet se změnil nebo místní nastavení není dostupné. Nic jsme nepřepsali.");
+        Q_EMIT stateChanged();
+        return;
+    }
+    const std::optional<MovementViewSnapshot> snapshot = currentViewSnapshot();
+    if (!snapshot) {
+        m_viewNotice = QStringLiteral("Nejprve oprav neplatné filtry, potom pohled ulož.");
+        Q_EMIT stateChanged();
+        return;
+    }
+    MovementViewProfile profile;
+    profile.id = QUuid::createUuid();
+    profile.isPinned = true;
+    profile.snapshot = *snapshot;
+    m_editingView = ViewEditRequest{profile, *account, true};
+    Q_EMIT stateChanged();
+}
+
+void MovementsScreenModel::updateView()
+{
+    const std::optional<QUuid> account = activeAccountID();
+    if (!account || !m_viewChoice || !m_sources.workspace)
+        return;
+    const std::optional<QUuid> id = m_viewChoice->customID();
+    if (!id)
+        return;
+    const QList<MovementViewProfile> views = m_sources.workspace->movementViews();
+    const auto found =
+        std::find_if(views.begin(), views.end(), [&](const MovementViewProfile &view) { return view.id == *id; });
+    if (found == views.end())
+        return;
+    const std::optional<MovementViewSnapshot> snapshot = currentViewSnapshot();
+    if (!snapshot)
+        return;
+    MovementViewProfile profile = *found;
+    profile.snapshot = *snapshot;
+    if (!m_sources.workspace->saveMovementView(profile, *account))
+        return;
+    m_viewBaseline = snapshot;
+    m_viewNotice = QStringLiteral("Změny pracovního pohledu jsou uložené.");
+    Q_EMIT stateChanged();
+}
+
+void MovementsScreenModel::editView(const MovementViewProfile &profile)
+{
+    const std::optional<QUuid> account = activeAccountID();
+    if (!account)
+        return;
+    m_editingView = ViewEditRequest{profile, *account, false};
+    Q_EMIT stateChanged();
+}
+
+void MovementsScreenModel::closeViewEditor()
+{
+    if (!m_editingView)
+        return;
+    m_editingView.reset();
+    Q_EMIT stateChanged();
+}
+
+void MovementsScreenModel::viewSaved(const MovementViewProfile &profile)
+{
+    if (m_editingView && m_editingView->isNew) {
+        m_viewChoice = MovementViewProfile::Choice::custom(profile.id);
+        m_viewBaseline = profile.snapshot;
+    }
+    m_viewNotice = QStringLiteral("Pracovní pohled je uložený.");
+    Q_EMIT stateChanged();
+}
+
+void MovementsScreenModel::viewDeleted(const QUuid &viewID)
+{
+    if (!m_viewChoice || m_viewChoice->customID() != viewID)
+        return;
+    m_viewChoice.reset();
+    m_viewBaseline.reset();
+    Q_EMIT stateChanged();
+}
+
+void MovementsScreenModel::setResetsViews(bool resets)
+{
+    assign(m_resetsViews, resets);
+}
+
+void MovementsScreenModel::resetViews()
+{
+    const std::optional<QUuid> account = activeAccountID();
+    if (!account || !m_sources.workspace)
+        return;
+    m_sources.workspace->resetMovementViews(*account);
+    m_viewChoice.reset();
+    m_viewBaseline.reset();
+    Q_EMIT stateChanged();
 }
 
 void MovementsScreenModel::loadFilter(const MovementFilter &filter)

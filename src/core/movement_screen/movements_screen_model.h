@@ -121,8 +121,13 @@ public:
     const std::optional<MovementViewProfile::Choice> &viewChoice() const { return m_viewChoice; }
     MovementViewSnapshot::Membership viewMembership() const { return m_viewMembership; }
     const std::optional<MovementViewSnapshot> &viewBaseline() const { return m_viewBaseline; }
-    // The custom view open in the editor.
-    const std::optional<QUuid> &editingView() const { return m_editingView; }
+    // The view open in the editor sheet, with the account it belongs to.
+    struct ViewEditRequest {
+        MovementViewProfile profile;
+        QUuid scope;
+        bool isNew = false;
+    };
+    const std::optional<ViewEditRequest> &editingView() const { return m_editingView; }
     bool resetsViews() const { return m_resetsViews; }
     const std::optional<QString> &viewNotice() const { return m_viewNotice; }
     bool showsDocument() const { return m_showsDocument; }
@@ -136,6 +141,22 @@ public:
     void discardAndContinue();
     // "Pokračovat v úpravách" or any other dismissal: the held change is dropped.
     void keepEditing();
+
+    // ---- work views
+    // None when the layout cannot be captured (an invalid filter, say).
+    std::optional<MovementViewSnapshot> currentViewSnapshot() const;
+    bool isModified() const;
+    // No choice returns to the manual layout at once; any other goes through the guard.
+    void applyView(const std::optional<MovementViewProfile::Choice> &choice);
+    void newView();
+    void updateView();
+    void editView(const MovementViewProfile &profile);
+    void closeViewEditor();
+    void viewSaved(const MovementViewProfile &profile);
+    void viewDeleted(const QUuid &viewID);
+    void setResetsViews(bool resets);
+    // "Odstranit vlastní pohledy".
+    void resetViews();
 
     // ---- filters
     void loadFilter(const MovementFilter &filter);
@@ -203,7 +224,7 @@ private:
     std::optional<MovementViewProfile::Choice> m_viewChoice;
     MovementViewSnapshot::Membership m_viewMembership = MovementViewSnapshot::Membership::all;
     std::optional<MovementViewSnapshot> m_viewBaseline;
-    std::optional<QUuid> m_editingView;
+    std::optional<ViewEditRequest> m_editingView;
     bool m_resetsViews = false;
     std::optional<QString> m_viewNotice;
     bool m_showsDocument = false;

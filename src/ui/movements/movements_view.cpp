@@ -32,6 +32,11 @@
 #include "ui/notes/movement_document_viewer.h"
 #include "ui/notes/movement_document_workspace.h"
 #include "ui/notes/movement_inspector.h"
+#include "ui/views/movement_view_bar.h"
+#include "ui/views/movement_view_editor.h"
+#include "ui/views/saved_filter_editor.h"
+#include "ui/views/saved_filters_controls.h"
+#include "ui/views/saved_filters_manager.h"
 #include "ui/workspace/workspace_labels.h"
 #include "ui/workspace/workspace_notice.h"
 
@@ -136,6 +141,7 @@ MovementsView::MovementsView(const ViewEnvironment &environment, QWidget *parent
 
     MovementsScreenModel *model = m_model.get();
     connect(model, &MovementsScreenModel::stateChanged, this, &MovementsView::refresh);
+    connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, &MovementsView::refresh);
     connect(&model->browser(), &MovementBrowser::rowsChanged, this, &MovementsView::refresh);
     connect(&model->browser(), &MovementBrowser::totalsChanged, this, &MovementsView::refresh);
     connect(m_filterBinding.get(), &MovementFilterBinding::filterChanged, this,
@@ -239,6 +245,10 @@ QWidget *MovementsView::buildList()
     searchColumn->setContentsMargins(0, 0, 0, 0);
     searchColumn->setSpacing(spacing);
     m_searchBar = new MovementSearchBar(m_filterBinding.get(), [this] { m_model->loadFilter(m_model->defaultFilter()); });
+    m_savedFilters = new SavedFiltersControls(
+        m_environment, m_model->effectiveFilter(), [this](const MovementFilter &filter) { m_model->loadFilter(filter); },
+        textFactor() > 1.0);
+    m_searchBar->setSavedFiltersControls(m_savedFilters);
     searchColumn->addWidget(m_searchBar);
     new VessaSensitive(m_searchBar, false, {}, m_environment.privacy);
     m_tokens = new MovementFilterTokens;
@@ -255,6 +265,18 @@ QWidget *MovementsView::buildList()
     connect(m_selectionBar, &MovementSelectionBar::batch, this, [this] { m_batchButton->click(); });
     connect(m_selectionBar, &MovementSelectionBar::clear, this, [this] { m_model->clearSelection(); });
     column->addWidget(m_selectionBar);
+
+    MovementViewBar::Actions viewActions;
+    viewActions.choose = [this](const std::optional<MovementViewProfile::Choice> &choice) {
+        m_model->applyView(choice);
+        refresh(); // a held or failed choice springs back in the bar
+    };
+    viewActions.saveNew = [this] { m_model->newView(); };
+    viewActions.update = [this] { m_model->updateView(); };
+    viewActions.edit = [this](const MovementViewProfile &profile) { m_model->editView(profile); };
+    viewActions.reset = [this] { m_model->setResetsViews(true); };
+    m_viewBar = new MovementViewBar(m_environment, viewActions);
+    column->addWidget(m_viewBar);
 
     auto *work = new QWidget;
     m_workArea = new QHBoxLayout(work);
@@ -274,10 +296,15 @@ QWidget *MovementsView::buildList()
     connect(m_table, &MovementTable::customizationChanged, this, [this](const MovementColumnCustomization &c) {
         m_model->tablePreferences().setCustomization(c);
     });
-    connect(&model->tablePreferences(), &MovementTablePreferences::customizationChanged, this,
-            [this] { m_table->setCustomization(m_model->tablePreferences().customization()); });
-    connect(&model->tablePreferences(), &MovementTablePreferences::densityChanged, this,
-            [this] { m_table->setDensity(m_model->tablePreferences().density()); });
+    // The modified marker follows the columns and the density too.
+    connect(&model->tablePreferences(), &MovementTablePreferences::customizationChanged, this, [this] {
+        m_table->setCustomization(m_model->tablePreferences().customization());
+        refresh();
+    });
+    connect(&model->tablePreferences(), &MovementTablePreferences::densityChanged, this, [this] {
+        m_table->setDensity(m_model->tablePreferences().density());
+        refresh();
+    });
     connect(m_table, &MovementTable::open, this,
             [this](const QString &id) { m_model->showDetail(id, MovementDetailSection::data, isWide()); });
     connect(m_table, &MovementTable::showCounterparty, this,
@@ -323,6 +350,16 @@ MovementDetailView *MovementsView::detailSheet() const
 QMessageBox *MovementsView::discardAlert() const
 {
     return m_alert;
+}
+
+MovementViewEditor *MovementsView::viewEditor() const
+{
+    return m_viewEditor;
+}
+
+QMessageBox *MovementsView::resetConfirmation() const
+{
+    return m_resetConfirmation;
 }
 
 void MovementsView::showEvent(QShowEvent *event)
@@ -398,6 +435,10 @@ void MovementsView::refresh()
         m_searchBar->setCategories(sync->categories());
         m_searchBar->setCurrencies(model.currencies());
         m_tokens->setTokens(MovementFilterToken::make(effective, sync->categories()));
+        m_savedFilters->setFilter(effective);
+        m_savedFilters->setCompact(textFactor() > 1.0);
+        m_viewBar->setChoice(model.viewChoice());
+        m_viewBar->setModified(model.isModified());
         const std::optional<QString> invalid = model.filter().validationMessage();
         m_filterError->setText(invalid.value_or(QString()));
         m_filterError->setVisible(invalid.has_value());
@@ -502,6 +543,40 @@ void MovementsView::presentSheets()
         editor->open();
     } else if (!model->editingRule() && m_ruleEditor) {
         m_ruleEditor->close();
+    }
+
+    if (model->editingView() && !m_viewEditor) {
+        const MovementsScreenModel::ViewEditRequest &request = *model->editingView();
+        m_viewEditor = new MovementViewEditor(
+            m_environment, request.profile, request.scope, request.isNew,
+            [model](const MovementViewProfile &profile) { model->viewSaved(profile); },
+            [model](const QUuid &id) { model->viewDeleted(id); }, this);
+        m_viewEditor->setAttribute(Qt::WA_DeleteOnClose);
+        m_viewEditor->setWindowModality(Qt::WindowModal);
+        connect(m_viewEditor, &QDialog::finished, model, [model] { model->closeViewEditor(); });
+        m_viewEditor->open();
+    } else if (!model->editingView() && m_viewEditor) {
+        m_viewEditor->close();
+    }
+
+    if (model->resetsViews() && !m_resetConfirmation) {
+        m_resetConfirmation = new QMessageBox(
+            QMessageBox::Warning, QStringLiteral("Obnovit vlastní pohledy tohoto účtu?"),
+            QStringLiteral("Odstraní uložená rozložení a filtry pracovních pohledů. Platby a ostatní místní údaje "
+                           "zůstanou zachované."),
+            QMessageBox::Cancel, this);
+        m_resetConfirmation->setAttribute(Qt::WA_DeleteOnClose);
+        m_resetConfirmation->setWindowModality(Qt::WindowModal);
+        auto *remove =
+            m_resetConfirmation->addButton(QStringLiteral("Odstranit vlastní pohledy"), QMessageBox::DestructiveRole);
+        connect(m_resetConfirmation, &QMessageBox::buttonClicked, model, [model, remove](QAbstractButton *button) {
+            if (button == remove)
+                model->resetViews();
+        });
+        connect(m_resetConfirmation, &QDialog::finished, model, [model] { model->setResetsViews(false); });
+        m_resetConfirmation->open();
+    } else if (!model->resetsViews() && m_resetConfirmation) {
+        m_resetConfirmation->close();
     }
 
     if (model->hasPendingInspectorAction() && !m_alert) {

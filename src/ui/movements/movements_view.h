@@ -25,6 +25,9 @@ class MovementResultsFooter;
 class MovementSearchBar;
 class MovementSelectionBar;
 class MovementTable;
+class MovementViewBar;
+class MovementViewEditor;
+class SavedFiltersControls;
 class MovementsScreenModel;
 class VessaButton;
 class VessaEmptyState;
@@ -53,6 +56,10 @@ public:
     QWidget *inspectorPane() const;
     MovementDetailView *detailSheet() const;
     QMessageBox *discardAlert() const;
+    MovementViewBar *viewBar() const { return m_viewBar; }
+    SavedFiltersControls *savedFilters() const { return m_savedFilters; }
+    MovementViewEditor *viewEditor() const;
+    QMessageBox *resetConfirmation() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -104,6 +111,10 @@ private:
     QPointer<QMessageBox> m_alert;
     QPointer<QWidget> m_ruleEditor;
     QPointer<QDialog> m_batchReview;
+    MovementViewBar *m_viewBar = nullptr;
+    SavedFiltersControls *m_savedFilters = nullptr;
+    QPointer<MovementViewEditor> m_viewEditor;
+    QPointer<QMessageBox> m_resetConfirmation;
 };
 
 } // namespace zorvik

@@ -1,6 +1,7 @@
 #include "core/accounts/vur_accounts_model.h"
 #include "core/movement_screen/movements_screen_model.h"
 #include "core/notes/movement_notes_model.h"
+#include "core/workspace/account_workspace.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
 #include "support/task_driver.h"
@@ -17,12 +18,14 @@ namespace {
 enum class Inspector { clean, dirty, busy };
 enum class Change { selection, showDetail, loadFilter, escape, inspectorToggle, sectionChange };
 enum class Outcome { ran, held, dropped };
+enum class LayoutChange { none, widenColumn, moveColumn, density, sort, inboundSymbol, widenThenUpdate };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Inspector)
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(LayoutChange)
 Q_DECLARE_METATYPE(MovementFilterToken::Kind)
 
 // The movements screen's state over a synchronised fake-bank account and a real
@@ -35,12 +38,12 @@ class MovementsScreenModelTest : public QObject {
     QUuid accountB;
     QStringList ids; // movements of account A
 
-    std::unique_ptr<MovementsScreenModel> makeModel()
+    std::unique_ptr<MovementsScreenModel> makeModel(bool withAccounts = true)
     {
         VurAppServices &services = app->services();
         MovementsScreenModel::Sources sources;
         sources.navigation = &app->navigation;
-        sources.accounts = services.accounts();
+        sources.accounts = withAccounts ? services.accounts() : nullptr;
         sources.sync = services.sync();
         sources.transferExclusions = services.transferExclusions();
         sources.notes = services.notes();
@@ -75,6 +78,18 @@ class MovementsScreenModelTest : public QObject {
         image.fill(Qt::white);
         image.save(path, "PNG");
         return path;
+    }
+
+    // Stores the model's current layout as a custom view of account A.
+    MovementViewProfile storeView(MovementsScreenModel &model, const QString &name)
+    {
+        MovementViewProfile profile;
+        profile.id = QUuid::createUuid();
+        profile.name = name;
+        profile.snapshot = model.currentViewSnapshot().value();
+        if (!app->services().workspace()->saveMovementView(profile, accountA))
+            qFatal("the workspace refused a view");
+        return profile;
     }
 
     void selectAccount(const QUuid &id)
@@ -408,6 +423,249 @@ private Q_SLOTS:
         QVERIFY(!model->inspectorEnabled());
         QVERIFY(!model->inspectorDirty());
         QCOMPARE(model->selectedIDs(), QSet<QString>{ids[1]});
+    }
+
+    void modifiedMarker_data()
+    {
+        QTest::addColumn<LayoutChange>("change");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("fresh view") << LayoutChange::none << false;
+        QTest::newRow("widened column") << LayoutChange::widenColumn << true;
+        QTest::newRow("moved column") << LayoutChange::moveColumn << true;
+        QTest::newRow("density") << LayoutChange::density << true;
+        QTest::newRow("sort") << LayoutChange::sort << true;
+        QTest::newRow("inbound variable symbol") << LayoutChange::inboundSymbol << true;
+        QTest::newRow("update clears it") << LayoutChange::widenThenUpdate << false;
+    }
+
+    void modifiedMarker()
+    {
+        QFETCH(LayoutChange, change);
+        QFETCH(bool, modified);
+        QVERIFY(app->services().workspace()->resetMovementViews(accountA));
+        auto model = makeModel();
+        QVERIFY(!model->isModified()); // no view in use
+        const MovementViewProfile view = storeView(*model, QStringLiteral("Moje"));
+        model->applyView(MovementViewProfile::Choice::custom(view.id));
+        QCOMPARE(model->viewChoice(), std::optional(MovementViewProfile::Choice::custom(view.id)));
+
+        MovementTablePreferences &preferences = model->tablePreferences();
+        MovementColumnCustomization columns = preferences.customization();
+        switch (change) {
+        case LayoutChange::none:
+            break;
+        case LayoutChange::widenColumn:
+        case LayoutChange::widenThenUpdate:
+            columns.setWidth(MovementTableColumn::counterparty,
+                             columns.width(MovementTableColumn::counterparty).value_or(200) + 37);
+            preferences.setCustomization(columns);
+            break;
+        case LayoutChange::moveColumn: {
+            QList<MovementTableColumn> order = columns.order();
+            order.move(0, 3);
+            columns.setOrder(order);
+            preferences.setCustomization(columns);
+            break;
+        }
+        case LayoutChange::density:
+            preferences.setDensity(preferences.density() == MovementTableDensity::compact
+                                       ? MovementTableDensity::comfortable
+                                       : MovementTableDensity::compact);
+            break;
+        case LayoutChange::sort:
+            model->setSortOrder(MovementSortOrder({MovementSortKey{MovementRowKey::amount, false}}));
+            break;
+        case LayoutChange::inboundSymbol:
+            app->navigation.setTransactionVSFilter(QStringLiteral("4242"));
+            break;
+        }
+        if (change == LayoutChange::widenThenUpdate) {
+            QVERIFY(model->isModified());
+            model->updateView();
+            QCOMPARE(model->viewNotice(), std::optional<QString>(QStringLiteral("Změny pracovního pohledu jsou uložené.")));
+            const auto stored = app->services().workspace()->movementViews();
+            QCOMPARE(stored.size(), 1);
+            QCOMPARE(stored.first().snapshot, model->currentViewSnapshot().value());
+        }
+        QCOMPARE(model->isModified(), modified);
+    }
+
+    void appliedViewShowsTheFixedColumns()
+    {
+        QVERIFY(app->services().workspace()->resetMovementViews(accountA));
+        auto model = makeModel();
+        MovementColumnCustomization hiding;
+        for (MovementTableColumn column :
+             {MovementTableColumn::date, MovementTableColumn::counterparty, MovementTableColumn::amount})
+            hiding.setVisibility(column, MovementColumnVisibility::hidden);
+        model->tablePreferences().setCustomization(hiding);
+        const MovementViewProfile view = storeView(*model, QStringLiteral("Skryté"));
+        model->tablePreferences().setCustomization({});
+        model->requestSelection({ids[0]});
+        app->navigation.setTransactionVSFilter(QStringLiteral("77"));
+
+        model->applyView(MovementViewProfile::Choice::custom(view.id));
+        const MovementColumnCustomization shown = model->tablePreferences().customization();
+        for (MovementTableColumn column :
+             {MovementTableColumn::date, MovementTableColumn::counterparty, MovementTableColumn::amount})
+            QCOMPARE(shown.visibility(column), MovementColumnVisibility::visible);
+        QCOMPARE(model->viewBaseline()->columns, shown.toJson());
+        QVERIFY(!model->isModified());
+        QVERIFY(model->selectedIDs().isEmpty());
+        QVERIFY(!app->navigation.transactionVSFilter());
+    }
+
+    void applyGoesThroughTheGuard_data()
+    {
+        QTest::addColumn<Inspector>("inspector");
+        QTest::addColumn<bool>("discard");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("clean") << Inspector::clean << false << true;
+        QTest::newRow("dirty, keep editing") << Inspector::dirty << false << false;
+        QTest::newRow("dirty, discard") << Inspector::dirty << true << true;
+        QTest::newRow("busy") << Inspector::busy << false << false;
+    }
+
+    void applyGoesThroughTheGuard()
+    {
+        QFETCH(Inspector, inspector);
+        QFETCH(bool, discard);
+        QFETCH(bool, applied);
+        auto model = makeModel();
+        const MovementSortOrder manualSort({MovementSortKey{MovementRowKey::title, false}});
+        model->setSortOrder(manualSort);
+        const MovementFilter manualFilter = model->filter();
+        setInspector(*model, inspector);
+
+        const auto accounting = MovementViewProfile::Choice::builtin(MovementViewProfile::Builtin::accounting);
+        model->applyView(accounting);
+        if (inspector == Inspector::dirty) {
+            QVERIFY(model->hasPendingInspectorAction());
+            QVERIFY(!model->viewChoice());
+            if (discard)
+                model->discardAndContinue();
+            else
+                model->keepEditing();
+        }
+        QCOMPARE(model->viewChoice().has_value(), applied);
+        if (applied) {
+            QCOMPARE(*model->viewChoice(), accounting);
+            QVERIFY(!model->isModified());
+        } else {
+            QCOMPARE(model->sortOrder(), manualSort);
+            QCOMPARE(model->filter(), manualFilter);
+        }
+    }
+
+    void goneCustomViewAndNoChoice()
+    {
+        QVERIFY(app->services().workspace()->resetMovementViews(accountA));
+        auto model = makeModel();
+        model->applyView(MovementViewProfile::Choice::custom(QUuid::createUuid()));
+        QVERIFY(!model->viewChoice());
+        QVERIFY(!model->viewNotice());
+
+        model->applyView(MovementViewProfile::Choice::builtin(MovementViewProfile::Builtin::everyday));
+        QVERIFY(model->viewChoice());
+        const MovementFilter filter = model->filter();
+        model->setInspectorBusy(true); // leaving a view is not guarded
+        model->applyView(std::nullopt);
+        QVERIFY(!model->viewChoice());
+        QVERIFY(!model->viewBaseline());
+        QCOMPARE(model->filter(), filter);
+    }
+
+    void newViewNeedsAValidLayout()
+    {
+        auto model = makeModel();
+        MovementFilter invalid = model->filter();
+        invalid.minimumAmount = QStringLiteral("abc");
+        model->setFilter(invalid);
+        model->newView();
+        QCOMPARE(model->viewNotice(),
+                 std::optional<QString>(QStringLiteral("Nejprve oprav neplatné filtry, potom pohled ulož.")));
+        QVERIFY(!model->editingView());
+
+        model->setFilter(model->defaultFilter());
+        model->newView();
+        QVERIFY(model->editingView());
+        QVERIFY(model->editingView()->isNew);
+        QVERIFY(model->editingView()->profile.isPinned);
+        QVERIFY(model->editingView()->profile.name.isEmpty());
+        QCOMPARE(model->editingView()->scope, accountA);
+        QCOMPARE(model->editingView()->profile.snapshot, model->currentViewSnapshot().value());
+
+        // Without an active account the filters are not to blame.
+        auto noAccount = makeModel(false);
+        noAccount->newView();
+        QCOMPARE(noAccount->viewNotice(),
+                 std::optional<QString>(QStringLiteral(
+                     "Aktivní účet se změnil nebo místní nastavení není dostupné. Nic jsme nepřepsali.")));
+        QVERIFY(!noAccount->editingView());
+    }
+
+    void editorReportsAndReset()
+    {
+        QVERIFY(app->services().workspace()->resetMovementViews(accountA));
+        auto model = makeModel();
+        model->newView();
+        MovementViewProfile created = model->editingView()->profile;
+        created.name = QStringLiteral("Nový");
+        QVERIFY(app->services().workspace()->saveMovementView(created, accountA));
+        model->viewSaved(created);
+        model->closeViewEditor();
+        QVERIFY(!model->editingView());
+        QCOMPARE(model->viewChoice(), std::optional(MovementViewProfile::Choice::custom(created.id)));
+        QVERIFY(!model->isModified());
+        QCOMPARE(model->viewNotice(), std::optional<QString>(QStringLiteral("Pracovní pohled je uložený.")));
+
+        model->viewDeleted(QUuid::createUuid()); // another view
+        QVERIFY(model->viewChoice());
+        model->viewDeleted(created.id);
+        QVERIFY(!model->viewChoice());
+        QVERIFY(!model->viewBaseline());
+
+        // The reset keeps the layout on screen, in the manual mode.
+        model->applyView(MovementViewProfile::Choice::custom(created.id));
+        model->tablePreferences().setDensity(MovementTableDensity::compact);
+        const MovementColumnCustomization columns = model->tablePreferences().customization();
+        const MovementFilter filter = model->filter();
+        model->setResetsViews(true);
+        model->resetViews();
+        model->setResetsViews(false);
+        QVERIFY(app->services().workspace()->movementViews().isEmpty());
+        QVERIFY(!model->viewChoice());
+        QVERIFY(!model->viewBaseline());
+        QCOMPARE(model->filter(), filter);
+        QCOMPARE(model->tablePreferences().customization(), columns);
+        QCOMPARE(model->tablePreferences().density(), MovementTableDensity::compact);
+    }
+
+    void filtersWithAViewInUse()
+    {
+        auto model = makeModel();
+        const auto subscriptions = MovementViewProfile::Choice::builtin(MovementViewProfile::Builtin::subscriptions);
+        model->applyView(subscriptions);
+        QCOMPARE(model->viewMembership(), MovementViewSnapshot::Membership::subscriptions);
+        // No subscription entries reach the screen yet, so the membership lists nothing.
+        QCOMPARE(model->effectiveFilter().transactionIDs, std::optional<QSet<QString>>(QSet<QString>()));
+
+        model->removeFilter(Kind::transactionIDs);
+        QCOMPARE(model->viewMembership(), MovementViewSnapshot::Membership::all);
+        QCOMPARE(model->viewChoice(), std::optional(subscriptions));
+        QVERIFY(model->isModified());
+
+        model->applyView(subscriptions);
+        const MovementSortOrder sort = model->sortOrder();
+        const MovementColumnCustomization columns = model->tablePreferences().customization();
+        const MovementTableDensity density = model->tablePreferences().density();
+        model->loadFilter(model->defaultFilter());
+        QVERIFY(!model->viewChoice());
+        QVERIFY(!model->viewBaseline());
+        QCOMPARE(model->viewMembership(), MovementViewSnapshot::Membership::all);
+        QCOMPARE(model->sortOrder(), sort);
+        QCOMPARE(model->tablePreferences().customization(), columns);
+        QCOMPARE(model->tablePreferences().density(), density);
     }
 
     void accountResetForgetsTheAccountsState()

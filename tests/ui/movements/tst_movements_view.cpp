@@ -19,9 +19,16 @@
 #include "ui/notes/movement_detail_view.h"
 #include "ui/notes/movement_document_viewer.h"
 #include "ui/notes/movement_document_workspace.h"
+#include "ui/views/movement_view_bar.h"
+#include "ui/views/movement_view_editor.h"
+#include "ui/views/saved_filter_editor.h"
+#include "ui/views/saved_filters_controls.h"
+#include "ui/views/saved_filters_manager.h"
+#include "core/workspace/account_workspace.h"
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QMessageBox>
 #include <QTableView>
@@ -150,6 +157,53 @@ private Q_SLOTS:
         QVERIFY(!view->model()->inspectorDirty());
     }
 
+    void workViewsOnTheScreen()
+    {
+        auto view = makeView(1440);
+        QVERIFY(view);
+        MovementsScreenModel *model = view->model();
+        MovementViewBar *bar = view->viewBar();
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->mapTo(view.get(), QPoint(0, bar->height())).y() <= view->table()->mapTo(view.get(), QPoint()).y());
+        QVERIFY(view->searchBar()->savedFiltersSlot()->isAncestorOf(view->savedFilters()));
+        QVERIFY(!view->savedFilters()->isCompact());
+        VessaTextPreferences::shared().setSize(VessaTextSize::Larger);
+        QVERIFY(view->savedFilters()->isCompact());
+        VessaTextPreferences::shared().setSize(VessaTextSize::Standard);
+        QVERIFY(!view->savedFilters()->isCompact());
+
+        const auto accounting = MovementViewProfile::Choice::builtin(MovementViewProfile::Builtin::accounting);
+        model->applyView(accounting);
+        QCOMPARE(bar->choice(), std::optional(accounting));
+        QVERIFY(!bar->isModified());
+        model->tablePreferences().setDensity(model->tablePreferences().density() == MovementTableDensity::compact
+                                                 ? MovementTableDensity::comfortable
+                                                 : MovementTableDensity::compact);
+        QVERIFY(bar->isModified());
+
+        model->newView();
+        QTRY_VERIFY(view->viewEditor());
+        QCOMPARE(view->viewEditor()->windowModality(), Qt::WindowModal);
+        view->viewEditor()->reject();
+        QTRY_VERIFY(!model->editingView());
+        QCOMPARE(model->viewChoice(), std::optional(accounting));
+
+        model->setResetsViews(true);
+        QTRY_VERIFY(view->resetConfirmation());
+        QMessageBox *confirmation = view->resetConfirmation();
+        QCOMPARE(confirmation->windowTitle(), QStringLiteral("Obnovit vlastní pohledy tohoto účtu?"));
+        QAbstractButton *remove = nullptr;
+        for (QAbstractButton *button : confirmation->buttons())
+            if (confirmation->buttonRole(button) == QMessageBox::DestructiveRole)
+                remove = button;
+        QVERIFY(remove);
+        QCOMPARE(remove->text(), QStringLiteral("Odstranit vlastní pohledy"));
+        remove->click();
+        QTRY_VERIFY(!model->resetsViews());
+        QVERIFY(!model->viewChoice());
+        QVERIFY(!bar->choice());
+    }
+
     void screenshots()
     {
         auto view = makeView(1440);
@@ -193,6 +247,18 @@ private Q_SLOTS:
         view->resize(1440, 820);
         shoot(view.get(), QStringLiteral("privacy"));
         PrivacyPreferences::shared().setEnabled(false);
+
+        view->model()->applyView(MovementViewProfile::Choice::builtin(MovementViewProfile::Builtin::accounting));
+        shoot(view.get(), QStringLiteral("view-accounting"));
+        view->model()->newView();
+        QTRY_VERIFY(view->viewEditor());
+        view->viewEditor()->nameField()->setText(QStringLiteral("Moje kontrola"));
+        view->viewEditor()->save();
+        QTRY_VERIFY(!view->viewEditor());
+        QVERIFY(view->model()->viewChoice()->customID());
+        view->model()->setSortOrder(MovementSortOrder({MovementSortKey{MovementRowKey::amount, true}}));
+        QVERIFY(view->viewBar()->isModified());
+        shoot(view.get(), QStringLiteral("view-modified"));
     }
 };
 
