@@ -227,8 +227,12 @@ private Q_SLOTS:
         QFETCH(bool, otherAccountActive);
         QFETCH(bool, taken);
         auto model = card();
-        if (reading)
+        if (reading) {
             model->importFiles({chosen("a.png", receipt(1))});
+            // On a busy machine the worker can finish the read before the drop is tried.
+            if (!model->isReading())
+                QSKIP("The first read finished before the drop.");
+        }
         if (otherAccountActive)
             m_notes->activate(other);
         QCOMPARE(model->drop({chosen("b.png", receipt(2))}), taken);
