@@ -109,7 +109,7 @@ ZorvikMainWindow::ZorvikMainWindow(const ViewEnvironment &environment, ScreenFac
     refreshEditCommands();
 
     connect(m_environment.privacy, &PrivacyPreferences::isEnabledChanged, this, &ZorvikMainWindow::refreshTitle);
-    if (VurAccountRegistry *registry = m_environment.accounts ? m_environment.accounts->registry() : nullptr)
+    if (VurAccountRegistry *registry = m_environment.accountRegistry())
         connect(registry, &VurAccountRegistry::activeChanged, this, &ZorvikMainWindow::refreshTitle);
     refreshTitle();
     m_quickActions = new QuickActionsPresenter(m_environment, this);
@@ -118,7 +118,7 @@ ZorvikMainWindow::ZorvikMainWindow(const ViewEnvironment &environment, ScreenFac
 
 void ZorvikMainWindow::refreshTitle()
 {
-    VurAccountRegistry *registry = m_environment.accounts ? m_environment.accounts->registry() : nullptr;
+    VurAccountRegistry *registry = m_environment.accountRegistry();
     const auto active = registry ? registry->active() : std::nullopt;
     setWindowTitle(mainWindowTitle(m_environment.privacy->isEnabled(),
                                    active ? std::optional(active->label) : std::nullopt));

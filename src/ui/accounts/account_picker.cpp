@@ -54,7 +54,7 @@ AccountPicker::AccountPicker(const ViewEnvironment &environment, QWidget *parent
     row->addWidget(m_chevron, 0, Qt::AlignVCenter);
 
     connect(this, &QAbstractButton::clicked, this, &AccountPicker::showMenu);
-    if (VurAccountRegistry *registry = environment.accounts ? environment.accounts->registry() : nullptr)
+    if (VurAccountRegistry *registry = environment.accountRegistry())
         connect(registry, &VurAccountRegistry::documentChanged, this, &AccountPicker::refresh);
     if (environment.privacy)
         connect(environment.privacy, &PrivacyPreferences::isEnabledChanged, this, &AccountPicker::refresh);
@@ -63,7 +63,7 @@ AccountPicker::AccountPicker(const ViewEnvironment &environment, QWidget *parent
 
 void AccountPicker::refresh()
 {
-    VurAccountRegistry *registry = m_environment.accounts ? m_environment.accounts->registry() : nullptr;
+    VurAccountRegistry *registry = m_environment.accountRegistry();
     m_shown = AccountPickerPresentation::make(registry ? registry->accounts() : QList<LocalVurAccount>(),
                                               registry ? registry->active() : std::nullopt,
                                               m_environment.privacy && m_environment.privacy->isEnabled());

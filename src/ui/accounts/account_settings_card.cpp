@@ -30,11 +30,6 @@ namespace {
 
 using Token = VessaTheme::Token;
 
-VurAccountRegistry *registryOf(const ViewEnvironment &environment)
-{
-    return environment.accounts ? environment.accounts->registry() : nullptr;
-}
-
 } // namespace
 
 AccountSettingsCard::AccountSettingsCard(const ViewEnvironment &environment, QWidget *parent)
@@ -68,7 +63,7 @@ AccountSettingsCard::AccountSettingsCard(const ViewEnvironment &environment, QWi
 
     if (environment.accounts)
         connect(environment.accounts, &VurAccountsModel::errorMessageChanged, this, &AccountSettingsCard::rebuild);
-    if (VurAccountRegistry *registry = registryOf(environment))
+    if (VurAccountRegistry *registry = environment.accountRegistry())
         connect(registry, &VurAccountRegistry::documentChanged, this, &AccountSettingsCard::rebuild);
     if (environment.privacy)
         connect(environment.privacy, &PrivacyPreferences::isEnabledChanged, this,
@@ -78,7 +73,7 @@ AccountSettingsCard::AccountSettingsCard(const ViewEnvironment &environment, QWi
 
 void AccountSettingsCard::rebuild()
 {
-    VurAccountRegistry *registry = registryOf(m_environment);
+    VurAccountRegistry *registry = m_environment.accountRegistry();
     const QString message = m_environment.accounts ? m_environment.accounts->errorMessage() : QString();
     m_error->setText(message);
     m_error->setVisible(!message.isEmpty());

@@ -26,11 +26,6 @@ namespace {
 
 using Token = VessaTheme::Token;
 
-VurAccountRegistry *registryOf(const ViewEnvironment &environment)
-{
-    return environment.accounts ? environment.accounts->registry() : nullptr;
-}
-
 } // namespace
 
 TokenConnectionSection::TokenConnectionSection(const ViewEnvironment &environment, QWidget *parent)
@@ -116,7 +111,7 @@ TokenConnectionSection::TokenConnectionSection(const ViewEnvironment &environmen
                             &TokenSettingsModel::errorMessageChanged, &TokenSettingsModel::noticeChanged})
             connect(model, signal, this, &TokenConnectionSection::modelChanged);
     }
-    if (VurAccountRegistry *registry = registryOf(environment))
+    if (VurAccountRegistry *registry = environment.accountRegistry())
         connect(registry, &VurAccountRegistry::documentChanged, this, &TokenConnectionSection::accountChanged);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             &TokenConnectionSection::applicationStateChanged);
@@ -127,7 +122,7 @@ TokenConnectionSection::TokenConnectionSection(const ViewEnvironment &environmen
 
 void TokenConnectionSection::accountChanged()
 {
-    VurAccountRegistry *registry = registryOf(m_environment);
+    VurAccountRegistry *registry = m_environment.accountRegistry();
     const auto active = registry ? registry->active() : std::nullopt;
     const bool present = active.has_value() && m_environment.tokenSettings;
     if (active)

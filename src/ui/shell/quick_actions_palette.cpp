@@ -149,7 +149,7 @@ QuickActionsSheet::QuickActionsSheet(const ViewEnvironment &environment, QWidget
         m_selection = m_shown.at(row).id;
         runSelected();
     });
-    if (VurAccountRegistry *registry = environment.accounts ? environment.accounts->registry() : nullptr) {
+    if (VurAccountRegistry *registry = environment.accountRegistry()) {
         connect(registry, &VurAccountRegistry::activeChanged, this, &QuickActionsSheet::selectFirstEnabled);
         connect(registry, &VurAccountRegistry::documentChanged, this, &QuickActionsSheet::rebuild);
     }
@@ -179,7 +179,7 @@ QuickActionsSheet::QuickActionsSheet(const ViewEnvironment &environment, QWidget
 
 QList<QuickAction> QuickActionsSheet::actions() const
 {
-    VurAccountRegistry *registry = m_environment.accounts ? m_environment.accounts->registry() : nullptr;
+    VurAccountRegistry *registry = m_environment.accountRegistry();
     QList<QuickAction::Account> accounts;
     if (registry)
         for (const LocalVurAccount &account : registry->accounts())

@@ -19,7 +19,7 @@ SectionArea::SectionArea(const ViewEnvironment &environment, ScreenFactory facto
     m_content = new DashboardContentState(m_environment.navigation, activeID(), this);
     connect(m_environment.navigation, &DashboardNavigation::selectionChanged, this, &SectionArea::rebuild);
     connect(m_content, &DashboardContentState::identityChanged, this, &SectionArea::rebuild);
-    if (VurAccountRegistry *registry = m_environment.accounts ? m_environment.accounts->registry() : nullptr)
+    if (VurAccountRegistry *registry = m_environment.accountRegistry())
         // Queued: the account hooks re-scope every model first, so the new screen reads
         // the new account's data from the start. A sync that binds the account changes
         // its fields, not its identity.
@@ -31,7 +31,7 @@ SectionArea::SectionArea(const ViewEnvironment &environment, ScreenFactory facto
 
 std::optional<QUuid> SectionArea::activeID() const
 {
-    VurAccountRegistry *registry = m_environment.accounts ? m_environment.accounts->registry() : nullptr;
+    VurAccountRegistry *registry = m_environment.accountRegistry();
     const auto active = registry ? registry->active() : std::nullopt;
     return active ? std::optional(active->id) : std::nullopt;
 }

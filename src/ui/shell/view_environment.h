@@ -17,6 +17,7 @@ class TokenSettingsModel;
 class TransferExclusions;
 class UndoManager;
 class VessaTextPreferences;
+class VurAccountRegistry;
 class VurAccountsModel;
 class VurSyncService;
 
@@ -48,6 +49,9 @@ struct ViewEnvironment {
     // The window's toolbar carries the synchronisation controls, so embedded banners
     // and empty states show none of their own.
     bool usesGlobalSync = false;
+
+    // The accounts' registry; none without accounts or without a readable registry.
+    VurAccountRegistry *accountRegistry() const;
 
     ViewEnvironment withUsesGlobalSync(bool value) const
     {

@@ -20,7 +20,7 @@ namespace zorvik {
 
 std::optional<QUuid> activeAccountID(const ViewEnvironment &environment)
 {
-    VurAccountRegistry *registry = environment.accounts ? environment.accounts->registry() : nullptr;
+    VurAccountRegistry *registry = environment.accountRegistry();
     const auto active = registry ? registry->active() : std::nullopt;
     return active ? std::optional(active->id) : std::nullopt;
 }
@@ -43,7 +43,7 @@ ViewSheet::ViewSheet(const ViewEnvironment &environment, int width, const QStrin
     m_column->setAlignment(Qt::AlignTop);
     new VessaSensitive(m_body, true, {}, environment.privacy);
     VessaTheme::bindForeground(this, VessaTheme::Token::Text);
-    if (VurAccountRegistry *registry = environment.accounts ? environment.accounts->registry() : nullptr)
+    if (VurAccountRegistry *registry = environment.accountRegistry())
         connect(registry, &VurAccountRegistry::activeChanged, this, &ViewSheet::accountChanged);
 }
 

@@ -108,7 +108,7 @@ BudgetEditor::BudgetEditor(const ViewEnvironment &environment, const CategoryBud
     connect(sync, &VurSyncService::transactionsChanged, this, &BudgetEditor::fillCurrencies);
     connect(sync, &VurSyncService::accountChanged, this, &BudgetEditor::fillCurrencies);
     connect(environment.workspace, &AccountWorkspace::isAvailableChanged, this, &BudgetEditor::refreshSave);
-    if (VurAccountRegistry *registry = environment.accounts ? environment.accounts->registry() : nullptr) {
+    if (VurAccountRegistry *registry = environment.accountRegistry()) {
         connect(registry, &VurAccountRegistry::activeChanged, this, [this] {
             // The sheet belongs to the account it was opened for.
             if (activeLocalAccountID(m_environment) != m_shownActiveID)

@@ -12,7 +12,7 @@ namespace zorvik {
 
 std::optional<QUuid> activeLocalAccountID(const ViewEnvironment &environment)
 {
-    VurAccountRegistry *registry = environment.accounts ? environment.accounts->registry() : nullptr;
+    VurAccountRegistry *registry = environment.accountRegistry();
     if (!registry)
         return std::nullopt;
     const std::optional<LocalVurAccount> active = registry->active();
@@ -40,7 +40,7 @@ void onBudgetSourcesChanged(const ViewEnvironment &environment, QObject *receive
     QObject::connect(sync, &VurSyncService::historyCoverageChanged, receiver, refresh);
     if (environment.transferExclusions)
         QObject::connect(environment.transferExclusions, &TransferExclusions::entriesChanged, receiver, refresh);
-    if (VurAccountRegistry *registry = environment.accounts ? environment.accounts->registry() : nullptr)
+    if (VurAccountRegistry *registry = environment.accountRegistry())
         QObject::connect(registry, &VurAccountRegistry::activeChanged, receiver, refresh);
 }
 

@@ -101,7 +101,7 @@ TransferAccountsCard::TransferAccountsCard(const ViewEnvironment &environment, Q
     connect(exclusions, &TransferExclusions::entriesChanged, this, &TransferAccountsCard::refresh);
     connect(exclusions, &TransferExclusions::errorMessageChanged, this, &TransferAccountsCard::refresh);
     connect(environment.sync, &VurSyncService::accountChanged, this, &TransferAccountsCard::refresh);
-    if (VurAccountRegistry *registry = environment.accounts ? environment.accounts->registry() : nullptr)
+    if (VurAccountRegistry *registry = environment.accountRegistry())
         connect(registry, &VurAccountRegistry::activeChanged, this, &TransferAccountsCard::refresh);
     PrivacyPreferences *privacy = environment.privacy ? environment.privacy : &PrivacyPreferences::shared();
     connect(privacy, &PrivacyPreferences::isEnabledChanged, this, [this](bool enabled) {
