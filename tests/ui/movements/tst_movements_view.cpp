@@ -9,6 +9,7 @@
 #include "ui/categories/category_undo_controls.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 #include "ui/movements/movement_results_footer.h"
@@ -105,6 +106,29 @@ private Q_SLOTS:
         QVERIFY(!view->isWide());
         QTRY_VERIFY(!view->inspectorPane());
         QVERIFY(view->table()->isVisible());
+    }
+
+    void theOpenInspectorFollowsTheChosenSection()
+    {
+        auto view = makeView(1300);
+        QVERIFY(view);
+        const QString id = view->model()->browser().rows().at(1).id();
+        view->model()->requestSelection({id});
+        QTRY_VERIFY(view->inspectorPane() && view->inspectorPane()->isVisible());
+        auto pane = [&] {
+            auto *workspace = qobject_cast<MovementDocumentWorkspace *>(view->inspectorPane());
+            return workspace ? workspace->editor()->findChild<MovementDetailPane *>() : nullptr;
+        };
+        QVERIFY(pane());
+        QCOMPARE(pane()->section(), MovementDetailSection::data);
+
+        // "Doklady…" from the row menu while the panel is open.
+        view->model()->showDetail(id, MovementDetailSection::documents, true);
+        QTRY_COMPARE(pane()->section(), MovementDetailSection::documents);
+        // The panel's own section buttons.
+        pane()->requestSection(MovementDetailSection::counterparty);
+        QTRY_COMPARE(pane()->section(), MovementDetailSection::counterparty);
+        QCOMPARE(pane()->sectionPicker()->currentIndex(), int(MovementDetailSection::counterparty));
     }
 
     // The view picker and the "⋯" menu stay whole and clickable in the bar at common
