@@ -9,6 +9,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
+#include "ui/design/vessa_fitting_label.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/fx/fx_texts.h"
@@ -64,7 +65,7 @@ CurrencyConverterCard::CurrencyConverterCard(CurrencyPreferences &preferences, c
     , m_load(new VessaButton)
     , m_amount(new QLineEdit(QStringLiteral("100")))
     , m_swap(new VessaButton)
-    , m_result(fxLabel(QString(), 26, VessaTheme::Token::Text, QFont::Bold))
+    , m_result(new VessaFittingLabel(26, QFont::Bold, resultMinimumScale))
     , m_rateLine(fxLabel(QString(), 12, VessaTheme::Token::SecondaryText))
     , m_copy(new VessaButton(QStringLiteral("Kopírovat výsledek")))
     , m_resultBlock(new QWidget)
@@ -112,7 +113,7 @@ CurrencyConverterCard::CurrencyConverterCard(CurrencyPreferences &preferences, c
     m_target = addPicker(pairRow, QStringLiteral("Do měny"), QStringLiteral("currency-target"));
 
     vessaSetIdentifier(m_result, QStringLiteral("currency-result"));
-    m_result->setWordWrap(false);
+    VessaTheme::bindForeground(m_result, VessaTheme::Token::Text);
     m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
     vessaSetIdentifier(m_rateLine, QStringLiteral("currency-result-rate"));
     vessaSetIdentifier(m_copy, QStringLiteral("currency-copy"), QStringLiteral("Kopírovat výsledek"));
@@ -244,7 +245,7 @@ void CurrencyConverterCard::refresh()
     m_resultBlock->setVisible(m_view.kind == CurrencyConverterView::Kind::result);
     m_inputError->setVisible(m_view.kind == CurrencyConverterView::Kind::inputError);
     m_missingRate->setVisible(m_view.kind == CurrencyConverterView::Kind::missingRate);
-    m_result->setText(m_view.amountText);
+    m_result->setFullText(m_view.amountText);
     m_rateLine->setText(m_view.rateLine);
     refreshCopyButton();
     refreshLoadButton();

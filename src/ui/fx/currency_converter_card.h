@@ -18,6 +18,7 @@ namespace zorvik {
 
 class CurrencyPreferences;
 class VessaButton;
+class VessaFittingLabel;
 
 // Converts a typed amount between two currencies at the ČNB rate of a chosen day, loads
 // that day's ticket on request and copies the converted amount.
@@ -25,6 +26,9 @@ class CurrencyConverterCard : public VessaCard {
     Q_OBJECT
 
 public:
+    // The converted amount shrinks this far before it is elided.
+    static constexpr qreal resultMinimumScale = 0.7;
+
     CurrencyConverterCard(CurrencyPreferences &preferences, const ViewEnvironment &environment,
                           QWidget *parent = nullptr);
 
@@ -46,7 +50,7 @@ public:
     QComboBox *sourcePicker() const { return m_source; }
     QComboBox *targetPicker() const { return m_target; }
     VessaButton *swapButton() const { return m_swap; }
-    QLabel *resultLabel() const { return m_result; }
+    VessaFittingLabel *resultLabel() const { return m_result; }
     QLabel *rateLabel() const { return m_rateLine; }
     VessaButton *copyButton() const { return m_copy; }
     QLabel *inputErrorLabel() const { return m_inputError; }
@@ -82,7 +86,7 @@ private:
     QComboBox *m_source;
     VessaButton *m_swap;
     QComboBox *m_target;
-    QLabel *m_result;
+    VessaFittingLabel *m_result;
     QLabel *m_rateLine;
     VessaButton *m_copy;
     QWidget *m_resultBlock;
