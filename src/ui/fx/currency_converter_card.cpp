@@ -55,7 +55,7 @@ QComboBox *addPicker(QHBoxLayout *row, const QString &title, const QString &iden
 } // namespace
 
 CurrencyConverterCard::CurrencyConverterCard(CurrencyPreferences &preferences, const ViewEnvironment &environment,
-                                             QWidget *parent)
+                                             CancellationToken stop, QWidget *parent)
     : VessaCard(parent)
     , m_preferences(preferences)
     , m_environment(environment)
@@ -73,6 +73,7 @@ CurrencyConverterCard::CurrencyConverterCard(CurrencyPreferences &preferences, c
     , m_missingRate(fxLabel(CurrencyConverterView::missingRateText, 12, VessaTheme::Token::Warning))
     , m_nextAttempt(fxLabel(QString(), 12, VessaTheme::Token::SecondaryText))
     , m_timeline(new QTimer(this))
+    , m_stop(std::move(stop))
 {
     setTitle(QStringLiteral("Převodník"));
     setAccent(VessaTheme::Token::Teal);
@@ -155,7 +156,7 @@ CurrencyConverterCard::CurrencyConverterCard(CurrencyPreferences &preferences, c
     connect(m_today, &QAbstractButton::clicked, this, [this] { setDate(m_environment.clock->now()); });
     connect(m_load, &QAbstractButton::clicked, this, [this] {
         const QList<Instant> day{m_date};
-        m_environment.cnbRates->refresh(day, true);
+        m_environment.cnbRates->refresh(day, true, m_stop);
     });
     connect(m_amount, &QLineEdit::textChanged, this, [this] {
         resetCopied();

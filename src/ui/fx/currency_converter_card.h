@@ -2,6 +2,7 @@
 
 #include "core/fx/cnb_daily_rates.h"
 #include "core/fx/currency_converter_view.h"
+#include "foundation/cancellation_token.h"
 #include "ui/design/vessa_card.h"
 #include "ui/shell/view_environment.h"
 
@@ -29,8 +30,10 @@ public:
     // The converted amount shrinks this far before it is elided.
     static constexpr qreal resultMinimumScale = 0.7;
 
+    // `stop` ends a day's download the card started; the screen cancels it while it is
+    // still whole, since the download's end reaches the screen's own slots.
     CurrencyConverterCard(CurrencyPreferences &preferences, const ViewEnvironment &environment,
-                          QWidget *parent = nullptr);
+                          CancellationToken stop = {}, QWidget *parent = nullptr);
 
     // "CZK" first, then the screen's codes.
     void setCodes(const QStringList &codes);
@@ -94,6 +97,7 @@ private:
     QLabel *m_missingRate;
     QLabel *m_nextAttempt;
     QTimer *m_timeline;
+    CancellationToken m_stop;
 };
 
 } // namespace zorvik

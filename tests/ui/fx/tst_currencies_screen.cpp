@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -99,6 +100,41 @@ private Q_SLOTS:
         QVERIFY(advanceUntil(models.clock, [&] { return models.daily.asked.size() == 2; }, 61));
         screen.reset();
         QCOMPARE(models.clock.pendingSleepCount(), 0);
+    }
+
+    // A download the screen started ends as a cancellation when the screen goes: no
+    // failure is recorded for the day.
+    void refreshesEndWithTheScreen_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::newRow("automatic") << QStringLiteral("loop");
+        QTest::newRow("heading button") << QStringLiteral("refresh-cnb");
+        QTest::newRow("converter") << QStringLiteral("currency-converter-refresh");
+    }
+    void refreshesEndWithTheScreen()
+    {
+        QFETCH(QString, start);
+        FxModels models;
+        models.daily.allFail = true;
+        models.daily.hold = 5;
+        models.scene.setActive(false);
+        auto screen = std::make_unique<CurrenciesScreen>(models.environment());
+        if (start == u"loop") {
+            models.scene.setActive(true);
+            screen->show();
+            QTRY_VERIFY(models.rates.isLoading());
+        } else {
+            auto *button = findIdentified<QAbstractButton>(screen.get(), start);
+            QVERIFY(button->isEnabled());
+            button->click();
+        }
+        QVERIFY(models.rates.isLoading());
+        QSignalSpy failures(&models.rates, &CNBRateCache::failuresChanged);
+        screen.reset();
+        models.clock.advance(10);
+        QCoreApplication::processEvents();
+        QVERIFY(!models.rates.isLoading());
+        QCOMPARE(failures.size(), 0);
     }
 
     void refreshButtonWaitsForTheManualSpacing()
