@@ -53,8 +53,9 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     activateTransferExclusions();
     buildBankClient();
     buildSync();
-    buildNotes();
+    // The workspace before the notes, as on every account change.
     buildWorkspace();
+    buildNotes();
     buildExchangeRates();
     installHooks();
     m_scene = std::make_unique<SceneActivity>();

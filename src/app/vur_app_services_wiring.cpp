@@ -135,10 +135,10 @@ void VurAppServices::installAccountChangeHook()
         // Last, so the notes and the workspace follow whatever account the others settled on.
         const auto active = activeIn(registry);
         const std::optional<QUuid> scope = active ? std::optional<QUuid>(active->id) : std::nullopt;
-        if (notes)
-            notes->activate(scope);
         if (workspace)
             workspace->activate(scope);
+        if (notes)
+            notes->activate(scope);
     };
 }
 
@@ -164,10 +164,10 @@ void VurAppServices::installRemoveHook()
             sync->eraseAccountHistory(account.id);
         if (transfers)
             transfers->clear(account.id);
-        if (notes)
-            notes->clear(account.id);
         if (workspace)
             workspace->clear(account.id);
+        if (notes)
+            notes->clear(account.id);
     };
 }
 

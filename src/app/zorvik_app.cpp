@@ -8,6 +8,7 @@
 #include "app/zorvik_main_window.h"
 #include "core/shell/dashboard_navigation.h"
 #include "platform/single_instance.h"
+#include "platform/window_activation.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/shell/view_environment.h"
 
@@ -73,10 +74,7 @@ void ZorvikApp::presentMainWindow()
 void ZorvikApp::receive(const InstanceMessage &message)
 {
     // The desktop lets a window come forward only with the token of the launch.
-    if (!message.activationToken.isEmpty()) {
-        qputenv("XDG_ACTIVATION_TOKEN", message.activationToken);
-        qputenv("DESKTOP_STARTUP_ID", message.activationToken);
-    }
+    adoptActivationToken(message.activationToken);
     presentMainWindow();
     if (!m_mainWindow->isActiveWindow())
         QApplication::alert(m_mainWindow.get());

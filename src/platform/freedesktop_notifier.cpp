@@ -1,5 +1,7 @@
 #include "platform/freedesktop_notifier.h"
 
+#include "platform/window_activation.h"
+
 #include <QCoroDBusPendingCall>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -30,6 +32,9 @@ FreedesktopNotifier::FreedesktopNotifier(QDBusConnection bus, QString desktopEnt
                   SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(service, path, service, QStringLiteral("NotificationClosed"), this,
                   SLOT(onNotificationClosed(uint, uint)));
+    // Sent just before the action, with the token that lets our window come forward.
+    m_bus.connect(service, path, service, QStringLiteral("ActivationToken"), this,
+                  SLOT(onActivationToken(uint, QString)));
 }
 
 QCoro::Task<bool> FreedesktopNotifier::isAvailable()
@@ -67,6 +72,12 @@ void FreedesktopNotifier::onActionInvoked(uint id, const QString &action)
 {
     if (action == QLatin1String("default") && m_ours.contains(id))
         Q_EMIT opened();
+}
+
+void FreedesktopNotifier::onActivationToken(uint id, const QString &token)
+{
+    if (m_ours.contains(id))
+        adoptActivationToken(token.toUtf8());
 }
 
 void FreedesktopNotifier::onNotificationClosed(uint id, uint)

@@ -7,6 +7,7 @@
 #include "core/fx/cnb_fetching.h"
 #include "core/fx/cnb_history_fetching.h"
 #include "core/fx/currency_alert_notifying.h"
+#include "foundation/operation_cancelled.h"
 #include "foundation/prague_calendar.h"
 #include "platform/clock.h"
 #include "platform/notifier.h"
@@ -29,12 +30,13 @@ public:
     bool allFail = false;
     double hold = 0;         // clock seconds each answer takes
 
-    QCoro::Task<CNBDailyRates> fetch(Instant day, CancellationToken) override
+    QCoro::Task<CNBDailyRates> fetch(Instant day, CancellationToken cancel) override
     {
         const QString key = PragueCalendar::dayKey(day);
         asked.append(key);
-        if (hold > 0)
-            co_await m_clock.sleep(hold);
+        // A held answer is aborted by its caller, as the real client aborts its reply.
+        if (hold > 0 && !co_await m_clock.sleep(hold, cancel))
+            throw OperationCancelled();
         if (allFail || failing.contains(key))
             throw CNBError::unavailable();
         const PragueDateFields f = PragueCalendar::fields(day);

@@ -2,15 +2,12 @@
 
 #include "core/accounts/vur_sync_service.h"
 #include "foundation/icu_text.h"
+#include "foundation/local_date_time_text.h"
 #include "foundation/reminder_dates.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
-#include <unicode/dtptngen.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 
 namespace zorvik {
 
@@ -108,40 +105,6 @@ QString historyDescription(const std::optional<VurDateRange> &coverage, const QL
 
 namespace SyncDateTexts {
 
-namespace {
-
-// The instant in the best pattern of `skeleton` for `locale`, in the user's time zone. The
-// formatters are kept per locale, skeleton and zone: views ask every second.
-QString formatSkeleton(Instant at, const icu::Locale &locale, const char *skeleton)
-{
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-    icu::UnicodeString zoneID;
-    zone->getID(zoneID);
-    std::string key = std::string(locale.getName()) + '|' + skeleton + '|';
-    zoneID.toUTF8String(key);
-
-    static thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formats;
-    auto it = formats.find(key);
-    if (it == formats.end()) {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::DateTimePatternGenerator> generator(
-            icu::DateTimePatternGenerator::createInstance(locale, status));
-        icu::UnicodeString pattern =
-            U_SUCCESS(status) ? generator->getBestPattern(icu::UnicodeString(skeleton), status) : skeleton;
-        status = U_ZERO_ERROR;
-        auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
-        if (U_FAILURE(status))
-            return {};
-        format->adoptTimeZone(zone.release());
-        it = formats.emplace(key, std::move(format)).first;
-    }
-    icu::UnicodeString text;
-    it->second->format(at.toUDate(), text);
-    return fromIcu(text);
-}
-
-} // namespace
-
 QString dayText(Instant day)
 {
     return ReminderDates::text(day, QStringLiteral("d. MMMM yyyy"));
@@ -149,12 +112,12 @@ QString dayText(Instant day)
 
 QString localDateTime(Instant at)
 {
-    return formatSkeleton(at, icu::Locale::getDefault(), "yMdjmm");
+    return localNumericDateTimeText(at);
 }
 
 QString compactDateTime(Instant at)
 {
-    return formatSkeleton(at, icu::Locale("cs_CZ"), "dMMMjmm");
+    return localSkeletonText(at, icu::Locale("cs_CZ"), "dMMMjmm");
 }
 
 } // namespace SyncDateTexts

@@ -4,7 +4,10 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/bank/vur_token_error.h"
 #include "core/history/vur_history_error.h"
+#include "core/notes/movement_notes_error.h"
+#include "core/notes/movement_notes_model.h"
 #include "core/transfers/transfer_exclusion_error.h"
+#include "foundation/workspace_settings_error.h"
 
 namespace zorvik {
 
@@ -30,6 +33,12 @@ QString VurAccountsModel::message(const std::exception_ptr &error)
         return e.message();
     } catch (const TransferExclusionError &e) {
         return e.message();
+    } catch (const WorkspaceSettingsError &e) {
+        return e.message();
+    } catch (const MovementNotesError &e) {
+        return MovementNotesModel::message(e.kind());
+    } catch (const MovementNotesFileError &) {
+        return MovementNotesModel::message(MovementNotesError::Kind::unavailable);
     } catch (...) {
     }
     return QStringLiteral("Změna účtu se nedokončila. Zkontroluj seznam a zkus to znovu; při odebírání už mohl "

@@ -12,7 +12,7 @@ QCoro::Task<void> runTodayRefreshLoop(QPointer<CNBRateCache> cache, Clock &clock
     while (!stop.isCancelled() && cache) {
         if (first || shouldAsk()) {
             const QList<Instant> today{clock.now()};
-            co_await cache->refresh(today, false);
+            co_await cache->refresh(today, false, stop);
         }
         first = false;
         if (stop.isCancelled())

@@ -4,6 +4,7 @@
 #include "foundation/prague_calendar.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zorvik {
 
@@ -66,10 +67,19 @@ MovementFilter MovementFilterOptions::missingDocumentExpenses(MovementFilter fil
 
 Instant MovementFilterOptions::pickedDay(Instant kept, int year, int month, int day)
 {
-    const std::optional<Instant> start = PragueCalendar::dayStart(year, month, day);
-    if (!start)
+    if (!PragueCalendar::dayStart(year, month, day))
         return kept;
-    return start->addingSeconds(kept.secondsSince(PragueCalendar::startOfDay(kept)));
+    // The wall-clock time, not the seconds since midnight: a day may have 23 or 25 hours.
+    std::unique_ptr<icu::GregorianCalendar> calendar = PragueCalendar::make();
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate keptDate = kept.toUDate();
+    calendar->setTime(keptDate, status);
+    calendar->set(year, month - 1, day);
+    const UDate composed = calendar->getTime(status);
+    if (U_FAILURE(status))
+        return kept;
+    // The calendar counts whole milliseconds; the step keeps what lies below them.
+    return kept.addingSeconds((composed - std::floor(keptDate)) / 1000.0);
 }
 
 } // namespace zorvik

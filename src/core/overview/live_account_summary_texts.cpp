@@ -1,7 +1,7 @@
 #include "core/overview/live_account_summary_texts.h"
 
+#include "foundation/local_date_time_text.h"
 #include "foundation/money_format.h"
-#include "foundation/reminder_dates.h"
 
 namespace zorvik {
 
@@ -16,7 +16,7 @@ LiveAccountSummaryTexts LiveAccountSummaryTexts::make(const VurAccount &account,
     if (account.bankID && !account.bankID->isEmpty())
         texts.accountLine += QStringLiteral("/") + *account.bankID;
     texts.savedLine = lastSuccess ? QStringLiteral("Z Vur · uloženo ")
-                                        + ReminderDates::text(*lastSuccess, QStringLiteral("d. M. yyyy H:mm"))
+                                        + localNumericDateTimeText(*lastSuccess)
                                   : QStringLiteral("Uložený údaj z Vur");
     texts.countLine = QStringLiteral("Pohyby v místní historii: ") + QString::number(transactionCount);
     if (periodTotals && periodTotals->transferCount >= 1)

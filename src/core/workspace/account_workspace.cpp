@@ -123,9 +123,11 @@ void AccountWorkspace::activate(const std::optional<QUuid> &scope)
 
 void AccountWorkspace::clear(const QUuid &scope)
 {
-    const bool removed = m_defaults.remove(WorkspaceSettingsStore::key(scope)) && m_viewStore.remove(scope)
-                         && m_sessionStore.remove(scope);
-    if (!removed)
+    // All three or none: a half-done erase would leave the settings the next change writes back.
+    const QMap<QString, SettingsValue> removals{{WorkspaceSettingsStore::key(scope), SettingsValue()},
+                                                {m_viewStore.key(scope), SettingsValue()},
+                                                {m_sessionStore.key(scope), SettingsValue()}};
+    if (!m_defaults.setValues(removals))
         fail(SettingsKind::unavailable);
     if (m_accountID == scope)
         activate(scope);

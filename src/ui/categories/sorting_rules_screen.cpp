@@ -43,13 +43,14 @@ QLabel *screenLabel(const QString &text, qreal size, VessaTheme::Token color, QF
     return label;
 }
 
+// `toolTip` defaults to the label, which is also the name a screen reader says.
 QToolButton *iconButton(const QString &symbol, const QString &label, const QString &identifier,
-                        VessaTheme::Token color = VessaTheme::Token::Text)
+                        VessaTheme::Token color = VessaTheme::Token::Text, const QString &toolTip = {})
 {
     auto *button = new QToolButton;
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setToolTip(label);
+    button->setToolTip(toolTip.isEmpty() ? label : toolTip);
     vessaSetIdentifier(button, identifier, label);
     vessaKeepInStep(button, "_ruleSymbol", &VessaTheme::changes(), &VessaThemeChanges::appearanceChanged,
                     [button, symbol, color] { button->setIcon(VessaSymbols::icon(symbol, VessaTheme::color(color))); });
@@ -74,8 +75,10 @@ SortingRuleRow::SortingRuleRow(const RuleValue &rule, int index, int count, cons
     , m_enabled(new QCheckBox)
     , m_match(new ElidedLabel(SortingRulesList::matchLine(rule)))
     , m_target(screenLabel(SortingRulesList::targetLine(rule, categories), 12, VessaTheme::Token::Muted))
-    , m_up(iconButton(QStringLiteral("arrow.up"), QStringLiteral("Zvyš prioritu"), QStringLiteral("rule-up")))
-    , m_down(iconButton(QStringLiteral("arrow.down"), QStringLiteral("Sniž prioritu"), QStringLiteral("rule-down")))
+    , m_up(iconButton(QStringLiteral("arrow.up"), QStringLiteral("Výš"), QStringLiteral("rule-up"),
+                      VessaTheme::Token::Text, QStringLiteral("Zvyš prioritu")))
+    , m_down(iconButton(QStringLiteral("arrow.down"), QStringLiteral("Níž"), QStringLiteral("rule-down"),
+                        VessaTheme::Token::Text, QStringLiteral("Sniž prioritu")))
     , m_edit(iconButton(QStringLiteral("pencil"), QStringLiteral("Upravit"), QStringLiteral("rule-edit")))
     , m_delete(iconButton(QStringLiteral("trash"), QStringLiteral("Smazat"), QStringLiteral("rule-delete"),
                           VessaTheme::Token::Expense))

@@ -94,7 +94,7 @@ CurrenciesScreen::CurrenciesScreen(const ViewEnvironment &environment, QWidget *
     m_ratesPanel = column(body, 16, &rates);
     m_strip = new CurrencyFavoritesStrip(*m_preferences, environment, m_ratesPanel);
     rates->addWidget(m_strip);
-    m_converter = new CurrencyConverterCard(*m_preferences, environment);
+    m_converter = new CurrencyConverterCard(*m_preferences, environment, m_loop.token());
     m_history = new CurrencyHistoryCard(environment,
                                         [this](Instant date, const QString &code) { useInConverter(date, code); });
     m_pair = new QBoxLayout(QBoxLayout::TopToBottom);
@@ -171,7 +171,7 @@ QWidget *CurrenciesScreen::buildHeading()
     vessaSetIdentifier(m_refresh, QStringLiteral("refresh-cnb"), QStringLiteral("Obnovit kurzy"));
     connect(m_refresh, &QAbstractButton::clicked, this, [this] {
         const QList<Instant> today{m_environment.clock->now()};
-        m_environment.cnbRates->refresh(today, true);
+        m_environment.cnbRates->refresh(today, true, m_loop.token());
     });
     layout->addWidget(m_refresh, 0, Qt::AlignVCenter);
     return row;

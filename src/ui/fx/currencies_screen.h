@@ -80,6 +80,7 @@ private:
     QStringList m_codes;
     bool m_wide = false;
     bool m_started = false;
+    // Ends the refresh loop and every download the screen started, when it goes.
     CancellationSource m_loop;
 
     VessaButton *m_refresh = nullptr;

@@ -9,6 +9,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
+#include "ui/design/vessa_fitting_label.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/fx/fx_texts.h"
@@ -54,7 +55,7 @@ QComboBox *addPicker(QHBoxLayout *row, const QString &title, const QString &iden
 } // namespace
 
 CurrencyConverterCard::CurrencyConverterCard(CurrencyPreferences &preferences, const ViewEnvironment &environment,
-                                             QWidget *parent)
+                                             CancellationToken stop, QWidget *parent)
     : VessaCard(parent)
     , m_preferences(preferences)
     , m_environment(environment)
@@ -64,7 +65,7 @@ CurrencyConverterCard::CurrencyConverterCard(CurrencyPreferences &preferences, c
     , m_load(new VessaButton)
     , m_amount(new QLineEdit(QStringLiteral("100")))
     , m_swap(new VessaButton)
-    , m_result(fxLabel(QString(), 26, VessaTheme::Token::Text, QFont::Bold))
+    , m_result(new VessaFittingLabel(26, QFont::Bold, resultMinimumScale))
     , m_rateLine(fxLabel(QString(), 12, VessaTheme::Token::SecondaryText))
     , m_copy(new VessaButton(QStringLiteral("Kopírovat výsledek")))
     , m_resultBlock(new QWidget)
@@ -72,6 +73,7 @@ CurrencyConverterCard::CurrencyConverterCard(CurrencyPreferences &preferences, c
     , m_missingRate(fxLabel(CurrencyConverterView::missingRateText, 12, VessaTheme::Token::Warning))
     , m_nextAttempt(fxLabel(QString(), 12, VessaTheme::Token::SecondaryText))
     , m_timeline(new QTimer(this))
+    , m_stop(std::move(stop))
 {
     setTitle(QStringLiteral("Převodník"));
     setAccent(VessaTheme::Token::Teal);
@@ -112,7 +114,7 @@ CurrencyConverterCard::CurrencyConverterCard(CurrencyPreferences &preferences, c
     m_target = addPicker(pairRow, QStringLiteral("Do měny"), QStringLiteral("currency-target"));
 
     vessaSetIdentifier(m_result, QStringLiteral("currency-result"));
-    m_result->setWordWrap(false);
+    VessaTheme::bindForeground(m_result, VessaTheme::Token::Text);
     m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
     vessaSetIdentifier(m_rateLine, QStringLiteral("currency-result-rate"));
     vessaSetIdentifier(m_copy, QStringLiteral("currency-copy"), QStringLiteral("Kopírovat výsledek"));
@@ -154,7 +156,7 @@ CurrencyConverterCard::CurrencyConverterCard(CurrencyPreferences &preferences, c
     connect(m_today, &QAbstractButton::clicked, this, [this] { setDate(m_environment.clock->now()); });
     connect(m_load, &QAbstractButton::clicked, this, [this] {
         const QList<Instant> day{m_date};
-        m_environment.cnbRates->refresh(day, true);
+        m_environment.cnbRates->refresh(day, true, m_stop);
     });
     connect(m_amount, &QLineEdit::textChanged, this, [this] {
         resetCopied();
@@ -244,7 +246,7 @@ void CurrencyConverterCard::refresh()
     m_resultBlock->setVisible(m_view.kind == CurrencyConverterView::Kind::result);
     m_inputError->setVisible(m_view.kind == CurrencyConverterView::Kind::inputError);
     m_missingRate->setVisible(m_view.kind == CurrencyConverterView::Kind::missingRate);
-    m_result->setText(m_view.amountText);
+    m_result->setFullText(m_view.amountText);
     m_rateLine->setText(m_view.rateLine);
     refreshCopyButton();
     refreshLoadButton();

@@ -2,6 +2,7 @@
 
 #include "core/fx/cnb_daily_rates.h"
 #include "core/fx/currency_converter_view.h"
+#include "foundation/cancellation_token.h"
 #include "ui/design/vessa_card.h"
 #include "ui/shell/view_environment.h"
 
@@ -18,6 +19,7 @@ namespace zorvik {
 
 class CurrencyPreferences;
 class VessaButton;
+class VessaFittingLabel;
 
 // Converts a typed amount between two currencies at the ČNB rate of a chosen day, loads
 // that day's ticket on request and copies the converted amount.
@@ -25,8 +27,13 @@ class CurrencyConverterCard : public VessaCard {
     Q_OBJECT
 
 public:
+    // The converted amount shrinks this far before it is elided.
+    static constexpr qreal resultMinimumScale = 0.7;
+
+    // `stop` ends a day's download the card started; the screen cancels it while it is
+    // still whole, since the download's end reaches the screen's own slots.
     CurrencyConverterCard(CurrencyPreferences &preferences, const ViewEnvironment &environment,
-                          QWidget *parent = nullptr);
+                          CancellationToken stop = {}, QWidget *parent = nullptr);
 
     // "CZK" first, then the screen's codes.
     void setCodes(const QStringList &codes);
@@ -46,7 +53,7 @@ public:
     QComboBox *sourcePicker() const { return m_source; }
     QComboBox *targetPicker() const { return m_target; }
     VessaButton *swapButton() const { return m_swap; }
-    QLabel *resultLabel() const { return m_result; }
+    VessaFittingLabel *resultLabel() const { return m_result; }
     QLabel *rateLabel() const { return m_rateLine; }
     VessaButton *copyButton() const { return m_copy; }
     QLabel *inputErrorLabel() const { return m_inputError; }
@@ -82,7 +89,7 @@ private:
     QComboBox *m_source;
     VessaButton *m_swap;
     QComboBox *m_target;
-    QLabel *m_result;
+    VessaFittingLabel *m_result;
     QLabel *m_rateLine;
     VessaButton *m_copy;
     QWidget *m_resultBlock;
@@ -90,6 +97,7 @@ private:
     QLabel *m_missingRate;
     QLabel *m_nextAttempt;
     QTimer *m_timeline;
+    CancellationToken m_stop;
 };
 
 } // namespace zorvik

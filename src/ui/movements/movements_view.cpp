@@ -506,6 +506,9 @@ void MovementsView::refreshInspector(bool wide)
         m_inspectorFor = single->id;
         m_workArea->addWidget(m_inspector, 1);
     }
+    // The section may change while the panel stays open: from its own buttons or a row menu.
+    if (auto *editor = qobject_cast<MovementInspector *>(m_inspector->editor()))
+        editor->pane()->setSection(model.inspectorSection());
     m_inspector->setShowsDocument(model.showsDocument());
     m_inspector->setSelectedDocumentID(model.selectedDocumentID());
     const std::optional<double> width = model.inspectorPaneWidth(wide, textFactor());

@@ -312,7 +312,10 @@ void MovementNotesCard::openChooser()
     m_chooser->setFileMode(QFileDialog::ExistingFiles);
     m_chooser->setNameFilter(QStringLiteral("PDF, JPEG, PNG, HEIC (*.pdf *.jpg *.jpeg *.png *.heic *.PDF *.JPG "
                                             "*.JPEG *.PNG *.HEIC)"));
-    connect(m_chooser, &QFileDialog::urlsSelected, this, [this](const QList<QUrl> &urls) {
+    // Qt's own dialog reports only files and the desktop's portal only URLs; what the
+    // dialog holds once accepted is the same in both.
+    connect(m_chooser, &QDialog::accepted, this, [this] {
+        const QList<QUrl> urls = m_chooser ? m_chooser->selectedUrls() : QList<QUrl>();
         // Only files on this computer can be read.
         if (std::any_of(urls.cbegin(), urls.cend(), [](const QUrl &url) { return !url.isLocalFile(); }))
             m_model.chooserFailed();

@@ -181,9 +181,8 @@ void MovementSplitEditor::setRowText(int row, const QString &text)
     if (row < 0 || row >= m_draft.rows.size() || m_draft.rows.at(row).text == text)
         return;
     m_draft.rows[row].text = text;
-    if (auto *field = m_rowsBox->findChild<QLineEdit *>(QStringLiteral("split-amount-%1").arg(row + 1));
-        field && field->text() != text)
-        field->setText(text);
+    if (row < m_rowControls.size() && m_rowControls.at(row).amount->text() != text)
+        m_rowControls.at(row).amount->setText(text);
     refreshDerived();
 }
 
@@ -264,6 +263,7 @@ void MovementSplitEditor::rebuildRows()
             item->widget()->deleteLater();
         delete item;
     }
+    m_rowControls.clear();
     const QList<CategoryValue> offered = m_draft.selectableCategories(m_environment.sync->categories());
     for (int i = 0; i < m_draft.rows.size(); ++i) {
         const MovementSplitDraft::Row &row = m_draft.rows.at(i);
@@ -316,6 +316,7 @@ void MovementSplitEditor::rebuildRows()
         buttons->addStretch(1);
         column->addLayout(buttons);
         m_rowsLayout->addWidget(card);
+        m_rowControls.append({field, fill, remove});
     }
     m_add = new VessaSecondaryButton(addTitle);
     m_add->setSymbol(QStringLiteral("plus"));
@@ -379,11 +380,9 @@ void MovementSplitEditor::refreshDerived()
         m_remove->setEnabled(!running);
     if (m_add)
         m_add->setEnabled(m_draft.canAddRow());
-    for (int i = 0; i < m_draft.rows.size(); ++i) {
-        if (auto *fill = m_rowsBox->findChild<VessaButton *>(QStringLiteral("split-fill-%1").arg(i + 1)))
-            fill->setEnabled(m_draft.canFillRemainder(m_draft.rows.at(i).id));
-        if (auto *remove = m_rowsBox->findChild<VessaButton *>(QStringLiteral("split-remove-%1").arg(i + 1)))
-            remove->setEnabled(m_draft.canRemoveRow());
+    for (int i = 0; i < m_draft.rows.size() && i < m_rowControls.size(); ++i) {
+        m_rowControls.at(i).fill->setEnabled(m_draft.canFillRemainder(m_draft.rows.at(i).id));
+        m_rowControls.at(i).remove->setEnabled(m_draft.canRemoveRow());
     }
 }
 

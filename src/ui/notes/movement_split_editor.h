@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 
 namespace zorvik {
@@ -83,6 +84,13 @@ private:
     VessaButton *m_remove = nullptr;
     VessaButton *m_save;
     VessaButton *m_add;
+    // The rows on view; the ones replaced wait for deletion and must not be found.
+    struct RowControls {
+        QLineEdit *amount;
+        VessaButton *fill;
+        VessaButton *remove;
+    };
+    QList<RowControls> m_rowControls;
 };
 
 } // namespace zorvik

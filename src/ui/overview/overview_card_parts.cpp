@@ -17,18 +17,6 @@ QLabel *overviewLabel(const QString &text, qreal baseSize, VessaTheme::Token col
     return label;
 }
 
-QFont shrunkToFit(const QFont &font, const QString &text, qreal width, qreal minimumScale)
-{
-    const qreal full = VessaTextPreferences::pixelSize(font);
-    QFont fitted = font;
-    // Hinted glyphs do not scale exactly, so step down until the text fits or the floor is reached.
-    for (qreal scale = 1.0; QFontMetricsF(fitted).horizontalAdvance(text) > width && scale > minimumScale;) {
-        scale = std::max(minimumScale, scale - 0.02);
-        fitted = VessaTextPreferences::fixedFont(full * scale, QFont::Weight(font.weight()));
-    }
-    return fitted;
-}
-
 void paintSingleLine(QPainter &painter, const QRectF &box, const QString &text, Qt::Alignment alignment)
 {
     // Too long even at the smallest size: the start stays readable, the end is cut.

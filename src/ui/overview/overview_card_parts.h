@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/design/vessa_fitting_label.h"
 #include "ui/design/vessa_theme.h"
 
 #include <QFont>
@@ -18,8 +19,6 @@ struct ViewEnvironment;
 QLabel *overviewLabel(const QString &text, qreal baseSize, VessaTheme::Token color,
                       QFont::Weight weight = QFont::Normal, QWidget *parent = nullptr);
 
-// The font made smaller, down to `minimumScale` of its size, until `text` fits `width`.
-QFont shrunkToFit(const QFont &font, const QString &text, qreal width, qreal minimumScale);
 // One line in the box; a text that does not fit starts at the leading edge and is cut.
 void paintSingleLine(QPainter &painter, const QRectF &box, const QString &text, Qt::Alignment alignment);
 

@@ -47,8 +47,6 @@ MovementViewBar::MovementViewBar(const ViewEnvironment &environment, Actions act
     : QWidget(parent), m_environment(environment), m_actions(std::move(actions))
 {
     vessaSetIdentifier(this, QStringLiteral("movement-work-views"));
-    // No layout of its own: the bar answers for its height itself (the privacy holder
-    // would hide the wrapped lines from a layout) and places the holder by hand.
     m_content = new QWidget(this);
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(padding, padding, padding, padding);
@@ -90,7 +88,13 @@ MovementViewBar::MovementViewBar(const ViewEnvironment &environment, Actions act
     vessaSetIdentifier(m_error, QStringLiteral("movement-view-error"));
     column->addWidget(m_error);
 
-    m_holder = (new VessaSensitive(m_content, false, {}, environment.privacy))->holder();
+    // The holder passes the content's height for a width on, so the bar's own layout
+    // gives the wrapped lines and the narrow column their room.
+    QWidget *holder = (new VessaSensitive(m_content, false, {}, environment.privacy))->holder();
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(holder);
 
     AccountWorkspace *workspace = environment.workspace;
     connect(workspace, &AccountWorkspace::movementViewsChanged, this, &MovementViewBar::refresh);
@@ -303,27 +307,9 @@ void MovementViewBar::arrange()
     }
 }
 
-int MovementViewBar::heightForWidth(int width) const
-{
-    const int height = m_content->heightForWidth(width);
-    return height >= 0 ? height : m_content->sizeHint().height();
-}
-
-QSize MovementViewBar::sizeHint() const
-{
-    const QSize hint = m_content->sizeHint();
-    return {hint.width(), heightForWidth(hint.width())};
-}
-
-QSize MovementViewBar::minimumSizeHint() const
-{
-    return m_content->minimumSizeHint();
-}
-
 void MovementViewBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_holder->setGeometry(rect());
     arrange();
 }
 

@@ -54,12 +54,6 @@ public:
     QList<VessaButton *> pinnedButtons() const { return m_pinnedButtons; }
     QLabel *errorLabel() const { return m_error; }
 
-    // The wrapped error line and the arrangement make the height follow the width.
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -82,7 +76,6 @@ private:
     Arrangement m_arrangement = Arrangement::wide;
 
     QWidget *m_content = nullptr;
-    QWidget *m_holder = nullptr;
     QWidget *m_main = nullptr;
     QComboBox *m_picker = nullptr;
     VessaStatusBadge *m_badge = nullptr;

@@ -350,6 +350,27 @@ private Q_SLOTS:
         QVERIFY(!hasBinding(app, a));
     }
 
+    // The workspace goes before the notes; the notes that fail name themselves.
+    void erasingWithNotesThatCannotBeRemovedFailsWithTheirSentence()
+    {
+        TestAppContainer app;
+        VurAppServices &services = app.start();
+        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        QVERIFY(services.notes()->save(QStringLiteral("Faktura"), {}, QStringLiteral("m"), a));
+        const CategoryBudget budget{QUuid::createUuid(), QStringLiteral("food"), QStringLiteral("CZK"), Decimal::fromInt(900)};
+        QVERIFY(services.workspace()->saveBudget(budget, a));
+        addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        // A link where the folder was is refused, so the notes cannot be removed.
+        const QString notesFolder = services.notes()->store().accountFolder(a);
+        QVERIFY(QDir().rename(notesFolder, notesFolder + QStringLiteral("-moved")));
+        QVERIFY(QFile::link(notesFolder + QStringLiteral("-moved"), notesFolder));
+
+        QVERIFY(!services.accounts()->remove(a, true));
+        QCOMPARE(services.accounts()->errorMessage(), MovementNotesModel::message(MovementNotesError::Kind::unavailable));
+        QVERIFY(app.settings.value(WorkspaceSettingsStore::key(a)).isAbsent());
+        QVERIFY(QFileInfo(notesFolder).isSymLink());
+    }
+
     void clearingDeletesEveryBindingEvenAMissingOne()
     {
         TestAppContainer app;

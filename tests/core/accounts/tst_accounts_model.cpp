@@ -6,6 +6,9 @@
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/bank/vur_token_error.h"
+#include "core/notes/movement_notes_error.h"
+#include "core/notes/movement_notes_model.h"
+#include "foundation/workspace_settings_error.h"
 #include "platform/memory_secret_store.h"
 #include "support/memory_account_registry.h"
 
@@ -168,6 +171,29 @@ private Q_SLOTS:
         QVERIFY(!f.model.remove(f.idOf(QStringLiteral("A")), true));
         QVERIFY(f.registry.accounts().isEmpty());
         QCOMPARE(f.model.errorMessage(), otherSentence);
+    }
+
+    // A store erased after the account names itself rather than the general sentence.
+    void removeWhoseStoreFailsShowsItsSentence_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("workspace") << std::make_exception_ptr(WorkspaceSettingsError(WorkspaceSettingsError::Kind::unavailable))
+                                   << WorkspaceSettingsError(WorkspaceSettingsError::Kind::unavailable).message();
+        QTest::newRow("notes") << std::make_exception_ptr(MovementNotesError(MovementNotesError::Kind::unavailable))
+                               << MovementNotesModel::message(MovementNotesError::Kind::unavailable);
+        QTest::newRow("notes files") << std::make_exception_ptr(MovementNotesFileError(QStringLiteral("not removed")))
+                                     << MovementNotesModel::message(MovementNotesError::Kind::unavailable);
+    }
+    void removeWhoseStoreFailsShowsItsSentence()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, expected);
+        Fixture f;
+        QVERIFY(f.model.add(QStringLiteral("A"), token('A')));
+        f.removeHook = [error](const LocalVurAccount &, bool) { std::rethrow_exception(error); };
+        QVERIFY(!f.model.remove(f.idOf(QStringLiteral("A")), true));
+        QCOMPARE(f.model.errorMessage(), expected);
     }
 
     void withoutARegistry()

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <QTimeZone>
 
 #include "core/movements/movement_batch_choices.h"
 #include "core/movements/movement_filter_options.h"
@@ -131,6 +132,35 @@ private Q_SLOTS:
         const Instant summer = pragueTime(2025, 7, 1, 23, 30);
         QCOMPARE(PragueCalendar::fields(MovementFilterOptions::pickedDay(summer, 2025, 12, 31)).day, 31);
         QCOMPARE(MovementFilterOptions::pickedDay(kept, 2025, 2, 30), kept);
+    }
+
+    // The wall-clock time is kept, also across a change of daylight saving time.
+    void pickedDayKeepsTheWallClockTime_data()
+    {
+        QTest::addColumn<QDateTime>("kept");
+        QTest::addColumn<QDate>("picked");
+        QTest::addColumn<QDateTime>("expected");
+        const QTimeZone prague("Europe/Prague");
+        const auto at = [&](int y, int m, int d, int h, int mi) { return QDateTime(QDate(y, m, d), QTime(h, mi), prague); };
+        QTest::newRow("late evening onto the spring-forward day")
+            << at(2025, 3, 20, 23, 30) << QDate(2025, 3, 30) << at(2025, 3, 30, 23, 30);
+        QTest::newRow("late evening onto the fall-back day")
+            << at(2025, 3, 20, 23, 30) << QDate(2025, 10, 26) << at(2025, 10, 26, 23, 30);
+        QTest::newRow("from the spring-forward day to an ordinary one")
+            << at(2025, 3, 30, 23, 30) << QDate(2025, 4, 2) << at(2025, 4, 2, 23, 30);
+        QTest::newRow("from the fall-back day to an ordinary one")
+            << at(2025, 10, 26, 12, 0) << QDate(2025, 10, 20) << at(2025, 10, 20, 12, 0);
+        QTest::newRow("early morning onto the fall-back day")
+            << at(2025, 10, 20, 1, 15) << QDate(2025, 10, 26) << at(2025, 10, 26, 1, 15);
+    }
+    void pickedDayKeepsTheWallClockTime()
+    {
+        QFETCH(QDateTime, kept);
+        QFETCH(QDate, picked);
+        QFETCH(QDateTime, expected);
+        const Instant result =
+            MovementFilterOptions::pickedDay(Instant::fromDateTime(kept), picked.year(), picked.month(), picked.day());
+        QCOMPARE(result.toDateTime().toTimeZone(QTimeZone("Europe/Prague")), expected);
     }
 
     void batchCategories_data()

@@ -6,6 +6,7 @@
 #include "core/notes/movement_note.h"
 #include "movement_samples.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -294,6 +295,7 @@ void MovementTableTest::modelReadsBrowserRows()
 {
     MovementBrowser browser;
     MovementTableModel model(&browser);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     const QList<VurTransaction> movements{movement(QStringLiteral("1"), "-10"), movement(QStringLiteral("2"), "20"),
                                           movement(QStringLiteral("3"), "-30")};

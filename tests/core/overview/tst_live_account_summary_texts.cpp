@@ -3,6 +3,9 @@
 #include "core/overview/live_account_summary_texts.h"
 #include "support/prague_times.h"
 
+#include <ctime>
+#include <unicode/locid.h>
+
 using namespace zorvik;
 
 Q_DECLARE_METATYPE(std::optional<DashboardTotals>)
@@ -83,9 +86,15 @@ private Q_SLOTS:
         const VurAccount account = bankAccount(QStringLiteral("CZK"), std::nullopt);
         QCOMPARE(LiveAccountSummaryTexts::make(account, 0, std::nullopt, std::nullopt).savedLine,
                  QStringLiteral("Uložený údaj z Vur"));
+        // In the user's locale and time zone, as the status line says it (Los Angeles, nine
+        // hours behind Prague in June).
+        qputenv("TZ", "America/Los_Angeles");
+        tzset();
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale("cs_CZ"), status);
         QCOMPARE(LiveAccountSummaryTexts::make(account, 1234, std::nullopt, pragueAt(QStringLiteral("2026-06-14 10:07")))
                      .savedLine,
-                 QStringLiteral("Z Vur · uloženo 14. 6. 2026 10:07"));
+                 QStringLiteral("Z Vur · uloženo 14. 6. 2026 1:07"));
         // Thousands stay plain digits.
         QCOMPARE(LiveAccountSummaryTexts::make(account, 1234, std::nullopt, std::nullopt).countLine,
                  QStringLiteral("Pohyby v místní historii: 1234"));

@@ -66,6 +66,31 @@ ExpenseForecast::Occurrence occurrence(const QString &day)
     return o;
 }
 
+// Refuses any write that touches one key.
+class RefusingSettingsStore final : public SettingsStore {
+public:
+    SettingsValue value(const QString &key) const override { return m_inner.value(key); }
+    bool setValue(const QString &key, const SettingsValue &value) override
+    {
+        return key != refused && m_inner.setValue(key, value);
+    }
+    bool remove(const QString &key) override { return key != refused && m_inner.remove(key); }
+    bool removeWithPrefix(const QString &prefix) override
+    {
+        return !refused.startsWith(prefix) && m_inner.removeWithPrefix(prefix);
+    }
+    bool setValues(const QMap<QString, SettingsValue> &values) override
+    {
+        return !values.contains(refused) && m_inner.setValues(values);
+    }
+    QStringList keys() const override { return m_inner.keys(); }
+
+    QString refused;
+
+private:
+    MemorySettingsStore m_inner;
+};
+
 struct Fixture {
     MemorySettingsStore defaults;
     ManualClock clock{pragueAt(QStringLiteral("2025-03-15 10:00"))};
@@ -353,6 +378,40 @@ private Q_SLOTS:
         QVERIFY(f.workspace.discardReviewSession(first));
         QCOMPARE(f.workspace.reviewSessionError(), std::nullopt);
         QVERIFY(f.workspace.saveReviewSession(pass(2), first));
+    }
+
+    // One of the three keys cannot be removed: the erase changes nothing, so a later
+    // change cannot bring back half of it.
+    void aFailedEraseKeepsAllThreeKeys_data()
+    {
+        QTest::addColumn<int>("refused");
+        QTest::newRow("settings") << 0;
+        QTest::newRow("views") << 1;
+        QTest::newRow("review pass") << 2;
+    }
+    void aFailedEraseKeepsAllThreeKeys()
+    {
+        QFETCH(int, refused);
+        RefusingSettingsStore defaults;
+        ManualClock clock{pragueAt(QStringLiteral("2025-03-15 10:00"))};
+        AccountWorkspace workspace{defaults, clock};
+        workspace.activate(first);
+        QVERIFY(workspace.saveBudget(budget(1, QStringLiteral("food")), first));
+        QVERIFY(workspace.saveMovementView(view(1, QStringLiteral("Měsíc")), first));
+        QVERIFY(workspace.saveReviewSession(pass(2), first));
+        const QStringList keys{WorkspaceSettingsStore::key(first), workspace.viewStore().key(first),
+                               workspace.sessionStore().key(first)};
+        QMap<QString, SettingsValue> before;
+        for (const QString &key : keys)
+            before.insert(key, defaults.value(key));
+        defaults.refused = keys.at(refused);
+
+        QVERIFY(caughtClear(workspace, first));
+        for (const QString &key : keys)
+            QVERIFY2(defaults.value(key) == before.value(key), qPrintable(key));
+        QCOMPARE(workspace.settings().budgets.size(), 1);
+        QCOMPARE(workspace.movementViews().size(), 1);
+        QVERIFY(workspace.reviewSession().has_value());
     }
 
     void clearingAnotherAccountLeavesTheActiveOne()

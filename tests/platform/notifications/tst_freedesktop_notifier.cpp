@@ -46,6 +46,7 @@ public Q_SLOTS:
 Q_SIGNALS:
     void ActionInvoked(uint id, const QString &action);
     void NotificationClosed(uint id, uint reason);
+    void ActivationToken(uint id, const QString &token);
 };
 
 template <typename T>
@@ -132,6 +133,23 @@ private Q_SLOTS:
         Q_EMIT m_server->ActionInvoked(ours, QStringLiteral("default"));
         QTest::qWait(100);
         QCOMPARE(opened.count(), 1);
+    }
+
+    // The token the server sends before the action lets the window come forward.
+    void takesTheActivationTokenOfItsOwnNotifications()
+    {
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        FreedesktopNotifier notifier;
+        QSignalSpy opened(&notifier, &Notifier::opened);
+        run(notifier.post(DesktopNotification{QStringLiteral("s"), QStringLiteral("b")}));
+        const uint ours = m_server->nextId;
+        Q_EMIT m_server->ActivationToken(ours, QStringLiteral("token-of-the-click"));
+        Q_EMIT m_server->ActivationToken(ours + 100, QStringLiteral("someone-else"));
+        Q_EMIT m_server->ActionInvoked(ours, QStringLiteral("default"));
+        QTRY_COMPARE(opened.count(), 1);
+        QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("token-of-the-click"));
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        qunsetenv("DESKTOP_STARTUP_ID");
     }
 
     void serverErrorFailsThePost()

@@ -1,5 +1,6 @@
 #include "accounts_ui_fixture.h"
 
+#include "core/accounts/sync_status_text.h"
 #include "foundation/money_format.h"
 #include "support/run_sync.h"
 #include "ui/accounts/live_account_summary.h"
@@ -37,7 +38,10 @@ private Q_SLOTS:
         QCOMPARE(card.balanceLabel()->text(), formatMoney(account.closingBalance, account.currency));
         QCOMPARE(card.countLabel()->text(),
                  QStringLiteral("Pohyby v místní historii: ") + QString::number(sync->transactions().size()));
-        QCOMPARE(card.savedLabel()->text(), QStringLiteral("Z Vur · uloženo 14. 6. 2026 10:00"));
+        // The same time as the status line gives for the same sync.
+        QVERIFY(sync->lastSuccess());
+        QCOMPARE(card.savedLabel()->text(),
+                 QStringLiteral("Z Vur · uloženo ") + SyncDateTexts::localDateTime(*sync->lastSuccess()));
         QCOMPARE(card.transferLabel()->text(), QStringLiteral("Převody v období: 1\u00A0400,00\u00A0Kč"));
         QCOMPARE(card.transferLabel()->toolTip(),
                  QStringLiteral("Převody podle nastavených účtů · orientační · mimo příjmy, výdaje a odklad"));

@@ -5,6 +5,7 @@
 #include "ui/categories/category_undo_controls.h"
 #include "ui/design/vessa_button.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
@@ -61,6 +62,7 @@ private Q_SLOTS:
         QVERIFY(!sheet.untouchedLabel()->isVisibleTo(&sheet));
         QVERIFY(sheet.explanationLabel()->text().contains(QStringLiteral("Zpět nebo Ctrl+Z")));
         QAbstractItemModel *model = sheet.table()->model();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model->rowCount(), 3);
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Pohyb"));
         QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Zrušená · ručně"));

@@ -6,6 +6,7 @@
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_sensitive.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -138,6 +139,7 @@ private Q_SLOTS:
         RuleValue second = newRule(QStringLiteral("vodafone czech"), RuleAmountSign::any, "expense-software");
         second.id = QStringLiteral("9D3F0C1E-0000-4000-8000-000000000002");
         SortingRuleEditor editor(f.sync(), second, nullptr);
+        QAbstractItemModelTester tester(editor.matchList()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const SortingRuleForm::PreviewCard card = editor.previewCard();
         QVERIFY(card.rows.size() >= 2);
         QCOMPARE(editor.summaryLabel()->text(), QStringLiteral("Ruční zařazení: 1 · přednost jiného pravidla: %1")

@@ -159,6 +159,32 @@ private Q_SLOTS:
         QCOMPARE(screen.rows()[1]->positionLabel()->text(), QStringLiteral("2"));
     }
 
+    // Icon-only buttons: the name is what a screen reader says, the tooltip what the pointer shows.
+    void iconButtonsHaveNamesAndTooltips_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("up") << 0 << QStringLiteral("Výš") << QStringLiteral("Zvyš prioritu");
+        QTest::newRow("down") << 1 << QStringLiteral("Níž") << QStringLiteral("Sniž prioritu");
+        QTest::newRow("edit") << 2 << QStringLiteral("Upravit") << QStringLiteral("Upravit");
+        QTest::newRow("delete") << 3 << QStringLiteral("Smazat") << QStringLiteral("Smazat");
+    }
+    void iconButtonsHaveNamesAndTooltips()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, name);
+        QFETCH(QString, toolTip);
+        CategoriesFixture f;
+        f.addAccount();
+        addRules(f.sync());
+        SortingRulesScreen screen(f.app.environment());
+        SortingRuleRow *row = screen.rows().at(1);
+        const QList<QToolButton *> buttons{row->upButton(), row->downButton(), row->editButton(), row->deleteButton()};
+        QCOMPARE(buttons.at(button)->accessibleName(), name);
+        QCOMPARE(buttons.at(button)->toolTip(), toolTip);
+    }
+
     void addingNeedsAnActiveCategoryAndTheStore()
     {
         CategoriesFixture f;

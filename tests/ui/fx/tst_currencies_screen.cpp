@@ -11,6 +11,7 @@
 #include "ui/design/vessa_appearance.h"
 #include "ui/design/vessa_appearance_root.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_fitting_label.h"
 #include "ui/design/vessa_search_input.h"
 #include "ui/design/vessa_popover.h"
 #include "ui/design/vessa_segmented_control.h"
@@ -35,6 +36,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +100,41 @@ private Q_SLOTS:
         QVERIFY(advanceUntil(models.clock, [&] { return models.daily.asked.size() == 2; }, 61));
         screen.reset();
         QCOMPARE(models.clock.pendingSleepCount(), 0);
+    }
+
+    // A download the screen started ends as a cancellation when the screen goes: no
+    // failure is recorded for the day.
+    void refreshesEndWithTheScreen_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::newRow("automatic") << QStringLiteral("loop");
+        QTest::newRow("heading button") << QStringLiteral("refresh-cnb");
+        QTest::newRow("converter") << QStringLiteral("currency-converter-refresh");
+    }
+    void refreshesEndWithTheScreen()
+    {
+        QFETCH(QString, start);
+        FxModels models;
+        models.daily.allFail = true;
+        models.daily.hold = 5;
+        models.scene.setActive(false);
+        auto screen = std::make_unique<CurrenciesScreen>(models.environment());
+        if (start == u"loop") {
+            models.scene.setActive(true);
+            screen->show();
+            QTRY_VERIFY(models.rates.isLoading());
+        } else {
+            auto *button = findIdentified<QAbstractButton>(screen.get(), start);
+            QVERIFY(button->isEnabled());
+            button->click();
+        }
+        QVERIFY(models.rates.isLoading());
+        QSignalSpy failures(&models.rates, &CNBRateCache::failuresChanged);
+        screen.reset();
+        models.clock.advance(10);
+        QCoreApplication::processEvents();
+        QVERIFY(!models.rates.isLoading());
+        QCOMPARE(failures.size(), 0);
     }
 
     void refreshButtonWaitsForTheManualSpacing()
@@ -314,6 +351,68 @@ private Q_SLOTS:
     }
 
     // The history card loads the period's years, points at a day and hands it over.
+    // The converted amount keeps to one line inside the card: it shrinks to 70 % first and
+    // only then is elided; the copied value stays whole.
+    void convertedAmountFitsTheCard_data()
+    {
+        QTest::addColumn<VessaTextSize>("size");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("amount");
+        const QString billions = QStringLiteral("2984691330,86");
+        const QString largest = QStringLiteral("999999999999999,999999");
+        for (const int width : {1024, 1600}) {
+            for (const auto &[name, size] : {std::pair("standard", VessaTextSize::Standard),
+                                             std::pair("larger", VessaTextSize::Larger),
+                                             std::pair("largest", VessaTextSize::Largest)}) {
+                QTest::addRow("%s, %d px, billions", name, width) << size << width << billions;
+                QTest::addRow("%s, %d px, largest amount", name, width) << size << width << largest;
+            }
+        }
+    }
+    void convertedAmountFitsTheCard()
+    {
+        QFETCH(VessaTextSize, size);
+        QFETCH(int, width);
+        QFETCH(QString, amount);
+        FxModels models;
+        VessaTextPreferences::shared().setSize(size);
+        CurrenciesScreen screen(models.environment());
+        CurrencyConverterCard *converter = screen.converter();
+        screen.preferences().setSource(QStringLiteral("CZK"));
+        screen.preferences().setTarget(QStringLiteral("CZK"));
+        converter->setAmount(amount);
+        QCOMPARE(converter->view().kind, CurrencyConverterView::Kind::result);
+        screen.resize(width, 900);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QApplication::processEvents();
+
+        VessaFittingLabel *result = converter->resultLabel();
+        const QString whole = converter->view().amountText;
+        QCOMPARE(result->fullText(), whole);
+        const QRect inCard(result->mapTo(converter, QPoint(0, 0)), result->size());
+        QVERIFY2(converter->rect().contains(inCard), qPrintable(QStringLiteral("%1 outside the card").arg(result->width())));
+        const qreal available = result->contentsRect().width();
+        QVERIFY(QFontMetricsF(result->font()).horizontalAdvance(result->text()) <= available);
+        const qreal full = VessaTextPreferences::pixelSize(result->fullFont());
+        const qreal shown = VessaTextPreferences::pixelSize(result->font());
+        QVERIFY(shown >= full * CurrencyConverterCard::resultMinimumScale - 0.01);
+        // Elided only when even the smallest size is too wide.
+        const QFont smallest = VessaTextPreferences::fixedFont(full * CurrencyConverterCard::resultMinimumScale,
+                                                               QFont::Bold);
+        QCOMPARE(result->isElided(), QFontMetricsF(smallest).horizontalAdvance(whole) > available);
+        if (result->isElided())
+            QVERIFY(result->text().endsWith(QChar(0x2026)));
+        else
+            QCOMPARE(result->text(), whole);
+        // Billions fit whole at every size; only the very largest amounts are elided.
+        if (amount.size() < 20)
+            QVERIFY2(!result->isElided(), qPrintable(result->text()));
+
+        converter->copyButton()->click();
+        QCOMPARE(QApplication::clipboard()->text(), whole);
+    }
+
     void historyCardHandsADayToTheConverter()
     {
         FxModels models;

@@ -4,6 +4,7 @@
 #include "ui/movements/movement_table.h"
 #include "ui/movements/movement_table_delegate.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -19,6 +20,7 @@ class MovementTableWidgetTest : public QObject, private MovementWidgetsFixture {
     Q_OBJECT
 
     std::unique_ptr<MovementTable> table;
+    std::unique_ptr<QAbstractItemModelTester> modelTester;
 
     QModelIndex cellOf(const QString &id, Column column) const
     {
@@ -70,6 +72,8 @@ private Q_SLOTS:
         fillBrowser();
         table = std::make_unique<MovementTable>(&browser, service.get());
         table->resize(1100, 400);
+        modelTester = std::make_unique<QAbstractItemModelTester>(
+            table->view()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         table->setSortOrder({{MovementRowKey::date, true}});
         table->show();
         QVERIFY(QTest::qWaitForWindowExposed(table.get()));
@@ -77,6 +81,7 @@ private Q_SLOTS:
     void cleanup()
     {
         closeMenus();
+        modelTester.reset();
         table.reset();
     }
 

@@ -9,6 +9,7 @@
 #include "ui/categories/category_undo_controls.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 #include "ui/movements/movement_results_footer.h"
@@ -27,14 +28,19 @@
 #include "core/workspace/account_workspace.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 using namespace zorvik;
+
+Q_DECLARE_METATYPE(zorvik::VessaTextSize)
 
 // The movements screen over a year of the fake bank's movements: the layout decision,
 // the keys, the alert and the sheet, and screenshots of its states.
@@ -100,6 +106,66 @@ private Q_SLOTS:
         QVERIFY(!view->isWide());
         QTRY_VERIFY(!view->inspectorPane());
         QVERIFY(view->table()->isVisible());
+    }
+
+    void theOpenInspectorFollowsTheChosenSection()
+    {
+        auto view = makeView(1300);
+        QVERIFY(view);
+        const QString id = view->model()->browser().rows().at(1).id();
+        view->model()->requestSelection({id});
+        QTRY_VERIFY(view->inspectorPane() && view->inspectorPane()->isVisible());
+        auto pane = [&] {
+            auto *workspace = qobject_cast<MovementDocumentWorkspace *>(view->inspectorPane());
+            return workspace ? workspace->editor()->findChild<MovementDetailPane *>() : nullptr;
+        };
+        QVERIFY(pane());
+        QCOMPARE(pane()->section(), MovementDetailSection::data);
+
+        // "Doklady…" from the row menu while the panel is open.
+        view->model()->showDetail(id, MovementDetailSection::documents, true);
+        QTRY_COMPARE(pane()->section(), MovementDetailSection::documents);
+        // The panel's own section buttons.
+        pane()->requestSection(MovementDetailSection::counterparty);
+        QTRY_COMPARE(pane()->section(), MovementDetailSection::counterparty);
+        QCOMPARE(pane()->sectionPicker()->currentIndex(), int(MovementDetailSection::counterparty));
+    }
+
+    // The view picker and the "⋯" menu stay whole and clickable in the bar at common
+    // window widths and every text size.
+    void workViewBarControlsLieInsideTheBar_data()
+    {
+        QTest::addColumn<VessaTextSize>("size");
+        QTest::addColumn<int>("width");
+        for (const int width : {1024, 1440}) {
+            QTest::addRow("standard, %d px", width) << VessaTextSize::Standard << width;
+            QTest::addRow("larger, %d px", width) << VessaTextSize::Larger << width;
+            QTest::addRow("largest, %d px", width) << VessaTextSize::Largest << width;
+        }
+    }
+    void workViewBarControlsLieInsideTheBar()
+    {
+        QFETCH(VessaTextSize, size);
+        QFETCH(int, width);
+        VessaTextPreferences::shared().setSize(size);
+        const auto restore = qScopeGuard([] { VessaTextPreferences::shared().setSize(VessaTextSize::Standard); });
+        auto view = makeView(width);
+        QVERIFY(view);
+        QApplication::processEvents();
+        MovementViewBar *bar = view->viewBar();
+        QVERIFY(bar->isVisible());
+        for (QWidget *control : QList<QWidget *>{bar->picker(), bar->actionsButton()}) {
+            QVERIFY(control->isVisible());
+            const QRect inBar(control->mapTo(bar, QPoint(0, 0)), control->size());
+            QVERIFY2(bar->rect().contains(inBar),
+                     qPrintable(QStringLiteral("%1: %2,%3 %4x%5 in a bar of %6x%7")
+                                    .arg(control->objectName())
+                                    .arg(inBar.x()).arg(inBar.y()).arg(inBar.width()).arg(inBar.height())
+                                    .arg(bar->width()).arg(bar->height())));
+            QVERIFY(control->height() >= control->minimumSizeHint().height());
+            QWidget *hit = bar->childAt(inBar.center());
+            QVERIFY2(hit == control || control->isAncestorOf(hit), qPrintable(control->objectName()));
+        }
     }
 
     void keysOnTheTable()

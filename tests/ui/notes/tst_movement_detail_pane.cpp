@@ -267,6 +267,54 @@ private Q_SLOTS:
         QVERIFY(stored);
     }
 
+    void splitEditorButtonsFollowTheRebuiltRows_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<bool>("removable");
+        QTest::newRow("two rows") << 0 << 0 << false;
+        QTest::newRow("three rows") << 1 << 0 << true;
+        QTest::newRow("back to two") << 1 << 1 << false;
+        QTest::newRow("four, then three") << 2 << 1 << true;
+    }
+    void splitEditorButtonsFollowTheRebuiltRows()
+    {
+        QFETCH(int, added);
+        QFETCH(int, removed);
+        QFETCH(bool, removable);
+        VurSyncService *sync = m_app->app.services().sync();
+        const auto movement = expense(sync);
+        QVERIFY(movement);
+        Host host;
+        host.section = MovementDetailSection::categories;
+        MovementDetailPane pane(m_app->app.environment(), inputs(host, *movement));
+        pane.show();
+        pane.openSplitEditor();
+        MovementSplitEditor *editor = pane.splitEditor();
+        QVERIFY(editor);
+        for (int i = 0; i < added; ++i)
+            editor->rowsBox()->findChild<VessaButton *>(QStringLiteral("split-add"))->click();
+        for (int i = 0; i < removed; ++i) {
+            // The rows just rebuilt, before the old ones are gone.
+            VessaButton *remove = nullptr;
+            for (auto *button : editor->rowsBox()->findChildren<VessaButton *>(QStringLiteral("split-remove-1")))
+                remove = button;
+            remove->click();
+        }
+        const int rows = MovementSplitDraft::minimumRows + added - removed;
+        QCOMPARE(editor->draft().rows.size(), rows);
+        editor->setRowText(0, QStringLiteral("1,00"));
+        // Only the live rows are left to look at.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int i = 1; i <= rows; ++i) {
+            auto *remove = editor->rowsBox()->findChild<VessaButton *>(QStringLiteral("split-remove-%1").arg(i));
+            QVERIFY(remove);
+            QCOMPARE(remove->isEnabled(), removable);
+        }
+        QCOMPARE(editor->rowsBox()->findChild<QLineEdit *>(QStringLiteral("split-amount-1"))->text(),
+                 QStringLiteral("1,00"));
+    }
+
     void splitEditorFinishesWhenTheScopeChanges()
     {
         VurSyncService *sync = m_app->app.services().sync();

@@ -6,6 +6,7 @@
 #include "ui/shell/export_file_writer.h"
 
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -117,6 +118,39 @@ private Q_SLOTS:
         QCOMPARE(m_reports.dirty, (QList<bool>{false, true, false, true, false}));
         QCOMPARE(m_reports.busy, (QList<bool>{true, false}));
         QTRY_COMPARE(m_app->notes().records().value(m_app->movement).documents.size(), 1);
+    }
+
+    void attachingThroughTheFileDialog_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("one PDF") << QStringList{QStringLiteral("faktura.pdf")};
+        QTest::newRow("two at once") << QStringList{QStringLiteral("faktura.pdf"), QStringLiteral("uctenka.jpg")};
+    }
+    void attachingThroughTheFileDialog()
+    {
+        QFETCH(QStringList, names);
+        QStringList paths;
+        for (const QString &name : names)
+            paths.append(m_app->chosen(name, name.endsWith(u".pdf") ? receiptPdf(1) : receiptPhoto()).toLocalFile());
+        QWidget window;
+        auto *card = makeCard(&window, m_app->scope);
+        shown(&window);
+        buttonNamed(card, MovementNotesCard::attachTitle)->click();
+        QPointer<QFileDialog> chooser = card->fileChooser();
+        QVERIFY(chooser);
+        chooser->setDirectory(QFileInfo(paths.first()).absolutePath());
+        QStringList quoted;
+        for (const QString &path : paths)
+            quoted.append(u'"' + QFileInfo(path).fileName() + u'"');
+        chooser->selectFile(quoted.join(u' '));
+        QCOMPARE(chooser->selectedFiles(), paths);
+        static_cast<QDialog *>(chooser.data())->accept();
+        QTRY_COMPARE(m_app->notes().records().value(m_app->movement).documents.size(), names.size());
+        QFile stored(m_app->notesFolder() + QStringLiteral("/notes.json"));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray json = stored.readAll();
+        for (const QString &name : names)
+            QVERIFY2(json.contains(name.toUtf8()), json.constData());
     }
 
     void enabledStates_data()
