@@ -45,7 +45,7 @@ QList<SubscriptionEntry> SubscriptionCatalog::entries(const QList<VurTransaction
     QList<SubscriptionEntry> result;
     // One grouping serves the detector and the listing alike.
     for (const SubscriptionPaymentGroup &group : SubscriptionPaymentGroup::collect(movements, now)) {
-        if (!group.hasKnownBrand() && group.foldedName.isEmpty())
+        if (!group.isNamed())
             continue;
         const QString id = SubscriptionDetector::serviceID(group.key, scope);
         const auto chain = SubscriptionDetector::monthlyChain(group);

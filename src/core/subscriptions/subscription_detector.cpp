@@ -45,9 +45,7 @@ bool SubscriptionDetector::similar(const Decimal &a, const Decimal &b)
 std::optional<SubscriptionDetector::MonthlyChain>
 SubscriptionDetector::monthlyChain(const SubscriptionPaymentGroup &group)
 {
-    if (!group.hasKnownBrand() && group.foldedName.isEmpty())
-        return std::nullopt;
-    if (group.payments.size() < 2)
+    if (!group.isNamed() || group.payments.size() < 2)
         return std::nullopt;
 
     const VurTransaction &newest = group.newest();

@@ -29,6 +29,8 @@ struct SubscriptionPaymentGroup {
 
     const VurTransaction &newest() const { return *payments.front(); }
     bool hasKnownBrand() const;
+    // A known brand or a counterparty name; payments naming neither are nobody's service.
+    bool isNamed() const { return hasKnownBrand() || !foldedName.isEmpty(); }
 
     // Payments only: a number below zero dated no later than `now`.
     static bool isPayment(const VurTransaction &movement, Instant now);
