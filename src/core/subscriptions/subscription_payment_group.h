@@ -3,6 +3,7 @@
 #include "core/design/merchant_brand.h"
 #include "foundation/instant.h"
 
+#include <QList>
 #include <QString>
 #include <vector>
 
