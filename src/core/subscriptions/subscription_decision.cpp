@@ -1,6 +1,18 @@
 #include "core/subscriptions/subscription_decision.h"
 
+#include "foundation/prague_calendar.h"
+
 namespace zorvik {
+
+std::optional<Instant> nextCharge(SubscriptionCadence cadence, Instant after)
+{
+    switch (cadence) {
+    case SubscriptionCadence::Unknown: return std::nullopt;
+    case SubscriptionCadence::Monthly: return PragueCalendar::addingMonths(PragueCalendar::startOfDay(after), 1);
+    case SubscriptionCadence::Yearly: return PragueCalendar::addingYears(PragueCalendar::startOfDay(after), 1);
+    }
+    return std::nullopt;
+}
 
 QString rawValue(SubscriptionDecision decision)
 {

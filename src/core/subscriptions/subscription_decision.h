@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/instant.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringView>
@@ -13,6 +15,10 @@ enum class SubscriptionDecision { Automatic, Confirmed, Excluded };
 
 // The billing interval the user chose for a service. Stored as its raw value.
 enum class SubscriptionCadence { Unknown, Monthly, Yearly };
+
+// The charge one interval after the day of `after`, in Prague days; nothing for unknown.
+// A single step: the result may still lie in the past.
+std::optional<Instant> nextCharge(SubscriptionCadence cadence, Instant after);
 
 QString rawValue(SubscriptionDecision decision);
 QString rawValue(SubscriptionCadence cadence);

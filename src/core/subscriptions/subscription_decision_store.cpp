@@ -121,16 +121,14 @@ bool SubscriptionDecisionStore::saveDetails(const SubscriptionDetails &details, 
         throw SubscriptionDetailsError(SubscriptionDetailsError::Kind::Invalid);
     const QByteArray encoded = encodedOrThrow(details);
 
-    // This store never writes anything but texts here; a dictionary holding
-    // something else reads as empty, so it is replaced rather than merged.
+    // This store writes only texts here. A stray value of another type makes the whole
+    // dictionary unreadable, so it goes; the other services' texts stay.
     const QString key = detailsPrefix + scope;
     QVariantMap stored;
     if (const auto existing = m_preferences->dictionary(key); existing.ok()) {
-        bool allTexts = true;
-        for (const QVariant &v : existing.value)
-            allTexts = allTexts && isText(v);
-        if (allTexts)
-            stored = existing.value;
+        for (auto it = existing.value.cbegin(); it != existing.value.cend(); ++it)
+            if (isText(it.value()))
+                stored.insert(it.key(), it.value());
     }
     stored.insert(id, QString::fromUtf8(encoded));
     return m_preferences->setDictionary(key, stored);

@@ -45,7 +45,8 @@ public:
     [[nodiscard]] bool save(SubscriptionDecision decision, const QString &id, const QString &scope);
     [[nodiscard]] bool saveCadence(SubscriptionCadence cadence, const QString &id, const QString &scope);
     // Throws SubscriptionDetailsError when the details are invalid (nothing written).
-    // Other stored texts stay as they are, undecodable ones included.
+    // Other stored texts stay as they are, undecodable ones included; stored values
+    // that are not texts are dropped.
     [[nodiscard]] bool saveDetails(const SubscriptionDetails &details, const QString &id, const QString &scope);
 
     [[nodiscard]] bool clear(const QString &scope);

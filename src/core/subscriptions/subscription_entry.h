@@ -47,6 +47,15 @@ struct SubscriptionEntry {
         return decision != Decision::Excluded && details.lifecycle == SubscriptionDetails::Lifecycle::Active;
     }
 
+    // The user's cadence once confirmed, else the detector's estimate; only while active.
+    // Never moved forward: a confirmed service paid long ago renews in the past.
+    std::optional<Instant> nextRenewal() const;
+    // Confirmed, running services with a cadence only; exact, never rounded.
+    std::optional<Decimal> monthlyCost() const;
+    std::optional<Decimal> yearlyCost() const;
+    // The one-line status of the service.
+    QString status() const;
+
     friend bool operator==(const SubscriptionEntry &, const SubscriptionEntry &) = default;
 };
 

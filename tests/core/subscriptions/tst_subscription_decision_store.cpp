@@ -136,6 +136,23 @@ private Q_SLOTS:
         QVERIFY(store.readDetails(scope).isEmpty());
     }
 
+    void savingDetailsDropsOnlyTheNonTextValues()
+    {
+        const QString paused = R"({"lifecycle":"paused","note":"do jara"})";
+        QVERIFY(prefs->setDictionary(detailsKey,
+                                     {{"a", paused}, {"b", 1.0}, {"c", "{broken"}, {"d", QStringList{"x"}}}));
+        SubscriptionDecisionStore store(*prefs, *clock);
+        const auto ended = details(SubscriptionDetails::Lifecycle::Ended, now, "zrušeno");
+        QVERIFY(store.saveDetails(ended, "e", scope));
+
+        const auto stored = prefs->dictionary(detailsKey).value;
+        QCOMPARE(stored.keys(), (QStringList{"a", "c", "e"}));
+        QCOMPARE(stored.value("c").toString(), QStringLiteral("{broken"));
+        QCOMPARE(store.readDetails(scope),
+                 (SubscriptionDetailsMap{{"a", details(SubscriptionDetails::Lifecycle::Paused, {}, "do jara")},
+                                         {"e", ended}}));
+    }
+
     // Details: validation
 
     void validation_data()
