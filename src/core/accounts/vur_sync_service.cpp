@@ -237,15 +237,56 @@ void VurSyncService::reloadHistory()
 {
     if (!m_history)
         throw VurHistoryError::unreadable();
-    setStoredHistory(m_history->read());
+    try {
+        // What was written so far is in the read below.
+        (void)m_history->takeChange();
+    } catch (...) {
+    }
+    publishHistory(m_history->read(), HistoryChange::everything());
+}
+
+std::pair<StoredVurHistory, HistoryChange> VurSyncService::nextHistory()
+{
+    if (!m_history)
+        throw VurHistoryError::unreadable();
+    try {
+        HistoryChange change = m_history->takeChange();
+        StoredVurHistory next = m_history->patched(m_storedHistory, change);
+        return {std::move(next), std::move(change)};
+    } catch (...) {
+        // Never a half-patched history: whatever went wrong, everything is read again.
+    }
+    return {m_history->read(), HistoryChange::everything()};
+}
+
+void VurSyncService::refreshHistory()
+{
+    auto [history, change] = nextHistory();
+    publishHistory(history, std::move(change));
+}
+
+void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChange change)
+{
+    setStoredHistory(history);
     setAccount(m_storedHistory.account);
-    setTransactions(m_storedHistory.transactions);
+    if (change.wholeHistory || !change.touchesMovements()) {
+        setTransactions(m_storedHistory.transactions);
+    } else if (m_transactions.constData() != m_storedHistory.transactions.constData()
+               || m_transactions.size() != m_storedHistory.transactions.size()) {
+        // The store compared the rows it re-read: a new list is a real change, and
+        // comparing it whole would cost what the patch saved.
+        m_transactions = m_storedHistory.transactions;
+        ++m_transactionsRevision;
+        Q_EMIT transactionsChanged();
+    }
     setLastSuccess(m_storedHistory.lastSuccessAt);
     setCategories(m_storedHistory.categories);
     setSortingRules(m_storedHistory.rules);
     setManualReserves(m_storedHistory.reserves);
     setHistoryCoverage(m_storedHistory.coverage);
     reloadSubscriptionChoices();
+    change.revision = ++m_historyRevision;
+    Q_EMIT historyChanged(change);
 }
 
 void VurSyncService::reloadSubscriptionChoices()

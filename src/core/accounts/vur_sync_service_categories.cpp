@@ -43,7 +43,7 @@ bool VurSyncService::saveSplit(const std::optional<MovementSplit> &split, const 
                    .isTransfer(expected))
             throw MovementSplitError(MovementSplitError::Kind::transfer);
         m_history->saveSplit(split, expected, scope);
-        reloadHistory();
+        refreshHistory();
         return true;
     } catch (...) {
         setCategoryError(splitSentence(std::current_exception()));

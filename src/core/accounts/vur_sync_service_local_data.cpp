@@ -20,7 +20,7 @@ bool VurSyncService::saveManualReserve(const ReserveMonth &month, const QString 
         if (!m_history)
             throw VurHistoryError::unreadable();
         m_history->saveManualReserve(month, amount);
-        reloadHistory();
+        refreshHistory();
         setReserveNotice(QStringLiteral("Ruční odklad za ")
                          + ReminderDates::text(month.start(), QStringLiteral("LLLL yyyy"))
                          + QStringLiteral(" je uložený jen na tvém počítači."));
