@@ -5,9 +5,9 @@
 #include "core/bank/vur_statement_client.h"
 #include "core/history/vur_bookmark_storage.h"
 #include "core/history/vur_history_error.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "core/subscriptions/subscription_decision_store.h"
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 
@@ -237,8 +237,9 @@ void VurSyncService::reloadHistory()
 {
     if (!m_history)
         throw VurHistoryError::unreadable();
+    // What was written so far is in the read below.
+    m_unpublishedChange = true;
     try {
-        // What was written so far is in the read below.
         (void)m_history->takeChange();
     } catch (...) {
     }
@@ -249,12 +250,21 @@ std::pair<StoredVurHistory, HistoryChange> VurSyncService::nextHistory()
 {
     if (!m_history)
         throw VurHistoryError::unreadable();
+    // A change taken earlier and never published is in no patch: only a whole read has it.
+    if (!m_unpublishedChange) {
+        try {
+            HistoryChange change = m_history->takeChange();
+            m_unpublishedChange = true;
+            StoredVurHistory next = m_history->patched(m_storedHistory, change);
+            return {std::move(next), std::move(change)};
+        } catch (...) {
+            // Never a half-patched history: whatever went wrong, everything is read again.
+        }
+    }
+    m_unpublishedChange = true;
     try {
-        HistoryChange change = m_history->takeChange();
-        StoredVurHistory next = m_history->patched(m_storedHistory, change);
-        return {std::move(next), std::move(change)};
+        (void)m_history->takeChange();
     } catch (...) {
-        // Never a half-patched history: whatever went wrong, everything is read again.
     }
     return {m_history->read(), HistoryChange::everything()};
 }
@@ -267,6 +277,7 @@ void VurSyncService::refreshHistory()
 
 void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChange change)
 {
+    m_unpublishedChange = false;
     setStoredHistory(history);
     setAccount(m_storedHistory.account);
     if (change.wholeHistory || !change.touchesMovements()) {

@@ -372,6 +372,7 @@ private:
     OptionalText m_activeTokenID;
     StoredVurHistory m_storedHistory;
     quint64 m_historyRevision = 0;
+    bool m_unpublishedChange = false; // taken from the store, not yet published
     qint64 m_generation = 0;
     // The running synchronisation and the automatic loop: cancelling wakes their
     // waits, and the generation check drops whatever they bring back.

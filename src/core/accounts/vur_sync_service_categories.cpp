@@ -2,7 +2,7 @@
 #include "core/accounts/vur_sync_service.h"
 
 #include "core/bank/movement_split_error.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "core/transfers/transfer_exclusion_set.h"
 
 namespace zorvik {

@@ -3,7 +3,7 @@
 
 #include "core/history/vur_bookmark_storage.h"
 #include "core/history/vur_history_error.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "core/subscriptions/subscription_decision_store.h"
 #include "core/tax/manual_reserve_input.h"
 #include "core/tax/reserve_month.h"

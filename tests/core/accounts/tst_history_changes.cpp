@@ -1,7 +1,7 @@
 // The service publishes each write of the history store by patching its snapshot with
 // what the write changed; the result must always be what a fresh read gives.
 #include "core/categories/category_kind.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "core/tax/reserve_month.h"
 #include "support/sync_service_fixture.h"
 
