@@ -185,6 +185,11 @@ int main(int argc, char **argv)
         return std::optional<LocalVurAccount>(local);
     };
     VurSyncService sync(std::move(d));
+    // When the published list changed, before any screen works on it.
+    QElapsedTimer sinceCall;
+    std::vector<double> published;
+    QObject::connect(&sync, &VurSyncService::transactionsChanged,
+                     [&] { published.push_back(double(sinceCall.nsecsElapsed()) / 1e6); });
     Screen screen(sync);
     std::printf("%lld movements, %lld rows shown\n", static_cast<long long>(sync.transactions().size()),
                 static_cast<long long>(screen.table.rowCount()));
@@ -203,6 +208,7 @@ int main(int argc, char **argv)
         const int before = screen.resets;
         QElapsedTimer timer;
         timer.start();
+        sinceCall.start();
         sync.assignCategory(id, expense.at(round % expense.size()), true);
         screen.waitForIndex();
         single.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -210,6 +216,8 @@ int main(int argc, char **argv)
             std::printf("  (no new rows after round %d)\n", round);
     }
     print("manual category change of one movement", summary(single), "≤ 30 ms median, ≤ 50 ms max");
+    print("  of which the service until it publishes", summary(published), "");
+    published.clear();
 
     // A reviewed batch of 1 000 payments.
     UndoManager undo;
@@ -225,11 +233,14 @@ int main(int argc, char **argv)
             continue;
         QElapsedTimer timer;
         timer.start();
+        sinceCall.start();
         sync.applyCategoryBatch(*batch, &undo);
         screen.waitForIndex();
         batches.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     print("batch category change of 1 000 movements", summary(batches), "≤ 150 ms");
+    print("  of which the service until it publishes", summary(published), "");
+    published.clear();
 
     // A sync bringing 100 movements newer than every stored one: timed from the stored
     // statement to the table's rows holding them.
@@ -243,13 +254,16 @@ int main(int argc, char **argv)
         VurSyncServiceTester::store(sync, fresh, Instant(60.0 * (round + 1)));
         QElapsedTimer timer;
         timer.start();
+        sinceCall.start();
         VurSyncServiceTester::publish(sync);
         screen.waitForIndex();
         syncs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (screen.browser.rows().isEmpty() || screen.browser.rows().first().id() != sync.transactions().first().id)
+        if (screen.browser.rows().size() != sync.transactions().size())
             std::printf("  (new rows missing after round %d)\n", round);
     }
     print("sync of 100 movements at the front", summary(syncs), "≤ 100 ms");
+    print("  of which the service until it publishes", summary(published), "");
+    published.clear();
 
     // The overview and budget figures after a change, on the main thread and derived.
     const TransferExclusionSet exclusions({}, sync.account());

@@ -114,6 +114,10 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
                          });
     if (!same)
         history.transactions = std::move(after);
+    // What read() would give now: kept for the next read, so that the checks of the
+    // next operation share this list instead of reading every row again.
+    if (!m_database->inTransaction())
+        m_lastRead = ReadMovements{key, m_database->changeStamp(), history.transactions};
     return history;
 }
 

@@ -118,9 +118,16 @@ struct Fixture {
         return ids;
     }
 
+    // A second connection to the file: its reads never share what the service's store kept.
+    std::unique_ptr<VurHistoryStore> reader;
+
     void compareWithStore()
     {
-        const StoredVurHistory read = store->read();
+        if (!reader) {
+            reader = std::make_unique<VurHistoryStore>(false, folder.at(QStringLiteral("VurHistory.sqlite")));
+            reader->activate(account.id, account.accountKey);
+        }
+        const StoredVurHistory read = reader->read();
         QCOMPARE(service->storedHistory(), read);
         QCOMPARE(service->transactions(), read.transactions);
         QCOMPARE(service->categories(), read.categories);
