@@ -53,13 +53,6 @@ namespace {
 constexpr int movementCount = 100000;
 constexpr int rounds = 20;
 
-const QStringList counterparts = {
-    QStringLiteral("Albert Česká republika"), QStringLiteral("Kavárna U Mostu"), QStringLiteral("Lidl Praha"),
-    QStringLiteral("Hetzner Online GmbH"),    QStringLiteral("Klient s.r.o."),   QStringLiteral("Finanční úřad"),
-};
-const QStringList currencies = {QStringLiteral("CZK"), QStringLiteral("CZK"), QStringLiteral("CZK"),
-                                QStringLiteral("EUR"), QStringLiteral("USD")};
-
 struct Line {
     double median = 0;
     double max = 0;
@@ -74,20 +67,6 @@ Line summary(std::vector<double> times)
 void print(const char *label, Line line, const char *target)
 {
     std::printf("%-48s median %8.2f ms  max %8.2f ms  (%s)\n", label, line.median, line.max, target);
-}
-
-VurTransaction generated(int i)
-{
-    VurTransaction t;
-    t.id = QString::number(20000000000LL + i);
-    t.date = PragueCalendar::addingDays(*PragueCalendar::dayStart(2023, 1, 1), i / 100);
-    t.amount = bench::movementAmount(i, i % 7 == 0);
-    t.currency = currencies.at(i % currencies.size());
-    t.counterpart = counterparts.at(i % counterparts.size());
-    t.message = QStringLiteral("Platba číslo %1").arg(i);
-    t.variableSymbol = QString::number(1000000 + i);
-    t.kind = QStringLiteral("Platba kartou");
-    return t;
 }
 
 // The movements screen's part: the browser over the published history, the table over it.
@@ -165,7 +144,7 @@ int main(int argc, char **argv)
     auto store = std::make_shared<VurHistoryStore>(false, folder.filePath(QStringLiteral("VurHistory.sqlite")));
     VurStatement statement = bench::statement(0);
     for (int i = 0; i < movementCount; ++i)
-        statement.transactions.append(generated(i));
+        statement.transactions.append(bench::screenMovement(i));
     const QUuid scope = QUuid::createUuid();
     const QString key = VurHistoryStore::accountKey(statement.account);
     store->activate(scope, key);
@@ -250,7 +229,7 @@ int main(int argc, char **argv)
         VurStatement fresh = statement;
         fresh.transactions.clear();
         for (int i = 0; i < 100; ++i)
-            fresh.transactions.append(generated(next++ + 1000000));
+            fresh.transactions.append(bench::screenMovement(next++ + 1000000));
         VurSyncServiceTester::store(sync, fresh, Instant(60.0 * (round + 1)));
         QElapsedTimer timer;
         timer.start();
