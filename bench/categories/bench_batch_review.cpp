@@ -4,7 +4,7 @@
 #include "bench_timing.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/categories/category_value.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "platform/memory_settings_store.h"
 #include "ui/categories/category_batch_review.h"
 

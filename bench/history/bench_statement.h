@@ -61,4 +61,31 @@ inline VurStatement fullStatement(int count)
     });
 }
 
+// Movement i of the screens' benchmarks: nine counterparts, three currencies, every
+// seventh an income, every thirteenth with a counter-account; no category.
+inline VurTransaction screenMovement(int i)
+{
+    static const QStringList counterparts = {
+        QStringLiteral("Albert Česká republika"), QStringLiteral("Kavárna U Mostu"), QStringLiteral("Lidl Praha"),
+        QStringLiteral("Hetzner Online GmbH"),    QStringLiteral("Klient s.r.o."),   QStringLiteral("Finanční úřad"),
+        QStringLiteral("Lékárna Dr. Max"),        QStringLiteral("Spotify AB"),      QStringLiteral("Rohlík.cz"),
+    };
+    static const QStringList currencies = {QStringLiteral("CZK"), QStringLiteral("CZK"), QStringLiteral("CZK"),
+                                           QStringLiteral("EUR"), QStringLiteral("USD")};
+    VurTransaction t;
+    t.id = QString::number(20000000000LL + i);
+    t.date = PragueCalendar::addingDays(*PragueCalendar::dayStart(2023, 1, 1), i / 100);
+    t.amount = movementAmount(i, i % 7 == 0);
+    t.currency = currencies.at(i % currencies.size());
+    t.counterpart = counterparts.at(i % counterparts.size());
+    t.message = QStringLiteral("Platba číslo %1").arg(i);
+    t.variableSymbol = QString::number(1000000 + i);
+    t.kind = QStringLiteral("Platba kartou");
+    if (i % 13 == 0) {
+        t.contraAccount = QStringLiteral("19-2000145399");
+        t.contraBankCode = QStringLiteral("0800");
+    }
+    return t;
+}
+
 } // namespace zorvik::bench

@@ -27,14 +27,6 @@ namespace {
 
 constexpr int movementCount = 100000;
 
-const QStringList counterparts = {
-    QStringLiteral("Albert Česká republika"), QStringLiteral("Kavárna U Mostu"), QStringLiteral("Lidl Praha"),
-    QStringLiteral("Hetzner Online GmbH"),    QStringLiteral("Klient s.r.o."),   QStringLiteral("Finanční úřad"),
-    QStringLiteral("Lékárna Dr. Max"),        QStringLiteral("Spotify AB"),      QStringLiteral("Rohlík.cz"),
-};
-const QStringList currencies = {QStringLiteral("CZK"), QStringLiteral("CZK"), QStringLiteral("CZK"),
-                                QStringLiteral("EUR"), QStringLiteral("USD")};
-
 struct Line {
     double median = 0;
     double max = 0;
@@ -63,20 +55,8 @@ void print(const char *label, Line line, const char *target)
 
 VurTransaction generated(int i)
 {
-    VurTransaction t;
-    t.id = QString::number(20000000000LL + i);
-    t.date = PragueCalendar::addingDays(*PragueCalendar::dayStart(2023, 1, 1), i / 100);
-    t.amount = bench::movementAmount(i, i % 7 == 0);
-    t.currency = currencies.at(i % currencies.size());
-    t.counterpart = counterparts.at(i % counterparts.size());
-    t.message = QStringLiteral("Platba číslo %1").arg(i);
-    t.variableSymbol = QString::number(1000000 + i);
-    t.kind = QStringLiteral("Platba kartou");
+    VurTransaction t = bench::screenMovement(i);
     t.categoryID = i % 3 == 0 ? std::optional<QString>() : QStringLiteral("c%1").arg(i % 11);
-    if (i % 13 == 0) {
-        t.contraAccount = QStringLiteral("19-2000145399");
-        t.contraBankCode = QStringLiteral("0800");
-    }
     return t;
 }
 

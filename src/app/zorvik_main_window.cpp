@@ -7,7 +7,7 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/shell/main_window_rules.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "ui/accounts/sync_toolbar_group.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_accessibility.h"

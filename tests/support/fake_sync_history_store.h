@@ -74,8 +74,8 @@ public:
     // Runs on the stored history right after an upsert, as a store that merges or drops rows would.
     std::function<void(StoredVurHistory &)> afterUpsert;
 
-    StoredVurHistory upsert(const VurStatement &statement, Instant at,
-                            const std::optional<VurDateRange> &requestedRange) override
+    void upsert(const VurStatement &statement, Instant at,
+                const std::optional<VurDateRange> &requestedRange) override
     {
         if (failUpsert)
             throw VurHistoryError::writeFailed();
@@ -99,7 +99,6 @@ public:
         }
         if (afterUpsert)
             afterUpsert(h);
-        return h;
     }
 
     void clear(const QUuid &scope) override

@@ -6,6 +6,7 @@
 #include "core/bank/vur_date_range.h"
 #include "core/bank/vur_statement.h"
 #include "core/categories/rule_value.h"
+#include "core/history/history_change.h"
 #include "core/history/stored_vur_history.h"
 #include "foundation/decimal.h"
 
@@ -33,10 +34,21 @@ public:
     virtual void activate(const std::optional<QUuid> &scope, const std::optional<QString> &accountKey) = 0;
     // The bank's last-download marker can no longer be trusted for the account.
     virtual void invalidateBookmarks() = 0;
-    // Stores a downloaded statement in one transaction and returns the history as
-    // read() gives it afterwards. The requested range is what the download covered.
-    virtual StoredVurHistory upsert(const VurStatement &statement, Instant at,
-                                    const std::optional<VurDateRange> &requestedRange) = 0;
+    // Stores a downloaded statement in one transaction. The requested range is what
+    // the download covered.
+    virtual void upsert(const VurStatement &statement, Instant at,
+                        const std::optional<VurDateRange> &requestedRange) = 0;
+
+    // What the calls since the last take changed in the active account's history. A
+    // store that cannot tell says the whole history changed.
+    virtual HistoryChange takeChange() { return HistoryChange::everything(); }
+    // `published` brought up to date with `change`: what read() gives now.
+    virtual StoredVurHistory patched(const StoredVurHistory &published, const HistoryChange &change)
+    {
+        Q_UNUSED(published);
+        Q_UNUSED(change);
+        return read();
+    }
     // Erases everything one local account owns.
     virtual void clear(const QUuid &accountScope) = 0;
 

@@ -36,7 +36,7 @@ decltype(auto) writing(F &&f)
 // shared with the service container, which also hands legacy rows to their owner.
 // A failure of the database layer itself reaches the service as the store's own
 // error, so that it is never mistaken for a network failure.
-class SqliteSyncHistoryStore final : public AbstractSyncHistoryStore {
+class SqliteSyncHistoryStore : public AbstractSyncHistoryStore {
 public:
     explicit SqliteSyncHistoryStore(std::shared_ptr<VurHistoryStore> store) : m_store(std::move(store)) {}
 
@@ -52,10 +52,18 @@ public:
     {
         history_sync_detail::writing([&] { m_store->invalidateBookmarks(); });
     }
-    StoredVurHistory upsert(const VurStatement &statement, Instant at,
-                            const std::optional<VurDateRange> &requestedRange) override
+    void upsert(const VurStatement &statement, Instant at,
+                const std::optional<VurDateRange> &requestedRange) override
     {
-        return history_sync_detail::writing([&] { return m_store->upsert(statement, at, requestedRange); });
+        history_sync_detail::writing([&] { m_store->storeStatement(statement, at, requestedRange); });
+    }
+    HistoryChange takeChange() override
+    {
+        return history_sync_detail::reading([&] { return m_store->takeChange(); });
+    }
+    StoredVurHistory patched(const StoredVurHistory &published, const HistoryChange &change) override
+    {
+        return history_sync_detail::reading([&] { return m_store->patched(published, change); });
     }
     void clear(const QUuid &accountScope) override
     {

@@ -3,7 +3,7 @@
 #include "core/accounts/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 
 namespace zorvik {
 

@@ -5,9 +5,9 @@
 #include "core/bank/vur_statement_client.h"
 #include "core/history/vur_bookmark_storage.h"
 #include "core/history/vur_history_error.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "core/subscriptions/subscription_decision_store.h"
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 
@@ -237,15 +237,67 @@ void VurSyncService::reloadHistory()
 {
     if (!m_history)
         throw VurHistoryError::unreadable();
-    setStoredHistory(m_history->read());
+    // What was written so far is in the read below.
+    m_unpublishedChange = true;
+    try {
+        (void)m_history->takeChange();
+    } catch (...) {
+    }
+    publishHistory(m_history->read(), HistoryChange::everything());
+}
+
+std::pair<StoredVurHistory, HistoryChange> VurSyncService::nextHistory()
+{
+    if (!m_history)
+        throw VurHistoryError::unreadable();
+    // A change taken earlier and never published is in no patch: only a whole read has it.
+    if (!m_unpublishedChange) {
+        try {
+            HistoryChange change = m_history->takeChange();
+            m_unpublishedChange = true;
+            StoredVurHistory next = m_history->patched(m_storedHistory, change);
+            return {std::move(next), std::move(change)};
+        } catch (...) {
+            // Never a half-patched history: whatever went wrong, everything is read again.
+        }
+    }
+    m_unpublishedChange = true;
+    try {
+        (void)m_history->takeChange();
+    } catch (...) {
+    }
+    return {m_history->read(), HistoryChange::everything()};
+}
+
+void VurSyncService::refreshHistory()
+{
+    auto [history, change] = nextHistory();
+    publishHistory(history, std::move(change));
+}
+
+void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChange change)
+{
+    m_unpublishedChange = false;
+    setStoredHistory(history);
     setAccount(m_storedHistory.account);
-    setTransactions(m_storedHistory.transactions);
+    if (change.wholeHistory || !change.touchesMovements()) {
+        setTransactions(m_storedHistory.transactions);
+    } else if (m_transactions.constData() != m_storedHistory.transactions.constData()
+               || m_transactions.size() != m_storedHistory.transactions.size()) {
+        // The store compared the rows it re-read: a new list is a real change, and
+        // comparing it whole would cost what the patch saved.
+        m_transactions = m_storedHistory.transactions;
+        ++m_transactionsRevision;
+        Q_EMIT transactionsChanged();
+    }
     setLastSuccess(m_storedHistory.lastSuccessAt);
     setCategories(m_storedHistory.categories);
     setSortingRules(m_storedHistory.rules);
     setManualReserves(m_storedHistory.reserves);
     setHistoryCoverage(m_storedHistory.coverage);
     reloadSubscriptionChoices();
+    change.revision = ++m_historyRevision;
+    Q_EMIT historyChanged(change);
 }
 
 void VurSyncService::reloadSubscriptionChoices()

@@ -12,6 +12,7 @@
 #include "core/categories/category_batch.h"
 #include "core/categories/category_value.h"
 #include "core/categories/rule_value.h"
+#include "core/history/history_change.h"
 #include "core/history/stored_vur_history.h"
 #include "core/subscriptions/subscription_decision.h"
 #include "core/subscriptions/subscription_details.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace zorvik {
 
@@ -159,6 +161,8 @@ public:
 
     // ---- observable internals
     const StoredVurHistory &storedHistory() const { return m_storedHistory; }
+    // Grows by one with every publication of the stored history (historyChanged).
+    quint64 historyRevision() const { return m_historyRevision; }
     qint64 generation() const { return m_generation; }
     OptionalText activeTokenID() const { return m_activeTokenID; }
     UndoManager *categoryUndoManager() const;
@@ -273,6 +277,9 @@ Q_SIGNALS:
     void historyImportNoticeChanged();
     // Every assignment of the stored history, equal or not.
     void storedHistoryChanged();
+    // After every publication of the stored history, with what changed and the new
+    // historyRevision; emitted after the property signals.
+    void historyChanged(const zorvik::HistoryChange &change);
     void activeTokenIDChanged();
 
 private:
@@ -287,9 +294,16 @@ private:
 
     enum class BatchOutcome { Applied, Refused, Failed };
 
-    // Copies the store's current history into the published values; throws the
-    // store's error (unreadable without a store), and then publishes nothing.
+    // Reads the store's whole history and publishes it; throws the store's error
+    // (unreadable without a store), and then publishes nothing.
     void reloadHistory();
+    // The published history brought up to date with what the store's writes since the
+    // last publication changed; a failure to patch reads the whole history instead.
+    // Throws as reloadHistory does.
+    std::pair<StoredVurHistory, HistoryChange> nextHistory();
+    // Publishes the store's writes since the last publication.
+    void refreshHistory();
+    void publishHistory(const StoredVurHistory &history, HistoryChange change);
     // Re-reads the subscription choices of the current preference scope.
     void reloadSubscriptionChoices();
     // The active local account's UUID text, else the shown accountKey, else "demo".
@@ -357,6 +371,8 @@ private:
 
     OptionalText m_activeTokenID;
     StoredVurHistory m_storedHistory;
+    quint64 m_historyRevision = 0;
+    bool m_unpublishedChange = false; // taken from the store, not yet published
     qint64 m_generation = 0;
     // The running synchronisation and the automatic loop: cancelling wakes their
     // waits, and the generation check drops whatever they bring back.

@@ -2,7 +2,7 @@
 #include "core/accounts/vur_sync_service.h"
 
 #include "core/bank/movement_split_error.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "core/transfers/transfer_exclusion_set.h"
 
 namespace zorvik {
@@ -43,7 +43,7 @@ bool VurSyncService::saveSplit(const std::optional<MovementSplit> &split, const 
                    .isTransfer(expected))
             throw MovementSplitError(MovementSplitError::Kind::transfer);
         m_history->saveSplit(split, expected, scope);
-        reloadHistory();
+        refreshHistory();
         return true;
     } catch (...) {
         setCategoryError(splitSentence(std::current_exception()));

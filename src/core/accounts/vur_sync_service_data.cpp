@@ -4,7 +4,7 @@
 #include "core/categories/categorization_error.h"
 #include "core/bank/movement_split_error.h"
 #include "core/history/vur_history_error.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 
 namespace zorvik {
 
@@ -53,7 +53,7 @@ bool VurSyncService::changeCategorisation(const std::function<void(AbstractSyncH
         if (!m_history)
             throw VurHistoryError::unreadable();
         change(*m_history);
-        reloadHistory();
+        refreshHistory();
         return true;
     } catch (...) {
         setCategoryError(categorySentence(std::current_exception()));
@@ -99,7 +99,7 @@ VurSyncService::BatchOutcome VurSyncService::applyBatch(const CategoryBatch &bat
     registerUndoStep(batch, reversal, undoManager);
 
     try {
-        reloadHistory();
+        refreshHistory();
     } catch (...) {
         setCategoryError(batchSentence(std::current_exception()));
         return BatchOutcome::Failed;

@@ -3,7 +3,7 @@
 
 #include "core/history/vur_bookmark_storage.h"
 #include "core/history/vur_history_error.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "core/subscriptions/subscription_decision_store.h"
 #include "core/tax/manual_reserve_input.h"
 #include "core/tax/reserve_month.h"
@@ -20,7 +20,7 @@ bool VurSyncService::saveManualReserve(const ReserveMonth &month, const QString 
         if (!m_history)
             throw VurHistoryError::unreadable();
         m_history->saveManualReserve(month, amount);
-        reloadHistory();
+        refreshHistory();
         setReserveNotice(QStringLiteral("Ruční odklad za ")
                          + ReminderDates::text(month.start(), QStringLiteral("LLLL yyyy"))
                          + QStringLiteral(" je uložený jen na tvém počítači."));

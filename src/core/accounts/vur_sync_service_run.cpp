@@ -144,7 +144,8 @@ void VurSyncService::storeRunResult(const SyncRunner::Run &run, const VurStateme
         m_validateAccount(statement.account);
 
     const qsizetype before = m_transactions.size();
-    const StoredVurHistory stored = m_history->upsert(statement, m_clock->now(), requestedRange);
+    m_history->upsert(statement, m_clock->now(), requestedRange);
+    auto [stored, change] = nextHistory();
 
     if (m_onSyncedAccount) {
         try {
@@ -167,10 +168,13 @@ void VurSyncService::storeRunResult(const SyncRunner::Run &run, const VurStateme
             // Without a binding the marker cannot be trusted: the next run fetches ranges.
             m_history->invalidateBookmarks();
             setLocalDataNotice(bookmarkSaveNotice);
+            auto [invalidated, more] = nextHistory();
+            stored = std::move(invalidated);
+            change.merge(more);
         }
     }
 
-    reloadHistory();
+    publishHistory(stored, std::move(change));
     setNextRequestAt(next);
     setIsOffline(false);
     setState(VurSyncState::success(m_clock->now()));

@@ -10,7 +10,7 @@
 #include "foundation/json/json_writer.h"
 #include "foundation/operation_cancelled.h"
 #include "foundation/prague_calendar.h"
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 #include "platform/app_folders.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "core/fx/cnb_cache_file.h"
 #include "core/fx/cnb_dates.h"
 #include "foundation/json/record_json.h"
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/prague_calendar.h"

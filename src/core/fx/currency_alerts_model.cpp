@@ -5,7 +5,7 @@
 #include "core/fx/cnb_today_refresh_loop.h"
 #include "core/fx/currency_alert_notifying.h"
 #include "core/fx/currency_conversion.h"
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/reminder_dates.h"

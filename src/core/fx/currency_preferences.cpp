@@ -1,7 +1,7 @@
 #include "core/fx/currency_preferences.h"
 
 #include "core/fx/cnb_text_format.h"
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 #include "platform/settings_store.h"
 
 #include <algorithm>

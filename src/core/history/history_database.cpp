@@ -477,6 +477,7 @@ void HistoryDatabase::begin()
 {
     executeText(QStringLiteral("BEGIN IMMEDIATE"));
     m_inTransaction = true;
+    m_pendingJournal = {};
 }
 
 // A statement still stepping would keep the transaction from ending.
@@ -495,6 +496,8 @@ void HistoryDatabase::commit()
     finishStatements();
     executeText(QStringLiteral("COMMIT"));
     m_inTransaction = false;
+    m_journal.merge(m_pendingJournal);
+    m_pendingJournal = {};
 }
 
 void HistoryDatabase::rollback() noexcept
@@ -503,6 +506,43 @@ void HistoryDatabase::rollback() noexcept
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("ROLLBACK"));
     m_inTransaction = false;
+    m_pendingJournal = {};
+}
+
+void HistoryDatabase::Journal::merge(const Journal &later)
+{
+    const auto unite = [](QHash<QString, QSet<QString>> &into, const QHash<QString, QSet<QString>> &from) {
+        for (auto it = from.cbegin(); it != from.cend(); ++it)
+            into[it.key()].unite(it.value());
+    };
+    unite(inserted, later.inserted);
+    unite(written, later.written);
+    unite(removed, later.removed);
+    categorisedRows.unite(later.categorisedRows);
+    clearedAccounts.unite(later.clearedAccounts);
+    clearedAll |= later.clearedAll;
+    snapshots |= later.snapshots;
+    syncMetas |= later.syncMetas;
+    categories |= later.categories;
+    rules |= later.rules;
+    reserves |= later.reserves;
+}
+
+HistoryDatabase::Journal HistoryDatabase::takeJournal()
+{
+    Journal taken = std::move(m_journal);
+    m_journal = {};
+    return taken;
+}
+
+void HistoryDatabase::noteMovement(const BankTransaction &record, bool inserted, bool removed)
+{
+    Journal &j = journal();
+    j.written[record.accountKey].insert(record.vurID);
+    if (inserted)
+        j.inserted[record.accountKey].insert(record.vurID);
+    if (removed)
+        j.removed[record.accountKey].insert(record.vurID);
 }
 
 template <typename Record, typename Reader>
@@ -583,9 +623,10 @@ void HistoryDatabase::removeRow(const QString &table, qint64 rowID)
     execute(q);
 }
 
-#define ZORVIK_RECORD_WRITES(Record, table, columns, binder, count)                                           \
+#define ZORVIK_RECORD_WRITES(Record, table, columns, binder, count, flag)                                     \
     void HistoryDatabase::insert(Record &record)                                                               \
     {                                                                                                          \
+        journal().flag = true;                                                                                 \
         static const QString sql = insertSQL(QStringLiteral(table), columns);                                  \
         QSqlQuery &q = prepared(sql);                                                                          \
         binder(q, record);                                                                                     \
@@ -594,19 +635,24 @@ void HistoryDatabase::removeRow(const QString &table, qint64 rowID)
     }                                                                                                          \
     void HistoryDatabase::save(const Record &record)                                                           \
     {                                                                                                          \
+        journal().flag = true;                                                                                 \
         static const QString sql = updateSQL(QStringLiteral(table), columns);                                  \
         QSqlQuery &q = prepared(sql);                                                                          \
         binder(q, record);                                                                                     \
         q.bindValue(count, record.rowID);                                                                      \
         execute(q);                                                                                            \
     }                                                                                                          \
-    void HistoryDatabase::remove(const Record &record) { removeRow(QStringLiteral(table), record.rowID); }
+    void HistoryDatabase::remove(const Record &record)                                                         \
+    {                                                                                                          \
+        journal().flag = true;                                                                                 \
+        removeRow(QStringLiteral(table), record.rowID);                                                        \
+    }
 
-ZORVIK_RECORD_WRITES(AccountSnapshot, "AccountSnapshot", snapshotColumns, bindSnapshot, 7)
-ZORVIK_RECORD_WRITES(SyncMeta, "SyncMeta", syncMetaColumns, bindSyncMeta, 8)
-ZORVIK_RECORD_WRITES(VurCategory, "VurCategory", categoryColumns, bindCategory, 6)
-ZORVIK_RECORD_WRITES(SortingRule, "SortingRule", ruleColumns, bindRule, 8)
-ZORVIK_RECORD_WRITES(TaxReserveEntry, "TaxReserveEntry", reserveColumns, bindReserve, 4)
+ZORVIK_RECORD_WRITES(AccountSnapshot, "AccountSnapshot", snapshotColumns, bindSnapshot, 7, snapshots)
+ZORVIK_RECORD_WRITES(SyncMeta, "SyncMeta", syncMetaColumns, bindSyncMeta, 8, syncMetas)
+ZORVIK_RECORD_WRITES(VurCategory, "VurCategory", categoryColumns, bindCategory, 6, categories)
+ZORVIK_RECORD_WRITES(SortingRule, "SortingRule", ruleColumns, bindRule, 8, rules)
+ZORVIK_RECORD_WRITES(TaxReserveEntry, "TaxReserveEntry", reserveColumns, bindReserve, 4, reserves)
 
 #undef ZORVIK_RECORD_WRITES
 
@@ -915,7 +961,10 @@ bool HistoryDatabase::saveCategorisation(qint64 rowID, const std::optional<QStri
         sqlite3_bind_null(s, 3);
     sqlite3_bind_int64(s, 4, rowID);
     stepMovement(s);
-    return sqlite3_changes(m_handle) == 1;
+    const bool found = sqlite3_changes(m_handle) == 1;
+    if (found)
+        journal().categorisedRows.insert(rowID);
+    return found;
 }
 
 void HistoryDatabase::removeTransactions(const QString &accountKey)
@@ -923,11 +972,13 @@ void HistoryDatabase::removeTransactions(const QString &accountKey)
     sqlite3_stmt *s = movementStatement(deleteOfAccount);
     bindText(s, 1, accountKey);
     stepMovement(s);
+    journal().clearedAccounts.insert(accountKey);
 }
 
 void HistoryDatabase::removeAllTransactions()
 {
     stepMovement(movementStatement(deleteAll));
+    journal().clearedAll = true;
 }
 
 void HistoryDatabase::insert(BankTransaction &record)
@@ -936,6 +987,7 @@ void HistoryDatabase::insert(BankTransaction &record)
     bindMovement(s, record);
     stepMovement(s);
     record.rowID = sqlite3_last_insert_rowid(m_handle);
+    noteMovement(record, true, false);
 }
 
 void HistoryDatabase::save(const BankTransaction &record)
@@ -944,11 +996,13 @@ void HistoryDatabase::save(const BankTransaction &record)
     bindMovement(s, record);
     sqlite3_bind_int64(s, 19, record.rowID);
     stepMovement(s);
+    noteMovement(record, false, false);
 }
 
 void HistoryDatabase::remove(const BankTransaction &record)
 {
     removeRow(QStringLiteral("BankTransaction"), record.rowID);
+    noteMovement(record, false, true);
 }
 
 } // namespace zorvik

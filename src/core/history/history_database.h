@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -63,6 +64,25 @@ public:
     void commit();
     void rollback() noexcept;
     bool inTransaction() const { return m_inTransaction; }
+
+    // What writes through this connection touched: kept per transaction, dropped when
+    // it rolls back, handed out (and forgotten) by takeJournal once committed.
+    struct Journal {
+        QHash<QString, QSet<QString>> inserted; // account key -> movement ids
+        QHash<QString, QSet<QString>> written;  // inserted, saved or removed one by one
+        QHash<QString, QSet<QString>> removed;
+        QSet<qint64> categorisedRows;          // rows whose categorisation alone was written
+        QSet<QString> clearedAccounts;         // every movement of the account deleted
+        bool clearedAll = false;
+        bool snapshots = false;
+        bool syncMetas = false;
+        bool categories = false;
+        bool rules = false;
+        bool reserves = false;
+
+        void merge(const Journal &later);
+    };
+    Journal takeJournal();
 
     // Fetches return rows in insertion order.
     QList<AccountSnapshot> snapshots(const QString &accountKey);
@@ -121,6 +141,8 @@ private:
     void requireSameSQLite();
     void finishStatements() noexcept;
     void removeRow(const QString &table, qint64 rowID);
+    Journal &journal() { return m_inTransaction ? m_pendingJournal : m_journal; }
+    void noteMovement(const BankTransaction &record, bool inserted, bool removed);
 
     // Movements are the one table with hundreds of thousands of rows: their statements
     // run on the connection's own SQLite handle, since Qt SQL's per-value QVariant
@@ -140,6 +162,8 @@ private:
     QHash<QString, QSqlQuery> m_queries;
     bool m_inTransaction = false;
     Check m_check;
+    Journal m_pendingJournal;
+    Journal m_journal;
 };
 
 } // namespace zorvik

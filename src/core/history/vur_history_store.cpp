@@ -27,15 +27,14 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// Newest first; at the same instant the greater id first.
-bool listsBefore(const VurTransaction &a, const VurTransaction &b)
+} // namespace
+
+bool storedOrderBefore(const VurTransaction &a, const VurTransaction &b)
 {
     if (a.date != b.date)
         return a.date > b.date;
     return compareNumericText(a.id, b.id) > 0;
 }
-
-} // namespace
 
 int compareNumericText(const QString &a, const QString &b)
 {
@@ -239,7 +238,7 @@ QList<VurTransaction> VurHistoryStore::readMovements(const QString &key)
     std::vector<qsizetype> order(size_t(transactions.size()));
     std::iota(order.begin(), order.end(), qsizetype(0));
     std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return listsBefore(transactions.at(a), transactions.at(b)); });
+                     [&](qsizetype a, qsizetype b) { return storedOrderBefore(transactions.at(a), transactions.at(b)); });
     for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
         if (order[size_t(start)] == start)
             continue;
@@ -259,29 +258,30 @@ QList<VurTransaction> VurHistoryStore::readMovements(const QString &key)
     return transactions;
 }
 
+std::optional<SyncMeta> VurHistoryStore::selectedMeta()
+{
+    for (const SyncMeta &meta : m_database->allSyncMetas()) {
+        if (!m_selection.usesAccountScopes) {
+            if (meta.isActive)
+                return meta;
+            continue;
+        }
+        if (!m_selection.accountScope)
+            break;
+        if (meta.accountScope && *meta.accountScope == *m_selection.accountScope
+            && (!m_selection.selectedAccountKey || meta.accountKey == *m_selection.selectedAccountKey))
+            return meta;
+    }
+    return std::nullopt;
+}
+
 StoredVurHistory VurHistoryStore::read()
 {
     StoredVurHistory history;
     history.categories = categoryValues();
     history.rules = ruleValues();
 
-    std::optional<SyncMeta> selected;
-    for (const SyncMeta &meta : m_database->allSyncMetas()) {
-        if (!m_selection.usesAccountScopes) {
-            if (meta.isActive) {
-                selected = meta;
-                break;
-            }
-            continue;
-        }
-        if (!m_selection.accountScope)
-            break;
-        if (meta.accountScope && *meta.accountScope == *m_selection.accountScope
-            && (!m_selection.selectedAccountKey || meta.accountKey == *m_selection.selectedAccountKey)) {
-            selected = meta;
-            break;
-        }
-    }
+    const std::optional<SyncMeta> selected = selectedMeta();
     if (!selected)
         return history;
 
@@ -367,6 +367,13 @@ void VurHistoryStore::classify(BankTransaction &record, const SortingRuleMatcher
 
 StoredVurHistory VurHistoryStore::upsert(const VurStatement &statement, Instant at,
                                          const std::optional<VurDateRange> &requestedRange)
+{
+    storeStatement(statement, at, requestedRange);
+    return read();
+}
+
+void VurHistoryStore::storeStatement(const VurStatement &statement, Instant at,
+                                     const std::optional<VurDateRange> &requestedRange)
 {
     const VurAccount account = sanitize(statement.account);
     if (account.accountID.isEmpty() || account.closingBalance.isNaN())
@@ -488,9 +495,10 @@ StoredVurHistory VurHistoryStore::upsert(const VurStatement &statement, Instant 
         }
     });
 
-    if (m_selection.usesAccountScopes)
+    if (m_selection.usesAccountScopes && m_selection.selectedAccountKey != key) {
         m_selection.selectedAccountKey = key;
-    return read();
+        m_selectionMoved = true;
+    }
 }
 
 } // namespace zorvik

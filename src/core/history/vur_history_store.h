@@ -12,6 +12,7 @@
 #include "core/history/account_match.h"
 #include "core/history/backup_account_history.h"
 #include "core/history/conflict_policy.h"
+#include "core/history/history_change.h"
 #include "core/history/history_database.h"
 #include "core/history/stored_vur_history.h"
 #include "core/history/vur_history_error.h"
@@ -68,6 +69,18 @@ public:
     // Stores a downloaded statement and returns the history as read() gives it afterwards.
     StoredVurHistory upsert(const VurStatement &statement, Instant at,
                             const std::optional<VurDateRange> &requestedRange);
+    // The same without reading the history back.
+    void storeStatement(const VurStatement &statement, Instant at, const std::optional<VurDateRange> &requestedRange);
+
+    // What the writes committed since the last call changed in the current account's
+    // history; wholeHistory when the selection moved or whole accounts were erased or
+    // merged. Forgets it: the caller publishes it.
+    HistoryChange takeChange();
+    // A history that read() gave before `change` (or this gave), brought up to date by
+    // reading only the records the change names: equal to what read() gives now, in
+    // content and order. Reads everything when the change says too little. Throws as
+    // read() does.
+    StoredVurHistory patched(const StoredVurHistory &published, const HistoryChange &change);
 
     // Marks the bank's last-download marker untrusted for every record of the scope.
     void invalidateBookmarks();
@@ -179,6 +192,8 @@ private:
     // The account's movements, newest first.
     QList<VurTransaction> readMovements(const QString &accountKey);
     std::optional<QString> scopeToken(const StoredVurHistory &history) const;
+    // The synchronisation record read() shows, if any.
+    std::optional<SyncMeta> selectedMeta();
     // The scope's new rows carry the store's scope in scoped mode, none otherwise.
     std::optional<QString> newRowScope() const;
 
@@ -192,9 +207,13 @@ private:
         QList<VurTransaction> transactions;
     };
     std::optional<ReadMovements> m_lastRead;
+    // Activation, restores and clearing change more than rows: the next change is whole.
+    bool m_selectionMoved = false;
 };
 
 // Orders movement ids with digit runs compared by value, so "10" comes after "9".
 int compareNumericText(const QString &a, const QString &b);
+// The order of read()'s movements: newest first; at the same instant the greater id first.
+bool storedOrderBefore(const VurTransaction &a, const VurTransaction &b);
 
 } // namespace zorvik

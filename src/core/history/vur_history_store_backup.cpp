@@ -304,6 +304,7 @@ void VurHistoryStore::restoreBackup(const QList<BackupAccountHistory> &accounts,
                                     ConflictPolicy policy, const PrepareAccount &prepareAccount,
                                     const std::function<void()> &finalize)
 {
+    m_selectionMoved = true;
     write([&] {
         for (const AccountMatch &match : matches) {
             const auto source = std::find_if(accounts.begin(), accounts.end(),

@@ -20,6 +20,7 @@ QString VurHistoryStore::scopeText(const QUuid &scope)
 
 void VurHistoryStore::activate(const std::optional<QUuid> &scope, const std::optional<QString> &accountKey)
 {
+    m_selectionMoved = true;
     m_selection.usesAccountScopes = true;
     m_selection.accountScope = scope ? std::optional<QString>(scopeText(*scope)) : std::nullopt;
     m_selection.selectedAccountKey =
@@ -32,6 +33,7 @@ void VurHistoryStore::migrateLegacyScope(const QUuid &scope, const std::optional
 {
     const QString owner = scopeText(scope);
     HistoryDatabase &db = *m_database;
+    m_selectionMoved = true;
     write([&] {
         // Stored ids stay as they are: a plain id reads the same with or without a scope.
         for (VurCategory &category : db.allCategories()) {

@@ -28,6 +28,11 @@ MovementsScreenModel::MovementsScreenModel(const Sources &sources, QObject *pare
         refreshRows();
     });
     connect(sync, &VurSyncService::categoriesChanged, this, &MovementsScreenModel::refreshRows);
+    // Rows built on a worker land later: the selection keeps only what they show.
+    connect(&m_browser, &MovementBrowser::indexingChanged, this, [this] {
+        if (!m_browser.isIndexing() && !m_inspectorDirty && !m_inspectorBusy)
+            pruneSelection();
+    });
     // The own-account exclusion set follows the account and the stored own accounts.
     connect(sync, &VurSyncService::accountChanged, this, &MovementsScreenModel::refreshRows);
     if (m_sources.transferExclusions)
@@ -189,7 +194,8 @@ void MovementsScreenModel::refreshRows()
     }
     m_lastEffectiveFilter = filter;
     m_browser.update(transactions, categories, exclusions, filter, m_sortOrder, aliases, documentCounts, annotations);
-    if (m_inspectorDirty || m_inspectorBusy)
+    // While an index is built the rows are the previous ones: pruned when it lands.
+    if (m_inspectorDirty || m_inspectorBusy || m_browser.isIndexing())
         return;
     pruneSelection();
 }

@@ -2,7 +2,7 @@
 
 #include "core/movements/czech_sort_key.h"
 #include "core/movements/movement_row_order.h"
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -254,17 +254,18 @@ void MovementBrowser::startIndexing()
             return;
         *m_index = std::move(built->index);
         m_spare = std::move(built->spare);
-        setIndexing(false);
         // Arguments that changed meanwhile are applied to the new index at once.
         if (m_index->sync(m_sources) || !(filter == *m_filter)) {
             m_resultFilter.reset(); // its entry numbers were the old index's
             refresh();
-            return;
+        } else {
+            if (!(sortOrder == m_sortOrder))
+                built->result.makeRows(*m_index, m_sortOrder, {});
+            const bool newTransactions = !(built->result.transactions == m_result->transactions);
+            show(std::move(built->result), newTransactions);
         }
-        if (!(sortOrder == m_sortOrder))
-            built->result.makeRows(*m_index, m_sortOrder, {});
-        const bool newTransactions = !(built->result.transactions == m_result->transactions);
-        show(std::move(built->result), newTransactions);
+        // Only now, so that whoever waits for the index finds its rows.
+        setIndexing(false);
     });
 }
 

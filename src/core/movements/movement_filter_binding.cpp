@@ -1,6 +1,6 @@
 #include "core/movements/movement_filter_binding.h"
 
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 
 namespace zorvik {
 

@@ -156,12 +156,26 @@ int MovementIndex::Entry::matchingFields(const QStringList &terms) const
 
 qsizetype MovementIndex::unindexedCount(const QList<VurTransaction> &movements) const
 {
-    if (m_synced && movements.constData() == m_sources.movements.constData()
-        && movements.size() == m_sources.movements.size())
+    if (!m_synced)
+        return movements.size();
+    const QList<VurTransaction> &before = m_sources.movements;
+    if (movements.constData() == before.constData() && movements.size() == before.size())
         return 0;
+    // Usually the same movements in the same places, some changed or appended.
+    const qsizetype common = std::min(movements.size(), before.size());
+    qsizetype at = 0;
+    while (at < common && before.at(at).id == movements.at(at).id)
+        ++at;
+    if (at == common)
+        return movements.size() - common;
+    // New movements arrive at the front and removed ones leave gaps: matched by id.
+    QSet<QString> known;
+    known.reserve(before.size());
+    for (const VurTransaction &movement : before)
+        known.insert(movement.id);
     qsizetype count = 0;
-    for (qsizetype i = 0; i < movements.size(); ++i) {
-        if (i >= m_sources.movements.size() || m_sources.movements.at(i).id != movements.at(i).id)
+    for (const VurTransaction &movement : movements) {
+        if (!known.contains(movement.id))
             ++count;
     }
     return count;

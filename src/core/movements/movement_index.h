@@ -76,8 +76,8 @@ public:
     // movements whose amount is not a number are left out, as no filter keeps them.
     const std::vector<int> &order(const MovementSortOrder &sortOrder);
 
-    // How many of `movements` the index would have to build afresh, judged by
-    // position and id.
+    // How many of `movements` the index would have to build afresh: those whose id it
+    // does not hold.
     qsizetype unindexedCount(const QList<VurTransaction> &movements) const;
 
     // The memory the index holds beyond the movements themselves, roughly.

@@ -1,6 +1,6 @@
 #include "core/movements/movement_table_preferences.h"
 
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 #include "platform/settings_store.h"
 
 namespace zorvik {

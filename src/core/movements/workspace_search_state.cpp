@@ -1,6 +1,6 @@
 #include "core/movements/workspace_search_state.h"
 
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 
 namespace zorvik {
 

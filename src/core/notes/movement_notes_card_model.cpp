@@ -2,7 +2,7 @@
 
 #include "core/notes/movement_note_edit.h"
 #include "core/notes/movement_notes_model.h"
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "core/notes/movement_notes_model.h"
 
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 #include "foundation/text_rules.h"
 #include "platform/app_folders.h"
 

@@ -1,6 +1,6 @@
 #include "core/overview/overview_layout.h"
 
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/raw_value_lookup.h"

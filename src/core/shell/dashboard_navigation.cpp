@@ -1,6 +1,6 @@
 #include "core/shell/dashboard_navigation.h"
 
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 #include "platform/clock.h"
 
 #include <QPointer>

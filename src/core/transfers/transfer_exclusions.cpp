@@ -2,7 +2,7 @@
 
 #include "core/transfers/transfer_exclusion_error.h"
 #include "core/transfers/transfer_exclusion_store.h"
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 
 namespace zorvik {
 

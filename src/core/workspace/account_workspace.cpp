@@ -4,7 +4,7 @@
 #include "core/movements/counterparty_identity.h"
 #include "core/transfers/transfer_exclusion_set.h"
 #include "core/views/presentation_preference_error.h"
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 #include "foundation/json/record_json.h"
 #include "foundation/prague_calendar.h"
 #include "foundation/text_rules.h"

@@ -2,7 +2,7 @@
 
 #include "core/accounts/vur_sync_service.h"
 #include "core/categories/category_batch_texts.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_binding.h"
 #include "ui/design/vessa_button.h"

@@ -25,9 +25,11 @@
 #include "ui/fx/currency_history_card.h"
 #include "ui/fx/currency_rates_table.h"
 #include "ui/fx/fx_texts.h"
+#include "ui/shell/refresh_when_shown.h"
 #include "ui/shell/scene_activity.h"
 
 #include <QBoxLayout>
+#include <QSet>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -130,9 +132,11 @@ CurrenciesScreen::CurrenciesScreen(const ViewEnvironment &environment, QWidget *
                         &CurrencyPreferences::targetChanged})
         connect(m_preferences.get(), signal, this, &CurrenciesScreen::refreshCodes);
     if (environment.sync) {
-        connect(environment.sync, &VurSyncService::transactionsChanged, this, &CurrenciesScreen::refreshCodes);
+        auto *gate = new RefreshWhenShown(this, [this] { countMovementCurrencies(); });
+        connect(environment.sync, &VurSyncService::transactionsChanged, gate, &RefreshWhenShown::request);
         connect(environment.sync, &VurSyncService::accountChanged, this, &CurrenciesScreen::refreshAccount);
     }
+    connect(&m_movementCurrencies, &DerivedValueSignals::valueChanged, this, &CurrenciesScreen::refreshCodes);
     connect(environment.currencyAlerts, &CurrencyAlertsModel::openPendingChanged, this, [this] {
         if (isVisible())
             takeOpenRequest();
@@ -146,6 +150,10 @@ CurrenciesScreen::CurrenciesScreen(const ViewEnvironment &environment, QWidget *
     connect(m_timeline, &QTimer::timeout, this, &CurrenciesScreen::updateRefreshButton);
     m_timeline->start(15000);
 
+    // The screen opens with its codes complete; later counts run on a worker.
+    m_movementCurrencies.setMode(DerivedValue<QStringList>::Mode::synchronous);
+    countMovementCurrencies();
+    m_movementCurrencies.setMode(DerivedValue<QStringList>::Mode::concurrent);
     refreshCodes();
     updateRefreshButton();
     refreshAccount();
@@ -229,15 +237,28 @@ void CurrenciesScreen::refreshAccount()
     }
 }
 
+void CurrenciesScreen::countMovementCurrencies()
+{
+    if (!m_environment.sync)
+        return;
+    m_movementCurrencies.request([transactions = m_environment.sync->transactions()] {
+        QStringList codes;
+        QSet<QString> seen;
+        for (const VurTransaction &transaction : transactions) {
+            if (!seen.contains(transaction.currency)) {
+                seen.insert(transaction.currency);
+                codes.append(transaction.currency);
+            }
+        }
+        return codes;
+    });
+}
+
 void CurrenciesScreen::refreshCodes()
 {
-    QStringList movementCurrencies;
-    if (m_environment.sync) {
-        for (const auto &transaction : m_environment.sync->transactions())
-            movementCurrencies.append(transaction.currency);
-    }
     m_codes = CurrencyRateList::screenCodes(m_environment.cnbRates->latest(), m_preferences->favorites(),
-                                            m_preferences->source(), m_preferences->target(), movementCurrencies);
+                                            m_preferences->source(), m_preferences->target(),
+                                            m_movementCurrencies.value());
     m_converter->setCodes(QStringList{QStringLiteral("CZK")} + m_codes);
     m_history->setCodes(m_codes);
     m_table->setCodes(m_codes);

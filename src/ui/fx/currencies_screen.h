@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kit/derived_value.h"
 #include "foundation/cancellation_token.h"
 #include "foundation/instant.h"
 #include "ui/shell/view_environment.h"
@@ -67,6 +68,8 @@ private:
     QWidget *buildHeading();
     QWidget *buildExplanation();
     void refreshCodes();
+    // The distinct currencies of the account's movements, counted off the main thread.
+    void countMovementCurrencies();
     void updateRefreshButton();
     void refreshAccount();
     void applyWidth();
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<CurrencyPreferences> m_preferences;
     Panel m_panel = Panel::rates;
     QStringList m_codes;
+    DerivedValue<QStringList> m_movementCurrencies;
     bool m_wide = false;
     bool m_started = false;
     // Ends the refresh loop and every download the screen started, when it goes.

@@ -1,6 +1,6 @@
 #include "ui/notes/movement_document_preview_controller.h"
 
-#include "foundation/assign_if_changed.h"
+#include "core/kit/assign_if_changed.h"
 
 #include <QPdfDocument>
 #include <QPdfPageNavigator>

@@ -5,6 +5,7 @@
 #include "ui/accounts/live_account_summary.h"
 #include "ui/accounts/vessa_sync_empty_state.h"
 #include "ui/design/vessa_section_heading.h"
+#include "ui/shell/refresh_when_shown.h"
 
 #include <QVBoxLayout>
 
@@ -20,9 +21,11 @@ AccountOverviewScreen::AccountOverviewScreen(const ViewEnvironment &environment,
     auto *layout = new QVBoxLayout(m_slot);
     layout->setContentsMargins(0, 0, 0, 0);
     addContent(m_slot);
-    connect(m_environment.sync, &VurSyncService::accountChanged, this, &AccountOverviewScreen::refresh);
-    connect(m_environment.sync, &VurSyncService::hasTokenChanged, this, &AccountOverviewScreen::refresh);
-    connect(m_environment.sync, &VurSyncService::transactionsChanged, this, &AccountOverviewScreen::refresh);
+    // The summary is built anew for every change: a hidden overview waits until shown.
+    auto *gate = new RefreshWhenShown(this, [this] { refresh(); });
+    for (auto signal : {&VurSyncService::accountChanged, &VurSyncService::hasTokenChanged,
+                        &VurSyncService::transactionsChanged})
+        connect(m_environment.sync, signal, gate, &RefreshWhenShown::request);
     refresh();
 }
 

@@ -13,6 +13,7 @@
 #include "ui/design/vessa_section_heading.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/shell/refresh_when_shown.h"
 #include "ui/workspace/budget_editor.h"
 #include "ui/workspace/budget_meter.h"
 #include "ui/workspace/budget_sources.h"
@@ -74,7 +75,9 @@ BudgetsScreen::BudgetsScreen(const ViewEnvironment &environment, QWidget *parent
     // Everything here is personal; the cover cannot be lifted from the screen itself.
     m_cover = new VessaSensitive(body, false, {}, environment.privacy);
 
-    onBudgetSourcesChanged(environment, this, [this] { refresh(); });
+    // Progress runs over every movement: while another screen is shown this one waits.
+    auto *gate = new RefreshWhenShown(this, [this] { refresh(); });
+    onBudgetSourcesChanged(environment, gate, [gate] { gate->request(); });
     refresh();
 }
 

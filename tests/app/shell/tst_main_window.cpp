@@ -8,7 +8,7 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/shell/dashboard_navigation.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
 #include "support/screenshot.h"

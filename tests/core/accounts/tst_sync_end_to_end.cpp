@@ -14,7 +14,7 @@
 #include "core/bank/vur_secret.h"
 #include "core/history/keychain_bookmark_storage.h"
 #include "core/history/vur_history_store.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "foundation/prague_calendar.h"
 #include "platform/clock.h"
 #include "platform/memory_secret_store.h"

@@ -1,7 +1,7 @@
 #include "core/accounts/account_scope.h"
 #include "core/categories/categorization_error.h"
 #include "core/bank/movement_split_error.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "core/subscriptions/subscription_decision_store.h"
 #include "core/tax/manual_reserve_input.h"
 #include "core/tax/reserve_month.h"

@@ -1,4 +1,4 @@
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "support/sync_service_fixture.h"
 
 #include <QTest>

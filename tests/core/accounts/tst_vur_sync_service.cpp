@@ -4,7 +4,7 @@
 #include "core/categories/categorization_error.h"
 #include "core/history/vur_bookmark_storage.h"
 #include "core/history/vur_history_error.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "core/subscriptions/subscription_decision_store.h"
 #include "support/sync_service_fixture.h"
 

@@ -227,6 +227,25 @@ private Q_SLOTS:
         QCOMPARE(browser.totals()[0].expenses, money("6000"));
     }
 
+    // Whoever waits for the index (the selection prune) finds the rows it brought.
+    void indexingEndsAfterItsRowsAreShown()
+    {
+        Movements many;
+        for (int i = 0; i < 6000; ++i)
+            many.append(movement(QString::number(i), "-1"));
+        MovementBrowser browser;
+        update(browser, {movement("x", "-1")});
+        qsizetype rowsWhenDone = -1;
+        connect(&browser, &MovementBrowser::indexingChanged, this, [&] {
+            if (!browser.isIndexing())
+                rowsWhenDone = browser.rows().size();
+        });
+        update(browser, many);
+        QVERIFY(browser.isIndexing());
+        QTRY_VERIFY(!browser.isIndexing());
+        QCOMPARE(rowsWhenDone, qsizetype(6000));
+    }
+
     void aSupersededIndexNeverLands()
     {
         Movements many;

@@ -434,6 +434,16 @@ private Q_SLOTS:
             s.movements.move(0, 40);
             s.movements.prepend(g.movement(movementCount + 1));
         });
+        QTest::newRow("movements prepended") << SourcesChange([](Sources &s, Generator &g) {
+            for (int i = movementCount + 1; i <= movementCount + 100; ++i) {
+                s.movements.prepend(g.movement(i));
+                g.annotate(s, s.movements.first());
+            }
+        });
+        QTest::newRow("movements removed") << SourcesChange([](Sources &s, Generator &g) {
+            for (int n = 0; n < 60; ++n)
+                s.movements.removeAt(g.upTo(int(s.movements.size())));
+        });
         QTest::newRow("categories renamed and archived") << SourcesChange([](Sources &s, Generator &) {
             s.categories[0].name = QStringLiteral("Potraviny");
             s.categories[2].isArchived = true;
@@ -443,6 +453,55 @@ private Q_SLOTS:
             s.exclusions = TransferExclusionSet();
             s.documentCounts.reset();
         });
+    }
+
+    // New movements at the front and removed ones are matched by id: only the new
+    // ones are folded, the rest keep their entries.
+    void indexFoldsByID_data()
+    {
+        QTest::addColumn<int>("prepended");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("changed");
+        QTest::newRow("100 prepended") << 100 << 0 << 0;
+        QTest::newRow("50 removed") << 0 << 50 << 0;
+        QTest::newRow("prepended, removed and changed") << 100 << 50 << 3;
+    }
+
+    void indexFoldsByID()
+    {
+        QFETCH(int, prepended);
+        QFETCH(int, removed);
+        QFETCH(int, changed);
+        Generator g(4711);
+        Sources s = g.sources(movementCount);
+        MovementIndex index;
+        index.sync(s);
+        (void)index.order({});
+        for (int n = 0; n < removed; ++n)
+            s.movements.removeAt(1 + 37 * n);
+        for (int i = 1; i <= prepended; ++i)
+            s.movements.prepend(g.movement(movementCount + i));
+        for (int n = 0; n < changed; ++n)
+            s.movements[500 + n].amount = Decimal::fromInt(-1000 - n);
+        QCOMPARE(index.unindexedCount(s.movements), qsizetype(prepended));
+        QVERIFY(index.sync(s));
+        // Built afresh: the new and changed movements, and those whose amount is not a
+        // number (such a movement never equals itself).
+        qsizetype expected = 0;
+        for (qsizetype i = 0; i < s.movements.size(); ++i)
+            expected += i < prepended || (i >= 500 && i < 500 + changed) || s.movements.at(i).amount.isNaN();
+        const auto &previous = index.previousNumbers();
+        QCOMPARE(std::count(previous.begin(), previous.end(), -1), expected);
+        QCOMPARE(index.entries().size(), size_t(s.movements.size()));
+
+        // The index after the change shows what one built afresh shows.
+        MovementIndex fresh;
+        fresh.sync(s);
+        const MovementSortOrder byDate{{MovementRowKey::date, true}};
+        const std::vector<int> order = index.order(byDate);
+        QCOMPARE(order, fresh.order(byDate));
+        for (size_t i = 0; i < index.entries().size(); i += 97)
+            QVERIFY(index.row(i, {}) == fresh.row(i, {}));
     }
 
     void afterChanges()

@@ -3,7 +3,7 @@
 #include "app/vur_app_services.h"
 #include "core/bank/vur_request_gate.h"
 #include "core/shell/dashboard_navigation.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "platform/clock.h"
 #include "platform/memory_notifier.h"
 #include "platform/memory_secret_store.h"

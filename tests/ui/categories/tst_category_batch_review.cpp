@@ -1,5 +1,5 @@
 #include "categories_test_fixture.h"
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 #include "support/task_driver.h"
 #include "ui/categories/category_batch_review.h"
 #include "ui/categories/category_undo_controls.h"

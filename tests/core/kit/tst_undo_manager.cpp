@@ -1,7 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "core/shell/undo_manager.h"
+#include "core/kit/undo_manager.h"
 
 using namespace zorvik;
 

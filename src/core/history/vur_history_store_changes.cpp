@@ -1,0 +1,124 @@
+// What the history store's writes changed, and the shown history brought up to date by it.
+#include "core/history/vur_history_store.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace zorvik {
+
+HistoryChange VurHistoryStore::takeChange()
+{
+    const HistoryDatabase::Journal journal = m_database->takeJournal();
+    HistoryChange change;
+    if (m_selectionMoved || journal.clearedAll || !journal.clearedAccounts.isEmpty()) {
+        m_selectionMoved = false;
+        return HistoryChange::everything();
+    }
+    change.account = journal.snapshots;
+    change.syncMeta = journal.syncMetas;
+    change.coverage = journal.syncMetas;
+    change.categories = journal.categories;
+    change.rules = journal.rules;
+    change.reserves = journal.reserves;
+
+    const std::optional<SyncMeta> selected = selectedMeta();
+    if (!selected)
+        return change;
+    const QString &key = selected->accountKey;
+    const QSet<QString> inserted = journal.inserted.value(key);
+    const QSet<QString> removed = journal.removed.value(key);
+    for (const QString &id : journal.written.value(key)) {
+        const bool wasInserted = inserted.contains(id);
+        const bool wasRemoved = removed.contains(id);
+        if (wasInserted && !wasRemoved)
+            change.added.insert(id);
+        else if (wasRemoved && !wasInserted)
+            change.removed.insert(id);
+        else
+            change.changed.insert(id);
+    }
+    for (const qint64 row : journal.categorisedRows) {
+        const std::optional<BankTransaction> record = m_database->transaction(row);
+        if (record && record->accountKey == key && !change.added.contains(record->vurID))
+            change.changed.insert(record->vurID);
+    }
+    return change;
+}
+
+StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, const HistoryChange &change)
+{
+    if (change.wholeHistory)
+        return read();
+    StoredVurHistory history = published;
+    if (change.categories)
+        history.categories = categoryValues();
+    if (change.rules)
+        history.rules = ruleValues();
+
+    const bool header = change.account || change.syncMeta || change.coverage || change.reserves;
+    if (!header && !change.touchesMovements())
+        return history;
+    const std::optional<SyncMeta> selected = selectedMeta();
+    // Another account, or none any more: nothing of the published one is kept.
+    if (!selected || published.accountKey != selected->accountKey)
+        return read();
+    const QString key = selected->accountKey;
+    if (change.account || change.syncMeta || change.coverage) {
+        const QList<AccountSnapshot> snapshots = m_database->snapshots(key);
+        if (snapshots.isEmpty())
+            throw VurHistoryError::unreadable();
+        history.account = snapshots.first().value();
+        history.lastSuccessAt = selected->lastSuccessAt;
+        history.bookmarkUsable = selected->bookmarkUsable;
+        history.revision = selected->revision;
+        history.coverage = selected->coverage();
+    }
+    if (change.reserves)
+        history.reserves = reserveValues(key);
+    if (!change.touchesMovements())
+        return history;
+
+    QList<VurTransaction> fresh;
+    const QSet<QString> touched = change.movementIDs();
+    for (const QString &id : touched) {
+        if (const std::optional<BankTransaction> record = m_database->transaction(key, id))
+            fresh.append(record->value());
+    }
+    std::sort(fresh.begin(), fresh.end(), storedOrderBefore);
+
+    const QList<VurTransaction> &before = published.transactions;
+    QList<VurTransaction> after;
+    after.reserve(before.size() + fresh.size());
+    QHash<QString, VurTransaction> dropped;
+    auto next = fresh.cbegin();
+    for (const VurTransaction &movement : before) {
+        if (touched.contains(movement.id)) {
+            // An id stored twice (rows of an old version) is found once by its id:
+            // only a full read shows both.
+            if (dropped.contains(movement.id))
+                return read();
+            dropped.insert(movement.id, movement);
+            continue;
+        }
+        while (next != fresh.cend() && storedOrderBefore(*next, movement))
+            after.append(*next++);
+        after.append(movement);
+    }
+    while (next != fresh.cend())
+        after.append(*next++);
+    // Rows written again with the same values leave the published list as it was.
+    const bool same = dropped.size() == fresh.size()
+                      && std::all_of(fresh.cbegin(), fresh.cend(), [&](const VurTransaction &movement) {
+                             const auto old = dropped.constFind(movement.id);
+                             return old != dropped.cend() && *old == movement;
+                         });
+    if (!same)
+        history.transactions = std::move(after);
+    // What read() would give now: kept for the next read, so that the checks of the
+    // next operation share this list instead of reading every row again.
+    if (!m_database->inTransaction())
+        m_lastRead = ReadMovements{key, m_database->changeStamp(), history.transactions};
+    return history;
+}
+
+} // namespace zorvik

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QtConcurrent/QtConcurrentRun>
+#include <concepts>
+#include <optional>
+#include <utility>
+
+namespace zorvik {
+
+// The signals of DerivedValue (a template cannot declare its own).
+class DerivedValueSignals : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isComputing READ isComputing NOTIFY isComputingChanged)
+
+public:
+    using QObject::QObject;
+    bool isComputing() const { return m_computing; }
+
+Q_SIGNALS:
+    // Only when the published value really changes (for types that compare).
+    void valueChanged();
+    void isComputingChanged();
+
+protected:
+    void setComputing(bool computing)
+    {
+        if (m_computing == computing)
+            return;
+        m_computing = computing;
+        Q_EMIT isComputingChanged();
+    }
+
+private:
+    bool m_computing = false;
+};
+
+// A figure computed from immutable inputs by a pure function, off the main thread.
+// Each request captures its inputs in the function; the latest request wins: a run
+// that was superseded while it ran is dropped, never published. The value changes on
+// the main thread only. In synchronous mode (tests, and callers that need the figure
+// at once) the function runs inside request().
+template <typename T>
+class DerivedValue : public DerivedValueSignals {
+public:
+    enum class Mode { concurrent, synchronous };
+
+    explicit DerivedValue(T initial = T(), Mode mode = Mode::concurrent, QObject *parent = nullptr)
+        : DerivedValueSignals(parent), m_value(std::move(initial)), m_mode(mode)
+    {
+    }
+
+    const T &value() const { return m_value; }
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode) { m_mode = mode; }
+    // Grows with every request; a result is published only for the latest.
+    quint64 generation() const { return m_request; }
+
+    template <typename F>
+    void request(F compute)
+    {
+        const quint64 current = ++m_request;
+        if (m_mode == Mode::synchronous) {
+            publish(compute());
+            setComputing(false);
+            return;
+        }
+        setComputing(true);
+        QtConcurrent::run([compute = std::move(compute)]() mutable -> std::optional<T> {
+            try {
+                return compute();
+            } catch (...) {
+                // A figure that cannot be computed keeps the last one shown.
+                return std::nullopt;
+            }
+        }).then(this, [this, current](const std::optional<T> &result) {
+            if (current != m_request)
+                return;
+            if (result)
+                publish(*result);
+            setComputing(false);
+        });
+    }
+
+    // Drops whatever is running; the value stays.
+    void cancel()
+    {
+        ++m_request;
+        setComputing(false);
+    }
+
+private:
+    void publish(const T &value)
+    {
+        if constexpr (std::equality_comparable<T>) {
+            if (m_value == value)
+                return;
+        }
+        m_value = value;
+        Q_EMIT valueChanged();
+    }
+
+    T m_value;
+    Mode m_mode;
+    quint64 m_request = 0;
+};
+
+} // namespace zorvik

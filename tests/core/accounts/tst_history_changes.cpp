@@ -1,0 +1,308 @@
+// The service publishes each write of the history store by patching its snapshot with
+// what the write changed; the result must always be what a fresh read gives.
+#include "core/categories/category_kind.h"
+#include "core/kit/undo_manager.h"
+#include "core/tax/reserve_month.h"
+#include "support/sync_service_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <random>
+
+namespace zorvik {
+
+// Stands in for the synchronisation run's last steps: store a statement, publish it.
+struct VurSyncServiceTester {
+    static void store(VurSyncService &service, const VurStatement &statement, Instant at)
+    {
+        service.m_history->upsert(statement, at, VurDateRange::recent(at));
+        service.refreshHistory();
+    }
+};
+
+} // namespace zorvik
+
+using namespace zorvik;
+using namespace zorvik::synctest;
+
+namespace {
+
+// The real store as the service sees it, counting whole reads and failing patches on demand.
+class CountingStore final : public SqliteSyncHistoryStore {
+public:
+    using SqliteSyncHistoryStore::SqliteSyncHistoryStore;
+    int reads = 0;
+    bool failNextPatch = false;
+
+    StoredVurHistory read() override
+    {
+        ++reads;
+        return SqliteSyncHistoryStore::read();
+    }
+    StoredVurHistory patched(const StoredVurHistory &published, const HistoryChange &change) override
+    {
+        if (failNextPatch) {
+            failNextPatch = false;
+            throw VurHistoryError::unreadable();
+        }
+        return SqliteSyncHistoryStore::patched(published, change);
+    }
+};
+
+const char *const amounts[] = {"-120", "-35.50", "-999", "2500", "-10", "40000", "-0.99"};
+
+struct Fixture {
+    TempFolder folder;
+    std::shared_ptr<VurHistoryStore> store;
+    ManualClock clock{now};
+    FakeStatementClient client{clock};
+    MemorySettingsStore prefs;
+    LocalVurAccount account;
+    CountingStore *counting = nullptr;
+    std::unique_ptr<VurSyncService> service;
+    VurStatement statement;
+    int nextID = 0;
+
+    explicit Fixture(int movements)
+    {
+        store = std::make_shared<VurHistoryStore>(false, folder.at(QStringLiteral("VurHistory.sqlite")));
+        statement.account.accountID = QStringLiteral("2900123456");
+        statement.account.bankID = QStringLiteral("2010");
+        statement.account.currency = QStringLiteral("CZK");
+        statement.account.closingBalance = Decimal::fromInt(1000);
+        statement.transactions = fresh(movements, 0);
+        account.id = QUuid::createUuid();
+        account.label = QStringLiteral("Firma");
+        account.accountKey = VurHistoryStore::accountKey(statement.account);
+        store->activate(account.id, account.accountKey);
+        store->upsert(statement, now, VurDateRange::recent(now));
+
+        VurSyncService::Dependencies d;
+        d.client = &client;
+        d.clock = &clock;
+        d.preferences = &prefs;
+        d.loadToken = [] { return std::optional<QString>(); };
+        d.makeHistory = [this]() -> std::unique_ptr<AbstractSyncHistoryStore> {
+            auto made = std::make_unique<CountingStore>(store);
+            counting = made.get();
+            return made;
+        };
+        d.activeAccount = [this] { return std::optional<LocalVurAccount>(account); };
+        d.activeBookmark = [] { return std::make_shared<MemoryVurBookmarkStorage>(); };
+        d.transferAccounts = [] { return QStringList(); };
+        service = std::make_unique<VurSyncService>(std::move(d));
+    }
+
+    // `count` new movements, `daysAgo` days before now and later, several on one day.
+    QList<VurTransaction> fresh(int count, int daysAgo)
+    {
+        QList<VurTransaction> list;
+        for (int i = 0; i < count; ++i) {
+            const int n = nextID++;
+            list.append(TransactionBuilder(QString::number(n))
+                            .date(now.addingSeconds(-86400.0 * (daysAgo + (count - i) / 3)))
+                            .amount(amounts[n % 7])
+                            .counterpart(QStringLiteral("Obchod ") + QString::number(n % 23)));
+        }
+        return list;
+    }
+
+    // The ids of the categories the movement's amount may take.
+    QStringList categoriesFor(qsizetype at) const
+    {
+        const VurTransaction movement = service->transactions().at(at);
+        QStringList ids;
+        for (const CategoryValue &c : service->categories())
+            if (!c.isArchived && accepts(c.kind, movement.amount))
+                ids.append(c.id);
+        return ids;
+    }
+
+    // A second connection to the file: its reads never share what the service's store kept.
+    std::unique_ptr<VurHistoryStore> reader;
+
+    void compareWithStore()
+    {
+        if (!reader) {
+            reader = std::make_unique<VurHistoryStore>(false, folder.at(QStringLiteral("VurHistory.sqlite")));
+            reader->activate(account.id, account.accountKey);
+        }
+        const StoredVurHistory read = reader->read();
+        QCOMPARE(service->storedHistory(), read);
+        QCOMPARE(service->transactions(), read.transactions);
+        QCOMPARE(service->categories(), read.categories);
+        QCOMPARE(service->sortingRules(), read.rules);
+        QCOMPARE(service->manualReserves(), read.reserves);
+    }
+};
+
+} // namespace
+
+class TstHistoryChanges : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Random writes of every kind; after each the published history equals a fresh read,
+    // and none of them needed a whole read.
+    void patchedHistoryEqualsRead()
+    {
+        Fixture f(3000);
+        QVERIFY(f.service->localStoreAvailable());
+        UndoManager undo;
+        std::mt19937 random(48);
+        const auto pick = [&](int bound) { return int(random() % unsigned(bound)); };
+        const auto someID = [&] {
+            const QList<VurTransaction> list = f.service->transactions();
+            return list.at(pick(int(list.size()))).id;
+        };
+        const auto someCategory = [&]() -> std::optional<QString> {
+            const QList<CategoryValue> categories = f.service->categories();
+            const int at = pick(int(categories.size()) + 1);
+            return at == categories.size() ? std::nullopt : std::optional<QString>(categories.at(at).id);
+        };
+        const int readsBefore = f.counting->reads;
+        QSignalSpy changes(f.service.get(), &VurSyncService::historyChanged);
+
+        for (int step = 0; step < 120; ++step) {
+            const int operation = pick(9);
+            switch (operation) {
+            case 0:
+            case 1:
+                f.service->assignCategory(someID(), someCategory(), pick(2) == 0);
+                break;
+            case 2: {
+                QSet<QString> ids;
+                for (int i = pick(60) + 1; i > 0; --i)
+                    ids.insert(someID());
+                if (const auto batch = f.service->previewCategoryBatch(ids, someCategory()))
+                    f.service->applyCategoryBatch(*batch, &undo);
+                break;
+            }
+            case 3:
+                if (undo.canUndo())
+                    undo.undo();
+                break;
+            case 4: {
+                RuleValue rule;
+                rule.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+                rule.pattern = QStringLiteral("Obchod ") + QString::number(pick(23));
+                const auto category = someCategory();
+                if (!category)
+                    break;
+                rule.categoryID = *category;
+                f.service->saveRule(rule);
+                break;
+            }
+            case 5:
+                if (!f.service->sortingRules().isEmpty())
+                    f.service->deleteRule(f.service->sortingRules().first());
+                else
+                    f.service->saveCategory(std::nullopt, QStringLiteral("Nová %1").arg(step), CategoryKind::expense);
+                break;
+            case 6:
+                f.service->saveManualReserve(ReserveMonth(now.addingSeconds(-86400.0 * 31 * pick(6))),
+                                             QString::number(pick(5000)));
+                break;
+            case 7: {
+                // A sync: new movements at the front, some known ones sent again changed.
+                VurStatement s = f.statement;
+                s.transactions = f.fresh(pick(100) + 1, 0);
+                for (int i = pick(5); i > 0; --i) {
+                    const QString id = someID();
+                    for (const VurTransaction &t : f.service->transactions()) {
+                        if (t.id == id) {
+                            VurTransaction again = t;
+                            again.amount = Decimal::fromInt(-pick(900) - 1);
+                            s.transactions.append(again);
+                            break;
+                        }
+                    }
+                }
+                f.clock.advance(60);
+                VurSyncServiceTester::store(*f.service, s, f.clock.now());
+                break;
+            }
+            case 8: {
+                // Older movements land behind the ones shown.
+                VurStatement s = f.statement;
+                s.transactions = f.fresh(pick(20) + 1, 400);
+                VurSyncServiceTester::store(*f.service, s, f.clock.now());
+                break;
+            }
+            }
+            f.compareWithStore();
+            if (QTest::currentTestFailed()) {
+                qWarning("after step %d (operation %d)", step, operation);
+                return;
+            }
+        }
+        QCOMPARE(f.counting->reads, readsBefore);
+        QVERIFY(changes.size() > 50);
+    }
+
+    // The change names what it changed; a change that touches no movement keeps the list.
+    void changeNamesTheMovement()
+    {
+        Fixture f(200);
+        QSignalSpy changes(f.service.get(), &VurSyncService::historyChanged);
+        QSignalSpy transactions(f.service.get(), &VurSyncService::transactionsChanged);
+        const QString id = f.service->transactions().at(7).id;
+        const QString category = f.categoriesFor(7).first();
+        const quint64 before = f.service->historyRevision();
+
+        f.service->assignCategory(id, category, true);
+        QCOMPARE(changes.size(), 1);
+        auto change = changes.takeFirst().at(0).value<HistoryChange>();
+        QCOMPARE(change.changed, QSet<QString>{id});
+        QVERIFY(change.added.isEmpty() && change.removed.isEmpty() && !change.wholeHistory);
+        QCOMPARE(change.revision, before + 1);
+        QCOMPARE(transactions.size(), 1);
+
+        // The same assignment again writes the row but changes nothing shown.
+        f.service->assignCategory(id, category, true);
+        QCOMPARE(transactions.size(), 1);
+        QCOMPARE(changes.size(), 1);
+        changes.clear();
+
+        f.service->saveManualReserve(ReserveMonth(now), QStringLiteral("100"));
+        change = changes.takeFirst().at(0).value<HistoryChange>();
+        QVERIFY(change.reserves);
+        QVERIFY(!change.touchesMovements());
+        QCOMPARE(transactions.size(), 1);
+        f.compareWithStore();
+    }
+
+    // A patch that fails reads everything again; a write that fails leaves nothing behind.
+    void failuresReadEverything()
+    {
+        Fixture f(500);
+        QSignalSpy changes(f.service.get(), &VurSyncService::historyChanged);
+        const int reads = f.counting->reads;
+        f.counting->failNextPatch = true;
+        f.service->assignCategory(f.service->transactions().at(3).id, f.categoriesFor(3).first(), true);
+        QCOMPARE(f.counting->reads, reads + 1);
+        QVERIFY(changes.takeFirst().at(0).value<HistoryChange>().wholeHistory);
+        QVERIFY(!f.service->categoryError());
+        f.compareWithStore();
+
+        // A batch that no longer matches what is stored writes nothing; the next change
+        // is only what the next write did.
+        UndoManager undo;
+        const auto batch =
+            f.service->previewCategoryBatch({f.service->transactions().at(5).id}, f.categoriesFor(5).at(0));
+        QVERIFY(batch);
+        f.service->assignCategory(f.service->transactions().at(5).id, f.categoriesFor(5).at(1), true);
+        changes.clear();
+        QVERIFY(!f.service->applyCategoryBatch(*batch, &undo));
+        QVERIFY(f.service->categoryError());
+        f.compareWithStore();
+        f.service->assignCategory(f.service->transactions().at(9).id, f.categoriesFor(9).first(), true);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.takeFirst().at(0).value<HistoryChange>().changed,
+                 QSet<QString>{f.service->transactions().at(9).id});
+        f.compareWithStore();
+    }
+};
+
+QTEST_GUILESS_MAIN(TstHistoryChanges)
+#include "tst_history_changes.moc"
