@@ -25,7 +25,7 @@
 #include "platform/freedesktop_notifier.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_text_preferences.h"
-#include "ui/shell/scene_activity.h"
+#include "ui/kit/scene_activity.h"
 
 namespace zorvik {
 

@@ -3,7 +3,7 @@
 #include "app/vur_app_platform.h"
 
 #include "core/accounts/vur_sync_service.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <exception>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "core/accounts/history_import_period.h"
 #include "ui/design/vessa_button.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -25,8 +25,8 @@
 #include "ui/fx/currency_history_card.h"
 #include "ui/fx/currency_rates_table.h"
 #include "ui/fx/fx_texts.h"
-#include "ui/shell/refresh_when_shown.h"
-#include "ui/shell/scene_activity.h"
+#include "ui/kit/refresh_when_shown.h"
+#include "ui/kit/scene_activity.h"
 
 #include <QBoxLayout>
 #include <QSet>

@@ -3,7 +3,7 @@
 #include "core/kit/derived_value.h"
 #include "foundation/cancellation_token.h"
 #include "foundation/instant.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -13,7 +13,7 @@
 #include "ui/design/vessa_section_heading.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
-#include "ui/shell/refresh_when_shown.h"
+#include "ui/kit/refresh_when_shown.h"
 #include "ui/workspace/budget_editor.h"
 #include "ui/workspace/budget_meter.h"
 #include "ui/workspace/budget_sources.h"

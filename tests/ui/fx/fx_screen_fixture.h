@@ -13,8 +13,8 @@
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
-#include "ui/shell/scene_activity.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/scene_activity.h"
+#include "ui/kit/view_environment.h"
 
 #include <QAbstractButton>
 #include <QApplication>

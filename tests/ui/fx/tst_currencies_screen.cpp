@@ -6,7 +6,7 @@
 #include "core/fx/currency_preferences.h"
 #include "core/movements/workspace_search_state.h"
 #include "support/app/test_app_container.h"
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/desktop_appearance.h"
 #include "ui/design/vessa_appearance.h"
 #include "ui/design/vessa_appearance_root.h"
@@ -25,7 +25,7 @@
 #include "ui/fx/currency_history_card.h"
 #include "ui/fx/currency_history_chart.h"
 #include "ui/fx/currency_rates_table.h"
-#include "ui/shell/screen_factory.h"
+#include "app/screen_factory.h"
 
 #include "fx_screen_fixture.h"
 
