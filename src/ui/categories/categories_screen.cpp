@@ -3,6 +3,7 @@
 #include "core/accounts/vur_sync_service.h"
 #include "core/categories/category_list.h"
 #include "ui/accounts/account_texts.h"
+#include "ui/categories/categories_labels.h"
 #include "ui/categories/categorization_status_view.h"
 #include "ui/categories/category_editor.h"
 #include "ui/categories/category_row.h"

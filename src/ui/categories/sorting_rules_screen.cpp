@@ -4,7 +4,7 @@
 #include "core/categories/sorting_rules_list.h"
 #include "ui/accounts/account_texts.h"
 #include "ui/categories/categorization_status_view.h"
-#include "ui/categories/categories_sheet.h"
+#include "ui/categories/categories_labels.h"
 #include "ui/categories/category_batch_review.h"
 #include "ui/categories/category_undo_controls.h"
 #include "ui/categories/sorting_rule_editor.h"

@@ -72,6 +72,8 @@ SheetFrame::SheetFrame(const QString &title, QWidget *parent)
     m_column->addWidget(m_title);
 
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The fields take the focus, never the frame around them.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -111,10 +113,15 @@ void SheetFrame::keepSize(int width, std::optional<int> height)
 {
     vessaKeepInStep(this, "_sheetSize", &VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged,
                     [this, width, height] {
-                        m_scroll->setFixedWidth(qRound(VessaTextPreferences::shared().scaled(width)));
-                        if (height)
-                            m_scroll->setFixedHeight(*height);
+                        const int scaled = qRound(VessaTextPreferences::shared().scaled(width));
+                        m_scroll->setFixedWidth(scaled);
                         m_scroll->updateGeometry();
+                        if (height) {
+                            // A set height is the whole sheet's; the column takes what the
+                            // buttons leave.
+                            layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+                            setFixedSize(scaled, *height);
+                        }
                     });
 }
 

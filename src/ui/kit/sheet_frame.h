@@ -50,7 +50,7 @@ public:
     VessaSensitive *cover() const { return m_cover; }
 
     // Keeps the sheet `width` wide at the standard text size, wider in step with larger
-    // text so its lines keep their room; with `height`, the column that high at every size.
+    // text so its lines keep their room; with `height`, the sheet that high at every size.
     void keepSize(int width, std::optional<int> height = std::nullopt);
 
     bool isBusy() const { return m_busy; }
