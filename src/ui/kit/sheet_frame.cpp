@@ -40,6 +40,23 @@ public:
     static constexpr int reserve = 160;
 };
 
+// The scroll area keeps a size of its own, outside the sheet's layout: a column that
+// grows or shrinks (an error line shown) tells it, so the sheet follows as one layout
+// would, shown or not.
+class ColumnLayout final : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+    void invalidate() override
+    {
+        QVBoxLayout::invalidate();
+        // Every layout between here and the sheet learns of it now, not one event later.
+        for (QWidget *widget = scroll; widget && widget != sheet; widget = widget->parentWidget())
+            widget->updateGeometry();
+    }
+    QScrollArea *scroll = nullptr;
+    QWidget *sheet = nullptr;
+};
+
 } // namespace
 
 SheetFrame::SheetFrame(const QString &title, QWidget *parent)
@@ -48,7 +65,7 @@ SheetFrame::SheetFrame(const QString &title, QWidget *parent)
     , m_title(new VessaHeadingLabel)
     , m_scroll(new SheetScroll)
     , m_columnArea(new QWidget)
-    , m_column(new QVBoxLayout(m_columnArea))
+    , m_column(new ColumnLayout(m_columnArea))
     , m_buttons(new QHBoxLayout)
 {
     setWindowModality(Qt::WindowModal);
@@ -79,7 +96,8 @@ SheetFrame::SheetFrame(const QString &title, QWidget *parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(m_columnArea);
     m_columnArea->setAutoFillBackground(false);
-    m_columnArea->installEventFilter(this);
+    static_cast<ColumnLayout *>(m_column)->scroll = m_scroll;
+    static_cast<ColumnLayout *>(m_column)->sheet = this;
     bodyLayout->addWidget(m_scroll, 1);
 
     m_buttons->setContentsMargins(margin, 0, margin, margin);
@@ -162,14 +180,6 @@ void SheetFrame::keyPressEvent(QKeyEvent *event)
 void SheetFrame::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), VessaTheme::background());
-}
-
-bool SheetFrame::eventFilter(QObject *watched, QEvent *event)
-{
-    // The scroll area keeps its own size; a column that grows or shrinks resizes it.
-    if (watched == m_columnArea && event->type() == QEvent::LayoutRequest)
-        m_scroll->updateGeometry();
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace zorvik

@@ -136,6 +136,20 @@ private Q_SLOTS:
         QVERIFY(shown.sheet->height() <= shown.sheet->screen()->availableGeometry().height());
     }
 
+    void sheetGrowsWhenALineAppears()
+    {
+        ShownSheet shown;
+        shown.sheet->keepSize(400);
+        auto *error = new QLabel(QStringLiteral("Tenhle účet už v seznamu převodů máš."));
+        error->hide();
+        shown.sheet->column()->addWidget(error);
+        QApplication::processEvents();
+        const int before = shown.sheet->height();
+        error->show();
+        QApplication::processEvents();
+        QVERIFY2(shown.sheet->height() > before, qPrintable(QString::number(before)));
+    }
+
     void coverHidesTheWholeSheetInPrivacyMode()
     {
         ShownSheet shown;
