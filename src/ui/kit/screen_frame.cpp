@@ -31,8 +31,7 @@ ScreenFrame::ScreenFrame(DashboardSection section, const std::optional<QString> 
     m_headingRow->setSpacing(12);
     m_headingRow->addWidget(m_heading, 1, Qt::AlignVCenter);
     m_top->addLayout(m_headingRow);
-    m_topArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    outer->addWidget(m_topArea, 0, Qt::AlignLeft);
+    outer->addWidget(m_topArea);
 
     m_column->setContentsMargins(margin, spacing, margin, margin);
     m_column->setSpacing(spacing);
@@ -52,8 +51,7 @@ ScreenFrame::ScreenFrame(DashboardSection section, const std::optional<QString> 
         m_content->setAutoFillBackground(false);
         outer->addWidget(m_scroll, 1);
     } else {
-        m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        outer->addWidget(m_content, 1, Qt::AlignLeft);
+        outer->addWidget(m_content, 1);
     }
     vessaKeepInStep(this, "_screenReadableWidth", &VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged,
                     [this] { applyReadableWidth(); });

@@ -27,7 +27,7 @@ public:
     static constexpr int margin = 24;
     static constexpr int spacing = 16;
     // At the standard text size; wider in step with larger text.
-    static constexpr int readableWidth = 1200;
+    static constexpr int readableWidth = 1440;
 
     ScreenFrame(DashboardSection section, const std::optional<QString> &subtitle = std::nullopt,
                 Column column = Column::scrolling, QWidget *parent = nullptr);

@@ -5,6 +5,7 @@
 #include "core/fx/cnb_history_model.h"
 #include "core/fx/cnb_rate_cache.h"
 #include "core/fx/currency_alerts_model.h"
+#include "core/fx/currency_preferences.h"
 #include "core/shell/dashboard_navigation.h"
 #include "platform/memory_settings_store.h"
 #include "support/fake_cnb_sources.h"
@@ -41,6 +42,7 @@ struct FxModels {
         e.cnbRates = &rates;
         e.cnbHistory = &history;
         e.currencyAlerts = &alerts;
+        e.currencyPreferences = &currencyPreferences;
         e.privacy = &PrivacyPreferences::shared();
         e.textSize = &VessaTextPreferences::shared();
         e.settings = &settings;
@@ -61,6 +63,7 @@ struct FxModels {
     CNBRateCache rates{daily, std::nullopt, clock};
     CNBHistoryModel history{years, std::nullopt, clock};
     CurrencyAlertsModel alerts{settings, notifications, clock};
+    CurrencyPreferences currencyPreferences{settings};
     SceneActivity scene;
     DashboardNavigation navigation{&clock};
 };

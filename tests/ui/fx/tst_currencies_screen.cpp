@@ -228,7 +228,7 @@ private Q_SLOTS:
         QFETCH(VessaTextSize, size);
         QFETCH(int, narrow);
         FxModels models;
-        CurrencyPreferences(models.settings).setFavorite(true, QStringLiteral("NOK"));
+        models.currencyPreferences.setFavorite(true, QStringLiteral("NOK"));
         VessaTextPreferences::shared().setSize(size);
         CurrenciesScreen screen(models.environment());
         // No ticket yet: the fallback codes with the favourites, and CZK only in the converter.
@@ -472,9 +472,8 @@ private Q_SLOTS:
         // The fake bank's "today" is a Sunday; the tickets are Friday's.
         QVERIFY(finishTask(services.cnbRates()->refresh({app.clock.now()}, true), app.clock));
         QVERIFY(finishTask(services.cnbHistory()->refresh({2025, 2026}, true), app.clock));
-        CurrencyPreferences preferences(app.settings);
         for (const QString code : {QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("GBP"), QStringLiteral("JPY")})
-            preferences.setFavorite(true, code);
+            services.currencyPreferences()->setFavorite(true, code);
         CurrencyAlertsModel *alerts = services.currencyAlerts();
         CurrencyAlertRule below = CurrencyAlertViews::newRule(services.cnbRates()->latest());
         below.threshold = *Decimal::parse(u"30");
