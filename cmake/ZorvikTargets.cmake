@@ -61,51 +61,67 @@ endfunction()
 # zorvik_core_area(<area> [DEPENDS <area>...])
 # The core area in this folder (src/core/<area>) as the static library zorvik_core_<area>.
 # DEPENDS names the core areas it uses; including a header of any other area, or a cycle
-# among the declared areas, fails the build (cmake/check_core_areas.cmake).
+# among the declared areas, fails the build (cmake/check_areas.cmake).
 function(zorvik_core_area area)
   cmake_parse_arguments(A "" "" "DEPENDS" ${ARGN})
-  set(target zorvik_core_${area})
-  zorvik_layer_library(${target})
-  target_link_libraries(${target} PUBLIC zorvik_platform zorvik_foundation Qt6::Core Qt6::Sql Qt6::Network
-                        Qt6::Concurrent QCoro6::Core QCoro6::Network)
-  foreach(dependency IN LISTS A_DEPENDS)
-    target_link_libraries(${target} PUBLIC zorvik_core_${dependency})
-  endforeach()
-  set_property(GLOBAL APPEND PROPERTY ZORVIK_CORE_AREAS ${area})
-  set_property(GLOBAL PROPERTY ZORVIK_CORE_DEPENDS_${area} "${A_DEPENDS}")
+  zorvik_layer_area(core ${area} "${A_DEPENDS}")
+  target_link_libraries(zorvik_core_${area} PUBLIC zorvik_platform zorvik_foundation Qt6::Core Qt6::Sql
+                        Qt6::Network Qt6::Concurrent QCoro6::Core QCoro6::Network)
 endfunction()
 
-# The umbrella zorvik_core (every registered area) and the check of the areas' includes,
-# run once now and again in every build whose core or core-test sources changed.
-function(zorvik_core_umbrella)
-  get_property(areas GLOBAL PROPERTY ZORVIK_CORE_AREAS)
-  set(manifest "set(ZORVIK_CORE_AREAS \"${areas}\")\n")
+# zorvik_ui_area(<area> [DEPENDS <area>...])
+# The ui area in this folder (src/ui/<area>) as the static library zorvik_ui_<area>, checked
+# like the core areas. Every ui area may use every core area.
+function(zorvik_ui_area area)
+  cmake_parse_arguments(A "" "" "DEPENDS" ${ARGN})
+  zorvik_layer_area(ui ${area} "${A_DEPENDS}")
+  target_link_libraries(zorvik_ui_${area} PUBLIC zorvik_core Qt6::Widgets Qt6::Gui Qt6::Svg Qt6::DBus
+                        Qt6::Pdf Qt6::PdfWidgets)
+endfunction()
+
+function(zorvik_layer_area layer area depends)
+  set(target zorvik_${layer}_${area})
+  zorvik_layer_library(${target})
+  foreach(dependency IN LISTS depends)
+    target_link_libraries(${target} PUBLIC zorvik_${layer}_${dependency})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY ZORVIK_${layer}_AREAS ${area})
+  set_property(GLOBAL PROPERTY ZORVIK_${layer}_DEPENDS_${area} "${depends}")
+endfunction()
+
+# The umbrella zorvik_<layer> (every registered area of the layer) and the check of the
+# areas' includes, run once now and again in every build whose sources or tests of the
+# layer changed.
+function(zorvik_area_umbrella layer)
+  get_property(areas GLOBAL PROPERTY ZORVIK_${layer}_AREAS)
+  set(manifest "set(ZORVIK_LAYER \"${layer}\")\n")
+  string(APPEND manifest "set(ZORVIK_AREAS \"${areas}\")\n")
   string(APPEND manifest "set(ZORVIK_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")\n")
   foreach(area IN LISTS areas)
-    get_property(depends GLOBAL PROPERTY ZORVIK_CORE_DEPENDS_${area})
-    string(APPEND manifest "set(ZORVIK_CORE_DEPENDS_${area} \"${depends}\")\n")
+    get_property(depends GLOBAL PROPERTY ZORVIK_${layer}_DEPENDS_${area})
+    string(APPEND manifest "set(ZORVIK_DEPENDS_${area} \"${depends}\")\n")
   endforeach()
-  set(manifest_file "${CMAKE_CURRENT_BINARY_DIR}/core_areas_manifest.cmake")
+  set(manifest_file "${CMAKE_CURRENT_BINARY_DIR}/${layer}_areas_manifest.cmake")
   file(CONFIGURE OUTPUT "${manifest_file}" CONTENT "${manifest}")
 
-  set(check_script "${PROJECT_SOURCE_DIR}/cmake/check_core_areas.cmake")
-  set(ZORVIK_CORE_MANIFEST "${manifest_file}")
+  set(check_script "${PROJECT_SOURCE_DIR}/cmake/check_areas.cmake")
+  set(ZORVIK_AREA_MANIFEST "${manifest_file}")
   include("${check_script}")
 
   file(GLOB_RECURSE checked CONFIGURE_DEPENDS
-       "${PROJECT_SOURCE_DIR}/src/core/*.h" "${PROJECT_SOURCE_DIR}/src/core/*.cpp"
-       "${PROJECT_SOURCE_DIR}/tests/core/*.h" "${PROJECT_SOURCE_DIR}/tests/core/*.cpp")
-  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/core_areas_checked.stamp")
+       "${PROJECT_SOURCE_DIR}/src/${layer}/*.h" "${PROJECT_SOURCE_DIR}/src/${layer}/*.cpp"
+       "${PROJECT_SOURCE_DIR}/tests/${layer}/*.h" "${PROJECT_SOURCE_DIR}/tests/${layer}/*.cpp")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${layer}_areas_checked.stamp")
   add_custom_command(OUTPUT "${stamp}"
-                     COMMAND "${CMAKE_COMMAND}" "-DZORVIK_CORE_MANIFEST=${manifest_file}" -P "${check_script}"
+                     COMMAND "${CMAKE_COMMAND}" "-DZORVIK_AREA_MANIFEST=${manifest_file}" -P "${check_script}"
                      COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
                      DEPENDS "${check_script}" "${manifest_file}" ${checked}
-                     COMMENT "Checking the includes between core areas" VERBATIM)
-  add_custom_target(zorvik_core_area_check DEPENDS "${stamp}")
+                     COMMENT "Checking the includes between ${layer} areas" VERBATIM)
+  add_custom_target(zorvik_${layer}_area_check DEPENDS "${stamp}")
 
-  add_library(zorvik_core INTERFACE)
+  add_library(zorvik_${layer} INTERFACE)
   foreach(area IN LISTS areas)
-    target_link_libraries(zorvik_core INTERFACE zorvik_core_${area})
-    add_dependencies(zorvik_core_${area} zorvik_core_area_check)
+    target_link_libraries(zorvik_${layer} INTERFACE zorvik_${layer}_${area})
+    add_dependencies(zorvik_${layer}_${area} zorvik_${layer}_area_check)
   endforeach()
 endfunction()

@@ -13,6 +13,7 @@
 #include "core/fx/cnb_transport.h"
 #include "core/fx/currency_alert_notifications.h"
 #include "core/fx/currency_alerts_model.h"
+#include "core/fx/currency_preferences.h"
 #include "core/bank/vur_request_gate.h"
 #include "core/history/vur_history_store.h"
 #include "core/transfers/transfer_exclusion_store.h"
@@ -25,7 +26,7 @@
 #include "platform/freedesktop_notifier.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_text_preferences.h"
-#include "ui/shell/scene_activity.h"
+#include "ui/kit/scene_activity.h"
 
 namespace zorvik {
 
@@ -181,6 +182,7 @@ void VurAppServices::buildExchangeRates()
     m_cnbHistoryClient = std::make_unique<CNBHistoryClient>(clock, cnbUrl);
     m_cnbHistory = std::make_unique<CNBHistoryModel>(*m_cnbHistoryClient, CNBHistoryModel::defaultFile(), clock);
     m_currencyAlerts->start(*m_cnbRates);
+    m_currencyPreferences = std::make_unique<CurrencyPreferences>(*m_platform.settings);
 }
 
 void VurAppServices::installHooks()
@@ -212,6 +214,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation)
     environment.cnbRates = m_cnbRates.get();
     environment.cnbHistory = m_cnbHistory.get();
     environment.currencyAlerts = m_currencyAlerts.get();
+    environment.currencyPreferences = m_currencyPreferences.get();
     environment.privacy = &PrivacyPreferences::shared();
     environment.textSize = &VessaTextPreferences::shared();
     environment.settings = m_platform.settings;

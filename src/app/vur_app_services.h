@@ -3,7 +3,7 @@
 #include "app/vur_app_platform.h"
 
 #include "core/accounts/vur_sync_service.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <exception>
 #include <memory>
@@ -13,6 +13,7 @@ namespace zorvik {
 class AccountWorkspace;
 class CNBHistoryClient;
 class CNBHistoryModel;
+class CurrencyPreferences;
 class CNBRateCache;
 class CNBRateClient;
 class CurrencyAlertNotifications;
@@ -52,6 +53,7 @@ public:
     CNBRateCache *cnbRates() const { return m_cnbRates.get(); }
     CurrencyAlertsModel *currencyAlerts() const { return m_currencyAlerts.get(); }
     CNBHistoryModel *cnbHistory() const { return m_cnbHistory.get(); }
+    CurrencyPreferences *currencyPreferences() const { return m_currencyPreferences.get(); }
 
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<CurrencyAlertNotifications> m_alertNotifications;
     std::unique_ptr<CurrencyAlertsModel> m_currencyAlerts;
     std::unique_ptr<CNBHistoryModel> m_cnbHistory;
+    std::unique_ptr<CurrencyPreferences> m_currencyPreferences;
     std::unique_ptr<SceneActivity> m_scene;
 };
 

@@ -10,7 +10,7 @@
 #include "platform/single_instance.h"
 #include "platform/window_activation.h"
 #include "ui/design/privacy_preferences.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/vur_app_platform.h"
-#include "ui/shell/screen_factory.h"
+#include "app/screen_factory.h"
 
 #include <QObject>
 #include <QPointer>

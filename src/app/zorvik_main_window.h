@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/shell/screen_factory.h"
-#include "ui/shell/view_environment.h"
+#include "app/screen_factory.h"
+#include "ui/kit/view_environment.h"
 
 #include <QMainWindow>
 

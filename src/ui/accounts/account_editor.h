@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/accounts/account_editor_request.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QDialog>
 

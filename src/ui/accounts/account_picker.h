@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/accounts/account_picker_presentation.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QAbstractButton>
 #include <QMenu>

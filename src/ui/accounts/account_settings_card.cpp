@@ -14,7 +14,7 @@
 #include "ui/design/vessa_symbol_label.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
-#include "ui/integrations/settings_form_section.h"
+#include "ui/kit/settings_form_section.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

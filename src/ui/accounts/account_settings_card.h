@@ -2,7 +2,7 @@
 
 #include "core/accounts/local_vur_account.h"
 #include "ui/accounts/account_editor.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QCheckBox>
 #include <QMessageBox>

@@ -9,7 +9,6 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_activity_indicator.h"
 #include "ui/design/vessa_card.h"
-#include "ui/design/vessa_heading_label.h"
 #include "ui/design/vessa_segment_button.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -18,7 +17,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace zorvik {
@@ -57,27 +55,14 @@ QWidget *hostWindow(QWidget *widget)
 } // namespace
 
 HistoryImportView::HistoryImportView(const ViewEnvironment &environment, QWidget *parent)
-    : QDialog(parent)
+    : SheetFrame(HistoryImportTexts::title, parent)
     , m_environment(environment)
 {
+    // The button that presents the sheet decides how long it lives.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("history-import-sheet"));
-    setWindowTitle(HistoryImportTexts::title);
-    setWindowModality(Qt::WindowModal);
-    setFixedWidth(sheetWidth);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    auto *content = new QWidget;
-    content->setFixedWidth(sheetWidth);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(spacing);
-
-    auto *title = new VessaHeadingLabel;
-    title->setText(HistoryImportTexts::title);
-    VessaTextPreferences::bindFont(title, 26, QFont::Bold);
-    VessaTheme::bindForeground(title, VessaTheme::Token::Text);
-    column->addWidget(title);
+    keepSize(sheetWidth);
+    QVBoxLayout *column = this->column();
     column->addWidget(sheetText(HistoryImportTexts::subtitle, 14, VessaTheme::Token::SecondaryText));
 
     auto *form = new VessaCard;
@@ -134,7 +119,7 @@ HistoryImportView::HistoryImportView(const ViewEnvironment &environment, QWidget
     m_tokenHint->setObjectName(QStringLiteral("history-import-token-hint"));
     auto *hint = new QVBoxLayout(m_tokenHint);
     hint->setContentsMargins(0, 0, 0, 0);
-    hint->setSpacing(spacing);
+    hint->setSpacing(SheetFrame::spacing);
     hint->addWidget(sheetText(HistoryImportTexts::tokenHint, 12, VessaTheme::Token::SecondaryText));
     auto *settings = new VessaSecondaryButton(HistoryImportTexts::openSettingsTitle);
     vessaSetIdentifier(settings, QStringLiteral("history-import-settings"), HistoryImportTexts::openSettingsTitle);
@@ -156,26 +141,16 @@ HistoryImportView::HistoryImportView(const ViewEnvironment &environment, QWidget
     progress->addWidget(cancel);
     column->addWidget(m_progressRow);
 
-    auto *buttons = new QWidget;
-    auto *buttonRow = row(buttons);
     auto *close = new VessaSecondaryButton(HistoryImportTexts::closeTitle);
     vessaSetIdentifier(close, QStringLiteral("history-import-close"), HistoryImportTexts::closeTitle);
-    close->setRole(VessaButtonRole::Cancel);
-    // Escape closes too: the dialog's own reject.
-    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
-    buttonRow->addWidget(close);
-    buttonRow->addStretch(1);
     m_start = new VessaPrimaryButton;
     vessaSetIdentifier(m_start, QStringLiteral("history-import-start"));
     m_start->setSymbol(QStringLiteral("arrow.down"));
     connect(m_start, &QAbstractButton::clicked, this, &HistoryImportView::start);
-    buttonRow->addWidget(m_start);
-    column->addWidget(buttons);
-
-    outer->addWidget(content);
+    setButtons(close, m_start);
     m_close = close;
     // Masked whole while privacy is on; the cover offers to close the sheet.
-    new VessaSensitive(content, true, {}, environment.privacy);
+    coverWhenPrivate(environment.privacy);
 
     const int stored = HistoryImportPeriods::storedMonths(environment.settings);
     if (QAbstractButton *segment = m_segments->button(stored))
@@ -237,14 +212,9 @@ void HistoryImportView::openSettings()
 
 void HistoryImportView::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    SheetFrame::showEvent(event);
     // First focus on a neutral button, not on a period segment where a ring reads as a choice.
     m_close->setFocus();
-}
-
-void HistoryImportView::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), VessaTheme::background());
 }
 
 HistoryImportButton::HistoryImportButton(const ViewEnvironment &environment, QWidget *parent)

@@ -2,9 +2,9 @@
 
 #include "core/accounts/history_import_period.h"
 #include "ui/design/vessa_button.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/sheet_frame.h"
+#include "ui/kit/view_environment.h"
 
-#include <QDialog>
 #include <QPointer>
 
 class QButtonGroup;
@@ -17,13 +17,11 @@ class VessaActivityIndicator;
 // The sheet in which the user picks 3, 6 or 12 months and imports older history of the
 // active account. It follows the service while open and never closes itself; closing it
 // leaves a running import going.
-class HistoryImportView final : public QDialog {
+class HistoryImportView final : public SheetFrame {
     Q_OBJECT
 
 public:
     static constexpr int sheetWidth = 520;
-    static constexpr int padding = 24;
-    static constexpr int spacing = 16;
     static constexpr int formHeight = 170;
 
     explicit HistoryImportView(const ViewEnvironment &environment, QWidget *parent = nullptr);
@@ -32,7 +30,6 @@ public:
     HistoryImportPeriod chosenPeriod() const;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

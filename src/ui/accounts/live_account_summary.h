@@ -3,7 +3,7 @@
 #include "core/bank/vur_account.h"
 #include "core/overview/dashboard_totals.h"
 #include "ui/design/vessa_card.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/design/vessa_button.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 namespace zorvik {
 

@@ -3,7 +3,7 @@
 #include "core/accounts/sync_control_texts.h"
 #include "ui/design/vessa_popover.h"
 #include "ui/design/vessa_theme.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QWidget>
 

@@ -12,7 +12,7 @@
 #include "ui/design/vessa_status_message.h"
 #include "ui/design/vessa_symbol_label.h"
 #include "ui/design/vessa_text_preferences.h"
-#include "ui/integrations/settings_form_section.h"
+#include "ui/kit/settings_form_section.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

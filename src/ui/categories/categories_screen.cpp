@@ -2,17 +2,16 @@
 
 #include "core/accounts/vur_sync_service.h"
 #include "core/categories/category_list.h"
-#include "ui/accounts/account_texts.h"
+#include "ui/categories/categories_labels.h"
 #include "ui/categories/categorization_status_view.h"
 #include "ui/categories/category_editor.h"
 #include "ui/categories/category_row.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
-#include "ui/design/vessa_heading_label.h"
-#include "ui/design/vessa_screen.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/screen_frame.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -50,34 +49,17 @@ CategoriesScreen::CategoriesScreen(const ViewEnvironment &environment, QWidget *
     VurSyncService *sync = environment.sync;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *screen = new VessaScreen;
-    outer->addWidget(screen);
+    auto *frame = new ScreenFrame(DashboardSection::Categories, subtitle);
+    outer->addWidget(frame);
+    m_add->setSymbol(QStringLiteral("plus"));
+    m_add->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    vessaSetIdentifier(m_add, QStringLiteral("categories-add"), m_add->text());
+    frame->addAccessory(m_add);
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(VessaScreen::spacing);
-
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(8);
-    auto *title = new VessaHeadingLabel;
-    title->setText(QStringLiteral("Kategorie"));
-    VessaTextPreferences::bindFont(title, 26, QFont::Bold);
-    titles->addWidget(title);
-    // One line: at large text it is cut rather than squeezing the button.
-    auto *subtitleLabel = new ElidedLabel(subtitle);
-    VessaTextPreferences::bindFont(subtitleLabel, 12);
-    VessaTheme::bindForeground(subtitleLabel, VessaTheme::Token::SecondaryText);
-    titles->addWidget(subtitleLabel);
-    header->addLayout(titles, 1);
-    header->addStretch();
-    m_add->setSymbol(QStringLiteral("plus"));
-    m_add->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    vessaSetIdentifier(m_add, QStringLiteral("categories-add"), m_add->text());
-    header->addWidget(m_add, 0, Qt::AlignTop);
-    column->addLayout(header);
-
+    column->setSpacing(ScreenFrame::spacing);
     column->addWidget(m_status);
 
     vessaSetIdentifier(m_showArchived, QStringLiteral("categories-show-archived"), m_showArchived->text());
@@ -108,8 +90,9 @@ CategoriesScreen::CategoriesScreen(const ViewEnvironment &environment, QWidget *
         m_explanation->setVisible(open);
     });
 
-    screen->addContent(body);
-    m_cover = vessaSensitive(body, false);
+    frame->addContent(body);
+    // Names of the user's own categories; the cover cannot be lifted from the screen itself.
+    m_cover = vessaSensitive(frame, false);
 
     connect(m_add, &QAbstractButton::clicked, this, [this] { openEditor(CategoryList::newCategory()); });
     connect(m_showArchived, &QCheckBox::toggled, this, &CategoriesScreen::rebuildList);

@@ -2,7 +2,7 @@
 
 #include "core/categories/category_value.h"
 #include "ui/categories/category_editor.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,6 +3,7 @@
 #include "core/accounts/vur_sync_service.h"
 #include "core/categories/category_batch_texts.h"
 #include "core/kit/undo_manager.h"
+#include "ui/categories/categories_labels.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_binding.h"
 #include "ui/design/vessa_button.h"
@@ -129,7 +130,7 @@ QVariant CategoryBatchChangesModel::headerData(int section, Qt::Orientation orie
 
 CategoryBatchReview::CategoryBatchReview(VurSyncService *sync, const CategoryBatch &batch, UndoManager *undoManager,
                                          std::function<void()> onApplied, QWidget *parent)
-    : CategoriesSheet(batch.title, parent)
+    : SheetFrame(batch.title, parent)
     , m_sync(sync)
     , m_batch(batch)
     , m_undoManager(undoManager)
@@ -146,6 +147,7 @@ CategoryBatchReview::CategoryBatchReview(VurSyncService *sync, const CategoryBat
 {
     vessaSetIdentifier(this, QStringLiteral("batch-review"));
     keepSize(sheetWidth);
+    coverWhenPrivate();
     QVBoxLayout *column = this->column();
     column->addWidget(m_counts);
     m_untouched->setVisible(!m_untouched->text().isEmpty());
@@ -199,16 +201,10 @@ CategoryBatchReview::CategoryBatchReview(VurSyncService *sync, const CategoryBat
     m_noUndo->setVisible(!undoManager);
     column->addStretch();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_cancel->setRole(VessaButtonRole::Cancel);
     vessaSetIdentifier(m_cancel, QStringLiteral("batch-cancel"), m_cancel->text());
     vessaSetIdentifier(m_apply, QStringLiteral("batch-apply"), m_apply->text());
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_apply);
-    column->addLayout(buttons);
+    setButtons(m_cancel, m_apply);
 
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_apply, &QAbstractButton::clicked, this, &CategoryBatchReview::apply);
     connect(sync, &VurSyncService::isSyncRunningChanged, this, &CategoryBatchReview::refresh);
     connect(sync, &VurSyncService::categoryErrorChanged, this, &CategoryBatchReview::refresh);

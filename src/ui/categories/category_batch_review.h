@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/categories/category_batch.h"
-#include "ui/categories/categories_sheet.h"
+#include "ui/kit/sheet_frame.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -37,7 +37,7 @@ private:
 
 // The sheet that shows a previewed bulk change and applies it as one undoable step.
 // It closes unapplied when another account's history is loaded.
-class CategoryBatchReview : public CategoriesSheet {
+class CategoryBatchReview : public SheetFrame {
     Q_OBJECT
 
 public:

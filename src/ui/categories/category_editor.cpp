@@ -15,7 +15,7 @@
 namespace zorvik {
 
 CategoryEditor::CategoryEditor(VurSyncService *sync, const CategoryValue &category, QWidget *parent)
-    : CategoriesSheet(CategoryList::editorTitle(category, sync->categories()), parent)
+    : SheetFrame(CategoryList::editorTitle(category, sync->categories()), parent)
     , m_sync(sync)
     , m_category(category)
     , m_name(new QLineEdit(category.name))
@@ -26,6 +26,7 @@ CategoryEditor::CategoryEditor(VurSyncService *sync, const CategoryValue &catego
 {
     vessaSetIdentifier(this, QStringLiteral("category-editor"));
     keepSize(sheetWidth);
+    coverWhenPrivate();
 
     auto *form = new QWidget;
     form->setMinimumHeight(formHeight);
@@ -41,17 +42,11 @@ CategoryEditor::CategoryEditor(VurSyncService *sync, const CategoryValue &catego
     column()->addWidget(form);
     column()->addWidget(m_status);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_cancel->setRole(VessaButtonRole::Cancel);
     vessaSetIdentifier(m_cancel, QStringLiteral("category-cancel"), m_cancel->text());
     vessaSetIdentifier(m_save, QStringLiteral("category-save"), m_save->text());
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-    column()->addLayout(buttons);
+    setButtons(m_cancel, m_save);
 
     connect(m_name, &QLineEdit::textChanged, this, &CategoryEditor::refresh);
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_save, &QAbstractButton::clicked, this, &CategoryEditor::save);
     connect(sync, &VurSyncService::categoriesChanged, this, &CategoryEditor::refresh);
     refresh();

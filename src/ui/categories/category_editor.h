@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/categories/category_value.h"
-#include "ui/categories/categories_sheet.h"
+#include "ui/kit/sheet_frame.h"
 
 class QComboBox;
 class QLineEdit;
@@ -15,7 +15,7 @@ class VurSyncService;
 // Creates or renames one category. A category is new while its id is not among the
 // published ones; only then may its group change. The store trims and checks the name;
 // a refusal keeps the sheet open with the service's sentence.
-class CategoryEditor : public CategoriesSheet {
+class CategoryEditor : public SheetFrame {
     Q_OBJECT
 
 public:

@@ -1,6 +1,7 @@
 #include "ui/categories/sorting_rule_editor.h"
 
 #include "core/accounts/vur_sync_service.h"
+#include "ui/categories/categories_labels.h"
 #include "ui/categories/categorization_status_view.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
@@ -104,7 +105,7 @@ QVariant RuleMatchListModel::data(const QModelIndex &index, int role) const
 }
 
 SortingRuleEditor::SortingRuleEditor(VurSyncService *sync, const RuleValue &rule, QWidget *parent)
-    : CategoriesSheet(SortingRuleForm::title, parent)
+    : SheetFrame(SortingRuleForm::title, parent)
     , m_sync(sync)
     , m_rule(rule)
     , m_index(sync->transactions())
@@ -128,6 +129,7 @@ SortingRuleEditor::SortingRuleEditor(VurSyncService *sync, const RuleValue &rule
     vessaSetIdentifier(this, QStringLiteral("sorting-rule-editor"));
     sync->clearCategoryMessages();
     keepSize(sheetWidth, sheetHeight);
+    coverWhenPrivate();
 
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -139,7 +141,7 @@ SortingRuleEditor::SortingRuleEditor(VurSyncService *sync, const RuleValue &rule
     auto *column = new QVBoxLayout(inner);
     // Room for the scroll bar, so it never lies over the card.
     column->setContentsMargins(0, 0, VessaStyle::scrollBarExtent + 4, 0);
-    column->setSpacing(CategoriesSheet::spacing);
+    column->setSpacing(SheetFrame::spacing);
 
     auto *form = new QWidget;
     form->setMinimumHeight(formHeight);
@@ -209,14 +211,9 @@ SortingRuleEditor::SortingRuleEditor(VurSyncService *sync, const RuleValue &rule
     inner->setAutoFillBackground(false);
     this->column()->addWidget(scroll, 1);
 
-    auto *buttons = new QHBoxLayout;
-    m_cancel->setRole(VessaButtonRole::Cancel);
     vessaSetIdentifier(m_cancel, QStringLiteral("sorting-rule-cancel"), m_cancel->text());
     vessaSetIdentifier(m_save, QStringLiteral("sorting-rule-save"), m_save->text());
-    buttons->addWidget(m_cancel);
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    this->column()->addLayout(buttons);
+    setButtons(m_cancel, m_save);
 
     connect(m_field, &QComboBox::currentIndexChanged, this, [this] {
         RuleValue next = m_rule;
@@ -242,7 +239,6 @@ SortingRuleEditor::SortingRuleEditor(VurSyncService *sync, const RuleValue &rule
         next.isEnabled = on;
         edit(next);
     });
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_save, &QAbstractButton::clicked, this, &SortingRuleEditor::save);
     connect(sync, &VurSyncService::transactionsChanged, this, [this] {
         m_index = SortingRulePreviewIndex(m_sync->transactions());

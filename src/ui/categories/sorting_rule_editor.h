@@ -3,7 +3,7 @@
 #include "core/categories/rule_value.h"
 #include "core/categories/sorting_rule_form.h"
 #include "core/categories/sorting_rule_preview.h"
-#include "ui/categories/categories_sheet.h"
+#include "ui/kit/sheet_frame.h"
 
 #include <QAbstractListModel>
 
@@ -40,7 +40,7 @@ private:
 // The sheet "Pravidlo třídění": one sorting rule with a live preview of the stored
 // movements it would catch. Saving goes through the service and changes no movement.
 // It closes unsaved when another account's history is loaded.
-class SortingRuleEditor : public CategoriesSheet {
+class SortingRuleEditor : public SheetFrame {
     Q_OBJECT
 
 public:

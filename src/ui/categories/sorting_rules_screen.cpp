@@ -4,7 +4,7 @@
 #include "core/categories/sorting_rules_list.h"
 #include "ui/accounts/account_texts.h"
 #include "ui/categories/categorization_status_view.h"
-#include "ui/categories/categories_sheet.h"
+#include "ui/categories/categories_labels.h"
 #include "ui/categories/category_batch_review.h"
 #include "ui/categories/category_undo_controls.h"
 #include "ui/categories/sorting_rule_editor.h"
@@ -14,10 +14,10 @@
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_empty_state.h"
 #include "ui/design/vessa_heading_label.h"
-#include "ui/design/vessa_screen.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/screen_frame.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -180,22 +180,15 @@ SortingRulesScreen::SortingRulesScreen(const ViewEnvironment &environment, QWidg
     vessaSetIdentifier(this, QStringLiteral("screen-rules"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *screen = new VessaScreen;
-    outer->addWidget(screen);
+    auto *frame = new ScreenFrame(DashboardSection::Rules);
+    outer->addWidget(frame);
+    vessaSetIdentifier(m_headerAdd, QStringLiteral("rules-add"), m_headerAdd->text());
+    frame->addAccessory(m_headerAdd);
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(VessaScreen::spacing);
-
-    auto *header = new QHBoxLayout;
-    auto *title = new VessaHeadingLabel;
-    title->setText(QStringLiteral("Pravidla třídění"));
-    VessaTextPreferences::bindFont(title, 26, QFont::Bold);
-    header->addWidget(title, 1);
-    vessaSetIdentifier(m_headerAdd, QStringLiteral("rules-add"), m_headerAdd->text());
-    header->addWidget(m_headerAdd, 0, Qt::AlignVCenter);
-    column->addLayout(header);
+    column->setSpacing(ScreenFrame::spacing);
     m_note->setWordWrap(true);
     column->addWidget(m_note);
     column->addWidget(m_status);
@@ -209,8 +202,8 @@ SortingRulesScreen::SortingRulesScreen(const ViewEnvironment &environment, QWidg
     m_batchCard = vessaCard(m_batchControls);
     column->addWidget(m_batchCard);
 
-    screen->addContent(body);
-    m_cover = vessaSensitive(body, false);
+    frame->addContent(body);
+    m_cover = vessaSensitive(frame, false);
 
     connect(m_headerAdd, &QAbstractButton::clicked, this, &SortingRulesScreen::addRule);
     connect(m_emptyAdd, &QAbstractButton::clicked, this, &SortingRulesScreen::addRule);

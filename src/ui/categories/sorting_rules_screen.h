@@ -4,7 +4,7 @@
 #include "core/categories/rule_value.h"
 #include "ui/categories/category_batch_review.h"
 #include "ui/categories/sorting_rule_editor.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QMessageBox>
 #include <QPointer>

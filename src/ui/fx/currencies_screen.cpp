@@ -14,7 +14,6 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_search_input.h"
-#include "ui/design/vessa_section_heading.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -25,8 +24,9 @@
 #include "ui/fx/currency_history_card.h"
 #include "ui/fx/currency_rates_table.h"
 #include "ui/fx/fx_texts.h"
-#include "ui/shell/refresh_when_shown.h"
-#include "ui/shell/scene_activity.h"
+#include "ui/kit/refresh_when_shown.h"
+#include "ui/kit/scene_activity.h"
+#include "ui/kit/screen_frame.h"
 
 #include <QBoxLayout>
 #include <QSet>
@@ -65,32 +65,27 @@ QWidget *column(QWidget *parent, int spacing, QVBoxLayout **layout)
 CurrenciesScreen::CurrenciesScreen(const ViewEnvironment &environment, QWidget *parent)
     : QWidget(parent)
     , m_environment(environment)
-    , m_preferences(std::make_unique<CurrencyPreferences>(*environment.settings))
+    , m_preferences(environment.currencyPreferences)
     , m_timeline(new QTimer(this))
 {
     vessaSetIdentifier(this, QStringLiteral("screen-currencies"));
     auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(24, 24, 24, 24);
-    root->setSpacing(12);
-    root->addWidget(buildHeading());
+    root->setContentsMargins(0, 0, 0, 0);
+    m_frame = new ScreenFrame(DashboardSection::Currencies, QStringLiteral("Kurzy ČNB a orientační přepočty"));
+    root->addWidget(m_frame);
+    buildHeading();
+    QVBoxLayout *status = nullptr;
+    auto *statusLine = column(nullptr, 12, &status);
     m_panelPicker = new VessaSegmentedControl(
         {QStringLiteral("Kurzy a historie"), QStringLiteral("Moje výdaje"), QStringLiteral("Upozornění")},
         {QStringLiteral("rates"), QStringLiteral("spending"), QStringLiteral("alerts")}, QStringLiteral("currency-panel"),
         QStringLiteral("Část přehledu měn"));
     m_panelPicker->setMaximumWidth(500);
-    root->addWidget(m_panelPicker, 0, Qt::AlignLeft);
+    status->addWidget(m_panelPicker, 0, Qt::AlignLeft);
     m_freshness = new CurrencyFreshnessCard(environment);
-    root->addWidget(m_freshness);
-
-    m_scroll = new QScrollArea;
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    QVBoxLayout *content = nullptr;
-    auto *body = column(nullptr, 16, &content);
-    body->setAutoFillBackground(false);
-    content->setContentsMargins(0, 0, 0, 8);
+    status->addWidget(m_freshness);
+    m_frame->setStatusLine(statusLine);
+    QWidget *body = m_frame->contentArea();
 
     QVBoxLayout *rates = nullptr;
     m_ratesPanel = column(body, 16, &rates);
@@ -106,19 +101,15 @@ CurrenciesScreen::CurrenciesScreen(const ViewEnvironment &environment, QWidget *
     rates->addLayout(m_pair);
     m_table = new CurrencyRatesTable(*m_preferences, environment);
     rates->addWidget(m_table);
-    content->addWidget(m_ratesPanel);
+    m_frame->addContent(m_ratesPanel);
 
     QVBoxLayout *alerts = nullptr;
     m_alertsPanel = column(body, 16, &alerts);
     m_alerts = new CurrencyAlertsCard(environment);
     vessaSensitive(m_alerts);
     alerts->addWidget(m_alerts);
-    content->addWidget(m_alertsPanel);
-
-    content->addWidget(buildExplanation());
-    content->addStretch(1);
-    m_scroll->setWidget(body);
-    root->addWidget(m_scroll, 1);
+    m_frame->addContent(m_alertsPanel);
+    m_frame->addContent(buildExplanation());
 
     connect(m_panelPicker, &VessaSegmentedControl::currentIndexChanged, this,
             [this](int index) { setPanel(static_cast<Panel>(index)); });
@@ -130,7 +121,7 @@ CurrenciesScreen::CurrenciesScreen(const ViewEnvironment &environment, QWidget *
         });
     for (auto signal : {&CurrencyPreferences::favoritesChanged, &CurrencyPreferences::sourceChanged,
                         &CurrencyPreferences::targetChanged})
-        connect(m_preferences.get(), signal, this, &CurrenciesScreen::refreshCodes);
+        connect(m_preferences, signal, this, &CurrenciesScreen::refreshCodes);
     if (environment.sync) {
         auto *gate = new RefreshWhenShown(this, [this] { countMovementCurrencies(); });
         connect(environment.sync, &VurSyncService::transactionsChanged, gate, &RefreshWhenShown::request);
@@ -166,14 +157,13 @@ CurrenciesScreen::~CurrenciesScreen()
     m_loop.cancel();
 }
 
-QWidget *CurrenciesScreen::buildHeading()
+QScrollArea *CurrenciesScreen::scrollArea() const
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(
-        new VessaSectionHeading(DashboardSection::Currencies, QStringLiteral("Kurzy ČNB a orientační přepočty")), 1);
+    return m_frame->scrollArea();
+}
+
+void CurrenciesScreen::buildHeading()
+{
     m_refresh = new VessaButton(QStringLiteral("Obnovit kurzy"));
     m_refresh->setSymbol(QStringLiteral("arrow.clockwise"));
     vessaSetIdentifier(m_refresh, QStringLiteral("refresh-cnb"), QStringLiteral("Obnovit kurzy"));
@@ -181,8 +171,7 @@ QWidget *CurrenciesScreen::buildHeading()
         const QList<Instant> today{m_environment.clock->now()};
         m_environment.cnbRates->refresh(today, true, m_loop.token());
     });
-    layout->addWidget(m_refresh, 0, Qt::AlignVCenter);
-    return row;
+    m_frame->addAccessory(m_refresh);
 }
 
 QWidget *CurrenciesScreen::buildExplanation()
@@ -324,8 +313,8 @@ void CurrenciesScreen::useInConverter(Instant date, const QString &code)
 
 void CurrenciesScreen::scrollTo(QWidget *target, bool animated)
 {
-    QScrollBar *bar = m_scroll->verticalScrollBar();
-    const int top = qMin(target->mapTo(m_scroll->widget(), QPoint(0, 0)).y(), bar->maximum());
+    QScrollBar *bar = scrollArea()->verticalScrollBar();
+    const int top = qMin(target->mapTo(scrollArea()->widget(), QPoint(0, 0)).y(), bar->maximum());
     if (!animated) {
         bar->setValue(top);
         return;

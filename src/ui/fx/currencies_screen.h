@@ -3,11 +3,10 @@
 #include "core/kit/derived_value.h"
 #include "foundation/cancellation_token.h"
 #include "foundation/instant.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QStringList>
 #include <QWidget>
-#include <memory>
 
 class QBoxLayout;
 class QLabel;
@@ -23,6 +22,7 @@ class CurrencyFreshnessCard;
 class CurrencyHistoryCard;
 class CurrencyPreferences;
 class CurrencyRatesTable;
+class ScreenFrame;
 class VessaButton;
 class VessaSegmentedControl;
 
@@ -56,7 +56,7 @@ public:
     CurrencyHistoryCard *historyCard() const { return m_history; }
     CurrencyRatesTable *ratesTable() const { return m_table; }
     CurrencyAlertsCard *alertsCard() const { return m_alerts; }
-    QScrollArea *scrollArea() const { return m_scroll; }
+    QScrollArea *scrollArea() const;
     QLabel *accountLine() const { return m_account; }
     QLabel *noAccountLine() const { return m_noAccount; }
 
@@ -65,7 +65,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *buildHeading();
+    void buildHeading();
     QWidget *buildExplanation();
     void refreshCodes();
     // The distinct currencies of the account's movements, counted off the main thread.
@@ -78,7 +78,7 @@ private:
     void scrollTo(QWidget *target, bool animated);
 
     ViewEnvironment m_environment;
-    std::unique_ptr<CurrencyPreferences> m_preferences;
+    CurrencyPreferences *m_preferences;
     Panel m_panel = Panel::rates;
     QStringList m_codes;
     DerivedValue<QStringList> m_movementCurrencies;
@@ -91,7 +91,7 @@ private:
     QTimer *m_timeline;
     VessaSegmentedControl *m_panelPicker = nullptr;
     CurrencyFreshnessCard *m_freshness = nullptr;
-    QScrollArea *m_scroll = nullptr;
+    ScreenFrame *m_frame = nullptr;
     QWidget *m_ratesPanel = nullptr;
     CurrencyFavoritesStrip *m_strip = nullptr;
     QBoxLayout *m_pair = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/fx/currency_alert_rule.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QDialog>
 #include <QStringList>

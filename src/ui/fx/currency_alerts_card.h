@@ -4,7 +4,7 @@
 #include "core/fx/currency_alert_rule.h"
 #include "ui/design/vessa_card.h"
 #include "ui/fx/currency_alert_editor.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QMessageBox>
 #include <QPointer>

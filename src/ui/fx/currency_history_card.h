@@ -3,7 +3,7 @@
 #include "core/fx/currency_history_series.h"
 #include "foundation/cancellation_token.h"
 #include "ui/design/vessa_card.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QStringList>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "ui/design/vessa_status_message.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/fx/fx_texts.h"
-#include "ui/shell/scene_activity.h"
+#include "ui/kit/scene_activity.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

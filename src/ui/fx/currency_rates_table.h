@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/design/vessa_card.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QAbstractButton>
 #include <QList>

@@ -10,6 +10,7 @@
 #include "ui/design/vessa_heading_label.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/screen_frame.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -38,14 +39,16 @@ SettingsScreen::SettingsScreen(const ViewEnvironment &environment, QWidget *pare
     : QWidget(parent), m_environment(environment), m_pane(SettingsPaneChoice::stored(environment.settings))
 {
     vessaSetIdentifier(this, QStringLiteral("screen-settings"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(12);
-    column->addWidget(heading(QStringLiteral("Nastavení"), 26, QFont::Bold, this));
-
-    auto *row = new QHBoxLayout;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The pane list and the pane's own form scroll; the frame does not.
+    auto *frame = new ScreenFrame(DashboardSection::Settings, std::nullopt, ScreenFrame::Column::fixed);
+    outer->addWidget(frame);
+    auto *panes = new QWidget;
+    auto *row = new QHBoxLayout(panes);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    column->addLayout(row, 1);
+    frame->addContent(panes, 1);
 
     m_list = new QListWidget(this);
     vessaSetIdentifier(m_list, QStringLiteral("settings-panes"), QStringLiteral("Části nastavení"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/integrations/settings_pane.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
-#include "ui/movements/movement_category_picker.h"
+#include "ui/categories/movement_category_picker.h"
 #include "ui/movements/movement_table_delegate.h"
 
 #include <QDragEnterEvent>

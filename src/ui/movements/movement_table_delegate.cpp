@@ -3,7 +3,7 @@
 #include "core/movements/movement_table_model.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
-#include "ui/movements/movement_category_picker.h"
+#include "ui/categories/movement_category_picker.h"
 
 #include <QPainter>
 #include <QtMath>

@@ -3,7 +3,7 @@
 #include "core/bank/vur_transaction.h"
 #include "core/movements/counterparty_profile.h"
 #include "core/movements/counterparty_profile_listing.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QUuid>
 #include <QWidget>

@@ -20,7 +20,7 @@
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
-#include "ui/movements/movement_category_picker.h"
+#include "ui/categories/movement_category_picker.h"
 #include "ui/notes/counterparty_profile_sheet.h"
 #include "ui/notes/movement_document_preview.h"
 #include "ui/notes/movement_notes_card.h"

@@ -4,7 +4,7 @@
 #include "core/movements/movement_detail_guard.h"
 #include "core/movements/movement_detail_section.h"
 #include "ui/notes/movement_split_editor.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QMessageBox>
 #include <QPointer>

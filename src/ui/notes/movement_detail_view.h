@@ -2,7 +2,7 @@
 
 #include "core/movements/movement_detail_navigation.h"
 #include "core/movements/movement_detail_section.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include "ui/notes/movement_document_workspace.h"
 

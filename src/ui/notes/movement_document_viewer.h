@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/notes/movement_document_viewer_model.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QUuid>
 #include <QWidget>

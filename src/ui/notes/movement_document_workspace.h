@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/notes/movement_document_arrangement.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QPointer>
 #include <QUuid>

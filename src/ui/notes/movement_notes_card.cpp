@@ -9,7 +9,7 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/notes/movement_document_preview.h"
 #include "ui/notes/notes_widgets.h"
-#include "ui/shell/export_file_writer.h"
+#include "ui/kit/export_file_writer.h"
 
 #include <QDragEnterEvent>
 #include <QFileDialog>

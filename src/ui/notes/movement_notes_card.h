@@ -2,7 +2,7 @@
 
 #include "core/notes/movement_notes_card_model.h"
 #include "ui/design/vessa_card.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QPointer>
 #include <QUuid>

@@ -2,7 +2,7 @@
 
 #include "core/movements/movement_split_draft.h"
 #include "core/movements/movement_split_template.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QWidget>
 #include <functional>

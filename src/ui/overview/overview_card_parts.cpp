@@ -2,7 +2,7 @@
 
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 
 #include "core/shell/dashboard_section.h"
 #include "core/shell/dashboard_sidebar.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QAbstractButton>
 #include <QList>

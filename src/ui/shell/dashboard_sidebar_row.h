@@ -3,7 +3,7 @@
 #include "core/shell/dashboard_section.h"
 #include "ui/design/vessa_row_button.h"
 #include "ui/design/vessa_theme.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 class QLabel;
 

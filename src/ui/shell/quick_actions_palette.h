@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/shell/quick_action.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -10,8 +10,8 @@
 
 namespace zorvik {
 
-SectionArea::SectionArea(const ViewEnvironment &environment, ScreenFactory factory, QWidget *parent)
-    : QWidget(parent), m_environment(environment), m_factory(std::move(factory))
+SectionArea::SectionArea(const ViewEnvironment &environment, CreateScreen createScreen, QWidget *parent)
+    : QWidget(parent), m_environment(environment), m_createScreen(std::move(createScreen))
 {
     vessaSetIdentifier(this, QStringLiteral("section-area"));
     auto *layout = new QVBoxLayout(this);
@@ -41,7 +41,7 @@ void SectionArea::rebuild()
     delete m_screen;
     // Nothing selected shows the overview.
     const DashboardSection section = m_environment.navigation->selection().value_or(DashboardSection::Overview);
-    m_screen = m_factory.create(section, m_environment, this);
+    m_screen = m_createScreen(section, m_environment, this);
     layout()->addWidget(m_screen);
     // The layout would show it only from the event loop; a grab right after must see it.
     m_screen->show();

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ui/shell/screen_factory.h"
-#include "ui/shell/view_environment.h"
+#include "core/shell/dashboard_section.h"
+#include "ui/kit/view_environment.h"
 
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 namespace zorvik {
@@ -19,7 +20,10 @@ class DashboardContentState;
 class SectionArea : public QWidget {
     Q_OBJECT
 public:
-    SectionArea(const ViewEnvironment &environment, ScreenFactory factory, QWidget *parent = nullptr);
+    // Builds the screen of a section; the application's screen factory.
+    using CreateScreen = std::function<QWidget *(DashboardSection, const ViewEnvironment &, QWidget *parent)>;
+
+    SectionArea(const ViewEnvironment &environment, CreateScreen createScreen, QWidget *parent = nullptr);
 
     QWidget *currentScreen() const { return m_screen; }
     DashboardContentState *contentState() const { return m_content; }
@@ -29,7 +33,7 @@ private:
     std::optional<QUuid> activeID() const;
 
     ViewEnvironment m_environment;
-    ScreenFactory m_factory;
+    CreateScreen m_createScreen;
     DashboardContentState *m_content;
     QPointer<QWidget> m_screen;
 };

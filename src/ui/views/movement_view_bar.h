@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/views/movement_view_bar_state.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QWidget>
 #include <functional>

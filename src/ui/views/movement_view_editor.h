@@ -3,13 +3,13 @@
 #include "core/views/movement_view_profile.h"
 #include "ui/views/view_sheet.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <functional>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QMessageBox;
 
 namespace zorvik {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/workspace/saved_movement_filter.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,9 +3,9 @@
 #include "core/workspace/saved_movement_filter.h"
 #include "ui/views/view_sheet.h"
 
+#include <QMessageBox>
 #include <QPointer>
 
-class QMessageBox;
 class QScrollArea;
 
 namespace zorvik {

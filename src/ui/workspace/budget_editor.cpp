@@ -24,29 +24,15 @@ namespace zorvik {
 
 BudgetEditor::BudgetEditor(const ViewEnvironment &environment, const CategoryBudget &budget,
                            const std::optional<QUuid> &scope, QWidget *parent)
-    : QDialog(parent)
+    : SheetFrame(BudgetTexts::editorTitle, parent)
     , m_environment(environment)
     , m_form(budget, scope)
     , m_shownActiveID(activeLocalAccountID(environment))
 {
     setObjectName(QStringLiteral("budget-editor"));
-    setWindowTitle(BudgetTexts::editorTitle);
-    setWindowModality(Qt::WindowModal);
-    setFixedWidth(sheetWidth);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    auto *content = new QWidget;
-    content->setFixedWidth(sheetWidth);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(spacing);
-
-    auto *title = new VessaHeadingLabel;
-    title->setText(BudgetTexts::editorTitle);
-    VessaTextPreferences::bindFont(title, 26, QFont::Bold);
-    VessaTheme::bindForeground(title, VessaTheme::Token::Text);
-    column->addWidget(title);
+    keepSize(sheetWidth);
+    setConfirmsOnEnter(true);
+    QVBoxLayout *column = this->column();
 
     auto *form = new QFormLayout;
     form->setSpacing(12);
@@ -73,21 +59,13 @@ BudgetEditor::BudgetEditor(const ViewEnvironment &environment, const CategoryBud
     m_issue->hide();
     column->addWidget(m_issue);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     m_cancel = new VessaSecondaryButton(BudgetTexts::editorCancel);
     vessaSetIdentifier(m_cancel, QStringLiteral("budget-cancel"), BudgetTexts::editorCancel);
-    m_cancel->setRole(VessaButtonRole::Cancel);
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(m_cancel);
     m_save = new VessaPrimaryButton(BudgetTexts::editorSave);
     vessaSetIdentifier(m_save, QStringLiteral("budget-save"), BudgetTexts::editorSave);
     connect(m_save, &QAbstractButton::clicked, this, &BudgetEditor::save);
-    buttons->addWidget(m_save);
-    column->addLayout(buttons);
-    outer->addWidget(content);
-    // The cover offers "Zavřít", so a masked sheet can still be closed.
-    new VessaSensitive(content, true, {}, environment.privacy);
+    setButtons(m_cancel, m_save);
+    coverWhenPrivate(environment.privacy);
 
     fillCategories();
     fillCurrencies();
@@ -164,20 +142,6 @@ void BudgetEditor::save()
         return;
     }
     showIssue();
-}
-
-void BudgetEditor::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        save();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void BudgetEditor::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), VessaTheme::background());
 }
 
 } // namespace zorvik

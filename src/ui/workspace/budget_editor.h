@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/workspace/budget_views.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/sheet_frame.h"
+#include "ui/kit/view_environment.h"
 
-#include <QDialog>
 
 class QComboBox;
 class QLabel;
@@ -15,13 +15,11 @@ class VessaButton;
 
 // The sheet that creates or changes one budget of the account it was opened for. It
 // saves through the workspace and closes, unsaved, when another account becomes active.
-class BudgetEditor final : public QDialog {
+class BudgetEditor final : public SheetFrame {
     Q_OBJECT
 
 public:
     static constexpr int sheetWidth = 510;
-    static constexpr int padding = 24;
-    static constexpr int spacing = 16;
 
     BudgetEditor(const ViewEnvironment &environment, const CategoryBudget &budget, const std::optional<QUuid> &scope,
                  QWidget *parent = nullptr);
@@ -38,8 +36,6 @@ public Q_SLOTS:
     void save();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     std::optional<QUuid> activeID() const;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/workspace/budget_progress.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <functional>
 #include <optional>

@@ -9,11 +9,10 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
-#include "ui/design/vessa_screen.h"
-#include "ui/design/vessa_section_heading.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
-#include "ui/shell/refresh_when_shown.h"
+#include "ui/kit/refresh_when_shown.h"
+#include "ui/kit/screen_frame.h"
 #include "ui/workspace/budget_editor.h"
 #include "ui/workspace/budget_meter.h"
 #include "ui/workspace/budget_sources.h"
@@ -37,17 +36,9 @@ BudgetsScreen::BudgetsScreen(const ViewEnvironment &environment, QWidget *parent
     vessaSetIdentifier(this, QStringLiteral("screen-budgets"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *screen = new VessaScreen;
-    outer->addWidget(screen);
+    auto *frame = new ScreenFrame(DashboardSection::Budgets, BudgetTexts::subtitle);
+    outer->addWidget(frame);
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(VessaScreen::spacing);
-
-    auto *header = new QHBoxLayout;
-    header->setSpacing(12);
-    header->addWidget(new VessaSectionHeading(DashboardSection::Budgets, BudgetTexts::subtitle), 1, Qt::AlignVCenter);
     m_monthPicker = new QComboBox;
     vessaSetIdentifier(m_monthPicker, QStringLiteral("budget-month"), BudgetTexts::monthPickerLabel);
     m_monthPicker->setMaximumWidth(220);
@@ -56,24 +47,22 @@ BudgetsScreen::BudgetsScreen(const ViewEnvironment &environment, QWidget *parent
     connect(m_monthPicker, &QComboBox::activated, this, [this](int index) {
         setMonth(ReserveMonth(Instant(m_monthPicker->itemData(index).toDouble())));
     });
-    header->addWidget(m_monthPicker, 0, Qt::AlignVCenter);
+    frame->addAccessory(m_monthPicker);
     m_add = new VessaPrimaryButton(BudgetTexts::addTitle);
     vessaSetIdentifier(m_add, QStringLiteral("budget-add"), BudgetTexts::addTitle);
     m_add->setSymbol(QStringLiteral("plus"));
     connect(m_add, &QAbstractButton::clicked, this, &BudgetsScreen::addBudget);
-    header->addWidget(m_add, 0, Qt::AlignVCenter);
-    column->addLayout(header);
+    frame->addAccessory(m_add);
 
-    column->addWidget(new SyncStatusBanner(environment, true));
-    column->addWidget(new WorkspaceNotice(environment, body));
-    column->addWidget(workspaceLabel(BudgetTexts::explanation, 12, VessaTheme::Token::SecondaryText));
+    frame->setStatusLine(new SyncStatusBanner(environment, true));
+    frame->addContent(new WorkspaceNotice(environment, frame->contentArea()));
+    frame->addContent(workspaceLabel(BudgetTexts::explanation, 12, VessaTheme::Token::SecondaryText));
     auto *contentHolder = new QWidget;
     m_contentLayout = new QVBoxLayout(contentHolder);
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(contentHolder);
-    screen->addContent(body);
+    frame->addContent(contentHolder);
     // Everything here is personal; the cover cannot be lifted from the screen itself.
-    m_cover = new VessaSensitive(body, false, {}, environment.privacy);
+    m_cover = new VessaSensitive(frame, false, {}, environment.privacy);
 
     // Progress runs over every movement: while another screen is shown this one waits.
     auto *gate = new RefreshWhenShown(this, [this] { refresh(); });
@@ -126,7 +115,7 @@ void BudgetsScreen::refresh()
     m_content = new QWidget;
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(VessaScreen::spacing);
+    column->setSpacing(ScreenFrame::spacing);
     const QList<BudgetProgress> progresses = progress();
     if (!activeID()) {
         column->addWidget(new VessaSyncEmptyState(m_environment, QStringLiteral("chart.bar.xaxis"),

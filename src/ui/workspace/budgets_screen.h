@@ -2,7 +2,7 @@
 
 #include "core/tax/reserve_month.h"
 #include "core/workspace/budget_views.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QPointer>
 #include <QWidget>

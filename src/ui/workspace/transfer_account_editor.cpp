@@ -21,30 +21,15 @@ namespace zorvik {
 
 TransferAccountEditor::TransferAccountEditor(const ViewEnvironment &environment,
                                              const TransferAccountEditorRequest &request, QWidget *parent)
-    : QDialog(parent)
+    : SheetFrame(request.entry ? TransferAccountTexts::renameTitle : TransferAccountTexts::addTitle, parent)
     , m_environment(environment)
     , m_request(request)
 {
     const bool renaming = request.entry.has_value();
-    const QString title = renaming ? TransferAccountTexts::renameTitle : TransferAccountTexts::addTitle;
     setObjectName(QStringLiteral("transfer-account-editor"));
-    setWindowTitle(title);
-    setWindowModality(Qt::WindowModal);
-    setFixedWidth(sheetWidth);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    auto *content = new QWidget;
-    content->setFixedWidth(sheetWidth);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(spacing);
-
-    auto *heading = new VessaHeadingLabel;
-    heading->setText(title);
-    VessaTextPreferences::bindFont(heading, 26, QFont::Bold);
-    VessaTheme::bindForeground(heading, VessaTheme::Token::Text);
-    column->addWidget(heading);
+    keepSize(sheetWidth);
+    setConfirmsOnEnter(true);
+    QVBoxLayout *column = this->column();
 
     auto *form = new QFormLayout;
     form->setSpacing(12);
@@ -76,21 +61,13 @@ TransferAccountEditor::TransferAccountEditor(const ViewEnvironment &environment,
     m_error->hide();
     column->addWidget(m_error);
 
-    auto *buttons = new QHBoxLayout;
     auto *cancel = new VessaSecondaryButton(TransferAccountTexts::cancel);
     vessaSetIdentifier(cancel, QStringLiteral("transfer-iban-cancel"), TransferAccountTexts::cancel);
-    cancel->setRole(VessaButtonRole::Cancel);
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
     m_save = new VessaPrimaryButton(TransferAccountTexts::save);
     vessaSetIdentifier(m_save, QStringLiteral("transfer-iban-save"), TransferAccountTexts::save);
     connect(m_save, &QAbstractButton::clicked, this, &TransferAccountEditor::save);
-    buttons->addWidget(m_save);
-    column->addLayout(buttons);
-    outer->addWidget(content);
-    // The cover offers "Zavřít", so a masked sheet can still be closed.
-    new VessaSensitive(content, true, {}, environment.privacy);
+    setButtons(cancel, m_save);
+    coverWhenPrivate(environment.privacy);
 
     connect(environment.transferExclusions, &TransferExclusions::errorMessageChanged, this,
             &TransferAccountEditor::refresh);
@@ -121,26 +98,12 @@ void TransferAccountEditor::save()
         accept();
 }
 
-void TransferAccountEditor::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        save();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void TransferAccountEditor::hideEvent(QHideEvent *event)
 {
     // A typed IBAN is never kept beyond the sheet.
     if (m_iban)
         m_iban->clear();
-    QDialog::hideEvent(event);
-}
-
-void TransferAccountEditor::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), VessaTheme::background());
+    SheetFrame::hideEvent(event);
 }
 
 } // namespace zorvik

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/workspace/transfer_account_views.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/sheet_frame.h"
+#include "ui/kit/view_environment.h"
 
-#include <QDialog>
 
 class QLabel;
 class QLineEdit;
@@ -14,13 +14,11 @@ class VessaButton;
 
 // The sheet that adds one own account by IBAN, or renames a listed one. Changes go
 // through the list model; a refusal keeps the sheet open with the model's sentence.
-class TransferAccountEditor final : public QDialog {
+class TransferAccountEditor final : public SheetFrame {
     Q_OBJECT
 
 public:
     static constexpr int sheetWidth = 500;
-    static constexpr int padding = 24;
-    static constexpr int spacing = 16;
 
     TransferAccountEditor(const ViewEnvironment &environment, const TransferAccountEditorRequest &request,
                           QWidget *parent = nullptr);
@@ -38,9 +36,7 @@ public Q_SLOTS:
     void save();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void refresh();

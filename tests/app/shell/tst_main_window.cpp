@@ -11,7 +11,7 @@
 #include "core/kit/undo_manager.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/desktop_appearance.h"
 #include "ui/design/vessa_appearance_root.h"
 #include "ui/design/vessa_text_preferences.h"

@@ -8,7 +8,7 @@
 #include "platform/single_instance.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/desktop_appearance.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_appearance_root.h"

@@ -11,7 +11,7 @@
 #include "support/fake_cnb.h"
 #include "support/fake_vur_bank.h"
 #include "support/temp_folder.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <memory>
 #include <optional>

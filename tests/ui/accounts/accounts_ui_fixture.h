@@ -7,7 +7,8 @@
 #include "core/accounts/vur_sync_service.h"
 #include "platform/memory_settings_store.h"
 #include "support/app/test_app_container.h"
-#include "support/screenshot.h"
+#include "support/ui/looks.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_appearance.h"
 #include "ui/design/vessa_appearance_root.h"
@@ -21,20 +22,11 @@
 
 namespace zorvik::accountstest {
 
-// One look of a screenshot.
-struct Look {
-    QString name;
-    VessaAppearance appearance = VessaAppearance::Light;
-    VessaTextSize textSize = VessaTextSize::Standard;
-    bool privacy = false;
-};
+using test::Look;
 
 inline QList<Look> screenshotLooks()
 {
-    return {{QStringLiteral("light"), VessaAppearance::Light, VessaTextSize::Standard, false},
-            {QStringLiteral("dark"), VessaAppearance::Dark, VessaTextSize::Standard, false},
-            {QStringLiteral("largest"), VessaAppearance::Light, VessaTextSize::Largest, false},
-            {QStringLiteral("private"), VessaAppearance::Dark, VessaTextSize::Standard, true}};
+    return test::everyLook();
 }
 
 class AccountsUiFixture {
@@ -53,13 +45,7 @@ public:
         m_root.reset();
     }
 
-    void setLook(const Look &look)
-    {
-        VessaAppearancePreferences::shared().setAppearance(look.appearance);
-        VessaTextPreferences::shared().setSize(look.textSize);
-        PrivacyPreferences::shared().setEnabled(look.privacy);
-        QApplication::processEvents();
-    }
+    void setLook(const Look &look) { test::applyLook(look); }
 
     ViewEnvironment environment() { return app.environment(); }
     VurAccountsModel &accounts() { return *app.services().accounts(); }

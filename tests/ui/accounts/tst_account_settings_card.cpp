@@ -7,7 +7,7 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_status_message.h"
-#include "ui/integrations/settings_form_section.h"
+#include "ui/kit/settings_form_section.h"
 
 #include <QLineEdit>
 #include <QMenu>

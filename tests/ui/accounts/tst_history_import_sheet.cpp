@@ -1,7 +1,7 @@
 #include "core/accounts/sync_status_text.h"
 #include "core/shell/dashboard_navigation.h"
 #include "support/app/broken_stores.h"
-#include "sync_widgets_fixture.h"
+#include "support/ui/sync_widgets.h"
 #include "ui/accounts/history_import_button.h"
 #include "ui/design/vessa_sensitive.h"
 

@@ -1,6 +1,6 @@
 #include "core/accounts/sync_status_text.h"
 #include "core/shell/dashboard_navigation.h"
-#include "sync_widgets_fixture.h"
+#include "support/ui/sync_widgets.h"
 #include "ui/accounts/history_import_button.h"
 #include "ui/accounts/sync_control.h"
 #include "ui/accounts/sync_status_banner.h"

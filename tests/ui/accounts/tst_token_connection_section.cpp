@@ -7,7 +7,7 @@
 #include "ui/design/vessa_status_badge.h"
 #include "ui/design/vessa_status_message.h"
 #include "ui/design/vessa_symbol_label.h"
-#include "ui/integrations/settings_form_section.h"
+#include "ui/kit/settings_form_section.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

@@ -8,7 +8,8 @@
 #include "platform/memory_settings_store.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
-#include "support/screenshot.h"
+#include "support/ui/looks.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/desktop_appearance.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_appearance.h"
@@ -51,32 +52,16 @@ public:
 
     VurSyncService *sync() { return app.services().sync(); }
 
-    // Saves `widget` once per look: light and dark at the standard and the largest text
-    // size, and with privacy on. `prepare` runs after each change of look.
+    // Saves `widget` once in every look; `prepare` runs after each change of look.
     void screenshots(QWidget *widget, const QString &name, const std::function<void()> &prepare = {})
     {
-        struct Look {
-            const char *suffix;
-            VessaAppearance appearance;
-            VessaTextSize size;
-            bool privacy;
-        };
-        const Look looks[] = {
-            {"light", VessaAppearance::Light, VessaTextSize::Standard, false},
-            {"dark", VessaAppearance::Dark, VessaTextSize::Standard, false},
-            {"light-largest", VessaAppearance::Light, VessaTextSize::Largest, false},
-            {"dark-largest", VessaAppearance::Dark, VessaTextSize::Largest, false},
-            {"light-privacy", VessaAppearance::Light, VessaTextSize::Standard, true},
-        };
-        for (const Look &look : looks) {
-            VessaAppearancePreferences::shared().setAppearance(look.appearance);
-            VessaTextPreferences::shared().setSize(look.size);
-            PrivacyPreferences::shared().setEnabled(look.privacy);
+        for (const test::Look &look : test::everyLook()) {
+            test::applyLook(look);
             test::fillBackground(widget, VessaTheme::background());
             if (prepare)
                 prepare();
             QApplication::processEvents();
-            test::saveScreenshot(widget, name + QLatin1Char('-') + QLatin1String(look.suffix));
+            test::saveScreenshot(widget, name + QLatin1Char('-') + look.name);
         }
         reset();
     }

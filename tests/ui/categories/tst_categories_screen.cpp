@@ -7,7 +7,7 @@
 #include "ui/design/category_palette.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_sensitive.h"
-#include "ui/shell/screen_factory.h"
+#include "app/screen_factory.h"
 
 #include <QAccessible>
 #include <QCheckBox>

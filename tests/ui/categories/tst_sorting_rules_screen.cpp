@@ -7,7 +7,7 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_empty_state.h"
 #include "ui/design/vessa_sensitive.h"
-#include "ui/shell/screen_factory.h"
+#include "app/screen_factory.h"
 #include "support/task_driver.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/merchant_icon.h"
 #include "ui/design/vessa_theme.h"
 

@@ -1,4 +1,4 @@
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_empty_state.h"
 #include "ui/design/vessa_symbol_view.h"

@@ -1,4 +1,4 @@
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/vessa_period_picker.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"

@@ -1,4 +1,4 @@
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/dashboard_section_color.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_screen.h"

@@ -1,5 +1,5 @@
 #include "core/movements/workspace_search_state.h"
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/vessa_focus_ring.h"
 #include "ui/design/vessa_search_input.h"
 #include "ui/design/vessa_text_preferences.h"

@@ -1,4 +1,4 @@
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/vessa_status_badge.h"
 #include "ui/design/vessa_status_message.h"
 #include "ui/design/vessa_symbol_view.h"

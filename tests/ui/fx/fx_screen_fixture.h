@@ -5,6 +5,7 @@
 #include "core/fx/cnb_history_model.h"
 #include "core/fx/cnb_rate_cache.h"
 #include "core/fx/currency_alerts_model.h"
+#include "core/fx/currency_preferences.h"
 #include "core/shell/dashboard_navigation.h"
 #include "platform/memory_settings_store.h"
 #include "support/fake_cnb_sources.h"
@@ -13,8 +14,8 @@
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
-#include "ui/shell/scene_activity.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/scene_activity.h"
+#include "ui/kit/view_environment.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,6 +42,7 @@ struct FxModels {
         e.cnbRates = &rates;
         e.cnbHistory = &history;
         e.currencyAlerts = &alerts;
+        e.currencyPreferences = &currencyPreferences;
         e.privacy = &PrivacyPreferences::shared();
         e.textSize = &VessaTextPreferences::shared();
         e.settings = &settings;
@@ -61,6 +63,7 @@ struct FxModels {
     CNBRateCache rates{daily, std::nullopt, clock};
     CNBHistoryModel history{years, std::nullopt, clock};
     CurrencyAlertsModel alerts{settings, notifications, clock};
+    CurrencyPreferences currencyPreferences{settings};
     SceneActivity scene;
     DashboardNavigation navigation{&clock};
 };

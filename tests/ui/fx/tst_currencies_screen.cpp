@@ -6,7 +6,7 @@
 #include "core/fx/currency_preferences.h"
 #include "core/movements/workspace_search_state.h"
 #include "support/app/test_app_container.h"
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/desktop_appearance.h"
 #include "ui/design/vessa_appearance.h"
 #include "ui/design/vessa_appearance_root.h"
@@ -25,7 +25,7 @@
 #include "ui/fx/currency_history_card.h"
 #include "ui/fx/currency_history_chart.h"
 #include "ui/fx/currency_rates_table.h"
-#include "ui/shell/screen_factory.h"
+#include "app/screen_factory.h"
 
 #include "fx_screen_fixture.h"
 
@@ -228,7 +228,7 @@ private Q_SLOTS:
         QFETCH(VessaTextSize, size);
         QFETCH(int, narrow);
         FxModels models;
-        CurrencyPreferences(models.settings).setFavorite(true, QStringLiteral("NOK"));
+        models.currencyPreferences.setFavorite(true, QStringLiteral("NOK"));
         VessaTextPreferences::shared().setSize(size);
         CurrenciesScreen screen(models.environment());
         // No ticket yet: the fallback codes with the favourites, and CZK only in the converter.
@@ -472,9 +472,8 @@ private Q_SLOTS:
         // The fake bank's "today" is a Sunday; the tickets are Friday's.
         QVERIFY(finishTask(services.cnbRates()->refresh({app.clock.now()}, true), app.clock));
         QVERIFY(finishTask(services.cnbHistory()->refresh({2025, 2026}, true), app.clock));
-        CurrencyPreferences preferences(app.settings);
         for (const QString code : {QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("GBP"), QStringLiteral("JPY")})
-            preferences.setFavorite(true, code);
+            services.currencyPreferences()->setFavorite(true, code);
         CurrencyAlertsModel *alerts = services.currencyAlerts();
         CurrencyAlertRule below = CurrencyAlertViews::newRule(services.cnbRates()->latest());
         below.threshold = *Decimal::parse(u"30");

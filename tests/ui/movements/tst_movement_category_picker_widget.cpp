@@ -1,5 +1,5 @@
 #include "movement_widgets_fixture.h"
-#include "ui/movements/movement_category_picker.h"
+#include "ui/categories/movement_category_picker.h"
 
 #include <QLabel>
 #include <QSignalSpy>

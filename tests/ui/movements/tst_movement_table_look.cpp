@@ -4,7 +4,7 @@
 #include "movement_widgets_fixture.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/movements/movement_table.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "core/movements/movement_table_preferences.h"
 #include "movement_widgets_fixture.h"
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/movements/movement_table_options.h"

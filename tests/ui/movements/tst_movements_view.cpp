@@ -5,7 +5,7 @@
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
 #include "support/task_driver.h"
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/categories/category_undo_controls.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_button.h"

@@ -3,7 +3,7 @@
 // What the notes widget tests share: the application's container with one account synced
 // from the fake bank, its notes model, and receipts to attach.
 #include "../../core/notes/notes_test_data.h"
-#include "../accounts/sync_widgets_fixture.h"
+#include "support/ui/sync_widgets.h"
 #include "core/notes/movement_notes_model.h"
 
 #include <QCoro/QCoroTask>

@@ -1,5 +1,5 @@
 #include "notes_widgets_fixture.h"
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_sensitive.h"

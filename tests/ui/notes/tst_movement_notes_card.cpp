@@ -3,7 +3,7 @@
 #include "ui/notes/movement_document_preview.h"
 #include "ui/notes/movement_document_viewer.h"
 #include "ui/notes/movement_notes_card.h"
-#include "ui/shell/export_file_writer.h"
+#include "ui/kit/export_file_writer.h"
 
 #include <QDropEvent>
 #include <QFileDialog>

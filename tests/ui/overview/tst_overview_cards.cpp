@@ -13,7 +13,7 @@
 #include "ui/overview/metric_card.h"
 #include "ui/overview/overview_card_parts.h"
 #include "ui/overview/overview_customization_sheet.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QAccessible>
 #include <QCheckBox>

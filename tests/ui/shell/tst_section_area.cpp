@@ -1,3 +1,4 @@
+#include "app/screen_factory.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/shell/dashboard_navigation.h"

@@ -3,7 +3,7 @@
 #include "core/shell/dashboard_navigation.h"
 #include "core/shell/sidebar_attention.h"
 #include "support/app/test_app_container.h"
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/accounts/account_picker.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_sensitive.h"

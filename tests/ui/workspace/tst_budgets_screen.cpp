@@ -7,7 +7,7 @@
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_status_badge.h"
 #include "ui/design/vessa_symbol_label.h"
-#include "ui/shell/screen_factory.h"
+#include "app/screen_factory.h"
 #include "ui/workspace/budget_editor.h"
 #include "ui/workspace/budget_meter.h"
 #include "ui/workspace/budgets_screen.h"

@@ -2,7 +2,7 @@
 #include "core/transfers/transfer_exclusions.h"
 #include "core/workspace/budget_views.h"
 #include "foundation/money_format.h"
-#include "support/screenshot.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_sensitive.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../accounts/sync_widgets_fixture.h"
+#include "support/ui/sync_widgets.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/transfers/transfer_exclusion_set.h"

@@ -1,4 +1,4 @@
-#include "ui/shell/scene_activity.h"
+#include "ui/kit/scene_activity.h"
 
 #include <QGuiApplication>
 

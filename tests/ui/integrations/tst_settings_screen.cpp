@@ -1,13 +1,13 @@
-#include "accounts_ui_fixture.h"
+#include "ui/accounts/accounts_ui_fixture.h"
 
 #include "core/shell/dashboard_navigation.h"
 #include "core/shell/settings_pane_choice.h"
 #include "ui/accounts/account_settings_card.h"
 #include "ui/accounts/token_connection_section.h"
 #include "ui/design/vessa_sensitive.h"
-#include "ui/integrations/settings_form_section.h"
+#include "ui/kit/settings_form_section.h"
 #include "ui/integrations/settings_screen.h"
-#include "ui/shell/screen_factory.h"
+#include "app/screen_factory.h"
 
 #include <QListWidget>
 

@@ -1,4 +1,4 @@
-#include "ui/shell/export_file_writer.h"
+#include "ui/kit/export_file_writer.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "ui/movements/movement_category_picker.h"
+#include "ui/categories/movement_category_picker.h"
 
 #include "core/accounts/vur_sync_service.h"
 #include "ui/design/vessa_accessibility.h"

@@ -1,5 +1,5 @@
 #include "support/temp_folder.h"
-#include "ui/shell/export_file_writer.h"
+#include "ui/kit/export_file_writer.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "ui/shell/refresh_when_shown.h"
+#include "ui/kit/refresh_when_shown.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "ui/accounts/live_account_summary.h"
 #include "ui/accounts/vessa_sync_empty_state.h"
 #include "ui/design/vessa_empty_state.h"
-#include "ui/shell/account_overview_screen.h"
+#include "ui/overview/account_overview_screen.h"
 
 #include <QLabel>
 #include <QPointer>

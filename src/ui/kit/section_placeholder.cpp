@@ -1,4 +1,4 @@
-#include "ui/shell/section_placeholder.h"
+#include "ui/kit/section_placeholder.h"
 
 #include "ui/design/dashboard_section_color.h"
 #include "ui/design/vessa_accessibility.h"

@@ -1,12 +1,12 @@
-#include "ui/shell/screen_factory.h"
+#include "app/screen_factory.h"
 
 #include "ui/categories/categories_screen.h"
 #include "ui/categories/sorting_rules_screen.h"
 #include "ui/integrations/settings_screen.h"
 #include "ui/fx/currencies_screen.h"
 #include "ui/movements/movements_view.h"
-#include "ui/shell/account_overview_screen.h"
-#include "ui/shell/section_placeholder.h"
+#include "ui/overview/account_overview_screen.h"
+#include "ui/kit/section_placeholder.h"
 #include "ui/workspace/budgets_screen.h"
 
 namespace zorvik {

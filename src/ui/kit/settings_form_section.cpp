@@ -1,4 +1,4 @@
-#include "ui/integrations/settings_form_section.h"
+#include "ui/kit/settings_form_section.h"
 
 namespace zorvik {
 

@@ -7,6 +7,7 @@ class CNBHistoryModel;
 class CNBRateCache;
 class Clock;
 class CurrencyAlertsModel;
+class CurrencyPreferences;
 class DashboardNavigation;
 class MovementNotesModel;
 class PrivacyPreferences;
@@ -35,6 +36,7 @@ struct ViewEnvironment {
     CNBRateCache *cnbRates = nullptr;
     CNBHistoryModel *cnbHistory = nullptr;
     CurrencyAlertsModel *currencyAlerts = nullptr;
+    CurrencyPreferences *currencyPreferences = nullptr;
     PrivacyPreferences *privacy = nullptr;
     VessaTextPreferences *textSize = nullptr;
     SettingsStore *settings = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/shell/dashboard_section.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include <QHash>
 #include <functional>
@@ -23,6 +23,11 @@ public:
 
     void setEntry(DashboardSection section, Create create);
     QWidget *create(DashboardSection section, const ViewEnvironment &environment, QWidget *parent) const;
+    // So that a section area can take the factory as its way of building screens.
+    QWidget *operator()(DashboardSection section, const ViewEnvironment &environment, QWidget *parent) const
+    {
+        return create(section, environment, parent);
+    }
 
 private:
     QHash<DashboardSection, Create> m_entries;

@@ -1,11 +1,11 @@
-#include "ui/shell/account_overview_screen.h"
+#include "ui/overview/account_overview_screen.h"
 
 #include "core/accounts/vur_sync_service.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/accounts/live_account_summary.h"
 #include "ui/accounts/vessa_sync_empty_state.h"
 #include "ui/design/vessa_section_heading.h"
-#include "ui/shell/refresh_when_shown.h"
+#include "ui/kit/refresh_when_shown.h"
 
 #include <QVBoxLayout>
 

@@ -3,7 +3,8 @@
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
 #include "support/app/test_app_container.h"
-#include "support/screenshot.h"
+#include "support/ui/looks.h"
+#include "support/ui/screenshot.h"
 #include "support/task_driver.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -58,37 +59,7 @@ inline QString labelText(QWidget *root, const char *identifier)
     return part<QLabel>(root, identifier)->text();
 }
 
-// Light, standard text, privacy off: what every test starts from and leaves behind.
-inline void resetLook()
-{
-    VessaTheme::setCurrent(VessaResolvedAppearance::Light);
-    QApplication::setPalette(VessaTheme::palette(VessaResolvedAppearance::Light));
-    VessaTextPreferences::shared().setSize(VessaTextSize::Standard);
-    PrivacyPreferences::shared().setEnabled(false);
-}
-
-// The looks a finished screen is checked in; `shoot` saves one picture under the suffix.
-template <typename Shoot>
-void inEveryLook(Shoot shoot)
-{
-    struct Look {
-        const char *name;
-        VessaResolvedAppearance appearance;
-        VessaTextSize size;
-        bool privacy;
-    };
-    for (const Look &look : {Look{"light", VessaResolvedAppearance::Light, VessaTextSize::Standard, false},
-                             Look{"dark", VessaResolvedAppearance::Dark, VessaTextSize::Standard, false},
-                             Look{"largest", VessaResolvedAppearance::Light, VessaTextSize::Largest, false},
-                             Look{"privacy", VessaResolvedAppearance::Dark, VessaTextSize::Standard, true}}) {
-        VessaTheme::setCurrent(look.appearance);
-        QApplication::setPalette(VessaTheme::palette(look.appearance));
-        VessaTextPreferences::shared().setSize(look.size);
-        PrivacyPreferences::shared().setEnabled(look.privacy);
-        QApplication::processEvents();
-        shoot(QString::fromLatin1(look.name));
-    }
-    resetLook();
-}
+using test::inEveryLook;
+using test::resetLook;
 
 } // namespace zorvik::synctest

@@ -1,4 +1,4 @@
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 #include "core/accounts/vur_accounts_model.h"
 

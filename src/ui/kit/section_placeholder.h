@@ -2,7 +2,7 @@
 
 #include "core/shell/dashboard_section.h"
 #include "ui/design/vessa_screen.h"
-#include "ui/shell/view_environment.h"
+#include "ui/kit/view_environment.h"
 
 namespace zorvik {
 

@@ -1,0 +1,176 @@
+#include "support/ui/looks.h"
+#include "support/ui/screenshot.h"
+#include "ui/design/vessa_button.h"
+#include "ui/design/vessa_sensitive.h"
+#include "ui/kit/sheet_frame.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace zorvik;
+
+namespace {
+
+// A sheet with cancel and confirm, shown and ready for keys.
+struct ShownSheet {
+    QWidget window;
+    QPointer<SheetFrame> sheet;
+    VessaButton *confirm;
+
+    ShownSheet()
+    {
+        window.resize(900, 700);
+        window.show();
+        sheet = new SheetFrame(QStringLiteral("Upravit rozpočet"), &window);
+        sheet->column()->addWidget(new QLabel(QStringLiteral("Obsah")));
+        confirm = new VessaPrimaryButton(QStringLiteral("Uložit"));
+        sheet->setButtons(new VessaSecondaryButton(QStringLiteral("Zrušit")), confirm);
+        sheet->show();
+    }
+    ~ShownSheet() { delete sheet; }
+};
+
+} // namespace
+
+class SheetFrameTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { test::resetLook(); }
+
+    void titleIsAHeadingAndTheSheetIsWindowModal()
+    {
+        ShownSheet shown;
+        QCOMPARE(shown.sheet->windowModality(), Qt::WindowModal);
+        QCOMPARE(shown.sheet->titleLabel()->text(), QStringLiteral("Upravit rozpočet"));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(shown.sheet->titleLabel());
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Heading);
+    }
+
+    void escapeAndCancelCloseTheSheet_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("escape") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void escapeAndCancelCloseTheSheet()
+    {
+        QFETCH(bool, escape);
+        ShownSheet shown;
+        QSignalSpy rejected(shown.sheet.data(), &QDialog::rejected);
+        if (escape)
+            QTest::keyClick(shown.sheet, Qt::Key_Escape);
+        else
+            shown.sheet->cancelButton()->click();
+        QCOMPARE(rejected.count(), 1);
+        QVERIFY(!shown.sheet || !shown.sheet->isVisible());
+    }
+
+    void enterConfirmsOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("confirmsOnEnter");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("no default button") << false << true << 0;
+        QTest::newRow("confirms") << true << true << 1;
+        QTest::newRow("disabled confirm") << true << false << 0;
+    }
+
+    void enterConfirmsOnlyWhenAsked()
+    {
+        QFETCH(bool, confirmsOnEnter);
+        QFETCH(bool, enabled);
+        QFETCH(int, clicks);
+        ShownSheet shown;
+        shown.sheet->setConfirmsOnEnter(confirmsOnEnter);
+        shown.confirm->setEnabled(enabled);
+        QSignalSpy clicked(shown.confirm, &QAbstractButton::clicked);
+        QTest::keyClick(shown.sheet, Qt::Key_Return);
+        QCOMPARE(clicked.count(), clicks);
+        QVERIFY(shown.sheet->isVisible());
+    }
+
+    void busySheetRefusesEveryWayOut()
+    {
+        ShownSheet shown;
+        shown.sheet->setBusy(true);
+        QVERIFY(!shown.sheet->cancelButton()->isEnabled());
+        QTest::keyClick(shown.sheet, Qt::Key_Escape);
+        shown.sheet->reject();
+        QVERIFY(!shown.sheet->close());
+        QVERIFY(shown.sheet);
+        QVERIFY(shown.sheet->isVisible());
+        shown.sheet->setBusy(false);
+        QTest::keyClick(shown.sheet, Qt::Key_Escape);
+        QVERIFY(!shown.sheet || !shown.sheet->isVisible());
+    }
+
+    void widthGrowsWithTheTextSize()
+    {
+        ShownSheet shown;
+        shown.sheet->keepSize(400);
+        QApplication::processEvents();
+        const int standard = shown.sheet->width();
+        QVERIFY(standard >= 400);
+        test::applyLook({QStringLiteral("largest"), VessaAppearance::Light, VessaTextSize::Largest, false});
+        QTRY_VERIFY(shown.sheet->width() > standard);
+    }
+
+    void longContentScrollsInsteadOfOutgrowingTheScreen()
+    {
+        ShownSheet shown;
+        shown.sheet->keepSize(400);
+        for (int line = 0; line < 200; ++line)
+            shown.sheet->column()->addWidget(new QLabel(QStringLiteral("Řádek %1").arg(line)));
+        // The column scrolls once the sheet has reached what the screen leaves for it.
+        QScrollArea *scroll = shown.sheet->scrollArea();
+        QTRY_VERIFY(scroll->widget()->height() > scroll->viewport()->height());
+        QVERIFY(shown.sheet->height() <= shown.sheet->screen()->availableGeometry().height());
+    }
+
+    void sheetGrowsWhenALineAppears()
+    {
+        ShownSheet shown;
+        shown.sheet->keepSize(400);
+        auto *error = new QLabel(QStringLiteral("Tenhle účet už v seznamu převodů máš."));
+        error->hide();
+        shown.sheet->column()->addWidget(error);
+        QApplication::processEvents();
+        const int before = shown.sheet->height();
+        error->show();
+        QApplication::processEvents();
+        QVERIFY2(shown.sheet->height() > before, qPrintable(QString::number(before)));
+    }
+
+    void coverHidesTheWholeSheetInPrivacyMode()
+    {
+        ShownSheet shown;
+        VessaSensitive *cover = shown.sheet->coverWhenPrivate();
+        QVERIFY(!cover->isMasking());
+        test::applyLook({QStringLiteral("private"), VessaAppearance::Light, VessaTextSize::Standard, true});
+        QVERIFY(cover->isMasking());
+        QVERIFY(cover->canDismiss());
+    }
+
+    void screenshots()
+    {
+        ShownSheet shown;
+        shown.sheet->keepSize(420);
+        shown.sheet->column()->addWidget(new QLabel(QStringLiteral("Limit se počítá z výdajů v dané měně.")));
+        test::inEveryLook([&](const QString &look) {
+            QApplication::processEvents();
+            test::saveScreenshot(shown.sheet, QStringLiteral("sheet-frame-") + look);
+        });
+    }
+};
+
+QTEST_MAIN(SheetFrameTest)
+#include "tst_sheet_frame.moc"
