@@ -31,6 +31,10 @@ function(zorvik_layer_library target)
   endforeach()
   add_library(${target} STATIC ${sources})
   zorvik_rerun_moc_on_new_sources(${target} "${sources}")
+  # Compiled in batches: most of a file's time is the Qt headers it shares with its neighbours.
+  # File-local names must therefore be unique within the library.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${ZORVIK_UNITY_BUILD}
+                        UNITY_BUILD_BATCH_SIZE ${ZORVIK_UNITY_BATCH_SIZE})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   zorvik_target_defaults(${target})
 endfunction()
