@@ -14,7 +14,7 @@ namespace zorvik {
 
 namespace {
 
-constexpr int titleLimit = 160;
+constexpr int matchTitleLimit = 160;
 constexpr int transactionIDLimit = 256;
 
 bool hasOccurrenceIDForm(const QString &id)
@@ -65,7 +65,7 @@ void ExpensePaymentMatch::validate() const
         return planFingerprint(occurrence);
     };
     // The day is asked of the calendar only for dates it can hold.
-    const bool valid = hasOccurrenceIDForm(id) && WorkspaceValidation::text(title, titleLimit)
+    const bool valid = hasOccurrenceIDForm(id) && WorkspaceValidation::text(title, matchTitleLimit)
                        && WorkspaceValidation::date(dueDate) && WorkspaceValidation::date(confirmedAt)
                        && WorkspaceValidation::amount(expectedAmount) && WorkspaceValidation::currency(currency)
                        && !transactionID.isEmpty() && WorkspaceValidation::text(transactionID, transactionIDLimit)

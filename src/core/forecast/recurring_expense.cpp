@@ -8,12 +8,12 @@
 namespace zorvik {
 
 namespace {
-constexpr int titleLimit = 80;
+constexpr int expenseTitleLimit = 80;
 }
 
 void RecurringExpense::validate() const
 {
-    const bool valid = WorkspaceValidation::text(title, titleLimit) && !trimmedText(title).isEmpty()
+    const bool valid = WorkspaceValidation::text(title, expenseTitleLimit) && !trimmedText(title).isEmpty()
                        && WorkspaceValidation::amount(amount) && WorkspaceValidation::currency(currency)
                        && WorkspaceValidation::date(firstDue);
     if (!valid)

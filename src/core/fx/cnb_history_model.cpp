@@ -22,7 +22,7 @@ namespace zorvik {
 
 namespace {
 
-struct Disk {
+struct HistoryCacheFile {
     CNBHistoryModel::Years years;
     CNBHistoryModel::Attempts attempts;
 };
@@ -37,7 +37,7 @@ std::optional<qint64> yearKey(const QString &key)
     return ok ? std::optional(year) : std::nullopt;
 }
 
-std::optional<Disk> decodeDisk(const QByteArray &bytes)
+std::optional<HistoryCacheFile> decodeHistoryCacheFile(const QByteArray &bytes)
 {
     const std::optional<JsonValue> json = parseJson(bytes);
     if (!json || !json->isObject())
@@ -48,7 +48,7 @@ std::optional<Disk> decodeDisk(const QByteArray &bytes)
         return std::nullopt;
     if (years->toObject().size() > CNBHistoryModel::keptYears)
         return std::nullopt;
-    Disk disk;
+    HistoryCacheFile disk;
     for (const JsonMember &member : years->toObject()) {
         const std::optional<qint64> year = yearKey(member.key);
         std::optional<CNBYearRates> record = CNBYearRates::fromJson(member.value);
@@ -100,7 +100,7 @@ CNBHistoryModel::CNBHistoryModel(CNBHistoryFetching &client, std::optional<QStri
 
 void CNBHistoryModel::load()
 {
-    const bool readable = loadCNBCacheFile(m_file, maxFileBytes, decodeDisk, [this](Disk disk) {
+    const bool readable = loadCNBCacheFile(m_file, maxFileBytes, decodeHistoryCacheFile, [this](HistoryCacheFile disk) {
         m_years = std::move(disk.years);
         m_attempts = std::move(disk.attempts);
     });

@@ -23,7 +23,7 @@ const QString saveFailedText = QStringLiteral("Cache ČNB se nepodařilo uložit
 // Far above years of tickets; anything larger is not a cache this program wrote.
 constexpr qint64 maxFileBytes = 64LL * 1024 * 1024;
 
-struct Disk {
+struct RateCacheFile {
     CNBRateCache::Packets packets;
     CNBRateCache::DayTimes attempts;
     CNBRateCache::DayTimes failures;
@@ -59,7 +59,7 @@ bool passesLoadCheck(const QString &key, const CNBDailyRates &packet)
 
 // Nothing when the document is not a cache file as a whole; entries failing the load
 // check are left out silently.
-std::optional<Disk> decodeDisk(const QByteArray &bytes)
+std::optional<RateCacheFile> decodeRateCacheFile(const QByteArray &bytes)
 {
     const std::optional<JsonValue> root = parseJson(bytes);
     if (!root || !root->isObject())
@@ -70,7 +70,7 @@ std::optional<Disk> decodeDisk(const QByteArray &bytes)
     const auto failures = object.object(u"failures");
     if (!packets || !attempts || !(failures || failures.isAbsent()))
         return std::nullopt;
-    Disk disk;
+    RateCacheFile disk;
     for (const JsonMember &m : *packets) {
         std::optional<CNBDailyRates> packet = CNBDailyRates::fromJson(m.value);
         if (!packet)
@@ -120,7 +120,7 @@ CNBRateCache::CNBRateCache(CNBFetching &client, std::optional<QString> file, Clo
 
 void CNBRateCache::load()
 {
-    const bool readable = loadCNBCacheFile(m_file, maxFileBytes, decodeDisk, [this](Disk disk) {
+    const bool readable = loadCNBCacheFile(m_file, maxFileBytes, decodeRateCacheFile, [this](RateCacheFile disk) {
         m_packets = std::move(disk.packets);
         m_attempts = std::move(disk.attempts);
         m_failures = std::move(disk.failures);

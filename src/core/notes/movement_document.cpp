@@ -17,11 +17,6 @@ namespace {
 constexpr double earliestUnix = -2'208'988'800.0; // 1900-01-01
 constexpr double latestUnix = 7'258'118'400.0;    // 2200-01-01
 
-[[noreturn]] void fail(MovementNotesError::Kind kind)
-{
-    throw MovementNotesError(kind);
-}
-
 } // namespace
 
 Instant MovementDocument::currentTime()
@@ -59,36 +54,36 @@ void MovementDocument::validate() const
 {
     using K = MovementNotesError::Kind;
     if (name.isEmpty() || !WorkspaceValidation::text(name, maxNameLength))
-        fail(K::invalid);
+        throw MovementNotesError(K::invalid);
     if (name.contains(u'/') || name.contains(u'\\'))
-        fail(K::invalid);
+        throw MovementNotesError(K::invalid);
     if (name == u"." || name == u"..")
-        fail(K::invalid);
+        throw MovementNotesError(K::invalid);
     const double unix = createdAt.secondsSinceReference() + Instant::unixOffset;
     if (!std::isfinite(unix) || unix < earliestUnix || unix > latestUnix)
-        fail(K::invalid);
+        throw MovementNotesError(K::invalid);
     if (size < 1 || size > maxSize)
-        fail(K::invalid);
+        throw MovementNotesError(K::invalid);
     if (!WorkspaceValidation::lowerHex64(digest))
-        fail(K::invalid);
+        throw MovementNotesError(K::invalid);
 }
 
 MovementDocument MovementDocument::inspect(const QByteArray &data, const QString &name)
 {
     using K = MovementNotesError::Kind;
     if (data.isEmpty() || data.size() > maxSize)
-        fail(K::tooLarge);
+        throw MovementNotesError(K::tooLarge);
     MovementDocument document;
     // Anything that claims to be a PDF is judged as a PDF only.
     if (data.startsWith("%PDF-")) {
         if (!DocumentProbe::pdf(data))
-            fail(K::unsupported);
+            throw MovementNotesError(K::unsupported);
         document.format = Format::pdf;
     } else {
         const auto image = DocumentProbe::image(data);
         if (!image || image->width < 1 || image->height < 1
             || double(image->width) * double(image->height) > maxPixels)
-            fail(K::unsupported);
+            throw MovementNotesError(K::unsupported);
         switch (image->kind) {
         case DocumentProbe::Kind::jpeg:
             document.format = Format::jpeg;
@@ -100,7 +95,7 @@ MovementDocument MovementDocument::inspect(const QByteArray &data, const QString
             document.format = Format::heic;
             break;
         case DocumentProbe::Kind::pdf:
-            fail(K::unsupported);
+            throw MovementNotesError(K::unsupported);
         }
     }
     document.name = name;

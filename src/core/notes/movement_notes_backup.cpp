@@ -8,11 +8,6 @@ namespace zorvik {
 
 namespace {
 
-[[noreturn]] void fail(MovementNotesError::Kind kind)
-{
-    throw MovementNotesError(kind);
-}
-
 bool sameContentRecord(const MovementDocument &a, const MovementDocument &b)
 {
     return a.size == b.size && a.format == b.format;
@@ -52,10 +47,10 @@ void MovementNotesBackup::validate(bool verifyContents, const QHash<QString, Mov
 {
     using K = MovementNotesError::Kind;
     if (records.size() > maxRecords)
-        fail(K::invalid);
+        throw MovementNotesError(K::invalid);
     for (auto it = records.cbegin(); it != records.cend(); ++it) {
         if (it.key().isEmpty() || !WorkspaceValidation::text(it.key(), maxMovementIdLength))
-            fail(K::invalid);
+            throw MovementNotesError(K::invalid);
         it.value().validate();
     }
 
@@ -64,13 +59,13 @@ void MovementNotesBackup::validate(bool verifyContents, const QHash<QString, Mov
     for (const MovementDocument &document : referenced)
         total += document.size;
     if (total > maxDocumentBytes)
-        fail(K::tooLarge);
+        throw MovementNotesError(K::tooLarge);
     // One content recorded with two sizes or formats does not match itself: that is a
     // content fault, not a size limit.
     for (const MovementNote &note : records) {
         for (const MovementDocument &document : note.documents) {
             if (!sameContentRecord(document, referenced.value(document.digest)))
-                fail(K::missing);
+                throw MovementNotesError(K::missing);
         }
     }
     if (!verifyContents)
@@ -78,24 +73,24 @@ void MovementNotesBackup::validate(bool verifyContents, const QHash<QString, Mov
 
     for (auto it = documents.cbegin(); it != documents.cend(); ++it) {
         if (!referenced.contains(it.key()))
-            fail(K::missing);
+            throw MovementNotesError(K::missing);
     }
     for (auto it = referenced.cbegin(); it != referenced.cend(); ++it) {
         if (documents.contains(it.key()))
             continue;
         const auto stored = kept.constFind(it.key());
         if (stored == kept.cend() || !sameContentRecord(*stored, it.value()))
-            fail(K::missing);
+            throw MovementNotesError(K::missing);
     }
     if (!referenced.isEmpty() && !includesDocuments)
-        fail(K::missing);
+        throw MovementNotesError(K::missing);
     for (auto it = documents.cbegin(); it != documents.cend(); ++it) {
         const MovementDocument &record = referenced.value(it.key());
         const QByteArray &bytes = it.value();
         if (bytes.size() != record.size || sha256Hex(bytes) != it.key())
-            fail(K::missing);
+            throw MovementNotesError(K::missing);
         if (MovementDocument::inspect(bytes, record.name).format != record.format)
-            fail(K::missing);
+            throw MovementNotesError(K::missing);
     }
 }
 

@@ -18,17 +18,12 @@ namespace {
 
 using K = MovementNotesError::Kind;
 
-[[noreturn]] void fail(K kind)
-{
-    throw MovementNotesError(kind);
-}
-
 // Looks at the named path only, never following it: a link there is refused.
 void check(const QString &path)
 {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode))
-        fail(K::unavailable);
+        throw MovementNotesError(K::unavailable);
 }
 
 bool exists(const QString &path)
@@ -51,7 +46,7 @@ QByteArray readDocumentFile(const QString &path)
         return file.data;
     case FileRead::Status::TooLarge:
     case FileRead::Status::Missing:
-        fail(K::missing);
+        throw MovementNotesError(K::missing);
     case FileRead::Status::NotRegularFile:
     case FileRead::Status::Unreadable:
         break;
@@ -97,7 +92,7 @@ MovementNotesBackup::Records MovementNotesStore::read(const QUuid &scope) const
         return {};
     case FileRead::Status::TooLarge:
     case FileRead::Status::NotRegularFile:
-        fail(K::unavailable);
+        throw MovementNotesError(K::unavailable);
     case FileRead::Status::Unreadable:
         throw MovementNotesFileError(QStringLiteral("notes file unreadable"));
     }
@@ -122,7 +117,7 @@ void MovementNotesStore::write(const MovementNotesBackup &form, const QUuid &sco
 
     const QByteArray encoded = writeJson(MovementNotesBackup::recordsToJson(form.records), {.sortedKeys = true});
     if (encoded.size() > maxNotesFileSize)
-        fail(K::tooLarge);
+        throw MovementNotesError(K::tooLarge);
 
     const QString folder = accountFolder(scope);
     if (!ensurePrivateFolder(folder))
@@ -229,7 +224,7 @@ QString MovementNotesStore::documentURL(const MovementDocument &document, const 
     check(path);
     const FileRead file = readFileWithLimit(path, MovementDocument::maxSize);
     if (!file.ok() || file.data.size() != document.size || sha256Hex(file.data) != document.digest)
-        fail(K::missing);
+        throw MovementNotesError(K::missing);
     return path;
 }
 

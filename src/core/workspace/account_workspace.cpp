@@ -19,8 +19,6 @@ namespace {
 using SettingsKind = WorkspaceSettingsError::Kind;
 using PresentationKind = PresentationPreferenceError::Kind;
 
-[[noreturn]] void fail(SettingsKind kind) { throw WorkspaceSettingsError(kind); }
-
 // Replaces the first element with the same id in place, else appends.
 template <typename T>
 void upsert(QList<T> &list, const T &value)
@@ -128,7 +126,7 @@ void AccountWorkspace::clear(const QUuid &scope)
                                                 {m_viewStore.key(scope), SettingsValue()},
                                                 {m_sessionStore.key(scope), SettingsValue()}};
     if (!m_defaults.setValues(removals))
-        fail(SettingsKind::unavailable);
+        throw WorkspaceSettingsError(SettingsKind::unavailable);
     if (m_accountID == scope)
         activate(scope);
 }
@@ -143,13 +141,13 @@ bool AccountWorkspace::change(const QUuid &scope, const Mutation &mutation)
 {
     try {
         if (!isAvailable() || m_accountID != scope)
-            fail(SettingsKind::unavailable);
+            throw WorkspaceSettingsError(SettingsKind::unavailable);
         WorkspaceSettings copy = m_settings;
         mutation(copy);
         const QString text = WorkspaceSettingsStore::prepare(copy);
         // The user defaults here can refuse a write: then nothing is published.
         if (!m_defaults.setText(WorkspaceSettingsStore::key(scope), text))
-            fail(SettingsKind::unavailable);
+            throw WorkspaceSettingsError(SettingsKind::unavailable);
         setSettings(copy);
         setErrorMessage(std::nullopt);
         return true;
@@ -165,7 +163,7 @@ bool AccountWorkspace::saveBudget(const CategoryBudget &budget, const QUuid &sco
         const QString key = budget.categoryID + QLatin1Char('|') + budget.currency;
         for (const CategoryBudget &stored : s.budgets)
             if (stored.id != budget.id && stored.categoryID + QLatin1Char('|') + stored.currency == key)
-                fail(SettingsKind::duplicate);
+                throw WorkspaceSettingsError(SettingsKind::duplicate);
         upsert(s.budgets, budget);
     });
 }
@@ -183,7 +181,7 @@ bool AccountWorkspace::saveFilter(const SavedMovementFilter &filter, const QUuid
         const QString folded = foldedText(trimmed.name);
         for (const SavedMovementFilter &stored : s.filters)
             if (stored.id != trimmed.id && foldedText(stored.name) == folded)
-                fail(SettingsKind::duplicate);
+                throw WorkspaceSettingsError(SettingsKind::duplicate);
         upsert(s.filters, trimmed);
     });
 }
@@ -228,7 +226,7 @@ bool AccountWorkspace::confirmExpenseMatch(const ExpenseForecast::Occurrence &oc
                                            const TransferExclusionSet &exclusions, Instant now)
 {
     return change(scope, [&](WorkspaceSettings &s) {
-        const auto refuse = [] { fail(SettingsKind::invalidExpenseMatch); };
+        const auto refuse = [] { throw WorkspaceSettingsError(SettingsKind::invalidExpenseMatch); };
         if (transaction.amount.isNaN() || !transaction.amount.isNegative())
             refuse();
         if (transaction.currency != occurrence.currency)

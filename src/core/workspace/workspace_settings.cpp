@@ -17,11 +17,6 @@ using Kind = WorkspaceSettingsError::Kind;
 constexpr int nameLimit = 60;
 constexpr int categoryIDLimit = 256;
 
-[[noreturn]] void fail(Kind kind)
-{
-    throw WorkspaceSettingsError(kind);
-}
-
 // Whether `key` gives a different value for every element.
 template <typename List, typename Key>
 bool allDifferent(const List &list, Key key)
@@ -47,46 +42,46 @@ void WorkspaceSettings::validate() const
 {
     if (budgets.size() > maximumBudgets || filters.size() > maximumFilters || reviewed.size() > maximumReviewMarks
         || recurring.size() > maximumRecurring)
-        fail(Kind::invalid);
+        throw WorkspaceSettingsError(Kind::invalid);
     if (!allDifferent(recurring, [](const RecurringExpense &e) { return e.id; })
         || !allDifferent(budgets, [](const CategoryBudget &b) { return b.id; })
         || !allDifferent(budgets, budgetKey)
         || !allDifferent(filters, [](const SavedMovementFilter &f) { return f.id; })
         || !allDifferent(filters, [](const SavedMovementFilter &f) { return foldedText(f.name); }))
-        fail(Kind::invalid);
+        throw WorkspaceSettingsError(Kind::invalid);
 
     for (const CategoryBudget &budget : budgets) {
         if (budget.categoryID.isEmpty() || !WorkspaceValidation::text(budget.categoryID, categoryIDLimit)
             || !WorkspaceValidation::currency(budget.currency) || !WorkspaceValidation::amount(budget.limit))
-            fail(Kind::invalidBudget);
+            throw WorkspaceSettingsError(Kind::invalidBudget);
     }
     for (const SavedMovementFilter &saved : filters) {
         if (foldedText(saved.name).isEmpty() || !WorkspaceValidation::text(saved.name, nameLimit))
-            fail(Kind::invalidName);
+            throw WorkspaceSettingsError(Kind::invalidName);
         saved.filter.validateForStorage();
     }
     for (auto it = reviewed.cbegin(); it != reviewed.cend(); ++it) {
         if (!WorkspaceValidation::lowerHex64(it.key()) || !WorkspaceValidation::date(it.value()))
-            fail(Kind::invalid);
+            throw WorkspaceSettingsError(Kind::invalid);
     }
     for (const RecurringExpense &expense : recurring)
         expense.validate();
 
     if (expenseMatches.size() > maximumExpenseMatches
         || !allDifferent(expenseMatches, [](const ExpensePaymentMatch &m) { return m.transactionID; }))
-        fail(Kind::invalidExpenseMatch);
+        throw WorkspaceSettingsError(Kind::invalidExpenseMatch);
     for (auto it = expenseMatches.cbegin(); it != expenseMatches.cend(); ++it) {
         if (it.key() != it->id)
-            fail(Kind::invalidExpenseMatch);
+            throw WorkspaceSettingsError(Kind::invalidExpenseMatch);
         it->validate();
     }
 
     if (counterpartyAliases.size() > maximumAliases)
-        fail(Kind::invalid);
+        throw WorkspaceSettingsError(Kind::invalid);
     for (auto it = counterpartyAliases.cbegin(); it != counterpartyAliases.cend(); ++it) {
         if (!WorkspaceValidation::lowerHex64(it.key()) || trimmedText(it.value()).isEmpty()
             || !WorkspaceValidation::text(it.value(), nameLimit))
-            fail(Kind::invalidName);
+            throw WorkspaceSettingsError(Kind::invalidName);
     }
 }
 

@@ -33,9 +33,6 @@ namespace zorvik {
 
 namespace {
 
-constexpr qreal smallSize = 12;
-constexpr qreal bodySize = 14;
-
 double drawn(const Decimal &amount)
 {
     // Only the bar heights use floating point.
@@ -134,9 +131,9 @@ QWidget *amountRow(const QString &label, const Decimal &amount, const QString &c
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(notesText(label, bodySize, VessaTheme::Token::SecondaryText), 1);
+    line->addWidget(notesText(label, notesSheetBodySize, VessaTheme::Token::SecondaryText), 1);
     const QString value = formatMoney(amount, currency);
-    line->addWidget(selectableText(notesText(value, bodySize, VessaTheme::Token::Text)), 0, Qt::AlignRight);
+    line->addWidget(selectableText(notesText(value, notesSheetBodySize, VessaTheme::Token::Text)), 0, Qt::AlignRight);
     row->setAccessibleName(label + QStringLiteral(", ") + value);
     return row;
 }
@@ -164,9 +161,9 @@ CounterpartyProfileSheet::CounterpartyProfileSheet(const ViewEnvironment &enviro
     m_layout->setContentsMargins(0, 0, 4, 0);
     m_layout->setSpacing(16);
 
-    m_bankName = selectableText(notesText({}, bodySize, VessaTheme::Token::Text));
+    m_bankName = selectableText(notesText({}, notesSheetBodySize, VessaTheme::Token::Text));
     m_layout->addWidget(m_bankName);
-    m_layout->addWidget(notesText(CounterpartyIdentity(transaction).basis, smallSize, VessaTheme::Token::SecondaryText));
+    m_layout->addWidget(notesText(CounterpartyIdentity(transaction).basis, notesHelpSize, VessaTheme::Token::SecondaryText));
 
     auto *aliasToggle = new VessaSecondaryButton(QStringLiteral("Vlastní název"));
     aliasToggle->setSymbol(QStringLiteral("chevron.right"));
@@ -181,7 +178,7 @@ CounterpartyProfileSheet::CounterpartyProfileSheet(const ViewEnvironment &enviro
     m_alias = new QLineEdit;
     m_alias->setPlaceholderText(QStringLiteral("Vlastní název (volitelné)"));
     vessaSetIdentifier(m_alias, QStringLiteral("counterparty-alias"), QStringLiteral("Vlastní název"));
-    VessaTextPreferences::bindFont(m_alias, bodySize);
+    VessaTextPreferences::bindFont(m_alias, notesSheetBodySize);
     notesFieldStyle(m_alias);
     aliasRow->addWidget(m_alias, 1);
     m_save = new VessaSecondaryButton(QStringLiteral("Uložit název"));
@@ -190,8 +187,8 @@ CounterpartyProfileSheet::CounterpartyProfileSheet(const ViewEnvironment &enviro
     aliasColumn->addLayout(aliasRow);
     aliasColumn->addWidget(notesText(QStringLiteral("Prázdným názvem obnovíš údaj z banky. Pojmenování platí jen v tomto "
                                                     "účtu a původní bankovní údaje nepřepisuje."),
-                                     smallSize, VessaTheme::Token::SecondaryText));
-    m_notice = notesText({}, smallSize, VessaTheme::Token::SecondaryText);
+                                     notesHelpSize, VessaTheme::Token::SecondaryText));
+    m_notice = notesText({}, notesHelpSize, VessaTheme::Token::SecondaryText);
     m_notice->setObjectName(QStringLiteral("counterparty-alias-notice"));
     m_notice->hide();
     aliasColumn->addWidget(m_notice);
@@ -352,11 +349,11 @@ void CounterpartyProfileSheet::rebuild()
     column->setSpacing(16);
     const CounterpartyProfile &profile = *m_profile;
 
-    column->addWidget(notesText(MonthlyReport::rangeTitle(profile.interval), smallSize, VessaTheme::Token::SecondaryText));
+    column->addWidget(notesText(MonthlyReport::rangeTitle(profile.interval), notesHelpSize, VessaTheme::Token::SecondaryText));
     if (!MonthlyReport::covers(profile.interval, m_environment.sync->historyCoverage()))
         column->addWidget(notesText(QStringLiteral("Historie nepokrývá celé období. Zobrazuji jen uložené pohyby, součty a "
                                                    "graf mohou být neúplné."),
-                                    bodySize, VessaTheme::Token::Warning));
+                                    notesSheetBodySize, VessaTheme::Token::Warning));
 
     auto *totals = new VessaCard;
     totals->setTitle(QStringLiteral("Příjmy a výdaje"));
@@ -365,7 +362,7 @@ void CounterpartyProfileSheet::rebuild()
     totalsColumn->setContentsMargins(0, 0, 0, 0);
     totalsColumn->setSpacing(6);
     if (profile.totals.isEmpty())
-        totalsColumn->addWidget(notesText(QStringLiteral("V tomto období nejsou související pohyby."), bodySize,
+        totalsColumn->addWidget(notesText(QStringLiteral("V tomto období nejsou související pohyby."), notesSheetBodySize,
                                           VessaTheme::Token::SecondaryText));
     for (const MovementResultsSummary &total : profile.totals) {
         totalsColumn->addWidget(notesText(total.currency, 16, VessaTheme::Token::Text, QFont::DemiBold));
@@ -385,11 +382,11 @@ void CounterpartyProfileSheet::rebuild()
         chartColumn->setContentsMargins(0, 0, 0, 0);
         chartColumn->setSpacing(8);
         auto *pickerRow = new QHBoxLayout;
-        pickerRow->addWidget(notesText(QStringLiteral("Měna grafu"), bodySize, VessaTheme::Token::Text));
+        pickerRow->addWidget(notesText(QStringLiteral("Měna grafu"), notesSheetBodySize, VessaTheme::Token::Text));
         m_currencyPicker = new QComboBox;
         m_currencyPicker->setObjectName(QStringLiteral("counterparty-chart-currency"));
         m_currencyPicker->setMaximumWidth(200);
-        VessaTextPreferences::bindFont(m_currencyPicker, bodySize);
+        VessaTextPreferences::bindFont(m_currencyPicker, notesSheetBodySize);
         m_currencyPicker->addItems(CounterpartyProfileListing::chartCurrencies(profile.rows, m_currency));
         m_currencyPicker->setCurrentText(m_currency);
         // Queued: the rebuild replaces the picker that is still delivering the choice.
@@ -401,7 +398,7 @@ void CounterpartyProfileSheet::rebuild()
         chartColumn->addWidget(new MonthBars(profile.history, m_currency));
         chartColumn->addWidget(notesText(QStringLiteral("Pouze uložené pohyby v ") + m_currency
                                              + QStringLiteral(", bez vlastních převodů. Aktuální měsíc není dokončený."),
-                                         smallSize, VessaTheme::Token::SecondaryText));
+                                         notesHelpSize, VessaTheme::Token::SecondaryText));
         chart->setContent(chartBody);
         column->addWidget(chart);
     }
@@ -435,15 +432,15 @@ void CounterpartyProfileSheet::rebuildList()
         lines->setContentsMargins(0, 8, 0, 8);
         lines->setSpacing(5);
         auto *top = new QHBoxLayout;
-        top->addWidget(selectableText(notesText(ReminderDates::text(row.date, QStringLiteral("d. M. yyyy")), bodySize,
+        top->addWidget(selectableText(notesText(ReminderDates::text(row.date, QStringLiteral("d. M. yyyy")), notesSheetBodySize,
                                             VessaTheme::Token::SecondaryText)), 1);
-        top->addWidget(selectableText(notesText(formatMoney(row.amount, row.currency), bodySize, VessaTheme::Token::Text,
+        top->addWidget(selectableText(notesText(formatMoney(row.amount, row.currency), notesSheetBodySize, VessaTheme::Token::Text,
                                             QFont::Medium)), 0, Qt::AlignRight);
         lines->addLayout(top);
-        lines->addWidget(selectableText(notesText(row.title(), bodySize, VessaTheme::Token::Text, QFont::Medium)));
+        lines->addWidget(selectableText(notesText(row.title(), notesSheetBodySize, VessaTheme::Token::Text, QFont::Medium)));
         if (row.message && !row.message->isEmpty())
-            lines->addWidget(selectableText(notesText(*row.message, bodySize, VessaTheme::Token::SecondaryText)));
-        lines->addWidget(selectableText(notesText(MovementAllocation::categoryLabel(row, names), smallSize,
+            lines->addWidget(selectableText(notesText(*row.message, notesSheetBodySize, VessaTheme::Token::SecondaryText)));
+        lines->addWidget(selectableText(notesText(MovementAllocation::categoryLabel(row, names), notesHelpSize,
                                               VessaTheme::Token::SecondaryText)));
         column->addWidget(entry);
         if (i + 1 < shown)

@@ -40,9 +40,6 @@ namespace zorvik {
 
 namespace {
 
-constexpr qreal labelSize = 12;
-constexpr qreal valueSize = 14;
-
 QStringList sectionTitles()
 {
     return {QStringLiteral("Údaje"), QStringLiteral("Kategorie"), QStringLiteral("Doklady"),
@@ -402,8 +399,8 @@ QWidget *MovementDetailPane::dataSection()
         auto *column = new QVBoxLayout(row);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(3);
-        column->addWidget(notesText(field.label, labelSize, VessaTheme::Token::SecondaryText));
-        column->addWidget(selectableText(notesText(field.value, valueSize, VessaTheme::Token::Text)));
+        column->addWidget(notesText(field.label, notesHelpSize, VessaTheme::Token::SecondaryText));
+        column->addWidget(selectableText(notesText(field.value, notesSheetBodySize, VessaTheme::Token::Text)));
         row->setAccessibleName(field.label + QStringLiteral(", ") + field.value);
         rows->addWidget(row);
     }
@@ -447,7 +444,7 @@ QWidget *MovementDetailPane::categoriesSection()
         QHash<QString, QString> names;
         for (const CategoryValue &category : sync->categories())
             names.insert(category.id, category.name);
-        rows->addWidget(selectableText(notesText(MovementAllocation::allocationDescription(movement, names), valueSize, VessaTheme::Token::Text)));
+        rows->addWidget(selectableText(notesText(MovementAllocation::allocationDescription(movement, names), notesSheetBodySize, VessaTheme::Token::Text)));
     }
     auto *split = new VessaSecondaryButton(MovementCategorySection::splitButtonTitle(movement));
     vessaSetIdentifier(split, QStringLiteral("movement-split-open"), split->text());
@@ -457,7 +454,7 @@ QWidget *MovementDetailPane::categoriesSection()
                                                                  isOwnTransfer(m_environment, movement)));
     connect(split, &QAbstractButton::clicked, this, &MovementDetailPane::openSplitEditor);
     rows->addWidget(split, 0, Qt::AlignLeft);
-    rows->addWidget(notesText(MovementCategorySection::splitHint, labelSize, VessaTheme::Token::SecondaryText));
+    rows->addWidget(notesText(MovementCategorySection::splitHint, notesHelpSize, VessaTheme::Token::SecondaryText));
     card->setContent(body);
     return card;
 }

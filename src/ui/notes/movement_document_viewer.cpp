@@ -33,7 +33,7 @@ MovementDocumentViewerModel::ActiveAccount activeAccount(VurAccountsModel *accou
     };
 }
 
-VessaButton *iconButton(const QString &title, const QString &symbol, const QString &identifier = {})
+VessaButton *viewerButton(const QString &title, const QString &symbol, const QString &identifier = {})
 {
     auto *button = new VessaSecondaryButton();
     button->setSymbol(symbol);
@@ -72,15 +72,15 @@ MovementDocumentViewer::MovementDocumentViewer(const ViewEnvironment &environmen
     m_controls = new QWidget;
     auto *controls = new QHBoxLayout(m_controls);
     controls->setContentsMargins(0, 0, 0, 0);
-    auto *zoomOut = iconButton(QStringLiteral("Zmenšit"), QStringLiteral("minus.magnifyingglass"));
-    auto *zoomIn = iconButton(QStringLiteral("Přiblížit"), QStringLiteral("plus.magnifyingglass"),
+    auto *zoomOut = viewerButton(QStringLiteral("Zmenšit"), QStringLiteral("minus.magnifyingglass"));
+    auto *zoomIn = viewerButton(QStringLiteral("Přiblížit"), QStringLiteral("plus.magnifyingglass"),
                               QStringLiteral("movement-document-zoom"));
     auto *fit = new VessaSecondaryButton(QStringLiteral("Přizpůsobit"));
-    m_previous = iconButton(QStringLiteral("Předchozí strana"), QStringLiteral("chevron.left"));
+    m_previous = viewerButton(QStringLiteral("Předchozí strana"), QStringLiteral("chevron.left"));
     m_page = notesText(QStringLiteral("0 / 0"), notesBodySize, VessaTheme::Token::Text);
     m_page->setObjectName(QStringLiteral("movement-document-page"));
     m_page->setWordWrap(false);
-    m_next = iconButton(QStringLiteral("Další strana"), QStringLiteral("chevron.right"),
+    m_next = viewerButton(QStringLiteral("Další strana"), QStringLiteral("chevron.right"),
                         QStringLiteral("movement-document-next-page"));
     controls->addWidget(zoomOut);
     controls->addWidget(zoomIn);

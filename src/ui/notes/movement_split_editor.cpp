@@ -26,9 +26,6 @@ namespace zorvik {
 
 namespace {
 
-constexpr qreal smallSize = 12;
-constexpr qreal bodySize = 14;
-
 // The template card's and the row cards' rounded surface.
 class SurfaceBox final : public QWidget {
 public:
@@ -84,9 +81,9 @@ MovementSplitEditor::MovementSplitEditor(const ViewEnvironment &environment, con
     layout->addWidget(notesText(QStringLiteral("Části zadávej kladně v ") + transaction.currency
                                     + QStringLiteral(". Bankovní pohyb zůstane jeden; rozdělení se použije v kategoriích, "
                                                      "rozpočtech a reportech."),
-                                bodySize, VessaTheme::Token::SecondaryText));
+                                notesSheetBodySize, VessaTheme::Token::SecondaryText));
     if (transaction.split && MovementSplitDraft::showsStaleWarning(transaction)) {
-        auto *stale = notesText(MovementSplitDraft::staleWarning(*transaction.split), smallSize, VessaTheme::Token::Warning);
+        auto *stale = notesText(MovementSplitDraft::staleWarning(*transaction.split), notesHelpSize, VessaTheme::Token::Warning);
         stale->setObjectName(QStringLiteral("split-stale"));
         layout->addWidget(stale);
     }
@@ -104,12 +101,12 @@ MovementSplitEditor::MovementSplitEditor(const ViewEnvironment &environment, con
     m_rowsLayout->setSpacing(16);
     layout->addWidget(m_rowsBox);
 
-    m_remainder = notesText({}, bodySize, VessaTheme::Token::SecondaryText);
+    m_remainder = notesText({}, notesSheetBodySize, VessaTheme::Token::SecondaryText);
     vessaSetIdentifier(m_remainder, QStringLiteral("split-remainder"));
     layout->addWidget(m_remainder);
-    m_hint = notesText(MovementSplitDraft::hintText, smallSize, VessaTheme::Token::SecondaryText);
+    m_hint = notesText(MovementSplitDraft::hintText, notesHelpSize, VessaTheme::Token::SecondaryText);
     layout->addWidget(m_hint);
-    m_errorLabel = notesText({}, bodySize, VessaTheme::Token::Warning);
+    m_errorLabel = notesText({}, notesSheetBodySize, VessaTheme::Token::Warning);
     vessaSetIdentifier(m_errorLabel, QStringLiteral("split-error"));
     m_errorLabel->hide();
     layout->addWidget(m_errorLabel);
@@ -275,7 +272,7 @@ void MovementSplitEditor::rebuildRows()
         auto *picker = new QComboBox;
         picker->setObjectName(QStringLiteral("split-category-%1").arg(i + 1));
         picker->setAccessibleName(QStringLiteral("Kategorie"));
-        VessaTextPreferences::bindFont(picker, bodySize);
+        VessaTextPreferences::bindFont(picker, notesSheetBodySize);
         picker->addItem(chooseCategory, QString());
         for (const CategoryValue &category : offered)
             picker->addItem(category.isArchived ? category.name + QStringLiteral(" (archiv)") : category.name, category.id);
@@ -290,13 +287,13 @@ void MovementSplitEditor::rebuildRows()
                 [this, i, picker] { setRowCategory(i, picker->currentData().toString()); });
         column->addWidget(picker);
 
-        auto *amountTitle = notesText(QStringLiteral("Částka v ") + m_transaction.currency, smallSize,
+        auto *amountTitle = notesText(QStringLiteral("Částka v ") + m_transaction.currency, notesHelpSize,
                                       VessaTheme::Token::SecondaryText);
         column->addWidget(amountTitle);
         auto *field = new QLineEdit(row.text);
         field->setObjectName(QStringLiteral("split-amount-%1").arg(i + 1));
         field->setAccessibleName(QStringLiteral("Částka části %1 v %2").arg(i + 1).arg(m_transaction.currency));
-        VessaTextPreferences::bindFont(field, bodySize);
+        VessaTextPreferences::bindFont(field, notesSheetBodySize);
         notesFieldStyle(field);
         connect(field, &QLineEdit::textEdited, this, [this, i](const QString &text) { setRowText(i, text); });
         connect(field, &QLineEdit::returnPressed, m_save, &QAbstractButton::click);
@@ -339,7 +336,7 @@ void MovementSplitEditor::rebuildTemplate()
         return;
     const VurTransaction &source = found->source;
     m_templateLayout->addWidget(notesText(QStringLiteral("Minulé rozdělení · ") + ReminderDates::text(source.date, QStringLiteral("d. MMMM yyyy")),
-                                          bodySize, VessaTheme::Token::Text, QFont::DemiBold));
+                                          notesSheetBodySize, VessaTheme::Token::Text, QFont::DemiBold));
     QHash<QString, QString> names;
     for (const CategoryValue &category : m_environment.sync->categories())
         names.insert(category.id, category.name);
@@ -348,7 +345,7 @@ void MovementSplitEditor::rebuildTemplate()
         for (const MovementSplit::Part &part : source.split->parts)
             parts << names.value(part.categoryID, QStringLiteral("Kategorie")) + QStringLiteral(" ≈ ")
                          + percentText(part.amount, source.amount) + QStringLiteral(" %");
-    m_templateLayout->addWidget(notesText(parts.join(QStringLiteral(" · ")), smallSize, VessaTheme::Token::SecondaryText));
+    m_templateLayout->addWidget(notesText(parts.join(QStringLiteral(" · ")), notesHelpSize, VessaTheme::Token::SecondaryText));
     auto *use = new VessaSecondaryButton(useTemplateTitle);
     vessaSetIdentifier(use, QStringLiteral("split-use-previous"), useTemplateTitle);
     use->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
@@ -360,7 +357,7 @@ void MovementSplitEditor::rebuildTemplate()
             ? QStringLiteral("Částky jsou předvyplněné. Zkontroluj je a potvrď Uložit rozdělení.")
             : QStringLiteral("Převezme kategorie a poměr z dřívější platby této protistraně ve stejné měně. Dosavadní "
                              "rozepsané části nahradí; nic se zatím neuloží."),
-        smallSize, VessaTheme::Token::SecondaryText));
+        notesHelpSize, VessaTheme::Token::SecondaryText));
 }
 
 void MovementSplitEditor::refreshDerived()

@@ -19,6 +19,8 @@ namespace zorvik {
 // The small print of the notes card and the document viewer, in points at standard size.
 inline constexpr qreal notesHelpSize = 12;
 inline constexpr qreal notesBodySize = 13;
+// The body text of the sheets and the detail pane.
+inline constexpr qreal notesSheetBodySize = 14;
 
 // A wrapped plain-text label in a scaled font and a theme colour that follow their settings.
 QLabel *notesText(const QString &text, qreal size, VessaTheme::Token color, QFont::Weight weight = QFont::Normal);

@@ -29,7 +29,7 @@ namespace zorvik {
 
 namespace {
 
-constexpr qreal chevronSize = 10;
+constexpr qreal sidebarChevronSize = 10;
 
 QString groupIdentifier(DashboardSidebarGroup group)
 {
@@ -106,7 +106,7 @@ void SidebarGroupHeader::paintEvent(QPaintEvent *)
     painter.drawText(area, Qt::AlignLeft | Qt::AlignBottom, text());
     if (m_collapsible) {
         const qreal baseline = area.bottom() - QFontMetricsF(font()).height() / 2;
-        const QRectF chevron(area.right() - chevronSize, baseline - chevronSize / 2, chevronSize, chevronSize);
+        const QRectF chevron(area.right() - sidebarChevronSize, baseline - sidebarChevronSize / 2, sidebarChevronSize, sidebarChevronSize);
         VessaSymbols::paint(&painter, chevron,
                             isChecked() ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
                             VessaTheme::secondaryText());

@@ -29,9 +29,9 @@ namespace zorvik {
 
 namespace {
 
-constexpr qreal headingSize = 26;
-constexpr qreal bodySize = 14;
-constexpr qreal smallSize = 12;
+constexpr qreal paletteHeadingSize = 26;
+constexpr qreal paletteBodySize = 14;
+constexpr qreal paletteSmallSize = 12;
 
 VessaTextPreferences &textPreferences(const ViewEnvironment &environment)
 {
@@ -61,11 +61,11 @@ QWidget *actionRow(const QuickAction &action, const VessaTextPreferences &text)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     auto *title = new QLabel(action.title, row);
-    title->setFont(text.font(bodySize, QFont::Medium));
+    title->setFont(text.font(paletteBodySize, QFont::Medium));
     title->setWordWrap(true);
     VessaTheme::bindForeground(title, VessaTheme::Token::Text);
     auto *subtitle = new QLabel(action.subtitle, row);
-    subtitle->setFont(text.font(smallSize));
+    subtitle->setFont(text.font(paletteSmallSize));
     subtitle->setWordWrap(true);
     VessaTheme::bindForeground(subtitle, VessaTheme::Token::SecondaryText);
     texts->addWidget(title);
@@ -277,9 +277,9 @@ void QuickActionsSheet::showSelection()
 void QuickActionsSheet::applyFonts()
 {
     const VessaTextPreferences &text = textPreferences(m_environment);
-    m_heading->setFont(text.font(headingSize, QFont::Bold));
-    m_field->setFont(text.font(bodySize));
-    m_hint->setFont(text.font(smallSize));
+    m_heading->setFont(text.font(paletteHeadingSize, QFont::Bold));
+    m_field->setFont(text.font(paletteBodySize));
+    m_hint->setFont(text.font(paletteSmallSize));
     m_field->setMinimumHeight(int(text.scaled(34)));
     m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; outline: none; }"
                                          "QListWidget::item { border-radius: 8px; }"

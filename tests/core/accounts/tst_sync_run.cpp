@@ -13,24 +13,10 @@
 #include "support/scripted_statement_client.h"
 #include "support/task_driver.h"
 #include "support/transaction_builder.h"
+#include "support/vur_sync_service_tester.h"
 
 #include <QTest>
 #include <stdexcept>
-
-namespace zorvik {
-
-// Stands in for what earlier runs left behind.
-struct VurSyncServiceTester {
-    static void setSyncRunning(VurSyncService &service, bool running) { service.setIsSyncRunning(running); }
-    static void setActiveTokenID(VurSyncService &service, const QString &id) { service.setActiveTokenID(id); }
-    static void setNotices(VurSyncService &service, const QString &text)
-    {
-        service.setLocalDataNotice(text);
-        service.setHistoryImportNotice(text);
-    }
-};
-
-} // namespace zorvik
 
 using namespace zorvik;
 

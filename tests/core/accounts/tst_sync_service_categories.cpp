@@ -6,31 +6,11 @@
 #include "core/tax/manual_reserve_input.h"
 #include "core/tax/reserve_month.h"
 #include "support/sync_service_fixture.h"
+#include "support/vur_sync_service_tester.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
-
-namespace zorvik {
-
-// Stands in for a synchronisation that is running and for a token in use.
-struct VurSyncServiceTester {
-    static void startRun(VurSyncService &service, bool importing)
-    {
-        service.m_syncTask.emplace();
-        service.setIsSyncRunning(true);
-        service.setImportingHistory(importing);
-    }
-    static CancellationToken runToken(const VurSyncService &service) { return service.m_syncTask->token(); }
-    static bool hasRun(const VurSyncService &service) { return service.m_syncTask.has_value(); }
-    static void setActiveTokenID(VurSyncService &service, const QString &id) { service.setActiveTokenID(id); }
-    static void setHistoryImportNotice(VurSyncService &service, const QString &text)
-    {
-        service.setHistoryImportNotice(text);
-    }
-};
-
-} // namespace zorvik
 
 using namespace zorvik;
 using namespace zorvik::synctest;

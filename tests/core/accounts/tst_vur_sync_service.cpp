@@ -7,19 +7,10 @@
 #include "core/kit/undo_manager.h"
 #include "core/subscriptions/subscription_decision_store.h"
 #include "support/sync_service_fixture.h"
+#include "support/vur_sync_service_tester.h"
 
 #include <QSignalSpy>
 #include <QTest>
-
-namespace zorvik {
-
-// Stands in for a synchronisation that is running.
-struct VurSyncServiceTester {
-    static void setSyncRunning(VurSyncService &service, bool running) { service.setIsSyncRunning(running); }
-    static bool hasAutomaticTask(const VurSyncService &service) { return service.m_automaticTask.has_value(); }
-};
-
-} // namespace zorvik
 
 using namespace zorvik;
 using namespace zorvik::synctest;
