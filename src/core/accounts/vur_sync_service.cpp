@@ -223,7 +223,7 @@ void VurSyncService::refreshTokenAvailability()
 
 void VurSyncService::eraseAccountHistory(const QUuid &id)
 {
-    if (!m_history)
+    if ((!m_history || !m_localStoreAvailable))
         throw VurHistoryError::unreadable();
     m_history->clear(id);
     SubscriptionDecisionStore store(*m_preferences, *m_clock);
