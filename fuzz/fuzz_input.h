@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <cstdlib>
 
 // Helpers of the fuzz targets: the input as bytes, and as a file for readers that
 // take one.
@@ -24,7 +26,7 @@ inline const QTemporaryDir &folder()
 // Writes `content` to `name` (below the run's folder unless absolute) and returns its path.
 inline QString fileWith(const QString &name, const QByteArray &content)
 {
-    const QString path = folder().filePath(name);
+    const QString path = QDir::isAbsolutePath(name) ? name : folder().filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
         std::abort();
