@@ -86,10 +86,12 @@ VurSyncService::Dependencies VurAppServices::syncDependencies()
         return std::make_shared<KeychainBookmarkStorage>(*secrets, active->id);
     };
     d.validateAccount = [registry](const VurAccount &info) {
-        registry->validateBinding(requireActiveID(registry), info);
+        const QUuid id = requireActiveID(registry);
+        registry->validateBinding(id, info);
     };
     d.onSyncedAccount = [registry](const VurAccount &info, std::optional<Instant> at) {
-        registry->bind(requireActiveID(registry), info, at);
+        const QUuid id = requireActiveID(registry);
+        registry->bind(id, info, at);
     };
     d.transferAccounts = [transfers = m_transferExclusions.get()] { return transfers->ibans(); };
     d.onClearHistory = [registry, secrets] {

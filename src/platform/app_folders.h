@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "foundation/private_files.h"
+
 namespace zorvik {
 
 // Where the application keeps its files. Tests set overrides (or enable
@@ -20,23 +22,14 @@ public:
 };
 
 // Creates `path` and any missing parent, each created folder with mode 0700.
-// False when it cannot be created or is not a folder.
+// Below the data or configuration root no level may be a link, and each is
+// tightened to 0700. False when it cannot be created or is not a folder.
 [[nodiscard]] bool ensurePrivateFolder(const QString &path);
 
 // Replaces `path` with `data` all at once (temporary file, then rename): a
 // failure leaves the old file as it was. The folder is created 0700 first; the
-// file gets mode 0600.
+// file gets mode 0600. A link at `path`, or in place of a folder below the data
+// or configuration root, is refused.
 [[nodiscard]] bool writeFileAtomically(const QString &path, const QByteArray &data);
-
-struct FileRead {
-    enum class Status { Ok, Missing, TooLarge, NotRegularFile, Unreadable };
-    Status status = Status::Unreadable;
-    QByteArray data;
-    bool ok() const { return status == Status::Ok; }
-};
-
-// Reads a regular file of at most `maxBytes`. Refuses a symbolic link (also one
-// in place of the file) and anything but a regular file, without following it.
-FileRead readFileWithLimit(const QString &path, qint64 maxBytes);
 
 } // namespace zorvik

@@ -116,6 +116,11 @@ std::optional<QByteArray> DocumentProbe::imageAsPdf(const QByteArray &data)
 
 std::optional<DocumentProbe::Result> DocumentProbe::pdf(const QByteArray &data)
 {
+    // Qt PDF never frees the loader state of a document that failed to load, so
+    // anything without a PDF header is refused before it gets there. The reader
+    // itself accepts the header anywhere in the first kilobyte.
+    if (!data.left(1024).contains("%PDF-"))
+        return std::nullopt;
     QByteArray copy = data;
     QBuffer buffer(&copy);
     if (!buffer.open(QIODevice::ReadOnly))

@@ -64,6 +64,28 @@ void encodeDictionary(QDataStream &out, const QVariantMap &map)
     }
 }
 
+// Qt's list reader reserves the stored count before reading a single item; a
+// damaged count would ask for gigabytes. Each text takes at least its 4-byte length,
+// so a count the remaining bytes cannot hold is refused first.
+std::optional<QStringList> decodeTextList(QDataStream &in)
+{
+    quint32 count = 0;
+    in >> count;
+    const QIODevice *device = in.device();
+    if (in.status() != QDataStream::Ok || !device || quint64(count) * 4 > quint64(device->bytesAvailable()))
+        return std::nullopt;
+    QStringList list;
+    list.reserve(qsizetype(count));
+    for (quint32 i = 0; i < count; ++i) {
+        QString text;
+        in >> text;
+        if (in.status() != QDataStream::Ok)
+            return std::nullopt;
+        list.append(text);
+    }
+    return list;
+}
+
 std::optional<QVariantMap> decodeDictionary(QDataStream &in, int depth = 0)
 {
     if (depth > maxSettingsNesting)
@@ -101,9 +123,10 @@ std::optional<QVariantMap> decodeDictionary(QDataStream &in, int depth = 0)
             break;
         }
         case TextListTag: {
-            QStringList l;
-            in >> l;
-            map.insert(key, l);
+            auto list = decodeTextList(in);
+            if (!list)
+                return std::nullopt;
+            map.insert(key, *list);
             break;
         }
         case DictionaryTag: {
@@ -160,7 +183,9 @@ Row rowOf(const SettingsValue &value)
         value.data);
 }
 
-std::optional<SettingsValue> valueOf(const QString &type, const QVariant &column)
+} // namespace
+
+std::optional<SettingsValue> SqliteSettingsStore::decodeRow(const QString &type, const QVariant &column)
 {
     if (type == QLatin1String(textType))
         return SettingsValue{column.toString()};
@@ -175,11 +200,10 @@ std::optional<SettingsValue> valueOf(const QString &type, const QVariant &column
         QDataStream in(bytes);
         in.setVersion(streamVersion);
         if (type == QLatin1String(textListType)) {
-            QStringList list;
-            in >> list;
-            if (in.status() != QDataStream::Ok || !in.atEnd())
+            auto list = decodeTextList(in);
+            if (!list || !in.atEnd())
                 return std::nullopt;
-            return SettingsValue{list};
+            return SettingsValue{*list};
         }
         auto map = decodeDictionary(in);
         if (!map || !in.atEnd())
@@ -188,6 +212,8 @@ std::optional<SettingsValue> valueOf(const QString &type, const QVariant &column
     }
     return std::nullopt;
 }
+
+namespace {
 
 // Creates the file private before SQLite sees it; SQLite gives its journal the
 // same mode.
@@ -204,6 +230,16 @@ bool preparePrivateFile(const QString &path)
     return ok;
 }
 
+// The bytes a value column takes: UTF-8 for a text, the bytes themselves otherwise.
+qsizetype storedSize(const QVariant &column)
+{
+    if (column.typeId() == QMetaType::QString)
+        return column.toString().toUtf8().size();
+    if (column.typeId() == QMetaType::QByteArray)
+        return column.toByteArray().size();
+    return 0;
+}
+
 // Qt SQL binds a null string as NULL; an empty key is still a key.
 QString nonNull(const QString &s)
 {
@@ -217,6 +253,12 @@ QString nextConnectionName()
 }
 
 } // namespace
+
+bool settingsReadable(const SettingsStore &store)
+{
+    const auto *file = dynamic_cast<const SqliteSettingsStore *>(&store);
+    return !file || file->isOpen();
+}
 
 QString SqliteSettingsStore::defaultFilePath()
 {
@@ -265,11 +307,20 @@ bool SqliteSettingsStore::readAll(QSqlDatabase &db)
     if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS settings ("
                                "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)")))
         return false;
-    if (!q.exec(QStringLiteral("SELECT key, type, value FROM settings")))
+    // A value above the limit is never fetched: length() of a blob reads no content,
+    // and a text has at least as many bytes as characters.
+    if (!q.prepare(QStringLiteral("SELECT key, type, CASE WHEN length(value) > ? THEN NULL ELSE value END, "
+                                  "coalesce(length(value) <= ?, 1) FROM settings")))
+        return false;
+    q.addBindValue(qint64(maxSettingsValueBytes));
+    q.addBindValue(qint64(maxSettingsValueBytes));
+    if (!q.exec())
         return false;
     while (q.next()) {
         // A row we cannot decode is skipped, not deleted: a later version may know it.
-        if (const auto v = valueOf(q.value(1).toString(), q.value(2)))
+        if (!q.value(3).toBool() || storedSize(q.value(2)) > maxSettingsValueBytes)
+            continue;
+        if (const auto v = decodeRow(q.value(1).toString(), q.value(2)))
             m_values.insert(q.value(0).toString(), *v);
     }
     // next() ends on an error as on the last row.
@@ -302,6 +353,8 @@ bool SqliteSettingsStore::setValue(const QString &key, const SettingsValue &valu
     if (!stored)
         return false;
     const Row row = rowOf(*stored);
+    if (storedSize(row.value) > maxSettingsValueBytes)
+        return false;
     const bool ok = write([&](QSqlQuery &q) {
         q.prepare(QStringLiteral("INSERT OR REPLACE INTO settings (key, type, value) VALUES (?, ?, ?)"));
         q.addBindValue(nonNull(key));
@@ -355,7 +408,7 @@ bool SqliteSettingsStore::setValues(const QMap<QString, SettingsValue> &values)
             continue;
         }
         const std::optional<SettingsValue> value = storableSettingsValue(*it);
-        if (!value)
+        if (!value || storedSize(rowOf(*value).value) > maxSettingsValueBytes)
             return false;
         stored.insert(it.key(), *value);
     }

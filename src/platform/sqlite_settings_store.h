@@ -3,6 +3,8 @@
 #include "platform/settings_store.h"
 
 #include <QMap>
+#include <QVariant>
+#include <optional>
 #include <functional>
 
 class QSqlDatabase;
@@ -17,6 +19,15 @@ namespace zorvik {
 //
 // A file that cannot be opened or read whole (damaged pages included) leaves the
 // store empty and every write failing; the file itself is left untouched.
+// No stored value is larger (its stored form, in bytes): every document kept in the
+// user defaults has a lower limit of its own. Larger ones are neither written nor read.
+inline constexpr qsizetype maxSettingsValueBytes = 8 * 1024 * 1024;
+
+// False for a file-backed store whose file could not be read: its values all read as
+// absent and every write fails, so readers must not take them for a fresh start.
+// Every other store is readable.
+bool settingsReadable(const SettingsStore &store);
+
 class SqliteSettingsStore final : public SettingsStore {
 public:
     // "settings.sqlite" in the configuration root (AppFolders::configRoot()).
@@ -27,6 +38,10 @@ public:
     ~SqliteSettingsStore() override;
     SqliteSettingsStore(const SqliteSettingsStore &) = delete;
     SqliteSettingsStore &operator=(const SqliteSettingsStore &) = delete;
+
+    // The value of a stored row (type name, value column); none for a type unknown
+    // here or a value that does not decode.
+    static std::optional<SettingsValue> decodeRow(const QString &type, const QVariant &column);
 
     bool isOpen() const { return m_open; }
     QString filePath() const { return m_filePath; }

@@ -27,8 +27,15 @@ TokenSettingsModel::TokenSettingsModel(VurAccountRegistry *registry, QObject *pa
         const auto active = held ? held->active() : std::nullopt;
         return active ? held->loadToken(active->id) : std::nullopt;
     };
-    m_saveToken = [held](const QString &token) { held->replaceToken(activeID(held), token); };
-    m_deleteToken = [held] { held->deleteToken(activeID(held)); };
+    // The id first: it throws while there is no registry, before the pointer is used.
+    m_saveToken = [held](const QString &token) {
+        const QUuid id = activeID(held);
+        held->replaceToken(id, token);
+    };
+    m_deleteToken = [held] {
+        const QUuid id = activeID(held);
+        held->deleteToken(id);
+    };
 }
 
 void TokenSettingsModel::refresh()

@@ -11,9 +11,7 @@
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 
-#include <QCoroTask>
-#include <QCoroTimer>
-#include <chrono>
+#include <QTimer>
 
 namespace zorvik {
 
@@ -137,17 +135,17 @@ void VurSyncService::queryNextAllowed(const QString &tokenID)
     if (!m_client)
         return;
     const qint64 generation = m_generation;
-    QPointer<VurSyncService> self(this);
-    [](QPointer<VurSyncService> self, QString tokenID, qint64 generation) -> QCoro::Task<> {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    // A timer of the service's own: a pending question dies with the service instead of
+    // leaving a suspended task behind.
+    QTimer::singleShot(0, this, [this, tokenID, generation] {
         // A run started since publishes its own waits; the answer would hide its progress.
-        if (!self || self->m_generation != generation || self->m_isSyncRunning)
-            co_return;
-        const Instant date = self->m_client->nextAllowed(tokenID);
-        self->setNextRequestAt(date);
-        if (date > self->m_clock->now())
-            self->setState(VurSyncState::throttled(date));
-    }(self, tokenID, generation);
+        if (m_generation != generation || m_isSyncRunning)
+            return;
+        const Instant date = m_client->nextAllowed(tokenID);
+        setNextRequestAt(date);
+        if (date > m_clock->now())
+            setState(VurSyncState::throttled(date));
+    });
 }
 
 void VurSyncService::cancelSync()
@@ -223,7 +221,7 @@ void VurSyncService::refreshTokenAvailability()
 
 void VurSyncService::eraseAccountHistory(const QUuid &id)
 {
-    if (!m_history)
+    if ((!m_history || !m_localStoreAvailable))
         throw VurHistoryError::unreadable();
     m_history->clear(id);
     SubscriptionDecisionStore store(*m_preferences, *m_clock);

@@ -34,7 +34,7 @@ bool VurSyncService::saveSplit(const std::optional<MovementSplit> &split, const 
 {
     clearCategoryMessages();
     try {
-        if (m_isSyncRunning || !m_history)
+        if (m_isSyncRunning || (!m_history || !m_localStoreAvailable))
             throw MovementSplitError(MovementSplitError::Kind::stale);
         // Removing a split is always allowed, so a transfer split by an older version
         // can still be undone. Own transfers are neither income nor spending.
@@ -56,7 +56,7 @@ std::optional<CategoryBatch> VurSyncService::previewCategoryBatch(const QSet<QSt
 {
     clearCategoryMessages();
     try {
-        if (m_isSyncRunning || !m_history)
+        if (m_isSyncRunning || (!m_history || !m_localStoreAvailable))
             throw CategoryBatchError(CategoryBatchError::Kind::unavailable);
         return m_history->previewCategoryBatch(ids, categoryID);
     } catch (...) {
@@ -69,7 +69,7 @@ std::optional<CategoryBatch> VurSyncService::previewRuleBatch(bool includeManual
 {
     clearCategoryMessages();
     try {
-        if (m_isSyncRunning || !m_history)
+        if (m_isSyncRunning || (!m_history || !m_localStoreAvailable))
             throw CategoryBatchError(CategoryBatchError::Kind::unavailable);
         return m_history->previewRuleBatch(includeManual);
     } catch (...) {

@@ -50,7 +50,7 @@ bool VurSyncService::changeCategorisation(const std::function<void(AbstractSyncH
 {
     clearCategoryMessages();
     try {
-        if (!m_history)
+        if ((!m_history || !m_localStoreAvailable))
             throw VurHistoryError::unreadable();
         change(*m_history);
         refreshHistory();
@@ -81,7 +81,7 @@ bool VurSyncService::applyCategoryBatch(const CategoryBatch &batch, UndoManager 
 VurSyncService::BatchOutcome VurSyncService::applyBatch(const CategoryBatch &batch, UndoManager *undoManager)
 {
     clearCategoryMessages();
-    if (m_isSyncRunning || !m_history) {
+    if (m_isSyncRunning || (!m_history || !m_localStoreAvailable)) {
         setCategoryError(CategoryBatchError(CategoryBatchError::Kind::unavailable).message());
         return BatchOutcome::Refused;
     }

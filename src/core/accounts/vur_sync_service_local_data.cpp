@@ -17,7 +17,7 @@ bool VurSyncService::saveManualReserve(const ReserveMonth &month, const QString 
     setReserveError(std::nullopt);
     try {
         const Decimal amount = ManualReserveInput::parse(text);
-        if (!m_history)
+        if ((!m_history || !m_localStoreAvailable))
             throw VurHistoryError::unreadable();
         m_history->saveManualReserve(month, amount);
         refreshHistory();
@@ -43,7 +43,7 @@ void VurSyncService::clearLocalData()
     setImportingHistory(false);
 
     try {
-        if (!m_history)
+        if ((!m_history || !m_localStoreAvailable))
             throw VurHistoryError::unreadable();
         m_history->clear();
     } catch (...) {

@@ -55,16 +55,23 @@ double retryAfterSeconds(QByteArray text)
 }
 
 // Removes the token and everything shaped like one before the text is parsed.
-std::optional<VurStatement> scrubAndDecode(const QByteArray &body, const QString &token)
+// Each form of the body is let go as soon as the next one exists: a statement may be
+// hundreds of megabytes, and only one of them is needed at a time.
+std::optional<VurStatement> scrubAndDecode(QByteArray body, const QString &token)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(body);
-    if (utf8.hasError())
-        return std::nullopt;
-    text.replace(token, tokenPlaceholder, Qt::CaseSensitive);
-    text = replacingTokenRuns(text);
+    QByteArray scrubbed;
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(body);
+        body = QByteArray();
+        if (utf8.hasError())
+            return std::nullopt;
+        text.replace(token, tokenPlaceholder, Qt::CaseSensitive);
+        text = replacingTokenRuns(text);
+        scrubbed = text.toUtf8();
+    }
     try {
-        return VurStatementDecoder::decode(text.toUtf8());
+        return VurStatementDecoder::decode(scrubbed);
     } catch (...) {
         return std::nullopt;
     }
@@ -174,7 +181,7 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
 
     QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(m_network->get(networkRequest));
     abortOnCancel(reply.get(), cancel);
-    const BodySizeLimit sizeLimit(reply.get(), m_limits.maxBodyBytes);
+    BodySizeLimit sizeLimit(reply.get(), m_limits.maxBodyBytes);
     bool overTime = false;
     QTimer transferLimit;
     transferLimit.setSingleShot(true);
@@ -227,13 +234,15 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
         throw VurAPIError::unexpectedHTTP(status);
     }
 
-    const QByteArray body = reply->readAll();
+    QByteArray body = sizeLimit.takeBody();
+    if (sizeLimit.exceeded())
+        throw VurAPIError::tooManyRecords();
     reply.reset();
     std::optional<VurStatement> statement;
     if (body.size() > m_limits.offThreadDecodeBytes)
-        statement = co_await QtConcurrent::run(scrubAndDecode, body, token);
+        statement = co_await QtConcurrent::run(scrubAndDecode, std::move(body), token);
     else
-        statement = scrubAndDecode(body, token);
+        statement = scrubAndDecode(std::move(body), token);
     if (cancel.isCancelled())
         throw OperationCancelled();
     if (!statement)

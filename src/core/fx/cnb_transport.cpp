@@ -3,6 +3,7 @@
 #include "core/fx/cnb_error.h"
 #include "foundation/operation_cancelled.h"
 #include "platform/abort_on_cancel.h"
+#include "platform/body_size_limit.h"
 #include "platform/clock.h"
 #include "platform/private_network.h"
 #include "platform/service_url.h"
@@ -94,18 +95,9 @@ QCoro::Task<CNBResponse> CNBTransport::send(QString path, QString queryName, QSt
     QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(m_session->get(request));
     abortOnCancel(reply.get(), cancel);
     bool overTime = false;
-    bool overLimit = false;
     QNetworkReply *r = reply.get();
     // A misbehaving server must not fill memory: stop as soon as the body cannot fit.
-    auto checkSize = [r, maxBody, &overLimit] {
-        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
-        if (r->bytesAvailable() > maxBody || (length.isValid() && length.toLongLong() > maxBody)) {
-            overLimit = true;
-            r->abort();
-        }
-    };
-    QObject::connect(r, &QNetworkReply::metaDataChanged, r, checkSize);
-    QObject::connect(r, &QNetworkReply::readyRead, r, checkSize);
+    BodySizeLimit sizeLimit(r, maxBody);
     QTimer transferLimit;
     transferLimit.setSingleShot(true);
     QObject::connect(&transferLimit, &QTimer::timeout, r, [&overTime, r] {
@@ -116,9 +108,6 @@ QCoro::Task<CNBResponse> CNBTransport::send(QString path, QString queryName, QSt
 
     co_await r;
     transferLimit.stop();
-    // The size check refers to this frame's locals; nothing may reach it afterwards.
-    QObject::disconnect(r, &QNetworkReply::metaDataChanged, r, nullptr);
-    QObject::disconnect(r, &QNetworkReply::readyRead, r, nullptr);
 
     if (cancel.isCancelled())
         throw OperationCancelled();
@@ -126,13 +115,14 @@ QCoro::Task<CNBResponse> CNBTransport::send(QString path, QString queryName, QSt
     response.url = r->url();
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     response.status = status.isValid() ? status.toInt() : 0;
-    if (overLimit) {
+    if (!sizeLimit.exceeded() && !overTime && !isTransportError(r->error()))
+        response.body = sizeLimit.takeBody();
+    if (sizeLimit.exceeded()) {
         response.overLimit = true;
         co_return response;
     }
     if (overTime || isTransportError(r->error()))
         throw CNBError::unavailable();
-    response.body = r->readAll();
     co_return response;
 }
 

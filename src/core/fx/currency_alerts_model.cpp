@@ -7,6 +7,7 @@
 #include "core/fx/currency_conversion.h"
 #include "core/kit/assign_if_changed.h"
 #include "foundation/json/json_reader.h"
+#include "platform/sqlite_settings_store.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/reminder_dates.h"
 #include "platform/clock.h"
@@ -110,7 +111,7 @@ CurrencyAlertsModel::~CurrencyAlertsModel()
 void CurrencyAlertsModel::load()
 {
     const SettingsRead<QString> stored = m_defaults.text(documentKey);
-    if (stored.status == SettingsReadStatus::Absent)
+    if (stored.status == SettingsReadStatus::Absent && settingsReadable(m_defaults))
         return;
     const std::optional<Document> document = stored.ok() ? readDocument(stored.value) : std::nullopt;
     if (!document) {

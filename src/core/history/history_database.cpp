@@ -276,6 +276,25 @@ void prepareFile(const QString &path)
     const QFileInfo info(path);
     if (!ensurePrivateFolder(info.absolutePath()))
         throw HistoryStorageError(QStringLiteral("cannot create folder %1").arg(info.absolutePath()));
+    // SQLite would follow a link and write wherever it points.
+    for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        if (isSymbolicLink(file))
+            throw HistoryStorageError(QStringLiteral("%1 is a link").arg(file));
+    }
+    if (info.exists()) {
+        // An empty file is what is left of a lost store, never a new one.
+        if (info.isFile() && info.size() == 0)
+            throw HistoryStorageError(QStringLiteral("%1 is empty").arg(path));
+        // SQLite opens a file the owner may not write read-only and makes its log and
+        // shared memory with the same mode: every later start would fail on them.
+        if (info.isFile() && !info.permission(QFileDevice::WriteOwner | QFileDevice::ReadOwner))
+            throw HistoryStorageError(QStringLiteral("%1 is not writable by its owner").arg(path));
+        // Side files left with such a mode by an earlier run belong to this database.
+        for (const QString &side : {path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+            if (!tightenPrivateFile(side))
+                throw HistoryStorageError(QStringLiteral("cannot protect %1").arg(side));
+        }
+    }
     if (!info.exists()) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -375,6 +394,10 @@ void HistoryDatabase::openSchema()
     if (!m_filePath.isEmpty()) {
         if (!QFile::setPermissions(m_filePath, fileMode))
             throw HistoryStorageError(QStringLiteral("cannot protect %1").arg(m_filePath));
+        for (const QString &side : {m_filePath + QStringLiteral("-wal"), m_filePath + QStringLiteral("-shm")}) {
+            if (!tightenPrivateFile(side))
+                throw HistoryStorageError(QStringLiteral("cannot protect %1").arg(side));
+        }
         QSqlQuery mode(m_db);
         if (!mode.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !mode.next()
             || mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)

@@ -106,6 +106,7 @@ void MovementNotesModel::activate(const std::optional<QUuid> &scope)
     if (!scope)
         return;
     try {
+        m_store.removeLeftovers(*scope);
         setRecords(m_store.read(*scope));
         setAvailable(true);
     } catch (...) {

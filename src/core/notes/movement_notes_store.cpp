@@ -75,6 +75,21 @@ QString MovementNotesStore::accountFolder(const QUuid &scope) const
     return m_root + u'/' + recordjson::uuidText(scope);
 }
 
+void MovementNotesStore::removeLeftovers(const QUuid &scope) const
+{
+    const QString folder = accountFolder(scope);
+    if (isSymbolicLink(m_root) || isSymbolicLink(folder) || !QFileInfo(folder).isDir())
+        return;
+    // The notes file and the document files ("<digest>.<format>") are the only ones written here.
+    removeLeftoverTemporaries(folder, [](const QString &name) {
+        return name == QLatin1String("notes.json") || name.contains(u'.');
+    });
+    // Files an older version or a copy by hand left readable to others become private.
+    (void)ensurePrivateFolder(folder);
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        (void)tightenPrivateFile(folder + u'/' + name);
+}
+
 MovementNotesBackup::Records MovementNotesStore::read(const QUuid &scope) const
 {
     check(m_root);

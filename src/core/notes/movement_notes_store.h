@@ -23,6 +23,9 @@ public:
     // Every operation throws MovementNotesError, or MovementNotesFileError for a
     // refusal of the system or an undecodable notes file.
     MovementNotesBackup::Records read(const QUuid &scope) const;
+    // Deletes the temporary files a write cut short (a kill) left in the account's
+    // folder and makes the folder and its files private again.
+    void removeLeftovers(const QUuid &scope) const;
     // Document files first, then notes.json, then the files no note needs any
     // longer. A failure before notes.json is replaced undoes the document files.
     void write(const MovementNotesBackup &form, const QUuid &scope) const;

@@ -5,6 +5,7 @@
 #include "foundation/json/json_writer.h"
 #include "foundation/json/record_json.h"
 #include "platform/settings_store.h"
+#include "platform/sqlite_settings_store.h"
 
 namespace zorvik {
 
@@ -27,6 +28,8 @@ void ScopedPresentationStore::throwInvalid()
 
 std::optional<JsonValue> ScopedPresentationStore::read(const QUuid &scope) const
 {
+    if (!settingsReadable(m_defaults))
+        throw PresentationPreferenceError(Kind::unavailable);
     const SettingsRead<QByteArray> stored = m_defaults.bytes(key(scope));
     if (stored.status == SettingsReadStatus::Absent)
         return std::nullopt;

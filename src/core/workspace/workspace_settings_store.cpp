@@ -5,6 +5,7 @@
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "platform/settings_store.h"
+#include "platform/sqlite_settings_store.h"
 
 namespace zorvik {
 
@@ -28,6 +29,8 @@ WorkspaceSettings WorkspaceSettingsStore::read(const QUuid &scope) const
 
 WorkspaceSettings WorkspaceSettingsStore::readKey(const QString &key) const
 {
+    if (!settingsReadable(m_defaults))
+        throw WorkspaceSettingsError(Kind::unavailable);
     const SettingsRead<QString> stored = m_defaults.text(key);
     if (stored.status == SettingsReadStatus::Absent)
         return {};

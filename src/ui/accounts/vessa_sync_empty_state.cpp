@@ -43,7 +43,7 @@ void VessaSyncEmptyState::rebuild()
     }
     auto *state = new VessaEmptyState(m_symbol, m_message, m_title, VessaTheme::Token::Steel, m_minHeight, actions);
     if (m_state) {
-        layout()->replaceWidget(m_state, state);
+        delete layout()->replaceWidget(m_state, state);
         delete m_state;
     } else {
         layout()->addWidget(state);

@@ -8,9 +8,10 @@ SceneActivity::SceneActivity(QObject *parent)
     : QObject(parent)
     , m_active(QGuiApplication::applicationState() == Qt::ApplicationActive)
 {
-    // A process without a GUI (a headless test) has no state to follow.
-    if (qGuiApp) {
-        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+    // A process without a GUI (a headless test) has no state to follow; qGuiApp would
+    // only cast a plain QCoreApplication blindly.
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState state) { setActive(state == Qt::ApplicationActive); });
     }
 }

@@ -171,7 +171,7 @@ void MovementDetailView::refresh()
     connect(workspace, &MovementDocumentWorkspace::selectedDocumentIDPicked, this,
             [this](const QUuid &id) { m_selectedDocumentID = id; });
     if (m_workspace) {
-        layout()->replaceWidget(m_workspace, workspace);
+        delete layout()->replaceWidget(m_workspace, workspace);
         m_workspace->hide();
         m_workspace->deleteLater();
     } else {

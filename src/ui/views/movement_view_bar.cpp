@@ -60,8 +60,9 @@ MovementViewBar::MovementViewBar(const ViewEnvironment &environment, Actions act
     m_picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     VessaTextPreferences::bindFont(m_picker, 13);
     connect(m_picker, &QComboBox::activated, this, [this](int index) {
+        // A copy: writing refills the entries the reference would point into.
         if (index >= 0 && index < m_entries.size())
-            write(m_entries.at(index).choice);
+            write(std::optional<Choice>(m_entries.at(index).choice));
     });
     m_badge = new VessaStatusBadge(QStringLiteral("Neuložené rozložení"), QStringLiteral("info.circle"),
                                    VessaTheme::Token::Warning, m_main);

@@ -6,6 +6,7 @@
 #include "core/history/vur_history_error.h"
 #include "core/kit/undo_manager.h"
 #include "core/subscriptions/subscription_decision_store.h"
+#include "core/tax/reserve_month.h"
 #include "support/sync_service_fixture.h"
 #include "support/vur_sync_service_tester.h"
 
@@ -164,17 +165,21 @@ private Q_SLOTS:
             QVERIFY(service->transactions().isEmpty());
         }
 
-        // Every store-backed operation now fails with its sentence and writes nothing.
-        if (failure == 0) {
-            service->archiveCategory(CategoryValue{"expense-software", "Software"});
-            QCOMPARE(service->categoryError(), storeWrite);
-            QVERIFY(!service->saveCategory(std::nullopt, "Nová", CategoryKind::expense));
-            QCOMPARE(service->categoryError(), storeWrite);
-            UndoManager undo;
-            QVERIFY(!service->applyCategoryBatch(CategoryBatch{}, &undo));
-            QCOMPARE(service->categoryError(), unavailable);
-            QVERIFY_THROWS_EXCEPTION(VurHistoryError, service->eraseAccountHistory(accountA.id));
-        }
+        // Every store-backed operation now fails with its sentence and writes nothing,
+        // also into a store that opened but could not be read whole.
+        const std::optional<StoredVurHistory> before =
+            store ? std::optional(store->current()) : std::nullopt;
+        service->archiveCategory(CategoryValue{"expense-software", "Software"});
+        QCOMPARE(service->categoryError(), storeWrite);
+        QVERIFY(!service->saveCategory(std::nullopt, "Nová", CategoryKind::expense));
+        QCOMPARE(service->categoryError(), storeWrite);
+        UndoManager undo;
+        QVERIFY(!service->applyCategoryBatch(CategoryBatch{}, &undo));
+        QCOMPARE(service->categoryError(), unavailable);
+        QVERIFY(!service->saveManualReserve(ReserveMonth(now), QStringLiteral("100")));
+        QVERIFY_THROWS_EXCEPTION(VurHistoryError, service->eraseAccountHistory(accountA.id));
+        if (before)
+            QCOMPARE(store->current(), *before);
     }
 
     void aKeychainThatRefusesAccessIsReported()

@@ -330,7 +330,7 @@ private Q_SLOTS:
         for (qint64 y : {2022, 2023, 2024, 2025})
             held.insert(y, finalRecord(y));
         writeFile(h.file(), fileText(held, {}));
-        CNBHistoryModel &m = h.open();
+        h.open();
         QCOMPARE(h.heldYears(), (QList<qint64>{2022, 2023, 2024, 2025}));
         h.run({2025, 2026});
         QCOMPARE(h.heldYears(), (QList<qint64>{2023, 2024, 2025, 2026}));
@@ -341,11 +341,11 @@ private Q_SLOTS:
             held.insert(y, finalRecord(y));
         held.insert(2026, record(2026, h.clock.now()));
         writeFile(h.file(), fileText(held, {{2026, h.clock.now()}}));
-        h.open();
+        CNBHistoryModel &reopened = h.open();
         h.run({2026, 2024, 2025});
         QCOMPARE(h.client.asked.mid(1), (QList<qint64>{2024, 2025}));
         QCOMPARE(h.heldYears(), (QList<qint64>{2023, 2024, 2025, 2026}));
-        QVERIFY(!m.storageMessage());
+        QVERIFY(!reopened.storageMessage());
     }
 
     void trimNeverLeavesMoreThanTheFileAccepts()

@@ -294,6 +294,24 @@ private Q_SLOTS:
         QCOMPARE(stored.object(u"attempts")->size(), 2);
     }
 
+    // A link planted in place of the cache never carries the rates into the file it
+    // points at.
+    void aLinkInPlaceOfTheFileIsNeverWrittenThrough()
+    {
+        Harness h(at("2024-06-10 16:00"));
+        const QString notes = h.folder.at(QStringLiteral("notes.txt"));
+        QVERIFY(writePlainFile(notes, "the user's own notes"));
+        QVERIFY(QDir().mkpath(QFileInfo(h.path()).path()));
+        QVERIFY(QFile::link(notes, h.path()));
+        h.refresh({day("2024-06-07")});
+        QCOMPARE(h.cache->message(), std::optional(saveFailedText));
+        QCOMPARE(h.cache->packets().keys(), QStringList{"2024-06-07"});
+        QFile f(notes);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("the user's own notes"));
+        QCOMPARE(QFileInfo(h.path()).symLinkTarget(), notes);
+    }
+
     void nextRefresh_data()
     {
         QTest::addColumn<QString>("now");

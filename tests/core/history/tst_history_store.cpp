@@ -10,6 +10,7 @@
 #include "core/tax/tax_reserve_entry.h"
 #include "foundation/text_rules.h"
 #include "support/caught.h"
+#include "support/temp_folder.h"
 
 #include <QCoroTask>
 #include <QDeadlineTimer>
@@ -104,6 +105,9 @@ private Q_SLOTS:
     void unknownSchemaVersionIsRefused();
     void aRefusedFileIsLeftAsItWas_data();
     void aRefusedFileIsLeftAsItWas();
+    void anUnusableFileIsRefusedAndLeftAlone_data();
+    void anUnusableFileIsRefusedAndLeftAlone();
+    void sideFilesOfAnEarlierRunAreMadePrivate();
     void damagedIndexIsRefused();
     void readOrdersNewestFirstWithNumericIDs();
     void readNeverWrites();
@@ -412,6 +416,76 @@ void HistoryStoreTest::aRefusedFileIsLeftAsItWas()
     QCOMPARE(contents(), before);
     QCOMPARE(unixMode(path), 0644);
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+}
+
+// A file that is no store of ours, or one this user could not keep writing to, is
+// refused with the open sentence; it stays as it was and nothing is made beside it.
+void HistoryStoreTest::anUnusableFileIsRefusedAndLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("empty file") << QStringLiteral("empty");
+    QTest::newRow("link to a store") << QStringLiteral("link");
+    QTest::newRow("link to nothing") << QStringLiteral("dangling");
+    QTest::newRow("read-only store") << QStringLiteral("0400");
+    QTest::newRow("store without access") << QStringLiteral("0000");
+}
+
+void HistoryStoreTest::anUnusableFileIsRefusedAndLeftAlone()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.sqlite"));
+    {
+        VurHistoryStore store(false, elsewhere);
+        store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
+    }
+    if (kind == QLatin1String("empty")) {
+        QVERIFY(writePlainFile(path, QByteArray()));
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(elsewhere, path));
+    } else if (kind == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.sqlite")), path));
+    } else {
+        QVERIFY(QFile::copy(elsewhere, path));
+        QVERIFY(QFile::setPermissions(path, kind == QLatin1String("0400") ? QFile::ReadOwner : QFile::Permissions()));
+    }
+    const auto state = [&] {
+        QFileInfo info(path);
+        QFile f(elsewhere);
+        const QByteArray target = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return QStringList{info.symLinkTarget(), QString::number(info.size()), QString::number(unixMode(path)),
+                           QString::fromLatin1(target.toHex())};
+    };
+    const QStringList before = state();
+
+    QVERIFY(caught<HistoryStorageError>([&] { VurHistoryStore store(false, path); }));
+
+    QCOMPARE(state(), before);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-shm")));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("gone.sqlite"))));
+}
+
+// SQLite gives the log and shared memory the database's mode: those a read-only file
+// left behind would otherwise keep every later start from writing.
+void HistoryStoreTest::sideFilesOfAnEarlierRunAreMadePrivate()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
+    {
+        VurHistoryStore store(false, path);
+        store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
+    }
+    for (const QString &side : {path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        QVERIFY(writePlainFile(side, QByteArray()));
+        QVERIFY(QFile::setPermissions(side, QFile::ReadOwner));
+    }
+    VurHistoryStore store(false, path);
+    QCOMPARE(store.read().transactions.size(), 1);
+    QCOMPARE(unixMode(path), 0600);
+    QCOMPARE(unixMode(path + QStringLiteral("-wal")), 0600);
+    QCOMPARE(unixMode(path + QStringLiteral("-shm")), 0600);
 }
 
 // VurHistoryStore::open() run to its end: the store, or nothing when it threw.

@@ -74,6 +74,32 @@ private Q_SLOTS:
         QCOMPARE(model().errorMessage(), model().message(Kind::unavailable));
     }
 
+    // A kill during a write leaves its temporary file; opening the account clears it,
+    // keeps every real file and makes them private again.
+    void openingRemovesWhatAnInterruptedWriteLeft()
+    {
+        QVERIFY(model().save(QStringLiteral("Nájem"), {}, QStringLiteral("m"), account));
+        const QString folder = store().accountFolder(account);
+        const QByteArray receipt = "receipt bytes";
+        putFile(storedFile(receipt), receipt);
+        QVERIFY(QFile::setPermissions(storedFile(receipt), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                               | QFile::ReadOther));
+        putFile(folder + "/notes.json.Ab3xQ9", "{\"half");
+        putFile(storedFile(receipt) + ".k2LmQ0", "half");
+        QStringList real = QDir(folder).entryList(QDir::Files);
+        real.removeAll(QStringLiteral("notes.json.Ab3xQ9"));
+        real.removeAll(QFileInfo(storedFile(receipt)).fileName() + ".k2LmQ0");
+
+        model().activate(std::nullopt);
+        model().activate(account);
+        QVERIFY(model().isAvailable());
+        QCOMPARE(model().records().value(QStringLiteral("m")).text, QStringLiteral("Nájem"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), real);
+        const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(storedFile(receipt)) & others, QFileDevice::Permissions());
+    }
+
     void savingAndRemoving()
     {
         QVERIFY(!model().save("x", {}, "m", other));

@@ -11,6 +11,8 @@
 #include "foundation/workspace_settings_error.h"
 #include "platform/clock.h"
 #include "platform/memory_settings_store.h"
+#include "platform/sqlite_settings_store.h"
+#include "support/temp_folder.h"
 #include "support/prague_times.h"
 #include "support/transaction_builder.h"
 #include "workspace_test_data.h"
@@ -122,6 +124,29 @@ private Q_SLOTS:
         QCOMPARE(f.storedText(first), stored);
         QVERIFY(f.defaults.value(WorkspaceSettingsStore::key(second)).isAbsent());
         QCOMPARE(f.workspace.settings().budgets.size(), 1);
+    }
+
+    // A settings file that cannot be read is shown, not taken for an empty one, and
+    // nothing is written over it.
+    void aDamagedSettingsFileIsShownAndLeftAlone()
+    {
+        TempFolder folder;
+        const QString path = folder.at(QStringLiteral("settings.sqlite"));
+        const QByteArray damaged = QByteArray("SQLite format 3").append(char(0)).append(QByteArray(4000, 'x'));
+        QVERIFY(writePlainFile(path, damaged));
+        SqliteSettingsStore defaults(path);
+        QVERIFY(!settingsReadable(defaults));
+        ManualClock clock{pragueAt(QStringLiteral("2025-03-15 10:00"))};
+        AccountWorkspace workspace{defaults, clock};
+        workspace.activate(first);
+        QVERIFY(!workspace.isAvailable());
+        QCOMPARE(workspace.errorMessage(), std::optional(unavailable));
+        QCOMPARE(workspace.movementViewsError(), std::optional(viewsUnreadable));
+        QVERIFY(!workspace.saveBudget(budget(1, QStringLiteral("food")), first));
+        QVERIFY(!workspace.saveMovementView(view(1, QStringLiteral("Měsíc")), first));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), damaged);
     }
 
     void unreadableSettingsBlockTheAccountUntilCleared()

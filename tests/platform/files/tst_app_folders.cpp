@@ -85,6 +85,109 @@ private Q_SLOTS:
         QVERIFY(QDir(dir.at(QStringLiteral("folder"))).isEmpty());
     }
 
+    // A planted link never redirects a write: the file it points at stays as it was
+    // and the link stays a link.
+    void linkAtTheTargetIsRefused_data()
+    {
+        QTest::addColumn<QString>("pointsAt");
+        QTest::newRow("a file of the user") << QStringLiteral("notes.txt");
+        QTest::newRow("nothing yet") << QStringLiteral("gone.txt");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+    }
+    void linkAtTheTargetIsRefused()
+    {
+        QFETCH(QString, pointsAt);
+        TempFolder dir;
+        QVERIFY(writePlainFile(dir.at(QStringLiteral("notes.txt")), "the user's own notes"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("CNB")));
+        const QString link = dir.at(QStringLiteral("CNB/rates-v1.json"));
+        QVERIFY(QFile::link(dir.at(pointsAt), link));
+        QVERIFY(!writeFileAtomically(link, "{\"rates\":[]}"));
+        QVERIFY(isSymbolicLink(link));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), dir.at(pointsAt));
+        QCOMPARE(contentOf(dir.at(QStringLiteral("notes.txt"))), QByteArray("the user's own notes"));
+        QVERIFY(!QFileInfo::exists(dir.at(QStringLiteral("gone.txt"))));
+        QVERIFY(QDir(dir.at(QStringLiteral("folder"))).isEmpty());
+        QCOMPARE(QDir(dir.at(QStringLiteral("CNB"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("rates-v1.json")});
+    }
+
+    // Below the data root every folder is the application's own: a link in place of
+    // one is refused, while the root itself may live elsewhere.
+    void linkInPlaceOfAFolderBelowTheRootIsRefused_data()
+    {
+        QTest::addColumn<bool>("configRoot");
+        QTest::newRow("data root") << false;
+        QTest::newRow("configuration root") << true;
+    }
+    void linkInPlaceOfAFolderBelowTheRootIsRefused()
+    {
+        QFETCH(bool, configRoot);
+        TempFolder dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real-root")));
+        QVERIFY(QFile::link(dir.at(QStringLiteral("real-root")), dir.at(QStringLiteral("root"))));
+        const QString root = dir.at(QStringLiteral("root"));
+        if (configRoot)
+            AppFolders::setConfigRootOverride(root);
+        else
+            AppFolders::setDataRootOverride(root);
+        QVERIFY(QFile::link(dir.at(QStringLiteral("elsewhere")), root + QStringLiteral("/CNB")));
+
+        QVERIFY(!writeFileAtomically(root + QStringLiteral("/CNB/rates-v1.json"), "{}"));
+        QVERIFY(!writeFileAtomically(root + QStringLiteral("/CNB/deeper/history-v1.json"), "{}"));
+        QVERIFY(!ensurePrivateFolder(root + QStringLiteral("/CNB/deeper")));
+        QVERIFY(QDir(dir.at(QStringLiteral("elsewhere"))).isEmpty());
+        // The root followed: a file directly in it is written where the link points.
+        QVERIFY(writeFileAtomically(root + QStringLiteral("/settings.json"), "{}"));
+        QCOMPARE(contentOf(dir.at(QStringLiteral("real-root/settings.json"))), QByteArray("{}"));
+        AppFolders::setDataRootOverride({});
+        AppFolders::setConfigRootOverride({});
+    }
+
+    // Folders and files made by an older version, or by hand, become private again.
+    void existingFoldersBelowTheRootAreTightened()
+    {
+        TempFolder dir;
+        const QString root = dir.at(QStringLiteral("data"));
+        AppFolders::setDataRootOverride(root);
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/Notes/account")));
+        for (const QString &folder : {root + QStringLiteral("/Notes"), root + QStringLiteral("/Notes/account")})
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(writeFileAtomically(root + QStringLiteral("/Notes/account/notes.json"), "{}"));
+        QCOMPARE(fileMode(root + QStringLiteral("/Notes")), 0700);
+        QCOMPARE(fileMode(root + QStringLiteral("/Notes/account")), 0700);
+        QCOMPARE(fileMode(root + QStringLiteral("/Notes/account/notes.json")), 0600);
+
+        const QString receipt = root + QStringLiteral("/Notes/account/receipt.pdf");
+        QVERIFY(writePlainFile(receipt, "%PDF-"));
+        QVERIFY(QFile::setPermissions(receipt, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                   | QFileDevice::ReadOther));
+        QVERIFY(tightenPrivateFile(receipt));
+        QCOMPARE(fileMode(receipt), 0600);
+        QVERIFY(QFile::link(receipt, receipt + QStringLiteral(".link")));
+        QVERIFY(!tightenPrivateFile(receipt + QStringLiteral(".link")));
+        QVERIFY(tightenPrivateFile(root + QStringLiteral("/missing")));
+        AppFolders::setDataRootOverride({});
+    }
+
+    void leftoverTemporariesAreRemoved()
+    {
+        TempFolder dir;
+        const QStringList kept{QStringLiteral("notes.json"), QStringLiteral("notes.json.tmp"),
+                               QStringLiteral("notes.json.ab-cd1"), QStringLiteral("other.json.Ab12Cd"),
+                               QStringLiteral("notes.jsonAb12Cd")};
+        for (const QString &name : kept + QStringList{QStringLiteral("notes.json.Ab12Cd"), QStringLiteral("notes.json.zzzzzz")})
+            QVERIFY(writePlainFile(dir.at(name), "x"));
+        removeLeftoverTemporaries(dir.path(), [](const QString &name) { return name == QLatin1String("notes.json"); });
+        QStringList sortedKept = kept;
+        sortedKept.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), sortedKept);
+    }
+
     void boundedRead_data()
     {
         QTest::addColumn<QString>("name");

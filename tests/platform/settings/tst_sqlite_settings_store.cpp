@@ -79,6 +79,34 @@ void makeDatabaseRefuseKey(const QString &path, const QString &key)
     QSqlDatabase::removeDatabase(QStringLiteral("saboteur"));
 }
 
+// Puts one row into the file as a damaged or foreign writer would.
+void insertRawRow(const QString &path, const QString &key, const QString &type, const QVariant &value)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.prepare(QStringLiteral("INSERT OR REPLACE INTO settings (key, type, value) VALUES (?, ?, ?)")));
+        q.addBindValue(key);
+        q.addBindValue(type);
+        q.addBindValue(value);
+        QVERIFY(q.exec());
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
+QByteArray streamed(const std::function<void(QDataStream &)> &body)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    body(out);
+    return bytes;
+}
+
 } // namespace
 
 class SqliteSettingsStoreTest : public QObject {
@@ -144,6 +172,79 @@ private Q_SLOTS:
         const SettingsValue read = reopened.value(QStringLiteral("key"));
         QCOMPARE(read.type(), value.type());
         QVERIFY(sameValue(read, value));
+    }
+
+    // A damaged row costs no more memory than its own size, and the rest of the file
+    // is still read.
+    void damagedOrOversizedRowsAreSkipped_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("list counting billions of texts")
+            << QStringLiteral("textList") << QVariant(streamed([](QDataStream &out) { out << quint32(0xfffffff0); }));
+        QTest::newRow("list in a dictionary counting billions") << QStringLiteral("dictionary")
+                                                                << QVariant(streamed([](QDataStream &out) {
+                                                                       out << quint32(1) << QStringLiteral("k")
+                                                                           << quint8(5) << quint32(0x7ffffff0);
+                                                                   }));
+        QTest::newRow("list shorter than its count")
+            << QStringLiteral("textList")
+            << QVariant(streamed([](QDataStream &out) { out << quint32(3) << QStringLiteral("a") << QStringLiteral("b"); }));
+        QTest::newRow("text above the limit")
+            << QStringLiteral("text") << QVariant(QString(maxSettingsValueBytes + 1, u'x'));
+        QTest::newRow("text of fewer characters but more bytes than the limit")
+            << QStringLiteral("text") << QVariant(QString(maxSettingsValueBytes / 2 + 1, u'č'));
+        QTest::newRow("bytes above the limit")
+            << QStringLiteral("bytes") << QVariant(QByteArray(maxSettingsValueBytes + 1, 'x'));
+    }
+    void damagedOrOversizedRowsAreSkipped()
+    {
+        QFETCH(QString, type);
+        QFETCH(QVariant, value);
+        {
+            SqliteSettingsStore store(path());
+            QVERIFY(store.setText(QStringLiteral("kept"), QStringLiteral("hodnota")));
+        }
+        insertRawRow(path(), QStringLiteral("damaged"), type, value);
+        SqliteSettingsStore store(path());
+        QVERIFY(store.isOpen());
+        QVERIFY(store.value(QStringLiteral("damaged")).isAbsent());
+        QCOMPARE(store.text(QStringLiteral("kept")).value, QStringLiteral("hodnota"));
+        QCOMPARE(store.keys(), QStringList{QStringLiteral("kept")});
+    }
+
+    void valuesAboveTheLimitAreRefused()
+    {
+        SqliteSettingsStore store(path());
+        QVERIFY(store.setBytes(QStringLiteral("largest"), QByteArray(maxSettingsValueBytes, 'x')));
+        QVERIFY(!store.setBytes(QStringLiteral("larger"), QByteArray(maxSettingsValueBytes + 1, 'x')));
+        QVERIFY(!store.setValues({{QStringLiteral("a"), SettingsValue{QStringLiteral("a")}},
+                                  {QStringLiteral("b"), SettingsValue{QString(maxSettingsValueBytes / 2 + 1, u'č')}}}));
+        QVERIFY(store.value(QStringLiteral("a")).isAbsent());
+        SqliteSettingsStore reopened(path());
+        QCOMPARE(reopened.keys(), QStringList{QStringLiteral("largest")});
+    }
+
+    void aLinkInPlaceOfTheFileIsRefusedAndItsTargetKept()
+    {
+        TempFolder dir;
+        const QString target = dir.at(QStringLiteral("elsewhere.sqlite"));
+        {
+            SqliteSettingsStore store(target);
+            QVERIFY(store.setText(QStringLiteral("k"), QStringLiteral("v")));
+        }
+        QFile original(target);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        QVERIFY(QFile::link(target, dir.at(QStringLiteral("settings.sqlite"))));
+        SqliteSettingsStore store(dir.at(QStringLiteral("settings.sqlite")));
+        QVERIFY(!store.isOpen());
+        QVERIFY(!settingsReadable(store));
+        QVERIFY(store.value(QStringLiteral("k")).isAbsent());
+        QVERIFY(!store.setText(QStringLiteral("k"), QStringLiteral("jiná")));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), before);
     }
 
     void readingAsAnotherTypeIsWrongType()

@@ -80,7 +80,9 @@ struct SyncedAccount {
     // Replaces every budget of the active account.
     void setBudgets(const QList<CategoryBudget> &budgets)
     {
-        for (const CategoryBudget &old : workspace()->settings().budgets)
+        // A copy: each deletion changes the list being walked.
+        const QList<CategoryBudget> current = workspace()->settings().budgets;
+        for (const CategoryBudget &old : current)
             QVERIFY(workspace()->deleteBudget(old.id, activeID()));
         for (const CategoryBudget &budget : budgets)
             QVERIFY(workspace()->saveBudget(budget, activeID()));
