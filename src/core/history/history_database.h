@@ -4,6 +4,7 @@
 #include "core/history/vur_category.h"
 #include "core/history/account_snapshot.h"
 #include "core/history/bank_transaction.h"
+#include "core/bank/vur_transaction.h"
 #include "core/history/sync_meta.h"
 #include "core/tax/tax_reserve_entry.h"
 
@@ -98,6 +99,12 @@ public:
     // Hands every movement of the account to the visitor, in insertion order, without
     // keeping the records; returns how many there were.
     qsizetype visitTransactions(const QString &accountKey, const std::function<void(const BankTransaction &)> &visit);
+    // The movements of the account as values, in insertion order, decoded straight from
+    // the rows. Throws VurHistoryError::unreadable where value() would.
+    QList<VurTransaction> movementValues(const QString &accountKey);
+    // The value of the movement of the bank account with this bank id, when stored; the
+    // first row of a repeated id.
+    std::optional<VurTransaction> movementValue(const QString &accountKey, const QString &vurID);
     QList<SyncMeta> allSyncMetas();
     QList<VurCategory> allCategories();
     QList<SortingRule> allRules();
@@ -155,7 +162,7 @@ private:
 
     QString m_connectionName;
     sqlite3 *m_handle = nullptr;
-    sqlite3_stmt *m_movementStatements[11] = {};
+    sqlite3_stmt *m_movementStatements[13] = {};
     QByteArray m_utf8; // texts of the movement being written, bound in place
     QString m_filePath;
     QSqlDatabase m_db;

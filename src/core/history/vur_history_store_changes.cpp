@@ -81,8 +81,8 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
     QList<VurTransaction> fresh;
     const QSet<QString> touched = change.movementIDs();
     for (const QString &id : touched) {
-        if (const std::optional<BankTransaction> record = m_database->transaction(key, id))
-            fresh.append(record->value());
+        if (std::optional<VurTransaction> value = m_database->movementValue(key, id))
+            fresh.append(std::move(*value));
     }
     std::sort(fresh.begin(), fresh.end(), storedOrderBefore);
 
