@@ -373,10 +373,11 @@ void applyMatch(BankTransaction &record, const std::optional<RuleValue> &rule)
 // Classification of a record whose bank fields were just written from `movement`: the
 // movement is what value() would give back (the matcher reads no categorisation), and a
 // freshly written amount always reads back.
-void classifyWritten(BankTransaction &record, const VurTransaction &movement, const SortingRuleMatcher &matcher)
+void classifyWritten(BankTransaction &record, const VurTransaction &movement, const SortingRuleMatcher &matcher,
+                     SortingRuleMatcher::FoldMemo &memo)
 {
     if (!record.splitData)
-        applyMatch(record, matcher.match(movement));
+        applyMatch(record, matcher.match(movement, memo));
 }
 
 } // namespace
@@ -439,6 +440,7 @@ void VurHistoryStore::storeStatement(const VurStatement &statement, Instant at,
         HistoryDatabase &db = *m_database;
         const QList<CategoryValue> categories = categoryValues();
         const SortingRuleMatcher matcher(ruleValues(), categories);
+        SortingRuleMatcher::FoldMemo folded;
         QHash<QString, CategoryKind> kinds;
         for (const CategoryValue &c : categories) {
             if (!kinds.contains(c.id))
@@ -477,7 +479,7 @@ void VurHistoryStore::storeStatement(const VurStatement &statement, Instant at,
                 }
             }
             if (!record.categoryID && !record.isManualCategory)
-                classifyWritten(record, movement, matcher);
+                classifyWritten(record, movement, matcher, folded);
             db.save(record);
         };
 
@@ -494,7 +496,7 @@ void VurHistoryStore::storeStatement(const VurStatement &statement, Instant at,
                 refresh(*record, movement);
             } else {
                 BankTransaction record(key, movement, at);
-                classifyWritten(record, movement, matcher);
+                classifyWritten(record, movement, matcher, folded);
                 db.insert(record);
                 created.insert(movement.id, record.rowID);
             }
