@@ -522,7 +522,7 @@ void HistoryDatabase::commit()
     finishStatements();
     executeText(QStringLiteral("COMMIT"));
     m_inTransaction = false;
-    m_journal.merge(m_pendingJournal);
+    m_journal.merge(std::move(m_pendingJournal));
     m_pendingJournal = {};
 }
 
@@ -535,11 +535,16 @@ void HistoryDatabase::rollback() noexcept
     m_pendingJournal = {};
 }
 
-void HistoryDatabase::Journal::merge(const Journal &later)
+void HistoryDatabase::Journal::merge(Journal &&later)
 {
-    const auto unite = [](QHash<QString, QSet<QString>> &into, const QHash<QString, QSet<QString>> &from) {
-        for (auto it = from.cbegin(); it != from.cend(); ++it)
-            into[it.key()].unite(it.value());
+    const auto unite = [](QHash<QString, QList<QString>> &into, QHash<QString, QList<QString>> &from) {
+        for (auto it = from.begin(); it != from.end(); ++it) {
+            QList<QString> &ids = into[it.key()];
+            if (ids.isEmpty())
+                ids = std::move(it.value());
+            else
+                ids.append(it.value());
+        }
     };
     unite(inserted, later.inserted);
     unite(written, later.written);
@@ -564,11 +569,11 @@ HistoryDatabase::Journal HistoryDatabase::takeJournal()
 void HistoryDatabase::noteMovement(const BankTransaction &record, bool inserted, bool removed)
 {
     Journal &j = journal();
-    j.written[record.accountKey].insert(record.vurID);
+    j.written[record.accountKey].append(record.vurID);
     if (inserted)
-        j.inserted[record.accountKey].insert(record.vurID);
+        j.inserted[record.accountKey].append(record.vurID);
     if (removed)
-        j.removed[record.accountKey].insert(record.vurID);
+        j.removed[record.accountKey].append(record.vurID);
 }
 
 template <typename Record, typename Reader>

@@ -69,9 +69,11 @@ public:
     // What writes through this connection touched: kept per transaction, dropped when
     // it rolls back, handed out (and forgotten) by takeJournal once committed.
     struct Journal {
-        QHash<QString, QSet<QString>> inserted; // account key -> movement ids
-        QHash<QString, QSet<QString>> written;  // inserted, saved or removed one by one
-        QHash<QString, QSet<QString>> removed;
+        // Account key -> movement ids in the order written, an id possibly more than once:
+        // appending costs far less per row than a set on a statement of 100 000 movements.
+        QHash<QString, QList<QString>> inserted;
+        QHash<QString, QList<QString>> written; // inserted, saved or removed one by one
+        QHash<QString, QList<QString>> removed;
         QSet<qint64> categorisedRows;          // rows whose categorisation alone was written
         QSet<QString> clearedAccounts;         // every movement of the account deleted
         bool clearedAll = false;
@@ -81,7 +83,7 @@ public:
         bool rules = false;
         bool reserves = false;
 
-        void merge(const Journal &later);
+        void merge(Journal &&later);
     };
     Journal takeJournal();
 
