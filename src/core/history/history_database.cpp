@@ -1057,13 +1057,18 @@ QList<VurTransaction> HistoryDatabase::movementValues(const QString &accountKey)
     const qsizetype count = transactionCount(accountKey);
     sqlite3_stmt *s = movementStatement(valuesOfAccount);
     bindText(s, 1, accountKey);
-    QList<VurTransaction> values;
-    values.reserve(count);
+    // Statements list the oldest movement first, so the last stored row is filled in
+    // first: the list comes out almost in the order read() shows, and the table is still
+    // stepped forwards. Another connection may have written since the count: rows beyond
+    // it are put in front, slots left over are dropped.
+    QList<VurTransaction> values(count);
+    QList<VurTransaction> beyond;
+    qsizetype next = count;
     MovementDecoder decoder;
     int rc;
     try {
         while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-            decoder.read(s, values.emplace_back());
+            decoder.read(s, next > 0 ? values[--next] : beyond.emplace_back());
     } catch (...) {
         sqlite3_reset(s);
         throw;
@@ -1074,6 +1079,13 @@ QList<VurTransaction> HistoryDatabase::movementValues(const QString &accountKey)
         throw HistoryStorageError(error);
     }
     sqlite3_reset(s);
+    if (next > 0)
+        values.remove(0, next);
+    if (!beyond.isEmpty()) {
+        std::reverse(beyond.begin(), beyond.end());
+        beyond.append(std::move(values));
+        return beyond;
+    }
     return values;
 }
 

@@ -101,8 +101,8 @@ public:
     // Hands every movement of the account to the visitor, in insertion order, without
     // keeping the records; returns how many there were.
     qsizetype visitTransactions(const QString &accountKey, const std::function<void(const BankTransaction &)> &visit);
-    // The movements of the account as values, in insertion order, decoded straight from
-    // the rows. Throws VurHistoryError::unreadable where value() would.
+    // The movements of the account as values, the last stored first, decoded straight
+    // from the rows. Throws VurHistoryError::unreadable where value() would.
     QList<VurTransaction> movementValues(const QString &accountKey);
     // The value of the movement of the bank account with this bank id, when stored; the
     // first row of a repeated id.

@@ -230,7 +230,8 @@ QMap<QString, Decimal> VurHistoryStore::reserveValues(const QString &key)
 void sortStored(QList<VurTransaction> &transactions)
 {
     // Each movement's key is computed once: a bank id of plain digits compares as a
-    // number, anything else falls back to compareNumericText. Ties keep their position.
+    // number, anything else falls back to compareNumericText. Of equal ones the one
+    // stored first, which is listed later, comes first.
     struct Key {
         double date;
         quint64 value;
@@ -261,7 +262,7 @@ void sortStored(QList<VurTransaction> &transactions)
         const int c = compareNumericText(transactions.at(a.position).id, transactions.at(b.position).id);
         if (c != 0)
             return c > 0;
-        return a.position < b.position;
+        return a.position > b.position;
     });
     // Move the movements into place along the permutation's cycles: no second copy of
     // the whole history.
