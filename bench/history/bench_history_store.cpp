@@ -1,4 +1,4 @@
-// Upsert and read of a 100 000-movement statement against the bare SQLite insert floor.
+// Upsert and read of a 100 000-movement statement against bare SQLite: insert and select floors.
 #include "bench_insert_floor.h"
 #include "bench_statement.h"
 #include "core/history/sorting_rule.h"
@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <vector>
 
 using namespace zorvik;
 using namespace zorvik::bench;
@@ -47,8 +48,23 @@ int main(int argc, char **argv)
                                     VurHistoryStore::accountKey(statement.account), statement, at);
     const Timing secondUpsert =
         measure([&] { store.upsert(statement, Instant(at.secondsSinceReference() + 60), std::nullopt); });
-    StoredVurHistory history;
-    const Timing read = measure([&] { history = store.read(); });
+
+    // Every read starts from a freshly opened store, so nothing read before is served
+    // again; the floor steps through the same rows on a fresh connection. Medians of
+    // alternating rounds, so that both see the same machine.
+    const QString key = VurHistoryStore::accountKey(statement.account);
+    std::vector<Timing> reads;
+    std::vector<Timing> selects;
+    qsizetype movements = 0;
+    for (int round = 0; round < 5; ++round) {
+        selects.push_back(bareSelect(storePath, key));
+        VurHistoryStore fresh(false, storePath);
+        StoredVurHistory history;
+        reads.push_back(measure([&] { history = fresh.read(); }));
+        movements = history.transactions.size();
+    }
+    const Timing read = medianOf(reads);
+    const Timing select = medianOf(selects);
 
     // Opening checks the whole file (every index against its table) before the first read.
     const Timing reopen = measure([&] { VurHistoryStore reopened(false, storePath); });
@@ -59,14 +75,17 @@ int main(int argc, char **argv)
         sqlite3_close(db);
     });
 
-    std::printf("movements: %d\n", int(history.transactions.size()));
+    std::printf("movements: %d\n", int(movements));
     printTiming("upsert into an empty store", firstUpsert);
     printTiming("bare prepared insert (floor)", floor);
-    std::printf("%-36s %7.2f   wall %7.2f   cpu  (target <= 3)\n", "ratio upsert / floor",
+    std::printf("%-36s %7.2f   wall %7.2f   cpu  (target <= 2)\n", "ratio upsert() / bare insert",
                 firstUpsert.wall / floor.wall, firstUpsert.cpu / floor.cpu);
     printTiming("second upsert (all updates)", secondUpsert);
-    printTiming("read() of the whole history", read);
-    std::printf("(every upsert includes the read() it returns; target for read() < 1 s)\n");
+    std::printf("(every upsert includes the read() it returns)\n");
+    printTiming("read() of a freshly opened store", read);
+    printTiming("bare select of the same rows (floor)", select);
+    std::printf("%-36s %7.2f   wall %7.2f   cpu  (target <= 2)\n", "ratio read() / bare select",
+                read.wall / select.wall, read.cpu / select.cpu);
     printTiming("opening the stored history", reopen);
     printTiming("PRAGMA integrity_check alone", integrity);
     return 0;

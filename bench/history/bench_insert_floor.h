@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -107,6 +108,64 @@ inline Timing bareInsert(const QString &path, const QString &key, const VurState
     const Timing elapsed{seconds(timer), cpuSeconds() - cpu};
     sqlite3_finalize(insert);
     sqlite3_close(db);
+    return elapsed;
+}
+
+// Medians of wall-clock and CPU time, each on its own.
+inline Timing medianOf(std::vector<Timing> timings)
+{
+    std::vector<double> walls;
+    std::vector<double> cpus;
+    for (const Timing &t : timings) {
+        walls.push_back(t.wall);
+        cpus.push_back(t.cpu);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
+}
+
+// The floor of a read: the columns a movement's value is made of, for every movement of
+// the account in stored order, stepped on a fresh connection; each text is looked at
+// in place (no copy), as bare SQLite hands it out.
+inline Timing bareSelect(const QString &path, const QString &key)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    const QByteArray keyUtf8 = key.toUtf8();
+    QElapsedTimer timer;
+    const double cpu = cpuSeconds();
+    timer.start();
+    sqlite3_stmt *select = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "SELECT vurID, date, amountText, currency, contraName, userMessage, variableSymbol, type,"
+                             " categoryID, isManualCategory, matchedRuleID, contraAccount, contraBankCode, splitData"
+                             " FROM BankTransaction WHERE accountKey = ? ORDER BY rowid",
+                             -1, &select, nullptr),
+          db);
+    sqlite3_bind_text(select, 1, keyUtf8.constData(), int(keyUtf8.size()), SQLITE_STATIC);
+    std::size_t bytes = 0;
+    double dates = 0;
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        for (int column = 0; column < 14; ++column) {
+            if (column == 1) {
+                dates += sqlite3_column_double(select, column);
+            } else if (column == 9) {
+                bytes += std::size_t(sqlite3_column_int64(select, column));
+            } else if (column == 13) {
+                bytes += sqlite3_column_blob(select, column) ? std::size_t(sqlite3_column_bytes(select, column)) : 0;
+            } else if (const unsigned char *text = sqlite3_column_text(select, column)) {
+                bytes += std::size_t(sqlite3_column_bytes(select, column)) + text[0];
+            }
+        }
+    }
+    check(rc, db);
+    sqlite3_finalize(select);
+    const Timing elapsed{seconds(timer), cpuSeconds() - cpu};
+    sqlite3_close(db);
+    if (bytes == 0 && dates == 0)
+        std::printf("(no rows selected)\n");
     return elapsed;
 }
 

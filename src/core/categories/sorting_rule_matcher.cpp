@@ -87,6 +87,30 @@ std::optional<RuleValue> SortingRuleMatcher::match(const VurTransaction &transac
                      [&](RuleField field) { return folded[static_cast<size_t>(field)]; });
 }
 
+std::optional<RuleValue> SortingRuleMatcher::match(const VurTransaction &transaction, FoldMemo &memo) const
+{
+    if (m_candidates.isEmpty())
+        return std::nullopt;
+    std::array<std::optional<QString>, 3> folded;
+    return matchWith(transaction.amount, [&](RuleField field) -> QStringView {
+        auto &slot = folded[static_cast<size_t>(field)];
+        if (!slot) {
+            const std::optional<QString> &text = fieldText(transaction, field);
+            if (!text) {
+                slot = QString();
+            } else if (const auto known = memo.constFind(*text); known != memo.cend()) {
+                slot = known.value();
+            } else {
+                if (memo.size() >= 4096)
+                    memo.clear();
+                slot = foldedText(*text);
+                memo.insert(*text, *slot);
+            }
+        }
+        return *slot;
+    });
+}
+
 std::optional<RuleValue> SortingRuleMatcher::firstMatch(const VurTransaction &transaction,
                                                         const QList<RuleValue> &rules,
                                                         const QList<CategoryValue> &categories)

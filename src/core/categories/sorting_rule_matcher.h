@@ -34,6 +34,11 @@ public:
     // As match(), reading the movement's texts from `folded`.
     std::optional<RuleValue> match(const VurTransaction &transaction, const FoldedFields &folded) const;
 
+    // As match(), keeping each folded text in `memo` for later movements that repeat it
+    // (counterparts mostly do); the memo is emptied when it grows large.
+    using FoldMemo = QHash<QString, QString>;
+    std::optional<RuleValue> match(const VurTransaction &transaction, FoldMemo &memo) const;
+
     static std::optional<RuleValue> firstMatch(const VurTransaction &transaction, const QList<RuleValue> &rules,
                                                const QList<CategoryValue> &categories);
 

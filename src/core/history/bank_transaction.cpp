@@ -26,30 +26,40 @@ void BankTransaction::update(const VurTransaction &t, Instant at)
     updatedAt = at;
 }
 
-VurTransaction BankTransaction::value() const
+Decimal BankTransaction::readAmount(QStringView text)
 {
-    const std::optional<Decimal> amount = Decimal::parse(amountText);
+    const std::optional<Decimal> amount = Decimal::parse(text);
     if (!amount || amount->isNaN())
         throw VurHistoryError::unreadable();
+    return *amount;
+}
 
-    std::optional<MovementSplit> split;
-    if (splitData) {
-        if (splitData->size() > maximumSplitDataSize)
-            throw VurHistoryError::unreadable();
-        split = MovementSplit::decode(*splitData);
-        if (!split)
-            throw VurHistoryError::unreadable();
-        try {
-            split->validate();
-        } catch (const MovementSplitError &) {
-            throw VurHistoryError::unreadable();
-        }
+MovementSplit BankTransaction::readSplit(QByteArrayView data)
+{
+    if (data.size() > maximumSplitDataSize)
+        throw VurHistoryError::unreadable();
+    std::optional<MovementSplit> split = MovementSplit::decode(data);
+    if (!split)
+        throw VurHistoryError::unreadable();
+    try {
+        split->validate();
+    } catch (const MovementSplitError &) {
+        throw VurHistoryError::unreadable();
     }
+    return std::move(*split);
+}
+
+VurTransaction BankTransaction::value() const
+{
+    const Decimal amount = readAmount(amountText);
+    std::optional<MovementSplit> split;
+    if (splitData)
+        split = readSplit(*splitData);
 
     VurTransaction t;
     t.id = vurID;
     t.date = date;
-    t.amount = *amount;
+    t.amount = amount;
     t.currency = currency;
     t.counterpart = contraName;
     t.message = userMessage;

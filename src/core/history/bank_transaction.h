@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/bank/movement_split.h"
+#include "foundation/decimal.h"
 #include "foundation/instant.h"
 
 #include <QByteArray>
@@ -47,6 +49,10 @@ struct BankTransaction {
     // Throws VurHistoryError::unreadable for an amount that is not a number or split data
     // that is too large, not a split or not a consistent one.
     VurTransaction value() const;
+    // The checks of value() for its two parsed fields, shared with the database's row
+    // decoder; both throw VurHistoryError::unreadable.
+    static Decimal readAmount(QStringView amountText);
+    static MovementSplit readSplit(QByteArrayView splitData);
 
     friend bool operator==(const BankTransaction &, const BankTransaction &) = default;
 };

@@ -13,6 +13,9 @@
 #include <iterator>
 #include <QSqlDriver>
 #include <sqlite3.h>
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 
 namespace zorvik {
@@ -519,7 +522,7 @@ void HistoryDatabase::commit()
     finishStatements();
     executeText(QStringLiteral("COMMIT"));
     m_inTransaction = false;
-    m_journal.merge(m_pendingJournal);
+    m_journal.merge(std::move(m_pendingJournal));
     m_pendingJournal = {};
 }
 
@@ -532,11 +535,16 @@ void HistoryDatabase::rollback() noexcept
     m_pendingJournal = {};
 }
 
-void HistoryDatabase::Journal::merge(const Journal &later)
+void HistoryDatabase::Journal::merge(Journal &&later)
 {
-    const auto unite = [](QHash<QString, QSet<QString>> &into, const QHash<QString, QSet<QString>> &from) {
-        for (auto it = from.cbegin(); it != from.cend(); ++it)
-            into[it.key()].unite(it.value());
+    const auto unite = [](QHash<QString, QList<QString>> &into, QHash<QString, QList<QString>> &from) {
+        for (auto it = from.begin(); it != from.end(); ++it) {
+            QList<QString> &ids = into[it.key()];
+            if (ids.isEmpty())
+                ids = std::move(it.value());
+            else
+                ids.append(it.value());
+        }
     };
     unite(inserted, later.inserted);
     unite(written, later.written);
@@ -561,11 +569,11 @@ HistoryDatabase::Journal HistoryDatabase::takeJournal()
 void HistoryDatabase::noteMovement(const BankTransaction &record, bool inserted, bool removed)
 {
     Journal &j = journal();
-    j.written[record.accountKey].insert(record.vurID);
+    j.written[record.accountKey].append(record.vurID);
     if (inserted)
-        j.inserted[record.accountKey].insert(record.vurID);
+        j.inserted[record.accountKey].append(record.vurID);
     if (removed)
-        j.removed[record.accountKey].insert(record.vurID);
+        j.removed[record.accountKey].append(record.vurID);
 }
 
 template <typename Record, typename Reader>
@@ -693,7 +701,14 @@ enum MovementStatement {
     updateCategorisation,
     deleteOfAccount,
     deleteAll,
+    valuesOfAccount,
+    valueWithKey,
 };
+
+// The columns a movement's value is made of, in the order MovementDecoder reads them.
+const QString valueColumns = QStringLiteral(
+    "vurID, date, amountText, currency, contraName, userMessage, variableSymbol, type, categoryID,"
+    " isManualCategory, matchedRuleID, contraAccount, contraBankCode, splitData");
 
 void bindText(sqlite3_stmt *s, int column, const QString &text)
 {
@@ -746,6 +761,109 @@ BankTransaction readMovement(sqlite3_stmt *s)
     }
     return r;
 }
+
+// Most texts of a history repeat from row to row (currency, type, counterparts,
+// counter-accounts, categories): a text equal to one of its column's recent ones shares
+// that string instead of allocating one of its own. A column whose texts do not repeat
+// stops looking after a while.
+class RecentTexts {
+public:
+    QString text(sqlite3_stmt *s, int column)
+    {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
+        if (!data)
+            return QString(QLatin1String(""));
+        const int size = sqlite3_column_bytes(s, column);
+        if (!m_looking)
+            return QString::fromUtf8(data, size);
+        for (int i = 0; i < m_used; ++i) {
+            const Entry &e = m_entries[size_t(i)];
+            if (e.utf8.size() == size && std::memcmp(e.utf8.constData(), data, size_t(size)) == 0) {
+                ++m_hits;
+                return e.text;
+            }
+        }
+        if (++m_misses == 64 && m_hits < m_misses)
+            m_looking = false;
+        Entry &slot = m_entries[size_t(m_next)];
+        slot.utf8 = QByteArray(data, size);
+        slot.text = QString::fromUtf8(data, size);
+        m_next = (m_next + 1) % int(m_entries.size());
+        m_used = std::max(m_used, m_next == 0 ? int(m_entries.size()) : m_next);
+        return slot.text;
+    }
+
+    std::optional<QString> optionalText(sqlite3_stmt *s, int column)
+    {
+        if (sqlite3_column_type(s, column) == SQLITE_NULL)
+            return std::nullopt;
+        return text(s, column);
+    }
+
+private:
+    struct Entry {
+        QByteArray utf8;
+        QString text;
+    };
+    std::array<Entry, 8> m_entries;
+    int m_used = 0;
+    int m_next = 0;
+    int m_hits = 0;
+    int m_misses = 0;
+    bool m_looking = true;
+};
+
+Decimal amountOf(sqlite3_stmt *s, int column)
+{
+    // Amounts are short ASCII texts: widened on the stack, no string allocated.
+    const unsigned char *data = sqlite3_column_text(s, column);
+    const int bytes = sqlite3_column_bytes(s, column);
+    char16_t wide[64];
+    if (data && bytes <= int(std::size(wide)) && std::all_of(data, data + bytes, [](unsigned char c) { return c < 0x80; })) {
+        std::copy(data, data + bytes, wide);
+        return BankTransaction::readAmount(QStringView(wide, bytes));
+    }
+    return BankTransaction::readAmount(columnText(s, column));
+}
+
+// Builds a movement's value straight from a row of valueColumns, with the checks of
+// BankTransaction::value().
+class MovementDecoder {
+public:
+    void read(sqlite3_stmt *s, VurTransaction &t)
+    {
+        t.id = columnText(s, 0);
+        t.date = Instant(sqlite3_column_double(s, 1));
+        t.amount = amountOf(s, 2);
+        t.currency = m_currency.text(s, 3);
+        t.counterpart = m_counterpart.optionalText(s, 4);
+        t.message = m_message.optionalText(s, 5);
+        t.variableSymbol = m_variableSymbol.optionalText(s, 6);
+        t.kind = m_kind.optionalText(s, 7);
+        t.categoryID = m_categoryID.optionalText(s, 8);
+        t.isManualCategory = sqlite3_column_int64(s, 9) != 0;
+        t.matchedRuleID = m_matchedRuleID.optionalText(s, 10);
+        t.contraAccount = m_contraAccount.optionalText(s, 11);
+        t.contraBankCode = m_contraBankCode.optionalText(s, 12);
+        if (sqlite3_column_type(s, 13) != SQLITE_NULL) {
+            const void *blob = sqlite3_column_blob(s, 13);
+            const int size = sqlite3_column_bytes(s, 13);
+            t.split = BankTransaction::readSplit(
+                blob ? QByteArrayView(static_cast<const char *>(blob), size) : QByteArrayView("", 0));
+        }
+    }
+
+private:
+    RecentTexts m_currency;
+    RecentTexts m_counterpart;
+    RecentTexts m_message;
+    RecentTexts m_variableSymbol;
+    RecentTexts m_kind;
+    RecentTexts m_categoryID;
+    RecentTexts m_matchedRuleID;
+    RecentTexts m_contraAccount;
+    RecentTexts m_contraBankCode;
+};
 
 } // namespace
 
@@ -835,6 +953,15 @@ sqlite3_stmt *HistoryDatabase::movementStatement(int which)
         case deleteAll:
             sql = QStringLiteral("DELETE FROM BankTransaction");
             break;
+        case valuesOfAccount:
+            sql = selectSQL(QStringLiteral("BankTransaction"), valueColumns, QStringLiteral("accountKey = ?"))
+                      .replace(QStringLiteral("SELECT rowid, "), QStringLiteral("SELECT "));
+            break;
+        case valueWithKey:
+            sql = selectSQL(QStringLiteral("BankTransaction"), valueColumns,
+                            QStringLiteral("storageKey = ? AND accountKey = ? AND vurID = ?"))
+                      .replace(QStringLiteral("SELECT rowid, "), QStringLiteral("SELECT "));
+            break;
         case movementWithRowID:
             sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns, QStringLiteral("rowid = ?"));
             break;
@@ -923,6 +1050,71 @@ qsizetype HistoryDatabase::visitTransactions(const QString &accountKey,
     }
     sqlite3_reset(s);
     return count;
+}
+
+QList<VurTransaction> HistoryDatabase::movementValues(const QString &accountKey)
+{
+    const qsizetype count = transactionCount(accountKey);
+    sqlite3_stmt *s = movementStatement(valuesOfAccount);
+    bindText(s, 1, accountKey);
+    // Statements list the oldest movement first, so the last stored row is filled in
+    // first: the list comes out almost in the order read() shows, and the table is still
+    // stepped forwards. Another connection may have written since the count: rows beyond
+    // it are put in front, slots left over are dropped.
+    QList<VurTransaction> values(count);
+    QList<VurTransaction> beyond;
+    qsizetype next = count;
+    MovementDecoder decoder;
+    int rc;
+    try {
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            decoder.read(s, next > 0 ? values[--next] : beyond.emplace_back());
+    } catch (...) {
+        sqlite3_reset(s);
+        throw;
+    }
+    if (rc != SQLITE_DONE) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(s);
+        throw HistoryStorageError(error);
+    }
+    sqlite3_reset(s);
+    if (next > 0)
+        values.remove(0, next);
+    if (!beyond.isEmpty()) {
+        std::reverse(beyond.begin(), beyond.end());
+        beyond.append(std::move(values));
+        return beyond;
+    }
+    return values;
+}
+
+std::optional<VurTransaction> HistoryDatabase::movementValue(const QString &accountKey, const QString &vurID)
+{
+    const QString storageKey = accountKey + QLatin1Char(':') + vurID;
+    sqlite3_stmt *s = movementStatement(valueWithKey);
+    bindText(s, 1, storageKey);
+    bindText(s, 2, accountKey);
+    bindText(s, 3, vurID);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(s);
+        return std::nullopt;
+    }
+    if (rc != SQLITE_ROW) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(s);
+        throw HistoryStorageError(error);
+    }
+    VurTransaction value;
+    try {
+        MovementDecoder().read(s, value);
+    } catch (...) {
+        sqlite3_reset(s);
+        throw;
+    }
+    sqlite3_reset(s);
+    return value;
 }
 
 QList<BankTransaction> HistoryDatabase::allTransactions()

@@ -4,6 +4,7 @@
 #include "core/history/vur_category.h"
 #include "core/history/account_snapshot.h"
 #include "core/history/bank_transaction.h"
+#include "core/bank/vur_transaction.h"
 #include "core/history/sync_meta.h"
 #include "core/tax/tax_reserve_entry.h"
 
@@ -68,9 +69,11 @@ public:
     // What writes through this connection touched: kept per transaction, dropped when
     // it rolls back, handed out (and forgotten) by takeJournal once committed.
     struct Journal {
-        QHash<QString, QSet<QString>> inserted; // account key -> movement ids
-        QHash<QString, QSet<QString>> written;  // inserted, saved or removed one by one
-        QHash<QString, QSet<QString>> removed;
+        // Account key -> movement ids in the order written, an id possibly more than once:
+        // appending costs far less per row than a set on a statement of 100 000 movements.
+        QHash<QString, QList<QString>> inserted;
+        QHash<QString, QList<QString>> written; // inserted, saved or removed one by one
+        QHash<QString, QList<QString>> removed;
         QSet<qint64> categorisedRows;          // rows whose categorisation alone was written
         QSet<QString> clearedAccounts;         // every movement of the account deleted
         bool clearedAll = false;
@@ -80,7 +83,7 @@ public:
         bool rules = false;
         bool reserves = false;
 
-        void merge(const Journal &later);
+        void merge(Journal &&later);
     };
     Journal takeJournal();
 
@@ -98,6 +101,12 @@ public:
     // Hands every movement of the account to the visitor, in insertion order, without
     // keeping the records; returns how many there were.
     qsizetype visitTransactions(const QString &accountKey, const std::function<void(const BankTransaction &)> &visit);
+    // The movements of the account as values, the last stored first, decoded straight
+    // from the rows. Throws VurHistoryError::unreadable where value() would.
+    QList<VurTransaction> movementValues(const QString &accountKey);
+    // The value of the movement of the bank account with this bank id, when stored; the
+    // first row of a repeated id.
+    std::optional<VurTransaction> movementValue(const QString &accountKey, const QString &vurID);
     QList<SyncMeta> allSyncMetas();
     QList<VurCategory> allCategories();
     QList<SortingRule> allRules();
@@ -155,7 +164,7 @@ private:
 
     QString m_connectionName;
     sqlite3 *m_handle = nullptr;
-    sqlite3_stmt *m_movementStatements[11] = {};
+    sqlite3_stmt *m_movementStatements[13] = {};
     QByteArray m_utf8; // texts of the movement being written, bound in place
     QString m_filePath;
     QSqlDatabase m_db;

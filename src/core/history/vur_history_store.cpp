@@ -11,7 +11,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QSet>
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 namespace zorvik {
@@ -228,17 +227,48 @@ QMap<QString, Decimal> VurHistoryStore::reserveValues(const QString &key)
     return map;
 }
 
-QList<VurTransaction> VurHistoryStore::readMovements(const QString &key)
+void sortStored(QList<VurTransaction> &transactions)
 {
-    QList<VurTransaction> transactions;
-    transactions.reserve(m_database->transactionCount(key));
-    m_database->visitTransactions(key, [&](const BankTransaction &record) { transactions.append(record.value()); });
-    // Sort positions, then move the movements into place along the permutation's cycles:
-    // no second copy of the whole history.
-    std::vector<qsizetype> order(size_t(transactions.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return storedOrderBefore(transactions.at(a), transactions.at(b)); });
+    // Each movement's key is computed once: a bank id of plain digits compares as a
+    // number, anything else falls back to compareNumericText. Of equal ones the one
+    // stored first, which is listed later, comes first.
+    struct Key {
+        double date;
+        quint64 value;
+        int digits; // significant digits of a plain-digit id; -1 for any other id
+        qsizetype position;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(transactions.size()));
+    for (qsizetype i = 0; i < transactions.size(); ++i) {
+        const QString &id = transactions.at(i).id;
+        Key key{transactions.at(i).date.secondsSinceReference(), 0, -1, i};
+        qsizetype start = 0;
+        while (start + 1 < id.size() && id.at(start) == QLatin1Char('0'))
+            ++start;
+        if (!id.isEmpty() && id.size() - start <= 19
+            && std::all_of(id.cbegin(), id.cend(), [](QChar c) { return isDigit(c); })) {
+            key.digits = int(id.size() - start);
+            for (qsizetype d = start; d < id.size(); ++d)
+                key.value = key.value * 10 + quint64(id.at(d).unicode() - u'0');
+        }
+        keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
+        if (a.date != b.date)
+            return a.date > b.date;
+        if (a.digits >= 0 && b.digits >= 0 && (a.digits != b.digits || a.value != b.value))
+            return a.digits != b.digits ? a.digits > b.digits : a.value > b.value;
+        const int c = compareNumericText(transactions.at(a.position).id, transactions.at(b.position).id);
+        if (c != 0)
+            return c > 0;
+        return a.position > b.position;
+    });
+    // Move the movements into place along the permutation's cycles: no second copy of
+    // the whole history.
+    std::vector<qsizetype> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].position;
     for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
         if (order[size_t(start)] == start)
             continue;
@@ -255,6 +285,12 @@ QList<VurTransaction> VurHistoryStore::readMovements(const QString &key)
             slot = from;
         }
     }
+}
+
+QList<VurTransaction> VurHistoryStore::readMovements(const QString &key)
+{
+    QList<VurTransaction> transactions = m_database->movementValues(key);
+    sortStored(transactions);
     return transactions;
 }
 
@@ -338,10 +374,11 @@ void applyMatch(BankTransaction &record, const std::optional<RuleValue> &rule)
 // Classification of a record whose bank fields were just written from `movement`: the
 // movement is what value() would give back (the matcher reads no categorisation), and a
 // freshly written amount always reads back.
-void classifyWritten(BankTransaction &record, const VurTransaction &movement, const SortingRuleMatcher &matcher)
+void classifyWritten(BankTransaction &record, const VurTransaction &movement, const SortingRuleMatcher &matcher,
+                     SortingRuleMatcher::FoldMemo &memo)
 {
     if (!record.splitData)
-        applyMatch(record, matcher.match(movement));
+        applyMatch(record, matcher.match(movement, memo));
 }
 
 } // namespace
@@ -404,6 +441,7 @@ void VurHistoryStore::storeStatement(const VurStatement &statement, Instant at,
         HistoryDatabase &db = *m_database;
         const QList<CategoryValue> categories = categoryValues();
         const SortingRuleMatcher matcher(ruleValues(), categories);
+        SortingRuleMatcher::FoldMemo folded;
         QHash<QString, CategoryKind> kinds;
         for (const CategoryValue &c : categories) {
             if (!kinds.contains(c.id))
@@ -442,7 +480,7 @@ void VurHistoryStore::storeStatement(const VurStatement &statement, Instant at,
                 }
             }
             if (!record.categoryID && !record.isManualCategory)
-                classifyWritten(record, movement, matcher);
+                classifyWritten(record, movement, matcher, folded);
             db.save(record);
         };
 
@@ -459,7 +497,7 @@ void VurHistoryStore::storeStatement(const VurStatement &statement, Instant at,
                 refresh(*record, movement);
             } else {
                 BankTransaction record(key, movement, at);
-                classifyWritten(record, movement, matcher);
+                classifyWritten(record, movement, matcher, folded);
                 db.insert(record);
                 created.insert(movement.id, record.rowID);
             }

@@ -215,5 +215,8 @@ private:
 int compareNumericText(const QString &a, const QString &b);
 // The order of read()'s movements: newest first; at the same instant the greater id first.
 bool storedOrderBefore(const VurTransaction &a, const VurTransaction &b);
+// Puts movements listed the last stored first into that order; of movements that compare
+// equal, the one stored first comes first.
+void sortStored(QList<VurTransaction> &transactions);
 
 } // namespace zorvik

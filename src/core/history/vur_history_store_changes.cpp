@@ -25,8 +25,11 @@ HistoryChange VurHistoryStore::takeChange()
     if (!selected)
         return change;
     const QString &key = selected->accountKey;
-    const QSet<QString> inserted = journal.inserted.value(key);
-    const QSet<QString> removed = journal.removed.value(key);
+    const QList<QString> insertedIDs = journal.inserted.value(key);
+    const QList<QString> removedIDs = journal.removed.value(key);
+    const QSet<QString> inserted(insertedIDs.cbegin(), insertedIDs.cend());
+    const QSet<QString> removed(removedIDs.cbegin(), removedIDs.cend());
+    // An id written more than once lands in the same set each time.
     for (const QString &id : journal.written.value(key)) {
         const bool wasInserted = inserted.contains(id);
         const bool wasRemoved = removed.contains(id);
@@ -81,8 +84,8 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
     QList<VurTransaction> fresh;
     const QSet<QString> touched = change.movementIDs();
     for (const QString &id : touched) {
-        if (const std::optional<BankTransaction> record = m_database->transaction(key, id))
-            fresh.append(record->value());
+        if (std::optional<VurTransaction> value = m_database->movementValue(key, id))
+            fresh.append(std::move(*value));
     }
     std::sort(fresh.begin(), fresh.end(), storedOrderBefore);
 

@@ -38,6 +38,8 @@ class SortingRuleMatcherTest : public QObject {
 private Q_SLOTS:
     void firstMatch_data();
     void firstMatch();
+    void memoAnswersTheSame_data() { firstMatch_data(); }
+    void memoAnswersTheSame();
 };
 
 void SortingRuleMatcherTest::firstMatch_data()
@@ -89,6 +91,27 @@ void SortingRuleMatcherTest::firstMatch()
     // The prepared form answers the same.
     const std::optional<RuleValue> prepared = SortingRuleMatcher(rules, categories).match(transaction);
     QCOMPARE(prepared ? prepared->id : QString(), winner);
+}
+
+void SortingRuleMatcherTest::memoAnswersTheSame()
+{
+    QFETCH(QList<RuleValue>, rules);
+    QFETCH(VurTransaction, transaction);
+    QFETCH(QString, winner);
+    const SortingRuleMatcher matcher(rules, categories);
+    SortingRuleMatcher::FoldMemo memo;
+    // Folded the first time, taken from the memo the second; neither may change the answer.
+    for (int round = 0; round < 2; ++round) {
+        const std::optional<RuleValue> found = matcher.match(transaction, memo);
+        QCOMPARE(found ? found->id : QString(), winner);
+    }
+    // Another movement's texts in the memo are no answer for this one.
+    VurTransaction other = transaction;
+    other.counterpart = QStringLiteral("Nikdo");
+    other.variableSymbol = QStringLiteral("0");
+    const std::optional<RuleValue> expected = matcher.match(other);
+    const std::optional<RuleValue> found = matcher.match(other, memo);
+    QCOMPARE(found ? found->id : QString(), expected ? expected->id : QString());
 }
 
 QTEST_GUILESS_MAIN(SortingRuleMatcherTest)

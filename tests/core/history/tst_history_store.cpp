@@ -110,6 +110,9 @@ private Q_SLOTS:
     void sideFilesOfAnEarlierRunAreMadePrivate();
     void damagedIndexIsRefused();
     void readOrdersNewestFirstWithNumericIDs();
+    void readOrderFollowsTheOrderingRule_data();
+    void readOrderFollowsTheOrderingRule();
+    void readGivesWhatEachRecordHolds();
     void readNeverWrites();
     void unchangedReadsShareTheMovements();
     void writesOfAnotherConnectionAreRead();
@@ -581,6 +584,109 @@ void HistoryStoreTest::readOrdersNewestFirstWithNumericIDs()
     for (const VurTransaction &t : h.transactions)
         ids << t.id;
     QCOMPARE(ids, QStringList({"7", "100", "10", "9", "2", "1000"}));
+}
+
+// Rows written straight into the table (no sanitising), after one movement that brings
+// the account's snapshot and synchronisation record; returns the account's key.
+QString storeRows(VurHistoryStore &store, const QList<BankTransaction> &rows)
+{
+    const QString key = store.upsert(statement({movement(QStringLiteral("1"), "-1", day(2020, 1, 1))}), Instant(0),
+                                     std::nullopt)
+                            .accountKey.value_or(QString());
+    store.write([&] {
+        for (BankTransaction row : rows) {
+            row.accountKey = key;
+            row.storageKey = key + QLatin1Char(':') + row.vurID;
+            store.database().insert(row);
+        }
+    });
+    return key;
+}
+
+void HistoryStoreTest::readOrderFollowsTheOrderingRule_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("plain digits") << QStringList{"9", "100", "10", "2", "99", "11"};
+    QTest::newRow("leading zeros") << QStringList{"007", "7", "08", "0", "00", "010", "10"};
+    QTest::newRow("longer than a machine word")
+        << QStringList{"123456789012345678901", "99999999999999999999", "100000000000000000000",
+                       "18446744073709551615", "18446744073709551616", "9999999999999999999", "5"};
+    QTest::newRow("letters and digits") << QStringList{"a10", "A9", "b", "10b", "10a", "9", "a09", "B", "x-1"};
+}
+
+void HistoryStoreTest::readOrderFollowsTheOrderingRule()
+{
+    QFETCH(QStringList, ids);
+    VurHistoryStore store(true);
+    QList<BankTransaction> rows;
+    QList<VurTransaction> expected = {movement(QStringLiteral("1"), "-1", day(2020, 1, 1))};
+    // Two days, so that the ids are compared within a day and across them.
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const VurTransaction t = movement(ids.at(i), "-1", day(2026, 3, 1 + int(i % 2)));
+        rows.append(BankTransaction(QString(), t, Instant(0)));
+        expected.append(rows.last().value());
+    }
+    storeRows(store, rows);
+    std::stable_sort(expected.begin(), expected.end(), storedOrderBefore);
+    QStringList want;
+    for (const VurTransaction &t : expected)
+        want << t.id;
+    QStringList got;
+    for (const VurTransaction &t : store.read().transactions)
+        got << t.id;
+    QCOMPARE(got, want);
+}
+
+void HistoryStoreTest::readGivesWhatEachRecordHolds()
+{
+    // Texts that repeat (more of them than any short memory holds), texts that never do,
+    // empty and absent texts, diacritics, categorisations and splits.
+    VurHistoryStore store(true);
+    QList<BankTransaction> rows;
+    for (int i = 0; i < 400; ++i) {
+        BankTransaction r;
+        r.vurID = QString::number(5000 + i);
+        r.date = day(2026, 1 + i % 12, 1 + i % 28);
+        r.amountText = i % 5 == 0 ? QStringLiteral("1250.5") : QStringLiteral("-%1.%2").arg(i).arg(i % 100);
+        r.currency = i % 3 == 0 ? QStringLiteral("EUR") : QStringLiteral("CZK");
+        if (i % 4 != 0)
+            r.contraName = QStringLiteral("Obchod č. %1 – Žluťoučký kůň").arg(i % 21);
+        if (i % 6 != 1)
+            r.userMessage = i < 150 ? QStringLiteral("Zpráva %1").arg(i) : (i % 2 ? QString(QLatin1String("")) : QStringLiteral("Nájem"));
+        if (i % 2)
+            r.variableSymbol = QString::number(900000 + i);
+        r.type = i % 7 == 0 ? std::optional<QString>() : std::optional<QString>(QStringLiteral("Platba kartou"));
+        if (i % 3 == 1) {
+            r.categoryID = i % 2 ? QStringLiteral("expense-ads") : QStringLiteral("expense-hosting");
+            r.isManualCategory = i % 2 == 0;
+            if (!r.isManualCategory)
+                r.matchedRuleID = QStringLiteral("rule-%1").arg(i % 4);
+        }
+        if (i % 11 == 0) {
+            r.contraAccount = QStringLiteral("19-2000145399");
+            r.contraBankCode = i % 2 ? QString(QLatin1String("")) : QStringLiteral("0800");
+        }
+        if (i % 50 == 3) {
+            r.amountText = QStringLiteral("-300");
+            r.splitData = twoPartSplit("-300").encoded();
+        }
+        rows.append(r);
+    }
+    const QString key = storeRows(store, rows);
+
+    QList<VurTransaction> expected;
+    for (const BankTransaction &r : store.database().transactions(key))
+        expected.append(r.value());
+    std::stable_sort(expected.begin(), expected.end(), storedOrderBefore);
+    const QList<VurTransaction> got = store.read().transactions;
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i)
+        QVERIFY2(got.at(i) == expected.at(i), qPrintable(got.at(i).id));
+    // Each text keeps its exact form: empty stays empty and present, absent stays absent.
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        QCOMPARE(got.at(i).message.has_value(), expected.at(i).message.has_value());
+        QCOMPARE(got.at(i).contraBankCode.has_value(), expected.at(i).contraBankCode.has_value());
+    }
 }
 
 void HistoryStoreTest::readNeverWrites()
