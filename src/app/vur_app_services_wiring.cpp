@@ -3,7 +3,7 @@
 #include "app/vur_app_services.h"
 
 #include "core/accounts/token_settings_model.h"
-#include "core/accounts/vur_account_error.h"
+#include "core/bank/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/sqlite_sync_history_store.h"

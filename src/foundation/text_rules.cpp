@@ -50,20 +50,36 @@ std::optional<QString> foldedAscii(const QString &text)
     return out;
 }
 
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-QString foldedText(const QString &text)
+QString foldedText(const QString &text, Folding folding)
 {
-    if (auto ascii = foldedAscii(text))
-        return *std::move(ascii);
+    const bool full = folding == Folding::Full;
+    if (full) {
+        if (auto ascii = foldedAscii(text))
+            return *std::move(ascii);
+    } else if (isAscii(text)) {
+        return text;
+    }
+    const auto fallback = [&] { return full ? text.toCaseFolded().simplified() : text; };
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2 *nfd = icu::Normalizer2::getNFDInstance(status);
     const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status))
-        return text.toCaseFolded().simplified();
+        return fallback();
 
     icu::UnicodeString s = toIcu(text);
-    s.foldCase(U_FOLD_CASE_DEFAULT);
+    if (full)
+        s.foldCase(U_FOLD_CASE_DEFAULT);
     icu::UnicodeString decomposed = nfd->normalize(s, status);
     icu::UnicodeString stripped;
     for (int32_t i = 0; i < decomposed.length();) {
@@ -74,7 +90,9 @@ QString foldedText(const QString &text)
     }
     const icu::UnicodeString composed = nfc->normalize(stripped, status);
     if (U_FAILURE(status))
-        return text.toCaseFolded().simplified();
+        return fallback();
+    if (!full)
+        return fromIcu(composed);
 
     QString out;
     out.reserve(composed.length());

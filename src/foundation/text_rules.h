@@ -6,9 +6,15 @@
 
 namespace zorvik {
 
+enum class Folding {
+    Full,           // case and diacritics folded, white space collapsed
+    DiacriticsOnly, // only the combining marks dropped; case and spacing kept
+};
+
 // The one text normalisation used for comparisons, stored keys and ids: case and
 // diacritics folded (cs_CZ), split at Unicode white space, joined with single spaces.
-QString foldedText(const QString &text);
+// DiacriticsOnly serves texts that must keep their case, such as payment descriptors.
+QString foldedText(const QString &text, Folding folding = Folding::Full);
 
 // User-perceived characters (extended grapheme clusters).
 int graphemeCount(const QString &text);

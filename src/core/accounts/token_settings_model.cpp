@@ -1,6 +1,6 @@
 #include "core/accounts/token_settings_model.h"
 
-#include "core/accounts/vur_account_error.h"
+#include "core/bank/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/kit/assign_if_changed.h"

@@ -1,7 +1,7 @@
 #include "core/accounts/vur_account_registry.h"
 
 #include "core/accounts/keychain_token_storage.h"
-#include "core/accounts/vur_account_error.h"
+#include "core/bank/vur_account_error.h"
 #include "core/bank/vur_secret.h"
 #include "core/bank/vur_token_validator.h"
 #include "core/bank/vur_account.h"

@@ -1,7 +1,7 @@
 // Starting a synchronisation, storing and publishing its outcome, and the five-minute loop.
 #include "core/accounts/vur_sync_service.h"
 
-#include "core/accounts/vur_account_error.h"
+#include "core/bank/vur_account_error.h"
 #include "core/bank/vur_secret.h"
 #include "core/bank/vur_token_validator.h"
 #include "core/bank/vur_api_error.h"

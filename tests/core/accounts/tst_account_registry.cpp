@@ -3,7 +3,7 @@
 
 #include "platform/file_account_registry_storage.h"
 #include "core/accounts/keychain_token_storage.h"
-#include "core/accounts/vur_account_error.h"
+#include "core/bank/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"
 #include "core/bank/vur_secret.h"
 #include "core/bank/vur_token_error.h"

@@ -2,7 +2,7 @@
 
 #include "core/accounts/account_scope.h"
 #include "platform/file_account_registry_storage.h"
-#include "core/accounts/vur_account_error.h"
+#include "core/bank/vur_account_error.h"
 #include "core/accounts/vur_account_registry_document.h"
 #include "platform/app_folders.h"
 #include "platform/clock.h"

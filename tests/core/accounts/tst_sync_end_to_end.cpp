@@ -5,7 +5,7 @@
 #include "platform/file_account_registry_storage.h"
 #include "core/accounts/history_import_period.h"
 #include "core/accounts/sqlite_sync_history_store.h"
-#include "core/accounts/vur_account_error.h"
+#include "core/bank/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/bank/vur_api_client.h"

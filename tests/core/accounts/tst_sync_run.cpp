@@ -1,4 +1,4 @@
-#include "core/accounts/vur_account_error.h"
+#include "core/bank/vur_account_error.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/bank/vur_api_error.h"
 #include "core/bank/vur_secret.h"

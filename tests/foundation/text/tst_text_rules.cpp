@@ -33,6 +33,23 @@ private Q_SLOTS:
         QCOMPARE(foldedText(input), folded);
     }
 
+    void diacriticsOnlyFolding_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("case and double space kept") << QStringLiteral("Správa  bytového domu")
+                                                    << QStringLiteral("Sprava  bytoveho domu");
+        QTest::newRow("capitals with marks") << QStringLiteral("ŮŽÝ\tč\n") << QStringLiteral("UZY\tc\n");
+        QTest::newRow("sharp s not case folded") << QStringLiteral("Straße") << QStringLiteral("Straße");
+        QTest::newRow("ASCII as it is") << QStringLiteral(" A  b\t ") << QStringLiteral(" A  b\t ");
+    }
+    void diacriticsOnlyFolding()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, folded);
+        QCOMPARE(foldedText(input, Folding::DiacriticsOnly), folded);
+    }
+
     void graphemes_data()
     {
         QTest::addColumn<QString>("input");

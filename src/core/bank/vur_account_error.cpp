@@ -1,4 +1,4 @@
-#include "core/accounts/vur_account_error.h"
+#include "core/bank/vur_account_error.h"
 
 namespace zorvik {
 
