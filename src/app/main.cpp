@@ -1,3 +1,4 @@
+#include "app/qt_translations.h"
 #include "app/vur_app_platform.h"
 #include "app/zorvik_app.h"
 #include "app/zorvik_main_window.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(ZORVIK_VERSION));
     QApplication::setOrganizationDomain(QStringLiteral("brennholt.cz"));
     QApplication::setDesktopFileName(QStringLiteral("cz.brennholt.zorvik"));
+    installCzechQtTranslations(app);
 
     // Before any store is opened: a second process only hands over its link and leaves.
     InstanceMessage message;

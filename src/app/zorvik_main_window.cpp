@@ -1,4 +1,6 @@
 #include "app/zorvik_main_window.h"
+#include "app/window_placement.h"
+#include "platform/settings_store.h"
 
 #include "ui/fx/currency_alert_window_presenter.h"
 #include "ui/shell/quick_actions_palette.h"
@@ -19,6 +21,9 @@
 #include "ui/shell/section_area.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPainter>
 #include <QShowEvent>
 #include <QSplitter>
@@ -114,6 +119,7 @@ ZorvikMainWindow::ZorvikMainWindow(const ViewEnvironment &environment, ScreenFac
     refreshTitle();
     m_quickActions = new QuickActionsPresenter(m_environment, this);
     resize(initialWidth, initialHeight);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ZorvikMainWindow::rememberPlacement);
 }
 
 void ZorvikMainWindow::refreshTitle()
@@ -143,8 +149,71 @@ void ZorvikMainWindow::showEvent(QShowEvent *event)
         CurrencyAlertWindowPresenter::install(*m_environment.currencyAlerts, *m_environment.navigation, this);
 }
 
+void ZorvikMainWindow::placeOnScreen()
+{
+    m_placed = true;
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QList<QRect> screens;
+    for (QScreen *s : QGuiApplication::screens())
+        screens.append(s->availableGeometry());
+    const auto remembered = m_environment.settings ? storedWindowPlacement(*m_environment.settings) : std::nullopt;
+    const WindowPlacement placement =
+        chooseWindowPlacement(remembered, screens, screen->availableGeometry(), assumedFrame(),
+                              QSize(initialWidth, initialHeight), minimumWindowSize());
+    m_normalRect = placement.rect;
+    setGeometry(placement.rect);
+    if (placement.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+QMargins ZorvikMainWindow::assumedFrame() const
+{
+    const QMargins known = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    return known.isNull() ? estimatedWindowFrame : known;
+}
+
+QSize ZorvikMainWindow::minimumWindowSize() const
+{
+    // The menu bar and toolbar come on top of the content's minimum.
+    return QSize(minimumContentWidth, minimumContentHeight).expandedTo(minimumSizeHint());
+}
+
+void ZorvikMainWindow::rememberPlacement()
+{
+    if (!m_placed || !m_environment.settings)
+        return;
+    const bool maximized = isMaximized();
+    const QRect normal = maximized && normalGeometry().isValid() ? normalGeometry() : m_normalRect;
+    if (normal.isValid())
+        (void)storeWindowPlacement(*m_environment.settings, {normal, maximized});
+}
+
+void ZorvikMainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        m_normalRect = geometry();
+}
+
+void ZorvikMainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        m_normalRect = geometry();
+}
+
+void ZorvikMainWindow::hideEvent(QHideEvent *event)
+{
+    rememberPlacement();
+    QMainWindow::hideEvent(event);
+}
+
 void ZorvikMainWindow::present()
 {
+    if (!m_placed)
+        placeOnScreen();
     if (isMinimized())
         showNormal();
     else

@@ -4,6 +4,8 @@
 #include "ui/kit/view_environment.h"
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 
 class QAction;
 class QSplitter;
@@ -50,13 +52,26 @@ public:
     QAction *redoAction() const { return m_redo; }
     QuickActionsPresenter *quickActions() const { return m_quickActions; }
 
-    // Shows the window, restores it when minimised and brings it forward.
+    // Shows the window, restores it when minimised and brings it forward. The first time
+    // it opens where it was left, or fitted to the screen.
     void present();
+    // Puts the window where it was left when that is on a screen, else fits it to the
+    // screen it opens on.
+    void placeOnScreen();
+    // Keeps the size, position and maximised state for the next run.
+    void rememberPlacement();
+    // The frame the window manager puts around the window, estimated until it is known.
+    QMargins assumedFrame() const;
+    // The content's minimum with the menu bar and toolbar.
+    QSize minimumWindowSize() const;
 
     QMenu *createPopupMenu() override { return nullptr; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refreshTitle();
@@ -73,6 +88,8 @@ private:
     QAction *m_undo;
     QAction *m_redo;
     QuickActionsPresenter *m_quickActions;
+    bool m_placed = false;
+    QRect m_normalRect;
 };
 
 } // namespace zorvik

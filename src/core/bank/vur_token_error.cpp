@@ -6,8 +6,10 @@ QString VurTokenError::message() const
 {
     switch (m_kind) {
     case Kind::Keychain:
+        // No Secret Service answers on the session bus; restarting Zorvik cannot help.
         if (m_status == noAccessStatus)
-            return QStringLiteral("Zorvik teď nemá přístup ke Klíčence. Ukonči ho a spusť ho znovu.");
+            return QStringLiteral("Zorvik teď nemá přístup ke Klíčence. Úložiště hesel v systému (Secret Service, "
+                                  "např. GNOME Keyring nebo KWallet) neběží nebo je zamčené.");
         return QStringLiteral("Klíčenka teď není dostupná (kód %1). Odemkni ji a zkus to znovu.").arg(m_status);
     case Kind::InvalidFormat:
         return QStringLiteral("Token musí mít přesně 64 znaků. Použij jen písmena A–Z, a–z a číslice 0–9.");

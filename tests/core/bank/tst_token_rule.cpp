@@ -71,7 +71,7 @@ private Q_SLOTS:
         QTest::newRow("keychain positive") << int(VurTokenError::Kind::Keychain) << 5
                                            << QStringLiteral("Klíčenka teď není dostupná (kód 5). Odemkni ji a zkus to znovu.");
         QTest::newRow("no access") << int(VurTokenError::Kind::Keychain) << -34018
-                                   << QStringLiteral("Zorvik teď nemá přístup ke Klíčence. Ukonči ho a spusť ho znovu.");
+                                   << QStringLiteral("Zorvik teď nemá přístup ke Klíčence. Úložiště hesel v systému (Secret Service, např. GNOME Keyring nebo KWallet) neběží nebo je zamčené.");
         QTest::newRow("invalid format")
             << int(VurTokenError::Kind::InvalidFormat) << 0
             << QStringLiteral("Token musí mít přesně 64 znaků. Použij jen písmena A\u2013Z, a\u2013z a číslice 0\u20139.");

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "core/bank/vur_token_error.h"
 #include "platform/libsecret_secret_store.h"
 
 #include <functional>
@@ -34,6 +35,15 @@ private Q_SLOTS:
         QFETCH(Operation, operation);
         LibsecretSecretStore store;
         QCOMPARE(operation(store), (SecretResult{SecretStatus::noKeychainAccess, std::nullopt}));
+    }
+
+    void theUserHearsThatThePasswordStoreIsNotRunning()
+    {
+        LibsecretSecretStore store;
+        const SecretResult result = store.load(QStringLiteral("cz.brennholt.zorvik.test"), QStringLiteral("account"));
+        QCOMPARE(VurTokenError::keychain(result.status).message(),
+                 QStringLiteral("Zorvik teď nemá přístup ke Klíčence. Úložiště hesel v systému (Secret Service, "
+                                "např. GNOME Keyring nebo KWallet) neběží nebo je zamčené."));
     }
 };
 
