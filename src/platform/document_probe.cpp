@@ -1,12 +1,15 @@
 #include "platform/document_probe.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPdfWriter>
+#include <QProcess>
 
 #include <libheif/heif.h>
 
@@ -89,6 +92,40 @@ QImage decodedImage(const QByteArray &data)
     return reader.read();
 }
 
+QString pdfCheckProgram()
+{
+    if (QCoreApplication::instance()) {
+        const QFileInfo installed(QDir(QCoreApplication::applicationDirPath()).filePath(
+            QStringLiteral(ZORVIK_PDF_CHECK_INSTALLED)));
+        if (installed.isExecutable())
+            return installed.absoluteFilePath();
+    }
+    return QStringLiteral(ZORVIK_PDF_CHECK_BUILT);
+}
+
+// Qt PDF 6.4 loops forever on some damaged page trees (a /Kids naming its own node)
+// while it checks that the first page is available, so the PDF is opened in a child
+// process that is stopped when it takes too long. That also keeps the loader state
+// Qt PDF never frees after a failed load out of this process.
+bool pdfOpensInChild(const QByteArray &data)
+{
+    // A sound receipt opens in well under a second, even at the largest accepted size.
+    constexpr int timeLimitMs = 5000;
+    QProcess child;
+    // Opened for writing only: its output and Qt PDF's warnings go to the null device.
+    child.start(pdfCheckProgram(), {}, QIODevice::WriteOnly);
+    if (!child.waitForStarted(timeLimitMs))
+        return false;
+    child.write(data);
+    child.closeWriteChannel();
+    if (!child.waitForFinished(timeLimitMs)) {
+        child.kill();
+        child.waitForFinished(-1);
+        return false;
+    }
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
 } // namespace
 
 std::optional<QByteArray> DocumentProbe::imageAsPdf(const QByteArray &data)
@@ -116,19 +153,11 @@ std::optional<QByteArray> DocumentProbe::imageAsPdf(const QByteArray &data)
 
 std::optional<DocumentProbe::Result> DocumentProbe::pdf(const QByteArray &data)
 {
-    // Qt PDF never frees the loader state of a document that failed to load, so
-    // anything without a PDF header is refused before it gets there. The reader
-    // itself accepts the header anywhere in the first kilobyte.
+    // Anything without a PDF header is refused without starting a process. The
+    // reader itself accepts the header anywhere in the first kilobyte.
     if (!data.left(1024).contains("%PDF-"))
         return std::nullopt;
-    QByteArray copy = data;
-    QBuffer buffer(&copy);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready || document.error() != QPdfDocument::Error::None
-        || document.pageCount() <= 0)
+    if (!pdfOpensInChild(data))
         return std::nullopt;
     return Result{Kind::pdf};
 }

@@ -18,7 +18,9 @@ public:
         qint64 height = 0;
     };
 
-    // A PDF that opens without a password and has at least one page.
+    // A PDF that opens without a password and has at least one page. Opened in a
+    // child process (zorvik-pdf-check) and refused when that takes more than a few
+    // seconds, so it blocks the caller at most that long.
     static std::optional<Result> pdf(const QByteArray &data);
     // A JPEG, PNG or HEIC image (AVIF and every other type refused), with its pixel size.
     static std::optional<Result> image(const QByteArray &data);

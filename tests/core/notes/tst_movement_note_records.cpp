@@ -207,6 +207,8 @@ private Q_SLOTS:
                                                << OptKind(Kind::unsupported) << none;
         QTest::newRow("locked pdf") << fixture("locked.pdf") << name << OptKind(Kind::unsupported) << none;
         QTest::newRow("pdf without pages") << pdfWithoutPages() << name << OptKind(Kind::unsupported) << none;
+        QTest::newRow("pdf whose page tree contains itself")
+            << fixture("cyclic_page_tree.pdf") << name << OptKind(Kind::unsupported) << none;
         QTest::newRow("heic") << fixture("receipt.heic") << name << OptKind() << int(MovementDocument::Format::heic);
         QTest::newRow("avif") << fixture("receipt.avif") << name << OptKind(Kind::unsupported) << none;
         QTest::newRow("jpeg") << encodedImage("JPEG") << name << OptKind() << int(MovementDocument::Format::jpeg);

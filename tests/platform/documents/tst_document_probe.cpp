@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 
@@ -19,6 +20,12 @@ QByteArray png(int width, int height)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+QByteArray fixture(const char *name)
+{
+    QFile file(qEnvironmentVariable("ZORVIK_TEST_FIXTURES") + "/notes/" + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 size_t heapInUse()
@@ -44,6 +51,10 @@ private Q_SLOTS:
         QTest::newRow("a header only") << QByteArray("%PDF-1.7\n") << false;
         QTest::newRow("a truncated PDF") << pdf.left(pdf.size() / 2) << false;
         QTest::newRow("a header past the first kilobyte") << QByteArray(1100, ' ') + pdf << false;
+        // Qt PDF never returns from loading this one.
+        const QByteArray cyclic = fixture("cyclic_page_tree.pdf");
+        QVERIFY(cyclic.startsWith("%PDF-"));
+        QTest::newRow("a page tree that contains itself") << cyclic << false;
     }
     void pdfIsRecognisedOnlyWhenItOpens()
     {
