@@ -163,7 +163,12 @@ MovementsView::MovementsView(const ViewEnvironment &environment, QWidget *parent
     refresh();
 }
 
-MovementsView::~MovementsView() = default;
+MovementsView::~MovementsView()
+{
+    // The inspector and other children call into the screen model as they are hidden on the
+    // way out: take them down while the model still exists.
+    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 QWidget *MovementsView::buildHeaderActions()
 {
