@@ -5,11 +5,18 @@
 #include "foundation/reminder_dates.h"
 
 #include <QHashFunctions>
-#include <algorithm>
+#include <functional>
+#include <optional>
+#include <set>
 
 namespace zorvik {
 
 ReserveMonth::ReserveMonth(Instant instant) : m_start(PragueCalendar::monthInterval(instant).start) {}
+
+Instant ReserveMonth::end() const
+{
+    return PragueCalendar::monthInterval(m_start).end;
+}
 
 QString ReserveMonth::id() const
 {
