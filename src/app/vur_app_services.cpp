@@ -20,6 +20,7 @@
 #include "core/transfers/transfer_exclusions.h"
 #include "core/notes/movement_notes_model.h"
 #include "core/shell/sidebar_attention.h"
+#include "core/tax/tax_set_aside_settings.h"
 #include "core/workspace/account_workspace.h"
 #include "platform/app_folders.h"
 #include "platform/clock.h"
@@ -51,6 +52,7 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     openAccountRegistry();
     buildAccounts();
     buildTokenSettings();
+    buildTaxSettings();
     activateTransferExclusions();
     buildBankClient();
     buildSync();
@@ -132,6 +134,14 @@ void VurAppServices::buildTokenSettings()
     m_tokenSettings = std::make_unique<TokenSettingsModel>(m_registry.get());
 }
 
+void VurAppServices::buildTaxSettings()
+{
+    m_taxSettings = std::make_unique<TaxSetAsideSettings>(*m_platform.settings, *m_platform.clock);
+    const auto active = m_registry ? m_registry->active() : std::nullopt;
+    m_taxSettings->activate(active ? std::optional<QUuid>(active->id) : std::nullopt,
+                            m_registry ? m_registry->document().legacyOwnerID : std::nullopt);
+}
+
 void VurAppServices::activateTransferExclusions()
 {
     const auto active = m_registry ? m_registry->active() : std::nullopt;
@@ -146,6 +156,9 @@ void VurAppServices::buildBankClient()
 void VurAppServices::buildSync()
 {
     m_sync = std::make_unique<VurSyncService>(syncDependencies());
+    // The own accounts are one of the set-aside's inputs the service does not hold.
+    QObject::connect(m_transferExclusions.get(), &TransferExclusions::entriesChanged, m_sync.get(),
+                     &VurSyncService::setAsideInputsChanged);
 }
 
 void VurAppServices::buildNotes()
@@ -218,6 +231,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation)
     environment.privacy = &PrivacyPreferences::shared();
     environment.textSize = &VessaTextPreferences::shared();
     environment.settings = m_platform.settings;
+    environment.taxSettings = m_taxSettings.get();
     environment.attention = m_attention.get();
     environment.clock = m_platform.clock;
     environment.scene = m_scene.get();

@@ -23,6 +23,7 @@ class MovementNotesModel;
 class Notifier;
 class SceneActivity;
 class SidebarAttention;
+class TaxSetAsideSettings;
 class TokenSettingsModel;
 class TransferExclusions;
 class UndoManager;
@@ -54,6 +55,7 @@ public:
     CurrencyAlertsModel *currencyAlerts() const { return m_currencyAlerts.get(); }
     CNBHistoryModel *cnbHistory() const { return m_cnbHistory.get(); }
     CurrencyPreferences *currencyPreferences() const { return m_currencyPreferences.get(); }
+    TaxSetAsideSettings *taxSettings() const { return m_taxSettings.get(); }
 
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
@@ -68,6 +70,7 @@ private:
     void openAccountRegistry();
     void buildAccounts();
     void buildTokenSettings();
+    void buildTaxSettings();
     void activateTransferExclusions();
     void buildBankClient();
     void buildSync();
@@ -101,6 +104,7 @@ private:
     std::exception_ptr m_registryError;
     std::unique_ptr<VurAccountsModel> m_accounts;
     std::unique_ptr<TokenSettingsModel> m_tokenSettings;
+    std::unique_ptr<TaxSetAsideSettings> m_taxSettings;
     std::unique_ptr<VurAPIClient> m_client;
     std::unique_ptr<VurSyncService> m_sync;
     std::unique_ptr<MovementNotesModel> m_notes;

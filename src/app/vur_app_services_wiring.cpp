@@ -13,6 +13,7 @@
 #include "core/transfers/transfer_exclusion_error.h"
 #include "core/transfers/transfer_exclusions.h"
 #include "core/notes/movement_notes_model.h"
+#include "core/tax/tax_set_aside_settings.h"
 #include "core/workspace/account_workspace.h"
 
 #include <QPointer>
@@ -118,7 +119,7 @@ void VurAppServices::installAccountChangeHook()
     m_accounts->onChange = [registry = m_registry.get(), history = m_history,
                             transfers = QPointer(m_transferExclusions.get()), sync = QPointer(m_sync.get()),
                             tokenSettings = QPointer(m_tokenSettings.get()), notes = QPointer(m_notes.get()),
-                            workspace = QPointer(m_workspace.get())] {
+                            workspace = QPointer(m_workspace.get()), tax = QPointer(m_taxSettings.get())] {
         if (registry && registry->document().legacyOwnerID && history) {
             try {
                 handLegacyRowsToOwner(*history, *registry);
@@ -129,6 +130,11 @@ void VurAppServices::installAccountChangeHook()
         if (transfers) {
             const auto active = activeIn(registry);
             transfers->activate(active ? std::optional<QUuid>(active->id) : std::nullopt);
+        }
+        if (tax) {
+            const auto active = activeIn(registry);
+            tax->activate(active ? std::optional<QUuid>(active->id) : std::nullopt,
+                          registry ? registry->document().legacyOwnerID : std::nullopt);
         }
         if (sync)
             sync->activateAccount();

@@ -99,6 +99,8 @@ void VurSyncService::activateAccount()
             m_onSyncedAccount(*m_account, m_lastSuccess);
     } catch (...) {
         setState(VurSyncState::failed(storeOpenSentence));
+        // Nothing was published, but the shown history is gone.
+        Q_EMIT setAsideInputsChanged();
     }
 
     refreshTokenAvailability();
@@ -296,6 +298,8 @@ void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChan
     reloadSubscriptionChoices();
     change.revision = ++m_historyRevision;
     Q_EMIT historyChanged(change);
+    if (change.touchesMovements() || change.reserves || change.account)
+        Q_EMIT setAsideInputsChanged();
 }
 
 void VurSyncService::reloadSubscriptionChoices()

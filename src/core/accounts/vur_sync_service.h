@@ -39,6 +39,7 @@ namespace zorvik {
 class Clock;
 class ReserveMonth;
 class SettingsStore;
+class TaxSetAsideSettings;
 class UndoManager;
 class VurBookmarkStorage;
 class VurStatementClient;
@@ -51,6 +52,7 @@ using VurTransactionList = QList<VurTransaction>;
 using CategoryValueList = QList<CategoryValue>;
 using RuleValueList = QList<RuleValue>;
 using ManualReserveMap = QMap<QString, Decimal>;
+struct SetAsideSummary;
 
 // The one object through which every screen reaches the active account's history:
 // it publishes the synchronisation state, the stored history and the user's
@@ -249,6 +251,10 @@ public:
     // subscription choice, and stops a running synchronisation. Tokens, accounts,
     // categories and rules stay. The outcome is in state and localDataNotice.
     void clearLocalData();
+    // The month's tax set-aside from the shown movements, the month's manual reserve, the
+    // own accounts and the settings' percent and basis. Never fails, changes nothing;
+    // setAsideInputsChanged tells when to ask again.
+    SetAsideSummary setAside(const ReserveMonth &month, const TaxSetAsideSettings &settings) const;
 
 Q_SIGNALS:
     void stateChanged();
@@ -281,6 +287,9 @@ Q_SIGNALS:
     // historyRevision; emitted after the property signals.
     void historyChanged(const zorvik::HistoryChange &change);
     void activeTokenIDChanged();
+    // The movements, the manual reserves or the account changed, or the own-account list
+    // did (the container forwards its signal): every set-aside may differ.
+    void setAsideInputsChanged();
 
 private:
     friend struct VurSyncServiceTester; // lets tests stand in for a running synchronisation
@@ -405,6 +414,12 @@ private:
     bool m_importingHistory = false;
     OptionalText m_historyImportNotice;
     QPointer<UndoManager> m_categoryUndoManager;
+
+    // The movements of one month, found by bisection while they are newest first.
+    QList<VurTransaction> monthMovements(const ReserveMonth &month) const;
+    // Whether transactions were newest first, for the transactions revision checked.
+    mutable std::optional<quint64> m_newestFirstCheckedAt;
+    mutable bool m_newestFirst = false;
 };
 
 } // namespace zorvik

@@ -5,11 +5,18 @@
 #include "foundation/reminder_dates.h"
 
 #include <QHashFunctions>
-#include <algorithm>
+#include <functional>
+#include <optional>
+#include <set>
 
 namespace zorvik {
 
 ReserveMonth::ReserveMonth(Instant instant) : m_start(PragueCalendar::monthInterval(instant).start) {}
+
+Instant ReserveMonth::end() const
+{
+    return PragueCalendar::monthInterval(m_start).end;
+}
 
 QString ReserveMonth::id() const
 {
@@ -25,16 +32,23 @@ QList<ReserveMonth> ReserveMonth::choices(const QList<VurTransaction> &transacti
                                           Instant now)
 {
     const ReserveMonth current(now);
-    QList<ReserveMonth> months;
-    months.reserve(25 + transactions.size());
+    std::set<Instant, std::greater<>> starts; // newest first
     for (int n = 0; n >= -23; --n)
-        months.append(current.shifted(n));
-    for (const VurTransaction &t : transactions)
-        months.append(ReserveMonth(t.date));
-    months.append(selected);
-    std::sort(months.begin(), months.end(),
-              [](const ReserveMonth &a, const ReserveMonth &b) { return a.start() > b.start(); });
-    months.erase(std::unique(months.begin(), months.end()), months.end());
+        starts.insert(current.shifted(n).start());
+    starts.insert(selected.start());
+    // Asking the calendar for every movement's month is what costs: movements come in
+    // runs of one month, so the last month's interval answers most of them.
+    std::optional<DateInterval> last;
+    for (const VurTransaction &t : transactions) {
+        if (last && last->start <= t.date && t.date < last->end)
+            continue;
+        last = PragueCalendar::monthInterval(t.date);
+        starts.insert(last->start);
+    }
+    QList<ReserveMonth> months;
+    months.reserve(qsizetype(starts.size()));
+    for (Instant start : starts)
+        months.append(ReserveMonth(start, MonthStart{}));
     return months;
 }
 

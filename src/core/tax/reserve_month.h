@@ -16,6 +16,8 @@ public:
     explicit ReserveMonth(Instant instant);
 
     Instant start() const { return m_start; }
+    // The first instant of the next month: the month is [start, end).
+    Instant end() const;
     // Month key "yyyy-MM", used wherever a month is stored or looked up.
     QString id() const;
     ReserveMonth shifted(int months) const;
@@ -28,6 +30,10 @@ public:
     friend bool operator==(const ReserveMonth &a, const ReserveMonth &b) { return a.m_start == b.m_start; }
 
 private:
+    struct MonthStart {};
+    // `start` is already a month's first instant.
+    ReserveMonth(Instant start, MonthStart) : m_start(start) {}
+
     Instant m_start;
 };
 

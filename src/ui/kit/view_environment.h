@@ -14,6 +14,7 @@ class PrivacyPreferences;
 class SceneActivity;
 class SettingsStore;
 class SidebarAttention;
+class TaxSetAsideSettings;
 class TokenSettingsModel;
 class TransferExclusions;
 class UndoManager;
@@ -40,6 +41,8 @@ struct ViewEnvironment {
     PrivacyPreferences *privacy = nullptr;
     VessaTextPreferences *textSize = nullptr;
     SettingsStore *settings = nullptr;
+    // The active account's tax percent and basis, and the month the tax views show.
+    TaxSetAsideSettings *taxSettings = nullptr;
     // What waits for the user behind the sidebar's rows.
     SidebarAttention *attention = nullptr;
     // The window's own.

@@ -4,7 +4,9 @@
 #include "core/tax/tax_reserve_entry.h"
 #include "foundation/prague_calendar.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 
 using namespace zorvik;
 
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void monthOfInstant();
     void shifting();
     void choices();
+    void choicesOfUnorderedMovements();
+    void choicesMatchThePlainRule();
     void parse_data();
     void parse();
     void entry();
@@ -87,6 +91,59 @@ void ReserveMonthTest::choices()
     list = ReserveMonth::choices({next, sameMonth}, current, now);
     QCOMPARE(list.size(), 25);
     QCOMPARE(list.first().id(), QStringLiteral("2026-06"));
+}
+
+void ReserveMonthTest::choicesOfUnorderedMovements()
+{
+    // Back and forth across month ends: a month left and come back to is still listed once.
+    const Instant now = day(2026, 5, 20);
+    const QList<Instant> dates{utc(2020, 3, 31, 22, 30), utc(2020, 3, 31, 21, 59), day(2020, 4, 15),
+                               day(2020, 3, 1),          day(2019, 12, 31),        day(2020, 4, 1)};
+    QList<VurTransaction> movements;
+    for (Instant date : dates) {
+        VurTransaction t;
+        t.date = date;
+        movements.append(t);
+    }
+    const QList<ReserveMonth> list = ReserveMonth::choices(movements, ReserveMonth(now), now);
+    QCOMPARE(list.size(), 27);
+    QCOMPARE(list.at(24).id(), QStringLiteral("2020-04"));
+    QCOMPARE(list.at(25).id(), QStringLiteral("2020-03"));
+    QCOMPARE(list.at(26).id(), QStringLiteral("2019-12"));
+    std::reverse(movements.begin(), movements.end());
+    QCOMPARE(ReserveMonth::choices(movements, ReserveMonth(now), now), list);
+}
+
+void ReserveMonthTest::choicesMatchThePlainRule()
+{
+    // Runs of a few movements in one month, jumping anywhere across twelve years.
+    QRandomGenerator random(20260312);
+    const Instant first = day(2015, 1, 1);
+    const Instant now = day(2026, 5, 20);
+    QList<VurTransaction> movements;
+    Instant date = first;
+    while (movements.size() < 10000) {
+        if (random.bounded(4) == 0)
+            date = first.addingSeconds(random.bounded(12 * 365 * 86400.0));
+        else
+            date = date.addingSeconds(random.bounded(3 * 86400.0));
+        VurTransaction t;
+        t.date = date;
+        movements.append(t);
+    }
+    const ReserveMonth selected(day(2010, 7, 4));
+
+    QList<ReserveMonth> expected;
+    for (int n = 0; n >= -23; --n)
+        expected.append(ReserveMonth(now).shifted(n));
+    for (const VurTransaction &t : movements)
+        expected.append(ReserveMonth(t.date));
+    expected.append(selected);
+    std::sort(expected.begin(), expected.end(),
+              [](const ReserveMonth &a, const ReserveMonth &b) { return a.start() > b.start(); });
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+
+    QCOMPARE(ReserveMonth::choices(movements, selected, now), expected);
 }
 
 void ReserveMonthTest::parse_data()

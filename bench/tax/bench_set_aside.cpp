@@ -1,0 +1,102 @@
+// The tax views ask for one month's set-aside on every redraw, and every month picker
+// lists the months of the whole history. 100 000 movements over ten years, newest first
+// as the service holds them, a tenth in EUR, some to five own accounts. Targets: one
+// month through the service <= 1 ms, the month choices <= 5 ms.
+#include "bench_timing.h"
+#include "core/accounts/vur_sync_service.h"
+#include "core/tax/reserve_month.h"
+#include "core/tax/tax_set_aside_engine.h"
+#include "core/tax/tax_set_aside_settings.h"
+#include "core/transfers/transfer_exclusion_set.h"
+#include "foundation/prague_calendar.h"
+#include "platform/clock.h"
+#include "platform/heap_tuning.h"
+#include "platform/memory_settings_store.h"
+#include "support/fake_sync_history_store.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+
+using namespace zorvik;
+
+namespace {
+
+// 19-<n>/0800 for n = 123456 ... 123460.
+const QStringList ownIBANs{QStringLiteral("CZ4308000000190000123456"), QStringLiteral("CZ1608000000190000123457"),
+                           QStringLiteral("CZ8608000000190000123458"), QStringLiteral("CZ5908000000190000123459"),
+                           QStringLiteral("CZ3208000000190000123460")};
+
+QList<VurTransaction> movements(int count, Instant first, int days)
+{
+    QList<VurTransaction> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        VurTransaction t;
+        t.id = QString::number(40000000 + i);
+        t.date = PragueCalendar::addingDays(first, int(qint64(i) * days / count)).addingSeconds(i % 600);
+        t.amount = *Decimal::parse(i % 4 == 0 ? QStringLiteral("%1.%2").arg(900 + i % 5000).arg(i % 100)
+                                              : QStringLiteral("-%1.%2").arg(40 + i % 3000).arg(i % 100));
+        t.currency = i % 10 == 3 ? QStringLiteral("EUR") : QStringLiteral("CZK");
+        t.counterpart = QStringLiteral("Obchod %1").arg(i % 300);
+        if (i % 25 == 0) {
+            t.contraAccount = QStringLiteral("19-%1").arg(123456 + i % 5);
+            t.contraBankCode = QStringLiteral("0800");
+        }
+        rows.append(t);
+    }
+    std::sort(rows.begin(), rows.end(), [](const VurTransaction &a, const VurTransaction &b) { return a.date > b.date; });
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    keepLargeBlocksInTheHeap();
+    QCoreApplication app(argc, argv);
+    const Instant first = *PragueCalendar::dayStart(2016, 1, 1);
+    const int days = 10 * 365;
+    const QList<VurTransaction> rows = movements(100000, first, days);
+    const Instant now = PragueCalendar::addingDays(first, days);
+
+    ManualClock clock(now);
+    MemorySettingsStore defaults;
+    VurSyncService::Dependencies d;
+    d.clock = &clock;
+    d.continuousClock = &clock;
+    d.preferences = &defaults;
+    d.makeHistory = [&rows]() -> std::unique_ptr<AbstractSyncHistoryStore> {
+        auto store = std::make_unique<FakeSyncHistoryStore>();
+        store->current().transactions = rows;
+        store->current().reserves = {{QStringLiteral("2020-06"), Decimal::fromInt(2500)}};
+        return store;
+    };
+    d.transferAccounts = [] { return ownIBANs; };
+    VurSyncService sync(std::move(d));
+    TaxSetAsideSettings settings(defaults, clock);
+
+    const ReserveMonth month(*PragueCalendar::dayStart(2020, 6, 15));
+    SetAsideSummary summary = sync.setAside(month, settings);
+    const bench::Timing slice = bench::median(101, [&] { summary = sync.setAside(month, settings); });
+    const TransferExclusionSet exclusions(ownIBANs, std::nullopt);
+    SetAsideSummary walked = summary;
+    const bench::Timing whole = bench::median(21, [&] {
+        walked = TaxSetAsideEngine::calculate(rows, month, 15, SetAsideBasis::netFlow, Decimal::fromInt(2500),
+                                              exclusions);
+    });
+
+    qsizetype count = 0;
+    const bench::Timing choices =
+        bench::median(21, [&] { count = ReserveMonth::choices(rows, ReserveMonth(now), now).size(); });
+
+    bench::line("setAside month", slice,
+                QStringLiteral("target <= 1 ms; %1 counted, %2 EUR, %3 own, same as the walk: %4")
+                    .arg(summary.transactionCount)
+                    .arg(summary.excludedCurrencyCount)
+                    .arg(summary.excludedTransferCount)
+                    .arg(summary == walked ? QStringLiteral("yes") : QStringLiteral("NO")));
+    bench::line("calculate over the whole list", whole, QStringLiteral("for comparison"));
+    bench::line("ReserveMonth::choices", choices, QStringLiteral("target <= 5 ms; %1 months").arg(count));
+    return 0;
+}
