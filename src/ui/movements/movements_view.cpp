@@ -167,6 +167,8 @@ MovementsView::~MovementsView()
 {
     // The inspector and other children call into the screen model as they are hidden on the
     // way out: take them down while the model still exists.
+    if (m_table)
+        m_table->view()->removeEventFilter(this);
     qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
 }
 
