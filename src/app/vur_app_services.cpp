@@ -19,6 +19,7 @@
 #include "core/transfers/transfer_exclusion_store.h"
 #include "core/transfers/transfer_exclusions.h"
 #include "core/notes/movement_notes_model.h"
+#include "core/qr/qr_payee_templates.h"
 #include "core/shell/sidebar_attention.h"
 #include "core/tax/tax_set_aside_settings.h"
 #include "core/workspace/account_workspace.h"
@@ -48,8 +49,10 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
         m_platform.gate = &VurRequestGate::shared();
 
     openHistoryStore();
+    buildQRTemplates();
     buildTransferExclusions();
     openAccountRegistry();
+    activateQRTemplates();
     buildAccounts();
     buildTokenSettings();
     buildTaxSettings();
@@ -79,6 +82,17 @@ void VurAppServices::openHistoryStore()
     } catch (...) {
         m_historyError = std::current_exception();
     }
+}
+
+void VurAppServices::buildQRTemplates()
+{
+    // A file that cannot be opened leaves the model without a store and with its sentence.
+    m_qrTemplates = std::make_unique<QRPayeeTemplates>(
+        [] {
+            return std::make_unique<QRPayeeTemplateStore>(AppFolders::dataRoot() + u'/'
+                                                          + QRPayeeTemplateStore::fileName());
+        },
+        *m_platform.clock);
 }
 
 void VurAppServices::buildTransferExclusions()
@@ -122,6 +136,20 @@ std::unique_ptr<VurAccountRegistry> VurAppServices::makeMigratedRegistry()
         handLegacyRowsToOwner(*m_history, *registry);
     }
     return registry;
+}
+
+void VurAppServices::activateQRTemplates()
+{
+    // After the history's hand-over in makeMigratedRegistry, as on every account change.
+    if (m_registry && m_registry->document().legacyOwnerID) {
+        try {
+            m_qrTemplates->migrateLegacyScope(*m_registry->document().legacyOwnerID);
+        } catch (...) {
+            // The next change or launch tries again.
+        }
+    }
+    const auto active = m_registry ? m_registry->active() : std::nullopt;
+    m_qrTemplates->activate(active ? std::optional<QUuid>(active->id) : std::nullopt);
 }
 
 void VurAppServices::buildAccounts()
@@ -223,6 +251,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation)
     environment.tokenSettings = m_tokenSettings.get();
     environment.transferExclusions = m_transferExclusions.get();
     environment.notes = m_notes.get();
+    environment.qrTemplates = m_qrTemplates.get();
     environment.workspace = m_workspace.get();
     environment.cnbRates = m_cnbRates.get();
     environment.cnbHistory = m_cnbHistory.get();

@@ -20,6 +20,7 @@ class CurrencyAlertNotifications;
 class CurrencyAlertsModel;
 class DashboardNavigation;
 class MovementNotesModel;
+class QRPayeeTemplates;
 class Notifier;
 class SceneActivity;
 class SidebarAttention;
@@ -56,6 +57,7 @@ public:
     CNBHistoryModel *cnbHistory() const { return m_cnbHistory.get(); }
     CurrencyPreferences *currencyPreferences() const { return m_currencyPreferences.get(); }
     TaxSetAsideSettings *taxSettings() const { return m_taxSettings.get(); }
+    QRPayeeTemplates *qrTemplates() const { return m_qrTemplates.get(); }
 
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
@@ -66,8 +68,10 @@ public:
 private:
     // Construction steps, in the order they run.
     void openHistoryStore();
+    void buildQRTemplates();
     void buildTransferExclusions();
     void openAccountRegistry();
+    void activateQRTemplates();
     void buildAccounts();
     void buildTokenSettings();
     void buildTaxSettings();
@@ -99,6 +103,7 @@ private:
     // (cancelling its run and loop) goes before the client, registry and store it uses.
     std::shared_ptr<VurHistoryStore> m_history;
     std::exception_ptr m_historyError;
+    std::unique_ptr<QRPayeeTemplates> m_qrTemplates;
     std::unique_ptr<TransferExclusions> m_transferExclusions;
     std::unique_ptr<VurAccountRegistry> m_registry;
     std::exception_ptr m_registryError;

@@ -2,6 +2,8 @@
 // model knows another. Models captured weakly are skipped once they are gone.
 #include "app/vur_app_services.h"
 
+#include "core/qr/qr_payee_templates.h"
+
 #include "core/accounts/token_settings_model.h"
 #include "core/bank/vur_account_error.h"
 #include "core/accounts/vur_account_registry.h"
@@ -119,12 +121,20 @@ void VurAppServices::installAccountChangeHook()
     m_accounts->onChange = [registry = m_registry.get(), history = m_history,
                             transfers = QPointer(m_transferExclusions.get()), sync = QPointer(m_sync.get()),
                             tokenSettings = QPointer(m_tokenSettings.get()), notes = QPointer(m_notes.get()),
-                            workspace = QPointer(m_workspace.get()), tax = QPointer(m_taxSettings.get())] {
+                            workspace = QPointer(m_workspace.get()), tax = QPointer(m_taxSettings.get()),
+                            qrTemplates = QPointer(m_qrTemplates.get())] {
         if (registry && registry->document().legacyOwnerID && history) {
             try {
                 handLegacyRowsToOwner(*history, *registry);
             } catch (...) {
                 // The next change or launch tries again; the switch itself goes on.
+            }
+        }
+        if (registry && registry->document().legacyOwnerID && qrTemplates) {
+            try {
+                qrTemplates->migrateLegacyScope(*registry->document().legacyOwnerID);
+            } catch (...) {
+                // As with the history: tried again on the next change or launch.
             }
         }
         if (transfers) {
@@ -147,6 +157,8 @@ void VurAppServices::installAccountChangeHook()
             workspace->activate(scope);
         if (notes)
             notes->activate(scope);
+        if (qrTemplates)
+            qrTemplates->activate(scope);
     };
 }
 
@@ -162,7 +174,8 @@ void VurAppServices::installRemoveHook()
 {
     m_accounts->onRemove = [secrets = m_platform.secrets, sync = QPointer(m_sync.get()),
                             transfers = QPointer(m_transferExclusions.get()),
-                            notes = QPointer(m_notes.get()), workspace = QPointer(m_workspace.get())](
+                            notes = QPointer(m_notes.get()), workspace = QPointer(m_workspace.get()),
+                            qrTemplates = QPointer(m_qrTemplates.get())](
                                const LocalVurAccount &account, bool eraseHistory) {
         deleteBinding(*secrets, account.id);
         if (!eraseHistory)
@@ -170,6 +183,8 @@ void VurAppServices::installRemoveHook()
         // Each step throws and stops the later ones, so nothing is erased out of order.
         if (sync)
             sync->eraseAccountHistory(account.id);
+        if (qrTemplates)
+            qrTemplates->clear(account.id);
         if (transfers)
             transfers->clear(account.id);
         if (workspace)

@@ -28,7 +28,7 @@ namespace {
 
 // ASCII folds to itself lower-cased: no diacritics, no decomposition. Most bank
 // texts, symbols and amounts are ASCII, and ICU costs a microsecond a call.
-std::optional<QString> foldedAscii(const QString &text)
+std::optional<QString> foldedAscii(const QString &text, bool collapse)
 {
     QString out;
     out.reserve(text.size());
@@ -37,7 +37,7 @@ std::optional<QString> foldedAscii(const QString &text)
         const char16_t u = c.unicode();
         if (u >= 0x80)
             return std::nullopt;
-        if (u == ' ' || (u >= '\t' && u <= '\r')) {
+        if (collapse && (u == ' ' || (u >= '\t' && u <= '\r'))) {
             pendingSpace = !out.isEmpty();
             continue;
         }
@@ -63,14 +63,17 @@ bool isAscii(const QString &text)
 
 QString foldedText(const QString &text, Folding folding)
 {
-    const bool full = folding == Folding::Full;
+    const bool full = folding != Folding::DiacriticsOnly;
+    const bool collapse = folding == Folding::Full;
     if (full) {
-        if (auto ascii = foldedAscii(text))
+        if (auto ascii = foldedAscii(text, collapse))
             return *std::move(ascii);
     } else if (isAscii(text)) {
         return text;
     }
-    const auto fallback = [&] { return full ? text.toCaseFolded().simplified() : text; };
+    const auto fallback = [&] {
+        return !full ? text : collapse ? text.toCaseFolded().simplified() : text.toCaseFolded();
+    };
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2 *nfd = icu::Normalizer2::getNFDInstance(status);
     const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);
@@ -91,7 +94,7 @@ QString foldedText(const QString &text, Folding folding)
     const icu::UnicodeString composed = nfc->normalize(stripped, status);
     if (U_FAILURE(status))
         return fallback();
-    if (!full)
+    if (!collapse)
         return fromIcu(composed);
 
     QString out;

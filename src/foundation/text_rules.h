@@ -9,6 +9,7 @@ namespace zorvik {
 enum class Folding {
     Full,           // case and diacritics folded, white space collapsed
     DiacriticsOnly, // only the combining marks dropped; case and spacing kept
+    KeepSpacing,    // case and diacritics folded, white space left as it is
 };
 
 // The one text normalisation used for comparisons, stored keys and ids: case and

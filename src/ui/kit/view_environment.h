@@ -11,6 +11,7 @@ class CurrencyPreferences;
 class DashboardNavigation;
 class MovementNotesModel;
 class PrivacyPreferences;
+class QRPayeeTemplates;
 class SceneActivity;
 class SettingsStore;
 class SidebarAttention;
@@ -33,6 +34,7 @@ struct ViewEnvironment {
     TokenSettingsModel *tokenSettings = nullptr;
     TransferExclusions *transferExclusions = nullptr;
     MovementNotesModel *notes = nullptr;
+    QRPayeeTemplates *qrTemplates = nullptr;
     AccountWorkspace *workspace = nullptr;
     CNBRateCache *cnbRates = nullptr;
     CNBHistoryModel *cnbHistory = nullptr;

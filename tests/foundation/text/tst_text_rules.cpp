@@ -50,6 +50,22 @@ private Q_SLOTS:
         QCOMPARE(foldedText(input, Folding::DiacriticsOnly), folded);
     }
 
+    void keepSpacingFolding_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("case and marks folded, double space kept") << QStringLiteral("NÁJEM  Byt")
+                                                                   << QStringLiteral("najem  byt");
+        QTest::newRow("ends and line breaks kept") << QStringLiteral(" Ž\n") << QStringLiteral(" z\n");
+        QTest::newRow("ASCII lower-cased only") << QStringLiteral(" A  b\t ") << QStringLiteral(" a  b\t ");
+    }
+    void keepSpacingFolding()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, folded);
+        QCOMPARE(foldedText(input, Folding::KeepSpacing), folded);
+    }
+
     void graphemes_data()
     {
         QTest::addColumn<QString>("input");
