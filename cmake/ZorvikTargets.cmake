@@ -86,6 +86,13 @@ function(zorvik_add_test)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
+  if(T_GUI)
+    # Qt is built without frame pointers: under the sanitizers only the slow unwinder sees the
+    # Qt frames that the leak suppressions name (Qt PDF's render thread). Too slow for the
+    # large core tests, so only where widgets are.
+    set_tests_properties(${T_NAME} PROPERTIES
+                         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
+  endif()
 endfunction()
 
 # The main() of a folder's test executable: a table of its classes' own mains.
