@@ -16,30 +16,21 @@ namespace zorvik {
 
 namespace {
 
-constexpr int horizonDays = 7;
-constexpr int shortestGap = 25;
-constexpr int longestGap = 35;
+constexpr int renewalHorizonDays = 7;
 
-struct Row {
+struct AlertRow {
     const VurTransaction *movement;
     SubscriptionPaymentGroup::Service service;
 };
 
-bool newerFirst(const VurTransaction *a, const VurTransaction *b)
-{
-    if (a->date != b->date)
-        return a->date > b->date;
-    return a->id < b->id;
-}
-
 // The charge before the candidate's last one, if the rows hold one.
-const VurTransaction *previousCharge(const SubscriptionCandidate &candidate, const std::vector<Row> &rows)
+const VurTransaction *previousCharge(const SubscriptionCandidate &candidate, const std::vector<AlertRow> &rows)
 {
     const bool namedByCounterparty = !isKnownMerchantBrand(candidate.brand);
     const QString foldedTitle = namedByCounterparty ? foldedText(candidate.title) : QString();
     const Instant lastDay = PragueCalendar::startOfDay(candidate.lastCharge);
     const VurTransaction *previous = nullptr;
-    for (const Row &row : rows) {
+    for (const AlertRow &row : rows) {
         const VurTransaction &movement = *row.movement;
         if (!movement.amount.isNegative() || movement.currency != candidate.currency
             || !(movement.date < candidate.lastCharge) || row.service.brand != candidate.brand)
@@ -47,9 +38,10 @@ const VurTransaction *previousCharge(const SubscriptionCandidate &candidate, con
         if (namedByCounterparty && row.service.foldedName != foldedTitle)
             continue;
         const int gap = PragueCalendar::daysBetween(PragueCalendar::startOfDay(movement.date), lastDay);
-        if (gap < shortestGap || gap > longestGap || !SubscriptionDetector::similar(movement.amount, candidate.lastAmount))
+        if (gap < SubscriptionPaymentGroup::shortestMonthlyGap || gap > SubscriptionPaymentGroup::longestMonthlyGap
+            || !SubscriptionDetector::similar(movement.amount, candidate.lastAmount))
             continue;
-        if (!previous || newerFirst(&movement, previous))
+        if (!previous || SubscriptionPaymentGroup::newerFirst(&movement, previous))
             previous = &movement;
     }
     return previous;
@@ -85,7 +77,7 @@ SubscriptionAlerts SubscriptionAlerts::make(const std::optional<VurAccount> &acc
 
     const QList<VurTransaction> financial = exclusions.including(*account).financialRows(transactions);
     QList<VurTransaction> kept;
-    std::vector<Row> rows;
+    std::vector<AlertRow> rows;
     rows.reserve(size_t(financial.size()));
     QHash<QString, bool> excludedKey;
     for (const VurTransaction &movement : financial) {
@@ -103,7 +95,7 @@ SubscriptionAlerts SubscriptionAlerts::make(const std::optional<VurAccount> &acc
         rows[size_t(i)].movement = &kept.at(i);
 
     const Instant today = PragueCalendar::startOfDay(now);
-    const Instant horizon = PragueCalendar::addingDays(today, horizonDays);
+    const Instant horizon = PragueCalendar::addingDays(today, renewalHorizonDays);
     QList<SubscriptionAlert> prices;
     QList<SubscriptionAlert> renewals;
     for (const SubscriptionCandidate &candidate : SubscriptionDetector::candidates(kept, scope, now)) {

@@ -1,23 +1,13 @@
 #include "core/accounts/account_scope.h"
-#include "core/kit/prague_day_tick.h"
 #include "core/subscriptions/subscription_decision_store.h"
 #include "core/subscriptions/subscription_detector.h"
 #include "core/subscriptions/subscription_snapshot.h"
 #include "foundation/prague_calendar.h"
 #include "support/sync_service_fixture.h"
+#include "support/vur_sync_service_tester.h"
 
 #include <QSignalSpy>
 #include <QTest>
-
-namespace zorvik {
-
-// Stands in for what a synchronisation and the Prague midnight do.
-struct VurSyncServiceTester {
-    static void publishStoreChanges(VurSyncService &service) { service.refreshHistory(); }
-    static void checkPragueDay(VurSyncService &service) { service.m_pragueDay->check(); }
-};
-
-} // namespace zorvik
 
 using namespace zorvik;
 using namespace zorvik::synctest;
