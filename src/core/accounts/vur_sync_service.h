@@ -469,6 +469,7 @@ private:
     SubscriptionValues *m_subscriptionValues = nullptr;
     PragueDayTick *m_pragueDay = nullptr;
     std::optional<SubscriptionSnapshot::Inputs> m_subscriptionInputs; // of the last request
+    quint64 m_subscriptionInputsRevision = 0; // transactionsRevision of those inputs
     bool m_holdSubscriptionValues = false; // one request at the end of a publication
 };
 

@@ -58,10 +58,14 @@ void VurSyncService::requestSubscriptionValues()
     SubscriptionSnapshot::Inputs inputs{m_transactions,         m_categories,        m_subscriptionDecisions,
                                         m_subscriptionCadences, m_subscriptionDetails, transferAccounts(),
                                         m_account,              subscriptionScope()};
-    // The lists are shared with the published ones, so an unchanged input compares at once.
-    if (m_subscriptionInputs && *m_subscriptionInputs == inputs)
-        return;
+    // Comparing 100 000 movements would stall the main thread: the revision tells.
+    if (m_subscriptionInputs && m_subscriptionInputsRevision == m_transactionsRevision) {
+        inputs.transactions = m_subscriptionInputs->transactions;
+        if (*m_subscriptionInputs == inputs)
+            return;
+    }
     m_subscriptionInputs = inputs;
+    m_subscriptionInputsRevision = m_transactionsRevision;
     m_subscriptionValues->request([inputs = std::move(inputs), now = m_clock->now()] {
         return std::make_shared<const SubscriptionSnapshot>(SubscriptionSnapshot::make(inputs, now));
     });
