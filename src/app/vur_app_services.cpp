@@ -187,6 +187,8 @@ void VurAppServices::buildSync()
     // The own accounts are one of the set-aside's inputs the service does not hold.
     QObject::connect(m_transferExclusions.get(), &TransferExclusions::entriesChanged, m_sync.get(),
                      &VurSyncService::setAsideInputsChanged);
+    QObject::connect(m_transferExclusions.get(), &TransferExclusions::entriesChanged, m_sync.get(),
+                     &VurSyncService::transferAccountsChanged);
 }
 
 void VurAppServices::buildNotes()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/accounts/vur_sync_service.h"
+#include "core/kit/prague_day_tick.h"
 #include "foundation/cancellation_token.h"
 
 #include <QString>
@@ -25,6 +26,10 @@ struct VurSyncServiceTester {
     {
         service.setHistoryImportNotice(text);
     }
+    // What a finished synchronisation does with the store's new rows.
+    static void publishStoreChanges(VurSyncService &service) { service.refreshHistory(); }
+    // What the Prague midnight timer does.
+    static void checkPragueDay(VurSyncService &service) { service.m_pragueDay->check(); }
     static void setNotices(VurSyncService &service, const QString &text)
     {
         service.setLocalDataNotice(text);

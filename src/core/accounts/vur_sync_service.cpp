@@ -33,6 +33,7 @@ VurSyncService::VurSyncService(Dependencies d, QObject *parent)
       m_transferAccounts(std::move(d.transferAccounts))
 {
     Q_ASSERT(m_preferences);
+    setUpSubscriptionValues(d.synchronousFigures);
     if (d.makeHistory) {
         try {
             m_history = d.makeHistory();
@@ -111,6 +112,7 @@ void VurSyncService::activateAccount()
 
 void VurSyncService::clearShownHistory()
 {
+    m_holdSubscriptionValues = true;
     setStoredHistory(StoredVurHistory{});
     setAccount(std::nullopt);
     setTransactions({});
@@ -128,6 +130,8 @@ void VurSyncService::clearShownHistory()
     setSubscriptionDecisions({});
     setSubscriptionCadences({});
     setSubscriptionDetails({});
+    m_holdSubscriptionValues = false;
+    requestSubscriptionValues();
 }
 
 // The gate is asked after the activation has finished, so that a later activation,
@@ -278,6 +282,7 @@ void VurSyncService::refreshHistory()
 void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChange change)
 {
     m_unpublishedChange = false;
+    m_holdSubscriptionValues = true;
     setStoredHistory(history);
     setAccount(m_storedHistory.account);
     if (change.wholeHistory || !change.touchesMovements()) {
@@ -296,6 +301,8 @@ void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChan
     setManualReserves(m_storedHistory.reserves);
     setHistoryCoverage(m_storedHistory.coverage);
     reloadSubscriptionChoices();
+    m_holdSubscriptionValues = false;
+    requestSubscriptionValues();
     change.revision = ++m_historyRevision;
     Q_EMIT historyChanged(change);
     if (change.touchesMovements() || change.reserves || change.account)

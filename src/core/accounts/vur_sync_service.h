@@ -14,8 +14,10 @@
 #include "core/categories/rule_value.h"
 #include "core/history/history_change.h"
 #include "core/history/stored_vur_history.h"
+#include "core/kit/derived_value.h"
 #include "core/subscriptions/subscription_decision.h"
 #include "core/subscriptions/subscription_details.h"
+#include "core/subscriptions/subscription_snapshot.h"
 #include "foundation/cancellation_token.h"
 #include "foundation/decimal.h"
 #include "foundation/instant.h"
@@ -37,6 +39,7 @@
 namespace zorvik {
 
 class Clock;
+class PragueDayTick;
 class ReserveMonth;
 class SettingsStore;
 class TaxSetAsideSettings;
@@ -124,6 +127,9 @@ public:
         std::function<void(const VurAccount &, std::optional<Instant>)> onSyncedAccount;
         std::function<void()> onClearHistory;
         std::function<QStringList()> transferAccounts;
+        // The subscription values are made inside the call that changed an input
+        // instead of on a worker (tests).
+        bool synchronousFigures = false;
     };
 
     // Never fails and never contacts the bank: a store that cannot be opened,
@@ -158,6 +164,39 @@ public:
     SubscriptionCadenceMap subscriptionCadences() const { return m_subscriptionCadences; }
     SubscriptionDetailsMap subscriptionDetails() const { return m_subscriptionDetails; }
     OptionalVurDateRange historyCoverage() const { return m_historyCoverage; }
+
+    // ---- subscription values: made on a worker from the history, the categories, the
+    // choices, the own accounts and the Prague day; subscriptionValuesChanged tells when
+    // a new set is published. Service ids use the shown accountKey, else "demo".
+    QList<SubscriptionEntry> subscriptionEntries() const { return m_subscriptionValues->value()->entries; }
+    VurTransactionList subscriptionTransactions() const { return m_subscriptionValues->value()->transactions; }
+    QList<SubscriptionPriceChange> subscriptionPriceChanges() const
+    {
+        return m_subscriptionValues->value()->priceChanges;
+    }
+    SubscriptionCosts subscriptionCosts() const { return m_subscriptionValues->value()->costs; }
+    // Movement id -> service id of every movement that is no own transfer.
+    const QHash<QString, QString> &subscriptionServiceIDs() const
+    {
+        return m_subscriptionValues->value()->serviceIDs;
+    }
+    // Follows the choices at once: decided excluded, or paused or ended.
+    QSet<QString> excludedSubscriptionIDs() const;
+    bool isComputingSubscriptionValues() const { return m_subscriptionValues->isComputing(); }
+    // The scope of service ids.
+    QString subscriptionScope() const;
+    // The IBAN texts of the user's own accounts listed for the active account.
+    QStringList transferAccounts() const;
+    // The own-account list changed: the subscription values are made again.
+    void transferAccountsChanged();
+
+    // Decisions need a shown bank account and a listed entry.
+    void decideSubscription(const SubscriptionEntry &entry, SubscriptionDecision decision);
+    // Only for a listed, confirmed entry.
+    void setSubscriptionCadence(SubscriptionCadence cadence, const SubscriptionEntry &entry);
+    // False when the entry is not listed, the details are invalid or could not be stored.
+    bool saveSubscriptionDetails(const SubscriptionDetails &details, const SubscriptionEntry &entry);
+
     bool importingHistory() const { return m_importingHistory; }
     OptionalText historyImportNotice() const { return m_historyImportNotice; }
 
@@ -290,6 +329,8 @@ Q_SIGNALS:
     // The movements, the manual reserves or the account changed, or the own-account list
     // did (the container forwards its signal): every set-aside may differ.
     void setAsideInputsChanged();
+    // Once per publication of a new set of subscription values.
+    void subscriptionValuesChanged();
 
 private:
     friend struct VurSyncServiceTester; // lets tests stand in for a running synchronisation
@@ -315,6 +356,10 @@ private:
     void publishHistory(const StoredVurHistory &history, HistoryChange change);
     // Re-reads the subscription choices of the current preference scope.
     void reloadSubscriptionChoices();
+    // Makes the subscription values again when an input changed.
+    void requestSubscriptionValues();
+    void setUpSubscriptionValues(bool synchronous);
+    bool isListedSubscription(const SubscriptionEntry &entry, bool confirmedOnly) const;
     // The active local account's UUID text, else the shown accountKey, else "demo".
     QString subscriptionPreferenceScope() const;
     // Starts the automatic loop, replacing the handle of any previous one.
@@ -420,6 +465,12 @@ private:
     // Whether transactions were newest first, for the transactions revision checked.
     mutable std::optional<quint64> m_newestFirstCheckedAt;
     mutable bool m_newestFirst = false;
+    using SubscriptionValues = DerivedValue<std::shared_ptr<const SubscriptionSnapshot>>;
+    SubscriptionValues *m_subscriptionValues = nullptr;
+    PragueDayTick *m_pragueDay = nullptr;
+    std::optional<SubscriptionSnapshot::Inputs> m_subscriptionInputs; // of the last request
+    quint64 m_subscriptionInputsRevision = 0; // transactionsRevision of those inputs
+    bool m_holdSubscriptionValues = false; // one request at the end of a publication
 };
 
 } // namespace zorvik

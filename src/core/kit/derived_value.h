@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QtConcurrent/QtConcurrentRun>
 #include <concepts>
@@ -67,20 +68,26 @@ public:
             return;
         }
         setComputing(true);
-        QtConcurrent::run([compute = std::move(compute)]() mutable -> std::optional<T> {
-            try {
-                return compute();
-            } catch (...) {
-                // A figure that cannot be computed keeps the last one shown.
-                return std::nullopt;
-            }
-        }).then(this, [this, current](const std::optional<T> &result) {
+        // A watcher, not QFuture::then(this, ...): Qt 6.4 posts the continuation to its
+        // context even after the context was destroyed.
+        auto *watcher = new QFutureWatcher<std::optional<T>>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, current] {
+            const std::optional<T> result = watcher->future().result();
+            watcher->deleteLater();
             if (current != m_request)
                 return;
             if (result)
                 publish(*result);
             setComputing(false);
         });
+        watcher->setFuture(QtConcurrent::run([compute = std::move(compute)]() mutable -> std::optional<T> {
+            try {
+                return compute();
+            } catch (...) {
+                // A figure that cannot be computed keeps the last one shown.
+                return std::nullopt;
+            }
+        }));
     }
 
     // Drops whatever is running; the value stays.

@@ -28,6 +28,8 @@ MovementsScreenModel::MovementsScreenModel(const Sources &sources, QObject *pare
         refreshRows();
     });
     connect(sync, &VurSyncService::categoriesChanged, this, &MovementsScreenModel::refreshRows);
+    connect(sync, &VurSyncService::subscriptionValuesChanged, this,
+            &MovementsScreenModel::onEffectiveFilterMaybeChanged);
     // Rows built on a worker land later: the selection keeps only what they show.
     connect(&m_browser, &MovementBrowser::indexingChanged, this, [this] {
         if (!m_browser.isIndexing() && !m_inspectorDirty && !m_inspectorBusy)
@@ -126,10 +128,11 @@ MovementFilter MovementsScreenModel::effectiveFilter() const
     }
     if (m_viewMembership == MovementViewSnapshot::Membership::all)
         return copy;
-    const StoredVurHistory &history = m_sources.sync->storedHistory();
-    const QString scope = history.accountKey.value_or(QStringLiteral("demo"));
-    // The detected subscriptions reach this screen with the work views.
-    return MovementViewSnapshot::applyMembership(m_viewMembership, copy, m_sources.sync->transactions(), {}, scope);
+    // The service ids of the movements come with the subscription values, made off the
+    // main thread.
+    return MovementViewSnapshot::applyMembership(m_viewMembership, copy, m_sources.sync->transactions(),
+                                                 m_sources.sync->subscriptionEntries(),
+                                                 m_sources.sync->subscriptionServiceIDs());
 }
 
 void MovementsScreenModel::onEffectiveFilterMaybeChanged()

@@ -11,9 +11,6 @@ namespace zorvik {
 
 namespace {
 
-constexpr int shortestGap = 25;
-constexpr int longestGap = 35;
-
 const Decimal &tolerance()
 {
     static const Decimal value = *Decimal::parse(u"0.10");
@@ -56,9 +53,9 @@ SubscriptionDetector::monthlyChain(const SubscriptionPaymentGroup &group)
         const Instant day = PragueCalendar::startOfDay(payment.date);
         const int gap = PragueCalendar::daysBetween(day, lastMemberDay);
         // Payments come newest first, so the gap to the last member only grows.
-        if (gap > longestGap)
+        if (gap > SubscriptionPaymentGroup::longestMonthlyGap)
             break;
-        if (gap >= shortestGap && similar(payment.amount, newest.amount)) {
+        if (gap >= SubscriptionPaymentGroup::shortestMonthlyGap && similar(payment.amount, newest.amount)) {
             lastMemberDay = day;
             ++count;
         }

@@ -28,13 +28,6 @@ Naming namingOf(const std::optional<QString> &counterpart, const std::optional<Q
     return naming;
 }
 
-bool newerFirst(const VurTransaction *a, const VurTransaction *b)
-{
-    if (a->date != b->date)
-        return a->date > b->date;
-    return a->id < b->id;
-}
-
 // Movements repeat their texts (one shop, one message pattern): each pair is named once.
 struct TextPair {
     QString counterpart;
@@ -57,6 +50,13 @@ TextPair textsOf(const VurTransaction &movement)
 bool isKnownMerchantBrand(MerchantBrand brand)
 {
     return brand != MerchantBrand::Generic && brand != MerchantBrand::Stripe;
+}
+
+bool SubscriptionPaymentGroup::newerFirst(const VurTransaction *a, const VurTransaction *b)
+{
+    if (a->date != b->date)
+        return a->date > b->date;
+    return a->id < b->id;
 }
 
 bool SubscriptionPaymentGroup::hasKnownBrand() const

@@ -33,6 +33,12 @@ struct SubscriptionPaymentGroup {
     // A known brand or a counterparty name; payments naming neither are nobody's service.
     bool isNamed() const { return hasKnownBrand() || !foldedName.isEmpty(); }
 
+    // Newest first, equal dates by movement id as text.
+    static bool newerFirst(const VurTransaction *a, const VurTransaction *b);
+    // Whole Prague days between two charges of one monthly service.
+    static constexpr int shortestMonthlyGap = 25;
+    static constexpr int longestMonthlyGap = 35;
+
     // Payments only: a number below zero dated no later than `now`.
     static bool isPayment(const VurTransaction &movement, Instant now);
     // Every payment among `movements`, grouped by service key.

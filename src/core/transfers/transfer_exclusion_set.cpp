@@ -13,10 +13,16 @@ TransferExclusionSet::TransferExclusionSet(const QStringList &ibans, const std::
         if (auto identity = TransferAccountIdentity::iban(text))
             m_identities.insert(std::move(*identity));
     }
-    if (account) {
-        if (auto own = TransferAccountIdentity::account(account->accountID, account->bankID))
-            m_identities.insert(std::move(*own));
-    }
+    if (account)
+        *this = including(*account);
+}
+
+TransferExclusionSet TransferExclusionSet::including(const VurAccount &account) const
+{
+    TransferExclusionSet extended = *this;
+    if (auto own = TransferAccountIdentity::account(account.accountID, account.bankID))
+        extended.m_identities.insert(std::move(*own));
+    return extended;
 }
 
 bool TransferExclusionSet::isTransfer(const VurTransaction &movement) const

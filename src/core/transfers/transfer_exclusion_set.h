@@ -22,6 +22,8 @@ public:
     TransferExclusionSet(const QStringList &ibans, const std::optional<VurAccount> &account);
 
     const QSet<TransferAccountIdentity> &identities() const { return m_identities; }
+    // This set and the account's own number, when it has one.
+    TransferExclusionSet including(const VurAccount &account) const;
 
     // The counter-account has an identity and it is one of the set's.
     bool isTransfer(const VurTransaction &movement) const;

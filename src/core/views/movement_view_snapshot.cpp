@@ -78,6 +78,20 @@ MovementFilter MovementViewSnapshot::applyMembership(Membership membership, cons
 {
     if (membership == Membership::all)
         return filter;
+    QHash<QString, QString> serviceIDs;
+    for (const VurTransaction &movement : transactions)
+        serviceIDs.insert(movement.id,
+                          SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(movement), scope));
+    return applyMembership(membership, filter, transactions, subscriptions, serviceIDs);
+}
+
+MovementFilter MovementViewSnapshot::applyMembership(Membership membership, const MovementFilter &filter,
+                                                     const QList<VurTransaction> &transactions,
+                                                     const QList<SubscriptionEntry> &subscriptions,
+                                                     const QHash<QString, QString> &serviceIDs)
+{
+    if (membership == Membership::all)
+        return filter;
     QSet<QString> services;
     for (const SubscriptionEntry &entry : subscriptions)
         if (entry.isActive())
@@ -85,8 +99,9 @@ MovementFilter MovementViewSnapshot::applyMembership(Membership membership, cons
     QSet<QString> kept;
     if (!services.isEmpty()) {
         for (const VurTransaction &movement : transactions) {
-            const QString id = SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(movement), scope);
-            if (services.contains(id) && (!filter.transactionIDs || filter.transactionIDs->contains(movement.id)))
+            const auto id = serviceIDs.constFind(movement.id);
+            if (id != serviceIDs.cend() && services.contains(id.value())
+                && (!filter.transactionIDs || filter.transactionIDs->contains(movement.id)))
                 kept.insert(movement.id);
         }
     }

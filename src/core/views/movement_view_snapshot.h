@@ -5,6 +5,7 @@
 #include "foundation/json/json_value.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <optional>
 
@@ -44,6 +45,11 @@ struct MovementViewSnapshot {
     static MovementFilter applyMembership(Membership membership, const MovementFilter &filter,
                                           const QList<VurTransaction> &transactions,
                                           const QList<SubscriptionEntry> &subscriptions, const QString &scope);
+    // The same with the service id of each movement already known (movement id -> id).
+    static MovementFilter applyMembership(Membership membership, const MovementFilter &filter,
+                                          const QList<VurTransaction> &transactions,
+                                          const QList<SubscriptionEntry> &subscriptions,
+                                          const QHash<QString, QString> &serviceIDs);
 
     JsonValue toJson() const;
     // Nothing when a key is missing, of the wrong type or an unknown raw value.

@@ -1,6 +1,8 @@
 #include "core/accounts/vur_accounts_model.h"
 #include "core/movement_screen/movements_screen_model.h"
 #include "core/notes/movement_notes_model.h"
+#include "core/subscriptions/subscription_detector.h"
+#include "core/transfers/transfer_exclusion_set.h"
 #include "core/workspace/account_workspace.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
@@ -647,8 +649,36 @@ private Q_SLOTS:
         const auto subscriptions = MovementViewProfile::Choice::builtin(MovementViewProfile::Builtin::subscriptions);
         model->applyView(subscriptions);
         QCOMPARE(model->viewMembership(), MovementViewSnapshot::Membership::subscriptions);
-        // No subscription entries reach the screen yet, so the membership lists nothing.
-        QCOMPARE(model->effectiveFilter().transactionIDs, std::optional<QSet<QString>>(QSet<QString>()));
+        // Exactly the movements of the services still running, own transfers never.
+        VurSyncService *sync = app->services().sync();
+        QTRY_VERIFY(!sync->isComputingSubscriptionValues());
+        QSet<QString> services;
+        for (const SubscriptionEntry &entry : sync->subscriptionEntries())
+            if (entry.isActive())
+                services.insert(entry.id);
+        const TransferExclusionSet own(sync->transferAccounts(), sync->account());
+        QSet<QString> listed;
+        for (const VurTransaction &t : sync->transactions())
+            if (!own.isTransfer(t)
+                && services.contains(SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(t),
+                                                                     sync->subscriptionScope())))
+                listed.insert(t.id);
+        QVERIFY(!listed.isEmpty());
+        QCOMPARE(model->effectiveFilter().transactionIDs, std::optional(listed));
+        QTRY_COMPARE(model->browser().rows().size(), listed.size());
+
+        // An excluded service leaves the view as soon as the new values are published.
+        const auto entries = sync->subscriptionEntries();
+        const auto running = std::find_if(entries.cbegin(), entries.cend(), [&](const SubscriptionEntry &e) {
+            return services.contains(e.id);
+        });
+        sync->decideSubscription(*running, SubscriptionDecision::Excluded);
+        QTRY_VERIFY(!sync->isComputingSubscriptionValues());
+        const auto kept = model->effectiveFilter().transactionIDs.value_or(QSet<QString>());
+        QVERIFY(kept.size() < listed.size());
+        QTRY_COMPARE(model->browser().rows().size(), kept.size());
+        sync->decideSubscription(*running, SubscriptionDecision::Automatic);
+        QTRY_VERIFY(!sync->isComputingSubscriptionValues());
 
         model->removeFilter(Kind::transactionIDs);
         QCOMPARE(model->viewMembership(), MovementViewSnapshot::Membership::all);

@@ -106,6 +106,18 @@ private Q_SLOTS:
         QCOMPARE(rest, filter);
     }
 
+    void knownServiceIDsOnly()
+    {
+        // Own transfers carry no service id: they stay out even when their service is listed.
+        QHash<QString, QString> serviceIDs;
+        for (const VurTransaction &movement : movements.mid(1))
+            serviceIDs.insert(movement.id,
+                              SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(movement), scope));
+        const MovementFilter limited = MovementViewSnapshot::applyMembership(
+            Membership::subscriptions, MovementFilter(Instant(0)), movements, {entry(movements[0])}, serviceIDs);
+        QCOMPARE(limited.transactionIDs, std::optional(ids("2")));
+    }
+
     void allKeepsTheFilter()
     {
         MovementFilter filter(Instant(0));
