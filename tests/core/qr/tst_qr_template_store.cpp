@@ -1,5 +1,6 @@
 #include "core/bank/vur_account_error.h"
 #include "core/qr/qr_payee_template_error.h"
+#include "qr_template_fixture.h"
 #include "core/qr/qr_payee_template_store.h"
 
 #include <QCryptographicHash>
@@ -12,22 +13,12 @@
 #include <memory>
 
 using namespace zorvik;
+using namespace zorvik::qrtest;
 
 namespace {
 
 using Kind = QRPayeeTemplateError::Kind;
 
-const QUuid accountA = QUuid(QStringLiteral("{0a0a0a0a-0000-4000-8000-00000000000a}"));
-const QUuid accountB = QUuid(QStringLiteral("{0b0b0b0b-0000-4000-8000-00000000000b}"));
-const QString iban = QStringLiteral("CZ4308000000190000123456");
-
-QRPayeeTemplateDraft draft(const QString &name)
-{
-    QRPayeeTemplateDraft d;
-    d.name = name;
-    d.iban = iban;
-    return d;
-}
 
 // The template error a call throws, or nothing when it succeeds.
 template<class F>

@@ -1,4 +1,5 @@
 #include "core/qr/qr_payee_template_error.h"
+#include "qr_template_fixture.h"
 #include "core/qr/qr_payee_templates.h"
 #include "platform/clock.h"
 
@@ -10,22 +11,13 @@
 #include <stdexcept>
 
 using namespace zorvik;
+using namespace zorvik::qrtest;
 
 namespace {
 
 using Kind = QRPayeeTemplateError::Kind;
 
-const QUuid accountA = QUuid(QStringLiteral("{0a0a0a0a-0000-4000-8000-00000000000a}"));
-const QUuid accountB = QUuid(QStringLiteral("{0b0b0b0b-0000-4000-8000-00000000000b}"));
 const QString unreadable = QStringLiteral("Šablony se nepodařilo načíst z tohoto počítače. Zkus Zorvik znovu otevřít.");
-
-QRPayeeTemplateDraft draft(const QString &name)
-{
-    QRPayeeTemplateDraft d;
-    d.name = name;
-    d.iban = QStringLiteral("CZ4308000000190000123456");
-    return d;
-}
 
 QStringList names(const QRPayeeTemplates &model)
 {
