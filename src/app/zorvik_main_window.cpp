@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -57,7 +58,14 @@ ZorvikMainWindow::ZorvikMainWindow(const ViewEnvironment &environment, ScreenFac
     m_environment.undoManager = m_undoManager;
     vessaSetIdentifier(this, QStringLiteral("main-window"));
 
-    m_splitter = new QSplitter(Qt::Horizontal, this);
+    // Below the content's minimum (a small screen) the whole content scrolls rather than
+    // being cut at the bottom.
+    m_content = new QScrollArea(this);
+    m_content->setObjectName(QStringLiteral("main-content"));
+    m_content->setFrameShape(QFrame::NoFrame);
+    m_content->setWidgetResizable(true);
+    m_content->viewport()->setAutoFillBackground(false);
+    m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->setObjectName(QStringLiteral("main-split"));
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setHandleWidth(1);
@@ -81,7 +89,8 @@ ZorvikMainWindow::ZorvikMainWindow(const ViewEnvironment &environment, ScreenFac
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({sidebarInitialWidth, initialWidth - sidebarInitialWidth});
-    setCentralWidget(m_splitter);
+    m_content->setWidget(m_splitter);
+    setCentralWidget(m_content);
 
     m_toolbar = addToolBar(QStringLiteral("Zorvik"));
     m_toolbar->setObjectName(QStringLiteral("main-toolbar"));
@@ -141,6 +150,12 @@ void ZorvikMainWindow::refreshEditCommands()
 void ZorvikMainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // A placed window has its minimum from the placement; changing it now, with the real
+    // frame known, would resize the window it just got.
+    if (!m_placed)
+        fitMinimumToScreen();
+    if (QWindow *handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, this, &ZorvikMainWindow::fitMinimumToScreen, Qt::UniqueConnection);
     // The keychain may have changed while the window was away.
     if (m_environment.tokenSettings)
         m_environment.tokenSettings->refresh();
@@ -159,6 +174,7 @@ void ZorvikMainWindow::placeOnScreen()
     for (QScreen *s : QGuiApplication::screens())
         screens.append(s->availableGeometry());
     const auto remembered = m_environment.settings ? storedWindowPlacement(*m_environment.settings) : std::nullopt;
+    fitMinimumToScreen();
     const WindowPlacement placement =
         chooseWindowPlacement(remembered, screens, screen->availableGeometry(), assumedFrame(),
                               QSize(initialWidth, initialHeight), minimumWindowSize());
@@ -177,7 +193,22 @@ QMargins ZorvikMainWindow::assumedFrame() const
 QSize ZorvikMainWindow::minimumWindowSize() const
 {
     // The menu bar and toolbar come on top of the content's minimum.
-    return QSize(minimumContentWidth, minimumContentHeight).expandedTo(minimumSizeHint());
+    int bars = 0;
+    if (QWidget *menu = menuWidget(); menu && !menu->isHidden())
+        bars += menu->sizeHint().height();
+    if (!m_toolbar->isHidden())
+        bars += m_toolbar->sizeHint().height();
+    const QSize wanted(minimumContentWidth, minimumContentHeight + bars);
+    QScreen *screen = this->screen();
+    if (!screen)
+        return wanted;
+    const QSize room = screen->availableGeometry().marginsRemoved(assumedFrame()).size();
+    return wanted.boundedTo(room);
+}
+
+void ZorvikMainWindow::fitMinimumToScreen()
+{
+    setMinimumSize(minimumWindowSize());
 }
 
 void ZorvikMainWindow::rememberPlacement()

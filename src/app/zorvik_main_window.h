@@ -8,6 +8,7 @@
 #include <QRect>
 
 class QAction;
+class QScrollArea;
 class QSplitter;
 class QToolBar;
 
@@ -62,7 +63,8 @@ public:
     void rememberPlacement();
     // The frame the window manager puts around the window, estimated until it is known.
     QMargins assumedFrame() const;
-    // The content's minimum with the menu bar and toolbar.
+    // The content's minimum with the menu bar and toolbar, no larger than the room on the
+    // window's screen: on a smaller screen the content scrolls instead.
     QSize minimumWindowSize() const;
 
     QMenu *createPopupMenu() override { return nullptr; }
@@ -74,11 +76,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitMinimumToScreen();
     void refreshTitle();
     void refreshEditCommands();
 
     UndoManager *m_undoManager;
     ViewEnvironment m_environment;
+    QScrollArea *m_content;
     QSplitter *m_splitter;
     DashboardSidebar *m_sidebar;
     PrivacyNotice *m_privacyNotice;

@@ -4,9 +4,13 @@
 #include "ui/design/vessa_painting.h"
 #include "ui/design/vessa_theme.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zorvik {
 
@@ -40,10 +44,40 @@ void VessaPopover::setSurfaceWidth(int width)
 void VessaPopover::showBelow(const QWidget *anchor, int gap)
 {
     adjustSize();
-    // The surface, not the shadow around it, sits `gap` below the anchor.
-    const QPoint topLeft(anchor->width() / 2 - width() / 2, anchor->height() + gap - shadowMargin);
-    move(anchor->mapToGlobal(topLeft));
+    const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    QScreen *screen = QGuiApplication::screenAt(anchorRect.center());
+    if (!screen)
+        screen = anchor->screen();
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        // Taller than the screen: the content's own scrolling takes over.
+        const int room = available.height() + 2 * shadowMargin;
+        if (height() > room)
+            resize(width(), std::max(room, minimumSizeHint().height()));
+        move(placement(anchorRect, size(), available, gap));
+    } else {
+        move(anchorRect.bottomLeft() + QPoint(anchorRect.width() / 2 - width() / 2, 1 + gap - shadowMargin));
+    }
     show();
+}
+
+QPoint VessaPopover::placement(const QRect &anchor, const QSize &size, const QRect &available, int gap)
+{
+    // Positions are of the window; the surface lies shadowMargin inside it on every side.
+    const int surfaceHeight = size.height() - 2 * shadowMargin;
+    const int surfaceWidth = size.width() - 2 * shadowMargin;
+    const int belowTop = anchor.bottom() + 1 + gap;
+    const int aboveTop = anchor.top() - gap - surfaceHeight;
+    const int roomBelow = available.bottom() + 1 - belowTop;
+    const int roomAbove = anchor.top() - gap - available.top();
+    int top = belowTop;
+    if (surfaceHeight > roomBelow)
+        top = surfaceHeight <= roomAbove || roomAbove > roomBelow ? aboveTop : belowTop;
+    top = std::clamp(top, available.top(), std::max(available.top(), available.bottom() + 1 - surfaceHeight));
+
+    int left = anchor.left() + anchor.width() / 2 - surfaceWidth / 2;
+    left = std::clamp(left, available.left(), std::max(available.left(), available.right() + 1 - surfaceWidth));
+    return QPoint(left - shadowMargin, top - shadowMargin);
 }
 
 void VessaPopover::paintEvent(QPaintEvent *)

@@ -24,8 +24,15 @@ public:
     QRect surfaceRect() const;
     // Gives the surface this width (shadow not counted).
     void setSurfaceWidth(int width);
-    // Shows the popover centred below `anchor`, `gap` pixels under it.
+    // Shows the popover centred below `anchor`, `gap` pixels under it; above it when only
+    // that fits, and always inside the anchor's screen.
     void showBelow(const QWidget *anchor, int gap = 6);
+
+    // Where a popover window of `size` (shadow included) goes for an anchor at `anchor`
+    // (global coordinates) so that its surface stays inside `available`: below the anchor
+    // when it fits, else above when that fits, else on the roomier side, pushed inside;
+    // centred under the anchor, shifted sideways to stay on the screen.
+    static QPoint placement(const QRect &anchor, const QSize &size, const QRect &available, int gap = 6);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

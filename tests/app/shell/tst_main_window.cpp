@@ -28,6 +28,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSplitter>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolBar>
 
@@ -74,10 +76,18 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->sidebar()->width(), 230);
 
+        // Below the content's minimum the window stops where the screen ends and the
+        // content scrolls instead of shrinking.
         window->resize(600, 400);
         QApplication::processEvents();
-        QVERIFY(window->centralWidget()->width() >= 1024);
-        QVERIFY(window->centralWidget()->height() >= 720);
+        QVERIFY(window->splitter()->width() >= 1024);
+        QVERIFY(window->splitter()->height() >= 720);
+        const QSize room = window->screen()->availableGeometry().size();
+        QCOMPARE(window->minimumWindowSize(), window->minimumSize());
+        QVERIFY(window->minimumSize().width() <= room.width() && window->minimumSize().height() <= room.height());
+        auto *content = qobject_cast<QScrollArea *>(window->centralWidget());
+        QVERIFY(content);
+        QCOMPARE(content->widget(), window->splitter());
 
         window->resize(1600, 1000);
         QApplication::processEvents();

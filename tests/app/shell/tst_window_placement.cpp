@@ -3,6 +3,7 @@
 #include "app/zorvik_main_window.h"
 #include "support/app/test_app_container.h"
 
+#include <QSplitter>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -102,7 +103,7 @@ private Q_SLOTS:
             window->present();
             QVERIFY(QTest::qWaitForWindowExposed(window));
             QCOMPARE(window->size(), fitted.size());
-            QVERIFY(window->size().width() >= 1024 && window->centralWidget()->height() >= 720);
+            QVERIFY(window->splitter()->width() >= 1024 && window->splitter()->height() >= 720);
             window->setGeometry(available.left() + 30, available.top() + 40, 1100, 820);
             window->close();
             QCOMPARE(storedWindowPlacement(app.settings),

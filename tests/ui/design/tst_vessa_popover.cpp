@@ -3,7 +3,9 @@
 #include "ui/design/vessa_popover.h"
 #include "ui/design/vessa_theme.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QLayout>
 #include <QTest>
 
@@ -75,6 +77,72 @@ private Q_SLOTS:
         QVERIFY2(nearShadow >= 20, qPrintable(QString::number(nearShadow)));
         QVERIFY(at(surface.center().x(), image.height() - 1).alpha() <= 2);
         QCOMPARE(at(0, 0).alpha(), 0);
+        popover->close();
+    }
+
+    // Every popover stays on its anchor's screen: below the anchor if it fits, else above,
+    // shifted sideways at the edges; one taller than the room below and above goes where
+    // there is more room and is pushed inside.
+    void placementKeepsTheSurfaceOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<QSize>("surface");
+        QTest::addColumn<QRect>("expected");
+        const QRect screen(0, 0, 1280, 800);
+        const QSize card(300, 200);
+        QTest::newRow("middle") << screen << QRect(600, 300, 80, 30) << card << QRect(490, 336, 300, 200);
+        QTest::newRow("right edge") << screen << QRect(1200, 100, 80, 30) << card << QRect(980, 136, 300, 200);
+        QTest::newRow("left edge") << screen << QRect(0, 100, 40, 30) << card << QRect(0, 136, 300, 200);
+        QTest::newRow("bottom edge") << screen << QRect(600, 760, 80, 30) << card << QRect(490, 554, 300, 200);
+        QTest::newRow("bottom right corner")
+            << screen << QRect(1240, 770, 40, 30) << card << QRect(980, 564, 300, 200);
+        QTest::newRow("just fits below") << screen << QRect(600, 564, 80, 30) << card << QRect(490, 600, 300, 200);
+        QTest::newRow("one pixel short below")
+            << screen << QRect(600, 565, 80, 30) << card << QRect(490, 359, 300, 200);
+        QTest::newRow("taller than both sides, more room below")
+            << screen << QRect(1200, 20, 80, 30) << QSize(300, 760) << QRect(980, 40, 300, 760);
+        QTest::newRow("taller than both sides, more room above")
+            << screen << QRect(100, 700, 80, 30) << QSize(300, 760) << QRect(0, 0, 300, 760);
+        QTest::newRow("second screen with a panel")
+            << QRect(1280, 32, 1920, 1048) << QRect(1282, 40, 40, 24) << card << QRect(1280, 70, 300, 200);
+    }
+    void placementKeepsTheSurfaceOnTheScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QRect, anchor);
+        QFETCH(QSize, surface);
+        QFETCH(QRect, expected);
+        const int m = VessaPopover::shadowMargin;
+        const QSize window = surface + QSize(2 * m, 2 * m);
+        const QPoint at = VessaPopover::placement(anchor, window, available);
+        const QRect placed(at + QPoint(m, m), surface);
+        QCOMPARE(placed, expected);
+        QVERIFY(available.contains(placed));
+    }
+
+    // The real popover is placed that way: a badge at the screen's bottom right opens its
+    // explanation above it, inside the screen.
+    void aPopoverAtTheScreensCornerOpensInside()
+    {
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        auto *badge = new DemoBadge(&window);
+        window.resize(badge->sizeHint());
+        window.move(available.bottomRight() - QPoint(window.width() - 1, window.height() - 1));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(badge, Qt::LeftButton);
+        auto *popover = qobject_cast<VessaPopover *>(badge->popover());
+        QVERIFY(popover);
+        QVERIFY(QTest::qWaitForWindowExposed(popover));
+        const QRect surface(popover->mapToGlobal(popover->surfaceRect().topLeft()), popover->surfaceRect().size());
+        QVERIFY2(available.contains(surface), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                             .arg(surface.x())
+                                                             .arg(surface.y())
+                                                             .arg(surface.width())
+                                                             .arg(surface.height())));
+        QVERIFY(surface.bottom() < badge->mapToGlobal(QPoint(0, 0)).y());
         popover->close();
     }
 };
