@@ -202,6 +202,28 @@ void MovementTable::applyCustomization()
             header->moveSection(from, visual);
     }
     m_applying = false;
+    fillWidth();
+}
+
+void MovementTable::fillWidth()
+{
+    QHeaderView *header = m_view->horizontalHeader();
+    const int filled = MovementTableModel::section(MovementTableColumn::counterparty);
+    if (header->isSectionHidden(filled))
+        return;
+    int others = 0;
+    for (int section = 0; section < header->count(); ++section) {
+        if (section != filled && !header->isSectionHidden(section))
+            others += header->sectionSize(section);
+    }
+    const int own = m_customization.width(MovementTableColumn::counterparty, VessaTextPreferences::shared().factor());
+    const int width = std::max(own, m_view->viewport()->width() - others);
+    if (header->sectionSize(filled) == width)
+        return;
+    const bool applying = m_applying;
+    m_applying = true;
+    header->resizeSection(filled, width);
+    m_applying = applying;
 }
 
 void MovementTable::sectionResized(int section, int, int newSize)
@@ -218,6 +240,7 @@ void MovementTable::sectionResized(int section, int, int newSize)
     MovementColumnCustomization changed = m_customization;
     changed.setWidth(column, width);
     changeCustomization(changed);
+    fillWidth();
 }
 
 void MovementTable::sectionMoved()
@@ -435,6 +458,11 @@ void MovementTableView::mouseMoveEvent(QMouseEvent *event)
 
 bool MovementTableView::viewportEvent(QEvent *event)
 {
+    if (event->type() == QEvent::Resize) {
+        const bool handled = QTableView::viewportEvent(event);
+        m_table->fillWidth();
+        return handled;
+    }
     if (event->type() != QEvent::ToolTip)
         return QTableView::viewportEvent(event);
     const auto *help = static_cast<QHelpEvent *>(event);

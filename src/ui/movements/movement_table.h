@@ -73,6 +73,9 @@ private:
     void restoreSelection();
     void takeSelection();
     void applyCustomization();
+    // The counterparty column takes the width the other columns leave (never less than
+    // its own); only shown, never stored.
+    void fillWidth();
     void applyRowHeight();
     void headerClicked(int section);
     void sectionResized(int section, int oldSize, int newSize);

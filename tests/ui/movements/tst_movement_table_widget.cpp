@@ -16,6 +16,18 @@ using Column = MovementTableColumn;
 
 Q_DECLARE_METATYPE(zorvik::MovementSortOrder)
 
+namespace {
+int othersWidth(const QHeaderView *header, Column except)
+{
+    int width = 0;
+    for (int section = 0; section < header->count(); ++section) {
+        if (section != MovementTableModel::section(except) && !header->isSectionHidden(section))
+            width += header->sectionSize(section);
+    }
+    return width;
+}
+} // namespace
+
 class MovementTableWidgetTest : public QObject, private MovementWidgetsFixture {
     Q_OBJECT
 
@@ -281,7 +293,9 @@ private Q_SLOTS:
         QVERIFY(!header->isSectionHidden(note));
         QVERIFY(header->isSectionHidden(MovementTableModel::section(Column::category)));
         QCOMPARE(header->logicalIndex(0), MovementTableModel::section(Column::amount));
-        QCOMPARE(header->sectionSize(MovementTableModel::section(Column::counterparty)), 300);
+        // The counterparty keeps its width where the others leave less, and takes what they leave.
+        QCOMPARE(header->sectionSize(MovementTableModel::section(Column::counterparty)),
+                 std::max(300, table->view()->viewport()->width() - othersWidth(header, Column::counterparty)));
 
         // Resizing from the header writes a clamped width.
         header->resizeSection(MovementTableModel::section(Column::date), 1000);
@@ -299,6 +313,33 @@ private Q_SLOTS:
         QVERIFY(!header->isSectionHidden(vs));
         QCOMPARE(table->customization().visibility(Column::vs), MovementColumnVisibility::visible);
         QCOMPARE(changes.count(), 3);
+    }
+
+    // A wide table leaves no empty band: the counterparty takes the rest, shown but never
+    // stored; a narrow one keeps every stored width and scrolls.
+    void theCounterpartyTakesTheRestOfTheWidth()
+    {
+        QHeaderView *header = table->view()->horizontalHeader();
+        const int counterparty = MovementTableModel::section(Column::counterparty);
+        QSignalSpy changes(table.get(), &MovementTable::customizationChanged);
+        table->resize(1400, 400);
+        QApplication::processEvents();
+        const int viewport = table->view()->viewport()->width();
+        QVERIFY(othersWidth(header, Column::counterparty) + 240 < viewport);
+        QCOMPARE(header->sectionSize(counterparty) + othersWidth(header, Column::counterparty), viewport);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(table->customization().width(Column::counterparty), std::nullopt);
+
+        // A wider date column takes its width from the counterparty.
+        const int before = header->sectionSize(counterparty);
+        header->resizeSection(MovementTableModel::section(Column::date), 150);
+        QCOMPARE(header->sectionSize(counterparty), before - 50);
+
+        table->resize(500, 400);
+        QApplication::processEvents();
+        QCOMPARE(header->sectionSize(counterparty),
+                 table->customization().width(Column::counterparty, VessaTextPreferences::shared().factor()));
+        QVERIFY(header->length() > table->view()->viewport()->width());
     }
 
     void textSizeScalesWidthsAndRows()
