@@ -186,7 +186,7 @@ QSize SyncStatusDetails::sizeHint() const
     if (showsLabel())
         width += spacing + metrics.horizontalAdvance(m_label);
     const qreal height = qMax(metrics.height(), iconSide()) + 2 * verticalPadding;
-    return QSizeF(qMin<qreal>(width, maximumLineWidth), height).toSize() + QSize(1, 1);
+    return QSizeF(qMin<qreal>(width, maximumWidth()), height).toSize() + QSize(1, 1);
 }
 
 QSize SyncStatusDetails::minimumSizeHint() const

@@ -39,6 +39,8 @@ SyncToolbarGroup::SyncToolbarGroup(const ViewEnvironment &environment, QWidget *
     first->addWidget(m_privacy);
 
     m_details = new SyncStatusDetails(environment, true, this);
+    // The toolbar has room: the whole line, cut only when the window really is narrow.
+    m_details->setMaximumWidth(QWIDGETSIZE_MAX);
     row->addWidget(m_details, 0, Qt::AlignVCenter);
 
     QHBoxLayout *last = group();

@@ -123,7 +123,7 @@ RuleBatchControls::RuleBatchControls(VurSyncService *sync, QWidget *parent)
     : QWidget(parent)
     , m_sync(sync)
     , m_includeManual(categoriesToggle(QStringLiteral("Nahradit i ruční zařazení")))
-    , m_preview(new QPushButton(QStringLiteral("Zkontrolovat změny v historii…")))
+    , m_preview(new VessaSecondaryButton(QStringLiteral("Zkontrolovat změny v historii…")))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -136,10 +136,9 @@ RuleBatchControls::RuleBatchControls(VurSyncService *sync, QWidget *parent)
     explanationLabel->setWordWrap(true);
     column->addWidget(explanationLabel);
     vessaSetIdentifier(m_preview, QStringLiteral("rules-batch-preview"), m_preview->text());
-    VessaTextPreferences::bindFont(m_preview, 14);
     column->addWidget(m_preview, 0, Qt::AlignLeft);
 
-    connect(m_preview, &QPushButton::clicked, this, [this] {
+    connect(m_preview, &QAbstractButton::clicked, this, [this] {
         const std::optional<CategoryBatch> batch = m_sync->previewRuleBatch(m_includeManual->isChecked());
         if (batch)
             Q_EMIT preview(*batch);

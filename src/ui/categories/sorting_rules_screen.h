@@ -78,7 +78,7 @@ public:
     explicit RuleBatchControls(VurSyncService *sync, QWidget *parent = nullptr);
 
     QCheckBox *includeManualSwitch() const { return m_includeManual; }
-    QPushButton *previewButton() const { return m_preview; }
+    VessaButton *previewButton() const { return m_preview; }
 
 Q_SIGNALS:
     void preview(const zorvik::CategoryBatch &batch);
@@ -91,7 +91,7 @@ private:
 
     VurSyncService *m_sync;
     QCheckBox *m_includeManual;
-    QPushButton *m_preview;
+    VessaButton *m_preview;
 };
 
 // The sorting rules of the active account in priority order: switch them, reorder,

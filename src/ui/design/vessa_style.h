@@ -2,10 +2,15 @@
 
 #include <QProxyStyle>
 
+class QStyleOptionComboBox;
+class QStyleOptionSlider;
+
 namespace zorvik {
 
-// The application's style over the desktop's (or Fusion): scroll bars are one thin
-// capsule in the theme's colours without arrow buttons, in every window.
+// The application's style over the desktop's (or Fusion), in the theme's colours in every
+// appearance: scroll bars are one thin capsule without arrow buttons; check boxes, radio
+// buttons, text fields and drop-down fields (date pickers too) are rounded and drawn
+// from the tokens rather than the desktop's grey.
 class VessaStyle : public QProxyStyle {
     Q_OBJECT
 
@@ -26,6 +31,14 @@ public:
                          const QWidget *widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+
+    static constexpr qreal fieldRadius = 8;
+
+private:
+    void drawScrollBar(const QStyleOptionSlider *bar, QPainter *painter, const QWidget *widget) const;
+    void drawComboBox(const QStyleOptionComboBox *combo, QPainter *painter, const QWidget *widget) const;
 };
 
 } // namespace zorvik

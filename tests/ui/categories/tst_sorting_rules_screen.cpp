@@ -272,7 +272,7 @@ private Q_SLOTS:
         addRulesForHistory(f.sync());
         SortingRulesScreen screen(f.app.environment());
         screen.show();
-        QPushButton *preview = screen.batchControls()->previewButton();
+        QAbstractButton *preview = screen.batchControls()->previewButton();
         QVERIFY(preview->isEnabled());
         QCheckBox *includeManual = screen.batchControls()->includeManualSwitch();
         includeManual->setChecked(true);

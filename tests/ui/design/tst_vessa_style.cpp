@@ -6,6 +6,11 @@
 #include "ui/design/vessa_theme.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QStyleOptionButton>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -109,6 +114,74 @@ private Q_SLOTS:
             for (int x = 0; x < bar->width(); ++x)
                 QVERIFY2(near(image.pixelColor(x, y), behind, 0), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         QCOMPARE(image.pixelColor(0, slider.center().y()), behind);
+    }
+
+    // Check boxes and fields wear the theme in every appearance: a field is a rounded
+    // surface with the border token around it (date pickers too); a check box's outline
+    // stands out from the window, and a ticked one is filled with the brand.
+    void controlsWearTheTheme_data() { scrollBarsAreThinAndTokenColoured_data(); }
+    void controlsWearTheTheme()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, contrast);
+        QFETCH(VessaAppearance, choice);
+        VessaAppearancePreferences::shared().setAppearance(choice);
+        FixedDesktopAppearance desktop(dark, contrast);
+        VessaAppearanceRoot root(&desktop);
+
+        QWidget window;
+        window.setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(&window);
+        auto *combo = new QComboBox;
+        combo->addItems({QStringLiteral("Ruční nastavení"), QStringLiteral("Jiné")});
+        auto *field = new QLineEdit(QStringLiteral("Text"));
+        auto *date = new QDateEdit(QDate(2026, 12, 12));
+        date->setCalendarPopup(true);
+        auto *unticked = new QCheckBox(QStringLiteral("Po uložení synchronizovat"));
+        auto *ticked = new QCheckBox(QStringLiteral("Zapnuto"));
+        ticked->setChecked(true);
+        for (QWidget *w : std::initializer_list<QWidget *>{combo, field, date, unticked, ticked})
+            column->addWidget(w);
+        window.resize(320, 240);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QColor outline = contrast ? VessaTheme::text() : VessaTheme::border();
+
+        for (QWidget *w : std::initializer_list<QWidget *>{combo, field, date}) {
+            const QImage image = w->grab().toImage();
+            const int middle = image.height() / 2;
+            QVERIFY2(near(image.pixelColor(4, middle), VessaTheme::surface()),
+                     qPrintable(w->metaObject()->className() + QStringLiteral(" inside ")
+                                + image.pixelColor(4, middle).name()));
+            // The focused one shows the brand around it.
+            const QColor expectedEdge = w->hasFocus() ? VessaTheme::primaryFill() : outline;
+            QVERIFY2(near(image.pixelColor(0, middle), expectedEdge, 40),
+                     qPrintable(w->metaObject()->className() + QStringLiteral(" edge ")
+                                + image.pixelColor(0, middle).name()));
+            // Rounded: the very corner is not the field.
+            QVERIFY(!near(image.pixelColor(0, 0), VessaTheme::surface()));
+        }
+
+        const auto indicatorOf = [](QCheckBox *box) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        };
+        const QRect tickedRect = indicatorOf(ticked);
+        const QImage tickedImage = ticked->grab().toImage();
+        QVERIFY2(near(tickedImage.pixelColor(tickedRect.left() + 3, tickedRect.top() + 3), VessaTheme::primaryFill(), 12),
+                 qPrintable(tickedImage.pixelColor(tickedRect.left() + 3, tickedRect.top() + 3).name()));
+        const QRect untickedRect = indicatorOf(unticked);
+        const QImage untickedImage = unticked->grab().toImage();
+        QVERIFY(near(untickedImage.pixelColor(untickedRect.center()), VessaTheme::surface()));
+        // The outline differs clearly from the window behind it.
+        const QColor behind = window.palette().color(QPalette::Window);
+        int difference = 0;
+        for (int x = untickedRect.left(); x <= untickedRect.center().x(); ++x) {
+            const QColor pixel = untickedImage.pixelColor(x, untickedRect.center().y());
+            difference = std::max(difference, qAbs(qGray(pixel.rgb()) - qGray(behind.rgb())));
+        }
+        QVERIFY2(difference >= 60, qPrintable(behind.name() + QLatin1Char(' ') + QString::number(difference)));
     }
 
     // The capsule's place and length follow the value and the page; the track pages on.
