@@ -125,7 +125,8 @@ SidebarBalanceSummary::SidebarBalanceSummary(const ViewEnvironment &environment,
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_content = new BalanceRow(this, this);
-    auto *row = new QHBoxLayout(m_content);
+    auto *row = new QBoxLayout(QBoxLayout::LeftToRight, m_content);
+    m_row = row;
     row->setContentsMargins(0, 0, 0, 6);
     row->setSpacing(4);
     m_caption = new QLabel(QStringLiteral("Uloženo"), m_content);
@@ -140,6 +141,7 @@ SidebarBalanceSummary::SidebarBalanceSummary(const ViewEnvironment &environment,
 
     if (m_environment.sync)
         connect(m_environment.sync, &VurSyncService::accountChanged, this, &SidebarBalanceSummary::refresh);
+    connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, &SidebarBalanceSummary::arrange);
     refresh();
 }
 
@@ -157,9 +159,37 @@ QString SidebarBalanceSummary::accessibleValue() const
     return account ? balanceText() : noBalanceValue;
 }
 
+bool SidebarBalanceSummary::isStacked() const
+{
+    return m_row->direction() == QBoxLayout::TopToBottom;
+}
+
+void SidebarBalanceSummary::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void SidebarBalanceSummary::arrange()
+{
+    // At the largest text a long balance does not fit beside "Uloženo" even shrunk: it
+    // goes under it rather than being cut.
+    const qreal amount = QFontMetricsF(m_amount->font()).horizontalAdvance(m_amount->text()) * FittedAmountLabel::minimumScale;
+    const qreal caption = QFontMetricsF(m_caption->font()).horizontalAdvance(m_caption->text()) + m_row->spacing();
+    const bool stack = caption + amount > width();
+    const auto direction = stack ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_row->direction() == direction)
+        return;
+    m_row->setDirection(direction);
+    m_row->setAlignment(m_caption, stack ? Qt::Alignment(Qt::AlignLeft) : Qt::AlignBottom);
+    m_row->setAlignment(m_amount, stack ? Qt::Alignment() : Qt::AlignBottom);
+    updateGeometry();
+}
+
 void SidebarBalanceSummary::refresh()
 {
     m_amount->setText(balanceText());
+    arrange();
     m_content->setAccessibleName(accessibleLabel);
     if (QAccessible::isActive()) {
         QAccessibleValueChangeEvent event(m_content, accessibleValue());

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
 
 namespace zorvik {
@@ -56,11 +57,19 @@ public:
     FittedAmountLabel *amountLabel() const { return m_amount; }
     VessaSensitive *mask() const { return m_mask; }
 
+    // True while the balance sits under its caption: beside it, it would not fit even shrunk.
+    bool isStacked() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
+    void arrange();
 
     ViewEnvironment m_environment;
     QWidget *m_content;
+    QBoxLayout *m_row;
     QLabel *m_caption;
     FittedAmountLabel *m_amount;
     VessaSensitive *m_mask;

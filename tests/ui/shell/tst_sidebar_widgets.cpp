@@ -21,6 +21,8 @@
 #include <QToolButton>
 
 using namespace zorvik;
+
+Q_DECLARE_METATYPE(zorvik::VessaTextSize)
 using S = DashboardSection;
 using G = DashboardSidebarGroup;
 
@@ -319,6 +321,38 @@ private Q_SLOTS:
             QCOMPARE(label.shownScale(), 1.0);
         else
             QVERIFY(label.shownScale() < 1.0);
+    }
+
+    // Where even the shrunk balance does not fit beside its caption, it goes under it whole.
+    void aBalanceTooWideBesideItsCaptionGoesUnderIt_data()
+    {
+        QTest::addColumn<VessaTextSize>("size");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("standard in the sidebar") << VessaTextSize::Standard << 198 << false;
+        QTest::newRow("largest in the sidebar") << VessaTextSize::Largest << 198 << true;
+        QTest::newRow("largest with room") << VessaTextSize::Largest << 400 << false;
+    }
+    void aBalanceTooWideBesideItsCaptionGoesUnderIt()
+    {
+        QFETCH(VessaTextSize, size);
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        TestAppContainer app;
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        QVERIFY(app.runSync());
+        VessaTextPreferences::shared().setSize(size);
+        SidebarBalanceSummary summary(app.environment());
+        QVERIFY(summary.balanceText().endsWith(QStringLiteral("Kč")));
+        summary.resize(width, summary.sizeHint().height());
+        summary.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&summary));
+        QApplication::processEvents();
+        QCOMPARE(summary.isStacked(), stacked);
+        summary.resize(width, summary.sizeHint().height());
+        QApplication::processEvents();
+        QCOMPARE(summary.amountLabel()->shownText(), summary.balanceText());
+        QVERIFY(summary.amountLabel()->geometry().bottom() < summary.height());
     }
 
     void everySymbolOfTheShellHasAnIcon()
