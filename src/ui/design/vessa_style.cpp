@@ -30,6 +30,16 @@ int VessaStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, cons
         return scrollBarExtent;
     case PM_ScrollBarSliderMin:
         return sliderMinimumLength;
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight: {
+        // The box grows with the label's text size, so larger text keeps it in proportion.
+        const int base = QProxyStyle::pixelMetric(metric, option, widget);
+        if (!widget)
+            return base;
+        return std::max(base, int(QFontMetrics(widget->font()).height() * 0.8));
+    }
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
