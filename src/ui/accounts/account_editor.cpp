@@ -8,12 +8,11 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/design/vessa_theme.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zorvik {
@@ -50,25 +49,18 @@ void showLine(QLabel *label, const AccountFormLine &line)
 
 AccountEditor::AccountEditor(const AccountEditorRequest &request, const ViewEnvironment &environment,
                              bool dismissibleMask, QWidget *parent)
-    : QDialog(parent), m_request(request), m_environment(environment)
+    : SheetFrame(request.isRenaming() ? QStringLiteral("Přejmenovat účet") : QStringLiteral("Přidat Vur účet"), parent)
+    , m_request(request)
+    , m_environment(environment)
 {
-    setWindowModality(Qt::WindowModal);
-    setFixedWidth(sheetWidth);
+    // Its presenter decides how long it lives.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("account-editor"));
+    keepSize(sheetWidth);
+    setConfirmsOnEnter(true);
     const bool renaming = request.isRenaming();
-    setWindowTitle(renaming ? QStringLiteral("Přejmenovat účet") : QStringLiteral("Přidat Vur účet"));
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    auto *body = new QWidget(this);
-    body->setFixedWidth(sheetWidth);
-    outer->addWidget(body);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
-
-    column->addWidget(accountText(windowTitle(), 26, QFont::Bold, Token::Text, body));
+    QVBoxLayout *column = this->column();
+    QWidget *body = scrollArea()->widget();
 
     auto *labelGroup = group(column);
     labelGroup->addWidget(accountText(QStringLiteral("Název účtu"), 16, QFont::DemiBold, Token::Text, body));
@@ -104,21 +96,18 @@ AccountEditor::AccountEditor(const AccountEditorRequest &request, const ViewEnvi
     m_error = accountText(QString(), 12, QFont::Normal, Token::Expense, body);
     column->addWidget(m_error);
 
-    auto *buttons = new QHBoxLayout;
-    m_cancel = new VessaSecondaryButton(QStringLiteral("Zrušit"), body);
-    m_cancel->setRole(VessaButtonRole::Cancel);
+    m_cancel = new VessaSecondaryButton(QStringLiteral("Zrušit"));
     vessaSetIdentifier(m_cancel, QStringLiteral("account-editor-cancel"), QStringLiteral("Zrušit"));
-    m_save = new VessaPrimaryButton(QStringLiteral("Uložit"), body);
+    m_save = new VessaPrimaryButton(QStringLiteral("Uložit"));
     vessaSetIdentifier(m_save, QStringLiteral("account-editor-save"), QStringLiteral("Uložit"));
-    buttons->addWidget(m_cancel);
-    buttons->addStretch(1);
-    buttons->addWidget(m_save);
-    column->addLayout(buttons);
+    setButtons(m_cancel, m_save);
 
-    new VessaSensitive(body, dismissibleMask, {}, environment.privacy);
+    if (dismissibleMask)
+        coverWhenPrivate(environment.privacy);
+    else
+        new VessaSensitive(body, false, {}, environment.privacy);
 
     connect(m_label, &QLineEdit::textChanged, this, &AccountEditor::refresh);
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_save, &QAbstractButton::clicked, this, &AccountEditor::save);
     if (environment.accounts)
         connect(environment.accounts, &VurAccountsModel::errorMessageChanged, this, &AccountEditor::showError);
@@ -179,30 +168,14 @@ void AccountEditor::done(int result)
 {
     if (m_token)
         m_token->clear();
-    QDialog::done(result);
-}
-
-void AccountEditor::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (m_save->isEnabled() && m_save->isVisibleTo(this))
-            save();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    SheetFrame::done(result);
 }
 
 void AccountEditor::hideEvent(QHideEvent *event)
 {
     if (m_token)
         m_token->clear();
-    QDialog::hideEvent(event);
-}
-
-void AccountEditor::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), VessaTheme::background());
+    SheetFrame::hideEvent(event);
 }
 
 } // namespace zorvik

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "core/accounts/account_editor_request.h"
+#include "ui/kit/sheet_frame.h"
 #include "ui/kit/view_environment.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QLabel;
@@ -11,12 +10,11 @@ class QLineEdit;
 
 namespace zorvik {
 
-class VessaButton;
 
 // The sheet that adds an account (name and token) or renames one. Validity and the lines
 // under the fields follow every keystroke; the texts go to the accounts model as typed.
 // The token lives only in its field, which is emptied however the sheet closes.
-class AccountEditor : public QDialog {
+class AccountEditor : public SheetFrame {
     Q_OBJECT
 
 public:
@@ -50,9 +48,7 @@ public:
     void done(int result) override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void refresh();

@@ -4,13 +4,11 @@
 #include "platform/clock.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
-#include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/fx/fx_texts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -19,7 +17,7 @@ namespace zorvik {
 
 CurrencyAlertEditor::CurrencyAlertEditor(const CurrencyAlertRule &rule, const QStringList &codes,
                                          const ViewEnvironment &environment, QWidget *parent)
-    : QDialog(parent)
+    : SheetFrame(QStringLiteral("Kurzové upozornění"), parent)
     , m_rule(rule)
     , m_environment(environment)
     , m_code(new QComboBox)
@@ -28,14 +26,10 @@ CurrencyAlertEditor::CurrencyAlertEditor(const CurrencyAlertRule &rule, const QS
     , m_cancel(new VessaButton(QStringLiteral("Zrušit")))
     , m_save(new VessaButton(QStringLiteral("Uložit upozornění"), VessaButton::Kind::Primary))
 {
-    setWindowTitle(QStringLiteral("Kurzové upozornění"));
-    setWindowModality(Qt::WindowModal);
+    // Its presenter decides how long it lives.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     vessaSetIdentifier(this, QStringLiteral("currency-alert-editor"));
-    setFixedWidth(sheetWidth);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, VessaTheme::background());
-    setPalette(palette);
+    keepSize(sheetWidth);
 
     // Filled from the rule each time the sheet is built.
     m_code->addItems(CurrencyAlertViews::editorCodes(codes, rule.currency));
@@ -52,32 +46,18 @@ CurrencyAlertEditor::CurrencyAlertEditor(const CurrencyAlertRule &rule, const QS
                              static_cast<QWidget *>(m_threshold)})
         VessaTextPreferences::bindFont(control, 14);
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
-    column->addWidget(fxLabel(QStringLiteral("Kurzové upozornění"), 26, VessaTheme::Token::Text, QFont::Bold));
     auto *form = new QFormLayout;
     form->setSpacing(10);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->addRow(fxLabel(QStringLiteral("Měna"), 14), m_code);
     form->addRow(fxLabel(QStringLiteral("Podmínka"), 14), m_condition);
     form->addRow(fxLabel(QStringLiteral("Hranice v Kč za 1 jednotku"), 14), m_threshold);
-    column->addLayout(form);
-    column->addWidget(fxLabel(CurrencyAlertViews::editorNote, 12, VessaTheme::Token::SecondaryText));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-    column->addLayout(buttons);
+    column()->addLayout(form);
+    column()->addWidget(fxLabel(CurrencyAlertViews::editorNote, 12, VessaTheme::Token::SecondaryText));
     vessaSetIdentifier(m_save, QStringLiteral("currency-alert-save"), QStringLiteral("Uložit upozornění"));
+    setButtons(m_cancel, m_save);
+    coverWhenPrivate(m_environment.privacy);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(content);
-    vessaSensitive(content, true);
-
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_save, &QAbstractButton::clicked, this, &CurrencyAlertEditor::save);
     const auto validate = [this] { m_save->setEnabled(bool(CurrencyAlertViews::readThreshold(m_threshold->text()))); };
     connect(m_threshold, &QLineEdit::textChanged, this, validate);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/fx/currency_alert_rule.h"
+#include "ui/kit/sheet_frame.h"
 #include "ui/kit/view_environment.h"
 
-#include <QDialog>
 #include <QStringList>
 
 class QComboBox;
@@ -11,11 +11,9 @@ class QLineEdit;
 
 namespace zorvik {
 
-class VessaButton;
-
 // The sheet that sets up one threshold rule: currency, condition and threshold. Saving
 // hands the rule to the alerts model and, once stored, evaluates today's cached ticket.
-class CurrencyAlertEditor : public QDialog {
+class CurrencyAlertEditor : public SheetFrame {
     Q_OBJECT
 
 public:

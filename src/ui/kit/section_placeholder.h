@@ -1,14 +1,14 @@
 #pragma once
 
 #include "core/shell/dashboard_section.h"
-#include "ui/design/vessa_screen.h"
+#include "ui/kit/screen_frame.h"
 #include "ui/kit/view_environment.h"
 
 namespace zorvik {
 
 // The screen of a section whose own screen does not exist yet: its heading and an honest
 // word that it is coming, so nobody takes it for an empty account.
-class SectionPlaceholder : public VessaScreen {
+class SectionPlaceholder : public ScreenFrame {
     Q_OBJECT
 public:
     static inline const QString title = QStringLiteral("Připravujeme");

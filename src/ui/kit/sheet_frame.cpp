@@ -87,6 +87,8 @@ SheetFrame::SheetFrame(const QString &title, QWidget *parent)
     VessaTextPreferences::bindFont(m_title, titleSize, QFont::Bold);
     VessaTheme::bindForeground(m_title, VessaTheme::Token::Text);
     m_column->addWidget(m_title);
+    // A sheet that heads itself otherwise (a title beside its cancel button) passes none.
+    m_title->setVisible(!title.isEmpty());
 
     m_scroll->setFrameShape(QFrame::NoFrame);
     // The fields take the focus, never the frame around them.

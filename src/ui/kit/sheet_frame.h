@@ -29,6 +29,7 @@ public:
     static constexpr int spacing = 16;
     static constexpr qreal titleSize = 26;
 
+    // An empty title shows no heading: for a sheet that heads itself.
     SheetFrame(const QString &title, QWidget *parent);
 
     QLabel *titleLabel() const { return m_title; }

@@ -22,7 +22,7 @@ MovementViewEditor::MovementViewEditor(const ViewEnvironment &environment, const
                                        const QUuid &scope, bool isNew,
                                        std::function<void(const MovementViewProfile &)> saved,
                                        std::function<void(const QUuid &)> deleted, QWidget *parent)
-    : ViewSheet(environment, sheetWidth, QStringLiteral("movement-view-editor"), parent)
+    : ViewSheet(environment, sheetWidth, QStringLiteral("movement-view-editor"), QString(), parent)
     , m_profile(profile)
     , m_scope(scope)
     , m_saved(std::move(saved))

@@ -18,10 +18,10 @@ using Token = VessaTheme::Token;
 
 SavedFilterEditor::SavedFilterEditor(const ViewEnvironment &environment, const SavedMovementFilter &item,
                                      const std::optional<QUuid> &scope, QWidget *parent)
-    : ViewSheet(environment, sheetWidth, QStringLiteral("saved-filter-editor"), parent), m_item(item), m_scope(scope)
+    : ViewSheet(environment, sheetWidth, QStringLiteral("saved-filter-editor"), QStringLiteral("Uložený filtr"), parent)
+    , m_item(item)
+    , m_scope(scope)
 {
-    setWindowTitle(QStringLiteral("Uložený filtr"));
-    column()->addWidget(accountText(windowTitle(), 26, QFont::Bold, Token::Text, body()));
 
     auto *field = new QVBoxLayout;
     field->setSpacing(8);
@@ -39,18 +39,12 @@ SavedFilterEditor::SavedFilterEditor(const ViewEnvironment &environment, const S
     m_issueLabel->hide();
     column()->addWidget(m_issueLabel);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new VessaSecondaryButton(QStringLiteral("Zrušit"), body());
-    m_cancel->setRole(VessaButtonRole::Cancel);
-    buttons->addWidget(m_cancel);
-    m_save = new VessaPrimaryButton(QStringLiteral("Uložit"), body());
+    m_cancel = new VessaSecondaryButton(QStringLiteral("Zrušit"));
+    m_save = new VessaPrimaryButton(QStringLiteral("Uložit"));
     vessaSetIdentifier(m_save, QStringLiteral("filter-save"), QStringLiteral("Uložit"));
-    buttons->addWidget(m_save);
-    column()->addLayout(buttons);
+    setButtons(m_cancel, m_save);
     setDefaultButton(m_save);
 
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_save, &QAbstractButton::clicked, this, &SavedFilterEditor::save);
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString &name) { m_item.name = name; });
     AccountWorkspace *workspace = environment.workspace;

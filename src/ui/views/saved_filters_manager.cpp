@@ -73,10 +73,10 @@ private:
 
 SavedFiltersManager::SavedFiltersManager(const ViewEnvironment &environment, const std::optional<QUuid> &scope,
                                          QWidget *parent)
-    : ViewSheet(environment, sheetWidth, QStringLiteral("saved-filters-manager"), parent), m_scope(scope)
+    : ViewSheet(environment, sheetWidth, QStringLiteral("saved-filters-manager"), QStringLiteral("Uložené filtry"),
+                parent)
+    , m_scope(scope)
 {
-    setWindowTitle(QStringLiteral("Uložené filtry"));
-    column()->addWidget(accountText(windowTitle(), 26, QFont::Bold, Token::Text, body()));
     column()->addWidget(accountText(hint, 12, QFont::Normal, Token::SecondaryText, body()));
 
     m_list = new QScrollArea(body());
@@ -92,13 +92,8 @@ SavedFiltersManager::SavedFiltersManager(const ViewEnvironment &environment, con
 
     column()->addWidget(new WorkspaceNotice(environment, body()));
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    m_done = new VessaSecondaryButton(QStringLiteral("Hotovo"), body());
-    m_done->setRole(VessaButtonRole::Cancel);
-    bottom->addWidget(m_done);
-    column()->addLayout(bottom);
-    connect(m_done, &QAbstractButton::clicked, this, &QDialog::reject);
+    m_done = new VessaSecondaryButton(QStringLiteral("Hotovo"));
+    setButtons(m_done, nullptr);
 
     AccountWorkspace *workspace = environment.workspace;
     connect(workspace, &AccountWorkspace::settingsChanged, this, &SavedFiltersManager::rebuild);

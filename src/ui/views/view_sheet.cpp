@@ -11,7 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,26 +25,24 @@ std::optional<QUuid> activeAccountID(const ViewEnvironment &environment)
     return active ? std::optional(active->id) : std::nullopt;
 }
 
-ViewSheet::ViewSheet(const ViewEnvironment &environment, int width, const QString &identifier, QWidget *parent)
-    : QDialog(parent), m_environment(environment), m_account(activeAccountID(environment))
+ViewSheet::ViewSheet(const ViewEnvironment &environment, int width, const QString &identifier, const QString &title,
+                     QWidget *parent)
+    : SheetFrame(title, parent), m_environment(environment), m_account(activeAccountID(environment))
 {
-    setWindowModality(Qt::WindowModal);
+    // Their presenters decide how long they live.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(identifier);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    // Fixed to the body, whose width is fixed: wrapped texts then get their full height.
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    m_body = new QWidget(this);
-    m_body->setFixedWidth(width);
-    outer->addWidget(m_body);
-    m_column = new QVBoxLayout(m_body);
-    m_column->setContentsMargins(24, 24, 24, 24);
-    m_column->setSpacing(16);
-    m_column->setAlignment(Qt::AlignTop);
-    new VessaSensitive(m_body, true, {}, environment.privacy);
+    keepSize(width);
+    column()->setAlignment(Qt::AlignTop);
+    coverWhenPrivate(environment.privacy);
     VessaTheme::bindForeground(this, VessaTheme::Token::Text);
     if (VurAccountRegistry *registry = environment.accountRegistry())
         connect(registry, &VurAccountRegistry::activeChanged, this, &ViewSheet::accountChanged);
+}
+
+QWidget *ViewSheet::body() const
+{
+    return scrollArea()->widget();
 }
 
 void ViewSheet::accountChanged()
@@ -66,12 +64,7 @@ void ViewSheet::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
-}
-
-void ViewSheet::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), VessaTheme::background());
+    SheetFrame::keyPressEvent(event);
 }
 
 QToolButton *symbolMenuButton(const QString &symbol, const QString &label, const QString &help,

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/kit/sheet_frame.h"
 #include "ui/kit/view_environment.h"
 
-#include <QDialog>
 #include <QUuid>
 #include <functional>
 #include <optional>
@@ -19,34 +19,29 @@ class VessaButton;
 // The active account's id; none without a registry or an active account.
 std::optional<QUuid> activeAccountID(const ViewEnvironment &environment);
 
-// A window-modal sheet of the work views and saved filters: a fixed width, 24 px
-// insets, 16 px between elements, the theme's background and a privacy mask that can
-// still close it. It belongs to the account that was active when it opened and closes
-// itself, with every sheet or confirmation it opened, once another account (or none)
-// becomes active.
-class ViewSheet : public QDialog {
+// A sheet of the work views and saved filters, with a privacy mask that can still close
+// it. It belongs to the account that was active when it opened and closes itself, with
+// every sheet or confirmation it opened, once another account (or none) becomes active.
+class ViewSheet : public SheetFrame {
     Q_OBJECT
 
 public:
-    ViewSheet(const ViewEnvironment &environment, int width, const QString &identifier, QWidget *parent);
+    ViewSheet(const ViewEnvironment &environment, int width, const QString &identifier, const QString &title,
+              QWidget *parent);
 
 protected:
-    QWidget *body() const { return m_body; }
-    QVBoxLayout *column() const { return m_column; }
+    QWidget *body() const;
     const ViewEnvironment &environment() const { return m_environment; }
     // The button Return presses while it is enabled.
     void setDefaultButton(VessaButton *button) { m_default = button; }
 
     void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void accountChanged();
 
     ViewEnvironment m_environment;
     std::optional<QUuid> m_account;
-    QWidget *m_body;
-    QVBoxLayout *m_column;
     VessaButton *m_default = nullptr;
 };
 
