@@ -205,6 +205,34 @@ void VessaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
+namespace {
+// Room between a framed field's rounded edge and its text.
+constexpr int fieldTextInset = 6;
+
+bool framedField(const QStyleOption *option)
+{
+    const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
+    return frame && frame->lineWidth > 0;
+}
+} // namespace
+
+QRect VessaStyle::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
+{
+    QRect rect = QProxyStyle::subElementRect(element, option, widget);
+    if (element == SE_LineEditContents && framedField(option))
+        rect.adjust(fieldTextInset, 0, -fieldTextInset, 0);
+    return rect;
+}
+
+QSize VessaStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                                   const QWidget *widget) const
+{
+    QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_LineEdit && framedField(option))
+        result += QSize(2 * fieldTextInset, 4);
+    return result;
+}
+
 void VessaStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                                     const QWidget *widget) const
 {

@@ -20,26 +20,18 @@ namespace zorvik {
 OverviewCustomizationSheet::OverviewCustomizationSheet(const ViewEnvironment &, const OverviewConfiguration &saved,
                                                        std::function<void(const OverviewConfiguration &)> save,
                                                        QWidget *parent)
-    : QDialog(parent)
+    : SheetFrame(QStringLiteral("Přizpůsobit Přehled"), parent)
     , m_draft(saved)
     , m_save(std::move(save))
 {
+    // Its presenter decides how long it lives.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("overview-customization"));
-    setWindowTitle(QStringLiteral("Přizpůsobit Přehled"));
-    setModal(true);
-    setFixedSize(sheetWidth, sheetHeight);
+    keepSize(sheetWidth, sheetHeight);
+    setConfirmsOnEnter(true);
     VessaTextPreferences::bindFont(this, 14);
     VessaTheme::bindForeground(this, VessaTheme::Token::Text);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(14);
-
-    auto *title = new VessaHeadingLabel;
-    title->setText(QStringLiteral("Přizpůsobit Přehled"));
-    VessaTextPreferences::bindFont(title, 26, QFont::Bold);
-    VessaTheme::bindForeground(title, VessaTheme::Token::Text);
-    column->addWidget(title);
+    QVBoxLayout *column = this->column();
 
     auto *explanation = overviewLabel(
         QStringLiteral("Zaškrtni viditelné karty. Pro změnu pořadí vyber název karty a použij Nahoru nebo Dolů. "
@@ -115,23 +107,18 @@ OverviewCustomizationSheet::OverviewCustomizationSheet(const ViewEnvironment &, 
         rebuildList();
     });
 
-    auto *actions = new QHBoxLayout;
     m_reset = new VessaSecondaryButton(QStringLiteral("Obnovit výchozí"));
     vessaSetIdentifier(m_reset, QStringLiteral("overview-reset"), QStringLiteral("Obnovit výchozí"));
     m_cancel = new VessaSecondaryButton(QStringLiteral("Zrušit"));
-    m_cancel->setRole(VessaButtonRole::Cancel);
     m_apply = new VessaPrimaryButton(QStringLiteral("Použít"));
     vessaSetIdentifier(m_apply, QStringLiteral("overview-apply"), QStringLiteral("Použít"));
-    actions->addWidget(m_reset);
-    actions->addStretch(1);
-    actions->addWidget(m_cancel);
-    actions->addWidget(m_apply);
-    column->addLayout(actions);
+    setButtons(m_cancel, m_apply);
+    // Resetting sits apart, at the row's start.
+    buttonRow()->insertWidget(0, m_reset);
     connect(m_reset, &QAbstractButton::clicked, this, [this] {
         m_draft.reset();
         rebuildList();
     });
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_apply, &QAbstractButton::clicked, this, &OverviewCustomizationSheet::apply);
 
     rebuildList();
@@ -194,20 +181,5 @@ void OverviewCustomizationSheet::apply()
     accept();
 }
 
-void OverviewCustomizationSheet::keyPressEvent(QKeyEvent *event)
-{
-    // Return applies from anywhere in the sheet; Escape is the dialog's own rejection.
-    if (!event->modifiers() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        apply();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void OverviewCustomizationSheet::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), VessaTheme::background());
-}
 
 } // namespace zorvik

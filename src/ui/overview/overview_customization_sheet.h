@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/overview/overview_card_rules.h"
+#include "ui/kit/sheet_frame.h"
 
-#include <QDialog>
 #include <QHash>
 #include <functional>
 
@@ -18,7 +18,7 @@ struct ViewEnvironment;
 
 // The modal sheet in which the user picks the overview's cards, their order and its
 // default period. It edits a working copy and hands it to `save` only on "Použít".
-class OverviewCustomizationSheet : public QDialog {
+class OverviewCustomizationSheet : public SheetFrame {
     Q_OBJECT
 
 public:
@@ -39,10 +39,6 @@ public:
     VessaButton *applyButton() const { return m_apply; }
     VessaButton *resetButton() const { return m_reset; }
     VessaButton *cancelButton() const { return m_cancel; }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void rebuildList();
