@@ -38,9 +38,11 @@ int main(int argc, char **argv)
                               {categories.at(i % categories.size()).id, false, QStringLiteral("rule")}});
     }
 
+    ViewEnvironment environment;
+    environment.sync = &sync;
     int rows = 0;
     const auto open = [&] {
-        auto *sheet = new CategoryBatchReview(&sync, batch, &undoManager, {}, nullptr);
+        auto *sheet = new CategoryBatchReview(environment, batch, &undoManager, {}, nullptr);
         sheet->show();
         sheet->grab();
         rows = sheet->table()->model()->rowCount();

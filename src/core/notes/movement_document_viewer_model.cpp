@@ -1,11 +1,11 @@
 #include "core/notes/movement_document_viewer_model.h"
+#include "core/kit/worker_result.h"
 
 #include "core/notes/movement_document_reader.h"
 #include "core/notes/movement_notes_model.h"
 #include "platform/document_probe.h"
 
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace zorvik {
@@ -140,11 +140,7 @@ QCoro::Task<> MovementDocumentViewerModel::load(QPointer<MovementDocumentViewerM
 {
     // The worker gets its own copies: the record, the scope and the store.
     const MovementNotesStore store = self->m_notes->store();
-    QFuture<ReadResult> read = QtConcurrent::run(readOffThread, document, scope, store);
-    // A quick read would otherwise land inside the call that asked for it; the state stays
-    // "loading" at least until the event loop turns, whatever the worker's speed.
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    const ReadResult result = co_await read;
+    const ReadResult result = co_await resultFromWorker(readOffThread, document, scope, store);
     if (!self || self->m_generation != generation || self->m_key != key)
         co_return;
     if (!result.bytes) {

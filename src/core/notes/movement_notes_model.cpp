@@ -1,6 +1,7 @@
 #include "core/notes/movement_notes_model.h"
 
 #include "core/kit/assign_if_changed.h"
+#include "core/kit/worker_result.h"
 #include "foundation/text_rules.h"
 #include "platform/app_folders.h"
 
@@ -187,7 +188,7 @@ QCoro::Task<bool> MovementNotesModel::importFiles(QList<QUrl> files, QString tra
     if (files.isEmpty() || files.size() > MovementNote::maxDocuments)
         co_return fail(message(K::tooLarge));
 
-    const ChosenFiles chosen = co_await QtConcurrent::run(readChosenFiles, files);
+    const ChosenFiles chosen = co_await resultFromWorker(readChosenFiles, files);
     if (chosen.failure)
         co_return fail(*chosen.failure);
     if (!canAttach())

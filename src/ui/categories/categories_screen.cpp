@@ -38,7 +38,7 @@ CategoriesScreen::CategoriesScreen(const ViewEnvironment &environment, QWidget *
     : QWidget(parent)
     , m_environment(environment)
     , m_add(new VessaPrimaryButton(QStringLiteral("Přidat kategorii")))
-    , m_status(new CategorizationStatusView(environment.sync))
+    , m_status(new CategorizationStatusView(environment))
     , m_showArchived(categoriesToggle(QStringLiteral("Zobraz archivované")))
     , m_list(new QWidget)
     , m_listLayout(new QVBoxLayout(m_list))
@@ -108,7 +108,7 @@ void CategoriesScreen::openEditor(const CategoryValue &category)
     m_environment.sync->clearCategoryMessages();
     if (m_editor)
         m_editor->close();
-    m_editor = new CategoryEditor(m_environment.sync, category, this);
+    m_editor = new CategoryEditor(m_environment, category, this);
     m_editor->open();
 }
 

@@ -12,9 +12,9 @@
 
 namespace zorvik {
 
-CategorizationStatusView::CategorizationStatusView(VurSyncService *sync, QWidget *parent)
+CategorizationStatusView::CategorizationStatusView(const ViewEnvironment &environment, QWidget *parent)
     : QWidget(parent)
-    , m_sync(sync)
+    , m_sync(environment.sync)
     , m_symbol(new VessaSymbolView(QStringLiteral("exclamationmark.triangle.fill"), VessaTheme::Token::Warning,
                                    textSize, this))
     , m_label(new QLabel(this))
@@ -30,8 +30,8 @@ CategorizationStatusView::CategorizationStatusView(VurSyncService *sync, QWidget
     layout->addWidget(m_label, 1);
     vessaKeepInStep(this, "_statusLine", &VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged,
                     [this] { m_symbol->setFixedHeight(QFontMetrics(m_label->font()).height()); });
-    connect(sync, &VurSyncService::categoryErrorChanged, this, &CategorizationStatusView::refresh);
-    connect(sync, &VurSyncService::categoryNoticeChanged, this, &CategorizationStatusView::refresh);
+    connect(environment.sync, &VurSyncService::categoryErrorChanged, this, &CategorizationStatusView::refresh);
+    connect(environment.sync, &VurSyncService::categoryNoticeChanged, this, &CategorizationStatusView::refresh);
     refresh();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/view_environment.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -17,7 +19,7 @@ class CategorizationStatusView : public QWidget {
 public:
     static constexpr qreal textSize = 14;
 
-    explicit CategorizationStatusView(VurSyncService *sync, QWidget *parent = nullptr);
+    explicit CategorizationStatusView(const ViewEnvironment &environment, QWidget *parent = nullptr);
 
     QLabel *label() const { return m_label; }
 

@@ -128,10 +128,10 @@ QVariant CategoryBatchChangesModel::headerData(int section, Qt::Orientation orie
     }
 }
 
-CategoryBatchReview::CategoryBatchReview(VurSyncService *sync, const CategoryBatch &batch, UndoManager *undoManager,
+CategoryBatchReview::CategoryBatchReview(const ViewEnvironment &environment, const CategoryBatch &batch, UndoManager *undoManager,
                                          std::function<void()> onApplied, QWidget *parent)
     : SheetFrame(batch.title, parent)
-    , m_sync(sync)
+    , m_sync(environment.sync)
     , m_batch(batch)
     , m_undoManager(undoManager)
     , m_onApplied(std::move(onApplied))
@@ -206,9 +206,9 @@ CategoryBatchReview::CategoryBatchReview(VurSyncService *sync, const CategoryBat
     setButtons(m_cancel, m_apply);
 
     connect(m_apply, &QAbstractButton::clicked, this, &CategoryBatchReview::apply);
-    connect(sync, &VurSyncService::isSyncRunningChanged, this, &CategoryBatchReview::refresh);
-    connect(sync, &VurSyncService::categoryErrorChanged, this, &CategoryBatchReview::refresh);
-    connect(sync, &VurSyncService::storedHistoryChanged, this, [this] {
+    connect(environment.sync, &VurSyncService::isSyncRunningChanged, this, &CategoryBatchReview::refresh);
+    connect(environment.sync, &VurSyncService::categoryErrorChanged, this, &CategoryBatchReview::refresh);
+    connect(environment.sync, &VurSyncService::storedHistoryChanged, this, [this] {
         if (accountKey() != m_accountKey)
             reject();
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/view_environment.h"
+
 #include "core/categories/category_batch.h"
 #include "ui/kit/sheet_frame.h"
 
@@ -43,7 +45,7 @@ class CategoryBatchReview : public SheetFrame {
 public:
     static constexpr int sheetWidth = 790;
 
-    CategoryBatchReview(VurSyncService *sync, const CategoryBatch &batch, UndoManager *undoManager,
+    CategoryBatchReview(const ViewEnvironment &environment, const CategoryBatch &batch, UndoManager *undoManager,
                         std::function<void()> onApplied, QWidget *parent);
 
     QLabel *countsLabel() const { return m_counts; }

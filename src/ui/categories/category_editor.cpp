@@ -14,13 +14,13 @@
 
 namespace zorvik {
 
-CategoryEditor::CategoryEditor(VurSyncService *sync, const CategoryValue &category, QWidget *parent)
-    : SheetFrame(CategoryList::editorTitle(category, sync->categories()), parent)
-    , m_sync(sync)
+CategoryEditor::CategoryEditor(const ViewEnvironment &environment, const CategoryValue &category, QWidget *parent)
+    : SheetFrame(CategoryList::editorTitle(category, environment.sync->categories()), parent)
+    , m_sync(environment.sync)
     , m_category(category)
     , m_name(new QLineEdit(category.name))
     , m_group(new QComboBox)
-    , m_status(new CategorizationStatusView(sync))
+    , m_status(new CategorizationStatusView(environment))
     , m_cancel(new VessaButton(QStringLiteral("Zrušit")))
     , m_save(new VessaPrimaryButton(QStringLiteral("Uložit")))
 {
@@ -48,7 +48,7 @@ CategoryEditor::CategoryEditor(VurSyncService *sync, const CategoryValue &catego
 
     connect(m_name, &QLineEdit::textChanged, this, &CategoryEditor::refresh);
     connect(m_save, &QAbstractButton::clicked, this, &CategoryEditor::save);
-    connect(sync, &VurSyncService::categoriesChanged, this, &CategoryEditor::refresh);
+    connect(environment.sync, &VurSyncService::categoriesChanged, this, &CategoryEditor::refresh);
     refresh();
 }
 

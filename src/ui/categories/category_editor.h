@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/view_environment.h"
+
 #include "core/categories/category_value.h"
 #include "ui/kit/sheet_frame.h"
 
@@ -22,7 +24,7 @@ public:
     static constexpr int sheetWidth = 440;
     static constexpr int formHeight = 100;
 
-    CategoryEditor(VurSyncService *sync, const CategoryValue &category, QWidget *parent);
+    CategoryEditor(const ViewEnvironment &environment, const CategoryValue &category, QWidget *parent);
 
     CategoryValue category() const;
     QLineEdit *nameField() const { return m_name; }

@@ -10,9 +10,9 @@
 
 namespace zorvik {
 
-CategoryUndoControls::CategoryUndoControls(VurSyncService *sync, UndoManager *undoManager, QWidget *parent)
+CategoryUndoControls::CategoryUndoControls(const ViewEnvironment &environment, UndoManager *undoManager, QWidget *parent)
     : QWidget(parent)
-    , m_sync(sync)
+    , m_sync(environment.sync)
     , m_undoManager(undoManager)
     , m_undo(new VessaButton)
     , m_redo(new VessaButton)
@@ -34,7 +34,7 @@ CategoryUndoControls::CategoryUndoControls(VurSyncService *sync, UndoManager *un
     });
     if (undoManager)
         connect(undoManager, &UndoManager::changed, this, &CategoryUndoControls::refresh);
-    connect(sync, &VurSyncService::isSyncRunningChanged, this, &CategoryUndoControls::refresh);
+    connect(environment.sync, &VurSyncService::isSyncRunningChanged, this, &CategoryUndoControls::refresh);
     refresh();
 }
 

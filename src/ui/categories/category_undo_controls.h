@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/view_environment.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -16,7 +18,7 @@ class CategoryUndoControls : public QWidget {
     Q_OBJECT
 
 public:
-    CategoryUndoControls(VurSyncService *sync, UndoManager *undoManager, QWidget *parent = nullptr);
+    CategoryUndoControls(const ViewEnvironment &environment, UndoManager *undoManager, QWidget *parent = nullptr);
 
     VessaButton *undoButton() const { return m_undo; }
     VessaButton *redoButton() const { return m_redo; }

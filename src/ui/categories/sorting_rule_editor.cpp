@@ -104,11 +104,11 @@ QVariant RuleMatchListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-SortingRuleEditor::SortingRuleEditor(VurSyncService *sync, const RuleValue &rule, QWidget *parent)
+SortingRuleEditor::SortingRuleEditor(const ViewEnvironment &environment, const RuleValue &rule, QWidget *parent)
     : SheetFrame(SortingRuleForm::title, parent)
-    , m_sync(sync)
+    , m_sync(environment.sync)
     , m_rule(rule)
-    , m_index(sync->transactions())
+    , m_index(environment.sync->transactions())
     , m_accountKey(accountKey())
     , m_field(new QComboBox)
     , m_pattern(new QLineEdit(rule.pattern))
@@ -122,12 +122,12 @@ SortingRuleEditor::SortingRuleEditor(VurSyncService *sync, const RuleValue &rule
     , m_matches(new RuleMatchListModel(this))
     , m_list(new QListView)
     , m_more(categoriesLabel(14, VessaTheme::Token::Text))
-    , m_status(new CategorizationStatusView(sync))
+    , m_status(new CategorizationStatusView(environment))
     , m_cancel(new VessaButton(QStringLiteral("Zrušit")))
     , m_save(new VessaPrimaryButton(QStringLiteral("Uložit pravidlo")))
 {
     vessaSetIdentifier(this, QStringLiteral("sorting-rule-editor"));
-    sync->clearCategoryMessages();
+    environment.sync->clearCategoryMessages();
     keepSize(sheetWidth, sheetHeight);
     coverWhenPrivate();
 
@@ -240,13 +240,13 @@ SortingRuleEditor::SortingRuleEditor(VurSyncService *sync, const RuleValue &rule
         edit(next);
     });
     connect(m_save, &QAbstractButton::clicked, this, &SortingRuleEditor::save);
-    connect(sync, &VurSyncService::transactionsChanged, this, [this] {
+    connect(environment.sync, &VurSyncService::transactionsChanged, this, [this] {
         m_index = SortingRulePreviewIndex(m_sync->transactions());
         recompute();
     });
-    connect(sync, &VurSyncService::sortingRulesChanged, this, &SortingRuleEditor::recompute);
-    connect(sync, &VurSyncService::categoriesChanged, this, &SortingRuleEditor::recompute);
-    connect(sync, &VurSyncService::storedHistoryChanged, this, [this] {
+    connect(environment.sync, &VurSyncService::sortingRulesChanged, this, &SortingRuleEditor::recompute);
+    connect(environment.sync, &VurSyncService::categoriesChanged, this, &SortingRuleEditor::recompute);
+    connect(environment.sync, &VurSyncService::storedHistoryChanged, this, [this] {
         if (accountKey() != m_accountKey)
             reject();
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/view_environment.h"
+
 #include "core/categories/rule_value.h"
 #include "core/categories/sorting_rule_form.h"
 #include "core/categories/sorting_rule_preview.h"
@@ -49,7 +51,7 @@ public:
     static constexpr int formHeight = 200;
     static constexpr int listHeight = 170;
 
-    SortingRuleEditor(VurSyncService *sync, const RuleValue &rule, QWidget *parent);
+    SortingRuleEditor(const ViewEnvironment &environment, const RuleValue &rule, QWidget *parent);
 
     RuleValue rule() const { return m_rule; }
     SortingRuleForm::PreviewCard previewCard() const { return m_card; }

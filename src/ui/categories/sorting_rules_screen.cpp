@@ -119,9 +119,9 @@ SortingRuleRow::SortingRuleRow(const RuleValue &rule, int index, int count, cons
     connect(m_delete, &QToolButton::clicked, this, [this] { Q_EMIT deleteRequested(m_rule); });
 }
 
-RuleBatchControls::RuleBatchControls(VurSyncService *sync, QWidget *parent)
+RuleBatchControls::RuleBatchControls(const ViewEnvironment &environment, QWidget *parent)
     : QWidget(parent)
-    , m_sync(sync)
+    , m_sync(environment.sync)
     , m_includeManual(categoriesToggle(QStringLiteral("Nahradit i ruční zařazení")))
     , m_preview(new VessaSecondaryButton(QStringLiteral("Zkontrolovat změny v historii…")))
 {
@@ -143,8 +143,8 @@ RuleBatchControls::RuleBatchControls(VurSyncService *sync, QWidget *parent)
         if (batch)
             Q_EMIT preview(*batch);
     });
-    connect(sync, &VurSyncService::transactionsChanged, this, &RuleBatchControls::refresh);
-    connect(sync, &VurSyncService::isSyncRunningChanged, this, &RuleBatchControls::refresh);
+    connect(environment.sync, &VurSyncService::transactionsChanged, this, &RuleBatchControls::refresh);
+    connect(environment.sync, &VurSyncService::isSyncRunningChanged, this, &RuleBatchControls::refresh);
     refresh();
 }
 
@@ -167,14 +167,14 @@ SortingRulesScreen::SortingRulesScreen(const ViewEnvironment &environment, QWidg
     , m_headerAdd(addButton())
     , m_emptyAdd(addButton())
     , m_note(screenLabel(SortingRulesList::orderNote, 14, VessaTheme::Token::Muted))
-    , m_status(new CategorizationStatusView(environment.sync))
-    , m_undo(new CategoryUndoControls(environment.sync, environment.undoManager))
+    , m_status(new CategorizationStatusView(environment))
+    , m_undo(new CategoryUndoControls(environment, environment.undoManager))
     , m_empty(new VessaEmptyState(QStringLiteral("line.3.horizontal.decrease"),
                                   QStringLiteral("Začni klíčovým slovem a vyber kategorii."),
                                   QStringLiteral("Přidej první pravidlo"), VessaTheme::Token::Steel, 148, {m_emptyAdd}))
     , m_listCard(new QWidget)
     , m_listLayout(new QVBoxLayout(m_listCard))
-    , m_batchControls(new RuleBatchControls(environment.sync))
+    , m_batchControls(new RuleBatchControls(environment))
 {
     vessaSetIdentifier(this, QStringLiteral("screen-rules"));
     auto *outer = new QVBoxLayout(this);
@@ -290,7 +290,7 @@ void SortingRulesScreen::editRule(const RuleValue &rule)
     m_sync->clearCategoryMessages();
     if (m_editor)
         m_editor->close();
-    m_editor = new SortingRuleEditor(m_sync, rule, this);
+    m_editor = new SortingRuleEditor(m_environment, rule, this);
     m_editor->open();
 }
 
@@ -322,7 +322,7 @@ void SortingRulesScreen::openReview(const CategoryBatch &batch)
 {
     if (m_review)
         m_review->close();
-    m_review = new CategoryBatchReview(m_sync, batch, m_environment.undoManager, {}, this);
+    m_review = new CategoryBatchReview(m_environment, batch, m_environment.undoManager, {}, this);
     m_review->open();
 }
 

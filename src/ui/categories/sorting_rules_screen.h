@@ -75,7 +75,7 @@ public:
         QStringLiteral("První shoda vyhrává. Bez shody bude pohyb nezařazený. Před použitím zkontroluješ konkrétní "
                        "změny; potom je můžeš vrátit přes Zpět nebo Ctrl+Z.");
 
-    explicit RuleBatchControls(VurSyncService *sync, QWidget *parent = nullptr);
+    explicit RuleBatchControls(const ViewEnvironment &environment, QWidget *parent = nullptr);
 
     QCheckBox *includeManualSwitch() const { return m_includeManual; }
     VessaButton *previewButton() const { return m_preview; }

@@ -112,7 +112,7 @@ MovementsView::MovementsView(const ViewEnvironment &environment, QWidget *parent
     column->addWidget(header);
 
     column->addWidget(new SyncStatusBanner(environment, true));
-    column->addWidget(new CategorizationStatusView(environment.sync));
+    column->addWidget(new CategorizationStatusView(environment));
     column->addWidget(new WorkspaceNotice(environment));
     m_attachmentNotice = workspaceLabel({}, 12, VessaTheme::Token::SecondaryText);
     column->addWidget(m_attachmentNotice);
@@ -333,7 +333,7 @@ QWidget *MovementsView::buildList()
 
     m_footer = new MovementResultsFooter;
     m_footer->setUndoControls([this](QWidget *parent) -> QWidget * {
-        return new CategoryUndoControls(m_environment.sync, m_environment.undoManager, parent);
+        return new CategoryUndoControls(m_environment, m_environment.undoManager, parent);
     });
     column->addWidget(m_footer);
     return m_list;
@@ -545,7 +545,7 @@ void MovementsView::presentSheets()
     }
 
     if (model->editingRule() && !m_ruleEditor) {
-        auto *editor = new SortingRuleEditor(m_environment.sync, *model->editingRule(), this);
+        auto *editor = new SortingRuleEditor(m_environment, *model->editingRule(), this);
         editor->setAttribute(Qt::WA_DeleteOnClose);
         editor->setWindowModality(Qt::WindowModal);
         connect(editor, &QDialog::finished, model, [model] { model->setEditingRule(std::nullopt); });
@@ -613,7 +613,7 @@ void MovementsView::openBatchReview(const CategoryBatch &batch)
 {
     if (m_batchReview)
         m_batchReview->close();
-    m_batchReview = new CategoryBatchReview(m_environment.sync, batch, m_environment.undoManager,
+    m_batchReview = new CategoryBatchReview(m_environment, batch, m_environment.undoManager,
                                             [this] { m_model->batchApplied(); }, this);
     connect(m_batchReview, &QDialog::finished, this, [this] { m_model->setBatch(std::nullopt); });
     m_batchReview->open();

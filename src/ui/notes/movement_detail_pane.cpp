@@ -410,7 +410,7 @@ QWidget *MovementDetailPane::dataSection()
     rule->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     connect(rule, &QAbstractButton::clicked, this, [this] {
         VurSyncService *sync = m_environment.sync;
-        auto *editor = new SortingRuleEditor(sync, MovementRuleDraft::make(m_inputs.transaction, sync->categories()), this);
+        auto *editor = new SortingRuleEditor(m_environment, MovementRuleDraft::make(m_inputs.transaction, sync->categories()), this);
         editor->setAttribute(Qt::WA_DeleteOnClose);
         editor->open();
     });

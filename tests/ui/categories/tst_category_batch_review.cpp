@@ -56,7 +56,7 @@ private Q_SLOTS:
         // A category deleted since the preview still reads from the batch's snapshot.
         batch.expectedCategories.append({QStringLiteral("gone"), QStringLiteral("Zrušená"), CategoryKind::expense});
         batch.changes[0].before = {QStringLiteral("gone"), true, std::nullopt};
-        CategoryBatchReview sheet(f.sync(), batch, &f.app.undoManager, {}, nullptr);
+        CategoryBatchReview sheet(f.app.environment(), batch, &f.app.undoManager, {}, nullptr);
         QCOMPARE(sheet.titleLabel()->text(), batch.title);
         QCOMPARE(sheet.countsLabel()->text(), QStringLiteral("Vybrané pohyby: 3 · změny: 3 · beze změny: 0"));
         QVERIFY(!sheet.untouchedLabel()->isVisibleTo(&sheet));
@@ -94,7 +94,7 @@ private Q_SLOTS:
             batch.changes.append(batch.changes.first());
         batch.changes.resize(changes);
         batch.untouchedManualCount = 2;
-        CategoryBatchReview sheet(f.sync(), batch, &f.app.undoManager, {}, nullptr);
+        CategoryBatchReview sheet(f.app.environment(), batch, &f.app.undoManager, {}, nullptr);
         sheet.show();
         QCOMPARE(sheet.table()->height(), height);
         QCOMPARE(sheet.table()->verticalScrollBar()->maximum() > 0, changes == 10);
@@ -108,14 +108,14 @@ private Q_SLOTS:
         f.addAccount(HistoryImportPeriod::threeMonths);
         CategoryBatch empty = threeChanges(f.sync());
         empty.changes.clear();
-        CategoryBatchReview nothing(f.sync(), empty, &f.app.undoManager, {}, nullptr);
+        CategoryBatchReview nothing(f.app.environment(), empty, &f.app.undoManager, {}, nullptr);
         QVERIFY(!nothing.table());
         QCOMPARE(nothing.emptyLabel()->text(), QStringLiteral("Zvolený postup nemění žádný pohyb."));
         QVERIFY(nothing.emptyLabel()->isVisibleTo(&nothing));
         QCOMPARE(nothing.applyButton()->text(), QStringLiteral("Použít změny (0)"));
         QVERIFY(!nothing.applyButton()->isEnabled());
 
-        CategoryBatchReview orphan(f.sync(), threeChanges(f.sync()), nullptr, {}, nullptr);
+        CategoryBatchReview orphan(f.app.environment(), threeChanges(f.sync()), nullptr, {}, nullptr);
         QVERIFY(orphan.noUndoLabel()->isVisibleTo(&orphan));
         QCOMPARE(orphan.noUndoLabel()->text(),
                  QStringLiteral("Historie změn v tomhle okně není dostupná. Otevři hlavní okno Zorvik a zkus to znovu."));
@@ -126,7 +126,7 @@ private Q_SLOTS:
     {
         CategoriesFixture f;
         f.addAccount(HistoryImportPeriod::threeMonths);
-        CategoryBatchReview sheet(f.sync(), threeChanges(f.sync()), &f.app.undoManager, {}, nullptr);
+        CategoryBatchReview sheet(f.app.environment(), threeChanges(f.sync()), &f.app.undoManager, {}, nullptr);
         QVERIFY(sheet.applyButton()->isEnabled());
         startHangingSync(f);
         auto run = launchTask(f.sync()->startSync());
@@ -144,7 +144,7 @@ private Q_SLOTS:
         const CategoryBatch batch = threeChanges(f.sync());
         int applied = 0;
         QPointer<CategoryBatchReview> sheet =
-            new CategoryBatchReview(f.sync(), batch, &f.app.undoManager, [&] { ++applied; }, nullptr);
+            new CategoryBatchReview(f.app.environment(), batch, &f.app.undoManager, [&] { ++applied; }, nullptr);
         sheet->open();
         sheet->applyButton()->click();
         QCOMPARE(applied, 1);
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(f.sync()->saveCategory(QStringLiteral("expense-other"), QStringLiteral("Jiné"), CategoryKind::expense));
         int applied = 0;
         QPointer<CategoryBatchReview> sheet =
-            new CategoryBatchReview(f.sync(), batch, &f.app.undoManager, [&] { ++applied; }, nullptr);
+            new CategoryBatchReview(f.app.environment(), batch, &f.app.undoManager, [&] { ++applied; }, nullptr);
         sheet->open();
         sheet->applyButton()->click();
         QVERIFY(sheet && sheet->isVisible());
@@ -181,7 +181,7 @@ private Q_SLOTS:
         f.addAccount(HistoryImportPeriod::threeMonths);
         const QList<VurTransaction> before = f.sync()->transactions();
         QPointer<CategoryBatchReview> sheet =
-            new CategoryBatchReview(f.sync(), threeChanges(f.sync()), &f.app.undoManager, {}, nullptr);
+            new CategoryBatchReview(f.app.environment(), threeChanges(f.sync()), &f.app.undoManager, {}, nullptr);
         sheet->open();
         QVERIFY(f.app.services().accounts()->add(QStringLiteral("Druhý"), TestAppContainer::tokenB));
         QTRY_VERIFY(!sheet);
@@ -193,7 +193,7 @@ private Q_SLOTS:
         CategoriesFixture f;
         f.addAccount(HistoryImportPeriod::threeMonths);
         UndoManager &manager = f.app.undoManager;
-        CategoryUndoControls controls(f.sync(), &manager);
+        CategoryUndoControls controls(f.app.environment(), &manager);
         const auto labels = [&] {
             return QStringList{controls.undoButton()->text(), controls.redoButton()->text()};
         };
@@ -239,7 +239,7 @@ private Q_SLOTS:
     {
         CategoriesFixture f;
         f.addAccount();
-        CategoryUndoControls controls(f.sync(), nullptr);
+        CategoryUndoControls controls(f.app.environment(), nullptr);
         QCOMPARE(controls.undoButton()->text(), QStringLiteral("Zpět"));
         QVERIFY(!controls.undoButton()->isEnabled());
         QVERIFY(!controls.redoButton()->isEnabled());

@@ -52,7 +52,7 @@ private Q_SLOTS:
         CategoriesFixture f;
         f.addAccount();
         f.sync()->archiveCategory(f.sync()->categories()[10]); // Stripe
-        SortingRuleEditor editor(f.sync(), newRule(QStringLiteral("Severka"), RuleAmountSign::income, QString()),
+        SortingRuleEditor editor(f.app.environment(), newRule(QStringLiteral("Severka"), RuleAmountSign::income, QString()),
                                  nullptr);
         QCOMPARE(pickerTexts(editor.categoryPicker()),
                  (QStringList{"Vyber kategorii", "Apple · Příjmy", "Affiliate · Příjmy", "Faktura / klient · Příjmy",
@@ -89,7 +89,7 @@ private Q_SLOTS:
         CategoriesFixture f;
         f.addAccount();
         f.sync()->archiveCategory(f.sync()->categories()[0]);
-        SortingRuleEditor editor(f.sync(), newRule(QStringLiteral("x"), RuleAmountSign::expense, "expense-ai"), nullptr);
+        SortingRuleEditor editor(f.app.environment(), newRule(QStringLiteral("x"), RuleAmountSign::expense, "expense-ai"), nullptr);
         QCOMPARE(editor.rule().categoryID, QStringLiteral("expense-ai"));
         QCOMPARE(editor.categoryPicker()->currentText(), QStringLiteral("Vyber kategorii"));
         QVERIFY(!editor.saveButton()->isEnabled());
@@ -99,7 +99,7 @@ private Q_SLOTS:
     {
         CategoriesFixture f;
         f.addAccount(HistoryImportPeriod::threeMonths);
-        SortingRuleEditor editor(f.sync(), newRule(QString(), RuleAmountSign::expense, "expense-other"), nullptr);
+        SortingRuleEditor editor(f.app.environment(), newRule(QString(), RuleAmountSign::expense, "expense-other"), nullptr);
         QCOMPARE(editor.validationLabel()->text(), QStringLiteral("Vyplň hledaný text."));
         QCOMPARE(editor.countLabel()->text(), QStringLiteral("Shody v uložené historii: 0"));
         QCOMPARE(editor.stateLabel()->text(), QStringLiteral("Vyplň pravidlo a kategorii pro náhled shod."));
@@ -138,7 +138,7 @@ private Q_SLOTS:
 
         RuleValue second = newRule(QStringLiteral("vodafone czech"), RuleAmountSign::any, "expense-software");
         second.id = QStringLiteral("9D3F0C1E-0000-4000-8000-000000000002");
-        SortingRuleEditor editor(f.sync(), second, nullptr);
+        SortingRuleEditor editor(f.app.environment(), second, nullptr);
         QAbstractItemModelTester tester(editor.matchList()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const SortingRuleForm::PreviewCard card = editor.previewCard();
         QVERIFY(card.rows.size() >= 2);
@@ -156,7 +156,7 @@ private Q_SLOTS:
     {
         CategoriesFixture f;
         f.addAccount(HistoryImportPeriod::twelveMonths);
-        SortingRuleEditor editor(f.sync(), newRule(QStringLiteral("a"), RuleAmountSign::expense, "expense-other"), nullptr);
+        SortingRuleEditor editor(f.app.environment(), newRule(QStringLiteral("a"), RuleAmountSign::expense, "expense-other"), nullptr);
         const SortingRulePreview all =
             SortingRulePreview::make(editor.rule(), f.sync()->transactions(), f.sync()->sortingRules(),
                                      f.sync()->categories());
@@ -173,7 +173,7 @@ private Q_SLOTS:
     {
         CategoriesFixture f;
         f.addAccount();
-        auto *editor = new SortingRuleEditor(f.sync(), newRule(QStringLiteral("  Severka  "), RuleAmountSign::income,
+        auto *editor = new SortingRuleEditor(f.app.environment(), newRule(QStringLiteral("  Severka  "), RuleAmountSign::income,
                                                                "income-client"), nullptr);
         QPointer<SortingRuleEditor> watch(editor);
         editor->open();
@@ -190,7 +190,7 @@ private Q_SLOTS:
         f.sync()->archiveCategory(CategoryValue{QStringLiteral("missing"), QStringLiteral("x"), CategoryKind::expense,
                                                 false, 99});
         QVERIFY(f.sync()->categoryError());
-        auto *editor = new SortingRuleEditor(f.sync(), newRule(QStringLiteral("Vodafone"), RuleAmountSign::expense,
+        auto *editor = new SortingRuleEditor(f.app.environment(), newRule(QStringLiteral("Vodafone"), RuleAmountSign::expense,
                                                                "expense-hosting"), nullptr);
         QPointer<SortingRuleEditor> watch(editor);
         QVERIFY(!f.sync()->categoryError());
@@ -204,7 +204,7 @@ private Q_SLOTS:
     {
         CategoriesFixture f;
         f.addAccount(HistoryImportPeriod::threeMonths);
-        auto *editor = new SortingRuleEditor(f.sync(), newRule(QStringLiteral("Vodafone"), RuleAmountSign::expense,
+        auto *editor = new SortingRuleEditor(f.app.environment(), newRule(QStringLiteral("Vodafone"), RuleAmountSign::expense,
                                                                "expense-hosting"), nullptr);
         QPointer<SortingRuleEditor> watch(editor);
         editor->open();
@@ -225,7 +225,7 @@ private Q_SLOTS:
             return t.counterpart == QStringLiteral("Bytové družstvo Vltava");
         });
         QVERIFY(rent != movements.end());
-        SortingRuleEditor editor(f.sync(), MovementRuleDraft::make(*rent, f.sync()->categories()), nullptr);
+        SortingRuleEditor editor(f.app.environment(), MovementRuleDraft::make(*rent, f.sync()->categories()), nullptr);
         QCOMPARE(editor.patternField()->text(), QStringLiteral("Bytové družstvo Vltava"));
         QCOMPARE(editor.signPicker()->currentText(), QStringLiteral("Jen výdaj"));
         QCOMPARE(editor.fieldPicker()->currentText(), QStringLiteral("Protistrana"));
@@ -243,7 +243,7 @@ private Q_SLOTS:
         f.sync()->archiveCategory(f.sync()->categories()[1]);
         RuleValue rule = newRule(QStringLiteral("a"), RuleAmountSign::expense, "expense-other");
         rule.id = QStringLiteral("9D3F0C1E-0000-4000-8000-000000000003");
-        SortingRuleEditor editor(f.sync(), rule, nullptr);
+        SortingRuleEditor editor(f.app.environment(), rule, nullptr);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         f.screenshots(&editor, QStringLiteral("sorting-rule-editor"));
