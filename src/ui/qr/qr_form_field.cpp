@@ -1,6 +1,7 @@
 #include "ui/qr/qr_form_field.h"
 
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_text_preferences.h"
 
 #include <QFormLayout>
@@ -8,16 +9,6 @@
 #include <QLineEdit>
 
 namespace zorvik {
-
-QLabel *qrLabel(const QString &text, qreal size, VessaTheme::Token color, QFont::Weight weight)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    VessaTextPreferences::bindFont(label, size, weight);
-    VessaTheme::bindForeground(label, color);
-    return label;
-}
 
 QLineEdit *qrFormField(QFormLayout *form, const QString &label, const QString &identifier)
 {
@@ -27,7 +18,7 @@ QLineEdit *qrFormField(QFormLayout *form, const QString &label, const QString &i
         field->setAccessibleName(label);
     else
         vessaSetIdentifier(field, identifier, label);
-    QLabel *title = qrLabel(label, 14, VessaTheme::Token::Text);
+    QLabel *title = vessaLabel(label, 14, VessaTheme::Token::Text);
     title->setBuddy(field);
     form->addRow(title, field);
     return field;

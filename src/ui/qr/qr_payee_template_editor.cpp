@@ -3,6 +3,7 @@
 #include "core/qr/qr_payee_template_editor_model.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_label.h"
 #include "ui/qr/qr_form_field.h"
 
 #include <QFormLayout>
@@ -17,7 +18,7 @@ QRPayeeTemplateEditor::QRPayeeTemplateEditor(const QRTemplateEditorRequest &requ
     : SheetFrame(request.templateID ? QRPayeeTemplateEditorModel::editTitle : QRPayeeTemplateEditorModel::newTitle,
                  parent)
     , m_model(new QRPayeeTemplateEditorModel(request, environment.qrTemplates, this))
-    , m_status(qrLabel({}, 12, VessaTheme::Token::SecondaryText))
+    , m_status(vessaLabel({}, 12, VessaTheme::Token::SecondaryText))
 {
     setObjectName(QStringLiteral("qr-template-editor"));
     keepSize(sheetWidth);
@@ -50,10 +51,10 @@ QRPayeeTemplateEditor::QRPayeeTemplateEditor(const QRTemplateEditorRequest &requ
         });
     }
     column()->addWidget(fields);
-    column()->addWidget(qrLabel(QRPayeeTemplateEditorModel::hint, 12, VessaTheme::Token::SecondaryText));
+    column()->addWidget(vessaLabel(QRPayeeTemplateEditorModel::hint, 12, VessaTheme::Token::SecondaryText));
     vessaSetIdentifier(m_status, QStringLiteral("qr-template-status"));
     column()->addWidget(m_status);
-    column()->addWidget(qrLabel(QStringLiteral("Jen náhled QR · Zorvik platbu neodesílá"), 12, VessaTheme::Token::Steel));
+    column()->addWidget(vessaLabel(QStringLiteral("Jen náhled QR · Zorvik platbu neodesílá"), 12, VessaTheme::Token::Steel));
     column()->addStretch(1);
 
     auto *cancel = new VessaSecondaryButton(QStringLiteral("Zrušit"));

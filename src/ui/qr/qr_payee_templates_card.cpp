@@ -13,7 +13,7 @@
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_symbols.h"
-#include "ui/qr/qr_form_field.h"
+#include "ui/design/vessa_label.h"
 #include "ui/qr/qr_payee_template_editor.h"
 
 #include <QHBoxLayout>
@@ -34,7 +34,7 @@ QRPayeeTemplatesCard::QRPayeeTemplatesCard(const ViewEnvironment &environment, A
     , m_apply(std::move(apply))
     , m_card(new VessaCard)
     , m_newTemplate(new VessaPrimaryButton(QStringLiteral("Nová šablona")))
-    , m_error(qrLabel({}, 12, VessaTheme::Token::Expense))
+    , m_error(vessaLabel({}, 12, VessaTheme::Token::Expense))
     , m_reload(new VessaSecondaryButton(QStringLiteral("Obnovit seznam")))
     , m_body(new QWidget)
     , m_bodyLayout(new QVBoxLayout(m_body))
@@ -53,7 +53,7 @@ QRPayeeTemplatesCard::QRPayeeTemplatesCard(const ViewEnvironment &environment, A
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(qrLabel(State::note, 12, VessaTheme::Token::SecondaryText));
+    column->addWidget(vessaLabel(State::note, 12, VessaTheme::Token::SecondaryText));
     vessaSetIdentifier(m_error, QStringLiteral("qr-templates-error"));
     column->addWidget(m_error);
     column->addWidget(m_reload, 0, Qt::AlignLeft);
@@ -77,6 +77,11 @@ QRPayeeTemplatesCard::QRPayeeTemplatesCard(const ViewEnvironment &environment, A
     if (VurAccountRegistry *registry = m_environment.accountRegistry())
         connect(registry, &VurAccountRegistry::activeChanged, this, &QRPayeeTemplatesCard::rebuild);
     rebuild();
+}
+
+QRPayeeTemplateEditor *QRPayeeTemplatesCard::editor() const
+{
+    return m_editor;
 }
 
 bool QRPayeeTemplatesCard::hasActiveAccount() const
@@ -113,7 +118,7 @@ void QRPayeeTemplatesCard::rebuild()
     }
     switch (State::body(account, values.size())) {
     case State::Body::noAccount: {
-        m_bodyLayout->addWidget(qrLabel(State::noAccount, 14, VessaTheme::Token::Text));
+        m_bodyLayout->addWidget(vessaLabel(State::noAccount, 14, VessaTheme::Token::Text));
         auto *manage = new VessaPrimaryButton(QStringLiteral("Spravovat účty…"));
         vessaSetIdentifier(manage, QStringLiteral("qr-templates-manage-accounts"), manage->text());
         connect(manage, &QAbstractButton::clicked, this, [this] {
@@ -136,7 +141,7 @@ void QRPayeeTemplatesCard::rebuild()
         break;
     }
     case State::Body::empty: {
-        m_bodyLayout->addWidget(qrLabel(State::empty, 14, VessaTheme::Token::Text));
+        m_bodyLayout->addWidget(vessaLabel(State::empty, 14, VessaTheme::Token::Text));
         auto *first = new VessaPrimaryButton(QStringLiteral("Přidej první šablonu"));
         first->setSymbol(QStringLiteral("plus"));
         first->setEnabled(store);
@@ -159,18 +164,18 @@ QWidget *QRPayeeTemplatesCard::row(const QRPayeeTemplateValue &value)
 
     auto *names = new QVBoxLayout;
     names->setSpacing(8);
-    QLabel *name = qrLabel(value.draft.name, 16, VessaTheme::Token::Text, QFont::DemiBold);
+    QLabel *name = vessaLabel(value.draft.name, 16, VessaTheme::Token::Text, QFont::DemiBold);
     // One line: a long name is cut, with its whole text as the tooltip.
     name->setWordWrap(false);
     name->setMinimumWidth(1);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     name->setToolTip(value.draft.name);
     names->addWidget(name);
-    names->addWidget(qrLabel(State::maskedIBAN(value.draft.iban), 12, VessaTheme::Token::SecondaryText));
+    names->addWidget(vessaLabel(State::maskedIBAN(value.draft.iban), 12, VessaTheme::Token::SecondaryText));
     layout->addLayout(names, 1);
     layout->addSpacing(12);
     if (const std::optional<QString> amount = State::amountText(value.draft)) {
-        QLabel *amountLabel = qrLabel(*amount, 14, VessaTheme::Token::Text);
+        QLabel *amountLabel = vessaLabel(*amount, 14, VessaTheme::Token::Text);
         amountLabel->setWordWrap(false);
         layout->addWidget(amountLabel);
     }

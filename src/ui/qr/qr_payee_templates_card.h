@@ -31,7 +31,7 @@ public:
     QRPayeeTemplatesCard(const ViewEnvironment &environment, Apply apply, QWidget *parent = nullptr);
 
     VessaCard *card() const { return m_card; }
-    QRPayeeTemplateEditor *editor() const { return m_editor; }
+    QRPayeeTemplateEditor *editor() const;
     QMessageBox *deleteDialog() const { return m_deleting; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
 

@@ -19,6 +19,7 @@
 #include "ui/kit/export_file_writer.h"
 #include "ui/kit/screen_frame.h"
 #include "ui/qr/qr_code_view.h"
+#include "ui/design/vessa_label.h"
 #include "ui/qr/qr_form_field.h"
 #include "ui/qr/qr_payee_template_editor.h"
 #include "ui/qr/qr_payee_templates_card.h"
@@ -57,19 +58,19 @@ QRPaymentScreen::QRPaymentScreen(const ViewEnvironment &environment, QWidget *pa
     , m_model(new QRPaymentScreenModel(environment.qrTemplates, *environment.clock, activeAccountID(environment), this))
     , m_frame(new ScreenFrame(DashboardSection::QrPayment))
     , m_confirmation(new QRPrefillConfirmation)
-    , m_disclaimer(qrLabel(QRPrefillConfirmationContent::estimateNote, 12, VessaTheme::Token::SecondaryText))
+    , m_disclaimer(vessaLabel(QRPrefillConfirmationContent::estimateNote, 12, VessaTheme::Token::SecondaryText))
     , m_templates(new QRPayeeTemplatesCard(environment, [this](const QRPayeeTemplateValue &value) {
         m_model->applyTemplate(value);
     }))
     , m_copy(new VessaPrimaryButton(QStringLiteral("Kopírovat SPD")))
     , m_check(new VessaSymbolView(QStringLiteral("checkmark.circle.fill"), VessaTheme::Token::Success, 14))
-    , m_status(qrLabel({}, 12, VessaTheme::Token::SecondaryText))
+    , m_status(vessaLabel({}, 12, VessaTheme::Token::SecondaryText))
     , m_qrCard(nullptr)
     , m_placeholder(nullptr)
-    , m_error(qrLabel({}, 12, VessaTheme::Token::SecondaryText))
-    , m_notice(qrLabel({}, 12, VessaTheme::Token::Steel))
+    , m_error(vessaLabel({}, 12, VessaTheme::Token::SecondaryText))
+    , m_notice(vessaLabel({}, 12, VessaTheme::Token::Steel))
 {
-    setObjectName(QStringLiteral("qr-payment-screen"));
+    vessaSetIdentifier(this, QStringLiteral("screen-qrPayment"));
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_frame);
@@ -116,7 +117,7 @@ QRPaymentScreen::QRPaymentScreen(const ViewEnvironment &environment, QWidget *pa
 
     auto *checks = new VessaDisclosureGroup(QStringLiteral("Co si ověříš před použitím"), 12);
     vessaSetIdentifier(checks->headerButton(), QStringLiteral("qr-checks"), QStringLiteral("Co si ověříš před použitím"));
-    checks->setContent(qrLabel(QStringLiteral("Údaje příjemce vyplň sám. Ověř si účet i částku; kontrolujeme jen "
+    checks->setContent(vessaLabel(QStringLiteral("Údaje příjemce vyplň sám. Ověř si účet i částku; kontrolujeme jen "
                                               "základní formát IBAN, ne jeho vlastníka ani kontrolní součet. Nic se "
                                               "neukládá automaticky."),
                                12, VessaTheme::Token::SecondaryText));
@@ -230,7 +231,7 @@ QWidget *QRPaymentScreen::buildForm()
     m_dueDate = new VessaDayPicker;
     vessaSetIdentifier(m_dueDate, QStringLiteral("qr-due-date"), QStringLiteral("Splatnost"));
     VessaTextPreferences::bindFont(m_dueDate, 14);
-    QLabel *dueLabel = qrLabel(QStringLiteral("Splatnost"), 14, VessaTheme::Token::Text);
+    QLabel *dueLabel = vessaLabel(QStringLiteral("Splatnost"), 14, VessaTheme::Token::Text);
     dueLabel->setBuddy(m_dueDate);
     dueForm->addRow(dueLabel, m_dueDate);
     dueForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
@@ -270,7 +271,7 @@ QWidget *QRPaymentScreen::buildQRCard()
 
     auto *column = new QVBoxLayout;
     column->setSpacing(16);
-    column->addWidget(qrLabel(QStringLiteral("SPD 1.0 · zkontroluj si údaje"), 16, VessaTheme::Token::Text, QFont::DemiBold));
+    column->addWidget(vessaLabel(QStringLiteral("SPD 1.0 · zkontroluj si údaje"), 16, VessaTheme::Token::Text, QFont::DemiBold));
     m_descriptor = new QLabel;
     m_descriptor->setTextFormat(Qt::PlainText);
     m_descriptor->setWordWrap(true);
@@ -302,10 +303,10 @@ QWidget *QRPaymentScreen::buildQRCard()
     buttons->addWidget(copyImage);
     buttons->addStretch(1);
     column->addLayout(buttons);
-    column->addWidget(qrLabel(QStringLiteral("Zprávu a jméno převedeme na velká písmena bez diakritiky, zkrátíme na "
+    column->addWidget(vessaLabel(QStringLiteral("Zprávu a jméno převedeme na velká písmena bez diakritiky, zkrátíme na "
                                              "limit a speciální znaky zakódujeme."),
                               12, VessaTheme::Token::Muted));
-    column->addWidget(qrLabel(previewNote, 12, VessaTheme::Token::Steel));
+    column->addWidget(vessaLabel(previewNote, 12, VessaTheme::Token::Steel));
     column->addStretch(1);
     row->addLayout(column, 1);
 
@@ -313,6 +314,11 @@ QWidget *QRPaymentScreen::buildQRCard()
     card->setObjectName(QStringLiteral("qr-card"));
     vessaSensitive(card, false);
     return card;
+}
+
+QRPayeeTemplateEditor *QRPaymentScreen::editor() const
+{
+    return m_editor;
 }
 
 const QImage &QRPaymentScreen::qrImage() const

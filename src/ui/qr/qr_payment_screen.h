@@ -43,7 +43,7 @@ public:
     QRPaymentScreenModel *model() const { return m_model; }
     QRPayeeTemplatesCard *templatesCard() const { return m_templates; }
     QRPrefillConfirmation *confirmation() const { return m_confirmation; }
-    QRPayeeTemplateEditor *editor() const { return m_editor; }
+    QRPayeeTemplateEditor *editor() const;
     ScreenFrame *frame() const { return m_frame; }
     // The full-size bitmap of the current descriptor; null without one.
     const QImage &qrImage() const;

@@ -2,7 +2,7 @@
 
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
-#include "ui/qr/qr_form_field.h"
+#include "ui/design/vessa_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,9 +12,9 @@ namespace zorvik {
 
 QRPrefillConfirmation::QRPrefillConfirmation(QWidget *parent)
     : VessaCard(parent)
-    , m_explanation(qrLabel({}, 14, VessaTheme::Token::Text))
-    , m_amount(qrLabel({}, 14, VessaTheme::Token::SecondaryText))
-    , m_estimate(qrLabel(QRPrefillConfirmationContent::estimateNote, 12, VessaTheme::Token::SecondaryText))
+    , m_explanation(vessaLabel({}, 14, VessaTheme::Token::Text))
+    , m_amount(vessaLabel({}, 14, VessaTheme::Token::SecondaryText))
+    , m_estimate(vessaLabel(QRPrefillConfirmationContent::estimateNote, 12, VessaTheme::Token::SecondaryText))
     , m_buttons(new QHBoxLayout)
     , m_discard(new VessaSecondaryButton(QStringLiteral("Zahodit")))
 {

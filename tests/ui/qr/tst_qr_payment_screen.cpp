@@ -12,8 +12,10 @@
 #include "ui/design/vessa_appearance.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
+#include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/kit/export_file_writer.h"
+#include "ui/kit/screen_frame.h"
 #include "ui/kit/sheet_frame.h"
 #include "ui/qr/qr_payee_template_editor.h"
 #include "ui/qr/qr_payee_templates_card.h"
@@ -25,6 +27,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 using namespace zorvik;
@@ -204,6 +208,49 @@ private Q_SLOTS:
         QVERIFY(!screen->confirmation()->isVisible());
         QVERIFY(find<QLabel>(screen.get(), QStringLiteral("qr-estimate-disclaimer"))->isVisible());
         QCOMPARE(find<QLabel>(screen.get(), QStringLiteral("qr-notice"))->text(), QRPaymentScreenModel::filledNotice);
+    }
+
+    void templatesCardListsAndDeletes()
+    {
+        templates().save(std::nullopt, payee(QStringLiteral("Nájem"), QStringLiteral("15000")));
+        m_app->clock.advance(1);
+        templates().save(std::nullopt, payee(QStringLiteral("Pojišťovna")));
+        auto screen = shownScreen();
+        QRPayeeTemplatesCard *card = screen->templatesCard();
+        QVERIFY(find<VessaButton>(card, QStringLiteral("qr-template-new"))->isVisible());
+        QCOMPARE(card->findChildren<QWidget *>(QStringLiteral("qr-template-row")).size(), 2);
+
+        // "Použít" replaces the form with the template.
+        QTest::mouseClick(card->findChildren<VessaButton *>(QStringLiteral("qr-template-apply")).first(), Qt::LeftButton);
+        QCOMPARE(find<QLineEdit>(screen.get(), QStringLiteral("qr-amount"))->text(), QStringLiteral("15000"));
+        QCOMPARE(find<QLabel>(screen.get(), QStringLiteral("qr-notice"))->text(), QRPaymentScreenModel::templateNotice);
+
+        card->confirmDelete(templates().values().first());
+        QMessageBox *dialog = card->deleteDialog();
+        QVERIFY(dialog);
+        QTest::mouseClick(find<QPushButton>(dialog, QStringLiteral("qr-template-delete-confirm")), Qt::LeftButton);
+        QApplication::processEvents();
+        QCOMPARE(templates().values().size(), 1);
+        QCOMPARE(card->findChildren<QWidget *>(QStringLiteral("qr-template-row")).size(), 1);
+        QVERIFY(!card->errorMessage());
+        // The filled form stays as it was.
+        QCOMPARE(find<QLineEdit>(screen.get(), QStringLiteral("qr-amount"))->text(), QStringLiteral("15000"));
+    }
+
+    void privacyCoversTheScreenAndLetsSheetsClose()
+    {
+        auto screen = shownScreen();
+        screen->openEditor(QRTemplateEditorRequest::newTemplate());
+        PrivacyPreferences::shared().setEnabled(true);
+        QApplication::processEvents();
+        VessaSensitive *screenCover = nullptr;
+        for (VessaSensitive *cover : screen->findChildren<VessaSensitive *>())
+            if (cover->content() == screen->frame())
+                screenCover = cover;
+        QVERIFY(screenCover && screenCover->isMasking());
+        QVERIFY(!screenCover->canDismiss());
+        QVERIFY(screen->editor()->cover()->isMasking());
+        QVERIFY(screen->editor()->cover()->canDismiss());
     }
 
     void looks()
