@@ -6,6 +6,7 @@
 #include "ui/kit/section_placeholder.h"
 #include "ui/movements/movements_module.h"
 #include "ui/overview/overview_module.h"
+#include "ui/qr/qr_module.h"
 #include "ui/workspace/workspace_module.h"
 
 namespace zorvik {
@@ -23,6 +24,7 @@ ScreenFactory::ScreenFactory()
     registerCategoriesModule(*this);
     registerIntegrationsModule(*this);
     registerFxModule(*this);
+    registerQRModule(*this);
 }
 
 } // namespace zorvik

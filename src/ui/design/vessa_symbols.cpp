@@ -56,6 +56,7 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("text.document"), QStringLiteral("file-text")},
         {QStringLiteral("arrow.down.to.line"), QStringLiteral("arrow-bar-to-down")},
         {QStringLiteral("qrcode"), QStringLiteral("qrcode")},
+        {QStringLiteral("qrcode.viewfinder"), QStringLiteral("qrcode")},
         {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral("filter")},
         {QStringLiteral("star"), QStringLiteral("star")},
         {QStringLiteral("building.columns"), QStringLiteral("building-bank")},

@@ -2,10 +2,10 @@
 
 #include "core/movements/movement_filter_binding.h"
 #include "core/movements/movement_filter_options.h"
-#include "foundation/prague_calendar.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
+#include "ui/design/vessa_day_picker.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 
@@ -65,22 +65,6 @@ void fill(QComboBox *box, const QList<MovementFilterOptions::Option<Value>> &opt
         if (option.value == current)
             box->setCurrentIndex(box->count() - 1);
     }
-}
-
-QDateEdit *datePicker(QWidget *parent)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("d. M. yyyy"));
-    // No bounds: a start after the end is the validation line's to report.
-    edit->setDateRange(QDate(1850, 1, 1), QDate(2400, 12, 31));
-    return edit;
-}
-
-QDate pragueDay(Instant instant)
-{
-    const PragueDateFields fields = PragueCalendar::fields(instant);
-    return QDate(fields.year, fields.month, fields.day);
 }
 
 QLineEdit *amountField(const QString &placeholder, const QString &identifier, const QString &title, QWidget *parent)
@@ -170,8 +154,9 @@ MovementFilterControls::MovementFilterControls(MovementFilterBinding *filter, co
     auto *dates = new QHBoxLayout(m_dates);
     dates->setContentsMargins(0, 0, 0, 0);
     dates->setSpacing(16);
-    m_from = datePicker(m_dates);
-    m_through = datePicker(m_dates);
+    // A start after the end is the validation line's to report.
+    m_from = new VessaDayPicker(m_dates);
+    m_through = new VessaDayPicker(m_dates);
     dates->addWidget(labelled(QStringLiteral("Od"), m_from, m_dates));
     dates->addWidget(labelled(QStringLiteral("Do"), m_through, m_dates));
     dates->addStretch(1);
@@ -245,10 +230,8 @@ void MovementFilterControls::refresh()
         m_usesDates->setChecked(filter.usesDates);
     }
     m_dates->setVisible(filter.usesDates);
-    for (auto [edit, instant] : {std::pair{m_from, filter.from}, std::pair{m_through, filter.through}}) {
-        const QSignalBlocker quiet(edit);
-        edit->setDate(pragueDay(instant));
-    }
+    m_from->showDay(filter.from);
+    m_through->showDay(filter.through);
     // Only a differing text is set, so typing keeps its cursor.
     for (auto [field, text] : {std::pair{m_minimum, &filter.minimumAmount}, std::pair{m_maximum, &filter.maximumAmount}})
         if (field->text() != *text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/categories/category_value.h"
+#include "ui/design/vessa_day_picker.h"
 
 #include <QList>
 #include <QStringList>
@@ -69,8 +70,8 @@ private:
     QWidget *m_disclosed;
     QCheckBox *m_usesDates;
     QWidget *m_dates;
-    QDateEdit *m_from;
-    QDateEdit *m_through;
+    VessaDayPicker *m_from;
+    VessaDayPicker *m_through;
     QLineEdit *m_minimum;
     QLineEdit *m_maximum;
     QLabel *m_validation;

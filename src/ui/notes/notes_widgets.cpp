@@ -3,7 +3,7 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 
-#include "ui/design/vessa_text_preferences.h"
+#include "ui/design/vessa_label.h"
 
 #include <QLabel>
 
@@ -11,12 +11,7 @@ namespace zorvik {
 
 QLabel *notesText(const QString &text, qreal size, VessaTheme::Token color, QFont::Weight weight)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    VessaTextPreferences::bindFont(label, size, weight);
-    VessaTheme::bindForeground(label, color);
-    return label;
+    return vessaLabel(text, size, color, weight);
 }
 
 QLabel *selectableText(QLabel *label)
