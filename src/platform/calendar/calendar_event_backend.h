@@ -12,6 +12,10 @@
 
 namespace zorvik {
 
+// Where the exported events end up: the desktop's calendar store, or a calendar file of
+// the application's own that calendar programs can subscribe to.
+enum class CalendarBackendKind { DesktopCalendar, File };
+
 // The calendar store that reminders are exported to. Operations that may fail throw
 // CalendarExportError for the refusals they decide themselves and CalendarBackendError
 // for failures of the store. Used from the main thread only.
@@ -21,6 +25,10 @@ public:
     CalendarEventBackend(const CalendarEventBackend &) = delete;
     CalendarEventBackend &operator=(const CalendarEventBackend &) = delete;
     virtual ~CalendarEventBackend() = default;
+
+    virtual CalendarBackendKind kind() const = 0;
+    // The calendar file; empty for the desktop's calendar store.
+    virtual QString filePath() const = 0;
 
     // The current state; reading it never asks the user.
     virtual CalendarAuthorization authorizationStatus() const = 0;
