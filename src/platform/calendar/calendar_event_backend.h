@@ -21,6 +21,10 @@ enum class CalendarBackendKind { DesktopCalendar, File };
 // for failures of the store. Used from the main thread only.
 class CalendarEventBackend {
 public:
+    // The identifier of the calendar the application created: the only proof that a
+    // calendar is its own.
+    static inline const QString createdCalendarIDKey = QStringLiteral("zorvik.calendar.createdCalendarID");
+
     CalendarEventBackend() = default;
     CalendarEventBackend(const CalendarEventBackend &) = delete;
     CalendarEventBackend &operator=(const CalendarEventBackend &) = delete;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/calendar/calendar_event_backend.h"
+
+namespace zorvik {
+
+class SettingsStore;
+
+// The application's own calendar as an iCalendar file, for desktops without a calendar
+// store: calendar programs subscribe to it. Every operation reads the file afresh (a
+// program may have changed it) and writes it whole. A file that cannot be read, is too
+// large or is not the application's own is never written over.
+class IcsFileCalendarBackend final : public CalendarEventBackend {
+public:
+    static constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
+
+    // `defaults` must outlive the backend.
+    explicit IcsFileCalendarBackend(SettingsStore &defaults, QString path = defaultPath());
+
+    // calendar/Zorvik.ics in the data folder.
+    static QString defaultPath();
+
+    CalendarBackendKind kind() const override { return CalendarBackendKind::File; }
+    QString filePath() const override { return m_path; }
+    // Nobody has to grant access to a file of our own.
+    CalendarAuthorization authorizationStatus() const override { return CalendarAuthorization::FullAccess; }
+    QCoro::Task<bool> requestAccess() override;
+
+    std::optional<QString> dedicatedCalendar(bool create) override;
+    std::optional<CalendarExportRecord> record(const QString &identifier) override;
+    QList<CalendarExportRecord> events(const QString &calendarID, Instant from, Instant to) override;
+    QString save(const CalendarExportPayload &payload, const QString &calendarID,
+                 const std::optional<QString> &replacing) override;
+    void remove(const QString &identifier) override;
+
+private:
+    struct Loaded;
+    Loaded load() const;
+    std::optional<QString> storedCalendarID() const;
+    bool writable() const;
+    void write(const Loaded &file);
+
+    SettingsStore &m_defaults;
+    QString m_path;
+};
+
+} // namespace zorvik
