@@ -117,6 +117,7 @@ private Q_SLOTS:
         QList<std::pair<const char *, Case>> cases;
 
         cases.append({"one own calendar, reused", [](CalendarBackendHarness &h) {
+                          grantAccess(h);
                           QCOMPARE(h.backend().dedicatedCalendar(false), std::nullopt);
                           const QString id = ownCalendar(h);
                           QVERIFY(!id.isEmpty());
