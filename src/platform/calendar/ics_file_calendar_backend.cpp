@@ -28,11 +28,17 @@ QString newIdentifier()
 struct IcsFileCalendarBackend::Loaded {
     enum class State { Missing, Unusable, Own };
     State state = State::Unusable;
-    ical::Component calendar;
+    // Owned by the backend's parse of the file.
+    icalcomponent *calendar = nullptr;
     QString calendarID;
 
     bool own() const { return state == State::Own; }
 };
+
+void IcsFileCalendarBackend::ComponentFree::operator()(icalcomponent_impl *component) const
+{
+    icalcomponent_free(component);
+}
 
 IcsFileCalendarBackend::IcsFileCalendarBackend(SettingsStore &defaults, QString path)
     : m_defaults(defaults), m_path(std::move(path))
@@ -49,24 +55,35 @@ QCoro::Task<bool> IcsFileCalendarBackend::requestAccess()
     co_return true;
 }
 
-IcsFileCalendarBackend::Loaded IcsFileCalendarBackend::load() const
+void IcsFileCalendarBackend::forget()
+{
+    m_bytes.clear();
+    m_parsed.reset();
+}
+
+IcsFileCalendarBackend::Loaded IcsFileCalendarBackend::load()
 {
     Loaded loaded;
-    const FileRead read = readFileWithLimit(m_path, maxFileBytes);
-    if (read.status == FileRead::Status::Missing) {
-        loaded.state = Loaded::State::Missing;
+    FileRead read = readFileWithLimit(m_path, maxFileBytes);
+    if (!read.ok()) {
+        forget();
+        if (read.status == FileRead::Status::Missing)
+            loaded.state = Loaded::State::Missing;
         return loaded;
     }
-    if (!read.ok())
-        return loaded;
-    ical::Component calendar = ical::parseCalendar(read.data);
-    if (!calendar)
-        return loaded;
-    const std::optional<QString> id = ical::xProperty(calendar.get(), ical::calendarIDProperty);
+    if (!m_parsed || read.data != m_bytes) {
+        forget();
+        ical::Component calendar = ical::parseCalendar(read.data);
+        if (!calendar)
+            return loaded;
+        m_parsed.reset(calendar.release());
+        m_bytes = std::move(read.data);
+    }
+    const std::optional<QString> id = ical::xProperty(m_parsed.get(), ical::calendarIDProperty);
     if (!id || id->isEmpty())
         return loaded;
     loaded.state = Loaded::State::Own;
-    loaded.calendar = std::move(calendar);
+    loaded.calendar = m_parsed.get();
     loaded.calendarID = *id;
     return loaded;
 }
@@ -84,10 +101,15 @@ bool IcsFileCalendarBackend::writable() const
            && ::access(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), W_OK) == 0;
 }
 
-void IcsFileCalendarBackend::write(const Loaded &file)
+void IcsFileCalendarBackend::write()
 {
-    if (!writeFileAtomically(m_path, ical::text(file.calendar.get())))
+    QByteArray text = ical::text(m_parsed.get());
+    if (!writeFileAtomically(m_path, text)) {
+        // The parse holds the change the file does not.
+        forget();
         throw CalendarBackendError(QStringLiteral("cannot write %1").arg(m_path));
+    }
+    m_bytes = std::move(text);
 }
 
 std::optional<QString> IcsFileCalendarBackend::dedicatedCalendar(bool create)
@@ -111,16 +133,16 @@ std::optional<QString> IcsFileCalendarBackend::dedicatedCalendar(bool create)
     if (!create)
         return std::nullopt;
 
-    Loaded created;
-    created.calendarID = newIdentifier();
-    created.calendar = ical::newCalendar(created.calendarID);
-    write(created);
-    if (!m_defaults.setText(createdCalendarIDKey, created.calendarID)) {
+    const QString created = newIdentifier();
+    m_parsed.reset(ical::newCalendar(created).release());
+    write();
+    if (!m_defaults.setText(createdCalendarIDKey, created)) {
         // Unrecorded, the file would never be ours again.
+        forget();
         QFile::remove(m_path);
         throw CalendarBackendError(QStringLiteral("cannot record the calendar's identifier"));
     }
-    return created.calendarID;
+    return created;
 }
 
 std::optional<CalendarExportRecord> IcsFileCalendarBackend::record(const QString &identifier)
@@ -128,7 +150,7 @@ std::optional<CalendarExportRecord> IcsFileCalendarBackend::record(const QString
     const Loaded file = load();
     if (!file.own())
         return std::nullopt;
-    const QList<icalcomponent *> found = ical::eventsWithUid(file.calendar.get(), identifier);
+    const QList<icalcomponent *> found = ical::eventsWithUid(file.calendar, identifier);
     if (found.isEmpty() || identifier.isEmpty())
         return std::nullopt;
     return CalendarExportRecord{identifier, file.calendarID, ical::eventUrl(found.first())};
@@ -140,7 +162,7 @@ QList<CalendarExportRecord> IcsFileCalendarBackend::events(const QString &calend
     if (!file.own() || file.calendarID != calendarID)
         return {};
     QList<CalendarExportRecord> records;
-    for (icalcomponent *event : ical::occurrencesIn(file.calendar.get(), from, to)) {
+    for (icalcomponent *event : ical::occurrencesIn(file.calendar, from, to)) {
         const QString id = ical::uid(event);
         if (!id.isEmpty())
             records.append(CalendarExportRecord{id, file.calendarID, ical::eventUrl(event)});
@@ -157,7 +179,7 @@ QString IcsFileCalendarBackend::save(const CalendarExportPayload &payload, const
 
     QString identifier;
     if (replacing) {
-        const QList<icalcomponent *> found = ical::eventsWithUid(file.calendar.get(), *replacing);
+        const QList<icalcomponent *> found = ical::eventsWithUid(file.calendar, *replacing);
         if (replacing->isEmpty() || found.size() != 1 || ical::eventUrl(found.first()) != payload.url
             || ical::repeats(found.first()))
             throw CalendarExportError(ExportKind::ownershipChanged);
@@ -165,9 +187,9 @@ QString IcsFileCalendarBackend::save(const CalendarExportPayload &payload, const
         identifier = *replacing;
     } else {
         identifier = newIdentifier();
-        icalcomponent_add_component(file.calendar.get(), ical::newEvent(payload, identifier).release());
+        icalcomponent_add_component(file.calendar, ical::newEvent(payload, identifier).release());
     }
-    write(file);
+    write();
     return identifier;
 }
 
@@ -176,15 +198,15 @@ void IcsFileCalendarBackend::remove(const QString &identifier)
     const Loaded file = load();
     if (!file.own() || storedCalendarID() != file.calendarID)
         throw CalendarExportError(ExportKind::ownershipChanged);
-    const QList<icalcomponent *> found = ical::eventsWithUid(file.calendar.get(), identifier);
+    const QList<icalcomponent *> found = ical::eventsWithUid(file.calendar, identifier);
     if (identifier.isEmpty() || found.size() != 1 || ical::repeats(found.first()))
         throw CalendarExportError(ExportKind::ownershipChanged);
     const std::optional<QUrl> url = ical::eventUrl(found.first());
     if (!url || url->scheme() != QLatin1String("zorvik") || url->host() != QLatin1String("calendar"))
         throw CalendarExportError(ExportKind::ownershipChanged);
-    icalcomponent_remove_component(file.calendar.get(), found.first());
+    icalcomponent_remove_component(file.calendar, found.first());
     icalcomponent_free(found.first());
-    write(file);
+    write();
 }
 
 } // namespace zorvik

@@ -2,6 +2,11 @@
 
 #include "platform/calendar/calendar_event_backend.h"
 
+#include <QByteArray>
+#include <memory>
+
+struct icalcomponent_impl;
+
 namespace zorvik {
 
 class SettingsStore;
@@ -35,13 +40,23 @@ public:
 
 private:
     struct Loaded;
-    Loaded load() const;
+    struct ComponentFree {
+        void operator()(icalcomponent_impl *component) const;
+    };
+
+    Loaded load();
     std::optional<QString> storedCalendarID() const;
     bool writable() const;
-    void write(const Loaded &file);
+    // Writes the parsed calendar whole; throws when the file cannot be replaced.
+    void write();
+    void forget();
 
     SettingsStore &m_defaults;
     QString m_path;
+    // The file as last read or written, and its parse: parsing thousands of events costs
+    // far more than reading them, so unchanged bytes are not parsed again.
+    QByteArray m_bytes;
+    std::unique_ptr<icalcomponent_impl, ComponentFree> m_parsed;
 };
 
 } // namespace zorvik

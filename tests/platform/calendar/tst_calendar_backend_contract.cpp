@@ -297,7 +297,11 @@ private Q_SLOTS:
         const std::unique_ptr<CalendarBackendHarness> h = harness(kind);
         if (!h)
             QSKIP("the desktop's calendar store runs only with ZORVIK_TEST_EDS=1 (scripts/test-session)");
-        body(*h);
+        try {
+            body(*h);
+        } catch (const std::exception &e) {
+            QFAIL(qPrintable(QStringLiteral("unexpected error: ") + QString::fromUtf8(e.what())));
+        }
     }
 
     // The file only: what it may find at its place, and how it leaves the file.
