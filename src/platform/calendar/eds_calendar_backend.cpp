@@ -113,19 +113,26 @@ struct EdsCalendarBackend::Store {
         clients.insert(uid, std::make_shared<GPtr<ECalClient>>(E_CAL_CLIENT(client)));
     }
 
-    // A connected client of the source; throws when the store cannot connect it.
-    ECalClient *client(ESource *source)
+    // A connected client of the source; throws when the store cannot connect it, after
+    // `retries` more tries a moment apart.
+    ECalClient *client(ESource *source, int retries = 0)
     {
         const QString uid = QString::fromUtf8(e_source_get_uid(source));
         if (const auto cached = clients.constFind(uid); cached != clients.constEnd())
             return (*cached)->get();
-        GError *error = nullptr;
-        EClient *client =
-            e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, noOnlineWait, nullptr, &error);
-        if (!client)
-            throwStoreError(error, "cannot connect the calendar");
-        adopt(uid, client);
-        return E_CAL_CLIENT(client);
+        for (int attempt = 0;; ++attempt) {
+            GError *error = nullptr;
+            EClient *client =
+                e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, noOnlineWait, nullptr, &error);
+            if (client) {
+                adopt(uid, client);
+                return E_CAL_CLIENT(client);
+            }
+            if (attempt >= retries)
+                throwStoreError(error, "cannot connect the calendar");
+            g_clear_error(&error);
+            g_usleep(G_USEC_PER_SEC / 20);
+        }
     }
 
     // All components of the event in that calendar, the master first; empty when none.
@@ -250,6 +257,14 @@ std::optional<QString> EdsCalendarBackend::dedicatedCalendar(bool create)
     if (!saved)
         throwStoreError(error, "cannot create the calendar");
     const QString uid = QString::fromUtf8(e_source_get_uid(created.get()));
+    try {
+        // The calendar server hears of a new source a moment after the registry: "no such
+        // source" until then.
+        m_store->client(created.get(), 40);
+    } catch (const CalendarBackendError &) {
+        e_source_remove_sync(created.get(), nullptr, nullptr);
+        throw;
+    }
     if (!m_defaults.setText(createdCalendarIDKey, uid)) {
         // Unrecorded, it would never count as ours: take it back.
         e_source_remove_sync(created.get(), nullptr, nullptr);

@@ -155,9 +155,15 @@ private:
         ESource *source = e_source_registry_ref_source(m_registry, uid.toUtf8().constData());
         if (!source)
             return nullptr;
-        EClient *client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr,
-                                                    nullptr);
+        // A source just made reaches the calendar server a moment after the registry.
+        EClient *client = nullptr;
+        QTest::qWaitFor([&] {
+            client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, nullptr);
+            return client != nullptr;
+        }, 10000);
         g_object_unref(source);
+        if (!client)
+            return nullptr;
         m_clients.insert(uid, E_CAL_CLIENT(client));
         return E_CAL_CLIENT(client);
     }

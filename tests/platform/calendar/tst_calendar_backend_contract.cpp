@@ -73,6 +73,20 @@ ParsedEvent parsed(const QByteArray &text)
     return e;
 }
 
+// The event parsed back has the payload's fields, all-day on those days with those alarms.
+void compareEvent(const QByteArray &text, const CalendarExportPayload &p, const char *start, const char *end,
+                  const QStringList &alarms)
+{
+    const ParsedEvent e = parsed(text);
+    QCOMPARE(e.summary, p.title);
+    QCOMPARE(e.description, p.notes);
+    QCOMPARE(e.url, p.url.toString());
+    QVERIFY(e.allDay);
+    QCOMPARE(e.start, QString::fromLatin1(start));
+    QCOMPARE(e.end, QString::fromLatin1(end));
+    QCOMPARE(e.alarms, alarms);
+}
+
 // Access first, as the export service does.
 void grantAccess(CalendarBackendHarness &h)
 {
@@ -165,14 +179,9 @@ private Q_SLOTS:
                           const CalendarExportPayload p = payload(QStringLiteral("b"), pragueAt("2025-03-04 09:00"));
                           const QString id = h.backend().save(p, calendar, std::nullopt);
                           QVERIFY(!id.isEmpty());
-                          const ParsedEvent e = parsed(h.eventText(id));
-                          QCOMPARE(e.summary, p.title);
-                          QCOMPARE(e.description, p.notes);
-                          QCOMPARE(e.url, p.url.toString());
-                          QVERIFY(e.allDay);
-                          QCOMPARE(e.start, QStringLiteral("20250305"));
-                          QCOMPARE(e.end, QStringLiteral("20250306"));
-                          QCOMPARE(e.alarms, QStringList{QStringLiteral("20250304T080000Z")});
+                          compareEvent(h.eventText(id), p, "20250305", "20250306", {"20250304T080000Z"});
+                          if (QTest::currentTestFailed())
+                              return;
                           QCOMPARE(h.backend().record(id), std::optional(CalendarExportRecord{id, calendar, p.url}));
                       }});
         cases.append({"a rewrite replaces the alarm", [](CalendarBackendHarness &h) {
@@ -371,14 +380,7 @@ private Q_SLOTS:
         const CalendarExportPayload p = payload(QStringLiteral("9"), pragueAt("2025-10-25 09:00"), QStringLiteral("2025-10-26"));
         const QByteArray text = CalendarIcs::singleEvent(p);
         QVERIFY(text.startsWith("BEGIN:VCALENDAR"));
-        const ParsedEvent e = parsed(text);
-        QCOMPARE(e.summary, p.title);
-        QCOMPARE(e.description, p.notes);
-        QCOMPARE(e.url, p.url.toString());
-        QVERIFY(e.allDay);
-        QCOMPARE(e.start, QStringLiteral("20251026"));
-        QCOMPARE(e.end, QStringLiteral("20251027"));
-        QCOMPARE(e.alarms, QStringList{QStringLiteral("20251025T070000Z")});
+        compareEvent(text, p, "20251026", "20251027", {"20251025T070000Z"});
     }
 };
 
