@@ -150,8 +150,10 @@ QByteArray text(icalcomponent *component)
 
 Component parseCalendar(const QByteArray &data)
 {
-    // The parser reads up to a NUL: bytes after one would be lost on the next write.
-    if (data.contains('\0'))
+    // The parser reads up to a NUL and skips lines around the calendar: such bytes would
+    // be lost on the next write.
+    const QByteArray trimmed = data.trimmed();
+    if (data.contains('\0') || !trimmed.startsWith("BEGIN:VCALENDAR") || !trimmed.endsWith("END:VCALENDAR"))
         return nullptr;
     Component parsed(icalparser_parse_string(data.constData()));
     if (!parsed || icalcomponent_isa(parsed.get()) != ICAL_VCALENDAR_COMPONENT

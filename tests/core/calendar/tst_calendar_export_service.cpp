@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <stdexcept>
 #include <memory>
 
 using namespace zorvik;
@@ -84,6 +85,7 @@ Q_DECLARE_METATYPE(Arrange)
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(zorvik::SettingsValue)
+Q_DECLARE_METATYPE(std::exception_ptr)
 
 class TestCalendarExportService : public QObject {
     Q_OBJECT
@@ -443,6 +445,38 @@ private Q_SLOTS:
         service.setSuggestionsEnabled(!expected);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(f.settings.boolean(CalendarExportService::suggestionsKey).value, !expected);
+    }
+
+    void sentences_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("sentence");
+        const QString general =
+            QStringLiteral("Změnu v Kalendáři se nepodařilo uložit. Zkontroluj jeho dostupnost a zkus to znovu.");
+        QTest::newRow("denied") << std::make_exception_ptr(CalendarExportError(Kind::denied))
+                                << QStringLiteral("Přístup ke Kalendáři není povolený. Přehled můžeš dál používat "
+                                                  "bez exportu.");
+        QTest::newRow("no calendar") << std::make_exception_ptr(CalendarExportError(Kind::noCalendar))
+                                     << QStringLiteral("Kalendář Zorvik se nepodařilo vytvořit. Zkontroluj, že je "
+                                                       "kalendář v počítači zapisovatelný, a zkus to znovu.");
+        QTest::newRow("ownership changed")
+            << std::make_exception_ptr(CalendarExportError(Kind::ownershipChanged))
+            << QStringLiteral("Označení nebo kalendář dříve přidané události se změnily. Nechali jsme ji beze změny; "
+                              "zkontroluj ji v Kalendáři.");
+        QTest::newRow("duplicate") << std::make_exception_ptr(CalendarExportError(Kind::duplicate))
+                                   << QStringLiteral("V kalendáři Zorvik je víc kopií téhle události. Nechali jsme je "
+                                                     "beze změny; zkontroluj je v Kalendáři.");
+        QTest::newRow("operation failed") << std::make_exception_ptr(CalendarExportError(Kind::operationFailed))
+                                          << general;
+        QTest::newRow("store error") << std::make_exception_ptr(CalendarBackendError(QStringLiteral("x"))) << general;
+        QTest::newRow("anything else") << std::make_exception_ptr(std::runtime_error("x")) << general;
+    }
+
+    void sentences()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, sentence);
+        QCOMPARE(CalendarExportService::sentence(error), sentence);
     }
 
     void backendIsNamed()

@@ -326,6 +326,9 @@ private Q_SLOTS:
                           "END:VEVENT\r\nEND:VCALENDAR\r\n");
         QTest::newRow("a NUL inside")
             << QByteArray("BEGIN:VCALENDAR\r\nX-ZORVIK-CALENDAR-ID:X\r\nEND:VCALENDAR\r\n") + QByteArray("\0rest", 5);
+        QTest::newRow("text after the calendar") << IcsFileBackendHarness::validCalendar("X") + "notiz\r\n";
+        QTest::newRow("two calendars")
+            << IcsFileBackendHarness::validCalendar("X") + IcsFileBackendHarness::validCalendar("Y");
         QTest::newRow("too large") << QByteArray();
     }
 
