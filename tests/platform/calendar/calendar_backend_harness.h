@@ -23,6 +23,8 @@ public:
     // The event as iCalendar text, as the store keeps it; empty when it is not in the
     // own calendar.
     virtual QByteArray eventText(const QString &identifier) = 0;
+    // The own calendar as the store shows it: its title, and where and how it was made.
+    virtual void checkOwnCalendar(const QString &calendarID) = 0;
     // How many calendars titled "Zorvik" the store holds.
     virtual int calendarsTitledZorvik() = 0;
 

@@ -60,6 +60,19 @@ public:
         });
         return text;
     }
+    void checkOwnCalendar(const QString &calendarID) override
+    {
+        ESource *own = e_source_registry_ref_source(m_registry, calendarID.toUtf8().constData());
+        QVERIFY(own);
+        auto *calendar = static_cast<ESourceCalendar *>(e_source_get_extension(own, E_SOURCE_EXTENSION_CALENDAR));
+        const QStringList seen{QString::fromUtf8(e_source_get_display_name(own)),
+                               QString::fromUtf8(e_source_get_parent(own)),
+                               QString::fromUtf8(e_source_backend_get_backend_name(E_SOURCE_BACKEND(calendar))),
+                               QString::fromUtf8(e_source_selectable_get_color(E_SOURCE_SELECTABLE(calendar)))};
+        g_object_unref(own);
+        // A local calendar of the colour of our own, beside the desktop's personal one.
+        QCOMPARE(seen, QStringList({"Zorvik", "local-stub", "local", "#9141ac"}));
+    }
     int calendarsTitledZorvik() override
     {
         int count = 0;

@@ -50,6 +50,12 @@ public:
         });
         return text;
     }
+    void checkOwnCalendar(const QString &calendarID) override
+    {
+        const QByteArray bytes = fileBytes();
+        QVERIFY(bytes.contains("X-WR-CALNAME:Zorvik\r\n"));
+        QVERIFY(bytes.contains("X-ZORVIK-CALENDAR-ID:" + calendarID.toUtf8() + "\r\n"));
+    }
     int calendarsTitledZorvik() override { return fileBytes().contains("X-WR-CALNAME:Zorvik") ? 1 : 0; }
 
     void deleteEvent(const QString &identifier) override

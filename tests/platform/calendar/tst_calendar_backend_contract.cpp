@@ -139,6 +139,7 @@ private Q_SLOTS:
                           QCOMPARE(h.backend().dedicatedCalendar(true), std::optional(id));
                           QCOMPARE(h.backend().dedicatedCalendar(false), std::optional(id));
                           QCOMPARE(h.calendarsTitledZorvik(), 1);
+                          h.checkOwnCalendar(id);
                       }});
         cases.append({"a deleted calendar is made again", [](CalendarBackendHarness &h) {
                           const QString first = ownCalendar(h);
