@@ -170,7 +170,7 @@ private:
             return nullptr;
         // A source just made reaches the calendar server a moment after the registry.
         EClient *client = nullptr;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, nullptr);
             return client != nullptr;
         }, 10000);
