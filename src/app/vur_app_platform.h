@@ -4,6 +4,7 @@
 
 namespace zorvik {
 
+class CalendarEventBackend;
 class Clock;
 class Notifier;
 class SecretStore;
@@ -25,6 +26,8 @@ struct VurAppPlatform {
     Notifier *notifier = nullptr;
     // The process-wide gate when null. A test with its own clock gives a gate on it.
     VurRequestGate *gate = nullptr;
+    // The desktop's calendar store, or the calendar file where there is none, when null.
+    CalendarEventBackend *calendarBackend = nullptr;
 };
 
 } // namespace zorvik

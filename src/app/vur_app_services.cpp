@@ -6,6 +6,7 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/bank/vur_api_client.h"
+#include "core/calendar/calendar_export_service.h"
 #include "core/fx/cnb_history_client.h"
 #include "core/fx/cnb_history_model.h"
 #include "core/fx/cnb_rate_cache.h"
@@ -24,6 +25,7 @@
 #include "core/tax/tax_set_aside_settings.h"
 #include "core/workspace/account_workspace.h"
 #include "platform/app_folders.h"
+#include "platform/calendar/system_calendar_backend.h"
 #include "platform/clock.h"
 #include "platform/freedesktop_notifier.h"
 #include "ui/design/privacy_preferences.h"
@@ -62,6 +64,7 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     // The workspace before the notes, as on every account change.
     buildWorkspace();
     buildNotes();
+    buildCalendarExport();
     buildExchangeRates();
     installHooks();
     m_scene = std::make_unique<SceneActivity>();
@@ -206,6 +209,17 @@ void VurAppServices::buildWorkspace()
     m_workspace->activate(active ? std::optional<QUuid>(active->id) : std::nullopt);
 }
 
+void VurAppServices::buildCalendarExport()
+{
+    // Chosen once for the whole run; nothing is started until the first export.
+    CalendarEventBackend *backend = m_platform.calendarBackend;
+    if (!backend) {
+        m_ownCalendarBackend = makeSystemCalendarBackend(*m_platform.settings);
+        backend = m_ownCalendarBackend.get();
+    }
+    m_calendarExport = std::make_unique<CalendarExportService>(*backend, *m_platform.settings);
+}
+
 void VurAppServices::buildExchangeRates()
 {
     Clock &clock = *m_platform.clock;
@@ -254,6 +268,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation)
     environment.transferExclusions = m_transferExclusions.get();
     environment.notes = m_notes.get();
     environment.qrTemplates = m_qrTemplates.get();
+    environment.calendarExport = m_calendarExport.get();
     environment.workspace = m_workspace.get();
     environment.cnbRates = m_cnbRates.get();
     environment.cnbHistory = m_cnbHistory.get();

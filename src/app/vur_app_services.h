@@ -11,6 +11,8 @@
 namespace zorvik {
 
 class AccountWorkspace;
+class CalendarEventBackend;
+class CalendarExportService;
 class CNBHistoryClient;
 class CNBHistoryModel;
 class CurrencyPreferences;
@@ -58,6 +60,7 @@ public:
     CurrencyPreferences *currencyPreferences() const { return m_currencyPreferences.get(); }
     TaxSetAsideSettings *taxSettings() const { return m_taxSettings.get(); }
     QRPayeeTemplates *qrTemplates() const { return m_qrTemplates.get(); }
+    CalendarExportService *calendarExport() const { return m_calendarExport.get(); }
 
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
@@ -80,6 +83,7 @@ private:
     void buildSync();
     void buildNotes();
     void buildWorkspace();
+    void buildCalendarExport();
     void buildExchangeRates();
     void installHooks();
 
@@ -115,6 +119,8 @@ private:
     std::unique_ptr<MovementNotesModel> m_notes;
     std::unique_ptr<SidebarAttention> m_attention;
     std::unique_ptr<AccountWorkspace> m_workspace;
+    std::unique_ptr<CalendarEventBackend> m_ownCalendarBackend;
+    std::unique_ptr<CalendarExportService> m_calendarExport;
     // The alerts model's monitor refreshes the cache, so it goes before it; both clients
     // outlive the models that call them.
     std::unique_ptr<CNBRateClient> m_cnbClient;

@@ -12,15 +12,27 @@
 
 namespace zorvik {
 
+// Where the exported events end up: the desktop's calendar store, or a calendar file of
+// the application's own that calendar programs can subscribe to.
+enum class CalendarBackendKind { DesktopCalendar, File };
+
 // The calendar store that reminders are exported to. Operations that may fail throw
 // CalendarExportError for the refusals they decide themselves and CalendarBackendError
 // for failures of the store. Used from the main thread only.
 class CalendarEventBackend {
 public:
+    // The identifier of the calendar the application created: the only proof that a
+    // calendar is its own.
+    static inline const QString createdCalendarIDKey = QStringLiteral("zorvik.calendar.createdCalendarID");
+
     CalendarEventBackend() = default;
     CalendarEventBackend(const CalendarEventBackend &) = delete;
     CalendarEventBackend &operator=(const CalendarEventBackend &) = delete;
     virtual ~CalendarEventBackend() = default;
+
+    virtual CalendarBackendKind kind() const = 0;
+    // The calendar file; empty for the desktop's calendar store.
+    virtual QString filePath() const = 0;
 
     // The current state; reading it never asks the user.
     virtual CalendarAuthorization authorizationStatus() const = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHashFunctions>
+#include <QString>
 #include <exception>
 
 namespace zorvik {
@@ -20,6 +21,9 @@ public:
     explicit CalendarExportError(Kind kind) : m_kind(kind) {}
 
     Kind kind() const { return m_kind; }
+    // The sentence the user reads. `operationFailed` gives the general one, which also
+    // stands for every failure of the calendar store itself.
+    QString message() const;
     const char *what() const noexcept override;
 
     friend bool operator==(const CalendarExportError &a, const CalendarExportError &b) { return a.m_kind == b.m_kind; }

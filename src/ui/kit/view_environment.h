@@ -3,6 +3,7 @@
 namespace zorvik {
 
 class AccountWorkspace;
+class CalendarExportService;
 class CNBHistoryModel;
 class CNBRateCache;
 class Clock;
@@ -35,6 +36,8 @@ struct ViewEnvironment {
     TransferExclusions *transferExclusions = nullptr;
     MovementNotesModel *notes = nullptr;
     QRPayeeTemplates *qrTemplates = nullptr;
+    // Adds reminders to the calendar and tells which ones are there.
+    CalendarExportService *calendarExport = nullptr;
     AccountWorkspace *workspace = nullptr;
     CNBRateCache *cnbRates = nullptr;
     CNBHistoryModel *cnbHistory = nullptr;

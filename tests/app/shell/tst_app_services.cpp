@@ -6,6 +6,7 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
+#include "core/calendar/calendar_export_service.h"
 #include "core/fx/cnb_history_model.h"
 #include "core/fx/cnb_rate_cache.h"
 #include "core/fx/currency_alerts_model.h"
@@ -87,6 +88,20 @@ private Q_SLOTS:
         // Only the currency alerts' monitor waits: no synchronisation loop.
         QCOMPARE(app.continuousClock.pendingSleepCount(), 1);
         QVERIFY(QFile::exists(app.dataPath(historyFile)));
+    }
+
+    void calendarExportReadsItsSettingsAndReachesTheViews()
+    {
+        TestAppContainer app;
+        QVERIFY(app.settings.setBoolean(CalendarExportService::suggestionsKey, true));
+        VurAppServices &services = app.start();
+        CalendarExportService *calendar = services.calendarExport();
+        QVERIFY(calendar);
+        QVERIFY(calendar->suggestionsEnabled());
+        QCOMPARE(app.environment().calendarExport, calendar);
+        // The test session's bus can start the calendar server, and Qt runs GLib's loop.
+        if (!qEnvironmentVariableIsEmpty("ZORVIK_TEST_EDS"))
+            QCOMPARE(calendar->backendKind(), CalendarBackendKind::DesktopCalendar);
     }
 
     void legacyTokenBecomesTheFirstAccountAndItsRows()

@@ -44,6 +44,8 @@ CalendarReminder dated(Instant date)
 // A store that refuses everything, the way a broken calendar library would.
 class FailingBackend final : public CalendarEventBackend {
 public:
+    CalendarBackendKind kind() const override { return CalendarBackendKind::DesktopCalendar; }
+    QString filePath() const override { return {}; }
     CalendarAuthorization authorizationStatus() const override { return CalendarAuthorization::WriteOnly; }
     QCoro::Task<bool> requestAccess() override { co_return false; }
     std::optional<QString> dedicatedCalendar(bool) override

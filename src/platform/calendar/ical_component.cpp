@@ -1,0 +1,322 @@
+#include "platform/calendar/ical_component.h"
+
+#include "foundation/prague_calendar.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QUuid>
+
+namespace zorvik::ical {
+
+namespace {
+
+// A rule that never reaches the window (every second since 1970) is cut here.
+constexpr int maxRuleSteps = 100000;
+
+const QTimeZone &pragueZone()
+{
+    static const QTimeZone zone("Europe/Prague");
+    return zone;
+}
+
+icaltimetype dateValue(Instant instant)
+{
+    const PragueDateFields fields = PragueCalendar::fields(instant);
+    icaltimetype date = icaltime_null_date();
+    date.year = fields.year;
+    date.month = fields.month;
+    date.day = fields.day;
+    return date;
+}
+
+icaltimetype utcValue(Instant instant)
+{
+    return icaltime_from_timet_with_zone(static_cast<time_t>(instant.unixSeconds()), 0,
+                                         icaltimezone_get_utc_timezone());
+}
+
+void removeProperties(icalcomponent *component, icalproperty_kind kind)
+{
+    while (icalproperty *property = icalcomponent_get_first_property(component, kind)) {
+        icalcomponent_remove_property(component, property);
+        icalproperty_free(property);
+    }
+}
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+QString tzidOf(icalproperty *property)
+{
+    if (!property)
+        return {};
+    icalparameter *parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    return parameter ? QString::fromUtf8(icalparameter_get_tzid(parameter)) : QString();
+}
+
+// DATE values are Prague days; a named zone Qt does not know reads as Prague's.
+std::optional<Instant> instantOf(const icaltimetype &time, const QString &tzid)
+{
+    if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time))
+        return std::nullopt;
+    if (time.is_date)
+        return PragueCalendar::dayStart(time.year, time.month, time.day);
+    const QDate date(time.year, time.month, time.day);
+    const QTime clock(time.hour, time.minute, time.second);
+    if (!date.isValid() || !clock.isValid())
+        return std::nullopt;
+    QTimeZone zone = pragueZone();
+    if (icaltime_is_utc(time))
+        zone = QTimeZone::utc();
+    else if (!tzid.isEmpty()) {
+        const QTimeZone named(tzid.toUtf8());
+        if (named.isValid())
+            zone = named;
+    }
+    return Instant::fromDateTime(QDateTime(date, clock, zone));
+}
+
+bool meets(Instant start, Instant end, Instant from, Instant to)
+{
+    if (start >= to)
+        return false;
+    return end > from || (end <= start && start >= from);
+}
+
+} // namespace
+
+void writeEvent(icalcomponent *event, const CalendarExportPayload &payload)
+{
+    for (icalproperty_kind kind : {ICAL_SUMMARY_PROPERTY, ICAL_DESCRIPTION_PROPERTY, ICAL_URL_PROPERTY,
+                                   ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_DURATION_PROPERTY,
+                                   ICAL_DTSTAMP_PROPERTY})
+        removeProperties(event, kind);
+    while (icalcomponent *alarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT)) {
+        icalcomponent_remove_component(event, alarm);
+        icalcomponent_free(alarm);
+    }
+
+    icalcomponent_add_property(event, icalproperty_new_dtstamp(utcValue(Instant::fromDateTime(
+                                          QDateTime::currentDateTimeUtc()))));
+    icalcomponent_add_property(event, icalproperty_new_summary(utf8(payload.title).constData()));
+    icalcomponent_add_property(event, icalproperty_new_description(utf8(payload.notes).constData()));
+    icalcomponent_add_property(event, icalproperty_new_url(payload.url.toEncoded().constData()));
+    icalcomponent_add_property(event, icalproperty_new_dtstart(dateValue(payload.date)));
+    icalcomponent_add_property(event, icalproperty_new_dtend(dateValue(payload.endDate)));
+    if (payload.alarmDate) {
+        icalcomponent *alarm = icalcomponent_new_valarm();
+        icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+        icalcomponent_add_property(alarm, icalproperty_new_description(utf8(payload.title).constData()));
+        icaltriggertype trigger = icaltriggertype_from_int(0);
+        trigger.time = utcValue(*payload.alarmDate);
+        icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+        icalcomponent_add_component(event, alarm);
+    }
+}
+
+Component newEvent(const CalendarExportPayload &payload, const QString &uid)
+{
+    Component event(icalcomponent_new_vevent());
+    icalcomponent_set_uid(event.get(), utf8(uid).constData());
+    writeEvent(event.get(), payload);
+    return event;
+}
+
+Component newCalendar(const std::optional<QString> &calendarID)
+{
+    Component calendar(icalcomponent_new_vcalendar());
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Zorvik//Zorvik//CS"));
+    if (calendarID) {
+        icalproperty *name = icalproperty_new_x(utf8(calendarName).constData());
+        icalproperty_set_x_name(name, calendarNameProperty);
+        icalcomponent_add_property(calendar.get(), name);
+        icalproperty *id = icalproperty_new_x(utf8(*calendarID).constData());
+        icalproperty_set_x_name(id, calendarIDProperty);
+        icalcomponent_add_property(calendar.get(), id);
+    }
+    return calendar;
+}
+
+QByteArray text(icalcomponent *component)
+{
+    char *raw = icalcomponent_as_ical_string_r(component);
+    const QByteArray result(raw);
+    icalmemory_free_buffer(raw);
+    return result;
+}
+
+Component parseCalendar(const QByteArray &data)
+{
+    // The parser reads up to a NUL and skips lines around the calendar: such bytes would
+    // be lost on the next write.
+    const QByteArray trimmed = data.trimmed();
+    if (data.contains('\0') || !trimmed.startsWith("BEGIN:VCALENDAR") || !trimmed.endsWith("END:VCALENDAR"))
+        return nullptr;
+    Component parsed(icalparser_parse_string(data.constData()));
+    if (!parsed || icalcomponent_isa(parsed.get()) != ICAL_VCALENDAR_COMPONENT
+        || icalcomponent_count_errors(parsed.get()) > 0)
+        return nullptr;
+    return parsed;
+}
+
+std::optional<QString> xProperty(icalcomponent *calendar, const char *name)
+{
+    for (icalproperty *p = icalcomponent_get_first_property(calendar, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(calendar, ICAL_X_PROPERTY)) {
+        const char *propertyName = icalproperty_get_x_name(p);
+        if (propertyName && qstrcmp(propertyName, name) == 0) {
+            const char *value = icalproperty_get_x(p);
+            return QString::fromUtf8(value ? value : "");
+        }
+    }
+    return std::nullopt;
+}
+
+QString uid(icalcomponent *event)
+{
+    const char *value = icalcomponent_get_uid(event);
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+std::optional<QUrl> eventUrl(icalcomponent *event)
+{
+    icalproperty *property = icalcomponent_get_first_property(event, ICAL_URL_PROPERTY);
+    if (!property)
+        return std::nullopt;
+    const char *value = icalproperty_get_url(property);
+    if (!value)
+        return std::nullopt;
+    return QUrl(QString::fromUtf8(value));
+}
+
+bool isDetachedInstance(icalcomponent *event)
+{
+    return icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+}
+
+bool repeats(icalcomponent *event)
+{
+    return icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)
+           || icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) || isDetachedInstance(event);
+}
+
+QList<icalcomponent *> eventsWithUid(icalcomponent *calendar, const QString &wanted)
+{
+    QList<icalcomponent *> found;
+    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        if (uid(c) != wanted)
+            continue;
+        if (isDetachedInstance(c))
+            found.append(c);
+        else
+            found.prepend(c);
+    }
+    return found;
+}
+
+int occurrenceCount(icalcomponent *event, Instant from, Instant to, const QSet<double> &replaced)
+{
+    icalproperty *startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+    if (!startProperty)
+        return 0;
+    const icaltimetype start = icalproperty_get_dtstart(startProperty);
+    const QString tzid = tzidOf(startProperty);
+    const std::optional<Instant> first = instantOf(start, tzid);
+    if (!first)
+        return 0;
+
+    // The length of one occurrence, in days for DATE values so that each keeps its days.
+    int days = start.is_date ? 1 : 0;
+    double seconds = 0;
+    const icaltimetype end = icalcomponent_get_dtend(event);
+    if (!icaltime_is_null_time(end)) {
+        if (start.is_date && end.is_date) {
+            days = int(QDate(start.year, start.month, start.day).daysTo(QDate(end.year, end.month, end.day)));
+        } else if (const std::optional<Instant> last =
+                       instantOf(end, tzidOf(icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)))) {
+            seconds = last->secondsSince(*first);
+            days = 0;
+        }
+    }
+    const auto endOf = [&](const icaltimetype &occurrence, Instant at) {
+        if (occurrence.is_date) {
+            const std::optional<Instant> e = PragueCalendar::dayStart(occurrence.year, occurrence.month,
+                                                                     occurrence.day);
+            return e ? PragueCalendar::addingDays(*e, days) : at;
+        }
+        return at.addingSeconds(seconds);
+    };
+
+    if (!icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)
+        && !icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY))
+        return meets(*first, endOf(start, *first), from, to) ? 1 : 0;
+
+    // Starts of every occurrence, keyed by instant so rules and dates that agree count once.
+    QHash<double, icaltimetype> starts;
+    starts.insert(first->secondsSinceReference(), start);
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
+        icalrecur_iterator *it = icalrecur_iterator_new(icalproperty_get_rrule(p), start);
+        if (!it)
+            continue;
+        for (int step = 0; step < maxRuleSteps; ++step) {
+            const icaltimetype next = icalrecur_iterator_next(it);
+            if (icaltime_is_null_time(next))
+                break;
+            const std::optional<Instant> at = instantOf(next, tzid);
+            if (!at || *at >= to)
+                break;
+            starts.insert(at->secondsSinceReference(), next);
+        }
+        icalrecur_iterator_free(it);
+    }
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
+        const icaldatetimeperiodtype date = icalproperty_get_rdate(p);
+        const icaltimetype time = icaltime_is_null_time(date.time) ? date.period.start : date.time;
+        if (const std::optional<Instant> at = instantOf(time, tzidOf(p)))
+            starts.insert(at->secondsSinceReference(), time);
+    }
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
+        if (const std::optional<Instant> at = instantOf(icalproperty_get_exdate(p), tzidOf(p)))
+            starts.remove(at->secondsSinceReference());
+    }
+    int count = 0;
+    for (auto it = starts.constBegin(); it != starts.constEnd(); ++it) {
+        if (replaced.contains(it.key()))
+            continue;
+        const Instant at(it.key());
+        if (meets(at, endOf(*it, at), from, to))
+            ++count;
+    }
+    return count;
+}
+
+QList<icalcomponent *> occurrencesIn(icalcomponent *calendar, Instant from, Instant to)
+{
+    // Detached instances stand in for the master's occurrences they name.
+    QHash<QString, QSet<double>> replaced;
+    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        icalproperty *id = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+        if (!id)
+            continue;
+        if (const std::optional<Instant> at = instantOf(icalproperty_get_recurrenceid(id), tzidOf(id)))
+            replaced[uid(c)].insert(at->secondsSinceReference());
+    }
+    QList<icalcomponent *> found;
+    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        const int count = occurrenceCount(c, from, to, isDetachedInstance(c) ? QSet<double>() : replaced.value(uid(c)));
+        for (int i = 0; i < count; ++i)
+            found.append(c);
+    }
+    return found;
+}
+
+} // namespace zorvik::ical

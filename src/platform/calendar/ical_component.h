@@ -1,0 +1,58 @@
+#pragma once
+
+// libical stays inside the platform layer: only the calendar backends include this.
+#include "foundation/instant.h"
+#include "platform/calendar/calendar_export_payload.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <libical/ical.h>
+#include <memory>
+#include <optional>
+
+namespace zorvik::ical {
+
+struct ComponentFree {
+    void operator()(icalcomponent *component) const { icalcomponent_free(component); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+
+inline const QString calendarName = QStringLiteral("Zorvik");
+inline constexpr const char *calendarNameProperty = "X-WR-CALNAME";
+inline constexpr const char *calendarIDProperty = "X-ZORVIK-CALENDAR-ID";
+
+// The one place the payload becomes event fields: summary, description, URL, the Prague
+// days as DATE values and at most one alarm at an absolute UTC instant (former alarms go).
+// Used for new events and for rewrites alike; the UID is left as it is.
+void writeEvent(icalcomponent *event, const CalendarExportPayload &payload);
+// A new VEVENT of the payload with that UID.
+Component newEvent(const CalendarExportPayload &payload, const QString &uid);
+// An empty VCALENDAR; with an id, one of the application's own calendar files.
+Component newCalendar(const std::optional<QString> &calendarID);
+
+QByteArray text(icalcomponent *component);
+// A VCALENDAR parsed without any error libical reports; none otherwise.
+Component parseCalendar(const QByteArray &data);
+// The value of a top-level X- property of the calendar.
+std::optional<QString> xProperty(icalcomponent *calendar, const char *name);
+
+QString uid(icalcomponent *event);
+// The URL property's value (never found in the folded text); none without one.
+std::optional<QUrl> eventUrl(icalcomponent *event);
+// A rule or extra dates, or a detached instance of a repeating event.
+bool repeats(icalcomponent *event);
+bool isDetachedInstance(icalcomponent *event);
+// The VEVENTs of the calendar with that UID, the master first.
+QList<icalcomponent *> eventsWithUid(icalcomponent *calendar, const QString &uid);
+
+// How many occurrences of the event meet [from, to). DATE values are Prague days, floating
+// times Prague's wall clock. A repeating master leaves out its excluded dates and the ones
+// a detached instance replaces (`replaced`, their recurrence ids as instants).
+int occurrenceCount(icalcomponent *event, Instant from, Instant to, const QSet<double> &replaced = {});
+// One entry per occurrence of every VEVENT of the calendar in [from, to), in file order.
+QList<icalcomponent *> occurrencesIn(icalcomponent *calendar, Instant from, Instant to);
+
+} // namespace zorvik::ical

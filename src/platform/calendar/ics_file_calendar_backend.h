@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/calendar/calendar_event_backend.h"
+
+#include <QByteArray>
+#include <memory>
+
+struct icalcomponent_impl;
+
+namespace zorvik {
+
+class SettingsStore;
+
+// The application's own calendar as an iCalendar file, for desktops without a calendar
+// store: calendar programs subscribe to it. Every operation reads the file afresh (a
+// program may have changed it) and writes it whole. A file that cannot be read, is too
+// large or is not the application's own is never written over.
+class IcsFileCalendarBackend final : public CalendarEventBackend {
+public:
+    static constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
+
+    // `defaults` must outlive the backend.
+    explicit IcsFileCalendarBackend(SettingsStore &defaults, QString path = defaultPath());
+
+    // calendar/Zorvik.ics in the data folder.
+    static QString defaultPath();
+
+    CalendarBackendKind kind() const override { return CalendarBackendKind::File; }
+    QString filePath() const override { return m_path; }
+    // Nobody has to grant access to a file of our own.
+    CalendarAuthorization authorizationStatus() const override { return CalendarAuthorization::FullAccess; }
+    QCoro::Task<bool> requestAccess() override;
+
+    std::optional<QString> dedicatedCalendar(bool create) override;
+    std::optional<CalendarExportRecord> record(const QString &identifier) override;
+    QList<CalendarExportRecord> events(const QString &calendarID, Instant from, Instant to) override;
+    QString save(const CalendarExportPayload &payload, const QString &calendarID,
+                 const std::optional<QString> &replacing) override;
+    void remove(const QString &identifier) override;
+
+private:
+    struct Loaded;
+    struct ComponentFree {
+        void operator()(icalcomponent_impl *component) const;
+    };
+
+    Loaded load();
+    std::optional<QString> storedCalendarID() const;
+    bool writable() const;
+    // Writes the parsed calendar whole; throws when the file cannot be replaced.
+    void write();
+    void forget();
+
+    SettingsStore &m_defaults;
+    QString m_path;
+    // The file as last read or written, and its parse: parsing thousands of events costs
+    // far more than reading them, so unchanged bytes are not parsed again.
+    QByteArray m_bytes;
+    std::unique_ptr<icalcomponent_impl, ComponentFree> m_parsed;
+};
+
+} // namespace zorvik
