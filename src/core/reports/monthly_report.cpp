@@ -12,6 +12,19 @@ bool MonthlyReport::covers(const DateInterval &interval, const std::optional<Vur
     return coverage->start() <= interval.start && coverage->end() >= lastDay;
 }
 
+QString MonthlyReport::coverageText(const DateInterval &interval, const std::optional<VurDateRange> &coverage,
+                                    const std::optional<Instant> &lastSuccess)
+{
+    QString text = covers(interval, coverage)
+                       ? QStringLiteral("Načtený rozsah zahrnuje vybrané dny. Úplnost výpisu ověř ve Vur.")
+                       : QStringLiteral("Neúplná nebo nedoložená historie pro vybrané dny. Součty mohou být nižší "
+                                        "než skutečnost.");
+    if (lastSuccess)
+        text += QStringLiteral(" Poslední načtení: ") + ReminderDates::text(*lastSuccess, QStringLiteral("d. M. yyyy H:mm"))
+                + QStringLiteral(".");
+    return text;
+}
+
 } // namespace zorvik
 
 namespace zorvik {

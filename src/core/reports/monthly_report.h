@@ -15,6 +15,10 @@ public:
     // Whether the loaded history holds every day of the interval: an empty interval or an
     // unknown coverage never does.
     static bool covers(const DateInterval &interval, const std::optional<VurDateRange> &coverage);
+    // Whether the loaded history holds the interval, in one sentence, with the time of the
+    // last successful synchronisation when there is one.
+    static QString coverageText(const DateInterval &interval, const std::optional<VurDateRange> &coverage,
+                                const std::optional<Instant> &lastSuccess);
     // "1. ledna 2025 – 18. prosince 2025": the first and the last Prague day of an
     // interval that ends at midnight.
     static QString rangeTitle(const DateInterval &interval);
