@@ -91,6 +91,7 @@ ForeignCurrencySpendingCard::ForeignCurrencySpendingCard(const ViewEnvironment &
     , m_environment(environment)
     , m_month(environment.clock->now())
     , m_day(new PragueDayTick([clock = environment.clock] { return clock->now(); }, this))
+    , m_gate(new RefreshWhenShown(this, [this] { refresh(); }))
     , m_totalsModel(new ForeignSpendingTotalsModel(this))
     , m_estimatesModel(new ForeignSpendingEstimatesModel(this))
 {
@@ -126,7 +127,7 @@ ForeignCurrencySpendingCard::ForeignCurrencySpendingCard(const ViewEnvironment &
     });
     connect(&m_figures, &DerivedValueSignals::valueChanged, this, [this] { present(m_figures.value()); });
 
-    auto *gate = new RefreshWhenShown(this, [this] { refresh(); });
+    RefreshWhenShown *gate = m_gate;
     if (VurSyncService *sync = environment.sync) {
         for (auto signal : {&VurSyncService::transactionsChanged, &VurSyncService::accountChanged,
                             &VurSyncService::subscriptionValuesChanged})
@@ -397,7 +398,7 @@ void ForeignCurrencySpendingCard::accountKeyMaybeChanged()
     m_accountKey = key;
     m_month = currentMonth();
     selectCurrency(std::nullopt);
-    refresh();
+    m_gate->request();
 }
 
 void ForeignCurrencySpendingCard::open(const MovementFilter &filter)

@@ -17,6 +17,7 @@ namespace zorvik {
 class ForeignSpendingEstimatesModel;
 class ForeignSpendingTotalsModel;
 class PragueDayTick;
+class RefreshWhenShown;
 class VessaButton;
 class VessaCard;
 
@@ -93,6 +94,7 @@ private:
     std::optional<Request> m_lastRequest;
     DerivedValue<Figures> m_figures;
     PragueDayTick *m_day;
+    RefreshWhenShown *m_gate;
     ForeignSpendingTotalsModel *m_totalsModel;
     ForeignSpendingEstimatesModel *m_estimatesModel;
 
