@@ -357,10 +357,28 @@ private Q_SLOTS:
     }
 
     // The spending panel is part of the currencies screen, and works only while on view.
+    // A year of history with two confirmed foreign services, in every look.
     void theScreenShowsThePanel()
     {
         Fixture f;
-        QVERIFY(f.addAccountAndSync());
+        QVERIFY(f.addAccountAndSync(TestAppContainer::tokenA, HistoryImportPeriod::twelveMonths));
+        QVERIFY(f.fetchTicket());
+        VurSyncService *sync = f.app.services().sync();
+        QTRY_VERIFY(!sync->isComputingSubscriptionValues());
+        for (const QString &title : {QStringLiteral("GitHub / Copilot"), QStringLiteral("Notion")}) {
+            for (const SubscriptionEntry &e : sync->subscriptionEntries()) {
+                if (e.title == title)
+                    sync->decideSubscription(e, SubscriptionDecision::Confirmed);
+            }
+            QTRY_VERIFY(!sync->isComputingSubscriptionValues());
+            for (const SubscriptionEntry &e : sync->subscriptionEntries()) {
+                if (e.title == title)
+                    sync->setSubscriptionCadence(SubscriptionCadence::Monthly, e);
+            }
+            QTRY_VERIFY(!sync->isComputingSubscriptionValues());
+        }
+        QVERIFY(sync->transactions().size() > 300);
+
         CurrenciesScreen screen(f.app.environment());
         screen.resize(1280, 800);
         screen.show();
@@ -371,7 +389,13 @@ private Q_SLOTS:
         screen.setPanel(CurrenciesScreen::Panel::spending);
         QVERIFY(card->isVisible());
         QTRY_VERIFY(!card->figures().spending.totals.isEmpty());
-        test::inEveryLook([&](const QString &look) { test::saveScreenshot(&screen, "foreign-spending-" + look); });
+        QCOMPARE(card->figures().spending.estimates.size(), 2);
+        QVERIFY(card->totalLabel()->text().startsWith(QStringLiteral("Měsíční odhad: ")));
+        QVERIFY(card->missingLabel()->isHidden());
+        test::inEveryLook([&](const QString &look) {
+            test::saveScreenshot(&screen, "foreign-spending-screen-" + look);
+            test::saveScreenshot(card, "foreign-spending-card-" + look);
+        });
     }
 };
 
