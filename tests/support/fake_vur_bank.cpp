@@ -78,10 +78,25 @@ struct Movement {
     std::string variableSymbol;
     std::string kind;
     std::string message;
+    std::string currency = "CZK";
+};
+
+// Card payments abroad on fixed days of every month; amounts in cents.
+struct ForeignPayment {
+    int day;
+    const char *name;
+    const char *currency;
+    qint64 cents;
+};
+
+constexpr ForeignPayment foreignPayments[] = {
+    {2, "Booking.com", "EUR", 18450},   {3, "Notion Labs", "EUR", 950},    {4, "Wiener Linien", "EUR", 2400},
+    {5, "Amazon Web Services", "USD", 3117}, {6, "Hofer Wien", "EUR", 4260}, {7, "GitHub", "USD", 400},
+    {8, "Café Central", "EUR", 1380},   {11, "Ryanair", "EUR", 8999},      {13, "App Store", "USD", 1299},
 };
 
 // Movements of one day: stable for a token and day, so repeated downloads agree.
-QList<Movement> movementsOf(const QString &token, QDate day)
+QList<Movement> movementsOf(const QString &token, QDate day, bool foreign)
 {
     QList<Movement> out;
     const qint64 base = 26000000000LL + (day.toJulianDay() - 2451545) * 10;
@@ -104,6 +119,19 @@ QList<Movement> movementsOf(const QString &token, QDate day)
         const qint64 halers = crowns * 100 + (random.bounded(4) == 0 ? random.bounded(1, 100) : 0);
         add(-halers, m.name, m.account, "", "", m.kind, "");
     }
+    if (foreign) {
+        for (const ForeignPayment &p : foreignPayments) {
+            if (p.day != day.day())
+                continue;
+            add(-p.cents, p.name, "", "", "", "Platba kartou", "");
+            out.last().currency = p.currency;
+        }
+        if (day.day() == 9) {
+            add(-30000, "Spořicí účet", FakeVurBank::ownAccountIBAN.toStdString(), "", "", "Odchozí platba",
+                "Převod na vlastní účet");
+            out.last().currency = "EUR";
+        }
+    }
     return out;
 }
 
@@ -113,7 +141,7 @@ Json movementJson(const Movement &m)
     t["column22"] = column(22, "ID pohybu", m.id);
     t["column0"] = column(0, "Datum", bankDate(m.day));
     t["column1"] = column(1, "Objem", double(m.halers) / 100.0);
-    t["column14"] = column(14, "Měna", "CZK");
+    t["column14"] = column(14, "Měna", m.currency);
     t["column2"] = m.contraAccount.empty() ? Json(nullptr) : column(2, "Protiúčet", m.contraAccount);
     t["column3"] = m.bankCode.empty() ? Json(nullptr) : column(3, "Kód banky", m.bankCode);
     t["column10"] = column(10, "Název protiúčtu", m.counterpart);
@@ -202,6 +230,7 @@ void FakeVurBank::reset()
     m_echoToken = false;
     m_delayMs = 0;
     m_sendCookie = false;
+    m_foreign = false;
 }
 
 void FakeVurBank::answerStatus(int status, const QByteArray &body)
@@ -232,6 +261,9 @@ void FakeVurBank::setEchoToken(bool echo) { m_echoToken = echo; }
 void FakeVurBank::setDelayMs(int ms) { m_delayMs = ms; }
 void FakeVurBank::setSendCookie(bool send) { m_sendCookie = send; }
 void FakeVurBank::setToday(const QDate &today) { m_today = today; }
+void FakeVurBank::setForeignPayments(bool foreign) { m_foreign = foreign; }
+
+const QString FakeVurBank::ownAccountIBAN = QStringLiteral("CZ6508000000192000145399");
 
 QDate FakeVurBank::today() const
 {
@@ -337,7 +369,7 @@ QByteArray FakeVurBank::statementJson(const QString &token, QDate from, QDate to
 {
     QList<Movement> movements;
     for (QDate d = from; d.isValid() && d <= to; d = d.addDays(1))
-        movements.append(movementsOf(token, d));
+        movements.append(movementsOf(token, d, m_foreign));
     if (m_echoToken && !movements.isEmpty())
         movements.first().message = "Dotaz /v1/rest/last/" + token.toStdString() + "/transactions.json";
 

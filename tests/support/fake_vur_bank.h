@@ -59,6 +59,11 @@ public:
     void setSendCookie(bool send);
     // The day the bank counts as today (default: the current Prague day).
     void setToday(const QDate &today);
+    // Statements also carry card payments in EUR and USD (with two monthly foreign
+    // services) and a EUR transfer to ownAccountIBAN, for the foreign-spending views.
+    void setForeignPayments(bool foreign);
+    // The counter-account of the foreign transfer: an own account once the user lists it.
+    static const QString ownAccountIBAN;
 
     const QList<Request> &requests() const { return m_requests; }
 
@@ -93,6 +98,7 @@ private:
     bool m_echoToken = false;
     int m_delayMs = 0;
     bool m_sendCookie = false;
+    bool m_foreign = false;
     std::optional<QDate> m_today;
 
     // Per token: the marker of the last download and the first day not yet downloaded.

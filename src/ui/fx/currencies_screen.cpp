@@ -23,6 +23,7 @@
 #include "ui/fx/currency_freshness_card.h"
 #include "ui/fx/currency_history_card.h"
 #include "ui/fx/currency_rates_table.h"
+#include "ui/fx/foreign_currency_spending_card.h"
 #include "ui/fx/fx_texts.h"
 #include "ui/kit/refresh_when_shown.h"
 #include "ui/kit/scene_activity.h"
@@ -102,6 +103,14 @@ CurrenciesScreen::CurrenciesScreen(const ViewEnvironment &environment, QWidget *
     m_table = new CurrencyRatesTable(*m_preferences, environment);
     rates->addWidget(m_table);
     m_frame->addContent(m_ratesPanel);
+
+    QVBoxLayout *spending = nullptr;
+    m_spendingPanel = column(body, 16, &spending);
+    m_spending = new ForeignCurrencySpendingCard(environment);
+    spending->addWidget(m_spending);
+    // The whole card, month picker included, goes under the mask, with no way to lift it.
+    vessaSensitive(m_spending);
+    m_frame->addContent(m_spendingPanel);
 
     QVBoxLayout *alerts = nullptr;
     m_alertsPanel = column(body, 16, &alerts);
@@ -266,6 +275,7 @@ void CurrenciesScreen::setPanel(Panel panel)
     m_panel = panel;
     m_panelPicker->setCurrentIndex(int(panel));
     m_ratesPanel->setVisible(panel == Panel::rates);
+    m_spendingPanel->setVisible(panel == Panel::spending);
     m_alertsPanel->setVisible(panel == Panel::alerts);
 }
 

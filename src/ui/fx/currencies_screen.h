@@ -22,12 +22,13 @@ class CurrencyFreshnessCard;
 class CurrencyHistoryCard;
 class CurrencyPreferences;
 class CurrencyRatesTable;
+class ForeignCurrencySpendingCard;
 class ScreenFrame;
 class VessaButton;
 class VessaSegmentedControl;
 
-// The currencies section: ČNB rates, favourites, the converter, the rate history and the
-// alerts, in three panels under one heading and freshness line. Asks for today's ticket
+// The currencies section: ČNB rates, favourites, the converter, the rate history, the
+// month's foreign spending and the alerts, in three panels under one heading and freshness line. Asks for today's ticket
 // when first shown and every minute while the window is in front.
 class CurrenciesScreen : public QWidget {
     Q_OBJECT
@@ -56,6 +57,7 @@ public:
     CurrencyHistoryCard *historyCard() const { return m_history; }
     CurrencyRatesTable *ratesTable() const { return m_table; }
     CurrencyAlertsCard *alertsCard() const { return m_alerts; }
+    ForeignCurrencySpendingCard *spendingCard() const { return m_spending; }
     QScrollArea *scrollArea() const;
     QLabel *accountLine() const { return m_account; }
     QLabel *noAccountLine() const { return m_noAccount; }
@@ -98,6 +100,8 @@ private:
     CurrencyConverterCard *m_converter = nullptr;
     CurrencyHistoryCard *m_history = nullptr;
     CurrencyRatesTable *m_table = nullptr;
+    QWidget *m_spendingPanel = nullptr;
+    ForeignCurrencySpendingCard *m_spending = nullptr;
     QWidget *m_alertsPanel = nullptr;
     CurrencyAlertsCard *m_alerts = nullptr;
     QLabel *m_noAccount = nullptr;

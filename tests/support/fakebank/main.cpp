@@ -26,7 +26,10 @@ int main(int argc, char *argv[])
                                     QStringLiteral("CODE"));
     QCommandLineOption retryOption(QStringLiteral("retry-after"), QStringLiteral("\"Retry-After\" of a 409 answer."),
                                    QStringLiteral("SECONDS"));
-    parser.addOptions({portOption, maxDaysOption, delayOption, statusOption, retryOption});
+    QCommandLineOption foreignOption(QStringLiteral("foreign"),
+                                     QStringLiteral("Add card payments in EUR and USD and a EUR transfer to an own account "
+                                                    "(also when ZORVIK_FAKE_BANK_FOREIGN=1)."));
+    parser.addOptions({portOption, maxDaysOption, delayOption, statusOption, retryOption, foreignOption});
     parser.process(app);
 
     bool ok = false;
@@ -39,6 +42,7 @@ int main(int argc, char *argv[])
     FakeVurBank bank;
     bank.setMaxRangeDays(parser.value(maxDaysOption).toInt());
     bank.setDelayMs(parser.value(delayOption).toInt());
+    bank.setForeignPayments(parser.isSet(foreignOption) || qEnvironmentVariable("ZORVIK_FAKE_BANK_FOREIGN") == QLatin1String("1"));
     if (parser.isSet(statusOption)) {
         const int status = parser.value(statusOption).toInt();
         if (status == 409)
