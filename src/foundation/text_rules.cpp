@@ -242,6 +242,14 @@ bool containsControlCharacter(const QString &text)
     return false;
 }
 
+void appendLengthPrefixed(QByteArray &text, const QString &part)
+{
+    const QByteArray utf8 = part.toUtf8();
+    text += QByteArray::number(utf8.size());
+    text += ':';
+    text += utf8;
+}
+
 QString sha256Hex(const QByteArray &bytes)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
