@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <unordered_map>
 #include <vector>
 
 namespace zorvik {
@@ -67,27 +69,35 @@ bool considered(const VurTransaction &movement, Instant now)
 }
 
 // Category id -> the kinds of the categories with that id (bit 0 expense, bit 1 income).
-QHash<QString, int> categoryKinds(const QList<CategoryValue> &categories)
+using CategoryKinds = std::unordered_map<QString, int>;
+
+CategoryKinds categoryKinds(const QList<CategoryValue> &categories)
 {
-    QHash<QString, int> kinds;
-    kinds.reserve(categories.size());
+    CategoryKinds kinds;
     for (const CategoryValue &category : categories)
         kinds[category.id] |= category.kind == CategoryKind::expense ? 1 : 2;
     return kinds;
 }
 
-bool isUncategorized(const VurTransaction &movement, const QHash<QString, int> &kinds)
+bool fits(const std::optional<QString> &categoryID, const Decimal &amount, const CategoryKinds &kinds)
 {
-    for (const MovementAllocation::CategoryAmount &slice : MovementAllocation::categoryAmounts(movement)) {
-        if (!slice.categoryID)
-            return true;
-        const int present = kinds.value(*slice.categoryID);
-        const bool fits = ((present & 1) && accepts(CategoryKind::expense, slice.amount))
-                          || ((present & 2) && accepts(CategoryKind::income, slice.amount));
-        if (!fits)
-            return true;
-    }
-    return false;
+    if (!categoryID)
+        return false;
+    const auto found = kinds.find(*categoryID);
+    const int present = found == kinds.end() ? 0 : found->second;
+    return ((present & 1) && accepts(CategoryKind::expense, amount))
+           || ((present & 2) && accepts(CategoryKind::income, amount));
+}
+
+bool isUncategorized(const VurTransaction &movement, const CategoryKinds &kinds)
+{
+    // Without a split the allocation is the movement itself; no list needed.
+    if (!movement.split)
+        return !fits(movement.categoryID, movement.amount, kinds);
+    const auto slices = MovementAllocation::categoryAmounts(movement);
+    return std::any_of(slices.cbegin(), slices.cend(), [&](const MovementAllocation::CategoryAmount &slice) {
+        return !fits(slice.categoryID, slice.amount, kinds);
+    });
 }
 
 // Counterparts that name the kind of payment, not who was paid.
@@ -102,49 +112,35 @@ const QChar unitSeparator(0x001F);
 
 using Group = std::vector<const VurTransaction *>;
 
-// Splits every group of two or more by `key`, keeping the order inside each; groups of
-// one are dropped, since they can never join another movement.
+// The movements of `group` split by `key`, in the group's order inside each part; a key
+// that only one movement has is left out.
 template <typename Key>
-std::vector<Group> regroup(const std::vector<Group> &groups, Key key)
+std::vector<Group> groupsOf(const Group &group, Key key)
 {
-    std::vector<Group> result;
-    for (const Group &group : groups) {
-        QHash<QString, size_t> index;
-        std::vector<Group> parts;
-        for (const VurTransaction *movement : group) {
-            const QString k = key(*movement);
-            const auto found = index.constFind(k);
-            if (found == index.constEnd()) {
-                index.insert(k, parts.size());
-                parts.push_back({movement});
-            } else {
-                parts[*found].push_back(movement);
-            }
+    QHash<QString, size_t> index;
+    std::vector<Group> parts;
+    for (const VurTransaction *movement : group) {
+        const QString k = key(*movement);
+        const auto found = index.constFind(k);
+        if (found == index.constEnd()) {
+            index.insert(k, parts.size());
+            parts.push_back({movement});
+        } else {
+            parts[*found].push_back(movement);
         }
-        for (Group &part : parts)
-            if (part.size() >= 2)
-                result.push_back(std::move(part));
     }
-    return result;
+    std::erase_if(parts, [](const Group &part) { return part.size() < 2; });
+    return parts;
 }
 
 // Payments that look like one payment made twice: same service, amount, Prague day and
-// variable symbol. The service key is the costly part, so the cheap parts of the key
-// narrow the candidates first; equal full keys need equal parts, so the groups are the same.
+// variable symbol. The service key is the costly part, so it is made only for candidates
+// whose other three parts hash like another candidate's: equal full keys need equal
+// parts, so the groups come out the same, and the exact keys sort out hash collisions.
 std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &ordered)
 {
-    QHash<QString, QString> foldedCounterparts;
+    std::unordered_map<QString, bool> genericCounterparts; // each distinct counterpart folded once
     QHash<double, QString> dayTexts;
-    Group candidates;
-    for (const VurTransaction *movement : ordered) {
-        const QString counterpart = movement->counterpart.value_or(QString());
-        auto folded = foldedCounterparts.constFind(counterpart);
-        if (folded == foldedCounterparts.constEnd())
-            folded = foldedCounterparts.insert(counterpart, foldedText(counterpart));
-        if (!isGenericCounterpart(*folded))
-            candidates.push_back(movement);
-    }
-
     const auto dayText = [&dayTexts](const VurTransaction &movement) {
         const double seconds = movement.date.secondsSinceReference();
         auto found = dayTexts.constFind(seconds);
@@ -152,13 +148,37 @@ std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &orde
             found = dayTexts.insert(seconds, VurDates::string(movement.date));
         return *found;
     };
-    std::vector<Group> groups = regroup({candidates}, [&](const VurTransaction &movement) {
-        return movement.currency + unitSeparator + movement.amount.toString() + unitSeparator + dayText(movement);
-    });
-    groups = regroup(groups, [](const VurTransaction &movement) {
-        return foldedText(movement.variableSymbol.value_or(QString()));
-    });
-    return regroup(groups, [&](const VurTransaction &movement) {
+
+    Group candidates;
+    std::vector<size_t> hashes;
+    candidates.reserve(ordered.size());
+    hashes.reserve(ordered.size());
+    for (const VurTransaction *movement : ordered) {
+        const auto [known, inserted] =
+            genericCounterparts.try_emplace(movement->counterpart.value_or(QString()), false);
+        if (inserted)
+            known->second = isGenericCounterpart(foldedText(known->first));
+        if (known->second)
+            continue;
+        candidates.push_back(movement);
+        hashes.push_back(qHashMulti(0, movement->currency, movement->amount.toString(), dayText(*movement),
+                                    foldedText(movement->variableSymbol.value_or(QString()))));
+    }
+
+    // Runs of equal hashes, found by sorting positions by hash.
+    std::vector<size_t> byHash(candidates.size());
+    std::iota(byHash.begin(), byHash.end(), 0);
+    std::sort(byHash.begin(), byHash.end(), [&hashes](size_t a, size_t b) { return hashes[a] < hashes[b]; });
+    std::vector<bool> isShared(candidates.size(), false);
+    for (size_t i = 1; i < byHash.size(); ++i) {
+        if (hashes[byHash[i]] == hashes[byHash[i - 1]])
+            isShared[byHash[i]] = isShared[byHash[i - 1]] = true;
+    }
+    Group shared;
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (isShared[i])
+            shared.push_back(candidates[i]);
+    return groupsOf(shared, [&](const VurTransaction &movement) {
         return SubscriptionDetector::serviceKey(movement) + unitSeparator + movement.amount.toString() + unitSeparator
                + dayText(movement) + unitSeparator + foldedText(movement.variableSymbol.value_or(QString()));
     });
@@ -205,6 +225,7 @@ QByteArray ReviewFinding::identifierText(const QString &scope, Kind kind, const 
                      [](const VurTransaction *a, const VurTransaction *b) { return idLess(a->id, b->id); });
 
     QByteArray text;
+    text.reserve(64 + 192 * rows.size());
     appendLengthPrefixed(text, scope);
     appendLengthPrefixed(text, rawValue(kind));
     for (const VurTransaction *row : ordered) {
@@ -240,11 +261,11 @@ QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, cons
                                          const TransferExclusionSet &exclusions, const QString &scope, Instant now,
                                          const QList<SubscriptionPriceChange> &priceChanges)
 {
-    const QList<VurTransaction> financial = exclusions.financialRows(rows);
+    // Own transfers out, as financialRows(in:) leaves them, without copying the list.
     std::vector<const VurTransaction *> ordered;
-    ordered.reserve(size_t(financial.size()));
-    for (const VurTransaction &movement : financial)
-        if (considered(movement, now))
+    ordered.reserve(size_t(rows.size()));
+    for (const VurTransaction &movement : rows)
+        if (!exclusions.isTransfer(movement) && considered(movement, now))
             ordered.push_back(&movement);
     std::stable_sort(ordered.begin(), ordered.end(), [](const VurTransaction *a, const VurTransaction *b) {
         if (a->date != b->date)
@@ -253,45 +274,65 @@ QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, cons
     });
 
     QList<ReviewFinding> findings;
-    const auto add = [&](Kind kind, QList<VurTransaction> findingRows) {
-        ReviewFinding finding;
-        finding.id = identifier(scope, kind, findingRows);
-        finding.kind = kind;
-        finding.rows = std::move(findingRows);
-        findings.append(std::move(finding));
+    const auto finding = [&scope](Kind kind, QList<VurTransaction> findingRows) {
+        ReviewFinding made;
+        made.id = identifier(scope, kind, findingRows);
+        made.kind = kind;
+        made.rows = std::move(findingRows);
+        return made;
     };
 
-    const QHash<QString, int> kindsByID = categoryKinds(categories);
-    for (const VurTransaction *movement : ordered)
+    // One pass for both kinds of single movements; the stale splits follow the
+    // uncategorised movements, as if each kind had its own pass.
+    const CategoryKinds kindsByID = categoryKinds(categories);
+    QList<ReviewFinding> staleSplits;
+    for (const VurTransaction *movement : ordered) {
         if (isUncategorized(*movement, kindsByID))
-            add(Kind::uncategorized, {*movement});
-
-    for (const VurTransaction *movement : ordered)
+            findings.append(finding(Kind::uncategorized, {*movement}));
         if (movement->split && !MovementAllocation::hasCurrentSplit(*movement))
-            add(Kind::staleSplit, {*movement});
+            staleSplits.append(finding(Kind::staleSplit, {*movement}));
+    }
+    findings += std::move(staleSplits);
 
     for (const SubscriptionPriceChange &change : priceChanges) {
-        ReviewFinding finding;
-        finding.id = change.id;
-        finding.kind = Kind::subscriptionPriceIncrease;
-        finding.rows = change.rows;
-        finding.priceChange = change;
-        findings.append(std::move(finding));
+        ReviewFinding increase;
+        increase.id = change.id;
+        increase.kind = Kind::subscriptionPriceIncrease;
+        increase.rows = change.rows;
+        increase.priceChange = change;
+        findings.append(std::move(increase));
     }
 
     for (const Group &group : similarGroups(ordered))
-        add(Kind::similarPayments, rowsOf(group));
+        findings.append(finding(Kind::similarPayments, rowsOf(group)));
 
-    std::stable_sort(findings.begin(), findings.end(), [](const ReviewFinding &a, const ReviewFinding &b) {
-        if (a.kind != b.kind)
-            return rank(a.kind) < rank(b.kind);
-        const double aDate = sortDate(a.rows);
-        const double bDate = sortDate(b.rows);
-        if (aDate != bDate)
-            return aDate > bDate;
-        return idLess(a.id, b.id);
+    // Sorting positions, not the findings: moving tens of thousands of findings around
+    // costs more than the comparisons.
+    struct SortKey {
+        int rank;
+        double date;
+        const QString *id;
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(findings.size()));
+    for (const ReviewFinding &found : std::as_const(findings))
+        keys.push_back({rank(found.kind), sortDate(found.rows), &found.id});
+    std::vector<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
+        const SortKey &x = keys[size_t(a)];
+        const SortKey &y = keys[size_t(b)];
+        if (x.rank != y.rank)
+            return x.rank < y.rank;
+        if (x.date != y.date)
+            return x.date > y.date;
+        return idLess(*x.id, *y.id);
     });
-    return findings;
+    QList<ReviewFinding> sorted;
+    sorted.reserve(findings.size());
+    for (const qsizetype index : order)
+        sorted.append(std::move(findings[index]));
+    return sorted;
 }
 
 } // namespace zorvik
