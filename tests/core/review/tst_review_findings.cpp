@@ -103,6 +103,14 @@ private Q_SLOTS:
                                   "7:20240010:0:0:13:Platba kartou"));
         QCOMPARE(ReviewFinding::identifier(QStringLiteral("demo"), Kind::uncategorized, {exampleMovement()}),
                  QStringLiteral("56baf5d72ba42134116d9fc97eb2856df01f5d2922f18cc65db05317d391d383"));
+
+        // Lengths count UTF-8 bytes, not characters.
+        VurTransaction accented = exampleMovement();
+        accented.counterpart = QStringLiteral("Kavárna Modrá");
+        QVERIFY(ReviewFinding::identifierText(QStringLiteral("démo"), Kind::uncategorized, {accented})
+                    .startsWith(QStringLiteral("5:démo").toUtf8()));
+        QVERIFY(ReviewFinding::identifierText(QStringLiteral("demo"), Kind::uncategorized, {accented})
+                    .contains(QStringLiteral("15:Kavárna Modrá0:").toUtf8()));
     }
 
     void identifierFollowsEveryHashedField_data()
