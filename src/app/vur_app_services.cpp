@@ -31,6 +31,7 @@
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/kit/scene_activity.h"
+#include "ui/review/review_module.h"
 
 namespace zorvik {
 
@@ -70,6 +71,7 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     m_scene = std::make_unique<SceneActivity>();
     // Fed by the subsystems whose rows carry a badge; until then every count is 0.
     m_attention = std::make_unique<SidebarAttention>();
+    m_reviewModule = std::make_unique<ReviewModule>(m_sync.get(), m_workspace.get(), m_attention.get());
 }
 
 VurAppServices::~VurAppServices()

@@ -24,6 +24,7 @@ class DashboardNavigation;
 class MovementNotesModel;
 class QRPayeeTemplates;
 class Notifier;
+class ReviewModule;
 class SceneActivity;
 class SidebarAttention;
 class TaxSetAsideSettings;
@@ -132,6 +133,8 @@ private:
     std::unique_ptr<CNBHistoryModel> m_cnbHistory;
     std::unique_ptr<CurrencyPreferences> m_currencyPreferences;
     std::unique_ptr<SceneActivity> m_scene;
+    // Last, so that it goes first: it listens to the models above.
+    std::unique_ptr<ReviewModule> m_reviewModule;
 };
 
 } // namespace zorvik

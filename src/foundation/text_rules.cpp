@@ -3,6 +3,8 @@
 #include "foundation/icu_text.h"
 
 #include <QtGlobal>
+#include <algorithm>
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <openssl/evp.h>
@@ -242,11 +244,40 @@ bool containsControlCharacter(const QString &text)
     return false;
 }
 
+void appendLengthPrefixed(QByteArray &text, const QString &part)
+{
+    const auto appendLength = [&text](qsizetype length) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, length).ptr;
+        text.append(digits, end - digits);
+        text.append(':');
+    };
+    const auto *units = reinterpret_cast<const char16_t *>(part.constData());
+    const qsizetype size = part.size();
+    if (std::all_of(units, units + size, [](char16_t unit) { return unit < 0x80; })) {
+        // Ids are made by the ten thousand and most parts are ASCII: written in place,
+        // without the allocations of a conversion. The bytes are the same.
+        appendLength(size);
+        const qsizetype at = text.size();
+        text.resize(at + size);
+        std::transform(units, units + size, text.data() + at, [](char16_t unit) { return char(unit); });
+        return;
+    }
+    const QByteArray utf8 = part.toUtf8();
+    appendLength(utf8.size());
+    text += utf8;
+}
+
 QString sha256Hex(const QByteArray &bytes)
 {
+    // Fetched once: looking the algorithm up for every digest costs as much as the digest.
+    static const EVP_MD *const sha256 = [] {
+        const EVP_MD *fetched = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
+        return fetched ? fetched : EVP_sha256();
+    }();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, EVP_sha256(), nullptr) != 1)
+    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, sha256, nullptr) != 1)
         qFatal("SHA-256 unavailable");
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), static_cast<int>(length)).toHex());
 }

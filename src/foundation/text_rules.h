@@ -38,6 +38,10 @@ QString replacingTokenRuns(const QString &text);
 // True when the text holds a character of general category Cc or Cf.
 bool containsControlCharacter(const QString &text);
 
+// Appends the part as its UTF-8 byte length in decimal, ":" and its UTF-8 bytes: the
+// framing of every digest made from several texts, so no two lists hash the same text.
+void appendLengthPrefixed(QByteArray &text, const QString &part);
+
 // Lower-case hexadecimal SHA-256.
 QString sha256Hex(const QByteArray &bytes);
 inline QString sha256Hex(const QString &text) { return sha256Hex(text.toUtf8()); }

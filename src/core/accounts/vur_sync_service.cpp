@@ -34,6 +34,7 @@ VurSyncService::VurSyncService(Dependencies d, QObject *parent)
 {
     Q_ASSERT(m_preferences);
     setUpSubscriptionValues(d.synchronousFigures);
+    setUpReviewFindings(d.synchronousFigures);
     if (d.makeHistory) {
         try {
             m_history = d.makeHistory();

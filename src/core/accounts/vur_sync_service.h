@@ -15,6 +15,7 @@
 #include "core/history/history_change.h"
 #include "core/history/stored_vur_history.h"
 #include "core/kit/derived_value.h"
+#include "core/review/review_finding.h"
 #include "core/subscriptions/subscription_decision.h"
 #include "core/subscriptions/subscription_details.h"
 #include "core/subscriptions/subscription_snapshot.h"
@@ -94,6 +95,7 @@ class VurSyncService : public QObject {
     Q_PROPERTY(zorvik::OptionalVurDateRange historyCoverage READ historyCoverage NOTIFY historyCoverageChanged)
     Q_PROPERTY(bool importingHistory READ importingHistory NOTIFY importingHistoryChanged)
     Q_PROPERTY(zorvik::OptionalText historyImportNotice READ historyImportNotice NOTIFY historyImportNoticeChanged)
+    Q_PROPERTY(zorvik::ReviewFindingList reviewFindings READ reviewFindings NOTIFY reviewFindingsChanged)
 
 public:
     static inline const QString automaticSyncKey = QStringLiteral("zorvik.autoSyncEveryFiveMinutes");
@@ -127,8 +129,8 @@ public:
         std::function<void(const VurAccount &, std::optional<Instant>)> onSyncedAccount;
         std::function<void()> onClearHistory;
         std::function<QStringList()> transferAccounts;
-        // The subscription values are made inside the call that changed an input
-        // instead of on a worker (tests).
+        // The subscription values and the review findings are made inside the call that
+        // changed an input instead of on a worker (tests).
         bool synchronousFigures = false;
     };
 
@@ -196,6 +198,11 @@ public:
     void setSubscriptionCadence(SubscriptionCadence cadence, const SubscriptionEntry &entry);
     // False when the entry is not listed, the details are invalid or could not be stored.
     bool saveSubscriptionDetails(const SubscriptionDetails &details, const SubscriptionEntry &entry);
+
+    // ---- review findings: made on a worker from the movements, all categories, the own
+    // accounts, the scope of the service ids, now and the price changes.
+    ReviewFindingList reviewFindings() const { return *m_reviewFindings->value(); }
+    bool isComputingReviewFindings() const { return m_reviewFindings->isComputing(); }
 
     bool importingHistory() const { return m_importingHistory; }
     OptionalText historyImportNotice() const { return m_historyImportNotice; }
@@ -331,6 +338,8 @@ Q_SIGNALS:
     void setAsideInputsChanged();
     // Once per publication of a new set of subscription values.
     void subscriptionValuesChanged();
+    // Only when the findings really differ.
+    void reviewFindingsChanged();
 
 private:
     friend struct VurSyncServiceTester; // lets tests stand in for a running synchronisation
@@ -360,6 +369,9 @@ private:
     void requestSubscriptionValues();
     void setUpSubscriptionValues(bool synchronous);
     bool isListedSubscription(const SubscriptionEntry &entry, bool confirmedOnly) const;
+    void setUpReviewFindings(bool synchronous);
+    // Makes the findings again when one of their inputs changed.
+    void requestReviewFindings();
     // The active local account's UUID text, else the shown accountKey, else "demo".
     QString subscriptionPreferenceScope() const;
     // Starts the automatic loop, replacing the handle of any previous one.
@@ -471,6 +483,10 @@ private:
     std::optional<SubscriptionSnapshot::Inputs> m_subscriptionInputs; // of the last request
     quint64 m_subscriptionInputsRevision = 0; // transactionsRevision of those inputs
     bool m_holdSubscriptionValues = false; // one request at the end of a publication
+    struct ReviewInputs; // of the last request
+    using ReviewFindingValues = DerivedValue<std::shared_ptr<const ReviewFindingList>>;
+    ReviewFindingValues *m_reviewFindings = nullptr;
+    std::shared_ptr<const ReviewInputs> m_reviewInputs;
 };
 
 } // namespace zorvik

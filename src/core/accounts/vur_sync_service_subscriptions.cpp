@@ -44,6 +44,7 @@ QStringList VurSyncService::transferAccounts() const
 void VurSyncService::transferAccountsChanged()
 {
     requestSubscriptionValues();
+    requestReviewFindings();
 }
 
 QSet<QString> VurSyncService::excludedSubscriptionIDs() const

@@ -39,7 +39,8 @@ void MovementSplit::validate() const
 
     const Decimal whole = originalAmount.abs();
     for (const Part &part : parts) {
-        if (part.categoryID.isEmpty() || graphemeCount(part.categoryID) > 256
+        // No more characters than UTF-16 units: only a long id needs counting.
+        if (part.categoryID.isEmpty() || (part.categoryID.size() > 256 && graphemeCount(part.categoryID) > 256)
             || containsTokenRun(part.categoryID) || containsControlCharacter(part.categoryID))
             refuse(Kind::invalid);
         if (part.amount.isNaN() || !(part.amount > Decimal()) || part.amount > whole)

@@ -1,6 +1,23 @@
 #include "core/review/review_finding.h"
 
+#include "core/bank/movement_split_error.h"
+#include "core/bank/vur_dates.h"
+#include "core/categories/category_kind.h"
+#include "core/categories/movement_allocation.h"
+#include "core/subscriptions/subscription_detector.h"
+#include "core/transfers/transfer_exclusion_set.h"
+#include "foundation/double_text.h"
+#include "foundation/json/json_writer.h"
 #include "foundation/raw_value_lookup.h"
+#include "foundation/text_rules.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
+#include <vector>
 
 namespace zorvik {
 
@@ -18,10 +35,304 @@ const KindEntry kinds[] = {
     {ReviewFinding::Kind::subscriptionPriceIncrease, QStringLiteral("subscriptionPriceIncrease")},
 };
 
+// Where a kind's findings stand in the list: what needs fixing first.
+int rank(ReviewFinding::Kind kind)
+{
+    switch (kind) {
+    case ReviewFinding::Kind::staleSplit:
+        return 0;
+    case ReviewFinding::Kind::subscriptionPriceIncrease:
+        return 1;
+    case ReviewFinding::Kind::similarPayments:
+        return 2;
+    case ReviewFinding::Kind::uncategorized:
+        break;
+    }
+    return 3;
+}
+
+bool idLess(const QString &a, const QString &b) { return compareByCodePoint(a, b) < 0; }
+
+// A date that cannot be compared sorts as the oldest, so the order stays a strict one.
+double sortDate(const QList<VurTransaction> &rows)
+{
+    if (rows.isEmpty())
+        return -std::numeric_limits<double>::infinity();
+    const double seconds = rows.first().date.secondsSinceReference();
+    return std::isnan(seconds) ? -std::numeric_limits<double>::infinity() : seconds;
+}
+
+bool considered(const VurTransaction &movement, Instant now)
+{
+    return !movement.amount.isNaN() && !movement.amount.isZero()
+           && std::isfinite(movement.date.secondsSinceReference()) && !(movement.date > now);
+}
+
+// Category id -> the kinds of the categories with that id (bit 0 expense, bit 1 income).
+using CategoryKinds = std::unordered_map<QString, int>;
+
+CategoryKinds categoryKinds(const QList<CategoryValue> &categories)
+{
+    CategoryKinds kinds;
+    for (const CategoryValue &category : categories)
+        kinds[category.id] |= category.kind == CategoryKind::expense ? 1 : 2;
+    return kinds;
+}
+
+bool fits(const std::optional<QString> &categoryID, const Decimal &amount, const CategoryKinds &kinds)
+{
+    if (!categoryID)
+        return false;
+    const auto found = kinds.find(*categoryID);
+    const int present = found == kinds.end() ? 0 : found->second;
+    return ((present & 1) && accepts(CategoryKind::expense, amount))
+           || ((present & 2) && accepts(CategoryKind::income, amount));
+}
+
+bool isUncategorized(const VurTransaction &movement, const CategoryKinds &kinds)
+{
+    // Without a split the allocation is the movement itself; no list needed.
+    if (!movement.split)
+        return !fits(movement.categoryID, movement.amount, kinds);
+    const auto slices = MovementAllocation::categoryAmounts(movement);
+    return std::any_of(slices.cbegin(), slices.cend(), [&](const MovementAllocation::CategoryAmount &slice) {
+        return !fits(slice.categoryID, slice.amount, kinds);
+    });
+}
+
+// Counterparts that name the kind of payment, not who was paid.
+bool isGenericCounterpart(const QString &folded)
+{
+    static const QString generic[] = {QStringLiteral("platba kartou"), QStringLiteral("pohyb na uctu"),
+                                      QStringLiteral("bezhotovostni prevod"), QStringLiteral("stripe")};
+    return folded.isEmpty() || std::find(std::begin(generic), std::end(generic), folded) != std::end(generic);
+}
+
+const QChar unitSeparator(0x001F);
+
+using Group = std::vector<const VurTransaction *>;
+
+// The movements of `group` split by `key`, in the group's order inside each part; a key
+// that only one movement has is left out.
+template <typename Key>
+std::vector<Group> groupsOf(const Group &group, Key key)
+{
+    QHash<QString, size_t> index;
+    std::vector<Group> parts;
+    for (const VurTransaction *movement : group) {
+        const QString k = key(*movement);
+        const auto found = index.constFind(k);
+        if (found == index.constEnd()) {
+            index.insert(k, parts.size());
+            parts.push_back({movement});
+        } else {
+            parts[*found].push_back(movement);
+        }
+    }
+    std::erase_if(parts, [](const Group &part) { return part.size() < 2; });
+    return parts;
+}
+
+// Payments that look like one payment made twice: same service, amount, Prague day and
+// variable symbol. The service key is the costly part, so it is made only for candidates
+// whose other three parts hash like another candidate's: equal full keys need equal
+// parts, so the groups come out the same, and the exact keys sort out hash collisions.
+std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &ordered)
+{
+    std::unordered_map<QString, bool> genericCounterparts; // each distinct counterpart folded once
+    QHash<double, QString> dayTexts;
+    const auto dayText = [&dayTexts](const VurTransaction &movement) {
+        const double seconds = movement.date.secondsSinceReference();
+        auto found = dayTexts.constFind(seconds);
+        if (found == dayTexts.constEnd())
+            found = dayTexts.insert(seconds, VurDates::string(movement.date));
+        return *found;
+    };
+
+    Group candidates;
+    std::vector<size_t> hashes;
+    candidates.reserve(ordered.size());
+    hashes.reserve(ordered.size());
+    for (const VurTransaction *movement : ordered) {
+        const auto [known, inserted] =
+            genericCounterparts.try_emplace(movement->counterpart.value_or(QString()), false);
+        if (inserted)
+            known->second = isGenericCounterpart(foldedText(known->first));
+        if (known->second)
+            continue;
+        candidates.push_back(movement);
+        hashes.push_back(qHashMulti(0, movement->currency, movement->amount.toString(), dayText(*movement),
+                                    foldedText(movement->variableSymbol.value_or(QString()))));
+    }
+
+    // Runs of equal hashes, found by sorting positions by hash.
+    std::vector<size_t> byHash(candidates.size());
+    std::iota(byHash.begin(), byHash.end(), 0);
+    std::sort(byHash.begin(), byHash.end(), [&hashes](size_t a, size_t b) { return hashes[a] < hashes[b]; });
+    std::vector<bool> isShared(candidates.size(), false);
+    for (size_t i = 1; i < byHash.size(); ++i) {
+        if (hashes[byHash[i]] == hashes[byHash[i - 1]])
+            isShared[byHash[i]] = isShared[byHash[i - 1]] = true;
+    }
+    Group shared;
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (isShared[i])
+            shared.push_back(candidates[i]);
+    return groupsOf(shared, [&](const VurTransaction &movement) {
+        return SubscriptionDetector::serviceKey(movement) + unitSeparator + movement.amount.toString() + unitSeparator
+               + dayText(movement) + unitSeparator + foldedText(movement.variableSymbol.value_or(QString()));
+    });
+}
+
+QList<VurTransaction> rowsOf(const Group &group)
+{
+    QList<VurTransaction> rows;
+    rows.reserve(qsizetype(group.size()));
+    for (const VurTransaction *movement : group)
+        rows.append(*movement);
+    return rows;
+}
+
 } // namespace
 
 QString rawValue(ReviewFinding::Kind kind) { return kinds[int(kind)].rawValue; }
 
 std::optional<ReviewFinding::Kind> reviewFindingKindFromRaw(const QString &raw) { return caseForRawValue(kinds, raw); }
+
+QString ReviewFinding::title() const
+{
+    switch (kind) {
+    case Kind::uncategorized:
+        return QStringLiteral("Nezařazený pohyb");
+    case Kind::similarPayments:
+        return QStringLiteral("Podobné platby · ověř si je");
+    case Kind::staleSplit:
+        return QStringLiteral("Zkontroluj rozdělení pohybu");
+    case Kind::subscriptionPriceIncrease:
+        break;
+    }
+    return QStringLiteral("Možné zdražení: ") + (priceChange ? priceChange->title : QStringLiteral("Předplatné"));
+}
+
+QByteArray ReviewFinding::identifierText(const QString &scope, Kind kind, const QList<VurTransaction> &rows)
+{
+    // The id must not depend on the order the rows are shown in.
+    std::vector<const VurTransaction *> ordered;
+    ordered.reserve(size_t(rows.size()));
+    for (const VurTransaction &row : rows)
+        ordered.push_back(&row);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const VurTransaction *a, const VurTransaction *b) { return idLess(a->id, b->id); });
+
+    QByteArray text;
+    text.reserve(64 + 192 * rows.size());
+    appendLengthPrefixed(text, scope);
+    appendLengthPrefixed(text, rawValue(kind));
+    for (const VurTransaction *row : ordered) {
+        appendLengthPrefixed(text, row->id);
+        appendLengthPrefixed(text, shortestFixedText(row->date.secondsSinceReference()));
+        appendLengthPrefixed(text, row->amount.toString());
+        appendLengthPrefixed(text, row->currency);
+        for (const std::optional<QString> *part : {&row->counterpart, &row->message, &row->variableSymbol,
+                                                   &row->categoryID, &row->contraAccount, &row->contraBankCode,
+                                                   &row->kind})
+            appendLengthPrefixed(text, part->value_or(QString()));
+        if (row->split) {
+            appendLengthPrefixed(text, QStringLiteral("split"));
+            QString encoded;
+            try {
+                encoded = QString::fromLatin1(row->split->encoded().toBase64());
+            } catch (const MovementSplitError &) {
+                // A split that breaks the rules has no stored form; it still changes the id.
+                encoded = QStringLiteral("invalid");
+            }
+            appendLengthPrefixed(text, encoded);
+        }
+    }
+    return text;
+}
+
+QString ReviewFinding::identifier(const QString &scope, Kind kind, const QList<VurTransaction> &rows)
+{
+    return sha256Hex(identifierText(scope, kind, rows));
+}
+
+QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, const QList<CategoryValue> &categories,
+                                         const TransferExclusionSet &exclusions, const QString &scope, Instant now,
+                                         const QList<SubscriptionPriceChange> &priceChanges)
+{
+    // Own transfers out, as financialRows(in:) leaves them, without copying the list.
+    std::vector<const VurTransaction *> ordered;
+    ordered.reserve(size_t(rows.size()));
+    for (const VurTransaction &movement : rows)
+        if (!exclusions.isTransfer(movement) && considered(movement, now))
+            ordered.push_back(&movement);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const VurTransaction *a, const VurTransaction *b) {
+        if (a->date != b->date)
+            return a->date > b->date;
+        return idLess(a->id, b->id);
+    });
+
+    QList<ReviewFinding> findings;
+    const auto finding = [&scope](Kind kind, QList<VurTransaction> findingRows) {
+        ReviewFinding made;
+        made.id = identifier(scope, kind, findingRows);
+        made.kind = kind;
+        made.rows = std::move(findingRows);
+        return made;
+    };
+
+    // One pass for both kinds of single movements; the stale splits follow the
+    // uncategorised movements, as if each kind had its own pass.
+    const CategoryKinds kindsByID = categoryKinds(categories);
+    QList<ReviewFinding> staleSplits;
+    for (const VurTransaction *movement : ordered) {
+        if (isUncategorized(*movement, kindsByID))
+            findings.append(finding(Kind::uncategorized, {*movement}));
+        if (movement->split && !MovementAllocation::hasCurrentSplit(*movement))
+            staleSplits.append(finding(Kind::staleSplit, {*movement}));
+    }
+    findings += std::move(staleSplits);
+
+    for (const SubscriptionPriceChange &change : priceChanges) {
+        ReviewFinding increase;
+        increase.id = change.id;
+        increase.kind = Kind::subscriptionPriceIncrease;
+        increase.rows = change.rows;
+        increase.priceChange = change;
+        findings.append(std::move(increase));
+    }
+
+    for (const Group &group : similarGroups(ordered))
+        findings.append(finding(Kind::similarPayments, rowsOf(group)));
+
+    // Sorting positions, not the findings: moving tens of thousands of findings around
+    // costs more than the comparisons.
+    struct SortKey {
+        int rank;
+        double date;
+        const QString *id;
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(findings.size()));
+    for (const ReviewFinding &found : std::as_const(findings))
+        keys.push_back({rank(found.kind), sortDate(found.rows), &found.id});
+    std::vector<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
+        const SortKey &x = keys[size_t(a)];
+        const SortKey &y = keys[size_t(b)];
+        if (x.rank != y.rank)
+            return x.rank < y.rank;
+        if (x.date != y.date)
+            return x.date > y.date;
+        return idLess(*x.id, *y.id);
+    });
+    QList<ReviewFinding> sorted;
+    sorted.reserve(findings.size());
+    for (const qsizetype index : order)
+        sorted.append(std::move(findings[index]));
+    return sorted;
+}
 
 } // namespace zorvik

@@ -1,18 +1,60 @@
 #pragma once
 
+#include "core/bank/vur_transaction.h"
+#include "core/categories/category_value.h"
+#include "core/subscriptions/subscription_price_change.h"
+#include "foundation/instant.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <array>
 #include <optional>
 
 namespace zorvik {
 
-// A finding of the history review. Only its kinds live here so far: a review pass
-// stores the kind it was started with.
+class TransferExclusionSet;
+
+// One point of the account's history the user is asked to look at. Marks and saved
+// review passes store a finding's id, so the id is made from the content it points to
+// and must come out byte for byte the same in every version.
 struct ReviewFinding {
     enum class Kind { uncategorized, similarPayments, staleSplit, subscriptionPriceIncrease };
     static constexpr std::array<Kind, 4> allKinds{Kind::uncategorized, Kind::similarPayments, Kind::staleSplit,
                                                   Kind::subscriptionPriceIncrease};
+
+    QString id; // 64 lower-case hex digits
+    Kind kind = Kind::uncategorized;
+    QList<VurTransaction> rows; // never empty
+    std::optional<SubscriptionPriceChange> priceChange; // only for a price increase
+
+    QString title() const;
+
+    // Every finding of the movements, newest first within a kind: stale splits, price
+    // increases, similar payments, then uncategorised movements. Pure; any thread.
+    // `categories` includes the archived ones; `scope` is the history's accountKey or "demo".
+    static QList<ReviewFinding> make(const QList<VurTransaction> &rows, const QList<CategoryValue> &categories,
+                                     const TransferExclusionSet &exclusions, const QString &scope, Instant now,
+                                     const QList<SubscriptionPriceChange> &priceChanges);
+
+    // The hashed text of a finding made of movements; the rows may come in any order.
+    static QByteArray identifierText(const QString &scope, Kind kind, const QList<VurTransaction> &rows);
+    static QString identifier(const QString &scope, Kind kind, const QList<VurTransaction> &rows);
+
+    // How many findings have no resolution mark.
+    template <typename Marks>
+    static int openCount(const QList<ReviewFinding> &findings, const Marks &reviewed)
+    {
+        int open = 0;
+        for (const ReviewFinding &finding : findings)
+            open += reviewed.contains(finding.id) ? 0 : 1;
+        return open;
+    }
+
+    friend bool operator==(const ReviewFinding &, const ReviewFinding &) = default;
 };
+
+using ReviewFindingList = QList<ReviewFinding>;
 
 QString rawValue(ReviewFinding::Kind kind);
 // Exact raw values only.

@@ -99,29 +99,21 @@ std::optional<SubscriptionPriceChange> changeOf(const SubscriptionEntry &entry,
     return change;
 }
 
-void appendPart(QByteArray &text, const QString &part)
-{
-    const QByteArray utf8 = part.toUtf8();
-    text += QByteArray::number(utf8.size());
-    text += ':';
-    text += utf8;
-}
-
 } // namespace
 
 QString SubscriptionPriceChange::fingerprintText(const QString &scope, const QString &serviceID,
                                                  SubscriptionCadence cadence, const QList<VurTransaction> &rows)
 {
     QByteArray text;
-    appendPart(text, scope);
-    appendPart(text, serviceID);
-    appendPart(text, rawValue(cadence));
+    appendLengthPrefixed(text, scope);
+    appendLengthPrefixed(text, serviceID);
+    appendLengthPrefixed(text, rawValue(cadence));
     for (const VurTransaction &row : rows) {
-        appendPart(text, row.id);
-        appendPart(text, shortestFixedText(row.date.secondsSinceReference()));
-        appendPart(text, row.amount.toString());
-        appendPart(text, row.currency);
-        appendPart(text, CounterpartyIdentity(row).id);
+        appendLengthPrefixed(text, row.id);
+        appendLengthPrefixed(text, shortestFixedText(row.date.secondsSinceReference()));
+        appendLengthPrefixed(text, row.amount.toString());
+        appendLengthPrefixed(text, row.currency);
+        appendLengthPrefixed(text, CounterpartyIdentity(row).id);
     }
     return QString::fromUtf8(text);
 }

@@ -1,0 +1,66 @@
+// Review findings of the synchronisation service.
+#include "core/accounts/vur_sync_service.h"
+
+#include "core/kit/prague_day_tick.h"
+#include "core/transfers/transfer_exclusion_set.h"
+#include "platform/clock.h"
+
+namespace zorvik {
+
+struct VurSyncService::ReviewInputs {
+    quint64 transactionsRevision = 0; // stands for the movements: comparing them would stall
+    CategoryValueList categories;
+    QStringList ownAccounts;
+    OptionalVurAccount account;
+    QString scope;
+    QList<SubscriptionPriceChange> priceChanges;
+    friend bool operator==(const ReviewInputs &, const ReviewInputs &) = default;
+};
+
+void VurSyncService::setUpReviewFindings(bool synchronous)
+{
+    static const auto none = std::make_shared<const ReviewFindingList>();
+    m_reviewFindings = new ReviewFindingValues(
+        none, synchronous ? ReviewFindingValues::Mode::synchronous : ReviewFindingValues::Mode::concurrent, this);
+    connect(m_reviewFindings, &DerivedValueSignals::valueChanged, this, &VurSyncService::reviewFindingsChanged);
+    connect(this, &VurSyncService::historyChanged, this, [this](const HistoryChange &change) {
+        if (change.touchesMovements() || change.categories || change.account)
+            requestReviewFindings();
+    });
+    connect(this, &VurSyncService::subscriptionValuesChanged, this, &VurSyncService::requestReviewFindings);
+    // Also sent when an account switch could not read the new history, and when the
+    // container hears of a change of the own accounts.
+    connect(this, &VurSyncService::setAsideInputsChanged, this, &VurSyncService::requestReviewFindings);
+    if (m_pragueDay) {
+        // A movement dated ahead of today counts from its own day on.
+        connect(m_pragueDay, &PragueDayTick::dayChanged, this, [this] {
+            m_reviewInputs.reset();
+            requestReviewFindings();
+        });
+    }
+}
+
+void VurSyncService::requestReviewFindings()
+{
+    if (!m_reviewFindings)
+        return;
+    auto inputs = std::make_shared<const ReviewInputs>(ReviewInputs{m_transactionsRevision, m_categories,
+                                                                    transferAccounts(), m_account,
+                                                                    subscriptionScope(), subscriptionPriceChanges()});
+    if (m_reviewInputs && *m_reviewInputs == *inputs)
+        return;
+    m_reviewInputs = inputs;
+    m_reviewFindings->request(
+        [rows = m_transactions, inputs, now = m_clock->now(), previous = m_reviewFindings->value()] {
+            const ReviewFindingList made =
+                ReviewFinding::make(rows, inputs->categories, TransferExclusionSet(inputs->ownAccounts, inputs->account),
+                                    inputs->scope, now, inputs->priceChanges);
+            // The same findings keep the published list, so nobody hears of a change; the
+            // list is compared here, off the main thread.
+            if (made == *previous)
+                return previous;
+            return std::make_shared<const ReviewFindingList>(made);
+        });
+}
+
+} // namespace zorvik

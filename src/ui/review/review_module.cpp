@@ -1,0 +1,29 @@
+#include "ui/review/review_module.h"
+
+#include "core/accounts/vur_sync_service.h"
+#include "core/review/review_finding.h"
+#include "core/shell/sidebar_attention.h"
+#include "core/workspace/account_workspace.h"
+
+namespace zorvik {
+
+ReviewModule::ReviewModule(VurSyncService *sync, AccountWorkspace *workspace, SidebarAttention *attention,
+                           QObject *parent)
+    : QObject(parent), m_sync(sync), m_workspace(workspace), m_attention(attention)
+{
+    if (!sync || !workspace || !attention)
+        return;
+    connect(sync, &VurSyncService::reviewFindingsChanged, this, &ReviewModule::recount);
+    connect(workspace, &AccountWorkspace::settingsChanged, this, &ReviewModule::recount);
+    recount();
+}
+
+void ReviewModule::recount()
+{
+    if (!m_sync || !m_workspace || !m_attention)
+        return;
+    m_attention->setCount(DashboardSection::Review,
+                          ReviewFinding::openCount(m_sync->reviewFindings(), m_workspace->settings().reviewed));
+}
+
+} // namespace zorvik

@@ -1,0 +1,147 @@
+#include "core/accounts/account_scope.h"
+#include "core/review/review_finding.h"
+#include "core/transfers/transfer_exclusion_set.h"
+#include "support/sync_service_fixture.h"
+
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zorvik;
+using namespace zorvik::synctest;
+
+namespace {
+
+const QString ownIBAN = QStringLiteral("CZ65 0800 0000 1920 0014 5399");
+
+// The usual four movements, two payments that look like one made twice, and a transfer
+// to the user's savings account.
+StoredVurHistory history(const LocalVurAccount &local)
+{
+    StoredVurHistory h = storedHistory(local, QStringLiteral("111111"));
+    h.transactions += {movement("5", "-42"), movement("5", "-42")};
+    h.transactions[4].id = QStringLiteral("50");
+    h.transactions[5].id = QStringLiteral("51");
+    VurTransaction savings = movement("6", "-5000");
+    savings.contraAccount = QStringLiteral("19-2000145399");
+    savings.contraBankCode = QStringLiteral("0800");
+    h.transactions.append(savings);
+    return h;
+}
+
+QStringList findingKinds(const QList<ReviewFinding> &findings)
+{
+    QStringList lines;
+    for (const ReviewFinding &finding : findings)
+        lines.append(rawValue(finding.kind) + u':' + finding.rows.first().id);
+    return lines;
+}
+
+} // namespace
+
+class SyncServiceReviewTest : public QObject, private FakeStoreServiceFixture {
+    Q_OBJECT
+
+private:
+    LocalVurAccount local;
+    QStringList ownIBANs;
+
+    std::unique_ptr<VurSyncService> makeService()
+    {
+        VurSyncService::Dependencies d = serviceDependencies([this](FakeSyncHistoryStore &fake) {
+            fake.byScope.insert(accountScope(local.id), history(local));
+        });
+        d.activeAccount = [this] { return std::optional(local); };
+        d.transferAccounts = [this] { return ownIBANs; };
+        d.synchronousFigures = true;
+        return std::make_unique<VurSyncService>(std::move(d));
+    }
+
+    // What the plain function gives for the service's published inputs in `scope`.
+    QList<ReviewFinding> made(const VurSyncService &service, const QString &scope) const
+    {
+        return ReviewFinding::make(service.transactions(), service.categories(),
+                                   TransferExclusionSet(ownIBANs, service.account()), scope, clock->now(),
+                                   service.subscriptionPriceChanges());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        resetService();
+        local = LocalVurAccount();
+        local.accountKey = QStringLiteral("key-A");
+        ownIBANs.clear();
+    }
+
+    void findingsFollowTheHistoryInTheAccountsScope()
+    {
+        auto service = makeService();
+        // 50 and 51 share their day: their own findings go by finding id.
+        QCOMPARE(findingKinds(service->reviewFindings()),
+                 (QStringList{"similarPayments:50", "uncategorized:1", "uncategorized:2", "uncategorized:3",
+                              "uncategorized:4", "uncategorized:51", "uncategorized:50", "uncategorized:6"}));
+        QCOMPARE(service->reviewFindings(), made(*service, QStringLiteral("key-A")));
+        QVERIFY(service->reviewFindings().first().id != made(*service, QStringLiteral("demo")).first().id);
+
+        QSignalSpy changed(service.get(), &VurSyncService::reviewFindingsChanged);
+        service->assignCategory(QStringLiteral("2"), QStringLiteral("expense-software"), true);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!findingKinds(service->reviewFindings()).contains(QStringLiteral("uncategorized:2")));
+        QCOMPARE(service->reviewFindings(), made(*service, QStringLiteral("key-A")));
+
+        // A category of the wrong kind for the sign still leaves the movement to check.
+        service->assignCategory(QStringLiteral("4"), QStringLiteral("expense-travel"), true);
+        QVERIFY(findingKinds(service->reviewFindings()).contains(QStringLiteral("uncategorized:4")));
+    }
+
+    void anOwnAccountTakesItsTransfersOut()
+    {
+        auto service = makeService();
+        QVERIFY(findingKinds(service->reviewFindings()).contains(QStringLiteral("uncategorized:6")));
+        QSignalSpy changed(service.get(), &VurSyncService::reviewFindingsChanged);
+
+        ownIBANs = {ownIBAN};
+        service->transferAccountsChanged();
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!findingKinds(service->reviewFindings()).contains(QStringLiteral("uncategorized:6")));
+        QCOMPARE(service->reviewFindings(), made(*service, QStringLiteral("key-A")));
+
+        // Told again without a change: nothing is announced.
+        service->transferAccountsChanged();
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void anotherAccountShowsItsOwnFindings()
+    {
+        auto service = makeService();
+        QVERIFY(!service->reviewFindings().isEmpty());
+        local = LocalVurAccount(); // no history stored for it
+        service->activateAccount();
+        QVERIFY(service->transactions().isEmpty());
+        QVERIFY(service->reviewFindings().isEmpty());
+    }
+
+    void randomChangesKeepTheFindingsEqualToThePlainFunction()
+    {
+        auto service = makeService();
+        const QStringList ids{"1", "2", "3", "4", "50", "51", "6"};
+        const QList<std::optional<QString>> categories{std::nullopt, QStringLiteral("expense-software"),
+                                                       QStringLiteral("expense-travel"),
+                                                       QStringLiteral("income-client")};
+        QRandomGenerator random(56);
+        for (int step = 0; step < 40; ++step) {
+            if (random.bounded(5) == 0) {
+                ownIBANs = ownIBANs.isEmpty() ? QStringList{ownIBAN} : QStringList{};
+                service->transferAccountsChanged();
+            } else {
+                service->assignCategory(ids.at(random.bounded(int(ids.size()))),
+                                        categories.at(random.bounded(int(categories.size()))), random.bounded(2) == 0);
+            }
+            QCOMPARE(service->reviewFindings(), made(*service, QStringLiteral("key-A")));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(SyncServiceReviewTest)
+#include "tst_sync_service_review.moc"

@@ -1,0 +1,76 @@
+#include "app/screen_factory.h"
+#include "app/zorvik_main_window.h"
+#include "core/accounts/vur_account_registry.h"
+#include "core/accounts/vur_accounts_model.h"
+#include "core/accounts/vur_sync_service.h"
+#include "core/shell/dashboard_navigation.h"
+#include "core/shell/sidebar_attention.h"
+#include "core/workspace/account_workspace.h"
+#include "support/app/test_app_container.h"
+
+#include <QTest>
+
+using namespace zorvik;
+
+namespace {
+
+// The badge of the sidebar's review row, as assistive tools read it; empty while hidden.
+QString reviewBadge(const QWidget &window)
+{
+    const auto *row = window.findChild<QWidget *>(QStringLiteral("nav-review"));
+    if (!row)
+        return QStringLiteral("no row");
+    for (const QWidget *child : row->findChildren<QWidget *>()) {
+        if (child->accessibleName().startsWith(QStringLiteral("Otevřené podněty")))
+            return child->isVisible() ? child->accessibleName() : QString();
+    }
+    return QStringLiteral("no badge");
+}
+
+} // namespace
+
+class ReviewBadgeTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theReviewRowCountsTheOpenFindings()
+    {
+        TestAppContainer app;
+        VurSyncService *sync = app.services().sync();
+        AccountWorkspace *workspace = app.services().workspace();
+        ZorvikMainWindow window(app.environment(), ScreenFactory());
+        window.show();
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        window.environment().navigation->setSelection(DashboardSection::Transactions);
+        QCOMPARE(reviewBadge(window), QString());
+
+        QVERIFY(app.runSync());
+        // The findings are made on a worker, and again once the price changes are known.
+        QTRY_VERIFY(!sync->isComputingSubscriptionValues() && !sync->isComputingReviewFindings());
+        const QList<ReviewFinding> findings = sync->reviewFindings();
+        QVERIFY(findings.size() > 3);
+        QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: %1").arg(findings.size()));
+
+        // Marks only recount: three findings left, one of them marked.
+        const QUuid scope = app.services().accounts()->registry()->active()->id;
+        for (qsizetype i = 3; i < findings.size(); ++i)
+            QVERIFY(workspace->markReviewed(findings[i].id, true, scope));
+        QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 3"));
+        QVERIFY(workspace->markReviewed(findings[1].id, true, scope));
+        QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 2"));
+        QCOMPARE(app.services().attention()->count(DashboardSection::Review), 2);
+
+        QVERIFY(workspace->markReviewed(findings[0].id, true, scope));
+        QVERIFY(workspace->markReviewed(findings[2].id, true, scope));
+        QCOMPARE(reviewBadge(window), QString());
+        QCOMPARE(window.environment().navigation->selection(),
+                 OptionalDashboardSection(DashboardSection::Transactions));
+
+        // Taking a mark back opens its finding again.
+        QVERIFY(workspace->markReviewed(findings[2].id, false, scope));
+        QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 1"));
+    }
+};
+
+QTEST_MAIN(ReviewBadgeTest)
+#include "tst_review_badge.moc"
