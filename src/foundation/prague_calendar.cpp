@@ -273,6 +273,11 @@ int PragueCalendar::daysBetween(Instant from, Instant to)
     return IcuPragueCalendar::daysBetween(from, to);
 }
 
+int PragueCalendar::monthsBetween(Instant from, Instant to)
+{
+    return IcuPragueCalendar::monthsBetween(from, to);
+}
+
 PragueDateFields PragueCalendar::fields(Instant t)
 {
     if (const auto here = local(IcuPragueCalendar::udate(t)))
