@@ -1,6 +1,7 @@
 #include "app/screen_factory.h"
 
 #include "ui/categories/categories_module.h"
+#include "ui/forecast/forecast_module.h"
 #include "ui/fx/fx_module.h"
 #include "ui/integrations/integrations_module.h"
 #include "ui/kit/section_placeholder.h"
@@ -23,6 +24,7 @@ ScreenFactory::ScreenFactory()
     registerCategoriesModule(*this);
     registerIntegrationsModule(*this);
     registerFxModule(*this);
+    registerForecastModule(*this);
 }
 
 } // namespace zorvik
