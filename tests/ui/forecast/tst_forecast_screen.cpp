@@ -274,6 +274,21 @@ private Q_SLOTS:
         QVERIFY(editor->firstDuePicker()->calendarPopup());
     }
 
+    void newExpenseRequestOpensTheSheetWhenShown()
+    {
+        app.navigation.showNewExpense(activeID());
+        auto view = screen();
+        view->model()->setMode(ExpenseForecastScreenModel::Mode::actual);
+        QVERIFY(!view->editor());
+        view->show();
+        QVERIFY(view->editor());
+        QVERIFY(view->editor()->isVisible());
+        QCOMPARE(view->modePicker()->currentIndex(), 0);
+        QVERIFY(!app.navigation.pendingExpenseAccountID());
+        view->editor()->reject();
+        QVERIFY(!view->model()->editor());
+    }
+
     void storedExpenseShowsACommaAmount()
     {
         RecurringExpense cloud = plan(QStringLiteral("Cloud"), "12.5", ExpenseFrequency::quarterly,
