@@ -59,7 +59,10 @@ RecurringExpenseEditor::RecurringExpenseEditor(const ViewEnvironment &environmen
         {ForecastTexts::editorFirstDue, m_firstDue}};
     for (const auto &[text, field] : rows) {
         VessaTextPreferences::bindFont(field, 14);
-        form->addRow(workspaceLabel(text, 14, VessaTheme::Token::Text), field);
+        // The sheet grows with the text size, so the labels keep one line.
+        QLabel *label = workspaceLabel(text, 14, VessaTheme::Token::Text);
+        label->setWordWrap(false);
+        form->addRow(label, field);
     }
     column()->addLayout(form);
     column()->addWidget(workspaceLabel(ForecastTexts::editorNote, 12, VessaTheme::Token::SecondaryText));

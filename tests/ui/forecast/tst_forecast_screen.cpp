@@ -22,6 +22,7 @@
 #include "ui/forecast/recurring_expense_editor.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -461,14 +462,15 @@ private Q_SLOTS:
             test::fillBackground(view.get(), VessaTheme::background());
             test::saveScreenshot(view.get(), QStringLiteral("forecast-90-") + look);
         });
-        RecurringExpenseEditor *editor = openNewEditor(*view);
-        QVERIFY(editor);
-        type(editor->titleField(), QStringLiteral("Nájem byt"));
         test::inEveryLook([&](const QString &look) {
-            editor->adjustSize();
+            // Opened in the look, as a user would open it; editing works in privacy mode too.
+            view->model()->editExpense(workspace()->settings().recurring.first());
+            RecurringExpenseEditor *editor = view->editor();
+            QVERIFY(editor);
+            QApplication::processEvents();
             test::saveScreenshot(editor, QStringLiteral("forecast-editor-") + look);
+            editor->reject();
         });
-        editor->reject();
     }
 };
 
