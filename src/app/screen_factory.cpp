@@ -1,6 +1,7 @@
 #include "app/screen_factory.h"
 
 #include "ui/categories/categories_module.h"
+#include "ui/forecast/forecast_module.h"
 #include "ui/fx/fx_module.h"
 #include "ui/integrations/integrations_module.h"
 #include "ui/kit/section_placeholder.h"
@@ -25,6 +26,7 @@ ScreenFactory::ScreenFactory()
     registerIntegrationsModule(*this);
     registerFxModule(*this);
     registerQRModule(*this);
+    registerForecastModule(*this);
 }
 
 } // namespace zorvik

@@ -105,6 +105,14 @@ int IcuPragueCalendar::daysBetween(Instant from, Instant to)
     return U_SUCCESS(status) ? days : 0;
 }
 
+int IcuPragueCalendar::monthsBetween(Instant from, Instant to)
+{
+    icu::Calendar &cal = calendarAt(from);
+    UErrorCode status = U_ZERO_ERROR;
+    const int months = cal.fieldDifference(IcuPragueCalendar::udate(to), UCAL_MONTH, status);
+    return U_SUCCESS(status) ? months : 0;
+}
+
 PragueDateFields IcuPragueCalendar::fields(Instant t)
 {
     return dateFields(calendarAt(t));

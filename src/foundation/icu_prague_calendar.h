@@ -29,6 +29,7 @@ public:
     static Instant addingMonths(Instant t, int months);
     static Instant addingYears(Instant t, int years);
     static int daysBetween(Instant from, Instant to);
+    static int monthsBetween(Instant from, Instant to);
     static PragueDateFields fields(Instant t);
     static PragueWeek isoWeek(Instant t);
     static DateInterval weekInterval(Instant t);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unicode/basictz.h>
 #include <unicode/tzrule.h>
 #include <unicode/tztrans.h>
@@ -271,6 +272,25 @@ int PragueCalendar::daysBetween(Instant from, Instant to)
     if (const auto days = daysFrom(IcuPragueCalendar::udate(from), IcuPragueCalendar::udate(to)))
         return *days;
     return IcuPragueCalendar::daysBetween(from, to);
+}
+
+int PragueCalendar::monthsBetween(Instant from, Instant to)
+{
+    // ICU's own difference searches with many additions. Forward between whole seconds
+    // (day starts, as plans use it) the months between the two dates are right but for
+    // the day and time, so one addition settles it; ICU answers everything else, with its
+    // own rounding of fractions and its backward search.
+    const double a = from.secondsSinceReference();
+    const double b = to.secondsSinceReference();
+    if (!(a <= b) || std::trunc(a) != a || std::trunc(b) != b)
+        return IcuPragueCalendar::monthsBetween(from, to);
+    const PragueDateFields start = fields(from);
+    const PragueDateFields end = fields(to);
+    const qint64 months = (qint64(end.year) - start.year) * 12 + (end.month - start.month);
+    if (months > std::numeric_limits<int>::max() / 2)
+        return IcuPragueCalendar::monthsBetween(from, to);
+    const int n = int(months);
+    return n > 0 && addingMonths(from, n) > to ? n - 1 : n;
 }
 
 PragueDateFields PragueCalendar::fields(Instant t)

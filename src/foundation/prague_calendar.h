@@ -55,6 +55,9 @@ public:
     static Instant addingYears(Instant t, int years);
     // Whole calendar days from `from` to `to` (negative when `to` is earlier).
     static int daysBetween(Instant from, Instant to);
+    // Whole calendar months from `from` to `to` (negative when `to` is earlier); 0 when
+    // the calendar cannot count them.
+    static int monthsBetween(Instant from, Instant to);
 
     static PragueDateFields fields(Instant t);
     static PragueWeek isoWeek(Instant t);

@@ -2,12 +2,18 @@
 
 #include "foundation/decimal.h"
 #include "foundation/instant.h"
+#include "foundation/prague_calendar.h"
 
+#include <QList>
 #include <QString>
 
 namespace zorvik {
 
-// The payments the active account should expect soon.
+struct RecurringExpense;
+struct SubscriptionEntry;
+
+// The payments the active account should expect soon: an estimate from today's
+// settings, never stored, never converted between currencies.
 struct ExpenseForecast {
     // One expected payment: one due day of one plan item.
     struct Occurrence {
@@ -24,6 +30,33 @@ struct ExpenseForecast {
 
         friend bool operator==(const Occurrence &, const Occurrence &) = default;
     };
+
+    // What one currency's occurrences add up to.
+    struct Total {
+        QString currency;
+        Decimal amount;
+        int count = 0;
+
+        friend bool operator==(const Total &, const Total &) = default;
+    };
+
+    // [start of today, start of the day 30 or 90 days later), Prague days.
+    DateInterval interval;
+    // By date, then by id as plain text.
+    QList<Occurrence> occurrences;
+    // Confirmed, running subscriptions without a cadence, which cannot be expected.
+    int missingCadenceCount = 0;
+
+    // Confirmed, running subscriptions from their last charge (never on its day) and
+    // enabled, valid recurring expenses from their first due day. `days` 90 means 90,
+    // anything else 30.
+    static ExpenseForecast make(const QList<SubscriptionEntry> &subscriptions, const QList<RecurringExpense> &manual,
+                                int days, Instant now);
+
+    // One per currency, by code; exact sums.
+    QList<Total> totals() const;
+
+    friend bool operator==(const ExpenseForecast &, const ExpenseForecast &) = default;
 };
 
 } // namespace zorvik

@@ -1,5 +1,7 @@
 #include "core/forecast/expense_frequency.h"
 
+#include <algorithm>
+
 namespace zorvik {
 
 QString rawValue(ExpenseFrequency frequency)
@@ -31,6 +33,33 @@ QString title(ExpenseFrequency frequency)
     case ExpenseFrequency::monthly: break;
     }
     return QStringLiteral("Měsíčně");
+}
+
+QList<Instant> dates(ExpenseFrequency frequency, Instant anchor, const DateInterval &interval,
+                     bool startsAfterAnchor)
+{
+    // At most this many steps are tried: enough to pass any window in use (90 days).
+    constexpr int candidates = 96;
+    const bool weekly = frequency == ExpenseFrequency::weekly;
+    const int step = weekly ? 7 : frequency == ExpenseFrequency::quarterly ? 3
+                                : frequency == ExpenseFrequency::yearly  ? 12
+                                                                         : 1;
+    const Instant day = PragueCalendar::startOfDay(anchor);
+    const int elapsed = weekly ? PragueCalendar::daysBetween(day, interval.start)
+                               : PragueCalendar::monthsBetween(day, interval.start);
+    // One step early, so months of unequal length cannot skip a due day.
+    const int first = std::max(startsAfterAnchor ? 1 : 0, elapsed / step - 1);
+    QList<Instant> result;
+    for (int k = first; k < first + candidates; ++k) {
+        const Instant candidate = weekly ? PragueCalendar::addingDays(day, k * step)
+                                         : PragueCalendar::addingMonths(day, k * step);
+        // Candidates ascend: none after this one can fall inside.
+        if (candidate >= interval.end)
+            break;
+        if (candidate >= interval.start)
+            result.append(candidate);
+    }
+    return result;
 }
 
 } // namespace zorvik

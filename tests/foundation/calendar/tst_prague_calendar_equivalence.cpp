@@ -50,6 +50,24 @@ QString mismatch(Instant t, Instant other, int days)
     }
     check(differs("daysBetween", PragueCalendar::daysBetween(t, other), IcuPragueCalendar::daysBetween(t, other)));
     check(differs("daysBetween back", PragueCalendar::daysBetween(other, t), IcuPragueCalendar::daysBetween(other, t)));
+    check(differs("monthsBetween", PragueCalendar::monthsBetween(t, other), IcuPragueCalendar::monthsBetween(t, other)));
+    check(differs("monthsBetween back", PragueCalendar::monthsBetween(other, t), IcuPragueCalendar::monthsBetween(other, t)));
+    // Whole seconds take the quick way.
+    const Instant whole(std::trunc(t.secondsSinceReference()));
+    const Instant wholeOther(std::trunc(other.secondsSinceReference()));
+    check(differs("monthsBetween whole", PragueCalendar::monthsBetween(whole, wholeOther),
+                  IcuPragueCalendar::monthsBetween(whole, wholeOther)));
+    check(differs("monthsBetween whole back", PragueCalendar::monthsBetween(wholeOther, whole),
+                  IcuPragueCalendar::monthsBetween(wholeOther, whole)));
+    for (const int step : {1, -1, 13}) {
+        const Instant wholeMoved = IcuPragueCalendar::addingMonths(whole, step);
+        check(differs("monthsBetween whole step", PragueCalendar::monthsBetween(whole, wholeMoved),
+                      IcuPragueCalendar::monthsBetween(whole, wholeMoved)));
+        const Instant moved = IcuPragueCalendar::addingMonths(t, step);
+        check(differs("monthsBetween step", PragueCalendar::monthsBetween(t, moved), IcuPragueCalendar::monthsBetween(t, moved)));
+        const Instant shy = Instant(moved.secondsSinceReference() - std::copysign(0.001, step));
+        check(differs("monthsBetween shy", PragueCalendar::monthsBetween(t, shy), IcuPragueCalendar::monthsBetween(t, shy)));
+    }
     const PragueDateFields f = IcuPragueCalendar::fields(t);
     check(differs("dayStart", PragueCalendar::dayStart(f.year, f.month, f.day), IcuPragueCalendar::dayStart(f.year, f.month, f.day)));
     check(differs("dayStart 31", PragueCalendar::dayStart(f.year, f.month, 31), IcuPragueCalendar::dayStart(f.year, f.month, 31)));

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/forecast_screen/expense_forecast_screen_model.h"
+#include "ui/kit/view_environment.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QCheckBox;
+class QMessageBox;
+class QVBoxLayout;
+
+namespace zorvik {
+
+class RecurringExpenseEditor;
+class VessaButton;
+class VessaCard;
+class VessaSegmentedControl;
+class VessaSensitive;
+
+// The payments to expect in the next 30 or 90 days from confirmed subscriptions and the
+// user's own recurring expenses, and the list of those expenses with their editor.
+class ExpenseForecastScreen final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ExpenseForecastScreen(const ViewEnvironment &environment, QWidget *parent = nullptr);
+
+    ExpenseForecastScreenModel *model() const { return m_model; }
+    VessaSegmentedControl *daysPicker() const { return m_days; }
+    VessaSegmentedControl *modePicker() const { return m_mode; }
+    VessaSensitive *privacyCover() const { return m_cover; }
+    // Present only in their states: null otherwise.
+    VessaCard *totalsCard() const { return m_totals; }
+    VessaCard *datesCard() const { return m_dates; }
+    VessaCard *recurringCard() const { return m_recurring; }
+    VessaButton *addButton() const { return m_add; }
+    RecurringExpenseEditor *editor() const;
+    QMessageBox *deleteDialog() const;
+    // The include switch of each listed expense, in the stored order.
+    QList<QCheckBox *> includeSwitches() const { return m_switches; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void rebuild();
+    void buildForecast(QVBoxLayout *column);
+    VessaCard *totalsCardFor(const ExpenseForecast &forecast);
+    VessaCard *datesCardFor(const ExpenseForecast &forecast);
+    VessaCard *recurringCardFor();
+    QWidget *expenseRow(const RecurringExpense &expense, const std::optional<QUuid> &scope);
+    void followEditor();
+    void followDeleting();
+
+    ViewEnvironment m_environment;
+    ExpenseForecastScreenModel *m_model;
+    VessaSegmentedControl *m_days;
+    VessaSegmentedControl *m_mode;
+    VessaSensitive *m_cover = nullptr;
+    QVBoxLayout *m_bodyLayout;
+    QWidget *m_body = nullptr;
+    VessaCard *m_totals = nullptr;
+    VessaCard *m_dates = nullptr;
+    VessaCard *m_recurring = nullptr;
+    VessaButton *m_add = nullptr;
+    QList<QCheckBox *> m_switches;
+    QPointer<RecurringExpenseEditor> m_editor;
+    QPointer<QMessageBox> m_deleteDialog;
+};
+
+} // namespace zorvik
