@@ -2,16 +2,19 @@
 // that passes can be merged without breaking any limit the local stores keep.
 #include "core/backup/backup_error.h"
 #include "core/backup/vur_backup_document.h"
-#include "core/bank/vur_dates.h"
 #include "core/categories/category_kind.h"
 #include "core/categories/movement_allocation.h"
 #include "core/transfers/transfer_account_identity.h"
 #include "foundation/text_rules.h"
 #include "foundation/workspace_validation.h"
 
-#include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <cstring>
 #include <exception>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace zorvik {
 
@@ -49,13 +52,32 @@ bool inRange(const std::optional<Instant> &date)
     return !date || inRange(*date);
 }
 
+// The two rules every text of a backup shares, in one pass: no U+0000 and no run of
+// 64 ASCII letters or digits (the shape of a bank token).
+bool isCleanText(QStringView text)
+{
+    int run = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0)
+            return false;
+        if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) {
+            if (++run >= tokenRunLength)
+                return false;
+        } else {
+            run = 0;
+        }
+    }
+    return true;
+}
+
 // Characters are user-perceived; counting them is slow, and never needed while the
 // UTF-16 length is within the limit (a character has at least one code unit).
 bool isSafeText(const QString &text, int limit)
 {
     if (text.size() > limit && graphemeCount(text) > limit)
         return false;
-    return !text.contains(QChar(u'\0')) && !containsTokenRun(text);
+    return isCleanText(text);
 }
 
 bool isSafeText(const std::optional<QString> &text, int limit)
@@ -99,9 +121,16 @@ bool isNormalIBAN(const QString &iban)
     }
 }
 
+// "yyyy-MM" of a real month: the key with "-01" is a canonical day key. Checked by its
+// digits, since every month of the years 0001-9999 has a first day, and a calendar
+// lookup per key would dominate a document of 100 accounts with 2 400 months each.
 bool isMonthKey(const QString &key)
 {
-    return key.size() == 7 && VurDates::parse(QString(key + QStringLiteral("-01"))).has_value();
+    if (key.size() != 7 || key[4] != u'-')
+        return false;
+    const int year = asciiNumber(key, 0, 4);
+    const int month = asciiNumber(key, 5, 2);
+    return year >= 1 && month >= 1 && month <= 12;
 }
 
 class AccountValidator {
@@ -133,16 +162,49 @@ public:
 private:
     void uniqueIDs()
     {
-        m_movementIDs.reserve(a.transactions.size());
+        // Sorted views rather than a hash set: a tenth of the time for 100 000 ids.
+        m_movementIDs.reserve(size_t(a.transactions.size()));
         for (const VurTransaction &movement : a.transactions)
-            require(!insertNew(m_movementIDs, movement.id));
-        for (const CategoryValue &category : a.categories) {
-            require(!m_kinds.contains(category.id));
-            m_kinds.insert(category.id, category.kind);
-        }
+            m_movementIDs.push_back(movement.id);
+        std::sort(m_movementIDs.begin(), m_movementIDs.end(), rawLess);
+        require(std::adjacent_find(m_movementIDs.cbegin(), m_movementIDs.cend()) == m_movementIDs.cend());
+        // Sorted too: every movement looks its category up, and hashing each id costs
+        // more than a binary search among a few dozen.
+        m_kinds.reserve(size_t(a.categories.size()));
+        for (const CategoryValue &category : a.categories)
+            m_kinds.emplace_back(category.id, category.kind);
+        const auto byID = [](const CategoryEntry &x, const CategoryEntry &y) { return rawLess(x.first, y.first); };
+        std::sort(m_kinds.begin(), m_kinds.end(), byID);
+        require(std::adjacent_find(m_kinds.cbegin(), m_kinds.cend(), [](const CategoryEntry &x, const CategoryEntry &y) {
+                    return x.first == y.first;
+                }) == m_kinds.cend());
         QSet<QString> ruleIDs;
         for (const RuleValue &rule : a.rules)
             require(!insertNew(ruleIDs, rule.id));
+    }
+
+    // The kind of this account's category `id`; none when it has no such category.
+    std::optional<CategoryKind> kindOf(QStringView id) const
+    {
+        const auto it = std::lower_bound(m_kinds.cbegin(), m_kinds.cend(), id,
+                                         [](const CategoryEntry &entry, QStringView key) { return rawLess(entry.first, key); });
+        if (it == m_kinds.cend() || it->first != id)
+            return std::nullopt;
+        return it->second;
+    }
+
+    bool isMovementID(QStringView id) const
+    {
+        return std::binary_search(m_movementIDs.cbegin(), m_movementIDs.cend(), id, rawLess);
+    }
+
+    // Any strict order serves to find equal ids; length, then the raw code units, is the
+    // cheapest (ids of one bank share their length and a long prefix).
+    static bool rawLess(QStringView x, QStringView y)
+    {
+        if (x.size() != y.size())
+            return x.size() < y.size();
+        return std::memcmp(x.data(), y.data(), size_t(x.size()) * sizeof(QChar)) < 0;
     }
 
     // True when `value` was already there.
@@ -183,8 +245,8 @@ private:
             require(isSafeIdentifier(rule.id));
             require(rule.priority >= 0 && rule.priority <= maximumPosition);
             require(isSafeText(rule.pattern, maximumRulePatternLength) && !foldedText(rule.pattern).isEmpty());
-            const auto kind = m_kinds.constFind(rule.categoryID);
-            require(kind != m_kinds.cend() && ruleSignFitsKind(rule.sign, *kind));
+            const auto kind = kindOf(rule.categoryID);
+            require(kind && ruleSignFitsKind(rule.sign, *kind));
         }
     }
 
@@ -192,8 +254,8 @@ private:
     {
         require(isSafeIdentifier(t.id) && inRange(t.date) && isAmount(t.amount) && WorkspaceValidation::currency(t.currency));
         if (t.categoryID) {
-            const auto kind = m_kinds.constFind(*t.categoryID);
-            require(kind != m_kinds.cend() && accepts(*kind, t.amount));
+            const auto kind = kindOf(*t.categoryID);
+            require(kind && accepts(*kind, t.amount));
         }
         if (t.matchedRuleID)
             require(isSafeIdentifier(*t.matchedRuleID));
@@ -220,7 +282,7 @@ private:
             return;
         requireValid([&] { a.notes->validate(true); });
         for (auto it = a.notes->records.cbegin(); it != a.notes->records.cend(); ++it)
-            require(m_movementIDs.contains(it.key()));
+            require(isMovementID(it.key()));
     }
 
     void workspace()
@@ -230,8 +292,7 @@ private:
             return;
         requireValid([&] { settings->validate(); });
         for (const CategoryBudget &budget : settings->budgets) {
-            const auto kind = m_kinds.constFind(budget.categoryID);
-            require(kind != m_kinds.cend() && *kind == CategoryKind::expense);
+            require(kindOf(budget.categoryID) == CategoryKind::expense);
         }
     }
 
@@ -266,8 +327,9 @@ private:
 
     const VurBackupDocument::Account &a;
     Instant m_now;
-    QHash<QString, CategoryKind> m_kinds; // category id -> kind
-    QSet<QString> m_movementIDs;
+    using CategoryEntry = std::pair<QStringView, CategoryKind>;
+    std::vector<CategoryEntry> m_kinds; // sorted by id
+    std::vector<QStringView> m_movementIDs; // sorted; views into the account's movements
 };
 
 } // namespace
