@@ -9,6 +9,9 @@
 
 namespace zorvik {
 
+using recordjson::readList;
+using recordjson::readMap;
+
 namespace {
 
 template <typename T>
@@ -28,38 +31,6 @@ JsonObject recordMap(const QMap<QString, T> &map, Write write)
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         object.insert(it.key(), write(it.value()));
     return object;
-}
-
-// Every key of the backup is required unless read through optionalRecord().
-template <typename T>
-bool requiredList(const JsonObject &object, QStringView key, QList<T> &out)
-{
-    const auto list = object.array(key);
-    if (!list)
-        return false;
-    out.reserve(list->size());
-    for (const JsonValue &element : *list) {
-        auto record = T::fromJson(element);
-        if (!record)
-            return false;
-        out.append(std::move(*record));
-    }
-    return true;
-}
-
-template <typename T, typename Read>
-bool requiredMap(const JsonObject &object, QStringView key, QMap<QString, T> &out, Read read)
-{
-    const auto map = object.object(key);
-    if (!map)
-        return false;
-    for (const JsonMember &member : *map) {
-        std::optional<T> value = read(member.value);
-        if (!value)
-            return false;
-        out.insert(member.key, std::move(*value));
-    }
-    return true;
 }
 
 // Missing and null are absent; anything else must be the record.
@@ -122,9 +93,9 @@ std::optional<VurBackupDocument::Preferences> VurBackupDocument::Preferences::fr
     const auto basis = basisValue ? setAsideBasisFromJson(*basisValue) : std::nullopt;
     const bool read =
         percent && basis
-        && requiredMap(o, u"cadences", p.cadences, enumReader<SubscriptionCadence>(subscriptionCadenceFromRaw))
-        && requiredMap(o, u"decisions", p.decisions, enumReader<SubscriptionDecision>(subscriptionDecisionFromRaw))
-        && requiredMap(o, u"details", p.details, SubscriptionDetails::fromJson)
+        && readMap(o, u"cadences", p.cadences, enumReader<SubscriptionCadence>(subscriptionCadenceFromRaw), true)
+        && readMap(o, u"decisions", p.decisions, enumReader<SubscriptionDecision>(subscriptionDecisionFromRaw), true)
+        && readMap(o, u"details", p.details, SubscriptionDetails::fromJson, true)
         && optionalRecord(o, u"workspace", p.workspace);
     if (!read)
         return std::nullopt;
@@ -183,10 +154,10 @@ std::optional<VurBackupDocument::Account> VurBackupDocument::Account::fromJson(c
     const auto readPreferences = preferences ? Preferences::fromJson(*preferences) : std::nullopt;
     const bool read = readPreferences && optionalRecord(o, u"bankAccount", a.bankAccount)
                       && optionalRecord(o, u"coverage", a.coverage) && optionalRecord(o, u"notes", a.notes)
-                      && requiredList(o, u"transactions", a.transactions)
-                      && requiredList(o, u"categories", a.categories) && requiredList(o, u"rules", a.rules)
-                      && requiredMap(o, u"reserves", a.reserves, decimal)
-                      && requiredList(o, u"transferAccounts", a.transferAccounts);
+                      && readList(o, u"transactions", a.transactions, true)
+                      && readList(o, u"categories", a.categories, true) && readList(o, u"rules", a.rules, true)
+                      && readMap(o, u"reserves", a.reserves, decimal, true)
+                      && readList(o, u"transferAccounts", a.transferAccounts, true);
     if (!read)
         return std::nullopt;
     a.preferences = *readPreferences;
@@ -223,7 +194,7 @@ std::optional<VurBackupDocument> VurBackupDocument::fromJson(const JsonValue &js
     d.format = r.requiredText(u"format");
     d.createdAt = r.instantValue(u"createdAt", true).value_or(Instant());
     const auto version = intValue(r.object, u"version");
-    if (r.failed || !version || !requiredList(r.object, u"accounts", d.accounts))
+    if (r.failed || !version || !readList(r.object, u"accounts", d.accounts, true))
         return std::nullopt;
     d.version = *version;
     return d;
