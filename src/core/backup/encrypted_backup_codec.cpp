@@ -1,0 +1,296 @@
+#include "core/backup/encrypted_backup_codec.h"
+
+#include "core/backup/automatic_backup_error.h"
+#include "core/backup/backup_error.h"
+#include "foundation/json/json_event_reader.h"
+#include "foundation/json/json_reader.h"
+#include "foundation/json/json_writer.h"
+#include "foundation/text_rules.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <array>
+#include <memory>
+
+namespace zorvik {
+
+namespace {
+
+const QByteArray associatedPrefix = QByteArrayLiteral("ZorvikEncryptedBackup|1|PBKDF2-HMAC-SHA256|600000|AES-256-GCM|");
+
+using Kind = AutomaticBackupError::Kind;
+
+// Key material and the password's bytes are wiped before their memory is released.
+template <size_t N>
+struct WipedBytes {
+    std::array<unsigned char, N> bytes{};
+    ~WipedBytes() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+    unsigned char *data() { return bytes.data(); }
+};
+
+void wipe(QByteArray &bytes)
+{
+    if (!bytes.isEmpty())
+        OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+    bytes.clear();
+}
+
+struct CipherContextFree {
+    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+using Key = WipedBytes<EncryptedBackupCodec::keyLength>;
+
+// PBKDF2-HMAC-SHA256 of the password's UTF-8 bytes; false when the primitive fails.
+bool derive(const QString &password, const QByteArray &salt, Key &key)
+{
+    QByteArray secret = password.toUtf8();
+    const int ok = PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
+                                     reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                                     EncryptedBackupCodec::rounds, EVP_sha256(), EncryptedBackupCodec::keyLength,
+                                     key.data());
+    wipe(secret);
+    return ok == 1;
+}
+
+const unsigned char *bytesOf(const QByteArray &data)
+{
+    return reinterpret_cast<const unsigned char *>(data.constData());
+}
+
+// Standard Base64 with padding that encodes back to the very same text: another
+// spelling of the same bytes (changed unused bits, missing padding) is refused.
+std::optional<QByteArray> strictBase64(const QString &text)
+{
+    const QByteArray latin = text.toLatin1();
+    auto decoded = QByteArray::fromBase64Encoding(latin, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.toBase64() != latin)
+        return std::nullopt;
+    return std::move(decoded.decoded);
+}
+
+// Keeps only the top-level "format" of a JSON text.
+class FormatReader final : public JsonEventHandler {
+public:
+    std::optional<QString> format;
+    bool topIsObject = false;
+    bool broken = false;
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number(std::string_view) override { return value(); }
+    bool string(std::string_view utf8) override
+    {
+        if (m_depth == 1 && m_formatNext) {
+            m_formatNext = false;
+            format = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            return true;
+        }
+        return value();
+    }
+    bool key(std::string_view utf8) override
+    {
+        if (m_depth == 1 && utf8 == "format") {
+            // A repeated "format" has no one meaning.
+            if (m_formatSeen) {
+                broken = true;
+                return false;
+            }
+            m_formatSeen = true;
+            m_formatNext = true;
+        }
+        return true;
+    }
+    bool startObject() override
+    {
+        if (!value())
+            return false;
+        if (m_depth == 0)
+            topIsObject = true;
+        ++m_depth;
+        return true;
+    }
+    bool endObject() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool startArray() override
+    {
+        if (!value())
+            return false;
+        ++m_depth;
+        return true;
+    }
+    bool endArray() override
+    {
+        --m_depth;
+        return true;
+    }
+
+private:
+    // Any value other than a string right after the "format" key.
+    bool value()
+    {
+        if (m_depth == 1 && m_formatNext) {
+            m_formatNext = false;
+            broken = true;
+            return false;
+        }
+        return true;
+    }
+
+    int m_depth = 0;
+    bool m_formatSeen = false;
+    bool m_formatNext = false;
+};
+
+} // namespace
+
+QByteArray EncryptedBackupCodec::Envelope::encoded() const
+{
+    JsonObject o;
+    o.insert(QStringLiteral("format"), format);
+    o.insert(QStringLiteral("rounds"), JsonValue::fromInt(rounds));
+    o.insert(QStringLiteral("salt"), QString::fromLatin1(salt.toBase64()));
+    o.insert(QStringLiteral("sealed"), QString::fromLatin1(sealed.toBase64()));
+    o.insert(QStringLiteral("version"), JsonValue::fromInt(version));
+    JsonWriteOptions options;
+    options.sortedKeys = true;
+    return writeJson(o, options);
+}
+
+std::optional<EncryptedBackupCodec::Envelope> EncryptedBackupCodec::Envelope::read(QByteArrayView bytes)
+{
+    const auto json = parseJson(bytes);
+    if (!json || !json->isObject())
+        return std::nullopt;
+    const JsonObject &o = json->toObject();
+    const auto format = o.string(u"format");
+    const JsonValue *version = o.value(u"version");
+    const JsonValue *rounds = o.value(u"rounds");
+    const auto saltText = o.string(u"salt");
+    const auto sealedText = o.string(u"sealed");
+    if (!format || !version || !rounds || !saltText || !sealedText || !version->isNumber() || !rounds->isNumber())
+        return std::nullopt;
+    Envelope envelope;
+    envelope.format = *format;
+    const auto versionValue = version->toInt64();
+    const auto roundsValue = rounds->toInt64();
+    auto salt = strictBase64(*saltText);
+    auto sealed = strictBase64(*sealedText);
+    if (!versionValue || !roundsValue || !salt || !sealed)
+        return std::nullopt;
+    if (envelope.format != formatName || *versionValue != formatVersion || *roundsValue != EncryptedBackupCodec::rounds)
+        return std::nullopt;
+    if (salt->size() != saltLength || sealed->size() < minimumSealed || sealed->size() > maximumSealed)
+        return std::nullopt;
+    envelope.version = *versionValue;
+    envelope.rounds = *roundsValue;
+    envelope.salt = std::move(*salt);
+    envelope.sealed = std::move(*sealed);
+    return envelope;
+}
+
+bool EncryptedBackupCodec::validPassword(const QString &password)
+{
+    return password.toUtf8().size() <= maximumPasswordBytes && !containsControlCharacter(password)
+           && graphemeCount(password) >= minimumPasswordLength;
+}
+
+bool EncryptedBackupCodec::isEncrypted(QByteArrayView bytes)
+{
+    FormatReader reader;
+    return readJsonEvents(bytes, reader) && !reader.broken && reader.topIsObject && reader.format == formatName;
+}
+
+QByteArray EncryptedBackupCodec::associatedData(const QByteArray &salt)
+{
+    return associatedPrefix + salt;
+}
+
+QByteArray EncryptedBackupCodec::encrypt(const QByteArray &plaintext, const QString &password)
+{
+    if (!validPassword(password))
+        throw AutomaticBackupError(Kind::password);
+    if (plaintext.size() > maximumPlaintext)
+        throw BackupError(BackupError::Kind::tooLarge);
+
+    Envelope envelope;
+    envelope.salt.resize(saltLength);
+    QByteArray sealed(minimumSealed + plaintext.size(), Qt::Uninitialized);
+    auto *nonce = reinterpret_cast<unsigned char *>(sealed.data());
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(envelope.salt.data()), saltLength) != 1
+        || RAND_bytes(nonce, nonceLength) != 1)
+        throw AutomaticBackupError(Kind::encryption);
+    Key key;
+    if (!derive(password, envelope.salt, key))
+        throw AutomaticBackupError(Kind::encryption);
+
+    const QByteArray aad = associatedData(envelope.salt);
+    CipherContext ctx(EVP_CIPHER_CTX_new());
+    unsigned char *out = nonce + nonceLength;
+    int length = 0;
+    int finalLength = 0;
+    const bool sealedOk =
+        ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
+        && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), nonce) == 1
+        && EVP_EncryptUpdate(ctx.get(), nullptr, &length, bytesOf(aad), int(aad.size())) == 1
+        && (plaintext.isEmpty()
+            || EVP_EncryptUpdate(ctx.get(), out, &length, bytesOf(plaintext), int(plaintext.size())) == 1)
+        && EVP_EncryptFinal_ex(ctx.get(), out + (plaintext.isEmpty() ? 0 : length), &finalLength) == 1
+        && (plaintext.isEmpty() ? 0 : length) + finalLength == plaintext.size()
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength, out + plaintext.size()) == 1;
+    if (!sealedOk)
+        throw AutomaticBackupError(Kind::encryption);
+    envelope.sealed = std::move(sealed);
+    return envelope.encoded();
+}
+
+QByteArray EncryptedBackupCodec::decrypt(QByteArrayView file, const QString &password)
+{
+    if (file.size() > maximumFile)
+        throw BackupError(BackupError::Kind::tooLarge);
+    const auto envelope = Envelope::read(file);
+    if (!envelope || !validPassword(password))
+        throw AutomaticBackupError(Kind::unlock);
+
+    const QByteArray &sealed = envelope->sealed;
+    const qsizetype textLength = sealed.size() - minimumSealed;
+    const unsigned char *nonce = bytesOf(sealed);
+    const unsigned char *ciphertext = nonce + nonceLength;
+    // The tag is only read, but OpenSSL's interface takes it as writable.
+    std::array<unsigned char, tagLength> tag{};
+    std::copy_n(ciphertext + textLength, tagLength, tag.begin());
+
+    Key key;
+    if (!derive(password, envelope->salt, key))
+        throw AutomaticBackupError(Kind::unlock);
+    const QByteArray aad = associatedData(envelope->salt);
+    QByteArray plaintext(textLength, Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(plaintext.data());
+    CipherContext ctx(EVP_CIPHER_CTX_new());
+    int length = 0;
+    int finalLength = 0;
+    const bool opened =
+        ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
+        && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), nonce) == 1
+        && EVP_DecryptUpdate(ctx.get(), nullptr, &length, bytesOf(aad), int(aad.size())) == 1
+        && (textLength == 0 || EVP_DecryptUpdate(ctx.get(), out, &length, ciphertext, int(textLength)) == 1)
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLength, tag.data()) == 1
+        && EVP_DecryptFinal_ex(ctx.get(), out + (textLength == 0 ? 0 : length), &finalLength) == 1
+        && (textLength == 0 ? 0 : length) + finalLength == textLength;
+    if (!opened) {
+        // What failed to authenticate is never handed out, nor left in freed memory.
+        wipe(plaintext);
+        throw AutomaticBackupError(Kind::unlock);
+    }
+    return plaintext;
+}
+
+} // namespace zorvik
