@@ -10,12 +10,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -88,6 +88,22 @@ bool syncPath(const QString &path, int flags)
     ::close(fd);
     return synced;
 }
+
+// Released and closed last, on every way out.
+class HeldLock {
+public:
+    explicit HeldLock(int fd) : m_fd(fd) {}
+    ~HeldLock()
+    {
+        ::flock(m_fd, LOCK_UN);
+        ::close(m_fd);
+    }
+    HeldLock(const HeldLock &) = delete;
+    HeldLock &operator=(const HeldLock &) = delete;
+
+private:
+    int m_fd;
+};
 
 // Removes a file on every way out of a scope, unless told it is wanted.
 class RemovedUnlessKept {
@@ -236,15 +252,16 @@ EncryptedBackupFolder::Result EncryptedBackupFolder::write(const QByteArray &byt
     if (!isValidRetention(retention) || bytes.isEmpty() || bytes.size() > maximumBackupBytes)
         fail(Kind::write);
 
-    // One writer per owner, in this process or another. A lock whose holder is gone
-    // from this computer is taken over; a live one is never stale by age.
+    // One writer per owner, in this process or another, by an advisory lock on a file
+    // that stays: the kernel drops the lock with its holder, so a killed writer never
+    // blocks the next one.
     const QString lockPath = pathOf(lockFileName());
-    if (const auto item = itemAt(lockPath); item && (S_ISLNK(item->st_mode) || S_ISDIR(item->st_mode)))
+    const int lockFd = ::open(native(lockPath).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lockFd < 0)
         fail(Kind::folder);
-    QLockFile lock(lockPath);
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0))
-        fail(lock.error() == QLockFile::LockFailedError ? Kind::write : Kind::folder);
+    const HeldLock lock(lockFd);
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0)
+        fail(Kind::write);
 
     Index index = loadIndex();
     const bool modesKept = keepsUnixModes(m_folder);
