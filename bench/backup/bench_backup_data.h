@@ -8,9 +8,9 @@
 
 namespace zorvik::bench {
 
-// Two accounts with 100 000 movements between them, texts as a bank writes them, a split
-// on every twentieth movement and 1 000 notes without document bytes: about the largest
-// backup a user can make.
+// Two accounts with 100 000 movements between them (47 MB of JSON), texts as a bank
+// writes them (card payments without account or symbol), a split on every twentieth
+// movement and 1 000 notes without document bytes: about the largest backup a user can make.
 inline VurBackupDocument largeBackup()
 {
     std::mt19937 random(2026);
@@ -64,12 +64,16 @@ inline VurBackupDocument largeBackup()
             t.currency = QStringLiteral("CZK");
             t.counterpart = merchants[random() % merchants.size()];
             t.message = messages[random() % messages.size()] + digits(10);
-            t.variableSymbol = digits(10);
-            t.kind = kinds[random() % kinds.size()];
-            t.contraAccount = digits(10);
-            t.contraBankCode = QStringLiteral("0800");
+            // Card payments (most of them) carry no account, symbol or rule mark.
+            const bool card = !income && i % 3 != 0;
+            t.kind = card ? kinds[0] : kinds[1 + random() % (kinds.size() - 1)];
+            if (!card) {
+                t.variableSymbol = digits(10);
+                t.contraAccount = digits(10);
+                t.contraBankCode = QStringLiteral("0800");
+                t.matchedRuleID = QStringLiteral("rule-%1").arg(i % 60);
+            }
             t.categoryID = QStringLiteral("cat-%1").arg(income ? 30 + i % 10 : i % 30);
-            t.matchedRuleID = QStringLiteral("rule-%1").arg(i % 60);
             if (!income && i % 20 == 1) {
                 const Decimal half = (t.amount.abs() / Decimal::fromInt(2)).rounded(2, RoundingMode::HalfEven);
                 t.split = MovementSplit{t.amount, t.currency,

@@ -3,7 +3,6 @@
 #include "core/backup/automatic_backup_error.h"
 #include "core/backup/backup_error.h"
 #include "foundation/json/json_event_reader.h"
-#include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/text_rules.h"
 
@@ -12,6 +11,8 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace zorvik {
@@ -61,16 +62,151 @@ const unsigned char *bytesOf(const QByteArray &data)
     return reinterpret_cast<const unsigned char *>(data.constData());
 }
 
-// Standard Base64 with padding that encodes back to the very same text: another
-// spelling of the same bytes (changed unused bits, missing padding) is refused.
-std::optional<QByteArray> strictBase64(const QString &text)
+int base64Digit(char c)
 {
-    const QByteArray latin = text.toLatin1();
-    auto decoded = QByteArray::fromBase64Encoding(latin, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.toBase64() != latin)
-        return std::nullopt;
-    return std::move(decoded.decoded);
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    return c == '+' ? 62 : c == '/' ? 63 : -1;
 }
+
+// Standard Base64 in its one spelling: the alphabet only, padded to whole groups, and
+// the bits the padding leaves over all zero (else another text would give the same
+// bytes). OpenSSL decodes and refuses foreign characters inside; it would trim white
+// space and padding at the ends, so those are checked here. Qt's decoder takes seconds
+// for the largest files.
+std::optional<QByteArray> strictBase64(std::string_view text)
+{
+    if (text.size() % 4 != 0 || text.size() > size_t(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    if (text.empty())
+        return QByteArray();
+    const size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+    const size_t digits = text.size() - padding;
+    if (digits == 0 || base64Digit(text.front()) < 0 || base64Digit(text[digits - 1]) < 0
+        || std::memchr(text.data(), '=', digits) != nullptr)
+        return std::nullopt;
+    if (padding > 0 && (base64Digit(text[digits - 1]) & (padding == 1 ? 0x3 : 0xF)) != 0)
+        return std::nullopt;
+    QByteArray decoded(qsizetype(text.size() / 4 * 3), Qt::Uninitialized);
+    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(decoded.data()),
+                                       reinterpret_cast<const unsigned char *>(text.data()), int(text.size()));
+    if (length < 0 || qsizetype(length) != decoded.size())
+        return std::nullopt;
+    // The block decoder counts the padding as zero bytes.
+    decoded.truncate(length - qsizetype(padding));
+    return decoded;
+}
+
+QString base64(const QByteArray &bytes)
+{
+    QByteArray text(4 * ((bytes.size() + 2) / 3) + 1, Qt::Uninitialized);
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(text.data()),
+                                        reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()));
+    text.truncate(written);
+    return QString::fromLatin1(text);
+}
+
+// The five keys of an envelope's top level, read from the event stream: the sealed
+// part is most of a large file and never becomes a tree or UTF-16.
+class EnvelopeReader final : public JsonEventHandler {
+public:
+    std::optional<QString> format;
+    std::optional<qint64> version, rounds;
+    std::optional<QByteArray> salt, sealed; // decoded
+
+    bool null() override { return other(); }
+    bool boolean(bool) override { return other(); }
+    bool number(std::string_view literal) override
+    {
+        if (m_depth == 1 && (m_key == Key::version || m_key == Key::rounds)) {
+            const auto value = JsonValue::number(literal).toInt64();
+            if (!value)
+                return false;
+            (m_key == Key::version ? version : rounds) = *value;
+            m_key = Key::none;
+            return true;
+        }
+        return other();
+    }
+    bool string(std::string_view utf8) override
+    {
+        if (m_depth == 1 && m_key != Key::none) {
+            switch (m_key) {
+            case Key::format: format = QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); break;
+            // Decoded straight from the reader's text: the sealed part is most of the file.
+            case Key::salt: salt = strictBase64(utf8); break;
+            case Key::sealed: sealed = strictBase64(utf8); break;
+            default: return false;
+            }
+            if ((m_key == Key::salt && !salt) || (m_key == Key::sealed && !sealed))
+                return false;
+            m_key = Key::none;
+            return true;
+        }
+        return true;
+    }
+    bool key(std::string_view utf8) override
+    {
+        if (m_depth != 1)
+            return true;
+        static constexpr std::pair<std::string_view, Key> known[] = {
+            {"format", Key::format}, {"version", Key::version}, {"rounds", Key::rounds},
+            {"salt", Key::salt},     {"sealed", Key::sealed}};
+        m_key = Key::none;
+        for (const auto &[name, key] : known) {
+            if (utf8 == name) {
+                // The same key twice has no one meaning.
+                if (m_seen & (1u << unsigned(key)))
+                    return false;
+                m_seen |= 1u << unsigned(key);
+                m_key = key;
+            }
+        }
+        return true;
+    }
+    bool startObject() override
+    {
+        if (!other())
+            return false;
+        if (m_depth == 0)
+            m_topIsObject = true;
+        ++m_depth;
+        return true;
+    }
+    bool endObject() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool startArray() override
+    {
+        if (!other())
+            return false;
+        ++m_depth;
+        return true;
+    }
+    bool endArray() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool complete() const { return m_topIsObject && format && version && rounds && salt && sealed; }
+
+private:
+    enum class Key : unsigned { none, format, version, rounds, salt, sealed };
+
+    // A value of another type under one of the five keys refuses the file.
+    bool other() { return !(m_depth == 1 && m_key != Key::none); }
+
+    int m_depth = 0;
+    bool m_topIsObject = false;
+    unsigned m_seen = 0;
+    Key m_key = Key::none;
+};
 
 // Keeps only the top-level "format" of a JSON text.
 class FormatReader final : public JsonEventHandler {
@@ -155,8 +291,8 @@ QByteArray EncryptedBackupCodec::Envelope::encoded() const
     JsonObject o;
     o.insert(QStringLiteral("format"), format);
     o.insert(QStringLiteral("rounds"), JsonValue::fromInt(rounds));
-    o.insert(QStringLiteral("salt"), QString::fromLatin1(salt.toBase64()));
-    o.insert(QStringLiteral("sealed"), QString::fromLatin1(sealed.toBase64()));
+    o.insert(QStringLiteral("salt"), base64(salt));
+    o.insert(QStringLiteral("sealed"), base64(sealed));
     o.insert(QStringLiteral("version"), JsonValue::fromInt(version));
     JsonWriteOptions options;
     options.sortedKeys = true;
@@ -165,33 +301,17 @@ QByteArray EncryptedBackupCodec::Envelope::encoded() const
 
 std::optional<EncryptedBackupCodec::Envelope> EncryptedBackupCodec::Envelope::read(QByteArrayView bytes)
 {
-    const auto json = parseJson(bytes);
-    if (!json || !json->isObject())
+    EnvelopeReader reader;
+    if (!readJsonEvents(bytes, reader) || !reader.complete())
         return std::nullopt;
-    const JsonObject &o = json->toObject();
-    const auto format = o.string(u"format");
-    const JsonValue *version = o.value(u"version");
-    const JsonValue *rounds = o.value(u"rounds");
-    const auto saltText = o.string(u"salt");
-    const auto sealedText = o.string(u"sealed");
-    if (!format || !version || !rounds || !saltText || !sealedText || !version->isNumber() || !rounds->isNumber())
+    if (*reader.format != formatName || *reader.version != formatVersion || *reader.rounds != EncryptedBackupCodec::rounds)
+        return std::nullopt;
+    if (reader.salt->size() != saltLength || reader.sealed->size() < minimumSealed
+        || reader.sealed->size() > maximumSealed)
         return std::nullopt;
     Envelope envelope;
-    envelope.format = *format;
-    const auto versionValue = version->toInt64();
-    const auto roundsValue = rounds->toInt64();
-    auto salt = strictBase64(*saltText);
-    auto sealed = strictBase64(*sealedText);
-    if (!versionValue || !roundsValue || !salt || !sealed)
-        return std::nullopt;
-    if (envelope.format != formatName || *versionValue != formatVersion || *roundsValue != EncryptedBackupCodec::rounds)
-        return std::nullopt;
-    if (salt->size() != saltLength || sealed->size() < minimumSealed || sealed->size() > maximumSealed)
-        return std::nullopt;
-    envelope.version = *versionValue;
-    envelope.rounds = *roundsValue;
-    envelope.salt = std::move(*salt);
-    envelope.sealed = std::move(*sealed);
+    envelope.salt = std::move(*reader.salt);
+    envelope.sealed = std::move(*reader.sealed);
     return envelope;
 }
 

@@ -183,6 +183,21 @@ void BackupEnvelopeTest::decryptRefuses_data()
     QTest::newRow("salt of 17") << bytes(QStringLiteral("salt"), 17) << password;
     QTest::newRow("sealed of 27") << bytes(QStringLiteral("sealed"), 27) << password;
     QTest::newRow("salt not Base64") << set(QStringLiteral("salt"), QStringLiteral("AAECAwQFBgcICQoLDA0ODw=!")) << password;
+    QTest::newRow("space inside sealed") << Edit([](JsonObject &o) {
+        QString sealed = *o.string(u"sealed");
+        sealed[8] = u' ';
+        o.insert(QStringLiteral("sealed"), sealed);
+    }) << password;
+    QTest::newRow("padding inside sealed") << Edit([](JsonObject &o) {
+        QString sealed = *o.string(u"sealed");
+        sealed[8] = u'=';
+        o.insert(QStringLiteral("sealed"), sealed);
+    }) << password;
+    QTest::newRow("line break in sealed") << Edit([](JsonObject &o) {
+        QString sealed = *o.string(u"sealed");
+        sealed.insert(8, QStringLiteral("\nAAA"));
+        o.insert(QStringLiteral("sealed"), sealed);
+    }) << password;
     QTest::newRow("salt without padding") << Edit([](JsonObject &o) {
         o.insert(QStringLiteral("salt"), o.string(u"salt")->chopped(2));
     }) << password;
