@@ -1,13 +1,13 @@
 // The backup document both ways against its floor: decode() against parsing and reading
 // the records alone, encoded() against building the tree and writing it alone. What lies
 // above the floor is validation.
+#include "../history/bench_timing.h"
 #include "bench_backup_data.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 using namespace zorvik;
@@ -16,9 +16,7 @@ namespace {
 
 double cpuSeconds()
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    return bench::cpuMilliseconds() / 1e3;
 }
 
 // Median CPU seconds of seven rounds: on a busy machine wall time says more about the

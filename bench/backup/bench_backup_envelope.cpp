@@ -2,6 +2,7 @@
 // and opening it again, key derivation included, and storing it in the backup folder
 // with retention 3 over five earlier backups (written, read back, listed, three older
 // ones verified and deleted).
+#include "../history/bench_timing.h"
 #include "bench_backup_data.h"
 #include "core/backup/encrypted_backup_codec.h"
 #include "core/backup/encrypted_backup_folder.h"
@@ -10,45 +11,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 using namespace zorvik;
-
-namespace {
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-struct Seconds {
-    double wall = 0;
-    double cpu = 0;
-};
-
-// Medians of wall and CPU time: on a busy machine the CPU time is the fairer figure
-// for work on one thread.
-template <typename Body>
-Seconds median(int rounds, Body body)
-{
-    std::vector<double> walls, cpus;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        const double cpu = cpuSeconds();
-        body();
-        cpus.push_back(cpuSeconds() - cpu);
-        walls.push_back(double(timer.nsecsElapsed()) / 1e9);
-    }
-    std::sort(walls.begin(), walls.end());
-    std::sort(cpus.begin(), cpus.end());
-    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
-}
-
-} // namespace
 
 int main()
 {
@@ -56,8 +21,8 @@ int main()
     const QString password = QStringLiteral("Zelený kůň 2026 – heslo");
 
     QByteArray sealed;
-    const Seconds encrypt = median(5, [&] { sealed = EncryptedBackupCodec::encrypt(json, password); });
-    const Seconds decrypt = median(5, [&] {
+    const bench::Timing encrypt = bench::median(5, [&] { sealed = EncryptedBackupCodec::encrypt(json, password); });
+    const bench::Timing decrypt = bench::median(5, [&] {
         if (EncryptedBackupCodec::decrypt(sealed, password).size() != json.size())
             std::abort();
     });
@@ -80,7 +45,8 @@ int main()
     std::printf("backup JSON %.1f MB, encrypted file %.1f MB (medians of 5)\n", double(json.size()) / 1e6,
                 double(sealed.size()) / 1e6);
     std::printf("folder write, retention 3 over five earlier: %.3f s wall\n", writes[writes.size() / 2]);
-    std::printf("encrypt %.3f s CPU, decrypt %.3f s CPU\n", encrypt.cpu, decrypt.cpu);
-    std::printf("encrypt %.3f s decrypt %.3f s\n", encrypt.wall, decrypt.wall);
+    // Work on one thread: on a busy machine its CPU time is the fairer figure.
+    std::printf("encrypt %.3f s CPU, decrypt %.3f s CPU\n", encrypt.cpu / 1e3, decrypt.cpu / 1e3);
+    std::printf("encrypt %.3f s decrypt %.3f s\n", encrypt.wall / 1e3, decrypt.wall / 1e3);
     return 0;
 }

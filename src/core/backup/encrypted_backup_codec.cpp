@@ -111,9 +111,12 @@ QString base64(const QByteArray &bytes)
 }
 
 // The five keys of an envelope's top level, read from the event stream: the sealed
-// part is most of a large file and never becomes a tree or UTF-16.
+// part is most of a large file and never becomes a tree or UTF-16. With `onlyFormat`
+// every other key is ignored, whatever it holds.
 class EnvelopeReader final : public JsonEventHandler {
 public:
+    explicit EnvelopeReader(bool onlyFormat = false) : m_onlyFormat(onlyFormat) {}
+
     std::optional<QString> format;
     std::optional<qint64> version, rounds;
     std::optional<QByteArray> salt, sealed; // decoded
@@ -158,7 +161,7 @@ public:
             {"salt", Key::salt},     {"sealed", Key::sealed}};
         m_key = Key::none;
         for (const auto &[name, key] : known) {
-            if (utf8 == name) {
+            if (utf8 == name && (!m_onlyFormat || key == Key::format)) {
                 // The same key twice has no one meaning.
                 if (m_seen & (1u << unsigned(key)))
                     return false;
@@ -195,6 +198,7 @@ public:
         return true;
     }
     bool complete() const { return m_topIsObject && format && version && rounds && salt && sealed; }
+    bool hasFormat() const { return m_topIsObject && format; }
 
 private:
     enum class Key : unsigned { none, format, version, rounds, salt, sealed };
@@ -202,86 +206,11 @@ private:
     // A value of another type under one of the five keys refuses the file.
     bool other() { return !(m_depth == 1 && m_key != Key::none); }
 
+    bool m_onlyFormat;
     int m_depth = 0;
     bool m_topIsObject = false;
     unsigned m_seen = 0;
     Key m_key = Key::none;
-};
-
-// Keeps only the top-level "format" of a JSON text.
-class FormatReader final : public JsonEventHandler {
-public:
-    std::optional<QString> format;
-    bool topIsObject = false;
-    bool broken = false;
-
-    bool null() override { return value(); }
-    bool boolean(bool) override { return value(); }
-    bool number(std::string_view) override { return value(); }
-    bool string(std::string_view utf8) override
-    {
-        if (m_depth == 1 && m_formatNext) {
-            m_formatNext = false;
-            format = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-            return true;
-        }
-        return value();
-    }
-    bool key(std::string_view utf8) override
-    {
-        if (m_depth == 1 && utf8 == "format") {
-            // A repeated "format" has no one meaning.
-            if (m_formatSeen) {
-                broken = true;
-                return false;
-            }
-            m_formatSeen = true;
-            m_formatNext = true;
-        }
-        return true;
-    }
-    bool startObject() override
-    {
-        if (!value())
-            return false;
-        if (m_depth == 0)
-            topIsObject = true;
-        ++m_depth;
-        return true;
-    }
-    bool endObject() override
-    {
-        --m_depth;
-        return true;
-    }
-    bool startArray() override
-    {
-        if (!value())
-            return false;
-        ++m_depth;
-        return true;
-    }
-    bool endArray() override
-    {
-        --m_depth;
-        return true;
-    }
-
-private:
-    // Any value other than a string right after the "format" key.
-    bool value()
-    {
-        if (m_depth == 1 && m_formatNext) {
-            m_formatNext = false;
-            broken = true;
-            return false;
-        }
-        return true;
-    }
-
-    int m_depth = 0;
-    bool m_formatSeen = false;
-    bool m_formatNext = false;
 };
 
 } // namespace
@@ -323,8 +252,8 @@ bool EncryptedBackupCodec::validPassword(const QString &password)
 
 bool EncryptedBackupCodec::isEncrypted(QByteArrayView bytes)
 {
-    FormatReader reader;
-    return readJsonEvents(bytes, reader) && !reader.broken && reader.topIsObject && reader.format == formatName;
+    EnvelopeReader reader(true);
+    return readJsonEvents(bytes, reader) && reader.hasFormat() && *reader.format == formatName;
 }
 
 QByteArray EncryptedBackupCodec::associatedData(const QByteArray &salt)

@@ -140,10 +140,8 @@ private Q_SLOTS:
     void sameDateNewerByIdText();
     void otherInstallationsUntouched();
     void missingIndexNeverDeletes();
-    void unusableIndex_data();
-    void unusableIndex();
-    void lockAndFolder_data();
-    void lockAndFolder();
+    void refusedLeavesFolderAsItWas_data();
+    void refusedLeavesFolderAsItWas();
     void lockHeldFailsAtOnce();
     void newFileIsPrivate();
     void killedWriterLeavesAUsableFolder();
@@ -323,7 +321,7 @@ void BackupFolderTest::missingIndexNeverDeletes()
         QVERIFY(listing(dir.path()).contains(name));
 }
 
-void BackupFolderTest::unusableIndex_data()
+void BackupFolderTest::refusedLeavesFolderAsItWas_data()
 {
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<OptKind>("error");
@@ -380,9 +378,15 @@ void BackupFolderTest::unusableIndex_data()
     QTest::newRow("index is a folder") << Setup([=](const QString &f, const Folder &b) {
         QVERIFY(QDir(f).mkdir(b.indexFileName()));
     }) << index;
+    QTest::newRow("folder at the lock's name") << Setup([](const QString &f, const Folder &b) {
+        QVERIFY(QDir(f).mkdir(b.lockFileName()));
+    }) << OptKind(Kind::folder);
+    QTest::newRow("link at the lock's name") << Setup([](const QString &f, const Folder &b) {
+        QVERIFY(QFile::link(QStringLiteral("elsewhere.lock"), QDir(f).filePath(b.lockFileName())));
+    }) << OptKind(Kind::folder);
 }
 
-void BackupFolderTest::unusableIndex()
+void BackupFolderTest::refusedLeavesFolderAsItWas()
 {
     QFETCH(Setup, setup);
     QFETCH(OptKind, error);
@@ -397,31 +401,6 @@ void BackupFolderTest::unusableIndex()
         QCOMPARE(listing(dir.path()), before);
         QCOMPARE(readFile(dir.filePath(backups.indexFileName())), indexBefore);
     }
-}
-
-void BackupFolderTest::lockAndFolder_data()
-{
-    QTest::addColumn<Setup>("setup");
-    QTest::addColumn<OptKind>("error");
-    QTest::newRow("folder at the lock's name") << Setup([](const QString &f, const Folder &b) {
-        QVERIFY(QDir(f).mkdir(b.lockFileName()));
-    }) << OptKind(Kind::folder);
-    QTest::newRow("link at the lock's name") << Setup([](const QString &f, const Folder &b) {
-        QVERIFY(QFile::link(QStringLiteral("elsewhere.lock"), QDir(f).filePath(b.lockFileName())));
-    }) << OptKind(Kind::folder);
-}
-
-void BackupFolderTest::lockAndFolder()
-{
-    QFETCH(Setup, setup);
-    QFETCH(OptKind, error);
-    QTemporaryDir dir;
-    const Folder backups(dir.path(), owner);
-    setup(dir.path(), backups);
-    const QStringList before = listing(dir.path());
-    QCOMPARE(writeError(backups, backupBytes(1)), error);
-    if (error)
-        QCOMPARE(listing(dir.path()), before);
 }
 
 void BackupFolderTest::lockHeldFailsAtOnce()
