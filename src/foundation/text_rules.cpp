@@ -127,9 +127,20 @@ int graphemeCount(const QString &text)
 {
     if (text.isEmpty())
         return 0;
+    // ASCII without a CR LF pair is one character per code unit; ids and codes are
+    // counted often, and making a break iterator costs far more than the count.
+    bool plain = true;
+    for (qsizetype i = 0; i < text.size() && plain; ++i) {
+        const char16_t c = text[i].unicode();
+        plain = c < 0x80 && !(c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n');
+    }
+    if (plain)
+        return static_cast<int>(text.size());
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status))
+    // One iterator per thread, made once: creating it reloads the break rules.
+    thread_local const std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (!it)
         return static_cast<int>(text.size());
     const icu::UnicodeString s = toIcu(text);
     it->setText(s);
@@ -137,6 +148,9 @@ int graphemeCount(const QString &text)
     it->first();
     while (it->next() != icu::BreakIterator::DONE)
         ++count;
+    // The iterator outlives this text: leave it pointing at nothing that goes away.
+    static const icu::UnicodeString nothing;
+    it->setText(nothing);
     return count;
 }
 

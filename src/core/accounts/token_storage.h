@@ -5,7 +5,8 @@
 
 namespace zorvik {
 
-// One secret kept in the keychain. Every operation throws VurTokenError on failure.
+// One secret kept in the keychain. Every operation throws on failure: the bank token's
+// storage VurTokenError, the backup password's AutomaticBackupError.
 class TokenStorage {
 public:
     virtual ~TokenStorage() = default;

@@ -58,25 +58,21 @@ std::optional<QString> SubscriptionDetails::validationMessage(Instant now) const
     return std::nullopt;
 }
 
-std::optional<QByteArray> SubscriptionDetails::encodedJson() const
+JsonValue SubscriptionDetails::toJson() const
 {
     JsonObject object;
     object.insert(QStringLiteral("lifecycle"), rawValue(lifecycle));
-    if (endedAt) {
-        if (!std::isfinite(endedAt->secondsSinceReference()))
-            return std::nullopt;
+    if (endedAt)
         object.insert(QStringLiteral("endedAt"), recordjson::instant(*endedAt));
-    }
     object.insert(QStringLiteral("note"), note);
-    return writeJson(object);
+    return object;
 }
 
-std::optional<SubscriptionDetails> SubscriptionDetails::decodeJson(QByteArrayView utf8)
+std::optional<SubscriptionDetails> SubscriptionDetails::fromJson(const JsonValue &json)
 {
-    const auto parsed = parseJson(utf8);
-    if (!parsed || !parsed->isObject())
+    if (!json.isObject())
         return std::nullopt;
-    recordjson::Reader r{parsed->toObject()};
+    recordjson::Reader r{json.toObject()};
     const auto lifecycle = subscriptionLifecycleFromRaw(r.requiredText(u"lifecycle"));
     SubscriptionDetails details;
     details.note = r.requiredText(u"note");
@@ -85,6 +81,21 @@ std::optional<SubscriptionDetails> SubscriptionDetails::decodeJson(QByteArrayVie
         return std::nullopt;
     details.lifecycle = *lifecycle;
     return details;
+}
+
+std::optional<QByteArray> SubscriptionDetails::encodedJson() const
+{
+    if (endedAt && !std::isfinite(endedAt->secondsSinceReference()))
+        return std::nullopt;
+    return writeJson(toJson());
+}
+
+std::optional<SubscriptionDetails> SubscriptionDetails::decodeJson(QByteArrayView utf8)
+{
+    const auto parsed = parseJson(utf8);
+    if (!parsed)
+        return std::nullopt;
+    return fromJson(*parsed);
 }
 
 } // namespace zorvik

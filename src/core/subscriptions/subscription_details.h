@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/instant.h"
+#include "foundation/json/json_value.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -28,11 +29,15 @@ struct SubscriptionDetails {
     // Absent when the details may be saved; otherwise the sentence the editor shows.
     std::optional<QString> validationMessage(Instant now) const;
 
-    // Compact JSON {"lifecycle", "endedAt" (seconds since 2001, only when set), "note"}.
-    // Nothing when the end date has no JSON form (not finite).
+    // {"lifecycle", "endedAt" (seconds since 2001, only when set), "note"}: the stored
+    // value and the details entry of backups. A non-finite end date becomes null.
+    JsonValue toJson() const;
+    // "lifecycle" and "note" required, "endedAt" optional (null = absent), other keys
+    // ignored. Not validated: stored values are checked when they are saved.
+    static std::optional<SubscriptionDetails> fromJson(const JsonValue &json);
+
+    // toJson() as compact text. Nothing when the end date has no JSON form (not finite).
     std::optional<QByteArray> encodedJson() const;
-    // "lifecycle" and "note" required, "endedAt" optional, other keys ignored.
-    // Not validated: stored values are checked when they are saved.
     static std::optional<SubscriptionDetails> decodeJson(QByteArrayView utf8);
 
     friend bool operator==(const SubscriptionDetails &, const SubscriptionDetails &) = default;

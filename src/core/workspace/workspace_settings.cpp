@@ -189,41 +189,6 @@ JsonValue WorkspaceSettings::toJson() const
     return o;
 }
 
-namespace {
-
-// A missing or null key is an empty collection; any other type fails the document.
-template <typename T>
-bool readList(const JsonObject &object, QStringView key, QList<T> &out)
-{
-    const auto list = object.array(key);
-    if (list.isWrongType())
-        return false;
-    for (const JsonValue &element : list.value()) {
-        auto record = T::fromJson(element);
-        if (!record)
-            return false;
-        out.append(std::move(*record));
-    }
-    return true;
-}
-
-template <typename T, typename Read>
-bool readMap(const JsonObject &object, QStringView key, QMap<QString, T> &out, Read read)
-{
-    const auto map = object.object(key);
-    if (map.isWrongType())
-        return false;
-    for (const JsonMember &member : map.value()) {
-        std::optional<T> value = read(member.value);
-        if (!value)
-            return false;
-        out.insert(member.key, std::move(*value));
-    }
-    return true;
-}
-
-} // namespace
-
 std::optional<WorkspaceSettings> WorkspaceSettings::fromJson(const JsonValue &json)
 {
     if (!json.isObject())
@@ -237,10 +202,13 @@ std::optional<WorkspaceSettings> WorkspaceSettings::fromJson(const JsonValue &js
     const auto text = [](const JsonValue &v) -> std::optional<QString> {
         return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
     };
-    const bool read = readList(o, u"budgets", s.budgets) && readList(o, u"filters", s.filters)
-                      && readMap(o, u"reviewed", s.reviewed, instant) && readList(o, u"recurring", s.recurring)
-                      && readMap(o, u"counterpartyAliases", s.counterpartyAliases, text)
-                      && readMap(o, u"expenseMatches", s.expenseMatches, ExpensePaymentMatch::fromJson);
+    using recordjson::readList;
+    using recordjson::readMap;
+    const bool read = readList(o, u"budgets", s.budgets, false) && readList(o, u"filters", s.filters, false)
+                      && readMap(o, u"reviewed", s.reviewed, instant, false)
+                      && readList(o, u"recurring", s.recurring, false)
+                      && readMap(o, u"counterpartyAliases", s.counterpartyAliases, text, false)
+                      && readMap(o, u"expenseMatches", s.expenseMatches, ExpensePaymentMatch::fromJson, false);
     if (!read)
         return std::nullopt;
     return s;

@@ -5,6 +5,9 @@
 #include "foundation/instant.h"
 #include "foundation/json/json_value.h"
 
+#include <QList>
+#include <QMap>
+#include <QString>
 #include <QUuid>
 #include <optional>
 
@@ -115,5 +118,39 @@ struct Reader {
         return Instant(*seconds);
     }
 };
+
+// A collection under `key`, each element read by T::fromJson (lists) or `read` (maps).
+// When not `required`, a missing or null key is an empty collection. Another type, or
+// an element its reader refuses, fails.
+template <typename T>
+bool readList(const JsonObject &object, QStringView key, QList<T> &out, bool required)
+{
+    const auto list = object.array(key);
+    if (list.isWrongType() || (required && !list))
+        return false;
+    out.reserve(out.size() + list->size());
+    for (const JsonValue &element : list.value()) {
+        auto record = T::fromJson(element);
+        if (!record)
+            return false;
+        out.append(std::move(*record));
+    }
+    return true;
+}
+
+template <typename T, typename Read>
+bool readMap(const JsonObject &object, QStringView key, QMap<QString, T> &out, Read read, bool required)
+{
+    const auto map = object.object(key);
+    if (map.isWrongType() || (required && !map))
+        return false;
+    for (const JsonMember &member : map.value()) {
+        std::optional<T> value = read(member.value);
+        if (!value)
+            return false;
+        out.insert(member.key, std::move(*value));
+    }
+    return true;
+}
 
 } // namespace zorvik::recordjson

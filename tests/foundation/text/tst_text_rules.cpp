@@ -79,6 +79,8 @@ private Q_SLOTS:
         QTest::newRow("combining marks") << QStringLiteral("xe\u0301\u0323") << 2 << QStringLiteral("x");
         QTest::newRow("flag") << QStringLiteral("\U0001F1E8\U0001F1FF") << 1 << QString();
         QTest::newRow("crlf") << QStringLiteral("a\r\nb") << 3 << QStringLiteral("a\r\n");
+        QTest::newRow("cr and lf apart") << QStringLiteral("a\rb\n") << 4 << QStringLiteral("a\rb");
+        QTest::newRow("crlf at the end") << QStringLiteral("ab\r\n") << 3 << QStringLiteral("ab");
     }
     void graphemes()
     {
