@@ -4,23 +4,11 @@
 #include "core/kit/undo_manager.h"
 #include "core/tax/reserve_month.h"
 #include "support/sync_service_fixture.h"
+#include "support/vur_sync_service_tester.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <random>
-
-namespace zorvik {
-
-// Stands in for the synchronisation run's last steps: store a statement, publish it.
-struct VurSyncServiceTester {
-    static void store(VurSyncService &service, const VurStatement &statement, Instant at)
-    {
-        service.m_history->upsert(statement, at, VurDateRange::recent(at));
-        service.refreshHistory();
-    }
-};
-
-} // namespace zorvik
 
 using namespace zorvik;
 using namespace zorvik::synctest;
