@@ -294,6 +294,7 @@ void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChan
         // comparing it whole would cost what the patch saved.
         m_transactions = m_storedHistory.transactions;
         ++m_transactionsRevision;
+        noteMovementsChanged(change);
         Q_EMIT transactionsChanged();
     }
     setLastSuccess(m_storedHistory.lastSuccessAt);
@@ -356,6 +357,7 @@ void VurSyncService::setTransactions(const VurTransactionList &value)
     if (!assignIfChanged(m_transactions, value))
         return;
     ++m_transactionsRevision;
+    noteMovementsChanged(HistoryChange::everything());
     Q_EMIT transactionsChanged();
 }
 

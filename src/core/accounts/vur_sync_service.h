@@ -482,6 +482,10 @@ private:
     PragueDayTick *m_pragueDay = nullptr;
     std::optional<SubscriptionSnapshot::Inputs> m_subscriptionInputs; // of the last request
     quint64 m_subscriptionInputsRevision = 0; // transactionsRevision of those inputs
+    // What each transactions revision after the published subscription values changed,
+    // so that the next values name again only those movements.
+    QList<std::pair<quint64, HistoryChange>> m_subscriptionMovementChanges;
+    void noteMovementsChanged(const HistoryChange &change);
     bool m_holdSubscriptionValues = false; // one request at the end of a publication
     struct ReviewInputs; // of the last request
     using ReviewFindingValues = DerivedValue<std::shared_ptr<const ReviewFindingList>>;

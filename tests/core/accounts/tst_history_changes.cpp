@@ -78,6 +78,7 @@ struct Fixture {
         d.activeAccount = [this] { return std::optional<LocalVurAccount>(account); };
         d.activeBookmark = [] { return std::make_shared<MemoryVurBookmarkStorage>(); };
         d.transferAccounts = [] { return QStringList(); };
+        d.synchronousFigures = true;
         service = std::make_unique<VurSyncService>(std::move(d));
     }
 
@@ -121,6 +122,16 @@ struct Fixture {
         QCOMPARE(service->categories(), read.categories);
         QCOMPARE(service->sortingRules(), read.rules);
         QCOMPARE(service->manualReserves(), read.reserves);
+        // The subscription values, updated from the last ones with each change, as if made afresh.
+        const SubscriptionSnapshot plain = SubscriptionSnapshot::make(
+            {read.transactions, read.categories, service->subscriptionDecisions(), service->subscriptionCadences(),
+             service->subscriptionDetails(), service->transferAccounts(), service->account(),
+             service->subscriptionScope()},
+            clock.now());
+        QCOMPARE(service->subscriptionEntries(), plain.entries);
+        QCOMPARE(service->subscriptionCosts(), plain.costs);
+        QCOMPARE(service->subscriptionTransactions(), plain.transactions);
+        QCOMPARE(service->subscriptionServiceIDs(), plain.serviceIDs);
     }
 };
 
