@@ -361,6 +361,16 @@ void VurSyncService::setTransactions(const VurTransactionList &value)
     Q_EMIT transactionsChanged();
 }
 
+void VurSyncService::noteMovementsChanged(const HistoryChange &change)
+{
+    m_lastMovementChange = change;
+    // Values far behind are made afresh rather than from a long list of changes.
+    const bool farBehind = m_subscriptionMovementChanges.size() >= 64;
+    if (farBehind)
+        m_subscriptionMovementChanges.clear();
+    m_subscriptionMovementChanges.append({m_transactionsRevision, farBehind ? HistoryChange::everything() : change});
+}
+
 // Param is the setter's whole parameter type, as declared in the header.
 #define ZORVIK_SETTER(Name, Param, field, signal)                                                             \
     void VurSyncService::Name(Param value)                                                                      \

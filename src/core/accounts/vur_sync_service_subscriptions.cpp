@@ -86,15 +86,6 @@ void VurSyncService::requestSubscriptionValues()
     });
 }
 
-void VurSyncService::noteMovementsChanged(const HistoryChange &change)
-{
-    // Values far behind are made afresh rather than from a long list of changes.
-    const bool farBehind = m_subscriptionMovementChanges.size() >= 64;
-    if (farBehind)
-        m_subscriptionMovementChanges.clear();
-    m_subscriptionMovementChanges.append({m_transactionsRevision, farBehind ? HistoryChange::everything() : change});
-}
-
 bool VurSyncService::isListedSubscription(const SubscriptionEntry &entry, bool confirmedOnly) const
 {
     const auto &entries = m_subscriptionValues->value()->entries;
