@@ -115,6 +115,19 @@ QList<CategoryValue> categories()
     return {{"sub", "Předplatné", CategoryKind::expense}, {"food", "Jídlo", CategoryKind::expense}};
 }
 
+// `count` random movements and the rising service, newest first, in scope "scope-A".
+SubscriptionSnapshot::Inputs randomInputs(HistoryMaker &maker, int count)
+{
+    SubscriptionSnapshot::Inputs in;
+    for (int i = 0; i < count; ++i)
+        in.transactions.append(maker.movement());
+    in.transactions += maker.risingService();
+    sortNewestFirst(in.transactions);
+    in.categories = categories();
+    in.scope = QStringLiteral("scope-A");
+    return in;
+}
+
 void compareSnapshots(const SubscriptionSnapshot &actual, const SubscriptionSnapshot &expected)
 {
     QCOMPARE(actual.entries, expected.entries);
@@ -150,13 +163,7 @@ void TestSubscriptionSnapshot::madeLikeThePlainFunctions()
     QFETCH(bool, withOwnAccounts);
     QFETCH(bool, withChoices);
     HistoryMaker maker(7);
-    SubscriptionSnapshot::Inputs in;
-    for (int i = 0; i < 600; ++i)
-        in.transactions.append(maker.movement());
-    in.transactions += maker.risingService();
-    sortNewestFirst(in.transactions);
-    in.categories = categories();
-    in.scope = QStringLiteral("scope-A");
+    SubscriptionSnapshot::Inputs in = randomInputs(maker, 600);
     if (withOwnAccounts) {
         in.ownAccounts = {otherOwnIBAN};
         in.account = syncedAccount();
@@ -205,13 +212,7 @@ void TestSubscriptionSnapshot::madeLikeThePlainFunctions()
 void TestSubscriptionSnapshot::updatesEqualAFreshSnapshot()
 {
     HistoryMaker maker(20260315);
-    SubscriptionSnapshot::Inputs in;
-    for (int i = 0; i < 300; ++i)
-        in.transactions.append(maker.movement());
-    in.transactions += maker.risingService();
-    sortNewestFirst(in.transactions);
-    in.categories = categories();
-    in.scope = QStringLiteral("scope-A");
+    SubscriptionSnapshot::Inputs in = randomInputs(maker, 300);
     in.account = syncedAccount();
     in.decisions.insert(HistoryMaker::risingServiceID(in.scope), SubscriptionDecision::Confirmed);
     in.cadences.insert(HistoryMaker::risingServiceID(in.scope), SubscriptionCadence::Monthly);
