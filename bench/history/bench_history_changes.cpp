@@ -100,10 +100,17 @@ struct Screen {
         waitForIndex();
     }
 
+    std::optional<quint64> revision;
+
+    // As the movements screen does: the service's last change names the movements.
     void refresh()
     {
+        std::optional<QSet<QString>> changed;
+        if (revision && *revision + 1 == sync.transactionsRevision() && !sync.lastMovementChange().wholeHistory)
+            changed = sync.lastMovementChange().movementIDs();
+        revision = sync.transactionsRevision();
         browser.update(sync.transactions(), sync.categories(), TransferExclusionSet({}, sync.account()), filter,
-                       {{MovementRowKey::date, true}}, aliases, documentCounts, notes);
+                       {{MovementRowKey::date, true}}, aliases, documentCounts, notes, changed);
     }
 
     void waitForIndex()

@@ -1,9 +1,10 @@
 // The subscription values of the busy account of subscription_bench_data.h, as the
-// synchronisation service makes them on a worker: for a new history, after a decision
-// and after a synchronisation adding 100 movements. Targets: 500, 60 and 150 ms; the
+// synchronisation service makes them on a worker: for a new history, and from the last
+// snapshot after a decision and after a synchronisation adding 100 movements. Targets: 500, 60 and 150 ms; the
 // main thread only compares and captures the inputs (under 16 ms).
 #include "bench_timing.h"
 #include "subscription_bench_data.h"
+#include "core/history/history_change.h"
 #include "core/subscriptions/subscription_snapshot.h"
 #include "platform/heap_tuning.h"
 
@@ -32,17 +33,21 @@ int main(int argc, char **argv)
         SubscriptionSnapshot::Inputs captured = decided;
         entries += captured == inputs ? 0 : 1;
     });
-    subscription_bench::report(9, "after a decision",
-                               [&] { entries += SubscriptionSnapshot::make(decided, data.now).entries.size(); });
+    subscription_bench::report(9, "after a decision", [&] {
+        entries += SubscriptionSnapshot::update(first, HistoryChange(), decided, data.now).entries.size();
+    });
 
     SubscriptionSnapshot::Inputs synced = inputs;
+    HistoryChange added;
     for (int i = 0; i < 100; ++i) {
         VurTransaction t = data.rows.at(data.rows.size() - 1 - i);
         t.id = QString::number(20000000 + i);
+        added.added.insert(t.id);
         synced.transactions.append(t);
     }
-    subscription_bench::report(9, "after a sync adding 100 movements",
-           [&] { entries += SubscriptionSnapshot::make(synced, data.now).entries.size(); });
+    subscription_bench::report(9, "after a sync adding 100 movements", [&] {
+        entries += SubscriptionSnapshot::update(first, added, synced, data.now).entries.size();
+    });
     std::fprintf(stderr, "(%lld)\n", qlonglong(entries)); // keeps the work from being dropped
     return 0;
 }

@@ -28,6 +28,12 @@ struct VurSyncServiceTester {
     }
     // What a finished synchronisation does with the store's new rows.
     static void publishStoreChanges(VurSyncService &service) { service.refreshHistory(); }
+    // The run's last steps: store a statement, publish it.
+    static void store(VurSyncService &service, const VurStatement &statement, Instant at)
+    {
+        service.m_history->upsert(statement, at, VurDateRange::recent(at));
+        service.refreshHistory();
+    }
     // What the Prague midnight timer does.
     static void checkPragueDay(VurSyncService &service) { service.m_pragueDay->check(); }
     static void setNotices(VurSyncService &service, const QString &text)

@@ -294,6 +294,7 @@ void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChan
         // comparing it whole would cost what the patch saved.
         m_transactions = m_storedHistory.transactions;
         ++m_transactionsRevision;
+        noteMovementsChanged(change);
         Q_EMIT transactionsChanged();
     }
     setLastSuccess(m_storedHistory.lastSuccessAt);
@@ -356,7 +357,18 @@ void VurSyncService::setTransactions(const VurTransactionList &value)
     if (!assignIfChanged(m_transactions, value))
         return;
     ++m_transactionsRevision;
+    noteMovementsChanged(HistoryChange::everything());
     Q_EMIT transactionsChanged();
+}
+
+void VurSyncService::noteMovementsChanged(const HistoryChange &change)
+{
+    m_lastMovementChange = change;
+    // Values far behind are made afresh rather than from a long list of changes.
+    const bool farBehind = m_subscriptionMovementChanges.size() >= 64;
+    if (farBehind)
+        m_subscriptionMovementChanges.clear();
+    m_subscriptionMovementChanges.append({m_transactionsRevision, farBehind ? HistoryChange::everything() : change});
 }
 
 // Param is the setter's whole parameter type, as declared in the header.

@@ -149,6 +149,9 @@ public:
     // Grows by one with every change of transactions: a listener that keeps the revision
     // it last rebuilt for skips the work while it is unchanged.
     quint64 transactionsRevision() const { return m_transactionsRevision; }
+    // The movements the last change of transactions() added, changed or removed;
+    // wholeHistory when that is not known.
+    const HistoryChange &lastMovementChange() const { return m_lastMovementChange; }
     OptionalInstant lastSuccess() const { return m_lastSuccess; }
     OptionalInstant nextRequestAt() const { return m_nextRequestAt; }
     bool automaticSyncEnabled() const { return m_automaticSyncEnabled; }
@@ -482,6 +485,11 @@ private:
     PragueDayTick *m_pragueDay = nullptr;
     std::optional<SubscriptionSnapshot::Inputs> m_subscriptionInputs; // of the last request
     quint64 m_subscriptionInputsRevision = 0; // transactionsRevision of those inputs
+    // What each transactions revision after the published subscription values changed,
+    // so that the next values name again only those movements.
+    QList<std::pair<quint64, HistoryChange>> m_subscriptionMovementChanges;
+    void noteMovementsChanged(const HistoryChange &change);
+    HistoryChange m_lastMovementChange = HistoryChange::everything();
     bool m_holdSubscriptionValues = false; // one request at the end of a publication
     struct ReviewInputs; // of the last request
     using ReviewFindingValues = DerivedValue<std::shared_ptr<const ReviewFindingList>>;

@@ -16,8 +16,11 @@ void VurSyncService::setUpSubscriptionValues(bool synchronous)
         new SubscriptionValues(empty, synchronous ? SubscriptionValues::Mode::synchronous
                                                   : SubscriptionValues::Mode::concurrent,
                                this);
-    connect(m_subscriptionValues, &DerivedValueSignals::valueChanged, this,
-            &VurSyncService::subscriptionValuesChanged);
+    connect(m_subscriptionValues, &DerivedValueSignals::valueChanged, this, [this] {
+        const quint64 made = m_subscriptionValues->value()->revision;
+        m_subscriptionMovementChanges.removeIf([made](const auto &logged) { return logged.first <= made; });
+        Q_EMIT subscriptionValuesChanged();
+    });
     m_pragueDay = new PragueDayTick([clock = m_clock] { return clock->now(); }, this);
     connect(m_pragueDay, &PragueDayTick::dayChanged, this, [this] {
         // Same inputs, another day: renewals and the month move.
@@ -67,8 +70,19 @@ void VurSyncService::requestSubscriptionValues()
     }
     m_subscriptionInputs = inputs;
     m_subscriptionInputsRevision = m_transactionsRevision;
-    m_subscriptionValues->request([inputs = std::move(inputs), now = m_clock->now()] {
-        return std::make_shared<const SubscriptionSnapshot>(SubscriptionSnapshot::make(inputs, now));
+    // Built on the published values: what changed since they were made is named again.
+    std::shared_ptr<const SubscriptionSnapshot> previous = m_subscriptionValues->value();
+    HistoryChange change;
+    for (const auto &[revision, logged] : std::as_const(m_subscriptionMovementChanges))
+        if (revision > previous->revision)
+            change.merge(logged);
+    m_subscriptionValues->request([previous = std::move(previous), change = std::move(change),
+                                   inputs = std::move(inputs), now = m_clock->now(),
+                                   revision = m_transactionsRevision] {
+        auto snapshot =
+            std::make_shared<SubscriptionSnapshot>(SubscriptionSnapshot::update(*previous, change, inputs, now));
+        snapshot->revision = revision;
+        return std::shared_ptr<const SubscriptionSnapshot>(std::move(snapshot));
     });
 }
 

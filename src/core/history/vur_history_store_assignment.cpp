@@ -161,10 +161,14 @@ CategoryBatch VurHistoryStore::applyCategoryBatch(const CategoryBatch &batch)
             || history.rules != batch.expectedRules))
         staleBatch();
 
+    // Only the named movements are looked up: hashing every id cost more than the write.
     QHash<QString, qsizetype> current;
-    current.reserve(history.transactions.size());
-    for (qsizetype i = 0; i < history.transactions.size(); ++i)
-        current.insert(history.transactions.at(i).id, i);
+    current.reserve(named.size());
+    for (qsizetype i = 0; i < history.transactions.size(); ++i) {
+        const QString &id = history.transactions.at(i).id;
+        if (named.contains(id))
+            current.insert(id, i);
+    }
     for (const CategoryBatch::Change &change : batch.changes) {
         const auto found = current.constFind(change.row.id);
         if (found == current.constEnd() || history.transactions.at(found.value()) != change.row)

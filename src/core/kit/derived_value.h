@@ -19,6 +19,12 @@ public:
     using QObject::QObject;
     bool isComputing() const { return m_computing; }
 
+    // While on, every derived value of the process computes inside request(), whatever
+    // its mode: widget tests switch it on so that figures are there when they look.
+    // Main thread only.
+    static void setSynchronousEverywhere(bool on) { s_synchronousEverywhere = on; }
+    static bool isSynchronousEverywhere() { return s_synchronousEverywhere; }
+
 Q_SIGNALS:
     // Only when the published value really changes (for types that compare).
     void valueChanged();
@@ -35,13 +41,14 @@ protected:
 
 private:
     bool m_computing = false;
+    static inline bool s_synchronousEverywhere = false;
 };
 
 // A figure computed from immutable inputs by a pure function, off the main thread.
 // Each request captures its inputs in the function; the latest request wins: a run
 // that was superseded while it ran is dropped, never published. The value changes on
 // the main thread only. In synchronous mode (tests, and callers that need the figure
-// at once) the function runs inside request().
+// at once), or while synchronous everywhere, the function runs inside request().
 template <typename T>
 class DerivedValue : public DerivedValueSignals {
 public:
@@ -62,8 +69,12 @@ public:
     void request(F compute)
     {
         const quint64 current = ++m_request;
-        if (m_mode == Mode::synchronous) {
-            publish(compute());
+        if (m_mode == Mode::synchronous || isSynchronousEverywhere()) {
+            try {
+                publish(compute());
+            } catch (...) {
+                // As on a worker: the last value stays.
+            }
             setComputing(false);
             return;
         }

@@ -195,8 +195,18 @@ void MovementsScreenModel::refreshRows()
             annotations.insert(it.key(), it.value());
         }
     }
+    // The service names what its last change touched: the browser need not compare
+    // every movement, as long as it saw the list just before.
+    std::optional<QSet<QString>> changedIDs;
+    const quint64 revision = sync->transactionsRevision();
+    if (m_browserRevision && revision == *m_browserRevision)
+        changedIDs.emplace();
+    else if (m_browserRevision && revision == *m_browserRevision + 1 && !sync->lastMovementChange().wholeHistory)
+        changedIDs = sync->lastMovementChange().movementIDs();
+    m_browserRevision = revision;
     m_lastEffectiveFilter = filter;
-    m_browser.update(transactions, categories, exclusions, filter, m_sortOrder, aliases, documentCounts, annotations);
+    m_browser.update(transactions, categories, exclusions, filter, m_sortOrder, aliases, documentCounts, annotations,
+                     changedIDs);
     // While an index is built the rows are the previous ones: pruned when it lands.
     if (m_inspectorDirty || m_inspectorBusy || m_browser.isIndexing())
         return;

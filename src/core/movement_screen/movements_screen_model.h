@@ -202,6 +202,7 @@ private:
     QHash<QString, qsizetype> m_indexByID; // movement id → position in the sync's list
     QStringList m_currencies;
     std::optional<MovementFilter> m_lastEffectiveFilter;
+    std::optional<quint64> m_browserRevision; // the transactions revision the browser was given last
     std::optional<QUuid> m_lastAccountID;
     bool m_shown = false;
 

@@ -206,16 +206,28 @@ void MovementBrowser::update(const QList<VurTransaction> &transactions, const QL
                              const TransferExclusionSet &exclusions, const MovementFilter &filter,
                              const MovementSortOrder &sortOrder, const QHash<QString, QString> &aliases,
                              const std::optional<QHash<QString, int>> &documentCounts,
-                             const QHash<QString, MovementNote> &annotations)
+                             const QHash<QString, MovementNote> &annotations,
+                             const std::optional<QSet<QString>> &changedIDs)
 {
     const bool sameMovements = sameList(transactions, m_sources.movements);
+    if (!sameMovements) {
+        if (changedIDs && m_changesKnown) {
+            m_changedSinceSync.unite(*changedIDs);
+        } else {
+            m_changesKnown = false;
+            m_changedSinceSync.clear();
+        }
+    }
     m_sources = {transactions, categories, exclusions, aliases, documentCounts, annotations};
     m_filter = filter;
     m_sortOrder = sortOrder;
     // The index on its way covers these movements: it lands with the latest arguments.
     if (m_indexing && sameMovements)
         return;
-    if (m_index->unindexedCount(transactions) > indexBudget) {
+    // Named changes bound the new movements without looking at every one.
+    const qsizetype unindexed =
+        m_changesKnown ? m_changedSinceSync.size() : m_index->unindexedCount(transactions);
+    if (unindexed > indexBudget) {
         startIndexing();
         return;
     }
@@ -255,7 +267,10 @@ void MovementBrowser::startIndexing()
         *m_index = std::move(built->index);
         m_spare = std::move(built->spare);
         // Arguments that changed meanwhile are applied to the new index at once.
-        if (m_index->sync(m_sources) || !(filter == *m_filter)) {
+        const bool movedOn = m_index->sync(m_sources);
+        m_changedSinceSync.clear();
+        m_changesKnown = true;
+        if (movedOn || !(filter == *m_filter)) {
             m_resultFilter.reset(); // its entry numbers were the old index's
             refresh();
         } else {
@@ -292,7 +307,9 @@ bool MovementBrowser::narrows(const MovementFilter &filter) const
 
 void MovementBrowser::refresh()
 {
-    const bool changed = m_index->sync(m_sources);
+    const bool changed = m_index->sync(m_sources, m_changesKnown ? &m_changedSinceSync : nullptr);
+    m_changedSinceSync.clear();
+    m_changesKnown = true;
     const MovementFilter &filter = *m_filter;
     Result result = recycled();
     result.evaluate(*m_index, filter, !changed && narrows(filter) ? &m_result->passed : nullptr);

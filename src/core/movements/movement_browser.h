@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <memory>
 #include <optional>
 
@@ -36,7 +37,8 @@ public:
     void update(const QList<VurTransaction> &transactions, const QList<CategoryValue> &categories,
                 const TransferExclusionSet &exclusions, const MovementFilter &filter, const MovementSortOrder &sortOrder,
                 const QHash<QString, QString> &aliases, const std::optional<QHash<QString, int>> &documentCounts,
-                const QHash<QString, MovementNote> &annotations);
+                const QHash<QString, MovementNote> &annotations,
+                const std::optional<QSet<QString>> &changedIDs = std::nullopt);
     // Re-sorts the rows; the movement id as text decides last, so no two rows tie.
     void sort(const MovementSortOrder &sortOrder);
 
@@ -72,6 +74,10 @@ private:
     std::optional<MovementFilter> m_filter;
     MovementSortOrder m_sortOrder;
     quint64 m_generation = 0; // an index built for an older generation is dropped
+    // The movements changed since the index's last sync, as the callers named them;
+    // unknown until the first sync and after any update that named none.
+    QSet<QString> m_changedSinceSync;
+    bool m_changesKnown = false;
     bool m_indexing = false;
 
     std::unique_ptr<Result> m_result;

@@ -181,7 +181,7 @@ qsizetype MovementIndex::unindexedCount(const QList<VurTransaction> &movements) 
     return count;
 }
 
-bool MovementIndex::sync(const Sources &sources)
+bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs)
 {
     const bool first = !m_synced;
     const bool sameMovements = !first && sources.movements.constData() == m_sources.movements.constData()
@@ -214,7 +214,7 @@ bool MovementIndex::sync(const Sources &sources)
         previous.resize(entries.size());
         std::iota(previous.begin(), previous.end(), 0);
     } else {
-        entries = renumbered(sources.movements, previous);
+        entries = renumbered(sources.movements, previous, changedIDs);
     }
     m_sources = sources;
     const Context context(m_sources);
@@ -238,9 +238,14 @@ bool MovementIndex::sync(const Sources &sources)
 }
 
 std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTransaction> &movements,
-                                                           std::vector<int> &previous)
+                                                           std::vector<int> &previous,
+                                                           const QSet<QString> *changedIDs)
 {
     const QList<VurTransaction> &before = m_sources.movements;
+    // Comparing every movement's value costs more than the rest of a small change.
+    const auto same = [changedIDs](const VurTransaction &old, const VurTransaction &now) {
+        return changedIDs ? !changedIDs->contains(now.id) : old == now;
+    };
     FreshEntries freshEntry;
     const qsizetype count = movements.size();
     const qsizetype common = std::min(count, before.size());
@@ -254,7 +259,7 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
         std::vector<Entry> entries = std::move(m_entries);
         entries.resize(size_t(common));
         for (qsizetype i = 0; i < common; ++i) {
-            if (before.at(i) == movements.at(i))
+            if (same(before.at(i), movements.at(i)))
                 previous[size_t(i)] = int(i);
             else
                 entries[size_t(i)] = freshEntry(movements.at(i));
@@ -278,7 +283,7 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
     for (qsizetype i = 0; i < count; ++i) {
         const VurTransaction &movement = movements.at(i);
         const int match = byID.value(movement.id, -1);
-        if (match >= 0 && !taken[size_t(match)] && before.at(match) == movement) {
+        if (match >= 0 && !taken[size_t(match)] && same(before.at(match), movement)) {
             taken[size_t(match)] = 1;
             previous[size_t(i)] = match;
             entries.push_back(std::move(old[size_t(match)]));

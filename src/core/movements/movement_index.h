@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -62,7 +63,9 @@ public:
     };
 
     // Brings the index up to `sources`; true when any entry changed or was renumbered.
-    bool sync(const Sources &sources);
+    // `changedIDs`, when given, names every movement whose value may differ from the
+    // index's own movement of that id: the others are not compared.
+    bool sync(const Sources &sources, const QSet<QString> *changedIDs = nullptr);
 
     const Sources &sources() const { return m_sources; }
     const std::vector<Entry> &entries() const { return m_entries; }
@@ -98,7 +101,8 @@ private:
                       bool rebuildAll);
     // The entries of `movements` renumbered from the current ones; `previous` gets
     // each entry's number before, -1 for a movement built afresh.
-    std::vector<Entry> renumbered(const QList<VurTransaction> &movements, std::vector<int> &previous);
+    std::vector<Entry> renumbered(const QList<VurTransaction> &movements, std::vector<int> &previous,
+                                  const QSet<QString> *changedIDs);
 
     bool m_synced = false;
     Sources m_sources;

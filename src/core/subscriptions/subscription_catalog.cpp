@@ -41,10 +41,19 @@ QList<SubscriptionEntry> SubscriptionCatalog::entries(const QList<VurTransaction
                                                       const SubscriptionCadenceMap &cadences,
                                                       const SubscriptionDetailsMap &details, Instant now)
 {
+    // One grouping serves the detector and the listing alike.
+    return entries(SubscriptionPaymentGroup::collect(movements, now), categories, scope, decisions, cadences, details);
+}
+
+QList<SubscriptionEntry> SubscriptionCatalog::entries(const std::vector<SubscriptionPaymentGroup> &groups,
+                                                      const QList<CategoryValue> &categories, const QString &scope,
+                                                      const SubscriptionDecisionMap &decisions,
+                                                      const SubscriptionCadenceMap &cadences,
+                                                      const SubscriptionDetailsMap &details)
+{
     const QSet<QString> subscriptionCategories = subscriptionCategoryIDs(categories);
     QList<SubscriptionEntry> result;
-    // One grouping serves the detector and the listing alike.
-    for (const SubscriptionPaymentGroup &group : SubscriptionPaymentGroup::collect(movements, now)) {
+    for (const SubscriptionPaymentGroup &group : groups) {
         if (!group.isNamed())
             continue;
         const QString id = SubscriptionDetector::serviceID(group.key, scope);

@@ -7,10 +7,12 @@
 
 #include <QList>
 #include <QString>
+#include <vector>
 
 namespace zorvik {
 
 struct CategoryValue;
+struct SubscriptionPaymentGroup;
 struct VurTransaction;
 
 // The subscription services of one account: monthly chains, known brands, payments in a
@@ -24,6 +26,11 @@ QList<SubscriptionEntry> entries(const QList<VurTransaction> &movements, const Q
                                  const QString &scope, const SubscriptionDecisionMap &decisions,
                                  const SubscriptionCadenceMap &cadences, const SubscriptionDetailsMap &details,
                                  Instant now);
+// The same from the payments SubscriptionPaymentGroup::collect grouped.
+QList<SubscriptionEntry> entries(const std::vector<SubscriptionPaymentGroup> &groups,
+                                 const QList<CategoryValue> &categories, const QString &scope,
+                                 const SubscriptionDecisionMap &decisions, const SubscriptionCadenceMap &cadences,
+                                 const SubscriptionDetailsMap &details);
 
 } // namespace SubscriptionCatalog
 

@@ -9,17 +9,20 @@
 
 namespace zorvik {
 
-SubscriptionCosts SubscriptionCosts::make(const QList<SubscriptionEntry> &entries,
-                                          const QList<VurTransaction> &transactions, const QString &scope,
-                                          Instant now)
+namespace {
+
+// `isConsidered(movement, consideredIDs)`: the movement pays one of those services.
+template <typename IsConsidered>
+SubscriptionCosts costsOf(const QList<SubscriptionEntry> &entries, const QList<VurTransaction> &transactions,
+                          Instant now, IsConsidered isConsidered)
 {
     SubscriptionCosts costs;
     costs.month = ReserveMonth(now);
-    QMap<QString, CurrencyTotal> rows; // ordered by code
-    const auto rowOf = [&rows](const QString &currency) -> CurrencyTotal & {
+    QMap<QString, SubscriptionCosts::CurrencyTotal> rows; // ordered by code
+    const auto rowOf = [&rows](const QString &currency) -> SubscriptionCosts::CurrencyTotal & {
         auto row = rows.find(currency);
         if (row == rows.end())
-            row = rows.insert(currency, CurrencyTotal{currency, {}, {}, {}, 0});
+            row = rows.insert(currency, SubscriptionCosts::CurrencyTotal{currency, {}, {}, {}, 0});
         return row.value();
     };
 
@@ -28,7 +31,7 @@ SubscriptionCosts SubscriptionCosts::make(const QList<SubscriptionEntry> &entrie
         if (entry.decision == SubscriptionDecision::Excluded)
             continue;
         consideredIDs.insert(entry.id);
-        CurrencyTotal &row = rowOf(entry.currency);
+        SubscriptionCosts::CurrencyTotal &row = rowOf(entry.currency);
         const auto monthly = entry.monthlyCost();
         const auto yearly = entry.yearlyCost();
         if (monthly && yearly) {
@@ -44,23 +47,44 @@ SubscriptionCosts SubscriptionCosts::make(const QList<SubscriptionEntry> &entrie
 
     if (!consideredIDs.isEmpty()) {
         const Instant monthEnd = costs.month.shifted(1).start();
-        // Many payments share one service: each key is hashed once.
-        QHash<QString, bool> consideredKeys;
         for (const VurTransaction &movement : transactions) {
-            if (!SubscriptionPaymentGroup::isPayment(movement, now) || movement.date < costs.month.start()
-                || !(movement.date < monthEnd))
+            // The dates first: they leave out all but one month.
+            if (movement.date < costs.month.start() || !(movement.date < monthEnd)
+                || !SubscriptionPaymentGroup::isPayment(movement, now))
                 continue;
-            const QString key = SubscriptionDetector::serviceKey(movement);
-            auto known = consideredKeys.constFind(key);
-            if (known == consideredKeys.cend())
-                known = consideredKeys.insert(key, consideredIDs.contains(SubscriptionDetector::serviceID(key, scope)));
-            if (known.value())
+            if (isConsidered(movement, consideredIDs))
                 rowOf(movement.currency).paid += movement.amount.abs();
         }
     }
 
     costs.totals = rows.values();
     return costs;
+}
+
+} // namespace
+
+SubscriptionCosts SubscriptionCosts::make(const QList<SubscriptionEntry> &entries,
+                                          const QList<VurTransaction> &transactions, const QString &scope,
+                                          Instant now)
+{
+    // Many payments share one service: each key is hashed once.
+    QHash<QString, bool> consideredKeys;
+    return costsOf(entries, transactions, now, [&](const VurTransaction &movement, const QSet<QString> &ids) {
+        const QString key = SubscriptionDetector::serviceKey(movement);
+        auto known = consideredKeys.constFind(key);
+        if (known == consideredKeys.cend())
+            known = consideredKeys.insert(key, ids.contains(SubscriptionDetector::serviceID(key, scope)));
+        return known.value();
+    });
+}
+
+SubscriptionCosts SubscriptionCosts::make(const QList<SubscriptionEntry> &entries,
+                                          const QList<VurTransaction> &transactions,
+                                          const QHash<QString, QString> &serviceIDs, Instant now)
+{
+    return costsOf(entries, transactions, now, [&](const VurTransaction &movement, const QSet<QString> &ids) {
+        return ids.contains(serviceIDs.value(movement.id));
+    });
 }
 
 } // namespace zorvik

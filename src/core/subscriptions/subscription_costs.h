@@ -5,6 +5,7 @@
 #include "foundation/decimal.h"
 #include "foundation/instant.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -34,6 +35,9 @@ struct SubscriptionCosts {
     // `transactions` without own transfers; `scope` the one the entries' ids were made with.
     static SubscriptionCosts make(const QList<SubscriptionEntry> &entries, const QList<VurTransaction> &transactions,
                                   const QString &scope, Instant now);
+    // The same with each movement's service id known (movement id -> service id).
+    static SubscriptionCosts make(const QList<SubscriptionEntry> &entries, const QList<VurTransaction> &transactions,
+                                  const QHash<QString, QString> &serviceIDs, Instant now);
 
     friend bool operator==(const SubscriptionCosts &, const SubscriptionCosts &) = default;
 };

@@ -129,12 +129,19 @@ QList<SubscriptionPriceChange> SubscriptionPriceChange::make(const QList<Subscri
                                                              const QString &scope,
                                                              const TransferExclusionSet &exclusions, Instant now)
 {
+    if (std::none_of(entries.cbegin(), entries.cend(), considered))
+        return {};
+    return make(entries, SubscriptionPaymentGroup::collect(exclusions.financialRows(transactions), now), scope);
+}
+
+QList<SubscriptionPriceChange> SubscriptionPriceChange::make(const QList<SubscriptionEntry> &entries,
+                                                             const std::vector<SubscriptionPaymentGroup> &groups,
+                                                             const QString &scope)
+{
     QList<SubscriptionPriceChange> result;
     if (std::none_of(entries.cbegin(), entries.cend(), considered))
         return result;
 
-    const QList<VurTransaction> rows = exclusions.financialRows(transactions);
-    const std::vector<SubscriptionPaymentGroup> groups = SubscriptionPaymentGroup::collect(rows, now);
     QHash<QString, const SubscriptionPaymentGroup *> groupByID;
     for (const SubscriptionPaymentGroup &group : groups)
         groupByID.insert(SubscriptionDetector::serviceID(group.key, scope), &group);

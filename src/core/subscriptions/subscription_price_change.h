@@ -7,10 +7,12 @@
 
 #include <QList>
 #include <QString>
+#include <vector>
 
 namespace zorvik {
 
 struct SubscriptionEntry;
+struct SubscriptionPaymentGroup;
 class TransferExclusionSet;
 
 // A confirmed subscription charged noticeably more in its latest payment than in the
@@ -30,6 +32,11 @@ struct SubscriptionPriceChange {
     static QList<SubscriptionPriceChange> make(const QList<SubscriptionEntry> &entries,
                                                const QList<VurTransaction> &transactions, const QString &scope,
                                                const TransferExclusionSet &exclusions, Instant now);
+    // The same from the payments of the movements without own transfers, as
+    // SubscriptionPaymentGroup::collect grouped them.
+    static QList<SubscriptionPriceChange> make(const QList<SubscriptionEntry> &entries,
+                                               const std::vector<SubscriptionPaymentGroup> &groups,
+                                               const QString &scope);
 
     // The digest of scope, service id, cadence and five parts of each payment, each part
     // written as its UTF-8 byte length, ":" and itself.

@@ -14,9 +14,13 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace zorvik {
+
+struct HistoryChange;
+struct SubscriptionBasis;
 
 // Everything the screens read about the subscriptions of one account, computed together
 // from one set of inputs, so that a worker can make it off the main thread.
@@ -39,12 +43,27 @@ struct SubscriptionSnapshot {
     QList<VurTransaction> transactions; // own transfers and the excluded services left out
     QHash<QString, QString> serviceIDs;  // movement id -> service id, own transfers left out
 
+    // What each movement was found to be (its service, an own transfer or not), kept so
+    // that the next update names again only the movements a change touched.
+    std::shared_ptr<const SubscriptionBasis> basis;
+    // The caller's revision of the movements this was made from.
+    quint64 revision = 0;
+
     static SubscriptionSnapshot make(const Inputs &inputs, Instant now);
+    // The same as make(inputs, now), building on `previous`: `change` names every movement
+    // added, changed or removed since the movements `previous` was made from.
+    static SubscriptionSnapshot update(const SubscriptionSnapshot &previous, const HistoryChange &change,
+                                       const Inputs &inputs, Instant now);
 
     // Decided excluded, or paused or ended, whether listed or not.
     static QSet<QString> excludedIDs(const SubscriptionDecisionMap &decisions, const SubscriptionDetailsMap &details);
 
-    friend bool operator==(const SubscriptionSnapshot &, const SubscriptionSnapshot &) = default;
+    // The figures only: how they were made does not count.
+    friend bool operator==(const SubscriptionSnapshot &a, const SubscriptionSnapshot &b)
+    {
+        return a.entries == b.entries && a.costs == b.costs && a.priceChanges == b.priceChanges
+               && a.transactions == b.transactions && a.serviceIDs == b.serviceIDs;
+    }
 };
 
 } // namespace zorvik

@@ -4,23 +4,11 @@
 #include "core/kit/undo_manager.h"
 #include "core/tax/reserve_month.h"
 #include "support/sync_service_fixture.h"
+#include "support/vur_sync_service_tester.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <random>
-
-namespace zorvik {
-
-// Stands in for the synchronisation run's last steps: store a statement, publish it.
-struct VurSyncServiceTester {
-    static void store(VurSyncService &service, const VurStatement &statement, Instant at)
-    {
-        service.m_history->upsert(statement, at, VurDateRange::recent(at));
-        service.refreshHistory();
-    }
-};
-
-} // namespace zorvik
 
 using namespace zorvik;
 using namespace zorvik::synctest;
@@ -90,6 +78,7 @@ struct Fixture {
         d.activeAccount = [this] { return std::optional<LocalVurAccount>(account); };
         d.activeBookmark = [] { return std::make_shared<MemoryVurBookmarkStorage>(); };
         d.transferAccounts = [] { return QStringList(); };
+        d.synchronousFigures = true;
         service = std::make_unique<VurSyncService>(std::move(d));
     }
 
@@ -133,6 +122,16 @@ struct Fixture {
         QCOMPARE(service->categories(), read.categories);
         QCOMPARE(service->sortingRules(), read.rules);
         QCOMPARE(service->manualReserves(), read.reserves);
+        // The subscription values, updated from the last ones with each change, as if made afresh.
+        const SubscriptionSnapshot plain = SubscriptionSnapshot::make(
+            {read.transactions, read.categories, service->subscriptionDecisions(), service->subscriptionCadences(),
+             service->subscriptionDetails(), service->transferAccounts(), service->account(),
+             service->subscriptionScope()},
+            clock.now());
+        QCOMPARE(service->subscriptionEntries(), plain.entries);
+        QCOMPARE(service->subscriptionCosts(), plain.costs);
+        QCOMPARE(service->subscriptionTransactions(), plain.transactions);
+        QCOMPARE(service->subscriptionServiceIDs(), plain.serviceIDs);
     }
 };
 

@@ -101,10 +101,42 @@ private Q_SLOTS:
         QCOMPARE(changes.size(), 1);
     }
 
-    // A run that throws keeps the value shown and ends the computing state.
+    // Switched on for the whole process, values of either mode land inside request();
+    // switched off, they are computed on a worker again.
+    void synchronousEverywhere()
+    {
+        struct Off {
+            ~Off() { DerivedValueSignals::setSynchronousEverywhere(false); }
+        } off;
+        DerivedValueSignals::setSynchronousEverywhere(true);
+        DerivedValue<qint64> value(-1);
+        QSignalSpy computing(&value, &DerivedValueSignals::isComputingChanged);
+        value.request([] { return sumUpTo(1000); });
+        QCOMPARE(value.value(), sumUpTo(1000));
+        QVERIFY(computing.isEmpty());
+
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        value.request([] { return sumUpTo(10); });
+        QVERIFY(value.isComputing());
+        QCOMPARE(value.value(), sumUpTo(1000));
+        settle();
+        QCOMPARE(value.value(), sumUpTo(10));
+    }
+
+    // A run that throws keeps the value shown and ends the computing state, on a
+    // worker as inside request().
+    void failedRunKeepsTheValue_data()
+    {
+        QTest::addColumn<bool>("synchronous");
+        QTest::newRow("on a worker") << false;
+        QTest::newRow("synchronous") << true;
+    }
+
     void failedRunKeepsTheValue()
     {
-        DerivedValue<qint64> value(5);
+        QFETCH(bool, synchronous);
+        DerivedValue<qint64> value(5, synchronous ? DerivedValue<qint64>::Mode::synchronous
+                                                  : DerivedValue<qint64>::Mode::concurrent);
         value.request([]() -> qint64 { throw std::runtime_error("no figure"); });
         settle();
         QCOMPARE(value.value(), 5);

@@ -462,9 +462,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("prepended");
         QTest::addColumn<int>("removed");
         QTest::addColumn<int>("changed");
-        QTest::newRow("100 prepended") << 100 << 0 << 0;
-        QTest::newRow("50 removed") << 0 << 50 << 0;
-        QTest::newRow("prepended, removed and changed") << 100 << 50 << 3;
+        QTest::addColumn<bool>("named"); // the caller names what changed
+        QTest::newRow("100 prepended") << 100 << 0 << 0 << false;
+        QTest::newRow("50 removed") << 0 << 50 << 0 << false;
+        QTest::newRow("prepended, removed and changed") << 100 << 50 << 3 << false;
+        QTest::newRow("prepended, removed and changed, named") << 100 << 50 << 3 << true;
+        QTest::newRow("changed in place, named") << 0 << 0 << 3 << true;
     }
 
     void indexFoldsByID()
@@ -472,24 +475,30 @@ private Q_SLOTS:
         QFETCH(int, prepended);
         QFETCH(int, removed);
         QFETCH(int, changed);
+        QFETCH(bool, named);
         Generator g(4711);
         Sources s = g.sources(movementCount);
         MovementIndex index;
         index.sync(s);
         (void)index.order({});
+        QSet<QString> names;
         for (int n = 0; n < removed; ++n)
-            s.movements.removeAt(1 + 37 * n);
-        for (int i = 1; i <= prepended; ++i)
+            names.insert(s.movements.takeAt(1 + 37 * n).id);
+        for (int i = 1; i <= prepended; ++i) {
             s.movements.prepend(g.movement(movementCount + i));
-        for (int n = 0; n < changed; ++n)
+            names.insert(s.movements.first().id);
+        }
+        for (int n = 0; n < changed; ++n) {
             s.movements[500 + n].amount = Decimal::fromInt(-1000 - n);
+            names.insert(s.movements[500 + n].id);
+        }
         QCOMPARE(index.unindexedCount(s.movements), qsizetype(prepended));
-        QVERIFY(index.sync(s));
-        // Built afresh: the new and changed movements, and those whose amount is not a
-        // number (such a movement never equals itself).
+        QVERIFY(index.sync(s, named ? &names : nullptr));
+        // Built afresh: the new and changed movements, and unless named, those whose
+        // amount is not a number (such a movement never equals itself).
         qsizetype expected = 0;
         for (qsizetype i = 0; i < s.movements.size(); ++i)
-            expected += i < prepended || (i >= 500 && i < 500 + changed) || s.movements.at(i).amount.isNaN();
+            expected += i < prepended || (i >= 500 && i < 500 + changed) || (!named && s.movements.at(i).amount.isNaN());
         const auto &previous = index.previousNumbers();
         QCOMPARE(std::count(previous.begin(), previous.end(), -1), expected);
         QCOMPARE(index.entries().size(), size_t(s.movements.size()));
@@ -502,6 +511,46 @@ private Q_SLOTS:
         QCOMPARE(order, fresh.order(byDate));
         for (size_t i = 0; i < index.entries().size(); i += 97)
             QVERIFY(index.row(i, {}) == fresh.row(i, {}));
+    }
+
+    // Movements changed, added at the front and removed, named by the caller: the browser
+    // shows what it shows when it compares every movement.
+    void namedChanges()
+    {
+        Generator g(48);
+        Sources s = g.sources(movementCount);
+        MovementBrowser browser;
+        const MovementSortOrder byDate{{MovementRowKey::date, true}};
+        MovementFilter f = g.filter(s);
+        update(browser, s, f, byDate);
+        int next = movementCount;
+        for (int round = 0; round < 40 && !QTest::currentTestFailed(); ++round) {
+            QSet<QString> names;
+            switch (round % 4) {
+            case 0:
+                for (int n = 0; n < 5; ++n) {
+                    s.movements.prepend(g.movement(++next));
+                    names.insert(s.movements.first().id);
+                }
+                break;
+            case 1:
+                names.insert(s.movements.takeAt(g.upTo(int(s.movements.size()))).id);
+                break;
+            default: {
+                VurTransaction &m = s.movements[g.upTo(int(s.movements.size()))];
+                m.categoryID = g.pick(s.categories).id;
+                m.amount = m.amount.isNegative() ? Decimal::fromInt(-7) : m.amount;
+                names.insert(m.id);
+                break;
+            }
+            }
+            if (round % 10 == 9)
+                f = g.filter(s);
+            browser.update(s.movements, s.categories, s.exclusions, f, byDate, s.aliases, s.documentCounts,
+                           s.annotations, names);
+            QVERIFY(!browser.isIndexing());
+            compare(browser, plainly(s, f, byDate));
+        }
     }
 
     void afterChanges()

@@ -1,0 +1,313 @@
+// The subscription snapshot made at once and the one updated from the last snapshot
+// with what changed must both equal the plain functions of the area.
+#include "core/bank/vur_account.h"
+#include "core/history/history_change.h"
+#include "core/subscriptions/subscription_catalog.h"
+#include "core/subscriptions/subscription_detector.h"
+#include "core/subscriptions/subscription_snapshot.h"
+#include "core/transfers/transfer_exclusion_set.h"
+#include "foundation/prague_calendar.h"
+
+#include <QTest>
+#include <algorithm>
+#include <random>
+
+using namespace zorvik;
+
+namespace {
+
+const QString ownNumber = QStringLiteral("2000145399");
+const QString ownBank = QStringLiteral("0800");
+// Another own account, known only from the list: 19-2000145399/0800.
+const QString otherOwnIBAN = QStringLiteral("CZ65 0800 0000 1920 0014 5399");
+
+VurAccount syncedAccount()
+{
+    return VurAccount{ownNumber, ownBank, QStringLiteral("CZK"), Decimal(), std::nullopt};
+}
+
+// A few services (monthly ones, known brands, Stripe by counterparty), shops paid now
+// and then, incomes and transfers to both own accounts.
+class HistoryMaker {
+public:
+    explicit HistoryMaker(unsigned seed) : m_random(seed) {}
+
+    Instant now = *PragueCalendar::dayStart(2026, 3, 15);
+
+    VurTransaction movement()
+    {
+        static const QList<std::pair<QString, QString>> texts{
+            {"NETFLIX.COM", "Netflix"},   {"Spotify AB", ""},          {"STRIPE", "Cursor Pro"},
+            {"Stripe *Posilovna", ""},    {"Kavárna Štěpán", ""},     {"Kavárna Štěpán", "Snídaně"},
+            {"Albert", "Nákup"},          {"Karta 4111********1111", "GITHUB.COM"},
+            {"", ""},                     {"Zaměstnavatel s.r.o.", "Mzda"},
+        };
+        static const QStringList currencies{"CZK", "CZK", "CZK", "EUR"};
+        static const QStringList amounts{"-199", "-199", "-205", "-259", "-10.5", "-1200", "45000", "0"};
+        VurTransaction t;
+        t.id = QString::number(m_nextID++);
+        // Up to a year back, and now and then a few days ahead of `now`.
+        t.date = PragueCalendar::addingDays(now, pick(-360, 5));
+        const auto &[counterpart, message] = texts.at(pick(0, int(texts.size()) - 1));
+        if (!counterpart.isEmpty() || pick(0, 1) == 0)
+            t.counterpart = counterpart;
+        if (!message.isEmpty())
+            t.message = message;
+        t.currency = currencies.at(pick(0, int(currencies.size()) - 1));
+        t.amount = *Decimal::parse(amounts.at(pick(0, int(amounts.size()) - 1)));
+        if (pick(0, 3) == 0)
+            t.categoryID = pick(0, 1) == 0 ? QStringLiteral("sub") : QStringLiteral("food");
+        switch (pick(0, 12)) {
+        case 0:
+            t.contraAccount = ownNumber;
+            t.contraBankCode = ownBank;
+            break;
+        case 1:
+            t.contraAccount = QStringLiteral("19-2000145399");
+            t.contraBankCode = ownBank;
+            break;
+        default:
+            break;
+        }
+        return t;
+    }
+
+    // A monthly service whose price rose with the newest charge.
+    QList<VurTransaction> risingService()
+    {
+        QList<VurTransaction> rows;
+        for (const auto &[daysAgo, amount] : {std::pair{10, "-229"}, std::pair{40, "-199"}, std::pair{70, "-199"}}) {
+            VurTransaction t;
+            t.id = QString::number(m_nextID++);
+            t.date = PragueCalendar::addingDays(now, -daysAgo);
+            t.counterpart = QStringLiteral("Hudba Plus s.r.o.");
+            t.currency = QStringLiteral("CZK");
+            t.amount = *Decimal::parse(QString::fromLatin1(amount));
+            rows.append(t);
+        }
+        return rows;
+    }
+
+    static QString risingServiceID(const QString &scope)
+    {
+        VurTransaction t;
+        t.counterpart = QStringLiteral("Hudba Plus s.r.o.");
+        t.currency = QStringLiteral("CZK");
+        return SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(t), scope);
+    }
+
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+
+private:
+    std::mt19937 m_random;
+    int m_nextID = 1000;
+};
+
+// Newest first, as the store hands them out.
+void sortNewestFirst(QList<VurTransaction> &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const VurTransaction &a, const VurTransaction &b) { return a.date > b.date; });
+}
+
+QList<CategoryValue> categories()
+{
+    return {{"sub", "Předplatné", CategoryKind::expense}, {"food", "Jídlo", CategoryKind::expense}};
+}
+
+// `count` random movements and the rising service, newest first, in scope "scope-A".
+SubscriptionSnapshot::Inputs randomInputs(HistoryMaker &maker, int count)
+{
+    SubscriptionSnapshot::Inputs in;
+    for (int i = 0; i < count; ++i)
+        in.transactions.append(maker.movement());
+    in.transactions += maker.risingService();
+    sortNewestFirst(in.transactions);
+    in.categories = categories();
+    in.scope = QStringLiteral("scope-A");
+    return in;
+}
+
+void compareSnapshots(const SubscriptionSnapshot &actual, const SubscriptionSnapshot &expected)
+{
+    QCOMPARE(actual.entries, expected.entries);
+    QCOMPARE(actual.costs, expected.costs);
+    QCOMPARE(actual.priceChanges, expected.priceChanges);
+    QCOMPARE(actual.transactions, expected.transactions);
+    QCOMPARE(actual.serviceIDs, expected.serviceIDs);
+}
+
+} // namespace
+
+class TestSubscriptionSnapshot : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void madeLikeThePlainFunctions_data();
+    void madeLikeThePlainFunctions();
+    void updatesEqualAFreshSnapshot();
+};
+
+void TestSubscriptionSnapshot::madeLikeThePlainFunctions_data()
+{
+    QTest::addColumn<bool>("withOwnAccounts");
+    QTest::addColumn<bool>("withChoices");
+    QTest::newRow("nothing own, nothing decided") << false << false;
+    QTest::newRow("own transfers") << true << false;
+    QTest::newRow("decided, paused and ended services") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void TestSubscriptionSnapshot::madeLikeThePlainFunctions()
+{
+    QFETCH(bool, withOwnAccounts);
+    QFETCH(bool, withChoices);
+    HistoryMaker maker(7);
+    SubscriptionSnapshot::Inputs in = randomInputs(maker, 600);
+    if (withOwnAccounts) {
+        in.ownAccounts = {otherOwnIBAN};
+        in.account = syncedAccount();
+    }
+    const TransferExclusionSet exclusions(in.ownAccounts, in.account);
+    const QList<VurTransaction> rows = exclusions.financialRows(in.transactions);
+    if (withChoices) {
+        const QList<SubscriptionEntry> automatic =
+            SubscriptionCatalog::entries(rows, in.categories, in.scope, {}, {}, {}, maker.now);
+        QVERIFY(automatic.size() >= 4);
+        in.decisions.insert(HistoryMaker::risingServiceID(in.scope), SubscriptionDecision::Confirmed);
+        in.cadences.insert(HistoryMaker::risingServiceID(in.scope), SubscriptionCadence::Monthly);
+        in.decisions.insert(automatic.at(1).id, SubscriptionDecision::Excluded);
+        in.details.insert(automatic.at(2).id, {SubscriptionDetails::Lifecycle::Paused, std::nullopt, {}});
+        in.details.insert(automatic.at(3).id, {SubscriptionDetails::Lifecycle::Ended, maker.now, {}});
+    }
+
+    const SubscriptionSnapshot made = SubscriptionSnapshot::make(in, maker.now);
+
+    const QList<SubscriptionEntry> entries = SubscriptionCatalog::entries(rows, in.categories, in.scope, in.decisions,
+                                                                         in.cadences, in.details, maker.now);
+    QVERIFY(!entries.isEmpty());
+    QCOMPARE(made.entries, entries);
+    QCOMPARE(made.costs, SubscriptionCosts::make(entries, rows, in.scope, maker.now));
+    QCOMPARE(made.priceChanges,
+             SubscriptionPriceChange::make(entries, in.transactions, in.scope, exclusions, maker.now));
+    const QSet<QString> excluded = SubscriptionSnapshot::excludedIDs(in.decisions, in.details);
+    QList<VurTransaction> kept;
+    QHash<QString, QString> serviceIDs;
+    for (const VurTransaction &row : rows) {
+        const QString id = SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(row), in.scope);
+        serviceIDs.insert(row.id, id);
+        if (!excluded.contains(id))
+            kept.append(row);
+    }
+    QCOMPARE(made.transactions, kept);
+    QCOMPARE(made.serviceIDs, serviceIDs);
+    QCOMPARE(rows.size() < in.transactions.size(), withOwnAccounts);
+    QCOMPARE(kept.size() < rows.size(), withChoices);
+    QCOMPARE(made.priceChanges.size(), withChoices ? 1 : 0);
+}
+
+// Random inputs changing one at a time (fixed seed); after each, the snapshot updated
+// from the last one, and one updated from an older one with the changes merged (a run
+// that was superseded), equal a fresh one.
+void TestSubscriptionSnapshot::updatesEqualAFreshSnapshot()
+{
+    HistoryMaker maker(20260315);
+    SubscriptionSnapshot::Inputs in = randomInputs(maker, 300);
+    in.account = syncedAccount();
+    in.decisions.insert(HistoryMaker::risingServiceID(in.scope), SubscriptionDecision::Confirmed);
+    in.cadences.insert(HistoryMaker::risingServiceID(in.scope), SubscriptionCadence::Monthly);
+    int withPriceChanges = 0;
+    Instant now = maker.now;
+
+    SubscriptionSnapshot last = SubscriptionSnapshot::make(in, now);
+    SubscriptionSnapshot older = last;
+    HistoryChange sinceOlder;
+    const auto anyRow = [&] { return maker.pick(0, int(in.transactions.size()) - 1); };
+    const auto anyEntry = [&]() -> QString {
+        return last.entries.isEmpty() ? QStringLiteral("none") : last.entries.at(maker.pick(0, int(last.entries.size()) - 1)).id;
+    };
+
+    for (int step = 0; step < 120; ++step) {
+        HistoryChange change;
+        const int operation = maker.pick(0, 10);
+        switch (operation) {
+        case 0: { // a synchronisation: new movements, mostly at the front
+            QList<VurTransaction> rows = in.transactions;
+            for (int i = maker.pick(1, 12); i > 0; --i) {
+                VurTransaction t = maker.movement();
+                if (maker.pick(0, 2) > 0)
+                    t.date = PragueCalendar::addingDays(now, -maker.pick(0, 3));
+                change.added.insert(t.id);
+                rows.append(t);
+            }
+            sortNewestFirst(rows);
+            in.transactions = rows;
+            break;
+        }
+        case 1: { // another category, counterparty, amount or counter-account
+            const int at = anyRow();
+            VurTransaction t = maker.movement();
+            VurTransaction &row = in.transactions[at];
+            switch (maker.pick(0, 3)) {
+            case 0: row.categoryID = t.categoryID; break;
+            case 1: row.counterpart = t.counterpart; row.message = t.message; break;
+            case 2: row.amount = t.amount; break;
+            default: row.contraAccount = t.contraAccount; row.contraBankCode = t.contraBankCode; break;
+            }
+            change.changed.insert(row.id);
+            break;
+        }
+        case 2: { // removed
+            if (in.transactions.size() < 50)
+                break;
+            change.removed.insert(in.transactions.takeAt(anyRow()).id);
+            break;
+        }
+        case 3:
+            in.decisions.insert(anyEntry(), SubscriptionDecision(maker.pick(0, 2)));
+            break;
+        case 4:
+            in.cadences.insert(anyEntry(), maker.pick(0, 1) ? SubscriptionCadence::Monthly : SubscriptionCadence::Yearly);
+            break;
+        case 5:
+            in.details.insert(anyEntry(), {SubscriptionDetails::Lifecycle(maker.pick(0, 2)), now, {}});
+            break;
+        case 6: // the own-account list
+            in.ownAccounts = in.ownAccounts.isEmpty() ? QStringList{otherOwnIBAN} : QStringList{};
+            break;
+        case 7: // another account's scope
+            in.scope = in.scope == u"scope-A" ? QStringLiteral("scope-B") : QStringLiteral("scope-A");
+            break;
+        case 8: // the clock moves on: movements dated ahead become payments
+            now = PragueCalendar::addingDays(now, maker.pick(0, 3));
+            break;
+        case 9: // read whole again (restore, recovery)
+            change = HistoryChange::everything();
+            in.transactions = QList<VurTransaction>(in.transactions.cbegin(), in.transactions.cend());
+            break;
+        default:
+            in.categories = in.categories.size() == 2 ? in.categories.mid(1) : categories();
+            break;
+        }
+        sinceOlder.merge(change);
+        const SubscriptionSnapshot fresh = SubscriptionSnapshot::make(in, now);
+        const SubscriptionSnapshot updated = SubscriptionSnapshot::update(last, change, in, now);
+        compareSnapshots(updated, fresh);
+        compareSnapshots(SubscriptionSnapshot::update(older, sinceOlder, in, now), fresh);
+        if (QTest::currentTestFailed()) {
+            qWarning("after step %d (operation %d)", step, operation);
+            return;
+        }
+        last = updated;
+        withPriceChanges += fresh.priceChanges.isEmpty() ? 0 : 1;
+        if (step % 7 == 0) {
+            older = updated;
+            sinceOlder = {};
+        }
+    }
+    QVERIFY(!last.entries.isEmpty());
+    QVERIFY(withPriceChanges > 10);
+}
+
+QTEST_GUILESS_MAIN(TestSubscriptionSnapshot)
+#include "tst_subscription_snapshot.moc"
