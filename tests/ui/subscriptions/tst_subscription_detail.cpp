@@ -1,17 +1,5 @@
 // Runs in a time zone far from Prague: the editor's days are Prague days.
-#include "core/accounts/history_import_period.h"
-#include "core/accounts/vur_accounts_model.h"
-#include "core/accounts/vur_sync_service.h"
-#include "foundation/prague_calendar.h"
-#include "platform/memory_settings_store.h"
-#include "support/app/test_app_container.h"
-#include "support/run_sync.h"
-#include "support/ui/looks.h"
-#include "support/ui/screenshot.h"
-#include "ui/design/desktop_appearance.h"
-#include "ui/design/privacy_preferences.h"
-#include "ui/design/vessa_appearance_root.h"
-#include "ui/design/vessa_button.h"
+#include "subscriptions_test_fixture.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_sensitive.h"
@@ -28,12 +16,11 @@
 #include <QTest>
 
 using namespace zorvik;
+using namespace zorvik::subscriptionstest;
 
 namespace {
 
 using Lifecycle = SubscriptionDetails::Lifecycle;
-
-const QString vodafone = QStringLiteral("Vodafone");
 
 // A sheet deletes itself once closed; one still open goes with the test.
 class Sheet {
@@ -50,47 +37,8 @@ private:
     QPointer<SubscriptionServiceDetail> m_sheet;
 };
 
-class DetailFixture {
+class DetailFixture : public SubscriptionsFixture {
 public:
-    DetailFixture()
-    {
-        VessaTextPreferences::shared().attachStore(&m_store);
-        PrivacyPreferences::shared().attachStore(&m_store);
-        VessaAppearancePreferences::shared().attachStore(&m_store);
-        test::resetLook();
-        app.synchronousFigures = true;
-        if (!app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA))
-            qFatal("No account");
-        if (!runSyncToEnd(*sync(), app.clock, HistoryImportPeriod::threeMonths))
-            qFatal("No history");
-    }
-    ~DetailFixture() { test::resetLook(); }
-
-    VurSyncService *sync() { return app.services().sync(); }
-
-    SubscriptionEntry entry(const QString &title = vodafone)
-    {
-        for (const SubscriptionEntry &e : sync()->subscriptionEntries())
-            if (e.title.contains(title))
-                return e;
-        qFatal("No entry %s", qPrintable(title));
-    }
-
-    // Confirmed with `cadence`; with a note when one is given.
-    SubscriptionEntry confirmed(SubscriptionCadence cadence, const QString &note = {})
-    {
-        sync()->decideSubscription(entry(), SubscriptionDecision::Confirmed);
-        if (cadence != SubscriptionCadence::Unknown)
-            sync()->setSubscriptionCadence(cadence, entry());
-        if (!note.isEmpty()) {
-            SubscriptionDetails details;
-            details.note = note;
-            if (!sync()->saveSubscriptionDetails(details, entry()))
-                qFatal("Note not saved");
-        }
-        return entry();
-    }
-
     Sheet detail(const QString &id, bool focusesCadence = false)
     {
         auto *sheet = new SubscriptionServiceDetail(app.environment(), SubscriptionDetailRequest{id, focusesCadence},
@@ -99,28 +47,11 @@ public:
         return Sheet(sheet);
     }
 
-    static VessaButton *button(QWidget *within, const QString &text)
-    {
-        for (VessaButton *b : within->findChildren<VessaButton *>())
-            if (b->text() == text && b->isVisibleTo(within->window()))
-                return b;
-        return nullptr;
-    }
-
     static SubscriptionDetailsEditor *openEditor(SubscriptionServiceDetail &sheet)
     {
         sheet.row()->manageButton()->click();
         return sheet.editor();
     }
-
-    Instant todayStart() { return PragueCalendar::startOfDay(app.clock.now()); }
-
-    TestAppContainer app;
-
-private:
-    MemorySettingsStore m_store;
-    FixedDesktopAppearance m_desktop;
-    VessaAppearanceRoot m_root{&m_desktop};
 };
 
 } // namespace
