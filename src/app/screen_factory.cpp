@@ -7,6 +7,7 @@
 #include "ui/movements/movements_module.h"
 #include "ui/overview/overview_module.h"
 #include "ui/qr/qr_module.h"
+#include "ui/subscriptions/subscriptions_module.h"
 #include "ui/workspace/workspace_module.h"
 
 namespace zorvik {
@@ -25,6 +26,7 @@ ScreenFactory::ScreenFactory()
     registerIntegrationsModule(*this);
     registerFxModule(*this);
     registerQRModule(*this);
+    registerSubscriptionsModule(*this);
 }
 
 } // namespace zorvik

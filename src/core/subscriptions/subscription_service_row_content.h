@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/subscriptions/subscription_entry.h"
+#include "core/subscriptions/subscription_tone.h"
 #include "foundation/instant.h"
 
 #include <QList>
@@ -13,7 +14,7 @@ namespace zorvik {
 // each left out when it does not apply, with texts, colours and the decision buttons.
 struct SubscriptionServiceRowContent {
     enum class Item { header, payment, end, note, renewal, cadence, cost, actions, manage };
-    enum class Tone { income, info, secondaryText };
+    using Tone = SubscriptionTone;
 
     struct Action {
         QString title;

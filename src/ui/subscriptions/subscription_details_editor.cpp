@@ -11,6 +11,7 @@
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
+#include "ui/subscriptions/subscription_labels.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateEdit>
@@ -27,16 +28,6 @@ namespace {
 using Lifecycle = SubscriptionDetails::Lifecycle;
 
 const QList<Lifecycle> lifecycles{Lifecycle::Active, Lifecycle::Paused, Lifecycle::Ended};
-
-QLabel *editorLabel(const QString &text, VessaTheme::Token colour)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    VessaTextPreferences::bindFont(label, SubscriptionDetailsEditor::textSize);
-    VessaTheme::bindForeground(label, colour);
-    return label;
-}
 
 } // namespace
 
@@ -55,8 +46,8 @@ SubscriptionDetailsEditor::SubscriptionDetailsEditor(const ViewEnvironment &envi
     , m_endDateRow(nullptr)
     , m_endDate(new VessaDayPicker)
     , m_note(new QPlainTextEdit)
-    , m_validation(editorLabel({}, VessaTheme::Token::Warning))
-    , m_failure(editorLabel(failureMessage, VessaTheme::Token::Warning))
+    , m_validation(subscriptionLabel({}, textSize, SubscriptionTone::warning))
+    , m_failure(subscriptionLabel(failureMessage, textSize, SubscriptionTone::warning))
     , m_save(new VessaPrimaryButton(QStringLiteral("Uložit")))
 {
     vessaSetIdentifier(this, QStringLiteral("subscription-details-editor"));
@@ -89,7 +80,7 @@ SubscriptionDetailsEditor::SubscriptionDetailsEditor(const ViewEnvironment &envi
     formLayout->addRow(QStringLiteral("Vlastní poznámka"), m_note);
     contentColumn->addWidget(form);
 
-    contentColumn->addWidget(editorLabel(explanation, VessaTheme::Token::SecondaryText));
+    contentColumn->addWidget(subscriptionLabel(explanation, textSize, SubscriptionTone::secondaryText));
     vessaSetIdentifier(m_validation, QStringLiteral("subscription-details-validation"));
     contentColumn->addWidget(m_validation);
     vessaSetIdentifier(m_failure, QStringLiteral("subscription-details-failure"));

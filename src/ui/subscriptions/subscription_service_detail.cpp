@@ -71,6 +71,16 @@ SubscriptionServiceDetail::SubscriptionServiceDetail(const ViewEnvironment &envi
     refresh();
 }
 
+SubscriptionServiceRow *SubscriptionServiceDetail::row() const
+{
+    return m_row;
+}
+
+SubscriptionDetailsEditor *SubscriptionServiceDetail::editor() const
+{
+    return m_editor;
+}
+
 void SubscriptionServiceDetail::refresh()
 {
     const QList<SubscriptionEntry> entries = m_environment.sync->subscriptionEntries();

@@ -33,12 +33,12 @@ public:
 
     const SubscriptionDetailRequest &request() const { return m_request; }
     // The row of the shown service; none while the service is not listed.
-    SubscriptionServiceRow *row() const { return m_row; }
+    SubscriptionServiceRow *row() const;
     VessaCard *card() const { return m_card; }
     QLabel *missingLabel() const { return m_missing; }
     VessaButton *closeButton() const { return m_close; }
     // The details editor while it is open.
-    SubscriptionDetailsEditor *editor() const { return m_editor; }
+    SubscriptionDetailsEditor *editor() const;
 
 Q_SIGNALS:
     // A new row was built for the service, or the row gave way to the missing sentence.

@@ -5,6 +5,7 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
+#include "ui/subscriptions/subscription_labels.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,31 +18,7 @@ namespace zorvik {
 
 namespace {
 
-using Tone = SubscriptionServiceRowContent::Tone;
 using Item = SubscriptionServiceRowContent::Item;
-
-VessaTheme::Token token(Tone tone)
-{
-    switch (tone) {
-    case Tone::income:
-        return VessaTheme::Token::Income;
-    case Tone::info:
-        return VessaTheme::Token::Info;
-    case Tone::secondaryText:
-        break;
-    }
-    return VessaTheme::Token::SecondaryText;
-}
-
-QLabel *rowLabel(const QString &text, qreal size, VessaTheme::Token colour, QFont::Weight weight = QFont::Normal)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    VessaTextPreferences::bindFont(label, size, weight);
-    VessaTheme::bindForeground(label, colour);
-    return label;
-}
 
 // The decision buttons side by side while they fit the width, else one under another,
 // always at the leading edge.
@@ -142,7 +119,6 @@ SubscriptionServiceRow::SubscriptionServiceRow(const SubscriptionEntry &entry, b
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, spacing, 0, spacing);
     column->setSpacing(spacing);
-    using Token = VessaTheme::Token;
 
     for (Item item : m_content.items) {
         switch (item) {
@@ -152,12 +128,12 @@ SubscriptionServiceRow::SubscriptionServiceRow(const SubscriptionEntry &entry, b
             header->addWidget(new MerchantIcon(m_entry.brand, 28), 0, Qt::AlignTop);
             auto *names = new QVBoxLayout;
             names->setSpacing(8);
-            QLabel *name = rowLabel(m_content.title, nameSize, Token::Text, QFont::DemiBold);
+            QLabel *name = subscriptionLabel(m_content.title, nameSize, SubscriptionTone::text, QFont::DemiBold);
             name->setObjectName(QStringLiteral("subscription-service-title"));
             // The amount keeps its width; the name wraps into what is left.
             name->setMinimumWidth(1);
             names->addWidget(name);
-            QLabel *status = rowLabel(m_content.status, textSize, token(m_content.statusTone));
+            QLabel *status = subscriptionLabel(m_content.status, textSize, m_content.statusTone);
             status->setObjectName(QStringLiteral("subscription-service-status"));
             status->setMinimumWidth(1);
             names->addWidget(status);
@@ -165,13 +141,13 @@ SubscriptionServiceRow::SubscriptionServiceRow(const SubscriptionEntry &entry, b
             header->addLayout(names, 1);
             auto *amounts = new QVBoxLayout;
             amounts->setSpacing(8);
-            QLabel *amount = rowLabel(m_content.amount, nameSize, Token::Text, QFont::DemiBold);
+            QLabel *amount = subscriptionLabel(m_content.amount, nameSize, SubscriptionTone::text, QFont::DemiBold);
             amount->setWordWrap(false);
             amount->setAlignment(Qt::AlignRight);
             amount->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
             amount->setObjectName(QStringLiteral("subscription-service-amount"));
             amounts->addWidget(amount, 0, Qt::AlignRight);
-            QLabel *caption = rowLabel(SubscriptionServiceRowContent::lastPaymentCaption, textSize, Token::SecondaryText);
+            QLabel *caption = subscriptionLabel(SubscriptionServiceRowContent::lastPaymentCaption, textSize, SubscriptionTone::secondaryText);
             caption->setWordWrap(false);
             amounts->addWidget(caption, 0, Qt::AlignRight);
             amounts->addStretch(1);
@@ -180,26 +156,26 @@ SubscriptionServiceRow::SubscriptionServiceRow(const SubscriptionEntry &entry, b
             break;
         }
         case Item::payment:
-            column->addWidget(rowLabel(m_content.paymentLine, textSize, Token::SecondaryText));
+            column->addWidget(subscriptionLabel(m_content.paymentLine, textSize, SubscriptionTone::secondaryText));
             break;
         case Item::end:
-            column->addWidget(rowLabel(m_content.endLine.value_or(QString()), textSize, Token::SecondaryText));
+            column->addWidget(subscriptionLabel(m_content.endLine.value_or(QString()), textSize, SubscriptionTone::secondaryText));
             break;
         case Item::note:
-            m_note = rowLabel(m_content.note.value_or(QString()), textSize, Token::SecondaryText);
+            m_note = subscriptionLabel(m_content.note.value_or(QString()), textSize, SubscriptionTone::secondaryText);
             m_note->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             m_note->setObjectName(QStringLiteral("subscription-service-note"));
             column->addWidget(m_note);
             break;
         case Item::renewal:
-            m_renewal = rowLabel(m_content.renewalLine.value_or(QString()), textSize, token(m_content.renewalTone));
+            m_renewal = subscriptionLabel(m_content.renewalLine.value_or(QString()), textSize, m_content.renewalTone);
             m_renewal->setObjectName(QStringLiteral("subscription-service-renewal"));
             column->addWidget(m_renewal);
             break;
         case Item::cadence: {
             auto *line = new QHBoxLayout;
             line->setSpacing(8);
-            QLabel *title = rowLabel(SubscriptionServiceRowContent::cadenceTitle, textSize, Token::Text);
+            QLabel *title = subscriptionLabel(SubscriptionServiceRowContent::cadenceTitle, textSize, SubscriptionTone::text);
             title->setWordWrap(false);
             line->addWidget(title);
             m_cadence = new QComboBox;
@@ -229,7 +205,7 @@ SubscriptionServiceRow::SubscriptionServiceRow(const SubscriptionEntry &entry, b
             break;
         }
         case Item::cost: {
-            QLabel *cost = rowLabel(m_content.costLine.value_or(QString()), textSize, Token::SecondaryText);
+            QLabel *cost = subscriptionLabel(m_content.costLine.value_or(QString()), textSize, SubscriptionTone::secondaryText);
             cost->setObjectName(QStringLiteral("subscription-service-cost"));
             column->addWidget(cost);
             break;

@@ -3,8 +3,15 @@
 #include "core/accounts/vur_sync_service.h"
 #include "core/overview/dashboard_attention.h"
 #include "core/shell/sidebar_attention.h"
+#include "ui/kit/screen_registry.h"
+#include "ui/subscriptions/subscriptions_screen.h"
 
 namespace zorvik {
+
+void registerSubscriptionsModule(ScreenRegistry &screens)
+{
+    screens.setScreen<SubscriptionsScreen>(DashboardSection::Subscriptions);
+}
 
 SubscriptionsModule::SubscriptionsModule(VurSyncService *sync, SidebarAttention *attention, QObject *parent)
     : QObject(parent), m_sync(sync), m_attention(attention)

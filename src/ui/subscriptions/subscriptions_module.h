@@ -5,8 +5,12 @@
 
 namespace zorvik {
 
+class ScreenRegistry;
 class SidebarAttention;
 class VurSyncService;
+
+// Enters this area's screens.
+void registerSubscriptionsModule(ScreenRegistry &screens);
 
 // The subscriptions area's part of the running application, whether or not its screen
 // is shown: the sidebar's row counts the services that wait for the user.
