@@ -63,7 +63,22 @@ QSize VessaFittingLayout::minimumSize() const
     return {width, heightForWidth(width)};
 }
 
+void VessaFittingLayout::invalidate()
+{
+    m_cachedWidth = -1;
+    QLayout::invalidate();
+}
+
 int VessaFittingLayout::heightForWidth(int width) const
+{
+    if (width == m_cachedWidth)
+        return m_cachedHeight;
+    m_cachedWidth = width;
+    m_cachedHeight = measuredHeight(width);
+    return m_cachedHeight;
+}
+
+int VessaFittingLayout::measuredHeight(int width) const
 {
     if (fitsInOneRow(width)) {
         const int trailingWidth = m_trailing->isEmpty() ? 0 : m_trailing->sizeHint().width();

@@ -34,15 +34,20 @@ public:
     int heightForWidth(int width) const override;
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     void setGeometry(const QRect &rect) override;
+    void invalidate() override;
 
 private:
     int leadingFitWidth() const;
+    int measuredHeight(int width) const;
     static int heightAt(const QLayoutItem *item, int width);
 
     QLayoutItem *m_leading;
     QLayoutItem *m_trailing;
     Shape m_shape;
     bool m_oneRow = true;
+    // A long list asks every row for its height again on each layout pass.
+    mutable int m_cachedWidth = -1;
+    mutable int m_cachedHeight = 0;
 };
 
 } // namespace zorvik

@@ -288,30 +288,44 @@ void SubscriptionsScreen::showModel()
 void SubscriptionsScreen::updateRows()
 {
     // Rows are kept by entry id: an unchanged service keeps its widgets, and with them
-    // the scroll position and the focus.
-    QHash<QString, SubscriptionListRow *> kept;
+    // the scroll position and the focus. While the order stays, a changed service only
+    // swaps its own row, so one decision lays out one row.
     const Instant now = m_environment.clock->now();
-    const bool rows = m_model.content() == SubscriptionsScreenModel::Content::rows;
-    const QList<SubscriptionEntry> visible = rows ? m_model.visible() : QList<SubscriptionEntry>();
+    const bool showsRows = m_model.content() == SubscriptionsScreenModel::Content::rows;
+    const QList<SubscriptionEntry> visible = showsRows ? m_model.visible() : QList<SubscriptionEntry>();
+    QStringList order;
+    order.reserve(visible.size());
+    for (const SubscriptionEntry &entry : visible)
+        order.append(entry.id);
+    const bool sameOrder = order == m_order;
+    QHash<QString, SubscriptionListRow *> kept;
     for (const SubscriptionEntry &entry : visible) {
         SubscriptionListRow *row = m_rows.take(entry.id);
-        if (row && !(row->entry() == entry)) {
+        if (row && row->entry() == entry) {
+            kept.insert(entry.id, row);
+            continue;
+        }
+        auto *fresh = new SubscriptionListRow(entry, now, [this, id = entry.id](bool focusesCadence) {
+            open({id, focusesCadence});
+        });
+        if (row) {
+            if (sameOrder)
+                delete m_rowsLayout->replaceWidget(row, fresh);
             row->hide();
             row->deleteLater();
-            row = nullptr;
         }
-        if (!row) {
-            row = new SubscriptionListRow(entry, now, [this, id = entry.id](bool focusesCadence) {
-                open({id, focusesCadence});
-            });
-        }
-        kept.insert(entry.id, row);
+        if (sameOrder)
+            fresh->show();
+        kept.insert(entry.id, fresh);
     }
     for (SubscriptionListRow *gone : std::as_const(m_rows)) {
         gone->hide();
         gone->deleteLater();
     }
     m_rows = kept;
+    if (sameOrder)
+        return;
+    m_order = order;
     // Separators between rows, never at the ends.
     while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
         if (auto *divider = qobject_cast<VessaDivider *>(item->widget()))

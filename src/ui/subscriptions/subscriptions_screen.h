@@ -104,6 +104,7 @@ private:
     QWidget *m_rowsArea = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QHash<QString, SubscriptionListRow *> m_rows;
+    QStringList m_order; // ids of the rows in the layout
     QLabel *m_summary = nullptr;
 };
 
