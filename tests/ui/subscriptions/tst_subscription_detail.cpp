@@ -1,6 +1,7 @@
 // Runs in a time zone far from Prague: the editor's days are Prague days.
 #include "subscriptions_test_fixture.h"
 #include "ui/design/vessa_card.h"
+#include "ui/design/vessa_day_picker.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/subscriptions/subscription_details_editor.h"
