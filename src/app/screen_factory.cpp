@@ -8,6 +8,7 @@
 #include "ui/movements/movements_module.h"
 #include "ui/overview/overview_module.h"
 #include "ui/qr/qr_module.h"
+#include "ui/subscriptions/subscriptions_module.h"
 #include "ui/workspace/workspace_module.h"
 
 namespace zorvik {
@@ -27,6 +28,7 @@ ScreenFactory::ScreenFactory()
     registerFxModule(*this);
     registerQRModule(*this);
     registerForecastModule(*this);
+    registerSubscriptionsModule(*this);
 }
 
 } // namespace zorvik

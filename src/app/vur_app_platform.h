@@ -28,6 +28,9 @@ struct VurAppPlatform {
     VurRequestGate *gate = nullptr;
     // The desktop's calendar store, or the calendar file where there is none, when null.
     CalendarEventBackend *calendarBackend = nullptr;
+    // Figures over the history are made inside the call that changed an input instead of
+    // on a worker (tests).
+    bool synchronousFigures = false;
 };
 
 } // namespace zorvik

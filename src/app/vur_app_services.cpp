@@ -32,6 +32,7 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/kit/scene_activity.h"
 #include "ui/review/review_module.h"
+#include "ui/subscriptions/subscriptions_module.h"
 
 namespace zorvik {
 
@@ -72,6 +73,7 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     // Fed by the subsystems whose rows carry a badge; until then every count is 0.
     m_attention = std::make_unique<SidebarAttention>();
     m_reviewModule = std::make_unique<ReviewModule>(m_sync.get(), m_workspace.get(), m_attention.get());
+    m_subscriptionsModule = std::make_unique<SubscriptionsModule>(m_sync.get(), m_attention.get());
 }
 
 VurAppServices::~VurAppServices()

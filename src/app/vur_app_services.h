@@ -27,6 +27,7 @@ class Notifier;
 class ReviewModule;
 class SceneActivity;
 class SidebarAttention;
+class SubscriptionsModule;
 class TaxSetAsideSettings;
 class TokenSettingsModel;
 class TransferExclusions;
@@ -133,8 +134,9 @@ private:
     std::unique_ptr<CNBHistoryModel> m_cnbHistory;
     std::unique_ptr<CurrencyPreferences> m_currencyPreferences;
     std::unique_ptr<SceneActivity> m_scene;
-    // Last, so that it goes first: it listens to the models above.
+    // Last, so that they go first: they listen to the models above.
     std::unique_ptr<ReviewModule> m_reviewModule;
+    std::unique_ptr<SubscriptionsModule> m_subscriptionsModule;
 };
 
 } // namespace zorvik

@@ -72,6 +72,7 @@ VurSyncService::Dependencies VurAppServices::syncDependencies()
     d.clock = m_platform.clock;
     d.continuousClock = m_platform.continuousClock;
     d.preferences = m_platform.settings;
+    d.synchronousFigures = m_platform.synchronousFigures;
     d.makeHistory = [history = m_history, error = m_historyError]() -> std::unique_ptr<AbstractSyncHistoryStore> {
         if (!history)
             std::rethrow_exception(error);

@@ -145,6 +145,13 @@ void SheetFrame::keepSize(int width, std::optional<int> height)
                     });
 }
 
+void SheetFrame::keepFixedSize(int width, int height)
+{
+    m_scroll->setFixedWidth(width);
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setFixedSize(width, height);
+}
+
 void SheetFrame::setBusy(bool busy)
 {
     m_busy = busy;

@@ -53,6 +53,8 @@ public:
     // Keeps the sheet `width` wide at the standard text size, wider in step with larger
     // text so its lines keep their room; with `height`, the sheet that high at every size.
     void keepSize(int width, std::optional<int> height = std::nullopt);
+    // Exactly `width` × `height` at every text size; the column scrolls when it needs more.
+    void keepFixedSize(int width, int height);
 
     bool isBusy() const { return m_busy; }
     void setBusy(bool busy);

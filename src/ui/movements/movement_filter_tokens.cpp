@@ -5,7 +5,7 @@
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
-#include "ui/movements/movement_adaptive_grid_layout.h"
+#include "ui/design/vessa_adaptive_grid_layout.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -56,7 +56,7 @@ void MovementFilterChip::paintEvent(QPaintEvent *)
     icon.paint(&painter, crossRect.toAlignedRect());
 }
 
-MovementFilterTokens::MovementFilterTokens(QWidget *parent) : QWidget(parent), m_grid(new MovementAdaptiveGridLayout(minimumColumn, maximumColumn, gap, gap))
+MovementFilterTokens::MovementFilterTokens(QWidget *parent) : QWidget(parent), m_grid(new VessaAdaptiveGridLayout(minimumColumn, maximumColumn, gap, gap))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -8,7 +8,7 @@
 
 namespace zorvik {
 
-class MovementAdaptiveGridLayout;
+class VessaAdaptiveGridLayout;
 
 // One chip: the title on one line, a cross, a capsule; a click asks to remove its criterion.
 class MovementFilterChip final : public QAbstractButton {
@@ -53,7 +53,7 @@ Q_SIGNALS:
 private:
     QList<MovementFilterToken> m_tokens;
     QList<MovementFilterChip *> m_chips;
-    MovementAdaptiveGridLayout *m_grid;
+    VessaAdaptiveGridLayout *m_grid;
 };
 
 } // namespace zorvik

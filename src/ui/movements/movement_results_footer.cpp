@@ -9,8 +9,8 @@
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
-#include "ui/movements/movement_adaptive_grid_layout.h"
-#include "ui/movements/movement_fitting_layout.h"
+#include "ui/design/vessa_adaptive_grid_layout.h"
+#include "ui/design/vessa_fitting_layout.h"
 #include "ui/movements/movement_popover_toggle.h"
 
 #include <QHBoxLayout>
@@ -97,7 +97,7 @@ void MovementResultsCard::rebuild()
         column->setSpacing(12);
         column->addWidget(text(summary.currency, smallTextSize, VessaTheme::Token::SecondaryText, block));
         auto *grid = new QWidget(block);
-        auto *cells = new MovementAdaptiveGridLayout(minimum, MovementAdaptiveGridLayout::unbounded, 16, 16, grid);
+        auto *cells = new VessaAdaptiveGridLayout(minimum, VessaAdaptiveGridLayout::unbounded, 16, 16, grid);
         for (const MovementResultsTexts::Metric &metric : MovementResultsTexts::metrics(summary)) {
             auto *cell = new QWidget(grid);
             auto *stack = new QVBoxLayout(cell);
@@ -166,7 +166,7 @@ MovementResultsFooter::MovementResultsFooter(QWidget *parent)
     buttonRow->addWidget(m_summaryButton);
 
     auto *line = new QWidget(this);
-    new MovementFittingLayout(labels, buttons, {.rowSpacing = 12, .stackSpacing = 8, .wrappedAtTrailingEdge = true},
+    new VessaFittingLayout(labels, buttons, {.rowSpacing = 12, .stackSpacing = 8, .wrappedAtTrailingEdge = true},
                               line);
     column->addWidget(line);
 

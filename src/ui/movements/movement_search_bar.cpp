@@ -9,7 +9,7 @@
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/movements/movement_filter_controls.h"
-#include "ui/movements/movement_fitting_layout.h"
+#include "ui/design/vessa_fitting_layout.h"
 #include "ui/movements/movement_popover_toggle.h"
 
 #include <QHBoxLayout>
@@ -86,7 +86,7 @@ MovementSearchBar::MovementSearchBar(MovementFilterBinding *filter, std::functio
         return new MovementFiltersPopover(m_filter, m_categories, m_currencies, m_reset, m_filtersButton);
     });
 
-    m_layout = new MovementFittingLayout(maskedBox(m_search, this), actions,
+    m_layout = new VessaFittingLayout(maskedBox(m_search, this), actions,
                                          {.rowSpacing = 12, .stackSpacing = 10, .leadingStretches = true}, this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     vessaKeepInStep(this, "_movementSearchWidth", &VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged,

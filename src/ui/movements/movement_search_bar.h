@@ -15,7 +15,7 @@ namespace zorvik {
 
 class MovementFilterBinding;
 class MovementFilterControls;
-class MovementFittingLayout;
+class VessaFittingLayout;
 class MovementPopoverToggle;
 class VessaButton;
 class VessaFocusRing;
@@ -70,7 +70,7 @@ public:
     bool filtersOutlined() const;
     // The open popover; null while closed.
     MovementFiltersPopover *filtersPopover() const;
-    MovementFittingLayout *arrangement() const { return m_layout; }
+    VessaFittingLayout *arrangement() const { return m_layout; }
 
 private:
     void refreshButton();
@@ -86,7 +86,7 @@ private:
     VessaButton *m_filtersButton;
     VessaFocusRing *m_outline;
     std::unique_ptr<MovementPopoverToggle> m_toggle;
-    MovementFittingLayout *m_layout;
+    VessaFittingLayout *m_layout;
 };
 
 } // namespace zorvik

@@ -12,7 +12,7 @@
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
-#include "ui/movements/movement_fitting_layout.h"
+#include "ui/design/vessa_fitting_layout.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -67,7 +67,7 @@ MovementSelectionBar::MovementSelectionBar(QWidget *parent)
     connect(m_batch, &QAbstractButton::clicked, this, &MovementSelectionBar::batch);
     connect(m_clear, &QAbstractButton::clicked, this, &MovementSelectionBar::clear);
     auto *header = new QWidget(content);
-    new MovementFittingLayout(m_count, buttonRow({m_batch, m_clear}, header), {.rowSpacing = 8, .stackSpacing = 8},
+    new VessaFittingLayout(m_count, buttonRow({m_batch, m_clear}, header), {.rowSpacing = 8, .stackSpacing = 8},
                               header);
     column->addWidget(header);
 
@@ -139,7 +139,7 @@ MovementBatchControls::MovementBatchControls(VurSyncService *sync, QWidget *pare
 
     VessaTheme::bindForeground(m_count, VessaTheme::Token::Text);
     auto *selectionRow = new QWidget(content);
-    new MovementFittingLayout(m_count, buttonRow({m_selectShown, m_clear}, selectionRow),
+    new VessaFittingLayout(m_count, buttonRow({m_selectShown, m_clear}, selectionRow),
                               {.rowSpacing = 8, .stackSpacing = 8}, selectionRow);
     column->addWidget(selectionRow);
     connect(m_selectShown, &QAbstractButton::clicked, this, [this] {
@@ -161,7 +161,7 @@ MovementBatchControls::MovementBatchControls(VurSyncService *sync, QWidget *pare
     connect(m_preview, &QAbstractButton::clicked, this, &MovementBatchControls::runPreview);
     auto *targetRow = new QWidget(content);
     auto *picker = buttonRow({new QLabel(QStringLiteral("Cílová kategorie")), m_picker}, targetRow);
-    new MovementFittingLayout(picker, m_preview, {.rowSpacing = 8, .stackSpacing = 8}, targetRow);
+    new VessaFittingLayout(picker, m_preview, {.rowSpacing = 8, .stackSpacing = 8}, targetRow);
     column->addWidget(targetRow);
     column->addWidget(note(MovementBatchChoices::panelNote, noteSize, content));
 

@@ -21,7 +21,7 @@
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/movements/movement_filter_tokens.h"
-#include "ui/movements/movement_fitting_layout.h"
+#include "ui/design/vessa_fitting_layout.h"
 #include "ui/movements/movement_popover_toggle.h"
 #include "ui/movements/movement_results_footer.h"
 #include "ui/movements/movement_search_bar.h"
@@ -107,7 +107,7 @@ MovementsView::MovementsView(const ViewEnvironment &environment, QWidget *parent
     headingLayout->addWidget(m_heading);
     new VessaSensitive(m_heading, false, {}, environment.privacy);
     auto *header = new QWidget;
-    new MovementFittingLayout(headingHolder, buildHeaderActions(), MovementFittingLayout::Shape{16, 12, true, false},
+    new VessaFittingLayout(headingHolder, buildHeaderActions(), VessaFittingLayout::Shape{16, 12, true, false},
                               header);
     column->addWidget(header);
 

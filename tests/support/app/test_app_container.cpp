@@ -47,6 +47,7 @@ VurAppPlatform TestAppContainer::platform()
     platform.gate = &gate;
     platform.cnbUrl = cnb.baseUrl();
     platform.notifier = &notifier;
+    platform.synchronousFigures = synchronousFigures;
     return platform;
 }
 

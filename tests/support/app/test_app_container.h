@@ -61,6 +61,8 @@ public:
     MemoryNotifier notifier;
     DashboardNavigation navigation{&clock};
     UndoManager undoManager;
+    // Set before start(): figures over the history are made at once, not on a worker.
+    bool synchronousFigures = false;
 
 private:
     std::unique_ptr<VurAppServices> m_services;

@@ -19,7 +19,7 @@
 #include "ui/design/workspace_search_target.h"
 #include "ui/movements/movement_filter_controls.h"
 #include "ui/movements/movement_filter_tokens.h"
-#include "ui/movements/movement_fitting_layout.h"
+#include "ui/design/vessa_fitting_layout.h"
 #include "ui/movements/movement_results_footer.h"
 #include "ui/movements/movement_search_bar.h"
 #include "ui/movements/movement_selection_bar.h"

@@ -1,44 +1,44 @@
-#include "ui/movements/movement_adaptive_grid_layout.h"
+#include "ui/design/vessa_adaptive_grid_layout.h"
 
 #include <QWidget>
 
 namespace zorvik {
 
-MovementAdaptiveGridLayout::MovementAdaptiveGridLayout(int minimumColumn, int maximumColumn, int columnGap, int rowGap,
-                                                       QWidget *parent)
+VessaAdaptiveGridLayout::VessaAdaptiveGridLayout(int minimumColumn, int maximumColumn, int columnGap, int rowGap,
+                                                 QWidget *parent)
     : QLayout(parent), m_minimumColumn(minimumColumn), m_maximumColumn(maximumColumn), m_columnGap(columnGap),
       m_rowGap(rowGap)
 {
     setContentsMargins(0, 0, 0, 0);
 }
 
-MovementAdaptiveGridLayout::~MovementAdaptiveGridLayout() { qDeleteAll(m_items); }
+VessaAdaptiveGridLayout::~VessaAdaptiveGridLayout() { qDeleteAll(m_items); }
 
-void MovementAdaptiveGridLayout::setMinimumColumn(int width)
+void VessaAdaptiveGridLayout::setMinimumColumn(int width)
 {
     m_minimumColumn = width;
     invalidate();
 }
 
-void MovementAdaptiveGridLayout::addItem(QLayoutItem *item) { m_items.append(item); }
+void VessaAdaptiveGridLayout::addItem(QLayoutItem *item) { m_items.append(item); }
 
-QLayoutItem *MovementAdaptiveGridLayout::takeAt(int index)
+QLayoutItem *VessaAdaptiveGridLayout::takeAt(int index)
 {
     return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
 }
 
-int MovementAdaptiveGridLayout::columnsFor(int width) const
+int VessaAdaptiveGridLayout::columnsFor(int width) const
 {
     return std::max(1, (width + m_columnGap) / (m_minimumColumn + m_columnGap));
 }
 
-int MovementAdaptiveGridLayout::columnWidth(int width) const
+int VessaAdaptiveGridLayout::columnWidth(int width) const
 {
     const int columns = columnsFor(width);
     return std::min(m_maximumColumn, std::max(0, (width - m_columnGap * (columns - 1)) / columns));
 }
 
-QList<int> MovementAdaptiveGridLayout::rowHeights(int width) const
+QList<int> VessaAdaptiveGridLayout::rowHeights(int width) const
 {
     const int columns = columnsFor(width);
     const int cell = columnWidth(width);
@@ -54,7 +54,7 @@ QList<int> MovementAdaptiveGridLayout::rowHeights(int width) const
     return heights;
 }
 
-int MovementAdaptiveGridLayout::heightForWidth(int width) const
+int VessaAdaptiveGridLayout::heightForWidth(int width) const
 {
     const QList<int> heights = rowHeights(width);
     int total = 0;
@@ -63,7 +63,7 @@ int MovementAdaptiveGridLayout::heightForWidth(int width) const
     return heights.isEmpty() ? 0 : total + int(heights.size() - 1) * m_rowGap;
 }
 
-QSize MovementAdaptiveGridLayout::sizeHint() const
+QSize VessaAdaptiveGridLayout::sizeHint() const
 {
     int widest = m_minimumColumn;
     for (const QLayoutItem *item : m_items)
@@ -75,9 +75,9 @@ QSize MovementAdaptiveGridLayout::sizeHint() const
 
 // Narrower than one column still works: the single column shrinks. The height comes
 // from heightForWidth; the minimum is that of the widest arrangement.
-QSize MovementAdaptiveGridLayout::minimumSize() const { return {0, heightForWidth(unbounded)}; }
+QSize VessaAdaptiveGridLayout::minimumSize() const { return {0, heightForWidth(unbounded)}; }
 
-void MovementAdaptiveGridLayout::setGeometry(const QRect &rect)
+void VessaAdaptiveGridLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     const int columns = columnsFor(rect.width());

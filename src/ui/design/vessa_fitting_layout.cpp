@@ -1,11 +1,11 @@
-#include "ui/movements/movement_fitting_layout.h"
+#include "ui/design/vessa_fitting_layout.h"
 
 #include <QWidget>
 #include <QWidgetItem>
 
 namespace zorvik {
 
-MovementFittingLayout::MovementFittingLayout(QWidget *leading, QWidget *trailing, Shape shape, QWidget *parent)
+VessaFittingLayout::VessaFittingLayout(QWidget *leading, QWidget *trailing, Shape shape, QWidget *parent)
     : QLayout(parent), m_leading(new QWidgetItem(leading)), m_trailing(new QWidgetItem(trailing)), m_shape(shape)
 {
     setContentsMargins(0, 0, 0, 0);
@@ -13,43 +13,43 @@ MovementFittingLayout::MovementFittingLayout(QWidget *leading, QWidget *trailing
     addChildWidget(trailing);
 }
 
-MovementFittingLayout::~MovementFittingLayout()
+VessaFittingLayout::~VessaFittingLayout()
 {
     delete m_leading;
     delete m_trailing;
 }
 
-void MovementFittingLayout::addItem(QLayoutItem *item) { delete item; }
+void VessaFittingLayout::addItem(QLayoutItem *item) { delete item; }
 
-QLayoutItem *MovementFittingLayout::itemAt(int index) const
+QLayoutItem *VessaFittingLayout::itemAt(int index) const
 {
     return index == 0 ? m_leading : index == 1 ? m_trailing : nullptr;
 }
 
-QLayoutItem *MovementFittingLayout::takeAt(int) { return nullptr; }
+QLayoutItem *VessaFittingLayout::takeAt(int) { return nullptr; }
 
-int MovementFittingLayout::count() const { return 2; }
+int VessaFittingLayout::count() const { return 2; }
 
-int MovementFittingLayout::leadingFitWidth() const
+int VessaFittingLayout::leadingFitWidth() const
 {
     return m_shape.leadingStretches ? m_leading->minimumSize().width() : m_leading->sizeHint().width();
 }
 
-bool MovementFittingLayout::fitsInOneRow(int width) const
+bool VessaFittingLayout::fitsInOneRow(int width) const
 {
     if (m_trailing->isEmpty())
         return true;
     return leadingFitWidth() + m_shape.rowSpacing + m_trailing->sizeHint().width() <= width;
 }
 
-int MovementFittingLayout::heightAt(const QLayoutItem *item, int width)
+int VessaFittingLayout::heightAt(const QLayoutItem *item, int width)
 {
     if (item->isEmpty())
         return 0;
     return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
 }
 
-QSize MovementFittingLayout::sizeHint() const
+QSize VessaFittingLayout::sizeHint() const
 {
     const QSize leading = m_leading->sizeHint();
     const QSize trailing = m_trailing->isEmpty() ? QSize() : m_trailing->sizeHint();
@@ -57,13 +57,28 @@ QSize MovementFittingLayout::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
-QSize MovementFittingLayout::minimumSize() const
+QSize VessaFittingLayout::minimumSize() const
 {
     const int width = std::max(leadingFitWidth(), m_trailing->isEmpty() ? 0 : m_trailing->sizeHint().width());
     return {width, heightForWidth(width)};
 }
 
-int MovementFittingLayout::heightForWidth(int width) const
+void VessaFittingLayout::invalidate()
+{
+    m_cachedWidth = -1;
+    QLayout::invalidate();
+}
+
+int VessaFittingLayout::heightForWidth(int width) const
+{
+    if (width == m_cachedWidth)
+        return m_cachedHeight;
+    m_cachedWidth = width;
+    m_cachedHeight = measuredHeight(width);
+    return m_cachedHeight;
+}
+
+int VessaFittingLayout::measuredHeight(int width) const
 {
     if (fitsInOneRow(width)) {
         const int trailingWidth = m_trailing->isEmpty() ? 0 : m_trailing->sizeHint().width();
@@ -75,7 +90,7 @@ int MovementFittingLayout::heightForWidth(int width) const
            + heightAt(m_trailing, std::min(width, m_trailing->sizeHint().width()));
 }
 
-void MovementFittingLayout::setGeometry(const QRect &rect)
+void VessaFittingLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     m_oneRow = fitsInOneRow(rect.width());

@@ -4,11 +4,11 @@
 
 namespace zorvik {
 
-// Two widgets side by side when both fit the width, else one above the other: the
-// rows of the search bar, the selection bar and the results footer. In one row the
+// Two widgets side by side when both fit the width, else one above the other (the
+// rows of the movements bars and footer, the subscription rows). In one row the
 // trailing widget keeps its natural width; it sits at the trailing edge unless the
 // leading widget stretches up to it.
-class MovementFittingLayout final : public QLayout {
+class VessaFittingLayout final : public QLayout {
 public:
     struct Shape {
         int rowSpacing = 12;         // between the two in one row
@@ -17,8 +17,8 @@ public:
         bool wrappedAtTrailingEdge = false; // the trailing widget's place in the second row
     };
 
-    MovementFittingLayout(QWidget *leading, QWidget *trailing, Shape shape, QWidget *parent = nullptr);
-    ~MovementFittingLayout() override;
+    VessaFittingLayout(QWidget *leading, QWidget *trailing, Shape shape, QWidget *parent = nullptr);
+    ~VessaFittingLayout() override;
 
     // Whether both fit side by side in `width`.
     bool fitsInOneRow(int width) const;
@@ -34,15 +34,20 @@ public:
     int heightForWidth(int width) const override;
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     void setGeometry(const QRect &rect) override;
+    void invalidate() override;
 
 private:
     int leadingFitWidth() const;
+    int measuredHeight(int width) const;
     static int heightAt(const QLayoutItem *item, int width);
 
     QLayoutItem *m_leading;
     QLayoutItem *m_trailing;
     Shape m_shape;
     bool m_oneRow = true;
+    // A long list asks every row for its height again on each layout pass.
+    mutable int m_cachedWidth = -1;
+    mutable int m_cachedHeight = 0;
 };
 
 } // namespace zorvik

@@ -8,11 +8,11 @@ namespace zorvik {
 // Cells in adaptive columns: as many columns of at least the minimum width as fit, each
 // widened up to the maximum (none: the full share), cells at the leading edge. Rows are
 // as high as their highest cell.
-class MovementAdaptiveGridLayout final : public QLayout {
+class VessaAdaptiveGridLayout final : public QLayout {
 public:
-    MovementAdaptiveGridLayout(int minimumColumn, int maximumColumn, int columnGap, int rowGap,
+    VessaAdaptiveGridLayout(int minimumColumn, int maximumColumn, int columnGap, int rowGap,
                                QWidget *parent = nullptr);
-    ~MovementAdaptiveGridLayout() override;
+    ~VessaAdaptiveGridLayout() override;
 
     void setMinimumColumn(int width);
     int columnsFor(int width) const;

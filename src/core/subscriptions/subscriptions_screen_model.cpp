@@ -1,0 +1,122 @@
+#include "core/subscriptions/subscriptions_screen_model.h"
+
+namespace zorvik {
+
+void SubscriptionsScreenModel::setInputs(Inputs inputs)
+{
+    m_inputs = std::move(inputs);
+    m_entries = m_inputs.entries;
+    sortSubscriptionEntries(m_entries);
+    m_searchTexts.clear();
+    m_searchTexts.reserve(m_entries.size());
+    for (const SubscriptionEntry &entry : std::as_const(m_entries))
+        m_searchTexts.append(subscriptionSearchText(entry));
+    m_counts.clear();
+    for (SubscriptionListFilter part : allSubscriptionListFilters()) {
+        int members = 0;
+        for (const SubscriptionEntry &entry : std::as_const(m_entries))
+            members += isSubscriptionListMember(part, entry) ? 1 : 0;
+        m_counts.insert(int(part), members);
+    }
+    filter();
+}
+
+void SubscriptionsScreenModel::setReviewed(QSet<QString> reviewed)
+{
+    m_reviewed = std::move(reviewed);
+}
+
+void SubscriptionsScreenModel::setSection(SubscriptionListFilter section)
+{
+    if (section == m_section)
+        return;
+    m_section = section;
+    filter();
+}
+
+void SubscriptionsScreenModel::setSearch(const QString &search)
+{
+    if (search == m_search)
+        return;
+    m_search = search;
+    const QString query = subscriptionSearchQuery(search);
+    if (query == m_query)
+        return;
+    m_query = query;
+    filter();
+}
+
+void SubscriptionsScreenModel::showMissingCadences()
+{
+    m_search.clear();
+    m_query.clear();
+    m_section = SubscriptionListFilter::NeedsReview;
+    filter();
+}
+
+void SubscriptionsScreenModel::resetForAccount()
+{
+    m_search.clear();
+    m_query.clear();
+    m_section = SubscriptionListFilter::Active;
+    filter();
+}
+
+void SubscriptionsScreenModel::filter()
+{
+    m_visible.clear();
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        if (isSubscriptionListMember(m_section, m_entries[i])
+            && (m_query.isEmpty() || m_searchTexts[i].contains(m_query)))
+            m_visible.append(m_entries[i]);
+}
+
+QString SubscriptionsScreenModel::pickerTitle(SubscriptionListFilter filter) const
+{
+    return subscriptionListFilterTitle(filter) + QStringLiteral(" (") + QString::number(count(filter))
+           + QLatin1Char(')');
+}
+
+std::optional<QString> SubscriptionsScreenModel::missingCadenceTitle() const
+{
+    const int missing = m_inputs.costs.missingCadenceCount;
+    if (missing < 1)
+        return std::nullopt;
+    return QStringLiteral("Doplnit intervaly (") + QString::number(missing) + QLatin1Char(')');
+}
+
+QList<SubscriptionPriceChange> SubscriptionsScreenModel::pendingPriceChanges() const
+{
+    QList<SubscriptionPriceChange> pending;
+    for (const SubscriptionPriceChange &change : m_inputs.priceChanges)
+        if (!m_reviewed.contains(change.id))
+            pending.append(change);
+    return pending;
+}
+
+std::optional<QString> SubscriptionsScreenModel::priceNotice() const
+{
+    const qsizetype pending = pendingPriceChanges().size();
+    if (pending < 1)
+        return std::nullopt;
+    return QStringLiteral("Možné zdražení · ") + QString::number(pending);
+}
+
+SubscriptionsScreenModel::Content SubscriptionsScreenModel::content() const
+{
+    if (!m_inputs.hasAccount)
+        return Content::syncEmptyState;
+    if (m_entries.isEmpty())
+        return Content::noEntries;
+    if (m_visible.isEmpty())
+        return Content::emptyPart;
+    return Content::rows;
+}
+
+QString SubscriptionsScreenModel::summary() const
+{
+    return QStringLiteral("Zobrazeno ") + QString::number(summaryCount())
+           + QStringLiteral(" · částky v řádcích jsou poslední zaplacené platby. Návrh sám nepotvrzuje předplatné.");
+}
+
+} // namespace zorvik

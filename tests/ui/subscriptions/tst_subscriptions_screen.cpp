@@ -1,0 +1,352 @@
+#include "core/overview/dashboard_attention.h"
+#include "core/shell/dashboard_navigation.h"
+#include "core/shell/sidebar_attention.h"
+#include "subscriptions_test_fixture.h"
+#include "ui/accounts/vessa_sync_empty_state.h"
+#include "ui/design/vessa_empty_state.h"
+#include "ui/design/vessa_row_button.h"
+#include "ui/design/vessa_search_input.h"
+#include "ui/design/vessa_segmented_control.h"
+#include "ui/design/vessa_sensitive.h"
+#include "ui/subscriptions/subscription_costs_card.h"
+#include "ui/subscriptions/subscription_list_row.h"
+#include "ui/subscriptions/subscriptions_screen.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+using namespace zorvik;
+using namespace zorvik::subscriptionstest;
+
+namespace {
+
+using F = SubscriptionListFilter;
+
+std::unique_ptr<SubscriptionsScreen> showScreen(SubscriptionsFixture &f, QSize size = {1100, 800})
+{
+    auto screen = std::make_unique<SubscriptionsScreen>(f.app.environment());
+    screen->resize(size);
+    screen->show();
+    QApplication::processEvents();
+    return screen;
+}
+
+QStringList segmentTitles(const SubscriptionsScreen &screen)
+{
+    QStringList titles;
+    for (int i = 0; i < 4; ++i)
+        titles.append(screen.sectionPicker()->segment(i)->text());
+    return titles;
+}
+
+bool shown(QWidget *widget)
+{
+    return widget->isVisibleTo(widget->window());
+}
+
+SubscriptionCosts costsOf(const QStringList &currencies, int estimated = 1)
+{
+    SubscriptionCosts costs;
+    for (const QString &code : currencies) {
+        SubscriptionCosts::CurrencyTotal row;
+        row.currency = code;
+        row.paid = Decimal::fromInt(0);
+        row.monthlyEstimate = Decimal::fromInt(199);
+        row.yearlyEstimate = Decimal::fromInt(2388);
+        row.estimatedCount = estimated;
+        costs.totals.append(row);
+    }
+    costs.month = ReserveMonth(*PragueCalendar::dayStart(2025, 1, 20));
+    return costs;
+}
+
+QStringList texts(QWidget *within)
+{
+    QStringList out;
+    for (QLabel *label : within->findChildren<QLabel *>())
+        if (label->isVisibleTo(within))
+            out.append(label->text().replace(QChar(0x00A0), QLatin1Char(' ')));
+    return out;
+}
+
+} // namespace
+
+class SubscriptionsScreenTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // No screen is built: the sidebar still counts what waits for the user.
+    void badgeFollowsWithoutTheScreen()
+    {
+        SubscriptionsFixture f;
+        SidebarAttention *attention = f.app.environment().attention;
+        const int pending = DashboardAttention::pendingSubscriptionCount(f.sync()->subscriptionEntries());
+        QVERIFY(pending >= 2);
+        QCOMPARE(attention->count(DashboardSection::Subscriptions), pending);
+
+        QSignalSpy changes(attention, &SidebarAttention::countChanged);
+        f.confirmed(SubscriptionCadence::Unknown);
+        QCOMPARE(attention->count(DashboardSection::Subscriptions), pending);
+        f.sync()->setSubscriptionCadence(SubscriptionCadence::Monthly, f.entry());
+        QCOMPARE(attention->count(DashboardSection::Subscriptions), pending - 1);
+        f.sync()->decideSubscription(f.entry(), SubscriptionDecision::Automatic);
+        QCOMPARE(attention->count(DashboardSection::Subscriptions), pending);
+        QCOMPARE(changes.count(), 2);
+    }
+
+    void beforeTheFirstDownload()
+    {
+        SubscriptionsFixture f(false);
+        auto screen = showScreen(f);
+        QCOMPARE(segmentTitles(*screen), (QStringList{"Aktivní (0)", "K doplnění (0)", "Pozastavené a ukončené (0)",
+                                                      "Vyřazené (0)"}));
+        QVERIFY(shown(screen->searchInput()));
+        QVERIFY(!shown(screen->missingCadenceButton()));
+        QVERIFY(!shown(screen->priceNotice()));
+        QVERIFY(!shown(screen->costsCard()));
+        QVERIFY(shown(screen->syncEmptyState()));
+        QVERIFY(!shown(screen->noEntriesState()));
+        QVERIFY(screen->rows().isEmpty());
+        QVERIFY(screen->summaryLabel()->text().startsWith(QStringLiteral("Zobrazeno 0 · ")));
+    }
+
+    void emptyPartAndSearchWithoutHits()
+    {
+        SubscriptionsFixture f;
+        auto screen = showScreen(f);
+        const QStringList counts = segmentTitles(*screen);
+        QVERIFY(!screen->rows().isEmpty());
+        QCOMPARE(screen->rows().size(), screen->model().count(F::Active));
+        QVERIFY(shown(screen->costsCard()));
+
+        screen->sectionPicker()->segment(2)->click();
+        QCOMPARE(screen->model().section(), F::Inactive);
+        QVERIFY(shown(screen->emptyPartState()));
+        QVERIFY(shown(screen->costsCard()));
+        QVERIFY(screen->rows().isEmpty());
+        QVERIFY(screen->summaryLabel()->text().startsWith(QStringLiteral("Zobrazeno 0 · ")));
+
+        screen->sectionPicker()->segment(0)->click();
+        screen->searchInput()->setText(QStringLiteral("nic takového"));
+        QVERIFY(shown(screen->emptyPartState()));
+        QCOMPARE(segmentTitles(*screen), counts);
+        screen->searchInput()->setText(QStringLiteral("vodafone"));
+        QCOMPARE(screen->rows().size(), 1);
+        QVERIFY(screen->summaryLabel()->text().startsWith(QStringLiteral("Zobrazeno 1 · ")));
+    }
+
+    // An active proposal is counted under "Aktivní" and "K doplnění" alike.
+    void proposalsCountTwice()
+    {
+        SubscriptionsFixture f;
+        auto screen = showScreen(f);
+        const auto &model = screen->model();
+        const SubscriptionEntry proposal = f.entry();
+        QCOMPARE(proposal.decision, SubscriptionDecision::Automatic);
+        QVERIFY(model.count(F::NeedsReview) >= 1);
+        QVERIFY(model.count(F::Active) + model.count(F::NeedsReview) + model.count(F::Inactive)
+                    + model.count(F::Excluded)
+                > f.sync()->subscriptionEntries().size());
+        QCOMPARE(segmentTitles(*screen)[1], QStringLiteral("K doplnění (%1)").arg(model.count(F::NeedsReview)));
+    }
+
+    void cadenceButtonClearsTheSearch()
+    {
+        SubscriptionsFixture f;
+        auto screen = showScreen(f);
+        f.confirmed(SubscriptionCadence::Unknown);
+        QTRY_VERIFY(shown(screen->missingCadenceButton()));
+        QCOMPARE(screen->missingCadenceButton()->text(), QStringLiteral("Doplnit intervaly (1)"));
+        screen->searchInput()->setText(QStringLiteral("xyz"));
+        screen->missingCadenceButton()->click();
+        QCOMPARE(screen->model().section(), F::NeedsReview);
+        QCOMPARE(screen->searchInput()->text(), QString());
+        QCOMPARE(screen->sectionPicker()->currentIndex(), 1);
+        QVERIFY(!screen->rows().isEmpty());
+    }
+
+    // A decision redraws only that row; the other rows keep their widgets.
+    void rowsUpdateInPlace()
+    {
+        SubscriptionsFixture f;
+        auto screen = showScreen(f);
+        const QList<SubscriptionListRow *> before = screen->rows();
+        const QString id = f.entry().id;
+        f.sync()->decideSubscription(f.entry(), SubscriptionDecision::Confirmed);
+        QTRY_VERIFY(screen->model().entries().size() && screen->rows() != before);
+        for (SubscriptionListRow *row : screen->rows()) {
+            if (row->entry().id == id)
+                QCOMPARE(row->entry().decision, SubscriptionDecision::Confirmed);
+            else
+                QVERIFY(before.contains(row));
+        }
+    }
+
+    void rowsOpenTheDetail()
+    {
+        SubscriptionsFixture f;
+        const SubscriptionEntry confirmed = f.confirmed(SubscriptionCadence::Unknown);
+        auto screen = showScreen(f);
+        SubscriptionListRow *row = nullptr;
+        for (SubscriptionListRow *r : screen->rows())
+            if (r->entry().id == confirmed.id)
+                row = r;
+        QVERIFY(row);
+        QCOMPARE(row->action()->objectName(), QStringLiteral("subscription-add-cadence"));
+        row->action()->click();
+        QVERIFY(screen->detail());
+        QCOMPARE(screen->editing(), (SubscriptionDetailRequest{confirmed.id, true}));
+        screen->detail()->reject();
+        QTRY_VERIFY(!screen->detail());
+        QCOMPARE(screen->editing(), std::nullopt);
+
+        row->summary()->click();
+        QCOMPARE(screen->editing(), (SubscriptionDetailRequest{confirmed.id, false}));
+        screen->detail()->reject();
+        QTRY_VERIFY(!screen->detail());
+    }
+
+    // Another account closes the sheet and resets the list; the same account again
+    // changes nothing.
+    void anotherAccountResetsTheScreen()
+    {
+        SubscriptionsFixture f;
+        auto screen = showScreen(f);
+        const QUuid first = f.app.services().accounts()->registry()->active()->id;
+        screen->sectionPicker()->segment(1)->click();
+        screen->searchInput()->setText(QStringLiteral("voda"));
+        QVERIFY(f.app.services().accounts()->select(first));
+        QApplication::processEvents();
+        QCOMPARE(screen->searchInput()->text(), QStringLiteral("voda"));
+
+        screen->open({f.entry().id, false});
+        QPointer<SubscriptionServiceDetail> detail = screen->detail();
+        QVERIFY(detail);
+        QVERIFY(f.app.services().accounts()->add(QStringLiteral("Druhý"), TestAppContainer::tokenB));
+        QTRY_VERIFY(!detail);
+        QCOMPARE(screen->editing(), std::nullopt);
+        QCOMPARE(screen->searchInput()->text(), QString());
+        QCOMPARE(screen->model().section(), F::Active);
+        QCOMPARE(screen->sectionPicker()->currentIndex(), 0);
+    }
+
+    void navigationButtons()
+    {
+        SubscriptionsFixture f;
+        auto screen = showScreen(f);
+        DashboardNavigation &navigation = f.app.navigation;
+        screen->reviewPricesButton()->click();
+        QCOMPARE(navigation.selection(), DashboardSection::Review);
+
+        navigation.setSelection(DashboardSection::Subscriptions);
+        QList<DashboardNavigation::Action> held;
+        navigation.installTransitionGuard(QUuid::createUuid(),
+                                          [&held](DashboardNavigation::Action action) { held.append(action); });
+        screen->reviewPricesButton()->click();
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(navigation.selection(), DashboardSection::Subscriptions);
+    }
+
+    void openMovementsDropsTheFilter()
+    {
+        SubscriptionsFixture f(false);
+        auto screen = showScreen(f);
+        DashboardNavigation &navigation = f.app.navigation;
+        navigation.setTransactionVSFilter(QStringLiteral("7700112233"));
+        auto *button = screen->findChild<VessaButton *>(QStringLiteral("subscriptions-open-movements"));
+        QVERIFY(button);
+        button->click();
+        QCOMPARE(navigation.transactionVSFilter(), std::nullopt);
+        QCOMPARE(navigation.selection(), DashboardSection::Transactions);
+    }
+
+    void costsCard_data()
+    {
+        QTest::addColumn<QStringList>("currencies");
+        QTest::addColumn<QStringList>("collapsed");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("none") << QStringList{} << QStringList{} << QString();
+        QTest::newRow("three") << QStringList{"CZK", "EUR", "USD"} << QStringList{"CZK", "EUR", "USD"} << QString();
+        QTest::newRow("four") << QStringList{"CHF", "CZK", "EUR", "USD"} << QStringList{"CHF", "CZK", "EUR"}
+                              << QStringLiteral("Zobrazit všechny měny (4)");
+    }
+
+    void costsCard()
+    {
+        QFETCH(QStringList, currencies);
+        QFETCH(QStringList, collapsed);
+        QFETCH(QString, button);
+        SubscriptionCostsCard card;
+        card.setCosts(costsOf(currencies));
+        card.resize(700, 600);
+        card.show();
+        QCOMPARE(card.shownCurrencies(), collapsed);
+        QCOMPARE(shown(card.expandButton()), !button.isEmpty());
+        QVERIFY(texts(&card).contains(SubscriptionCostsCard::note));
+        if (button.isEmpty())
+            return;
+        QCOMPARE(card.expandButton()->text(), button);
+        card.expandButton()->click();
+        QCOMPARE(card.shownCurrencies(), currencies);
+        QCOMPARE(card.expandButton()->text(), QStringLiteral("Skrýt další měny"));
+        card.setCosts(costsOf(currencies, 0));
+        QCOMPARE(card.shownCurrencies(), currencies);
+        card.expandButton()->click();
+        QCOMPARE(card.shownCurrencies(), collapsed);
+    }
+
+    void costsCardTexts()
+    {
+        SubscriptionCostsCard card;
+        card.setCosts(costsOf({"CZK"}, 0));
+        card.show();
+        QApplication::processEvents();
+        const QStringList shownTexts = texts(&card);
+        QVERIFY2(shownTexts.contains(QStringLiteral("Zaplaceno · leden 2025")), qPrintable(shownTexts.join('|')));
+        QVERIFY(shownTexts.contains(QStringLiteral("0,00 Kč")));
+        QCOMPARE(shownTexts.count(QStringLiteral("Neurčeno")), 2);
+    }
+
+    // Controls and list are masked; the heading stays.
+    void privacy()
+    {
+        SubscriptionsFixture f;
+        auto screen = showScreen(f);
+        PrivacyPreferences::shared().setEnabled(true);
+        QApplication::processEvents();
+        QVERIFY(!screen->controls()->isVisible());
+        QVERIFY(!screen->list()->isVisible());
+        auto *heading = screen->findChild<QWidget *>(QStringLiteral("subscriptions-explanation"));
+        QVERIFY(heading && heading->isVisible());
+        screen->open({f.entry().id, false});
+        QVERIFY(screen->detail()->cover()->isMasking());
+        screen->detail()->cover()->closeButton()->click();
+        QTRY_VERIFY(!screen->detail());
+    }
+
+    void looks_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1200, 900);
+        QTest::newRow("narrow") << QSize(640, 900);
+    }
+
+    void looks()
+    {
+        QFETCH(QSize, size);
+        SubscriptionsFixture f;
+        f.confirmed(SubscriptionCadence::Monthly, QStringLiteral("Rodinný tarif"));
+        auto screen = showScreen(f, size);
+        test::inEveryLook([&](const QString &look) {
+            QApplication::processEvents();
+            test::fillBackground(screen.get(), VessaTheme::background());
+            test::saveScreenshot(screen.get(),
+                                 QStringLiteral("subscriptions-%1-%2").arg(QString::fromLatin1(QTest::currentDataTag()), look));
+        });
+    }
+};
+
+QTEST_MAIN(SubscriptionsScreenTest)
+#include "tst_subscriptions_screen.moc"
