@@ -991,18 +991,29 @@ void HistoryDatabase::stepMovement(sqlite3_stmt *statement)
     sqlite3_reset(statement);
 }
 
-QList<BankTransaction> HistoryDatabase::fetchMovements(sqlite3_stmt *statement)
+template <typename Row>
+void HistoryDatabase::stepRows(sqlite3_stmt *statement, Row &&row)
 {
-    QList<BankTransaction> out;
     int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-        out.append(readMovement(statement));
+    try {
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+            row(statement);
+    } catch (...) {
+        sqlite3_reset(statement);
+        throw;
+    }
     if (rc != SQLITE_DONE) {
         const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
         sqlite3_reset(statement);
         throw HistoryStorageError(error);
     }
     sqlite3_reset(statement);
+}
+
+QList<BankTransaction> HistoryDatabase::fetchMovements(sqlite3_stmt *statement)
+{
+    QList<BankTransaction> out;
+    stepRows(statement, [&out](sqlite3_stmt *s) { out.append(readMovement(s)); });
     return out;
 }
 
@@ -1033,22 +1044,10 @@ qsizetype HistoryDatabase::visitTransactions(const QString &accountKey,
     sqlite3_stmt *s = movementStatement(movementsOfAccount);
     bindText(s, 1, accountKey);
     qsizetype count = 0;
-    int rc;
-    try {
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            visit(readMovement(s));
-            ++count;
-        }
-    } catch (...) {
-        sqlite3_reset(s);
-        throw;
-    }
-    if (rc != SQLITE_DONE) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
-        sqlite3_reset(s);
-        throw HistoryStorageError(error);
-    }
-    sqlite3_reset(s);
+    stepRows(s, [&](sqlite3_stmt *row) {
+        visit(readMovement(row));
+        ++count;
+    });
     return count;
 }
 
@@ -1065,20 +1064,7 @@ QList<VurTransaction> HistoryDatabase::movementValues(const QString &accountKey)
     QList<VurTransaction> beyond;
     qsizetype next = count;
     MovementDecoder decoder;
-    int rc;
-    try {
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-            decoder.read(s, next > 0 ? values[--next] : beyond.emplace_back());
-    } catch (...) {
-        sqlite3_reset(s);
-        throw;
-    }
-    if (rc != SQLITE_DONE) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
-        sqlite3_reset(s);
-        throw HistoryStorageError(error);
-    }
-    sqlite3_reset(s);
+    stepRows(s, [&](sqlite3_stmt *row) { decoder.read(row, next > 0 ? values[--next] : beyond.emplace_back()); });
     if (next > 0)
         values.remove(0, next);
     if (!beyond.isEmpty()) {
@@ -1146,18 +1132,11 @@ QHash<QString, qint64> HistoryDatabase::transactionRows(const QString &accountKe
     sqlite3_stmt *s = movementStatement(rowsOfAccount);
     bindText(s, 1, accountKey);
     QHash<QString, qint64> rows;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const QString id = columnText(s, 1);
+    stepRows(s, [&rows](sqlite3_stmt *row) {
+        const QString id = columnText(row, 1);
         if (!rows.contains(id))
-            rows.insert(id, sqlite3_column_int64(s, 0));
-    }
-    if (rc != SQLITE_DONE) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
-        sqlite3_reset(s);
-        throw HistoryStorageError(error);
-    }
-    sqlite3_reset(s);
+            rows.insert(id, sqlite3_column_int64(row, 0));
+    });
     return rows;
 }
 

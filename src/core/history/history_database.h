@@ -158,6 +158,10 @@ private:
     // binding costs more than the insert itself. Same connection, same transaction.
     sqlite3_stmt *movementStatement(int which);
     QList<BankTransaction> fetchMovements(sqlite3_stmt *statement);
+    // Steps `statement` to its end, handing each row to `row`; the statement is reset
+    // however it ends, and a failed step throws SQLite's sentence.
+    template <typename Row>
+    void stepRows(sqlite3_stmt *statement, Row &&row);
     void stepMovement(sqlite3_stmt *statement);
     void bindMovement(sqlite3_stmt *statement, const BankTransaction &record);
     [[noreturn]] void throwHandleError();
