@@ -49,12 +49,11 @@ void showLine(QLabel *label, const AccountFormLine &line)
 
 AccountEditor::AccountEditor(const AccountEditorRequest &request, const ViewEnvironment &environment,
                              bool dismissibleMask, QWidget *parent)
-    : SheetFrame(request.isRenaming() ? QStringLiteral("Přejmenovat účet") : QStringLiteral("Přidat Vur účet"), parent)
+    : SheetFrame(request.isRenaming() ? QStringLiteral("Přejmenovat účet") : QStringLiteral("Přidat Vur účet"),
+                 parent, Lifetime::keptByPresenter)
     , m_request(request)
     , m_environment(environment)
 {
-    // Its presenter decides how long it lives.
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("account-editor"));
     keepSize(sheetWidth);
     setConfirmsOnEnter(true);

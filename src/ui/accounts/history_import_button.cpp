@@ -55,11 +55,9 @@ QWidget *hostWindow(QWidget *widget)
 } // namespace
 
 HistoryImportView::HistoryImportView(const ViewEnvironment &environment, QWidget *parent)
-    : SheetFrame(HistoryImportTexts::title, parent)
+    : SheetFrame(HistoryImportTexts::title, parent, Lifetime::keptByPresenter)
     , m_environment(environment)
 {
-    // The button that presents the sheet decides how long it lives.
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("history-import-sheet"));
     keepSize(sheetWidth);
     QVBoxLayout *column = this->column();

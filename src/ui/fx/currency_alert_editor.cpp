@@ -17,7 +17,7 @@ namespace zorvik {
 
 CurrencyAlertEditor::CurrencyAlertEditor(const CurrencyAlertRule &rule, const QStringList &codes,
                                          const ViewEnvironment &environment, QWidget *parent)
-    : SheetFrame(QStringLiteral("Kurzové upozornění"), parent)
+    : SheetFrame(QStringLiteral("Kurzové upozornění"), parent, Lifetime::keptByPresenter)
     , m_rule(rule)
     , m_environment(environment)
     , m_code(new QComboBox)
@@ -26,8 +26,6 @@ CurrencyAlertEditor::CurrencyAlertEditor(const CurrencyAlertRule &rule, const QS
     , m_cancel(new VessaButton(QStringLiteral("Zrušit")))
     , m_save(new VessaButton(QStringLiteral("Uložit upozornění"), VessaButton::Kind::Primary))
 {
-    // Its presenter decides how long it lives.
-    setAttribute(Qt::WA_DeleteOnClose, false);
     vessaSetIdentifier(this, QStringLiteral("currency-alert-editor"));
     keepSize(sheetWidth);
 

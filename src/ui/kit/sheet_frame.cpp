@@ -59,7 +59,7 @@ public:
 
 } // namespace
 
-SheetFrame::SheetFrame(const QString &title, QWidget *parent)
+SheetFrame::SheetFrame(const QString &title, QWidget *parent, Lifetime lifetime)
     : QDialog(parent)
     , m_body(new QWidget)
     , m_title(new VessaHeadingLabel)
@@ -69,7 +69,7 @@ SheetFrame::SheetFrame(const QString &title, QWidget *parent)
     , m_buttons(new QHBoxLayout)
 {
     setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_DeleteOnClose, lifetime == Lifetime::deletedOnClose);
     setWindowTitle(title);
 
     auto *outer = new QVBoxLayout(this);

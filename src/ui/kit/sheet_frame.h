@@ -29,8 +29,12 @@ public:
     static constexpr int spacing = 16;
     static constexpr qreal titleSize = 26;
 
+    // Who ends the sheet: by default it deletes itself once closed; a sheet whose presenter
+    // keeps it (and deletes it) says so.
+    enum class Lifetime { deletedOnClose, keptByPresenter };
+
     // An empty title shows no heading: for a sheet that heads itself.
-    SheetFrame(const QString &title, QWidget *parent);
+    SheetFrame(const QString &title, QWidget *parent, Lifetime lifetime = Lifetime::deletedOnClose);
 
     QLabel *titleLabel() const { return m_title; }
     QVBoxLayout *column() const { return m_column; }

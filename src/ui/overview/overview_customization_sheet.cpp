@@ -20,12 +20,10 @@ namespace zorvik {
 OverviewCustomizationSheet::OverviewCustomizationSheet(const ViewEnvironment &, const OverviewConfiguration &saved,
                                                        std::function<void(const OverviewConfiguration &)> save,
                                                        QWidget *parent)
-    : SheetFrame(QStringLiteral("Přizpůsobit Přehled"), parent)
+    : SheetFrame(QStringLiteral("Přizpůsobit Přehled"), parent, Lifetime::keptByPresenter)
     , m_draft(saved)
     , m_save(std::move(save))
 {
-    // Its presenter decides how long it lives.
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("overview-customization"));
     keepSize(sheetWidth, sheetHeight);
     setConfirmsOnEnter(true);

@@ -27,10 +27,8 @@ std::optional<QUuid> activeAccountID(const ViewEnvironment &environment)
 
 ViewSheet::ViewSheet(const ViewEnvironment &environment, int width, const QString &identifier, const QString &title,
                      QWidget *parent)
-    : SheetFrame(title, parent), m_environment(environment), m_account(activeAccountID(environment))
+    : SheetFrame(title, parent, Lifetime::keptByPresenter), m_environment(environment), m_account(activeAccountID(environment))
 {
-    // Their presenters decide how long they live.
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(identifier);
     keepSize(width);
     column()->setAlignment(Qt::AlignTop);
