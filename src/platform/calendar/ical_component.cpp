@@ -148,6 +148,50 @@ QByteArray text(icalcomponent *component)
     return result;
 }
 
+std::optional<CalendarLayout> calendarLayout(const QByteArray &data)
+{
+    CalendarLayout layout;
+    int depth = 0;
+    qsizetype componentStart = -1;
+    qsizetype lineStart = 0;
+    while (lineStart < data.size()) {
+        const qsizetype newline = data.indexOf('\n', lineStart);
+        const qsizetype lineEnd = newline < 0 ? data.size() : newline + 1;
+        const QByteArrayView line = QByteArrayView(data).sliced(lineStart, lineEnd - lineStart);
+        const bool begins = line.size() > 6 && qstrnicmp(line.data(), "BEGIN:", 6) == 0;
+        const bool ends = line.size() > 4 && qstrnicmp(line.data(), "END:", 4) == 0;
+        const qsizetype previousEnd = layout.components.isEmpty() ? -1 : layout.components.last().second;
+        if (begins) {
+            if (depth == 1) {
+                if (previousEnd >= 0 && previousEnd != lineStart)
+                    return std::nullopt;
+                if (previousEnd < 0)
+                    layout.headerEnd = lineStart;
+                componentStart = lineStart;
+            } else if (depth == 0 && layout.trailerStart > 0) {
+                return std::nullopt;
+            }
+            ++depth;
+        } else if (ends) {
+            if (--depth < 0)
+                return std::nullopt;
+            if (depth == 1) {
+                layout.components.append({componentStart, lineEnd});
+            } else if (depth == 0) {
+                if (layout.trailerStart > 0 || (previousEnd >= 0 && previousEnd != lineStart))
+                    return std::nullopt;
+                if (previousEnd < 0)
+                    layout.headerEnd = lineStart;
+                layout.trailerStart = lineStart;
+            }
+        }
+        lineStart = lineEnd;
+    }
+    if (depth != 0 || layout.trailerStart == 0)
+        return std::nullopt;
+    return layout;
+}
+
 Component parseCalendar(const QByteArray &data)
 {
     // The parser reads up to a NUL and skips lines around the calendar: such bytes would
@@ -206,9 +250,11 @@ bool repeats(icalcomponent *event)
 QList<icalcomponent *> eventsWithUid(icalcomponent *calendar, const QString &wanted)
 {
     QList<icalcomponent *> found;
+    const QByteArray wantedText = utf8(wanted);
     for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
          c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-        if (uid(c) != wanted)
+        const char *value = icalcomponent_get_uid(c);
+        if (QByteArrayView(value ? value : "") != wantedText)
             continue;
         if (isDetachedInstance(c))
             found.append(c);
@@ -216,6 +262,15 @@ QList<icalcomponent *> eventsWithUid(icalcomponent *calendar, const QString &wan
             found.prepend(c);
     }
     return found;
+}
+
+QList<icalcomponent *> topLevelComponents(icalcomponent *calendar)
+{
+    QList<icalcomponent *> components;
+    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT))
+        components.append(c);
+    return components;
 }
 
 int occurrenceCount(icalcomponent *event, Instant from, Instant to, const QSet<double> &replaced)

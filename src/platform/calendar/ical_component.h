@@ -34,6 +34,17 @@ Component newEvent(const CalendarExportPayload &payload, const QString &uid);
 Component newCalendar(const std::optional<QString> &calendarID);
 
 QByteArray text(icalcomponent *component);
+
+// Where the calendar's top-level components lie in its text: [begin, end) byte ranges in
+// file order, the calendar's own lines before the first and its closing line after the last.
+struct CalendarLayout {
+    qsizetype headerEnd = 0;
+    qsizetype trailerStart = 0;
+    QList<std::pair<qsizetype, qsizetype>> components;
+};
+// None when anything else lies between the components (a property after one, a second
+// calendar): such text is only written whole.
+std::optional<CalendarLayout> calendarLayout(const QByteArray &data);
 // A VCALENDAR parsed without any error libical reports; none otherwise.
 Component parseCalendar(const QByteArray &data);
 // The value of a top-level X- property of the calendar.
@@ -47,6 +58,8 @@ bool repeats(icalcomponent *event);
 bool isDetachedInstance(icalcomponent *event);
 // The VEVENTs of the calendar with that UID, the master first.
 QList<icalcomponent *> eventsWithUid(icalcomponent *calendar, const QString &uid);
+// The calendar's top-level components (events, zones, to-dos) in order.
+QList<icalcomponent *> topLevelComponents(icalcomponent *calendar);
 
 // How many occurrences of the event meet [from, to). DATE values are Prague days, floating
 // times Prague's wall clock. A repeating master leaves out its excluded dates and the ones

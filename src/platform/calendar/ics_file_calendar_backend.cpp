@@ -59,6 +59,25 @@ void IcsFileCalendarBackend::forget()
 {
     m_bytes.clear();
     m_parsed.reset();
+    m_textOf.clear();
+    m_layoutKnown = false;
+}
+
+void IcsFileCalendarBackend::mapComponents()
+{
+    m_textOf.clear();
+    m_layoutKnown = false;
+    const std::optional<ical::CalendarLayout> layout = ical::calendarLayout(m_bytes);
+    if (!layout || !m_parsed)
+        return;
+    const QList<icalcomponent *> components = ical::topLevelComponents(m_parsed.get());
+    if (components.size() != layout->components.size())
+        return;
+    for (qsizetype i = 0; i < components.size(); ++i)
+        m_textOf.insert(components[i], layout->components[i]);
+    m_headerEnd = layout->headerEnd;
+    m_trailerStart = layout->trailerStart;
+    m_layoutKnown = true;
 }
 
 IcsFileCalendarBackend::Loaded IcsFileCalendarBackend::load()
@@ -78,6 +97,7 @@ IcsFileCalendarBackend::Loaded IcsFileCalendarBackend::load()
             return loaded;
         m_parsed.reset(calendar.release());
         m_bytes = std::move(read.data);
+        mapComponents();
     }
     const std::optional<QString> id = ical::xProperty(m_parsed.get(), ical::calendarIDProperty);
     if (!id || id->isEmpty())
@@ -103,13 +123,31 @@ bool IcsFileCalendarBackend::writable() const
 
 void IcsFileCalendarBackend::write()
 {
-    QByteArray text = ical::text(m_parsed.get());
+    QByteArray text;
+    const QList<icalcomponent *> components = ical::topLevelComponents(m_parsed.get());
+    if (!m_layoutKnown) {
+        text = ical::text(m_parsed.get());
+    } else {
+        // The calendar's own lines are never changed here, so they stand as read.
+        const QByteArrayView old(m_bytes);
+        text.reserve(m_bytes.size() + 4096);
+        text += old.first(m_headerEnd);
+        for (icalcomponent *component : components) {
+            const auto known = m_textOf.constFind(component);
+            if (known != m_textOf.cend())
+                text += old.sliced(known->first, known->second - known->first);
+            else
+                text += ical::text(component);
+        }
+        text += old.sliced(m_trailerStart);
+    }
     if (!writeFileAtomically(m_path, text)) {
         // The parse holds the change the file does not.
         forget();
         throw CalendarBackendError(QStringLiteral("cannot write %1").arg(m_path));
     }
     m_bytes = std::move(text);
+    mapComponents();
 }
 
 std::optional<QString> IcsFileCalendarBackend::dedicatedCalendar(bool create)
@@ -134,6 +172,7 @@ std::optional<QString> IcsFileCalendarBackend::dedicatedCalendar(bool create)
         return std::nullopt;
 
     const QString created = newIdentifier();
+    forget();
     m_parsed.reset(ical::newCalendar(created).release());
     write();
     if (!m_defaults.setText(createdCalendarIDKey, created)) {
@@ -183,6 +222,7 @@ QString IcsFileCalendarBackend::save(const CalendarExportPayload &payload, const
         if (replacing->isEmpty() || found.size() != 1 || ical::eventUrl(found.first()) != payload.url
             || ical::repeats(found.first()))
             throw CalendarExportError(ExportKind::ownershipChanged);
+        touched(found.first());
         ical::writeEvent(found.first(), payload);
         identifier = *replacing;
     } else {
@@ -204,6 +244,7 @@ void IcsFileCalendarBackend::remove(const QString &identifier)
     const std::optional<QUrl> url = ical::eventUrl(found.first());
     if (!url || url->scheme() != QLatin1String("zorvik") || url->host() != QLatin1String("calendar"))
         throw CalendarExportError(ExportKind::ownershipChanged);
+    touched(found.first());
     icalcomponent_remove_component(file.calendar, found.first());
     icalcomponent_free(found.first());
     write();

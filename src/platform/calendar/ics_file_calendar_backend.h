@@ -3,7 +3,9 @@
 #include "platform/calendar/calendar_event_backend.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <memory>
+#include <utility>
 
 struct icalcomponent_impl;
 
@@ -47,9 +49,13 @@ private:
     Loaded load();
     std::optional<QString> storedCalendarID() const;
     bool writable() const;
-    // Writes the parsed calendar whole; throws when the file cannot be replaced.
+    // Writes the parsed calendar; throws when the file cannot be replaced.
     void write();
     void forget();
+    // Notes where each parsed component lies in m_bytes, or that none is known.
+    void mapComponents();
+    // The component changes or goes: its old text no longer stands for it.
+    void touched(icalcomponent_impl *component) { m_textOf.remove(component); }
 
     SettingsStore &m_defaults;
     QString m_path;
@@ -57,6 +63,13 @@ private:
     // far more than reading them, so unchanged bytes are not parsed again.
     QByteArray m_bytes;
     std::unique_ptr<icalcomponent_impl, ComponentFree> m_parsed;
+    // Unchanged components are written back as the bytes they were read from: serializing
+    // thousands of events costs as much as parsing them, and nothing of another program's
+    // formatting is lost. Without a known layout the calendar is written whole.
+    bool m_layoutKnown = false;
+    QHash<icalcomponent_impl *, std::pair<qsizetype, qsizetype>> m_textOf;
+    qsizetype m_headerEnd = 0;
+    qsizetype m_trailerStart = 0;
 };
 
 } // namespace zorvik

@@ -359,6 +359,46 @@ private Q_SLOTS:
         QCOMPARE(h.fileBytes(), bytes);
     }
 
+    // Events another program wrote stay as it wrote them while ours come and go; a layout
+    // that cannot be split into events is written whole and still loses none of them.
+    void otherEventsKeepTheirText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("keptVerbatim");
+        const QByteArray foreign = "BEGIN:VEVENT\nUID:foreign-1\nDTSTAMP:20250101T000000Z\n"
+                                   "DTSTART;VALUE=DATE:20250401\nsummary:Zubař\n"
+                                   "DESCRIPTION:Dlouhý popis\\, který jiný program\n  zalomil jinak\n"
+                                   "X-OTHER-APP;X-PARAM=1:něco\nEND:VEVENT\n";
+        const QByteArray head = "BEGIN:VCALENDAR\nVERSION:2.0\nX-WR-CALNAME:Zorvik\nX-ZORVIK-CALENDAR-ID:X\n";
+        QTest::newRow("events only") << head + foreign + "END:VCALENDAR\n" << true;
+        QTest::newRow("a property after an event") << head + foreign + "X-LATE:1\nEND:VCALENDAR\n" << false;
+    }
+
+    void otherEventsKeepTheirText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, keptVerbatim);
+        IcsFileBackendHarness h;
+        QVERIFY(ensurePrivateFolder(QFileInfo(h.path()).absolutePath()));
+        QFile file(h.path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QVERIFY(h.settings().setText(CalendarEventBackend::createdCalendarIDKey, QStringLiteral("X")));
+
+        const QString id = h.backend().save(payload(QStringLiteral("k")), QStringLiteral("X"), std::nullopt);
+        QCOMPARE(h.backend().save(payload(QStringLiteral("k"), pragueAt("2025-03-04 09:00")), QStringLiteral("X"), id),
+                 id);
+        compareEvent(h.eventText(id), payload(QStringLiteral("k")), "20250305", "20250306", {"20250304T080000Z"});
+        QCOMPARE(parsed(h.eventText(QStringLiteral("foreign-1"))).summary, QStringLiteral("Zubař"));
+        h.backend().remove(id);
+        QVERIFY(h.eventText(id).isEmpty());
+        QCOMPARE(parsed(h.eventText(QStringLiteral("foreign-1"))).description,
+                 QStringLiteral("Dlouhý popis, který jiný program zalomil jinak"));
+        if (keptVerbatim)
+            QCOMPARE(h.fileBytes(), bytes);
+    }
+
     void theFileIsPrivateAndNamed()
     {
         IcsFileBackendHarness h;
