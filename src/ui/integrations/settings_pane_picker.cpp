@@ -86,7 +86,14 @@ void SettingsPanePicker::paintIcons()
 {
     const auto panes = allSettingsPanes();
     for (int i = 0; i < panes.size(); ++i) {
-        const QIcon icon = VessaSymbols::icon(settingsPaneSymbol(panes.at(i)), VessaTheme::text());
+        QIcon icon = VessaSymbols::icon(settingsPaneSymbol(panes.at(i)), VessaTheme::text());
+        // The chosen row is filled: its symbol takes the row's text colour.
+        const QIcon chosen = VessaSymbols::icon(settingsPaneSymbol(panes.at(i)),
+                                                m_list->palette().color(QPalette::HighlightedText));
+        for (const QSize &size : chosen.availableSizes())
+            icon.addPixmap(chosen.pixmap(size), QIcon::Selected);
+        if (chosen.availableSizes().isEmpty())
+            icon.addPixmap(chosen.pixmap(16), QIcon::Selected);
         m_list->item(i)->setIcon(icon);
         m_menu->setItemIcon(i, icon);
     }
