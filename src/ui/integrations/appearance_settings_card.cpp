@@ -8,12 +8,10 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 #include "ui/integrations/settings_section_texts.h"
-#include "ui/kit/settings_form_section.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace zorvik {
 
@@ -26,8 +24,6 @@ const QList<VessaTextSize> textSizes{VessaTextSize::Standard, VessaTextSize::Lar
 
 AppearanceSettingsCard::AppearanceSettingsCard(const ViewEnvironment &environment, QWidget *parent) : QWidget(parent)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     auto *body = settingsSectionBody();
     auto *rows = body->layout();
 
@@ -69,7 +65,7 @@ AppearanceSettingsCard::AppearanceSettingsCard(const ViewEnvironment &environmen
     rows->addWidget(settingsNote(QStringLiteral("Skryje soukromé údaje a jejich detaily v celé aplikaci. Skryté oblasti "
                                                 "nelze upravovat ani kopírovat. Stav se pamatuje i po spuštění aplikace."),
                                  body));
-    outer->addWidget(new SettingsFormSection(QStringLiteral("Vzhled"), body, nullptr, this));
+    fillWithSettingsSection(this, QStringLiteral("Vzhled"), body);
 
     // Both pickers show the shared preferences, which every window follows.
     VessaAppearancePreferences &appearance = VessaAppearancePreferences::shared();

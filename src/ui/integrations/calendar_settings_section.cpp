@@ -8,22 +8,18 @@
 #include "ui/design/vessa_status_message.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/integrations/settings_section_texts.h"
-#include "ui/kit/settings_form_section.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLayout>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace zorvik {
 
 CalendarSettingsSection::CalendarSettingsSection(const ViewEnvironment &environment, QWidget *parent)
     : QWidget(parent), m_environment(environment)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     auto *body = settingsSectionBody();
     QLayout *rows = body->layout();
     m_switch = new QCheckBox(QStringLiteral("Navrhovat události pro Kalendář"), body);
@@ -51,7 +47,7 @@ CalendarSettingsSection::CalendarSettingsSection(const ViewEnvironment &environm
                                                 "tlačítku Přidat do Kalendáře. Token, číslo účtu ani zůstatek se do "
                                                 "událostí nepřenášejí."),
                                  body));
-    outer->addWidget(new SettingsFormSection(QStringLiteral("Kalendář"), body, nullptr, this));
+    fillWithSettingsSection(this, QStringLiteral("Kalendář"), body);
 
     if (calendar) {
         vessaKeepInStep(m_switch, "_suggestions", calendar, &CalendarExportService::suggestionsEnabledChanged,

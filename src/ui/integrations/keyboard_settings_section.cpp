@@ -2,19 +2,15 @@
 
 #include "ui/integrations/settings_section_texts.h"
 #include "ui/kit/command_shortcuts.h"
-#include "ui/kit/settings_form_section.h"
 #include "ui/kit/settings_value_row.h"
 
 #include <QLayout>
-#include <QVBoxLayout>
 
 namespace zorvik {
 
 KeyboardSettingsSection::KeyboardSettingsSection(const ViewEnvironment &, QWidget *parent) : QWidget(parent)
 {
     using namespace CommandShortcuts;
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     auto *body = settingsSectionBody();
     const QString or_ = QStringLiteral(" / ");
     const QList<std::pair<QString, QString>> rows{
@@ -41,7 +37,7 @@ KeyboardSettingsSection::KeyboardSettingsSection(const ViewEnvironment &, QWidge
         settingsNote(QStringLiteral("Čtečka obrazovky (například Orca) čte názvy, hodnoty i stavy ovládacích prvků. "
                                     "Chyby, potvrzení a upozornění rozlišujeme také textem a symbolem."),
                      body));
-    outer->addWidget(new SettingsFormSection(QStringLiteral("Ovládání klávesnicí"), body, nullptr, this));
+    fillWithSettingsSection(this, QStringLiteral("Ovládání klávesnicí"), body);
 }
 
 } // namespace zorvik

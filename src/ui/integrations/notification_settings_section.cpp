@@ -6,11 +6,9 @@
 #include "ui/design/vessa_button.h"
 #include "ui/fx/currency_notification_toggle.h"
 #include "ui/integrations/settings_section_texts.h"
-#include "ui/kit/settings_form_section.h"
 #include "ui/kit/settings_value_row.h"
 
 #include <QLayout>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -19,8 +17,6 @@ namespace zorvik {
 NotificationSettingsSection::NotificationSettingsSection(const ViewEnvironment &environment, QWidget *parent)
     : QWidget(parent), m_environment(environment)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     auto *body = settingsSectionBody();
     QLayout *rows = body->layout();
     m_toggle = new CurrencyNotificationToggle(environment, body);
@@ -36,7 +32,7 @@ NotificationSettingsSection::NotificationSettingsSection(const ViewEnvironment &
     vessaSetIdentifier(m_manage, QStringLiteral("settings-open-currency-alerts"), m_manage->text());
     rows->addWidget(m_manage);
     rows->setAlignment(m_manage, Qt::AlignLeft);
-    outer->addWidget(new SettingsFormSection(QStringLiteral("Kurzová oznámení"), body, nullptr, this));
+    fillWithSettingsSection(this, QStringLiteral("Kurzová oznámení"), body);
 
     connect(m_manage, &QAbstractButton::clicked, this, [this] {
         // The currencies screen sees the flag and opens its alerts panel; the switch

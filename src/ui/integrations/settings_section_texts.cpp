@@ -1,6 +1,7 @@
 #include "ui/integrations/settings_section_texts.h"
 
 #include "ui/accounts/account_texts.h"
+#include "ui/kit/settings_form_section.h"
 
 #include <QVBoxLayout>
 
@@ -18,6 +19,13 @@ QWidget *settingsSectionBody(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     return body;
+}
+
+void fillWithSettingsSection(QWidget *owner, const QString &title, QWidget *body)
+{
+    auto *outer = new QVBoxLayout(owner);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new SettingsFormSection(title, body, nullptr, owner));
 }
 
 } // namespace zorvik

@@ -10,5 +10,7 @@ QLabel *settingsNote(const QString &text, QWidget *parent = nullptr);
 
 // A content column for a settings section, its rows 8 apart.
 QWidget *settingsSectionBody(QWidget *parent = nullptr);
+// Makes `body` the whole content of `owner`: one titled section without accessory.
+void fillWithSettingsSection(QWidget *owner, const QString &title, QWidget *body);
 
 } // namespace zorvik

@@ -7,6 +7,7 @@
 #include "app/zorvik_commands.h"
 #include "core/accounts/sync_status_text.h"
 #include "core/calendar/calendar_export_service.h"
+#include "core/integrations/calendar_settings_status.h"
 #include "core/fx/currency_alert_views.h"
 #include "core/fx/currency_alerts_model.h"
 #include "core/shell/dashboard_navigation.h"
@@ -246,20 +247,13 @@ private Q_SLOTS:
     void theCalendarLineNamesTheBackend_data()
     {
         QTest::addColumn<CalendarBackendKind>("kind");
-        QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("folder");
-        QTest::newRow("desktop calendar")
-            << CalendarBackendKind::DesktopCalendar
-            << "Kalendář: události ukládáme do samostatného kalendáře Zorvik v kalendáři počítače." << false;
-        QTest::newRow("file") << CalendarBackendKind::File
-                              << "Kalendář: kalendář Zorvik je soubor /tmp/calendar/Zorvik.ics. Přidej si ho jednou do "
-                                 "své kalendářové aplikace."
-                              << true;
+        QTest::newRow("desktop calendar") << CalendarBackendKind::DesktopCalendar << false;
+        QTest::newRow("file") << CalendarBackendKind::File << true;
     }
     void theCalendarLineNamesTheBackend()
     {
         QFETCH(CalendarBackendKind, kind);
-        QFETCH(QString, text);
         QFETCH(bool, folder);
         AccountsUiFixture f;
         ScriptedCalendarBackend backend;
@@ -271,7 +265,7 @@ private Q_SLOTS:
         environment.calendarExport = &calendar;
         CalendarSettingsSection section(environment);
         section.show();
-        QCOMPARE(section.statusLine()->text(), text);
+        QCOMPARE(section.statusLine()->text(), CalendarSettingsStatus::text(kind, backend.filePath()));
         QCOMPARE(section.statusLine()->kind(), Kind::Information);
         QCOMPARE(section.openFolderButton() != nullptr, folder);
 
