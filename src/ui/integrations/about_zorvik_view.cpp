@@ -66,7 +66,6 @@ AboutZorvikView::AboutZorvikView(const QString &versionLine, QWidget *parent) : 
     outer->addWidget(m_scroll);
 
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
@@ -116,6 +115,7 @@ AboutZorvikView::AboutZorvikView(const QString &versionLine, QWidget *parent) : 
     column->addLayout(links);
     column->addStretch(1);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false);
 }
 
 void AboutZorvikView::paintEvent(QPaintEvent *)

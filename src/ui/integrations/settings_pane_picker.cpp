@@ -40,8 +40,11 @@ SettingsPanePicker::SettingsPanePicker(SettingsPane pane, QWidget *parent)
         item->setData(Qt::UserRole, settingsPaneRawValue(each));
         m_menu->addItem(settingsPaneTitle(each), settingsPaneRawValue(each));
     }
+    // The symbols follow the theme and grow with the text.
     paintIcons();
     connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, this, &SettingsPanePicker::paintIcons);
+    connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this,
+            &SettingsPanePicker::paintIcons);
     layout->addWidget(m_list);
     layout->addWidget(m_menu);
     setPane(pane);
@@ -85,15 +88,15 @@ void SettingsPanePicker::choose(int index)
 void SettingsPanePicker::paintIcons()
 {
     const auto panes = allSettingsPanes();
+    const qreal size = VessaTextPreferences::shared().scaled(16);
+    m_list->setIconSize(QSize(int(size), int(size)));
+    m_menu->setIconSize(QSize(int(size), int(size)));
     for (int i = 0; i < panes.size(); ++i) {
-        QIcon icon = VessaSymbols::icon(settingsPaneSymbol(panes.at(i)), VessaTheme::text());
+        QIcon icon = VessaSymbols::icon(settingsPaneSymbol(panes.at(i)), VessaTheme::text(), size);
         // The chosen row is filled: its symbol takes the row's text colour.
         const QIcon chosen = VessaSymbols::icon(settingsPaneSymbol(panes.at(i)),
-                                                m_list->palette().color(QPalette::HighlightedText));
-        for (const QSize &size : chosen.availableSizes())
-            icon.addPixmap(chosen.pixmap(size), QIcon::Selected);
-        if (chosen.availableSizes().isEmpty())
-            icon.addPixmap(chosen.pixmap(16), QIcon::Selected);
+                                                m_list->palette().color(QPalette::HighlightedText), size);
+        icon.addPixmap(chosen.pixmap(int(size)), QIcon::Selected);
         m_list->item(i)->setIcon(icon);
         m_menu->setItemIcon(i, icon);
     }

@@ -148,6 +148,8 @@ void TokenSettingsView::showPane()
         layout->addWidget(accountText(SettingsPaneTable::unavailableText, 14, QFont::Normal, Token::SecondaryText, form));
     layout->addStretch(1);
     m_scroll->setWidget(form);
+    // The scroll area fills its widget by default; the form lies on the screen's background.
+    form->setAutoFillBackground(false);
     m_form = form;
 }
 
