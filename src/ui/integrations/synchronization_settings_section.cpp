@@ -74,7 +74,9 @@ SynchronizationSettingsSection::SynchronizationSettingsSection(const ViewEnviron
     m_history = settingsNote(QString(), range);
     vessaSetIdentifier(m_history, QStringLiteral("settings-history-range"));
     range->layout()->addWidget(m_history);
-    range->layout()->addWidget(new HistoryImportButton(environment, range));
+    auto *import = new HistoryImportButton(environment, range);
+    range->layout()->addWidget(import);
+    range->layout()->setAlignment(import, Qt::AlignLeft);
     column->addWidget(new SettingsFormSection(QStringLiteral("Rozsah historie"), range, nullptr, this));
 
     // The switch only hands the choice to the service; what it shows is the service's.
