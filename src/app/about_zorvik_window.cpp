@@ -1,13 +1,16 @@
 #include "app/about_zorvik_window.h"
 
+#include "core/integrations/zorvik_public_info.h"
 #include "ui/design/vessa_accessibility.h"
-#include "ui/design/vessa_text_preferences.h"
-#include "ui/design/vessa_theme.h"
+#include "ui/integrations/about_zorvik_view.h"
 
 #include <QCoreApplication>
-#include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
+
+// Only this file reads the build number, so a new number recompiles nothing else.
+#ifndef ZORVIK_BUILD_NUMBER
+#define ZORVIK_BUILD_NUMBER ""
+#endif
 
 namespace zorvik {
 
@@ -17,32 +20,20 @@ AboutZorvikWindow::AboutZorvikWindow(QWidget *parent) : QWidget(parent, Qt::Wind
     setWindowTitle(QStringLiteral("O Zorvik"));
     setAttribute(Qt::WA_QuitOnClose, false);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(48, 32, 48, 32);
-    layout->setSpacing(16);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    auto *name = new QLabel(QStringLiteral("Zorvik"), this);
-    VessaTextPreferences::bindFont(name, 26, QFont::Bold);
-    VessaTheme::bindForeground(name, VessaTheme::Token::Text);
-    layout->addWidget(name, 0, Qt::AlignHCenter);
-
-    auto *version = new QLabel(versionText(QCoreApplication::applicationVersion(), QString()), this);
-    vessaSetIdentifier(version, QStringLiteral("about-version"), version->text());
-    VessaTextPreferences::bindFont(version, 12);
-    VessaTheme::bindForeground(version, VessaTheme::Token::Muted);
-    layout->addWidget(version, 0, Qt::AlignHCenter);
+    m_view = new AboutZorvikView(versionText(QCoreApplication::applicationVersion(), buildNumber()), this);
+    layout->addWidget(m_view);
 }
 
 QString AboutZorvikWindow::versionText(const QString &version, const QString &build)
 {
-    const auto known = [](const QString &text) { return text.isEmpty() ? QStringLiteral("—") : text; };
-    return QStringLiteral("Verze %1 (%2)").arg(known(version), known(build));
+    return ZorvikPublicInfo::versionLine(version, build);
 }
 
-void AboutZorvikWindow::paintEvent(QPaintEvent *)
+QString AboutZorvikWindow::buildNumber()
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), VessaTheme::background());
+    return QStringLiteral(ZORVIK_BUILD_NUMBER);
 }
 
 } // namespace zorvik

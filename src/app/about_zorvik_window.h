@@ -4,8 +4,11 @@
 
 namespace zorvik {
 
-// The About window: the application's name and the version that runs. One window,
-// opened only on request, sized to its content; closing it never ends the application.
+class AboutZorvikView;
+
+// The About window: the application's name and the version that runs, what it does with
+// data and where its web pages are. One window, opened only on request, sized to its
+// content; closing it never ends the application.
 class AboutZorvikWindow : public QWidget {
     Q_OBJECT
 public:
@@ -13,9 +16,13 @@ public:
 
     // "Verze 0.1.0 (—)": the version and build, "—" for what is not known.
     static QString versionText(const QString &version, const QString &build);
+    // The build number the program was built with; empty when the build gave none.
+    static QString buildNumber();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    AboutZorvikView *view() const { return m_view; }
+
+private:
+    AboutZorvikView *m_view;
 };
 
 } // namespace zorvik

@@ -1,5 +1,6 @@
 #include "app/screen_factory.h"
 
+#include "ui/accounts/accounts_module.h"
 #include "ui/categories/categories_module.h"
 #include "ui/forecast/forecast_module.h"
 #include "ui/fx/fx_module.h"
@@ -20,6 +21,7 @@ ScreenFactory::ScreenFactory()
             return new SectionPlaceholder(section, environment, parent);
         });
     }
+    registerAccountsModule(*this);
     registerOverviewModule(*this);
     registerMovementsModule(*this);
     registerWorkspaceModule(*this);

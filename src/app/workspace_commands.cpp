@@ -5,6 +5,7 @@
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_theme.h"
 #include "ui/design/workspace_search_target.h"
+#include "ui/kit/command_shortcuts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +34,7 @@ WorkspaceCommands::WorkspaceCommands(DashboardNavigation *navigation, PrivacyPre
       m_presentMainWindow(std::move(presentMainWindow))
 {
     m_search = command(QStringLiteral("Hledat na obrazovce"), QStringLiteral("command-search"),
-                       QKeySequence(Qt::CTRL | Qt::Key_F), QStringLiteral("magnifyingglass"));
+                       CommandShortcuts::search(), QStringLiteral("magnifyingglass"));
     connect(m_search, &QAction::triggered, this, [this] {
         if (m_mainWindow)
             WorkspaceSearchTarget::of(m_mainWindow)->requestFocus();
@@ -44,7 +45,7 @@ WorkspaceCommands::WorkspaceCommands(DashboardNavigation *navigation, PrivacyPre
     refreshSearch();
 
     m_quickActions = command(QStringLiteral("Rychlé akce…"), QStringLiteral("command-quick-actions"),
-                             QKeySequence(Qt::CTRL | Qt::Key_K), QStringLiteral("command"));
+                             CommandShortcuts::quickActions(), QStringLiteral("command"));
     connect(m_quickActions, &QAction::triggered, this, [this] {
         if (sheetShowing())
             return;
@@ -52,9 +53,9 @@ WorkspaceCommands::WorkspaceCommands(DashboardNavigation *navigation, PrivacyPre
         m_presentMainWindow();
     });
 
-    const auto screen = [this](const QString &title, const QString &identifier, Qt::Key key,
+    const auto screen = [this](const QString &title, const QString &identifier, const QKeySequence &key,
                                DashboardSection section) {
-        QAction *action = command(title, identifier, QKeySequence(Qt::CTRL | key));
+        QAction *action = command(title, identifier, key);
         // Through the selection setter, so a guard gets the change first; requests stay.
         connect(action, &QAction::triggered, this, [this, section] {
             m_navigation->setSelection(section);
@@ -62,15 +63,16 @@ WorkspaceCommands::WorkspaceCommands(DashboardNavigation *navigation, PrivacyPre
         });
         return action;
     };
-    m_transactions = screen(QStringLiteral("Pohyby"), QStringLiteral("command-transactions"), Qt::Key_2,
+    m_transactions = screen(QStringLiteral("Pohyby"), QStringLiteral("command-transactions"), CommandShortcuts::transactions(),
                             DashboardSection::Transactions);
-    m_subscriptions = screen(QStringLiteral("Předplatné"), QStringLiteral("command-subscriptions"), Qt::Key_3,
+    m_subscriptions = screen(QStringLiteral("Předplatné"), QStringLiteral("command-subscriptions"),
+                             CommandShortcuts::subscriptions(),
                              DashboardSection::Subscriptions);
-    m_currencies = screen(QStringLiteral("Měny"), QStringLiteral("command-currencies"), Qt::Key_4,
+    m_currencies = screen(QStringLiteral("Měny"), QStringLiteral("command-currencies"), CommandShortcuts::currencies(),
                           DashboardSection::Currencies);
 
     m_privacyToggle = command(QStringLiteral("Skrýt soukromé údaje"), QStringLiteral("command-privacy"),
-                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+                              CommandShortcuts::privacy());
     m_privacyToggle->setCheckable(true);
     m_privacyToggle->setChecked(m_privacy->isEnabled());
     connect(m_privacy, &PrivacyPreferences::isEnabledChanged, m_privacyToggle, &QAction::setChecked);

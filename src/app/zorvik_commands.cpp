@@ -3,6 +3,7 @@
 #include "core/shell/dashboard_navigation.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_theme.h"
+#include "ui/kit/command_shortcuts.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ ZorvikCommands::ZorvikCommands(DashboardNavigation *navigation, Operation presen
     };
     paintIcon();
     connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, this, paintIcon);
-    m_settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_settings->setShortcut(CommandShortcuts::settings());
     m_settings->setMenuRole(QAction::PreferencesRole);
     connect(m_settings, &QAction::triggered, this, [this] {
         // The window comes forward even while a guard holds the switch back.
@@ -38,7 +39,7 @@ ZorvikCommands::ZorvikCommands(DashboardNavigation *navigation, Operation presen
 
     m_openMain = new QAction(QStringLiteral("Otevřít Zorvik"), this);
     m_openMain->setObjectName(QStringLiteral("command-open-main"));
-    m_openMain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    m_openMain->setShortcut(CommandShortcuts::openMain());
     connect(m_openMain, &QAction::triggered, this, [this] { m_presentMainWindow(); });
 
     m_quit = new QAction(QStringLiteral("Ukončit"), this);

@@ -44,7 +44,9 @@ public:
     int saves = 0;
     int removals = 0;
 
-    CalendarBackendKind kind() const override { return CalendarBackendKind::File; }
+    CalendarBackendKind backendKind = CalendarBackendKind::File;
+
+    CalendarBackendKind kind() const override { return backendKind; }
     QString filePath() const override { return QStringLiteral("/tmp/calendar/Zorvik.ics"); }
     CalendarAuthorization authorizationStatus() const override { return status; }
 

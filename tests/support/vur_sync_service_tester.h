@@ -21,6 +21,8 @@ struct VurSyncServiceTester {
     static bool hasRun(const VurSyncService &service) { return service.m_syncTask.has_value(); }
     static bool hasAutomaticTask(const VurSyncService &service) { return service.m_automaticTask.has_value(); }
     static void setSyncRunning(VurSyncService &service, bool running) { service.setIsSyncRunning(running); }
+    static void setState(VurSyncService &service, const VurSyncState &state) { service.setState(state); }
+    static void setLastSuccess(VurSyncService &service, const std::optional<Instant> &at) { service.setLastSuccess(at); }
     static void setActiveTokenID(VurSyncService &service, const QString &id) { service.setActiveTokenID(id); }
     static void setHistoryImportNotice(VurSyncService &service, const QString &text)
     {

@@ -4,7 +4,7 @@ namespace zorvik {
 
 class ScreenRegistry;
 
-// Enters this area's screens.
+// Enters the settings section and the settings cards of this area.
 void registerIntegrationsModule(ScreenRegistry &screens);
 
 } // namespace zorvik

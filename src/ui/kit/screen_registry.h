@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/shell/dashboard_section.h"
+#include "ui/kit/settings_card_registry.h"
 #include "ui/kit/view_environment.h"
 
 #include <QHash>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -13,7 +15,7 @@ namespace zorvik {
 // One creation function per section of the main window. Each ui area's module enters
 // the screens it has; the window asks for a new screen each time a section is shown or
 // the active account changes, and deletes the previous one, so a screen reads its
-// account once, when it is built.
+// account once, when it is built. The modules enter their settings cards here as well.
 class ScreenRegistry {
 public:
     using Create = std::function<QWidget *(const ViewEnvironment &environment, QWidget *parent)>;
@@ -36,8 +38,14 @@ public:
         });
     }
 
+    SettingsCardRegistry &settingsCards() { return *m_settingsCards; }
+    // Shared by every copy of the registry, so a screen built later sees cards entered
+    // after its own entry.
+    std::shared_ptr<const SettingsCardRegistry> sharedSettingsCards() const { return m_settingsCards; }
+
 private:
     QHash<DashboardSection, Create> m_entries;
+    std::shared_ptr<SettingsCardRegistry> m_settingsCards = std::make_shared<SettingsCardRegistry>();
 };
 
 } // namespace zorvik

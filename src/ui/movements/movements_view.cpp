@@ -37,6 +37,7 @@
 #include "ui/views/saved_filter_editor.h"
 #include "ui/views/saved_filters_controls.h"
 #include "ui/views/saved_filters_manager.h"
+#include "ui/kit/command_shortcuts.h"
 #include "ui/workspace/workspace_labels.h"
 #include "ui/workspace/workspace_notice.h"
 
@@ -157,7 +158,7 @@ MovementsView::MovementsView(const ViewEnvironment &environment, QWidget *parent
                 &MovementsView::refresh);
     connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, &MovementsView::refresh);
 
-    auto *detail = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
+    auto *detail = new QShortcut(CommandShortcuts::movementDetail(), this);
     detail->setContext(Qt::WidgetWithChildrenShortcut);
     connect(detail, &QShortcut::activated, this, [this] { m_model->detailCommand(isWide()); });
     refresh();

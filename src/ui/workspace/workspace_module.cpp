@@ -1,6 +1,7 @@
 #include "ui/workspace/workspace_module.h"
 
 #include "ui/workspace/budgets_screen.h"
+#include "ui/workspace/transfer_accounts_card.h"
 #include "ui/kit/screen_registry.h"
 
 namespace zorvik {
@@ -8,6 +9,7 @@ namespace zorvik {
 void registerWorkspaceModule(ScreenRegistry &screens)
 {
     screens.setScreen<BudgetsScreen>(DashboardSection::Budgets);
+    screens.settingsCards().setCard<TransferAccountsCard>(SettingsCard::TransferAccounts);
 }
 
 } // namespace zorvik

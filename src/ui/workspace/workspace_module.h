@@ -4,7 +4,7 @@ namespace zorvik {
 
 class ScreenRegistry;
 
-// Enters this area's screens.
+// Enters this area's screens and settings cards.
 void registerWorkspaceModule(ScreenRegistry &screens);
 
 } // namespace zorvik

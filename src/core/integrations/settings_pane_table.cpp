@@ -1,0 +1,28 @@
+#include "core/integrations/settings_pane_table.h"
+
+namespace zorvik::SettingsPaneTable {
+
+QList<SettingsPaneCard> cards(SettingsPane pane)
+{
+    // Account and backup data is private: those two panes are covered whole.
+    switch (pane) {
+    case SettingsPane::Accounts:
+        return {{SettingsCard::Account, true},
+                {SettingsCard::TokenConnection, true},
+                {SettingsCard::TransferAccounts, true},
+                {SettingsCard::TaxSummary, true}};
+    case SettingsPane::Synchronization:
+        return {{SettingsCard::Synchronization}};
+    case SettingsPane::Data:
+        return {{SettingsCard::AutomaticBackup, true}, {SettingsCard::Backup, true}, {SettingsCard::LocalData, true}};
+    case SettingsPane::Notifications:
+        return {{SettingsCard::Notifications}, {SettingsCard::Calendar}};
+    case SettingsPane::Appearance:
+        return {{SettingsCard::Appearance}, {SettingsCard::Keyboard}};
+    case SettingsPane::Integrations:
+        return {{SettingsCard::Ecosystem}};
+    }
+    return {};
+}
+
+} // namespace zorvik::SettingsPaneTable
