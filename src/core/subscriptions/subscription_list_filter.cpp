@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <numeric>
 
 namespace zorvik {
 
@@ -70,9 +71,14 @@ bool isSubscriptionListMember(SubscriptionListFilter filter, const SubscriptionE
     return excluded;
 }
 
+QString subscriptionSearchSource(const SubscriptionEntry &entry)
+{
+    return entry.title + QLatin1Char(' ') + entry.currency + QLatin1Char(' ') + entry.details.note;
+}
+
 QString subscriptionSearchText(const SubscriptionEntry &entry)
 {
-    return foldedText(entry.title + QLatin1Char(' ') + entry.currency + QLatin1Char(' ') + entry.details.note);
+    return foldedText(subscriptionSearchSource(entry));
 }
 
 QString subscriptionSearchQuery(const QString &search)
@@ -80,15 +86,29 @@ QString subscriptionSearchQuery(const QString &search)
     return foldedText(search);
 }
 
-void sortSubscriptionEntries(QList<SubscriptionEntry> &entries)
+QList<qsizetype> sortedSubscriptionPositions(const QList<SubscriptionEntry> &entries)
 {
     QCollator collator(QLocale(QStringLiteral("cs_CZ")));
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(entries.begin(), entries.end(), [&collator](const SubscriptionEntry &a, const SubscriptionEntry &b) {
+    QList<qsizetype> positions(entries.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    std::sort(positions.begin(), positions.end(), [&](qsizetype left, qsizetype right) {
+        const SubscriptionEntry &a = entries[left];
+        const SubscriptionEntry &b = entries[right];
         const int order = collator.compare(a.title, b.title);
         return order != 0 ? order < 0 : a.id < b.id;
     });
+    return positions;
+}
+
+void sortSubscriptionEntries(QList<SubscriptionEntry> &entries)
+{
+    QList<SubscriptionEntry> sorted;
+    sorted.reserve(entries.size());
+    for (qsizetype position : sortedSubscriptionPositions(entries))
+        sorted.append(entries[position]);
+    entries = std::move(sorted);
 }
 
 QList<SubscriptionEntry> subscriptionListEntries(SubscriptionListFilter filter, const QList<SubscriptionEntry> &entries,

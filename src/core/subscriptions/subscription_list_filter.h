@@ -20,12 +20,15 @@ std::optional<SubscriptionListFilter> subscriptionListFilterFromRaw(QStringView 
 QString subscriptionListFilterTitle(SubscriptionListFilter filter);
 bool isSubscriptionListMember(SubscriptionListFilter filter, const SubscriptionEntry &entry);
 
-// What the search looks in: title, currency and note, folded.
+// What the search looks in: title, currency and note as typed, and the same folded.
+QString subscriptionSearchSource(const SubscriptionEntry &entry);
 QString subscriptionSearchText(const SubscriptionEntry &entry);
 // The search as one folded phrase.
 QString subscriptionSearchQuery(const QString &search);
 // Titles in the cs_CZ order, digits by value and case ignored; equal titles by id.
 void sortSubscriptionEntries(QList<SubscriptionEntry> &entries);
+// The same order as positions into `entries`.
+QList<qsizetype> sortedSubscriptionPositions(const QList<SubscriptionEntry> &entries);
 
 // The members of the part that match the search, in display order, whatever the
 // order of `entries`.

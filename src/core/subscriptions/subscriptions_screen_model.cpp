@@ -5,12 +5,32 @@ namespace zorvik {
 void SubscriptionsScreenModel::setInputs(Inputs inputs)
 {
     m_inputs = std::move(inputs);
-    m_entries = m_inputs.entries;
-    sortSubscriptionEntries(m_entries);
+    const QList<SubscriptionEntry> &given = m_inputs.entries;
+    QList<std::pair<QString, QString>> orderedBy;
+    orderedBy.reserve(given.size());
+    for (const SubscriptionEntry &entry : given)
+        orderedBy.append({entry.id, entry.title});
+    if (orderedBy != m_orderedBy) {
+        m_order = sortedSubscriptionPositions(given);
+        m_orderedBy = std::move(orderedBy);
+    }
+    m_entries.clear();
+    m_entries.reserve(given.size());
+    for (qsizetype position : std::as_const(m_order))
+        m_entries.append(given[position]);
+
+    QHash<QString, QString> folded;
+    folded.reserve(m_entries.size());
     m_searchTexts.clear();
     m_searchTexts.reserve(m_entries.size());
-    for (const SubscriptionEntry &entry : std::as_const(m_entries))
-        m_searchTexts.append(subscriptionSearchText(entry));
+    for (const SubscriptionEntry &entry : std::as_const(m_entries)) {
+        const QString source = subscriptionSearchSource(entry);
+        const auto known = m_foldedBySource.constFind(source);
+        const QString text = known != m_foldedBySource.cend() ? *known : foldedText(source);
+        folded.insert(source, text);
+        m_searchTexts.append(text);
+    }
+    m_foldedBySource = std::move(folded);
     m_counts.clear();
     for (SubscriptionListFilter part : allSubscriptionListFilters()) {
         int members = 0;

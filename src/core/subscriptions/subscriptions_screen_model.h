@@ -66,6 +66,12 @@ private:
     Inputs m_inputs;
     QList<SubscriptionEntry> m_entries; // in display order
     QList<QString> m_searchTexts;       // folded, beside m_entries
+    // A publication after a decision or a note changes no title: the last order and the
+    // folded texts of unchanged entries are used again instead of collating and folding
+    // every entry.
+    QList<std::pair<QString, QString>> m_orderedBy; // (id, title) of the inputs, in input order
+    QList<qsizetype> m_order;                        // input positions in display order
+    QHash<QString, QString> m_foldedBySource;
     QHash<int, int> m_counts;
     QSet<QString> m_reviewed;
     SubscriptionListFilter m_section = SubscriptionListFilter::Active;

@@ -65,17 +65,19 @@ QSize VessaFittingLayout::minimumSize() const
 
 void VessaFittingLayout::invalidate()
 {
-    m_cachedWidth = -1;
+    m_measured.fill({});
     QLayout::invalidate();
 }
 
 int VessaFittingLayout::heightForWidth(int width) const
 {
-    if (width == m_cachedWidth)
-        return m_cachedHeight;
-    m_cachedWidth = width;
-    m_cachedHeight = measuredHeight(width);
-    return m_cachedHeight;
+    for (const Measured &m : m_measured)
+        if (m.width == width)
+            return m.height;
+    const int height = measuredHeight(width);
+    m_measured[m_nextMeasured] = {width, height};
+    m_nextMeasured = (m_nextMeasured + 1) % m_measured.size();
+    return height;
 }
 
 int VessaFittingLayout::measuredHeight(int width) const

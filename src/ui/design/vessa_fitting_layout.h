@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLayout>
+#include <array>
 
 namespace zorvik {
 
@@ -45,9 +46,14 @@ private:
     QLayoutItem *m_trailing;
     Shape m_shape;
     bool m_oneRow = true;
-    // A long list asks every row for its height again on each layout pass.
-    mutable int m_cachedWidth = -1;
-    mutable int m_cachedHeight = 0;
+    // Layouts around this one ask for its minimum, its hint and its real width in turn, so
+    // a single remembered width would be measured again on every pass.
+    struct Measured {
+        int width = -1;
+        int height = 0;
+    };
+    mutable std::array<Measured, 4> m_measured{};
+    mutable std::size_t m_nextMeasured = 0;
 };
 
 } // namespace zorvik

@@ -14,6 +14,7 @@
 #include "ui/design/vessa_empty_state.h"
 #include "ui/design/vessa_fitting_layout.h"
 #include "ui/design/vessa_popover.h"
+#include "ui/design/vessa_row_stack.h"
 #include "ui/design/vessa_search_input.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_sensitive.h"
@@ -206,11 +207,8 @@ QWidget *SubscriptionsScreen::buildList()
                                       SubscriptionsScreenModel::emptyPartTitle, VessaTheme::Token::Steel, emptyHeight);
     layout->addWidget(m_emptyPart);
 
-    m_rowsArea = new QWidget;
-    m_rowsLayout = new QVBoxLayout(m_rowsArea);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
-    layout->addWidget(vessaCard(m_rowsArea));
+    m_rowsStack = new VessaRowStack;
+    layout->addWidget(vessaCard(m_rowsStack));
 
     m_summary = subscriptionLabel(QString(), 12, SubscriptionTone::secondaryText);
     vessaSetIdentifier(m_summary, QStringLiteral("subscriptions-summary"));
@@ -279,7 +277,7 @@ void SubscriptionsScreen::showModel()
     m_syncEmpty->setVisible(content == Content::syncEmptyState);
     m_noEntries->setVisible(content == Content::noEntries);
     m_emptyPart->setVisible(content == Content::emptyPart);
-    m_rowsArea->parentWidget()->setVisible(content == Content::rows);
+    m_rowsStack->parentWidget()->setVisible(content == Content::rows);
     updateRows();
     m_summary->setText(m_model.summary());
     fitSectionPicker();
@@ -310,12 +308,10 @@ void SubscriptionsScreen::updateRows()
         });
         if (row) {
             if (sameOrder)
-                delete m_rowsLayout->replaceWidget(row, fresh);
+                m_rowsStack->replaceRow(row, fresh);
             row->hide();
             row->deleteLater();
         }
-        if (sameOrder)
-            fresh->show();
         kept.insert(entry.id, fresh);
     }
     for (SubscriptionListRow *gone : std::as_const(m_rows)) {
@@ -327,25 +323,25 @@ void SubscriptionsScreen::updateRows()
         return;
     m_order = order;
     // Separators between rows, never at the ends.
-    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        if (auto *divider = qobject_cast<VessaDivider *>(item->widget()))
-            divider->deleteLater();
-        delete item;
-    }
+    const QList<QWidget *> before = m_rowsStack->rows();
+    QList<QWidget *> stacked;
+    stacked.reserve(2 * visible.size());
     for (qsizetype i = 0; i < visible.size(); ++i) {
         if (i > 0)
-            m_rowsLayout->addWidget(new VessaDivider);
-        SubscriptionListRow *row = m_rows.value(visible[i].id);
-        m_rowsLayout->addWidget(row);
-        row->show();
+            stacked.append(new VessaDivider);
+        stacked.append(m_rows.value(visible[i].id));
     }
+    m_rowsStack->setRows(stacked);
+    for (QWidget *old : before)
+        if (auto *divider = qobject_cast<VessaDivider *>(old))
+            divider->deleteLater();
 }
 
 QList<SubscriptionListRow *> SubscriptionsScreen::rows() const
 {
     QList<SubscriptionListRow *> ordered;
-    for (int i = 0; i < m_rowsLayout->count(); ++i)
-        if (auto *row = qobject_cast<SubscriptionListRow *>(m_rowsLayout->itemAt(i)->widget()))
+    for (QWidget *widget : m_rowsStack->rows())
+        if (auto *row = qobject_cast<SubscriptionListRow *>(widget))
             ordered.append(row);
     return ordered;
 }

@@ -17,6 +17,8 @@ class QVBoxLayout;
 
 namespace zorvik {
 
+class VessaRowStack;
+
 class RefreshWhenShown;
 class ScreenFrame;
 class SubscriptionCostsCard;
@@ -101,10 +103,9 @@ private:
     VessaSyncEmptyState *m_syncEmpty = nullptr;
     VessaEmptyState *m_noEntries = nullptr;
     VessaEmptyState *m_emptyPart = nullptr;
-    QWidget *m_rowsArea = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
+    VessaRowStack *m_rowsStack = nullptr;
     QHash<QString, SubscriptionListRow *> m_rows;
-    QStringList m_order; // ids of the rows in the layout
+    QStringList m_order; // ids of the rows in the stack
     QLabel *m_summary = nullptr;
 };
 
