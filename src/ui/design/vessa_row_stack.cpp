@@ -47,6 +47,7 @@ void VessaRowStack::setRows(const QList<QWidget *> &rows)
         if (row.widget && !rows.contains(row.widget.data()))
             release(row.widget);
     m_rows = std::move(kept);
+    forgetTotal();
     for (QWidget *widget : rows)
         adopt(widget);
     updateGeometry();
@@ -59,6 +60,7 @@ void VessaRowStack::replaceRow(QWidget *old, QWidget *fresh)
     if (!row)
         return;
     *row = {fresh, {}};
+    forgetTotal();
     release(old);
     adopt(fresh);
     updateGeometry();
@@ -89,9 +91,13 @@ int VessaRowStack::rowHeight(Row &row, int width) const
 
 int VessaRowStack::heightForWidth(int width) const
 {
+    if (m_total.width == width)
+        return m_total.height;
     int height = 0;
     for (Row &row : m_rows)
         height += rowHeight(row, width);
+    m_total.width = width;
+    m_total.height = height;
     return height;
 }
 
@@ -117,6 +123,7 @@ void VessaRowStack::changed(QWidget *widget)
 {
     if (Row *row = find(widget))
         row->measure = {};
+    forgetTotal();
     updateGeometry();
     schedulePlacing();
 }
@@ -152,22 +159,33 @@ bool VessaRowStack::event(QEvent *event)
     case QEvent::StyleChange:
         for (Row &row : m_rows)
             row.measure = {};
+        forgetTotal();
+        updateGeometry();
+        schedulePlacing();
+        break;
+    case QEvent::ChildRemoved:
+        // A row deleted elsewhere leaves its place empty.
+        forgetTotal();
         updateGeometry();
         schedulePlacing();
         break;
     case QEvent::LayoutRequest: {
-        // A row without a layout of its own says nothing before it changes size.
+        // A row without a layout of its own says nothing before it changes size; one of
+        // fixed height never does.
         bool resized = false;
         for (Row &row : m_rows) {
-            if (!row.widget || row.widget->layout() || row.measure.width < 0)
+            QWidget *widget = row.widget;
+            if (!widget || widget->layout() || row.measure.width < 0 || widget->minimumHeight() == widget->maximumHeight())
                 continue;
             const Measure before = row.measure;
             row.measure = {};
             if (rowHeight(row, before.width) != before.height)
                 resized = true;
         }
-        if (resized)
+        if (resized) {
+            forgetTotal();
             updateGeometry();
+        }
         placeRows();
         break;
     }

@@ -51,7 +51,11 @@ private:
     Row *find(const QWidget *widget);
     int rowHeight(Row &row, int width) const;
 
+    void forgetTotal() const { m_total = {}; }
+
     mutable QList<Row> m_rows;
+    // Parent layouts ask for the whole height several times a pass.
+    mutable Measure m_total;
 };
 
 } // namespace zorvik

@@ -42,18 +42,6 @@ protected:
     }
 };
 
-QWidget *figure(const QString &label, const QString &value, SubscriptionTone colour)
-{
-    auto *cell = new QWidget;
-    auto *column = new QVBoxLayout(cell);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget(subscriptionLabel(label, 12, SubscriptionTone::secondaryText));
-    column->addWidget(subscriptionLabel(value, 16, colour, QFont::DemiBold));
-    cell->setAccessibleName(label + QStringLiteral(": ") + value);
-    return cell;
-}
-
 } // namespace
 
 SubscriptionCostsCard::SubscriptionCostsCard(QWidget *parent)
@@ -86,7 +74,42 @@ void SubscriptionCostsCard::setCosts(const SubscriptionCosts &costs)
     if (costs == m_costs && !m_shown.isEmpty())
         return;
     m_costs = costs;
-    rebuild();
+    if (!refill())
+        rebuild();
+}
+
+QList<std::pair<QString, QString>> SubscriptionCostsCard::figureTexts(const SubscriptionCosts::CurrencyTotal &row) const
+{
+    const bool estimated = row.estimatedCount >= 1;
+    const QString undetermined = QStringLiteral("Neurčeno");
+    return {{QStringLiteral("Zaplaceno · ") + ReminderDates::text(m_costs.month.start(), QStringLiteral("LLLL yyyy")),
+             formatMoney(row.paid, row.currency)},
+            {QStringLiteral("Odhad měsíčně"), estimated ? formatMoney(row.monthlyEstimate, row.currency) : undetermined},
+            {QStringLiteral("Odhad ročně"), estimated ? formatMoney(row.yearlyEstimate, row.currency) : undetermined}};
+}
+
+bool SubscriptionCostsCard::refill()
+{
+    const auto &totals = m_costs.totals;
+    const qsizetype shown = m_expanded || totals.size() <= collapsedCount ? totals.size() : collapsedCount;
+    if (shown != m_shown.size())
+        return false;
+    for (qsizetype i = 0; i < shown; ++i)
+        if (totals[i].currency != m_shown[i])
+            return false;
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < shown; ++i) {
+        for (const auto &[caption, value] : figureTexts(totals[i])) {
+            const Figure &figure = m_figures[at++];
+            figure.caption->setText(caption);
+            figure.value->setText(value);
+            figure.cell->setAccessibleName(caption + QStringLiteral(": ") + value);
+        }
+    }
+    m_expand->setVisible(totals.size() > collapsedCount);
+    m_expand->setText(m_expanded ? QStringLiteral("Skrýt další měny")
+                                 : QStringLiteral("Zobrazit všechny měny (%1)").arg(totals.size()));
+    return true;
 }
 
 void SubscriptionCostsCard::rebuild()
@@ -101,8 +124,7 @@ void SubscriptionCostsCard::rebuild()
     const auto &totals = m_costs.totals;
     const qsizetype shown = m_expanded || totals.size() <= collapsedCount ? totals.size() : collapsedCount;
     m_shown.clear();
-    const QString paidLabel = QStringLiteral("Zaplaceno · ") + ReminderDates::text(m_costs.month.start(), QStringLiteral("LLLL yyyy"));
-    const QString undetermined = QStringLiteral("Neurčeno");
+    m_figures.clear();
     for (qsizetype i = 0; i < shown; ++i) {
         const SubscriptionCosts::CurrencyTotal &row = totals[i];
         m_shown.append(row.currency);
@@ -117,14 +139,21 @@ void SubscriptionCostsCard::rebuild()
                         [gridLayout] {
                             gridLayout->setMinimumColumn(qRound(VessaTextPreferences::shared().scaled(columnWidth)));
                         });
-        const bool estimated = row.estimatedCount >= 1;
-        gridLayout->addWidget(figure(paidLabel, formatMoney(row.paid, row.currency), SubscriptionTone::expense));
-        gridLayout->addWidget(figure(QStringLiteral("Odhad měsíčně"),
-                                     estimated ? formatMoney(row.monthlyEstimate, row.currency) : undetermined,
-                                     SubscriptionTone::blue));
-        gridLayout->addWidget(figure(QStringLiteral("Odhad ročně"),
-                                     estimated ? formatMoney(row.yearlyEstimate, row.currency) : undetermined,
-                                     SubscriptionTone::blue));
+        bool paid = true;
+        for (const auto &[caption, value] : figureTexts(row)) {
+            Figure figure{new QWidget, subscriptionLabel(caption, 12, SubscriptionTone::secondaryText),
+                          subscriptionLabel(value, 16, paid ? SubscriptionTone::expense : SubscriptionTone::blue,
+                                            QFont::DemiBold)};
+            auto *column = new QVBoxLayout(figure.cell);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(6);
+            column->addWidget(figure.caption);
+            column->addWidget(figure.value);
+            figure.cell->setAccessibleName(caption + QStringLiteral(": ") + value);
+            gridLayout->addWidget(figure.cell);
+            m_figures.append(figure);
+            paid = false;
+        }
         blockColumn->addWidget(grid);
         m_blocksLayout->addWidget(block);
         if (i + 1 < shown)

@@ -3,6 +3,7 @@
 #include "core/subscriptions/subscription_costs.h"
 #include "ui/design/vessa_card.h"
 
+class QLabel;
 class QVBoxLayout;
 
 namespace zorvik {
@@ -31,9 +32,21 @@ public:
     VessaButton *expandButton() const { return m_expand; }
 
 private:
+    // One figure of a currency block: its cell, caption and value.
+    struct Figure {
+        QWidget *cell = nullptr;
+        QLabel *caption = nullptr;
+        QLabel *value = nullptr;
+    };
+    // The figures' texts of one currency, in the order they are shown.
+    QList<std::pair<QString, QString>> figureTexts(const SubscriptionCosts::CurrencyTotal &row) const;
     void rebuild();
+    // New figures for the same currencies change texts only: rebuilding the blocks would lay
+    // out the whole screen again on every decision.
+    bool refill();
 
     SubscriptionCosts m_costs;
+    QList<Figure> m_figures;
     bool m_expanded = false;
     QStringList m_shown;
     QWidget *m_blocks;

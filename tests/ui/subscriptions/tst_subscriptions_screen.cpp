@@ -307,6 +307,16 @@ private Q_SLOTS:
         QVERIFY2(shownTexts.contains(QStringLiteral("Zaplaceno · leden 2025")), qPrintable(shownTexts.join('|')));
         QVERIFY(shownTexts.contains(QStringLiteral("0,00 Kč")));
         QCOMPARE(shownTexts.count(QStringLiteral("Neurčeno")), 2);
+
+        // New figures for the same currency and a new month reach the texts in place.
+        SubscriptionCosts later = costsOf({"CZK"}, 1);
+        later.month = ReserveMonth(*PragueCalendar::dayStart(2025, 2, 3));
+        card.setCosts(later);
+        QApplication::processEvents();
+        const QStringList laterTexts = texts(&card);
+        QVERIFY2(laterTexts.contains(QStringLiteral("Zaplaceno · únor 2025")), qPrintable(laterTexts.join('|')));
+        QVERIFY(laterTexts.contains(QStringLiteral("199,00 Kč")));
+        QCOMPARE(laterTexts.count(QStringLiteral("Neurčeno")), 0);
     }
 
     // Controls and list are masked; the heading stays.
