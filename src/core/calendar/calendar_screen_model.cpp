@@ -280,7 +280,6 @@ void CalendarScreenModel::loadTemplates()
     try {
         m_templates = m_sources.loadTemplates();
         Q_EMIT templatesChanged();
-        inputsChanged();
     } catch (...) {
         // What went wrong does not matter to the user: the warning line says it all.
         if (!m_templateFailed) {
@@ -288,6 +287,8 @@ void CalendarScreenModel::loadTemplates()
             Q_EMIT templateFailedChanged();
         }
     }
+    // Without templates the renewals are still planned.
+    inputsChanged();
 }
 
 void CalendarScreenModel::setRefreshScheduler(std::function<void()> schedule)
