@@ -32,10 +32,10 @@ namespace zorvik {
 
 namespace {
 
-constexpr qreal headerSize = 26;
-constexpr qreal titleSize = 16;
-constexpr qreal bodySize = 14;
-constexpr qreal smallSize = 12;
+constexpr qreal previewHeaderSize = 26;
+constexpr qreal previewTitleSize = 16;
+constexpr qreal previewBodySize = 14;
+constexpr qreal previewSmallSize = 12;
 
 } // namespace
 
@@ -45,10 +45,10 @@ CalendarExportPreview::CalendarExportPreview(const ViewEnvironment &environment,
     , m_environment(environment)
     , m_reminder(reminder)
     , m_alarm(new QComboBox)
-    , m_note(vessaLabel(QString(), smallSize, VessaTheme::Token::SecondaryText))
+    , m_note(vessaLabel(QString(), previewSmallSize, VessaTheme::Token::SecondaryText))
     , m_result(new VessaSymbolLabel(QString(), QString(), VessaTheme::Token::Income, QFont::Normal))
-    , m_icsError(vessaLabel(icsFailed, smallSize, VessaTheme::Token::Warning))
-    , m_store(vessaLabel(CalendarPreviewTexts::storeSentence(environment.calendarExport->backendKind()), smallSize,
+    , m_icsError(vessaLabel(icsFailed, previewSmallSize, VessaTheme::Token::Warning))
+    , m_store(vessaLabel(CalendarPreviewTexts::storeSentence(environment.calendarExport->backendKind()), previewSmallSize,
                          VessaTheme::Token::Muted))
     , m_progress(new QWidget)
     , m_remove(new VessaButton(removeTitle))
@@ -63,7 +63,7 @@ CalendarExportPreview::CalendarExportPreview(const ViewEnvironment &environment,
 
     auto *headerRow = new QHBoxLayout;
     headerRow->setContentsMargins(0, 0, 0, 0);
-    QLabel *heading = vessaLabel(header, headerSize, VessaTheme::Token::Text, QFont::Bold);
+    QLabel *heading = vessaLabel(header, previewHeaderSize, VessaTheme::Token::Text, QFont::Bold);
     heading->setWordWrap(false);
     headerRow->addWidget(heading, 0, Qt::AlignVCenter);
     headerRow->addStretch(1);
@@ -71,12 +71,12 @@ CalendarExportPreview::CalendarExportPreview(const ViewEnvironment &environment,
         headerRow->addWidget(new MerchantIcon(*reminder.merchant, 32), 0, Qt::AlignVCenter);
     column->addLayout(headerRow);
 
-    QLabel *title = vessaLabel(reminder.exportTitle.value_or(reminder.title), titleSize, VessaTheme::Token::Text,
+    QLabel *title = vessaLabel(reminder.exportTitle.value_or(reminder.title), previewTitleSize, VessaTheme::Token::Text,
                                QFont::DemiBold);
     vessaSetIdentifier(title, QStringLiteral("calendar-preview-title"), title->text());
     column->addWidget(title);
     if (reminder.exportTitle && reminder.merchant == MerchantBrand::Generic) {
-        QLabel *hint = vessaLabel(genericHint, smallSize, VessaTheme::Token::Muted);
+        QLabel *hint = vessaLabel(genericHint, previewSmallSize, VessaTheme::Token::Muted);
         vessaSetIdentifier(hint, QStringLiteral("calendar-preview-hint"), hint->text());
         column->addWidget(hint);
     }
@@ -86,10 +86,10 @@ CalendarExportPreview::CalendarExportPreview(const ViewEnvironment &environment,
     vessaSetIdentifier(date, QStringLiteral("calendar-preview-date"), date->text());
     column->addWidget(date);
     QLabel *origin =
-        vessaLabel(calendarReminderOriginText(reminder.origin), smallSize, VessaTheme::Token::Warning, QFont::DemiBold);
+        vessaLabel(calendarReminderOriginText(reminder.origin), previewSmallSize, VessaTheme::Token::Warning, QFont::DemiBold);
     vessaSetIdentifier(origin, QStringLiteral("calendar-preview-origin"), origin->text());
     column->addWidget(origin);
-    column->addWidget(vessaLabel(reminder.detail, bodySize, VessaTheme::Token::Muted));
+    column->addWidget(vessaLabel(reminder.detail, previewBodySize, VessaTheme::Token::Muted));
 
     auto *alarmRow = new QHBoxLayout;
     alarmRow->setContentsMargins(0, 0, 0, 0);
@@ -114,21 +114,15 @@ CalendarExportPreview::CalendarExportPreview(const ViewEnvironment &environment,
     column->addWidget(m_note);
 
     column->addWidget(new VessaDivider);
-    column->addWidget(vessaLabel(scopeText, bodySize, VessaTheme::Token::Text));
+    column->addWidget(vessaLabel(scopeText, previewBodySize, VessaTheme::Token::Text));
     vessaSetIdentifier(m_store, QStringLiteral("calendar-preview-store"), m_store->text());
     column->addWidget(m_store);
-    VessaTextPreferences::bindFont(m_result->label(), bodySize);
+    VessaTextPreferences::bindFont(m_result->label(), previewBodySize);
     vessaSetIdentifier(m_result, QStringLiteral("calendar-export-result"));
     column->addWidget(m_result);
     m_icsError->hide();
     column->addWidget(m_icsError);
 
-    auto *progressRow = new QHBoxLayout(m_progress);
-    progressRow->setContentsMargins(0, 0, 0, 0);
-    progressRow->addWidget(new VessaActivityIndicator(smallSize));
-    progressRow->addWidget(new QLabel(busyText), 1);
-    vessaSetIdentifier(m_progress, QStringLiteral("calendar-export-progress"), busyText);
-    column->addWidget(m_progress);
 
     // The buttons keep the regular size at every text size.
     m_remove->setRole(VessaButtonRole::Destructive);
@@ -138,8 +132,19 @@ CalendarExportPreview::CalendarExportPreview(const ViewEnvironment &environment,
     vessaSetIdentifier(m_close, QStringLiteral("calendar-preview-close"), m_close->text());
     m_primary->setSymbol(QStringLiteral("calendar.badge.plus"));
     vessaSetIdentifier(m_primary, QStringLiteral("calendar-export"));
-    buttonRow()->insertWidget(0, m_remove);
-    buttonRow()->insertWidget(1, m_ics);
+    // The secondary actions get their own row so the sheet keeps its width.
+    auto *secondary = new QHBoxLayout;
+    secondary->setContentsMargins(0, 0, 0, 0);
+    secondary->addWidget(m_remove);
+    secondary->addWidget(m_ics);
+    secondary->addStretch(1);
+    column->addLayout(secondary);
+    auto *progressRow = new QHBoxLayout(m_progress);
+    progressRow->setContentsMargins(0, 0, 0, 0);
+    progressRow->addWidget(new VessaActivityIndicator(previewSmallSize));
+    progressRow->addWidget(new QLabel(busyText), 1);
+    vessaSetIdentifier(m_progress, QStringLiteral("calendar-export-progress"), busyText);
+    column->addWidget(m_progress);
     setButtons(m_close, m_primary);
     connect(m_remove, &QAbstractButton::clicked, this, &CalendarExportPreview::askToRemove);
     connect(m_ics, &QAbstractButton::clicked, this, &CalendarExportPreview::saveIcs);

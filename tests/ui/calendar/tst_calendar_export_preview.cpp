@@ -330,8 +330,11 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.settings.setText(CalendarPreviewTexts::settingsKey, QStringLiteral("sevenDaysBefore")));
         auto sheet = f.open(estimate(MerchantBrand::Generic));
+        const QLabel *title = sheet->findChild<QLabel *>(QStringLiteral("calendar-preview-title"));
         test::inEveryLook([&](const QString &look) {
+            // The text grows inside the same width.
             QCOMPARE(sheet->scrollArea()->width(), CalendarExportPreview::sheetWidth);
+            QCOMPARE(VessaTextPreferences::pixelSize(title->font()), VessaTextPreferences::shared().scaled(16));
             test::saveScreenshot(sheet.get(), QStringLiteral("calendar-preview-new-") + look);
         });
         sheet->primaryButton()->click();
