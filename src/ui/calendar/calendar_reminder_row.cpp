@@ -4,25 +4,53 @@
 #include "foundation/reminder_dates.h"
 #include "ui/design/merchant_icon.h"
 #include "ui/design/vessa_accessibility.h"
-#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_symbol_label.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
-#include "ui/design/vessa_theme.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QEvent>
 #include <QPainter>
-#include <QVBoxLayout>
+#include <QTextLayout>
 
 namespace zorvik {
 
 namespace {
 
-VessaTheme::Token originColor(CalendarReminder::Origin origin)
+// Lays `text` out in lines no wider than `width`; draws them at `origin` when a painter
+// is given. Returns the height used.
+qreal wrapped(const QString &text, const QFont &font, qreal width, QPainter *painter = nullptr,
+              QPointF origin = {})
 {
-    return origin == CalendarReminder::Origin::Estimate ? VessaTheme::Token::Info : VessaTheme::Token::Muted;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const QFontMetricsF metrics(font);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax<qreal>(width, 1));
+        line.setPosition(QPointF(0, height));
+        height += metrics.height();
+    }
+    layout.endLayout();
+    if (painter)
+        layout.draw(painter, origin);
+    return height;
 }
+
+QFont titleFont()
+{
+    return VessaTextPreferences::shared().font(CalendarReminderRow::titleSize, QFont::DemiBold);
+}
+
+QFont lineFont()
+{
+    return VessaTextPreferences::shared().font(CalendarReminderRow::lineSize);
+}
+
+constexpr int textLeft = CalendarReminderRow::horizontalInset + CalendarReminderRow::markSide
+                         + CalendarReminderRow::spacing;
 
 } // namespace
 
@@ -48,34 +76,35 @@ void CalendarTemplateMark::paintEvent(QPaintEvent *)
 }
 
 CalendarReminderRow::CalendarReminderRow(const CalendarReminder &reminder, bool exported, QWidget *parent)
-    : QWidget(parent)
+    : VessaRowButton(parent)
+    , m_reminder(reminder)
+    , m_exported(exported)
+    , m_day(ReminderDates::text(reminder.date, QStringLiteral("d. M.")) + QStringLiteral(" · ")
+            + calendarReminderOriginText(reminder.origin))
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(3, 9, 3, 9);
-    row->setSpacing(8);
     if (reminder.merchant)
-        m_mark = new MerchantIcon(*reminder.merchant, markSide);
+        m_mark = new MerchantIcon(*reminder.merchant, markSide, this);
     else
-        m_mark = new CalendarTemplateMark;
+        m_mark = new CalendarTemplateMark(this);
     m_mark->setFixedSize(markSide, markSide);
-    row->addWidget(m_mark, 0, Qt::AlignTop);
+    m_mark->move(horizontalInset, verticalInset);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(spokenText());
+    connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, [this] {
+        m_heights.clear();
+        updateGeometry();
+        update();
+    });
+}
 
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(8);
-    m_title = vessaLabel(reminder.title, 16, VessaTheme::Token::Text, QFont::DemiBold);
-    m_title->setObjectName(QStringLiteral("calendar-row-title"));
-    texts->addWidget(m_title);
-    m_day = vessaLabel(ReminderDates::text(reminder.date, QStringLiteral("d. M.")) + QStringLiteral(" · ")
-                           + calendarReminderOriginText(reminder.origin),
-                       12, originColor(reminder.origin));
-    m_day->setObjectName(QStringLiteral("calendar-row-day"));
-    texts->addWidget(m_day);
-    m_state = new VessaSymbolLabel(exportStateText(exported), exportStateSymbol(exported), VessaTheme::Token::Steel,
-                                   QFont::Normal);
-    m_state->setObjectName(QStringLiteral("calendar-row-state"));
-    texts->addWidget(m_state);
-    row->addLayout(texts, 1);
+void CalendarReminderRow::setShowsDivider(bool shows)
+{
+    if (m_divider == shows)
+        return;
+    m_divider = shows;
+    m_heights.clear();
+    updateGeometry();
+    update();
 }
 
 QString CalendarReminderRow::exportStateText(bool exported)
@@ -86,6 +115,77 @@ QString CalendarReminderRow::exportStateText(bool exported)
 QString CalendarReminderRow::exportStateSymbol(bool exported)
 {
     return exported ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("calendar.badge.plus");
+}
+
+VessaTheme::Token CalendarReminderRow::dayColor() const
+{
+    return m_reminder.origin == CalendarReminder::Origin::Estimate ? VessaTheme::Token::Info
+                                                                   : VessaTheme::Token::Muted;
+}
+
+QString CalendarReminderRow::spokenText() const
+{
+    return m_reminder.title + QStringLiteral(", ") + m_day + QStringLiteral(", ") + stateText();
+}
+
+CalendarReminderRow::Lines CalendarReminderRow::measure(int width) const
+{
+    const qreal textWidth = width - textLeft - horizontalInset;
+    const qreal symbol = QFontMetricsF(lineFont()).height();
+    return {wrapped(m_reminder.title, titleFont(), textWidth), wrapped(m_day, lineFont(), textWidth),
+            wrapped(stateText(), lineFont(), textWidth - symbol - VessaSymbolLabel::spacing)};
+}
+
+int CalendarReminderRow::heightForWidth(int width) const
+{
+    if (m_heights.size() > 16)
+        m_heights.clear();
+    if (auto found = m_heights.constFind(width); found != m_heights.cend())
+        return *found;
+    const Lines lines = measure(width);
+    const qreal texts = lines.title + spacing + lines.day + spacing + lines.state;
+    const int height = qCeil(qMax<qreal>(markSide, texts)) + 2 * verticalInset + (m_divider ? 1 : 0);
+    m_heights.insert(width, height);
+    return height;
+}
+
+QSize CalendarReminderRow::sizeHint() const
+{
+    const int width = 320;
+    return {width, heightForWidth(width)};
+}
+
+QSize CalendarReminderRow::minimumSizeHint() const
+{
+    return {textLeft + 80, markSide + 2 * verticalInset};
+}
+
+void CalendarReminderRow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_heights.clear();
+    VessaRowButton::changeEvent(event);
+}
+
+void CalendarReminderRow::paintEvent(QPaintEvent *event)
+{
+    VessaRowButton::paintEvent(event);
+    QPainter painter(this);
+    if (m_divider)
+        painter.fillRect(QRect(0, height() - 1, width(), 1), VessaTheme::border());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal textWidth = width() - textLeft - horizontalInset;
+    qreal y = verticalInset;
+    painter.setPen(VessaTheme::text());
+    y += wrapped(m_reminder.title, titleFont(), textWidth, &painter, QPointF(textLeft, y)) + spacing;
+    painter.setPen(VessaTheme::color(dayColor()));
+    y += wrapped(m_day, lineFont(), textWidth, &painter, QPointF(textLeft, y)) + spacing;
+    const qreal symbol = QFontMetricsF(lineFont()).height();
+    const QColor steel = VessaTheme::steel();
+    VessaSymbols::paint(&painter, QRectF(textLeft, y, symbol, symbol), exportStateSymbol(m_exported), steel);
+    painter.setPen(steel);
+    wrapped(stateText(), lineFont(), textWidth - symbol - VessaSymbolLabel::spacing, &painter,
+            QPointF(textLeft + symbol + VessaSymbolLabel::spacing, y));
 }
 
 } // namespace zorvik

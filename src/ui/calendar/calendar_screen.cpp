@@ -15,7 +15,6 @@
 #include "ui/design/vessa_disclosure_group.h"
 #include "ui/design/vessa_empty_state.h"
 #include "ui/design/vessa_label.h"
-#include "ui/design/vessa_row_button.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_symbol_label.h"
@@ -173,6 +172,11 @@ CalendarScreen::CalendarScreen(const ViewEnvironment &environment, QWidget *pare
     refreshList();
     applyLayout();
     m_model->loadTemplates();
+}
+
+CalendarExportPreview *CalendarScreen::preview() const
+{
+    return m_sheet;
 }
 
 bool CalendarScreen::isWide() const
@@ -380,6 +384,12 @@ void CalendarScreen::refreshList()
         }
         delete item;
     }
+    // Built while not yet shown, so a week of a hundred rows is shown in one pass instead
+    // of one queued show and relayout per row.
+    auto *list = new QWidget;
+    auto *layout = new QVBoxLayout(list);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     const QList<CalendarReminder> rows = m_model->upcoming();
     if (m_model->showsEmptyList()) {
         auto *showAll = new VessaPrimaryButton(showAllTitle);
@@ -388,21 +398,17 @@ void CalendarScreen::refreshList()
         auto *empty = new VessaEmptyState(QStringLiteral("calendar"), emptyMessage, emptyTitle,
                                           VessaTheme::Token::Steel, 220, {showAll});
         empty->setObjectName(QStringLiteral("calendar-empty"));
-        m_rowsLayout->addWidget(empty);
+        layout->addWidget(empty);
     }
     for (const CalendarReminder &reminder : rows) {
-        auto *button = new VessaRowButton;
-        button->setToolTip(rowTooltip);
-        button->setObjectName(QStringLiteral("calendar-reminder"));
-        button->setAccessibleName(reminder.title);
-        auto *layout = new QVBoxLayout(button);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new CalendarReminderRow(reminder, m_model->exported(reminder)));
-        connect(button, &QAbstractButton::clicked, m_model, [model = m_model, reminder] { model->openPreview(reminder); });
-        m_rowsLayout->addWidget(button);
-        if (!CalendarScreenModel::isLastRow(rows, reminder))
-            m_rowsLayout->addWidget(new VessaDivider);
+        auto *row = new CalendarReminderRow(reminder, m_model->exported(reminder));
+        row->setToolTip(rowTooltip);
+        row->setObjectName(QStringLiteral("calendar-reminder"));
+        row->setShowsDivider(!CalendarScreenModel::isLastRow(rows, reminder));
+        connect(row, &QAbstractButton::clicked, m_model, [model = m_model, reminder] { model->openPreview(reminder); });
+        layout->addWidget(row);
     }
+    m_rowsLayout->addWidget(list);
     m_tip->setVisible(m_model->showsTip());
 }
 

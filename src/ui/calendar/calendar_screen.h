@@ -72,7 +72,7 @@ public:
     VessaSymbolLabel *warning() const { return m_warning; }
     VessaSegmentedControl *filterPicker() const { return m_filter; }
     VessaSegmentedControl *rangePicker() const { return m_rangePicker; }
-    CalendarExportPreview *preview() const { return m_sheet; }
+    CalendarExportPreview *preview() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

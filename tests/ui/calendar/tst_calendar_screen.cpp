@@ -15,6 +15,7 @@
 #include "support/ui/screenshot.h"
 #include "ui/calendar/calendar_day_button.h"
 #include "ui/calendar/calendar_export_preview.h"
+#include "ui/calendar/calendar_reminder_row.h"
 #include "ui/calendar/calendar_screen.h"
 #include "ui/design/demo_badge.h"
 #include "ui/design/desktop_appearance.h"
@@ -264,11 +265,15 @@ private Q_SLOTS:
             week.append(reminderAt(QStringLiteral("w%1").arg(i), QStringLiteral("2026-06-%1 09:00").arg(8 + i, 2, 10, QLatin1Char('0'))));
         auto screen = f.show(week);
         QCOMPARE(screen->rangeLabel()->text(), QStringLiteral("8. 6. – 14. června 2026"));
-        QCOMPARE(visibleChildren<VessaRowButton>(screen->listRows()).size(), rows);
-        QCOMPARE(visibleChildren<VessaDivider>(screen->listRows()).size(), rows - 1);
-        // The divider stands between rows: the layout's last item is a row.
-        QLayout *layout = screen->listRows()->layout();
-        QVERIFY(qobject_cast<VessaRowButton *>(layout->itemAt(layout->count() - 1)->widget()));
+        const QList<CalendarReminderRow *> listed = visibleChildren<CalendarReminderRow>(screen->listRows());
+        QCOMPARE(listed.size(), rows);
+        int dividers = 0;
+        for (CalendarReminderRow *row : listed)
+            dividers += row->showsDivider() ? 1 : 0;
+        QCOMPARE(dividers, rows - 1);
+        // The last row by id has none.
+        QVERIFY(!listed.last()->showsDivider());
+        QCOMPARE(listed.last()->title(), QStringLiteral("Připomínka w%1").arg(rows - 1));
     }
 
     void withoutABankAccountDemoIsShownWithoutToggle()
@@ -301,7 +306,7 @@ private Q_SLOTS:
         launchTask(f.exports.exportReminder(r, CalendarAlarmOption::None));
         QVERIFY(f.exports.message());
         auto screen = f.show({r});
-        auto rows = visibleChildren<VessaRowButton>(screen->listRows());
+        auto rows = visibleChildren<CalendarReminderRow>(screen->listRows());
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0]->toolTip(), CalendarScreen::rowTooltip);
         rows[0]->click();
