@@ -81,6 +81,16 @@ struct Fixture {
         return sheet;
     }
 
+    // The primary button pressed while the access question stays open.
+    std::unique_ptr<CalendarExportPreview> exportingWhileAsked()
+    {
+        backend.status = CalendarAuthorization::NotDetermined;
+        backend.holdRequests = true;
+        auto sheet = open();
+        sheet->primaryButton()->click();
+        return sheet;
+    }
+
     MemorySettingsStore store;
     FixedDesktopAppearance desktop;
     VessaAppearanceRoot root{&desktop};
@@ -184,10 +194,7 @@ private Q_SLOTS:
     void whileBusyNothingCanBePressedOrClosed()
     {
         Fixture f;
-        f.backend.status = CalendarAuthorization::NotDetermined;
-        f.backend.holdRequests = true;
-        auto sheet = f.open();
-        sheet->primaryButton()->click();
+        auto sheet = f.exportingWhileAsked();
         QVERIFY(f.backend.waiting());
         QApplication::processEvents();
         QVERIFY(shown(sheet->progressLine()));
@@ -215,10 +222,7 @@ private Q_SLOTS:
     void theExportGoesOnAfterTheSheetCloses()
     {
         Fixture f;
-        f.backend.status = CalendarAuthorization::NotDetermined;
-        f.backend.holdRequests = true;
-        auto sheet = f.open();
-        sheet->primaryButton()->click();
+        auto sheet = f.exportingWhileAsked();
         QVERIFY(f.backend.waiting());
         sheet.reset();
         f.backend.answer(true);
