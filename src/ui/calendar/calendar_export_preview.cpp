@@ -57,6 +57,8 @@ CalendarExportPreview::CalendarExportPreview(const ViewEnvironment &environment,
     , m_primary(new VessaPrimaryButton(addTitle))
 {
     vessaSetIdentifier(this, QStringLiteral("calendar-export-preview"));
+    // The sheet heads itself; the window still names what it is for.
+    setWindowTitle(header);
     // Wider text wraps inside the same width.
     scrollArea()->setFixedWidth(sheetWidth);
     QVBoxLayout *column = this->column();
