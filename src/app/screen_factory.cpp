@@ -1,6 +1,7 @@
 #include "app/screen_factory.h"
 
 #include "ui/accounts/accounts_module.h"
+#include "ui/calendar/calendar_module.h"
 #include "ui/categories/categories_module.h"
 #include "ui/forecast/forecast_module.h"
 #include "ui/fx/fx_module.h"
@@ -31,6 +32,7 @@ ScreenFactory::ScreenFactory()
     registerQRModule(*this);
     registerForecastModule(*this);
     registerSubscriptionsModule(*this);
+    registerCalendarModule(*this);
 }
 
 } // namespace zorvik

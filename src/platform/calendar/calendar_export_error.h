@@ -27,7 +27,7 @@ public:
     const char *what() const noexcept override;
 
     friend bool operator==(const CalendarExportError &a, const CalendarExportError &b) { return a.m_kind == b.m_kind; }
-    friend size_t qHash(const CalendarExportError &e, size_t seed = 0) noexcept { return qHash(int(e.m_kind), seed); }
+    friend size_t qHash(const CalendarExportError &e, size_t seed = 0) noexcept { return ::qHash(int(e.m_kind), seed); }
 
 private:
     Kind m_kind;

@@ -49,6 +49,7 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("chart.bar.xaxis"), QStringLiteral("chart-bar")},
         {QStringLiteral("checklist"), QStringLiteral("checklist")},
         {QStringLiteral("calendar.badge.clock"), QStringLiteral("calendar-time")},
+        {QStringLiteral("calendar.badge.plus"), QStringLiteral("calendar-plus")},
         {QStringLiteral("eurosign"), QStringLiteral("currency-euro")},
         {QStringLiteral("repeat"), QStringLiteral("repeat")},
         {QStringLiteral("calendar"), QStringLiteral("calendar")},
