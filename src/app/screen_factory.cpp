@@ -9,6 +9,7 @@
 #include "ui/movements/movements_module.h"
 #include "ui/overview/overview_module.h"
 #include "ui/qr/qr_module.h"
+#include "ui/review/review_module.h"
 #include "ui/subscriptions/subscriptions_module.h"
 #include "ui/workspace/workspace_module.h"
 
@@ -31,6 +32,7 @@ ScreenFactory::ScreenFactory()
     registerQRModule(*this);
     registerForecastModule(*this);
     registerSubscriptionsModule(*this);
+    registerReviewModule(*this);
 }
 
 } // namespace zorvik

@@ -218,6 +218,11 @@ bool ReviewScreenModel::passErrorShown() const
     return m_reviewing && m_workspace && m_workspace->reviewSessionError();
 }
 
+std::optional<QString> ReviewScreenModel::sessionError() const
+{
+    return m_workspace ? m_workspace->reviewSessionError() : std::nullopt;
+}
+
 bool ReviewScreenModel::resumeCardShown() const
 {
     return !m_reviewing && m_accountID && m_workspace &&

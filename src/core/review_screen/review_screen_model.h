@@ -98,6 +98,8 @@ public:
     bool keepsOpenHintShown() const;
     bool finishOffered() const;
     bool passErrorShown() const;
+    // The sentence of the last failed read or write of the stored pass.
+    std::optional<QString> sessionError() const;
 
     bool resumeCardShown() const;
     // The pass's kind and start day; empty without a stored pass.
