@@ -68,8 +68,12 @@ void ReviewFindingCard::build()
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(8);
 
-    m_badge = new VessaStatusBadge(QString(), QStringLiteral("checklist"), VessaTheme::Token::Warning);
-    m_layout->addWidget(m_badge, 0, Qt::AlignLeft);
+    // The badge's tint is fixed when it is made, so a new mark brings a new badge.
+    m_badgeSlot = new QWidget;
+    auto *badgeLayout = new QHBoxLayout(m_badgeSlot);
+    badgeLayout->setContentsMargins(0, 0, 0, 0);
+    badgeLayout->addStretch(1);
+    m_layout->addWidget(m_badgeSlot);
     m_layout->addWidget(vessaLabel(ReviewCardTexts::explanation(m_finding.kind), 12, VessaTheme::Token::SecondaryText));
     if (m_finding.priceChange) {
         QLabel *prices = vessaLabel(ReviewCardTexts::priceLine(*m_finding.priceChange), 16, VessaTheme::Token::Text,
@@ -132,15 +136,13 @@ void ReviewFindingCard::refreshMark()
     const bool resolved = m_model && m_model->isResolved(m_finding.id);
     const VessaTheme::Token color = resolved ? VessaTheme::Token::Income : VessaTheme::Token::Warning;
     setAccent(color);
-    if (m_badge->color() != color || m_badge->content()->text().isEmpty()) {
-        auto *badge = new VessaStatusBadge(ReviewCardTexts::badgeTitle(m_finding.kind, resolved),
-                                           resolved ? QStringLiteral("checkmark.circle.fill")
-                                                    : QStringLiteral("checklist"),
-                                           color);
-        vessaSetIdentifier(badge, QStringLiteral("review-badge-") + m_finding.id, badge->content()->text());
-        m_layout->replaceWidget(m_badge, badge);
+    if (!m_badge || m_badge->color() != color) {
         delete m_badge;
-        m_badge = badge;
+        m_badge = new VessaStatusBadge(ReviewCardTexts::badgeTitle(m_finding.kind, resolved),
+                                       resolved ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("checklist"),
+                                       color);
+        vessaSetIdentifier(m_badge, QStringLiteral("review-badge-") + m_finding.id, m_badge->content()->text());
+        static_cast<QHBoxLayout *>(m_badgeSlot->layout())->insertWidget(0, m_badge);
     }
     m_check->setChecked(resolved);
     refreshEnabled();
@@ -198,7 +200,7 @@ QWidget *ReviewFindingCard::buildRow(const VurTransaction &movement)
     });
     auto *actions = new QWidget;
     new VessaFittingLayout(picker, actionsOf(split, documentsButton), {12, 10, false, false}, actions);
-    layout->addWidget(actions);
+    layout->addWidget(actions, 0, Qt::AlignLeft);
     return row;
 }
 

@@ -65,6 +65,7 @@ private:
     std::optional<QUuid> m_scope;
 
     QVBoxLayout *m_layout = nullptr;
+    QWidget *m_badgeSlot = nullptr;
     VessaStatusBadge *m_badge = nullptr;
     QWidget *m_rows = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;

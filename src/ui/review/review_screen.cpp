@@ -73,6 +73,8 @@ ReviewScreen::ReviewScreen(const ViewEnvironment &environment, QWidget *parent)
     m_frame = new ScreenFrame(DashboardSection::Review, QStringLiteral("Projdi podněty a vyřeš je přímo u platby"));
     root->addWidget(m_frame);
     m_frame->addContent(buildFilters());
+    // Given its own width only, so the kind picker follows the status picker.
+    m_frame->contentLayout()->setAlignment(m_filters, Qt::AlignLeft);
     m_frame->addContent(new SyncStatusBanner(environment, true));
     m_frame->addContent(new WorkspaceNotice(environment));
 
