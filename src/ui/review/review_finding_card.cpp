@@ -142,6 +142,8 @@ void ReviewFindingCard::refreshMark()
                                        resolved ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("checklist"),
                                        color);
         vessaSetIdentifier(m_badge, QStringLiteral("review-badge-") + m_finding.id, m_badge->content()->text());
+        // A wrapping label guesses a narrower width; these titles are short.
+        m_badge->content()->label()->setWordWrap(false);
         static_cast<QHBoxLayout *>(m_badgeSlot->layout())->insertWidget(0, m_badge);
     }
     m_check->setChecked(resolved);

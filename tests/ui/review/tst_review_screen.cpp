@@ -438,11 +438,27 @@ private Q_SLOTS:
                 QVERIFY(screen.findChild<VessaSensitive *>()->isMasking());
             test::saveScreenshot(&screen, QStringLiteral("review-") + name);
         });
-        if (!screen.model()->visibleList().isEmpty()) {
-            screen.model()->start();
-            QApplication::processEvents();
-            test::saveScreenshot(&screen, QStringLiteral("review-pass"));
-        }
+        QVERIFY(!screen.model()->visibleList().isEmpty());
+        screen.model()->start();
+        QApplication::processEvents();
+        test::saveScreenshot(&screen, QStringLiteral("review-pass"));
+
+        // Every finding of the pass resolved: the finished pass offers its end.
+        const std::optional<QUuid> account = f.active();
+        for (const QString &id : f.app.services().workspace()->reviewSession()->queue.ids)
+            screen.model()->markReviewed(id, true, account);
+        QApplication::processEvents();
+        QVERIFY(shown(screen.settledCard()));
+        QCOMPARE(screen.settledCard()->title(), std::optional(QStringLiteral("Průchod je dokončený")));
+        QVERIFY(shown(screen.finishButton()));
+        test::saveScreenshot(&screen, QStringLiteral("review-pass-done"));
+
+        screen.pauseButton()->click();
+        screen.model()->setResolved(true);
+        QApplication::processEvents();
+        QVERIFY(shown(screen.resumeCard()));
+        QCOMPARE(screen.resumeCard()->resumeButton()->text(), QStringLiteral("Zobrazit dokončený průchod"));
+        test::saveScreenshot(&screen, QStringLiteral("review-resolved"));
     }
 };
 
