@@ -33,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -114,18 +115,24 @@ ReviewScreen::ReviewScreen(const ViewEnvironment &environment, QWidget *parent)
 
     m_gate = new RefreshWhenShown(this, [this] { render(); });
     VurSyncService *sync = environment.sync;
-    connect(sync, &VurSyncService::reviewFindingsChanged, this,
-            [this] { m_model->setFindings(m_environment.sync->reviewFindings()); });
+    connect(sync, &VurSyncService::reviewFindingsChanged, this, [this] {
+        m_findingsStale = true;
+        scheduleRender();
+    });
     connect(sync, &VurSyncService::accountChanged, this,
             [this] { m_model->setHasStatement(m_environment.sync->account().has_value()); });
-    connect(sync, &VurSyncService::transactionsChanged, this, &ReviewScreen::movementsChanged);
+    const auto movementsChanged = [this] {
+        m_movementsStale = true;
+        scheduleRender();
+    };
+    connect(sync, &VurSyncService::transactionsChanged, this, movementsChanged);
     connect(sync, &VurSyncService::isSyncRunningChanged, this, &ReviewScreen::refreshCardStates);
     if (environment.workspace)
         connect(environment.workspace, &AccountWorkspace::isAvailableChanged, this, &ReviewScreen::refreshCardStates);
     if (environment.notes) {
         // Document counts are part of the rows.
-        connect(environment.notes, &MovementNotesModel::recordsChanged, this, &ReviewScreen::movementsChanged);
-        connect(environment.notes, &MovementNotesModel::isAvailableChanged, this, &ReviewScreen::movementsChanged);
+        connect(environment.notes, &MovementNotesModel::recordsChanged, this, movementsChanged);
+        connect(environment.notes, &MovementNotesModel::isAvailableChanged, this, movementsChanged);
     }
     if (VurAccountRegistry *registry = environment.accountRegistry())
         connect(registry, &VurAccountRegistry::activeChanged, m_model, &ReviewScreenModel::accountMaybeChanged);
@@ -133,11 +140,9 @@ ReviewScreen::ReviewScreen(const ViewEnvironment &environment, QWidget *parent)
     connect(m_model, &ReviewScreenModel::editingChanged, this, &ReviewScreen::presentSheet);
     connect(m_model, &ReviewScreenModel::discardScopeChanged, this, &ReviewScreen::presentDiscard);
 
-    m_transactions = sync->transactions();
-    for (qsizetype i = 0; i < m_transactions.size(); ++i)
-        m_movementIndex.insert(m_transactions[i].id, i);
+    m_findingsStale = true;
+    m_movementsStale = true;
     m_model->setHasStatement(sync->account().has_value());
-    m_model->setFindings(sync->reviewFindings());
     render();
 }
 
@@ -234,7 +239,11 @@ QWidget *ReviewScreen::buildList()
     return m_list;
 }
 
-void ReviewScreen::scheduleRender() { m_gate->request(); }
+void ReviewScreen::scheduleRender()
+{
+    if (!m_rendering)
+        m_gate->request();
+}
 
 std::optional<VurTransaction> ReviewScreen::movement(const QString &id) const
 {
@@ -244,8 +253,9 @@ std::optional<VurTransaction> ReviewScreen::movement(const QString &id) const
     return m_transactions[*found];
 }
 
-void ReviewScreen::movementsChanged()
+void ReviewScreen::reindexMovements()
 {
+    m_movementsStale = false;
     m_transactions = m_environment.sync->transactions();
     m_movementIndex.clear();
     m_movementIndex.reserve(m_transactions.size());
@@ -281,6 +291,13 @@ QList<ReviewFindingCard *> ReviewScreen::cards() const
 
 void ReviewScreen::render()
 {
+    const QScopedValueRollback<bool> rendering(m_rendering, true);
+    if (m_movementsStale)
+        reindexMovements();
+    if (m_findingsStale) {
+        m_findingsStale = false;
+        m_model->setFindings(m_environment.sync->reviewFindings());
+    }
     renderFilters();
     m_resume->setVisible(m_model->resumeCardShown());
     if (m_resume->isVisibleTo(this))

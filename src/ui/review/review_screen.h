@@ -80,7 +80,7 @@ private:
     void renderFilters();
     void renderList();
     void renderPass();
-    void movementsChanged();
+    void reindexMovements();
     void refreshCardStates();
     void presentSheet();
     void presentDiscard();
@@ -91,7 +91,10 @@ private:
     ViewEnvironment m_environment;
     ReviewScreenModel *m_model;
     RefreshWhenShown *m_gate = nullptr;
-    bool m_renderPending = false;
+    // Set by changes, taken up by the next render, so a hidden screen does no work.
+    bool m_findingsStale = false;
+    bool m_movementsStale = false;
+    bool m_rendering = false;
     VurTransactionList m_transactions;
     QHash<QString, qsizetype> m_movementIndex;
 
