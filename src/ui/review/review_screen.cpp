@@ -356,7 +356,8 @@ void ReviewScreen::renderList()
         // Cards of findings that are gone go; the others wait hidden for their list.
         for (auto it = m_cards.begin(); it != m_cards.end();) {
             if (!m_model->finding(it.key())) {
-                delete it.value();
+                it.value()->hide();
+                it.value()->deleteLater();
                 it = m_cards.erase(it);
             } else {
                 it.value()->hide();
@@ -387,8 +388,7 @@ void ReviewScreen::renderList()
 void ReviewScreen::renderPass()
 {
     if (!m_model->passQueue()) {
-        delete m_current;
-        m_current = nullptr;
+        dropCurrentCard();
         return;
     }
     const int total = m_model->passTotal();
@@ -398,10 +398,8 @@ void ReviewScreen::renderPass()
     m_progress->setValue(total - remaining);
 
     const ReviewFinding *current = m_model->currentFinding();
-    if (m_current && (!current || m_current->finding().id != current->id)) {
-        delete m_current;
-        m_current = nullptr;
-    }
+    if (m_current && (!current || m_current->finding().id != current->id))
+        dropCurrentCard();
     if (current && !m_current) {
         m_current = makeCard(*current);
         m_currentSlot->addWidget(m_current);
@@ -414,6 +412,16 @@ void ReviewScreen::renderPass()
     m_next->setEnabled(m_model->nextEnabled());
     m_hint->setVisible(m_model->keepsOpenHintShown());
     m_finish->setVisible(m_model->finishOffered());
+}
+
+void ReviewScreen::dropCurrentCard()
+{
+    if (!m_current)
+        return;
+    // Later: the card may be inside its own checkbox's click.
+    m_current->hide();
+    m_current->deleteLater();
+    m_current = nullptr;
 }
 
 void ReviewScreen::showMoreCards()

@@ -80,6 +80,7 @@ private:
     void renderFilters();
     void renderList();
     void renderPass();
+    void dropCurrentCard();
     void reindexMovements();
     void refreshCardStates();
     void presentSheet();

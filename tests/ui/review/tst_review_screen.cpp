@@ -396,6 +396,40 @@ private Q_SLOTS:
         QVERIFY(!screen.model()->editing());
     }
 
+    // The current card goes as its own tick resolves it.
+    void resolvingTheCurrentFindingInThePass()
+    {
+        Fixture f;
+        QVERIFY(runSyncToEnd(*f.app.services().sync(), f.app.clock, HistoryImportPeriod::threeMonths));
+        const VurTransactionList movements = f.app.services().sync()->transactions();
+        ReviewScreen screen(f.app.environment());
+        screen.resize(1100, 800);
+        screen.show();
+        ReviewFindingList findings{findingOf(1, 0), findingOf(2, 0)};
+        findings[0].rows = {movements[0]};
+        findings[1].rows = {movements[1]};
+        screen.model()->setFindings(findings);
+        screen.startButton()->click();
+        QApplication::processEvents();
+        QVERIFY(screen.currentCard());
+        QCOMPARE(screen.progressLabel()->text(), QStringLiteral("Zpracováno 0 z 2 · zbývá 2"));
+        QVERIFY(shown(screen.keepsOpenHint()));
+
+        screen.currentCard()->checkbox()->click();
+        QApplication::processEvents();
+        QVERIFY(!screen.currentCard());
+        QVERIFY(shown(screen.settledCard()));
+        QCOMPARE(screen.settledCard()->title(),
+                 std::optional(QStringLiteral("Tento podnět je vyřešený nebo už není aktuální")));
+        QCOMPARE(screen.progressLabel()->text(), QStringLiteral("Zpracováno 1 z 2 · zbývá 1"));
+        QVERIFY(!shown(screen.finishButton()));
+
+        screen.nextButton()->click();
+        QApplication::processEvents();
+        QCOMPARE(screen.currentCard()->finding().id, findings[1].id);
+        QVERIFY(!screen.nextButton()->isEnabled());
+    }
+
     void theDiscardConfirmation()
     {
         Fixture f;
