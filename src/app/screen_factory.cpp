@@ -10,6 +10,7 @@
 #include "ui/movements/movements_module.h"
 #include "ui/overview/overview_module.h"
 #include "ui/qr/qr_module.h"
+#include "ui/review/review_module.h"
 #include "ui/subscriptions/subscriptions_module.h"
 #include "ui/workspace/workspace_module.h"
 
@@ -33,6 +34,7 @@ ScreenFactory::ScreenFactory()
     registerForecastModule(*this);
     registerSubscriptionsModule(*this);
     registerCalendarModule(*this);
+    registerReviewModule(*this);
 }
 
 } // namespace zorvik

@@ -9,6 +9,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
+#include "ui/design/vessa_disclosure_group.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/kit/screen_frame.h"
@@ -42,7 +43,7 @@ CategoriesScreen::CategoriesScreen(const ViewEnvironment &environment, QWidget *
     , m_showArchived(categoriesToggle(QStringLiteral("Zobraz archivované")))
     , m_list(new QWidget)
     , m_listLayout(new QVBoxLayout(m_list))
-    , m_disclosure(new QToolButton)
+    , m_disclosure(new VessaDisclosureGroup(QStringLiteral("Jak funguje archiv"), 12))
     , m_explanation(secondaryText(archiveExplanation, 12))
 {
     vessaSetIdentifier(this, QStringLiteral("screen-categories"));
@@ -69,26 +70,11 @@ CategoriesScreen::CategoriesScreen(const ViewEnvironment &environment, QWidget *
     m_listLayout->setSpacing(0);
     column->addWidget(vessaCard(m_list));
 
-    m_disclosure->setText(QStringLiteral("Jak funguje archiv"));
-    m_disclosure->setAutoRaise(true);
-    m_disclosure->setArrowType(Qt::RightArrow);
-    m_disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    VessaTextPreferences::bindFont(m_disclosure, 12);
-    VessaTheme::bindForeground(m_disclosure, VessaTheme::Token::SecondaryText);
-    vessaSetIdentifier(m_disclosure, QStringLiteral("categories-archive-help"), m_disclosure->text());
+    vessaSetIdentifier(m_disclosure->headerButton(), QStringLiteral("categories-archive-help"),
+                       m_disclosure->headerButton()->text());
     m_explanation->setWordWrap(true);
-    m_explanation->hide();
-    auto *disclosure = new QVBoxLayout;
-    disclosure->setSpacing(6);
-    disclosure->addWidget(m_disclosure, 0, Qt::AlignLeft);
-    disclosure->addWidget(m_explanation);
-    column->addLayout(disclosure);
-    // Not a checkable button: a checked one would be drawn pressed.
-    connect(m_disclosure, &QToolButton::clicked, this, [this] {
-        const bool open = m_explanation->isHidden();
-        m_disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-        m_explanation->setVisible(open);
-    });
+    m_disclosure->setContent(m_explanation);
+    column->addWidget(m_disclosure);
 
     frame->addContent(body);
     // Names of the user's own categories; the cover cannot be lifted from the screen itself.
@@ -102,6 +88,8 @@ CategoriesScreen::CategoriesScreen(const ViewEnvironment &environment, QWidget *
     storeState();
     rebuildList();
 }
+
+QToolButton *CategoriesScreen::archiveDisclosure() const { return m_disclosure->headerButton(); }
 
 void CategoriesScreen::openEditor(const CategoryValue &category)
 {

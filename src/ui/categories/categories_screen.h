@@ -17,6 +17,7 @@ namespace zorvik {
 class CategorizationStatusView;
 class CategoryRow;
 class VessaButton;
+class VessaDisclosureGroup;
 class VessaSensitive;
 
 // The income and expense categories of the active account: add, rename, archive and
@@ -38,7 +39,7 @@ public:
 
     VessaButton *addButton() const { return m_add; }
     QCheckBox *archivedToggle() const { return m_showArchived; }
-    QToolButton *archiveDisclosure() const { return m_disclosure; }
+    QToolButton *archiveDisclosure() const;
     QLabel *archiveExplanationLabel() const { return m_explanation; }
     CategorizationStatusView *status() const { return m_status; }
     VessaSensitive *cover() const { return m_cover; }
@@ -57,7 +58,7 @@ private:
     QCheckBox *m_showArchived;
     QWidget *m_list;
     QVBoxLayout *m_listLayout;
-    QToolButton *m_disclosure;
+    VessaDisclosureGroup *m_disclosure;
     QLabel *m_explanation;
     VessaSensitive *m_cover;
     QPointer<CategoryEditor> m_editor;

@@ -71,6 +71,7 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("info"), QStringLiteral("info-circle")},
         {QStringLiteral("arrow.down"), QStringLiteral("arrow-down")},
         {QStringLiteral("arrow.up"), QStringLiteral("arrow-up")},
+        {QStringLiteral("arrow.right"), QStringLiteral("arrow-right")},
         {QStringLiteral("paperclip"), QStringLiteral("paperclip")},
         {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("selector")},
         {QStringLiteral("tablecells"), QStringLiteral("table")},

@@ -4,8 +4,15 @@
 #include "core/review/review_finding.h"
 #include "core/shell/sidebar_attention.h"
 #include "core/workspace/account_workspace.h"
+#include "ui/kit/screen_registry.h"
+#include "ui/review/review_screen.h"
 
 namespace zorvik {
+
+void registerReviewModule(ScreenRegistry &screens)
+{
+    screens.setScreen<ReviewScreen>(DashboardSection::Review);
+}
 
 ReviewModule::ReviewModule(VurSyncService *sync, AccountWorkspace *workspace, SidebarAttention *attention,
                            QObject *parent)

@@ -6,8 +6,12 @@
 namespace zorvik {
 
 class AccountWorkspace;
+class ScreenRegistry;
 class SidebarAttention;
 class VurSyncService;
+
+// Enters the review screen.
+void registerReviewModule(ScreenRegistry &screens);
 
 // The review area's part of the running application, whether or not its screen is
 // shown: the sidebar's review row counts the findings without a resolution mark.
