@@ -34,7 +34,7 @@ QString withoutWhiteSpace(const QString &text)
             : text.at(i).unicode();
         const qsizetype width = cp > 0xFFFF ? 2 : 1;
         if (!u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE))
-            out.append(text.mid(i, width));
+            out.append(QStringView(text).mid(i, width));
         i += width;
     }
     return out;

@@ -60,7 +60,12 @@ QString MonthlyReportCSV::number(const Decimal &value)
 
 QString MonthlyReportCSV::quote(const QString &text)
 {
-    QString cell = replacingTokenRuns(text);
+    return quoteUnmasked(replacingTokenRuns(text));
+}
+
+QString MonthlyReportCSV::quoteUnmasked(const QString &text)
+{
+    QString cell = text;
     if (startsWithFormula(cell))
         cell.prepend(QLatin1Char('\''));
     if (cell.startsWith(QLatin1Char('\t')) || cell.startsWith(QLatin1Char('\r')) || cell.startsWith(QLatin1Char('\n')))

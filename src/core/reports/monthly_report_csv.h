@@ -19,6 +19,8 @@ public:
     // A text cell as written: tokens masked, a leading "'" before a formula, quotes doubled,
     // enclosed in double quotes.
     static QString quote(const QString &text);
+    // The same without the token mask, for cells that hold digests on purpose.
+    static QString quoteUnmasked(const QString &text);
     // A decimal's plain text with a decimal comma, never grouped.
     static QString number(const Decimal &value);
 };
