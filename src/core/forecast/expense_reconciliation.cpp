@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 
 namespace zorvik {
 
@@ -28,19 +29,6 @@ using Status = ExpenseReconciliation::Status;
 bool isFinite(Instant t)
 {
     return std::isfinite(t.secondsSinceReference());
-}
-
-// Everything but the own-transfer test, which the index answers from its flags.
-bool qualifiesApartFromTransfer(const VurTransaction &movement, const Occurrence &occurrence, Instant now)
-{
-    if (movement.amount.isNaN() || !movement.amount.isNegative() || movement.currency != occurrence.currency)
-        return false;
-    // A date the calendar cannot place is as far as can be.
-    if (!isFinite(movement.date) || !(movement.date <= now) || !isFinite(occurrence.date))
-        return false;
-    const int days = PragueCalendar::daysBetween(PragueCalendar::startOfDay(occurrence.date),
-                                                 PragueCalendar::startOfDay(movement.date));
-    return std::abs(days) <= ExpenseReconciliation::dayTolerance;
 }
 
 bool lessAsText(const QString &a, const QString &b)
@@ -57,25 +45,24 @@ QString servicePrefix(const Occurrence &occurrence)
 }
 
 // What the algorithms ask of the movements. The plain answers walk every movement and
-// compute as they go; the indexed ones look only around the day and reuse what the
-// index made.
+// compute as they go; the indexed ones look only at the days around the due day and
+// reuse what the index made.
 class Movements {
 public:
     virtual ~Movements() = default;
     virtual const QList<VurTransaction> &all() const = 0;
+    virtual const TransferExclusionSet &exclusions() const = 0;
     virtual std::optional<qsizetype> rowOf(const QString &id) const = 0;
-    // Every row that may qualify for a due day, and perhaps more.
-    virtual void forEachNear(Instant day, const std::function<void(qsizetype)> &visit) const = 0;
-    virtual bool isTransfer(qsizetype row) const = 0;
-    virtual QString serviceID(qsizetype row) const = 0;
+    // Payments with these ids are neither suggested nor offered.
+    virtual void setUsed(const QSet<QString> &ids) = 0;
+    // Every unused movement that qualifies for the occurrence, in no particular order;
+    // with `texts` their search texts are ready.
+    virtual void forEachQualifying(const Occurrence &occurrence, Instant now, bool texts,
+                                   const std::function<void(qsizetype)> &visit) const = 0;
+    virtual bool isOfService(qsizetype row, QStringView serviceID) const = 0;
     virtual std::optional<Instant> earliestPayment(const QString &serviceID, const QString &currency) const = 0;
-    virtual QString searchText(qsizetype row) const = 0;
+    virtual const QString &searchText(qsizetype row) const = 0;
     virtual bool found(const MovementSearchQuery &query, qsizetype row) const = 0;
-
-    bool qualifies(qsizetype row, const Occurrence &occurrence, Instant now) const
-    {
-        return qualifiesApartFromTransfer(all().at(row), occurrence, now) && !isTransfer(row);
-    }
 };
 
 class PlainMovements final : public Movements {
@@ -87,6 +74,7 @@ public:
     }
 
     const QList<VurTransaction> &all() const override { return m_transactions; }
+    const TransferExclusionSet &exclusions() const override { return m_exclusions; }
     std::optional<qsizetype> rowOf(const QString &id) const override
     {
         for (qsizetype row = 0; row < m_transactions.size(); ++row)
@@ -94,15 +82,22 @@ public:
                 return row;
         return std::nullopt;
     }
-    void forEachNear(Instant, const std::function<void(qsizetype)> &visit) const override
+    void setUsed(const QSet<QString> &ids) override { m_used = ids; }
+    void forEachQualifying(const Occurrence &occurrence, Instant now, bool,
+                           const std::function<void(qsizetype)> &visit) const override
     {
-        for (qsizetype row = 0; row < m_transactions.size(); ++row)
-            visit(row);
+        for (qsizetype row = 0; row < m_transactions.size(); ++row) {
+            const VurTransaction &movement = m_transactions.at(row);
+            if (!m_used.contains(movement.id)
+                && ExpenseReconciliation::qualifies(movement, occurrence, m_exclusions, now))
+                visit(row);
+        }
     }
-    bool isTransfer(qsizetype row) const override { return m_exclusions.isTransfer(m_transactions.at(row)); }
-    QString serviceID(qsizetype row) const override
+    bool isOfService(qsizetype row, QStringView serviceID) const override
     {
-        return SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(m_transactions.at(row)), m_scope);
+        const VurTransaction &movement = m_transactions.at(row);
+        return !m_exclusions.isTransfer(movement)
+               && SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(movement), m_scope) == serviceID;
     }
     std::optional<Instant> earliestPayment(const QString &serviceID, const QString &currency) const override
     {
@@ -110,19 +105,25 @@ public:
         for (qsizetype row = 0; row < m_transactions.size(); ++row) {
             const VurTransaction &movement = m_transactions.at(row);
             if (movement.amount.isNaN() || !movement.amount.isNegative() || movement.currency != currency
-                || !isFinite(movement.date) || isTransfer(row) || this->serviceID(row) != serviceID)
+                || !isFinite(movement.date) || !isOfService(row, serviceID))
                 continue;
             if (!earliest || movement.date < *earliest)
                 earliest = movement.date;
         }
         return earliest;
     }
-    QString searchText(qsizetype row) const override
+    const QString &searchText(qsizetype row) const override
     {
-        const VurTransaction &movement = m_transactions.at(row);
-        return foldedText(
-            QStringList{movement.title(), movement.message.value_or(QString()), alias(row).value_or(QString())}.join(
-                u' '));
+        auto known = m_texts.find(row);
+        if (known == m_texts.end()) {
+            const VurTransaction &movement = m_transactions.at(row);
+            known = m_texts
+                        .emplace(row, foldedText(QStringList{movement.title(), movement.message.value_or(QString()),
+                                                             alias(row).value_or(QString())}
+                                                     .join(u' ')))
+                        .first;
+        }
+        return known->second;
     }
     bool found(const MovementSearchQuery &query, qsizetype row) const override
     {
@@ -140,6 +141,8 @@ private:
     const QString &m_scope;
     const TransferExclusionSet &m_exclusions;
     const ExpenseReconciliation::Aliases &m_aliases;
+    QSet<QString> m_used;
+    mutable std::unordered_map<qsizetype, QString> m_texts;
 };
 
 class IndexedMovements final : public Movements {
@@ -147,24 +150,44 @@ public:
     explicit IndexedMovements(const ExpenseReconciliationIndex &index) : m_index(index) {}
 
     const QList<VurTransaction> &all() const override { return m_index.transactions(); }
+    const TransferExclusionSet &exclusions() const override { return m_index.exclusions(); }
     std::optional<qsizetype> rowOf(const QString &id) const override { return m_index.rowOf(id); }
-    void forEachNear(Instant day, const std::function<void(qsizetype)> &visit) const override
+    void setUsed(const QSet<QString> &ids) override
     {
-        if (!isFinite(day))
-            return;
-        // A movement's day is within the tolerance exactly when its instant lies in
-        // [day - 7 days, day + 8 days), calendar days.
-        const Instant start = PragueCalendar::startOfDay(day);
-        m_index.forEachRow(PragueCalendar::addingDays(start, -ExpenseReconciliation::dayTolerance),
-                           PragueCalendar::addingDays(start, ExpenseReconciliation::dayTolerance + 1), visit);
+        m_used.assign(size_t(m_index.transactions().size()), false);
+        for (const QString &id : ids)
+            if (const auto first = m_index.rowOf(id))
+                for (qsizetype row = *first; row >= 0; row = m_index.nextRowWithSameID(row))
+                    m_used[size_t(row)] = true;
     }
-    bool isTransfer(qsizetype row) const override { return m_index.isTransfer(row); }
-    QString serviceID(qsizetype row) const override { return m_index.serviceID(row); }
+    void forEachQualifying(const Occurrence &occurrence, Instant now, bool texts,
+                           const std::function<void(qsizetype)> &visit) const override
+    {
+        const int currency = m_index.currencyCode(occurrence.currency);
+        if (currency < 0 || !isFinite(occurrence.date))
+            return;
+        // A movement's Prague day is at most seven days from the due day exactly when it
+        // lies in [day - 7 days, day + 8 days), counted in calendar days.
+        const Instant day = PragueCalendar::startOfDay(occurrence.date);
+        const Instant from = PragueCalendar::addingDays(day, -ExpenseReconciliation::dayTolerance);
+        const Instant to = PragueCalendar::addingDays(day, ExpenseReconciliation::dayTolerance + 1);
+        if (texts)
+            m_index.foldTexts(from, to);
+        for (auto entry = m_index.lowerBound(from); entry != m_index.entriesEnd() && entry->date < to; ++entry) {
+            if (entry->outgoing && !entry->transfer && entry->currency == currency && entry->date <= now
+                && !m_used[size_t(entry->row)])
+                visit(entry->row);
+        }
+    }
+    bool isOfService(qsizetype row, QStringView serviceID) const override
+    {
+        return m_index.serviceID(row) == serviceID;
+    }
     std::optional<Instant> earliestPayment(const QString &serviceID, const QString &currency) const override
     {
         return m_index.earliestPayment(serviceID, currency);
     }
-    QString searchText(qsizetype row) const override { return m_index.searchText(row); }
+    const QString &searchText(qsizetype row) const override { return m_index.searchText(row); }
     bool found(const MovementSearchQuery &query, qsizetype row) const override
     {
         return query.fields(m_index.searchFields(row)).has_value();
@@ -172,6 +195,7 @@ public:
 
 private:
     const ExpenseReconciliationIndex &m_index;
+    std::vector<bool> m_used;
 };
 
 QList<Occurrence> monthOccurrences(const ReserveMonth &month, const QList<SubscriptionEntry> &subscriptions,
@@ -243,33 +267,33 @@ Status statusOf(const Item &item, const Movements &movements, qsizetype paymentR
     const bool holds = link.id == item.occurrence.id && link.transactionID == item.payment->id
                        && ExpensePaymentMatch::planFingerprint(item.occurrence) == link.plannedFingerprint
                        && ExpensePaymentMatch::paymentFingerprint(*item.payment) == link.transactionFingerprint
-                       && movements.qualifies(paymentRow, item.occurrence, now);
+                       && ExpenseReconciliation::qualifies(movements.all().at(paymentRow), item.occurrence,
+                                                           movements.exclusions(), now);
     if (!holds)
         return Status::stale;
     return item.payment->amount.abs() == item.occurrence.amount ? Status::matched : Status::differentAmount;
 }
 
-QList<VurTransaction> suggestionsFor(const Occurrence &occurrence, const Movements &movements,
-                                     const QSet<QString> &used, Instant now)
+QList<VurTransaction> suggestionsFor(const Occurrence &occurrence, const Movements &movements, Instant now)
 {
+    const bool manual = occurrence.source == Occurrence::Source::manual;
     const QString prefix = servicePrefix(occurrence);
+    // Between "service:" and the final "|".
+    const QStringView serviceID = QStringView(prefix).mid(8).chopped(prefix.isEmpty() ? 0 : 1);
     QStringList words;
-    if (occurrence.source == Occurrence::Source::manual) {
+    if (manual) {
         words = foldedText(occurrence.title).split(u' ', Qt::SkipEmptyParts);
         if (words.isEmpty())
             return {};
     }
     const QList<VurTransaction> &all = movements.all();
     std::vector<qsizetype> kept;
-    movements.forEachNear(occurrence.date, [&](qsizetype row) {
-        const VurTransaction &movement = all.at(row);
-        if (used.contains(movement.id) || !movements.qualifies(row, occurrence, now))
-            return;
-        if (occurrence.source == Occurrence::Source::subscription) {
-            if (prefix != QStringLiteral("service:") + movements.serviceID(row) + u'|')
+    movements.forEachQualifying(occurrence, now, manual, [&](qsizetype row) {
+        if (!manual) {
+            if (!movements.isOfService(row, serviceID))
                 return;
         } else {
-            const QString text = movements.searchText(row);
+            const QString &text = movements.searchText(row);
             for (const QString &word : std::as_const(words))
                 if (!text.contains(word))
                     return;
@@ -299,12 +323,13 @@ QList<VurTransaction> suggestionsFor(const Occurrence &occurrence, const Movemen
     return suggestions;
 }
 
-QList<Item> makeItems(const QList<Occurrence> &occurrences, const Movements &movements,
+QList<Item> makeItems(const QList<Occurrence> &occurrences, Movements &&movements,
                       const ExpenseReconciliation::Matches &matches, Instant now)
 {
     QSet<QString> used;
     for (const ExpensePaymentMatch &link : matches)
         used.insert(link.transactionID);
+    movements.setUsed(used);
     QSet<QString> listed;
     for (const Occurrence &occurrence : occurrences)
         listed.insert(occurrence.id);
@@ -328,13 +353,13 @@ QList<Item> makeItems(const QList<Occurrence> &occurrences, const Movements &mov
             }
         }
         item.status = statusOf(item, movements, paymentRow, now);
-        item.suggestions = suggestionsFor(occurrence, movements, used, now);
+        item.suggestions = suggestionsFor(occurrence, movements, now);
         items.append(std::move(item));
     }
     return items;
 }
 
-QList<VurTransaction> reviewCandidates(const Occurrence &occurrence, const Movements &movements,
+QList<VurTransaction> reviewCandidates(const Occurrence &occurrence, Movements &&movements,
                                        const ExpenseReconciliation::Matches &matches, const QString &search,
                                        Instant now, const QString &adoptedID)
 {
@@ -342,15 +367,14 @@ QList<VurTransaction> reviewCandidates(const Occurrence &occurrence, const Movem
     for (auto it = matches.cbegin(); it != matches.cend(); ++it)
         if (it.key() != occurrence.id && (adoptedID.isEmpty() || it.key() != adoptedID))
             used.insert(it->transactionID);
+    movements.setUsed(used);
     const MovementSearchQuery query(search);
+    const bool searching = !query.terms().isEmpty();
     const QList<VurTransaction> &all = movements.all();
     std::vector<qsizetype> kept;
-    movements.forEachNear(occurrence.date, [&](qsizetype row) {
-        if (used.contains(all.at(row).id) || !movements.qualifies(row, occurrence, now))
-            return;
-        if (!query.terms().isEmpty() && !movements.found(query, row))
-            return;
-        kept.push_back(row);
+    movements.forEachQualifying(occurrence, now, searching, [&](qsizetype row) {
+        if (!searching || movements.found(query, row))
+            kept.push_back(row);
     });
     std::sort(kept.begin(), kept.end(), [&](qsizetype a, qsizetype b) {
         const VurTransaction &x = all.at(a);
@@ -404,7 +428,14 @@ QList<Item> ExpenseReconciliation::make(const QList<Occurrence> &occurrences, co
 bool ExpenseReconciliation::qualifies(const VurTransaction &movement, const Occurrence &occurrence,
                                       const TransferExclusionSet &exclusions, Instant now)
 {
-    return qualifiesApartFromTransfer(movement, occurrence, now) && !exclusions.isTransfer(movement);
+    if (movement.amount.isNaN() || !movement.amount.isNegative() || movement.currency != occurrence.currency)
+        return false;
+    // A date the calendar cannot place is as far as can be.
+    if (!isFinite(movement.date) || !(movement.date <= now) || !isFinite(occurrence.date))
+        return false;
+    const int days = PragueCalendar::daysBetween(PragueCalendar::startOfDay(occurrence.date),
+                                                 PragueCalendar::startOfDay(movement.date));
+    return std::abs(days) <= dayTolerance && !exclusions.isTransfer(movement);
 }
 
 DateInterval ExpenseReconciliation::coverage(const ReserveMonth &month, Instant now)

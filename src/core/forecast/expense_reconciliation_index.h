@@ -11,8 +11,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QString>
-#include <algorithm>
-#include <memory>
+#include <QStringView>
 #include <optional>
 #include <vector>
 
@@ -24,6 +23,15 @@ namespace zorvik {
 // change; immutable afterwards but for texts folded on first use (safe across threads).
 class ExpenseReconciliationIndex {
 public:
+    // What a payment test needs of one movement, kept together in date order.
+    struct Entry {
+        Instant date;
+        qsizetype row = 0;
+        int currency = -1; // see currencyCode()
+        bool outgoing = false; // a number below zero
+        bool transfer = false; // to or from one of the user's own accounts
+    };
+
     // `serviceIDs`: movement id -> service id made with `scope`, as the subscription
     // values hold them; a movement missing there is hashed here unless it is an own
     // transfer (which has no service). Empty: every one is hashed.
@@ -38,48 +46,51 @@ public:
     const TransferExclusionSet &exclusions() const { return m_exclusions; }
     const QMap<QString, QString> &aliases() const { return m_aliases; }
 
-    // The first row with this id.
+    // The first row with this id, and the next row with the same id (-1: none).
     std::optional<qsizetype> rowOf(const QString &id) const;
-    // Rows dated in [from, to), by date then row.
-    template <typename F>
-    void forEachRow(Instant from, Instant to, F &&visit) const
-    {
-        auto it = std::lower_bound(m_byDate.cbegin(), m_byDate.cend(), from,
-                                   [this](qsizetype row, Instant t) { return m_transactions.at(row).date < t; });
-        for (; it != m_byDate.cend() && m_transactions.at(*it).date < to; ++it)
-            visit(*it);
-    }
+    qsizetype nextRowWithSameID(qsizetype row) const { return m_nextWithID[size_t(row)]; }
+    // -1 for a currency no movement has.
+    int currencyCode(const QString &currency) const { return m_currencyCodes.value(currency, -1); }
 
-    bool isTransfer(qsizetype row) const { return m_transfer[size_t(row)]; }
+    // Movements dated in [from, to), by date then row; movements without a usable date
+    // are not listed.
+    const Entry *lowerBound(Instant from) const;
+    const Entry *entriesEnd() const { return m_byDate.data() + m_byDate.size(); }
+
     // Empty for an own transfer.
     const QString &serviceID(qsizetype row) const { return m_serviceIDs[size_t(row)]; }
     // The earliest date of an outgoing, non-transfer payment of the service in the currency.
     std::optional<Instant> earliestPayment(const QString &serviceID, const QString &currency) const;
 
+    // Folds the texts of the movements dated in [from, to) that are not folded yet; after
+    // it the two functions below read them without waiting.
+    void foldTexts(Instant from, Instant to) const;
     // Title, message and alias, folded and joined with single spaces.
-    QString searchText(qsizetype row) const;
+    const QString &searchText(qsizetype row) const;
     // What a movement search looks at: the bank texts and the alias, no note.
     MovementSearchQuery::Texts searchFields(qsizetype row) const;
 
 private:
     struct Folded {
-        std::optional<std::optional<QString>> alias;
-        std::optional<QString> searchText;
-        std::optional<QString> bankText;
+        bool done = false;
+        std::optional<QString> alias;
+        QString searchText;
+        QString bankText;
     };
-    const std::optional<QString> &aliasOf(qsizetype row) const; // under m_mutex
 
     QList<VurTransaction> m_transactions;
     QString m_scope;
     TransferExclusionSet m_exclusions;
     QMap<QString, QString> m_aliases;
 
-    std::vector<qsizetype> m_byDate; // rows with a finite date
-    std::vector<bool> m_transfer;
+    std::vector<Entry> m_byDate;
     std::vector<QString> m_serviceIDs;
-    QHash<QString, qsizetype> m_rowOfID;
-    QHash<QString, Instant> m_earliest; // by service id + "|" + currency
+    std::vector<std::pair<qint64, qsizetype>> m_byNumericID; // by id, then row
+    QHash<QString, qsizetype> m_rowOfID;                      // ids that are no plain number
+    std::vector<qsizetype> m_nextWithID;
+    QHash<QString, int> m_currencyCodes;
 
+    mutable QHash<QString, std::optional<Instant>> m_earliest; // by service id + "|" + currency
     mutable QMutex m_mutex;
     mutable std::vector<Folded> m_folded;
     mutable MovementSearchQuery::KnownFolds m_knownFolds;

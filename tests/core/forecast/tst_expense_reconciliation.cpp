@@ -410,7 +410,10 @@ private Q_SLOTS:
             const Instant from = pragueDay(QStringLiteral("2024-06-01"));
             for (int i = 0; i < 600; ++i) {
                 VurTransaction t;
-                t.id = QString::number(random.bounded(1, 2000));
+                // Mostly bank digits, repeated now and then; some other texts.
+                const QString number = QString::number(random.bounded(1, 2000));
+                const int form = random.bounded(20);
+                t.id = form == 0 ? u'0' + number : form == 1 ? QStringLiteral("x") + number : number;
                 const double seconds = random.bounded(300 * 86400);
                 t.date = from.addingSeconds(seconds);
                 const int amount = random.bounded(-1500, 300);
