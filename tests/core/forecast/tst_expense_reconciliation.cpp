@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "core/movements/counterparty_identity.h"
+#include "core/subscriptions/subscription_snapshot.h"
 #include "core/tax/reserve_month.h"
 #include "reconciliation_test_data.h"
 
@@ -467,6 +468,36 @@ private Q_SLOTS:
             }
             QVERIFY(!matches.isEmpty());
         }
+    }
+
+    // The index takes the service ids the subscription values already hold.
+    void serviceIDsOfTheSubscriptionValuesServeTheIndex()
+    {
+        const QList<VurTransaction> history{
+            vodafone(QStringLiteral("1"), QStringLiteral("2025-01-05 08:00")),
+            vodafone(QStringLiteral("2"), QStringLiteral("2025-02-05 08:00")),
+            vodafone(QStringLiteral("3"), QStringLiteral("2025-03-04 08:00")),
+            ownTransfer(QStringLiteral("4"), "-899", QStringLiteral("2025-03-05 08:00")),
+            rentPayment(QStringLiteral("5"), QStringLiteral("2025-03-01 00:00")),
+        };
+        SubscriptionSnapshot::Inputs inputs;
+        inputs.transactions = history;
+        inputs.ownAccounts = {ownIBAN};
+        inputs.scope = scope;
+        const SubscriptionSnapshot snapshot = SubscriptionSnapshot::make(inputs, now);
+        QVERIFY(!snapshot.serviceIDs.contains(QStringLiteral("4")));
+        const ExpenseReconciliationIndex index(history, scope, exclusions(), {}, snapshot.serviceIDs);
+        const QList<SubscriptionEntry> entries{subscription(serviceOf(history[0]), QStringLiteral("2025-02-20"))};
+        const QList<RecurringExpense> manual{expense(rentID, QStringLiteral("Nájem byt"), QStringLiteral("2025-01-02"))};
+        const ReserveMonth march(pragueDay(QStringLiteral("2025-03-01")));
+        const QList<Occurrence> plain =
+            ExpenseReconciliation::occurrences(march, entries, manual, history, scope, exclusions());
+        QCOMPARE(ExpenseReconciliation::occurrences(march, entries, manual, index), plain);
+        const QList<Item> items = ExpenseReconciliation::make(plain, index, {}, now);
+        QCOMPARE(items, ExpenseReconciliation::make(plain, history, scope, {}, {}, exclusions(), now));
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(idsOf(items[0].suggestions), QStringList{QStringLiteral("5")});
+        QCOMPARE(idsOf(items[1].suggestions), QStringList{QStringLiteral("3")});
     }
 
     void statusRawValues()
