@@ -117,16 +117,7 @@ int main(int argc, char **argv)
                 if (item.suggestions.isEmpty() || matches.size() >= 5000)
                     continue;
                 const VurTransaction &paid = item.suggestions.front();
-                ExpensePaymentMatch link;
-                link.id = item.occurrence.id;
-                link.title = item.occurrence.title;
-                link.dueDate = item.occurrence.date;
-                link.expectedAmount = item.occurrence.amount;
-                link.currency = item.occurrence.currency;
-                link.transactionID = paid.id;
-                link.plannedFingerprint = ExpensePaymentMatch::planFingerprint(item.occurrence);
-                link.transactionFingerprint = ExpensePaymentMatch::paymentFingerprint(paid);
-                link.confirmedAt = now;
+                const ExpensePaymentMatch link = ExpensePaymentMatch::make(item.occurrence, paid, now);
                 matches.insert(link.id, link);
             }
         }

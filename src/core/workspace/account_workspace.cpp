@@ -253,16 +253,7 @@ bool AccountWorkspace::confirmExpenseMatch(const ExpenseForecast::Occurrence &oc
         for (auto it = s.expenseMatches.cbegin(); it != s.expenseMatches.cend(); ++it)
             if (it.key() != occurrence.id && it.key() != replacing && it->transactionID == transaction.id)
                 refuse();
-        ExpensePaymentMatch match;
-        match.id = occurrence.id;
-        match.title = occurrence.title;
-        match.dueDate = occurrence.date;
-        match.expectedAmount = occurrence.amount;
-        match.currency = occurrence.currency;
-        match.transactionID = transaction.id;
-        match.plannedFingerprint = ExpensePaymentMatch::planFingerprint(occurrence);
-        match.transactionFingerprint = ExpensePaymentMatch::paymentFingerprint(transaction);
-        match.confirmedAt = now;
+        const ExpensePaymentMatch match = ExpensePaymentMatch::make(occurrence, transaction, now);
         match.validate();
         if (replacing)
             s.expenseMatches.remove(*replacing);

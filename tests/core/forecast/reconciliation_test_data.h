@@ -141,17 +141,7 @@ inline Occurrence service(const QString &serviceID, const QString &day, const ch
 // A link as the workspace stores it.
 inline ExpensePaymentMatch link(const Occurrence &occurrence, const VurTransaction &movement)
 {
-    ExpensePaymentMatch match;
-    match.id = occurrence.id;
-    match.title = occurrence.title;
-    match.dueDate = occurrence.date;
-    match.expectedAmount = occurrence.amount;
-    match.currency = occurrence.currency;
-    match.transactionID = movement.id;
-    match.plannedFingerprint = ExpensePaymentMatch::planFingerprint(occurrence);
-    match.transactionFingerprint = ExpensePaymentMatch::paymentFingerprint(movement);
-    match.confirmedAt = pragueAt(QStringLiteral("2025-03-01 09:00"));
-    return match;
+    return ExpensePaymentMatch::make(occurrence, movement, pragueAt(QStringLiteral("2025-03-01 09:00")));
 }
 
 inline Matches matchesOf(const QList<ExpensePaymentMatch> &links)
