@@ -1,7 +1,7 @@
 // Plan against actual over a large account: 100 000 movements over ten years, 30 confirmed
 // subscriptions, 200 recurring expenses (50 of them weekly) and 5 000 stored links.
 // Targets (medians): the index 200 ms, one month's occurrences and items 20 ms, the
-// candidates of a review for a two-term search 5 ms.
+// candidates of a review for a two-term search 5 ms, a keystroke in the review's search 5 ms.
 #include "bench_timing.h"
 #include "core/bank/vur_account.h"
 #include "core/bank/vur_transaction.h"
@@ -151,6 +151,23 @@ int main(int argc, char **argv)
             ExpenseReconciliation::candidates(occurrence, index, matches, QStringLiteral("bytové nájem"), now).size();
     });
     bench::line("candidates, two terms", candidates, QStringLiteral("target: 5 ms"));
+    // The review keeps the days around its occurrence with their texts; each keystroke
+    // filters them again.
+    QList<VurTransaction> near;
+    for (const VurTransaction &t : history)
+        if (std::abs(t.date.secondsSince(occurrence.date)) <= 9 * 86400.0)
+            near.append(t);
+    const ExpenseReconciliationIndex window(near, scope, exclusions, {});
+    const QStringList typed{QStringLiteral("b"), QStringLiteral("by"), QStringLiteral("byt"),
+                            QStringLiteral("byto"), QStringLiteral("bytové"), QStringLiteral("bytové n"),
+                            QStringLiteral("bytové ná"), QStringLiteral("bytové nájem")};
+    int keystroke = 0;
+    const bench::Timing keystrokes = bench::median(31, [&] {
+        candidateCount = ExpenseReconciliation::candidates(occurrence, window, matches,
+                                                           typed[keystroke++ % typed.size()], now)
+                             .size();
+    });
+    bench::line("review keystroke", keystrokes, QStringLiteral("target: 5 ms"));
     std::printf("(%lld movements, %lld links, %lld items, %lld candidates)\n", qlonglong(history.size()),
                 qlonglong(matches.size()), qlonglong(itemCount), qlonglong(candidateCount));
     return 0;
