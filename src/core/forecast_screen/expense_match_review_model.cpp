@@ -1,4 +1,5 @@
 #include "core/forecast_screen/expense_match_review_model.h"
+#include "core/forecast_screen/active_account_id.h"
 
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
@@ -106,9 +107,7 @@ bool ExpenseMatchReviewModel::confirm()
 
 std::optional<QUuid> ExpenseMatchReviewModel::activeID() const
 {
-    VurAccountRegistry *registry = m_sources.accounts ? m_sources.accounts->registry() : nullptr;
-    const std::optional<LocalVurAccount> active = registry ? registry->active() : std::nullopt;
-    return active ? std::optional<QUuid>(active->id) : std::nullopt;
+    return activeAccountID(m_sources.accounts);
 }
 
 bool ExpenseMatchReviewModel::accountStillActive() const

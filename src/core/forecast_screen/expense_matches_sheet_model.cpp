@@ -1,4 +1,5 @@
 #include "core/forecast_screen/expense_matches_sheet_model.h"
+#include "core/forecast_screen/active_account_id.h"
 
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
@@ -96,9 +97,7 @@ QString ExpenseMatchesSheetModel::paymentLine(const ExpensePaymentMatch &link)
 
 std::optional<QUuid> ExpenseMatchesSheetModel::activeID() const
 {
-    VurAccountRegistry *registry = m_accounts ? m_accounts->registry() : nullptr;
-    const std::optional<LocalVurAccount> active = registry ? registry->active() : std::nullopt;
-    return active ? std::optional<QUuid>(active->id) : std::nullopt;
+    return activeAccountID(m_accounts);
 }
 
 void ExpenseMatchesSheetModel::setDeleting(const std::optional<ExpensePaymentMatch> &link)
