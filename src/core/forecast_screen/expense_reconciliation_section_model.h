@@ -45,10 +45,10 @@ public:
         std::shared_ptr<const ExpenseReconciliationIndex> index;
         QList<Item> items;
         QList<ExpenseReconciliation::Total> totals;
-        // How they were made does not count.
+        // A new index counts even with the same items: the next request builds on it.
         friend bool operator==(const Figures &a, const Figures &b)
         {
-            return a.items == b.items && a.totals == b.totals;
+            return a.index == b.index && a.items == b.items && a.totals == b.totals;
         }
     };
 

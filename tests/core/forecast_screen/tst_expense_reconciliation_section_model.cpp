@@ -4,6 +4,7 @@
 #include "core/bank/vur_account.h"
 #include "core/forecast/recurring_expense.h"
 #include "core/forecast_screen/expense_reconciliation_section_model.h"
+#include "core/movements/counterparty_identity.h"
 #include "core/transfers/transfer_exclusion_set.h"
 #include "core/workspace/account_workspace.h"
 #include "foundation/json/record_json.h"
@@ -151,6 +152,22 @@ private Q_SLOTS:
         QVERIFY(!withoutAccounts->hasAccount());
         withoutAccounts->open(occurrence, paid.id);
         QVERIFY(!withoutAccounts->request());
+    }
+
+    // The movements' index is made again only for what it depends on.
+    void theIndexIsKeptUntilItsInputsChange()
+    {
+        QVERIFY(workspace()->saveExpense(plan(Decimal::fromInt(100)), accountA));
+        auto section = makeSection();
+        const auto index = section->figures().index;
+        QVERIFY(index);
+        QVERIFY(workspace()->saveExpense(plan(Decimal::fromInt(200)), accountA));
+        QCOMPARE(section->figures().items.size(), 2);
+        QCOMPARE(section->figures().index, index);
+
+        QVERIFY(workspace()->saveAlias(QStringLiteral("Obchod"), CounterpartyIdentity(paid), accountA));
+        QVERIFY(section->figures().index != index);
+        QVERIFY(workspace()->saveAlias(QString(), CounterpartyIdentity(paid), accountA));
     }
 
     void statusTitles()
