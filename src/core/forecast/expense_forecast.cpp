@@ -39,6 +39,15 @@ ExpenseForecast ExpenseForecast::make(const QList<SubscriptionEntry> &subscripti
         }
     }
 
+    forecast.occurrences.append(manualOccurrences(manual, forecast.interval));
+    sortOccurrences(forecast.occurrences);
+    return forecast;
+}
+
+QList<ExpenseForecast::Occurrence> ExpenseForecast::manualOccurrences(const QList<RecurringExpense> &manual,
+                                                                    const DateInterval &interval)
+{
+    QList<Occurrence> occurrences;
     for (const RecurringExpense &expense : manual) {
         if (!expense.isEnabled)
             continue;
@@ -48,20 +57,22 @@ ExpenseForecast ExpenseForecast::make(const QList<SubscriptionEntry> &subscripti
             continue; // a stored record that is not valid plans nothing
         }
         const QString prefix = QStringLiteral("manual:") + recordjson::uuidText(expense.id) + u'|';
-        for (const Instant day : dates(expense.frequency, expense.firstDue, forecast.interval, false)) {
-            forecast.occurrences.append({prefix + PragueCalendar::dayKey(day), expense.title, expense.amount,
-                                         expense.currency, day, Occurrence::Source::manual});
+        for (const Instant day : dates(expense.frequency, expense.firstDue, interval, false)) {
+            occurrences.append({prefix + PragueCalendar::dayKey(day), expense.title, expense.amount,
+                                expense.currency, day, Occurrence::Source::manual});
         }
     }
+    return occurrences;
+}
 
-    std::stable_sort(forecast.occurrences.begin(), forecast.occurrences.end(),
-                     [](const Occurrence &a, const Occurrence &b) {
-                         if (a.date != b.date)
-                             return a.date < b.date;
-                         // UTF-16 order equals scalar order for these ASCII ids.
-                         return QStringView(a.id).compare(QStringView(b.id), Qt::CaseSensitive) < 0;
-                     });
-    return forecast;
+void ExpenseForecast::sortOccurrences(QList<Occurrence> &occurrences)
+{
+    std::stable_sort(occurrences.begin(), occurrences.end(), [](const Occurrence &a, const Occurrence &b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        // UTF-16 order equals scalar order for these ASCII ids.
+        return QStringView(a.id).compare(QStringView(b.id), Qt::CaseSensitive) < 0;
+    });
 }
 
 QList<ExpenseForecast::Total> ExpenseForecast::totals() const

@@ -53,6 +53,12 @@ struct ExpenseForecast {
     static ExpenseForecast make(const QList<SubscriptionEntry> &subscriptions, const QList<RecurringExpense> &manual,
                                 int days, Instant now);
 
+    // Enabled, valid recurring expenses from their first due day (that day included),
+    // in their stored order.
+    static QList<Occurrence> manualOccurrences(const QList<RecurringExpense> &manual, const DateInterval &interval);
+    // By date, then by id as plain text; stable.
+    static void sortOccurrences(QList<Occurrence> &occurrences);
+
     // One per currency, by code; exact sums.
     QList<Total> totals() const;
 

@@ -51,6 +51,22 @@ QString ExpensePaymentMatch::paymentFingerprint(const VurTransaction &movement)
                    movement.contraBankCode.value_or(QString())});
 }
 
+ExpensePaymentMatch ExpensePaymentMatch::make(const ExpenseForecast::Occurrence &occurrence,
+                                              const VurTransaction &movement, Instant confirmedAt)
+{
+    ExpensePaymentMatch match;
+    match.id = occurrence.id;
+    match.title = occurrence.title;
+    match.dueDate = occurrence.date;
+    match.expectedAmount = occurrence.amount;
+    match.currency = occurrence.currency;
+    match.transactionID = movement.id;
+    match.plannedFingerprint = planFingerprint(occurrence);
+    match.transactionFingerprint = paymentFingerprint(movement);
+    match.confirmedAt = confirmedAt;
+    return match;
+}
+
 void ExpensePaymentMatch::validate() const
 {
     const auto plannedAgain = [this] {

@@ -27,6 +27,10 @@ struct ExpensePaymentMatch {
     QString transactionFingerprint;
     Instant confirmedAt;
 
+    // The link of the occurrence to the movement, both as they are now; not validated.
+    static ExpensePaymentMatch make(const ExpenseForecast::Occurrence &occurrence, const VurTransaction &movement,
+                                    Instant confirmedAt);
+
     // Throws WorkspaceSettingsError::invalidExpenseMatch at the first rule it breaks;
     // the planned fingerprint must be that of the occurrence rebuilt from the link.
     void validate() const;

@@ -1,4 +1,5 @@
 #include "core/forecast_screen/expense_forecast_screen_model.h"
+#include "core/forecast_screen/active_account_id.h"
 
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
@@ -56,11 +57,7 @@ void ExpenseForecastScreenModel::setDays(int days)
 
 std::optional<QUuid> ExpenseForecastScreenModel::activeID() const
 {
-    VurAccountRegistry *registry = m_sources.accounts ? m_sources.accounts->registry() : nullptr;
-    if (!registry)
-        return std::nullopt;
-    const std::optional<LocalVurAccount> active = registry->active();
-    return active ? std::optional<QUuid>(active->id) : std::nullopt;
+    return activeAccountID(m_sources.accounts);
 }
 
 void ExpenseForecastScreenModel::setRefreshScheduler(std::function<void()> schedule)

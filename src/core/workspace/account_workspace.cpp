@@ -223,10 +223,21 @@ bool AccountWorkspace::deleteExpense(const QUuid &expenseID, const QUuid &scope)
 
 bool AccountWorkspace::confirmExpenseMatch(const ExpenseForecast::Occurrence &occurrence,
                                            const VurTransaction &transaction, const QUuid &scope,
-                                           const TransferExclusionSet &exclusions, Instant now)
+                                           const TransferExclusionSet &exclusions, Instant now,
+                                           const std::optional<QString> &replacing)
 {
     return change(scope, [&](WorkspaceSettings &s) {
         const auto refuse = [] { throw WorkspaceSettingsError(SettingsKind::invalidExpenseMatch); };
+        if (replacing) {
+            const auto adopted = s.expenseMatches.constFind(*replacing);
+            const qsizetype bar = occurrence.id.lastIndexOf(u'|');
+            if (adopted == s.expenseMatches.cend() || *replacing == occurrence.id
+                || !occurrence.id.startsWith(QLatin1String("service:")) || bar < 0
+                || !replacing->startsWith(QStringView(occurrence.id).left(bar + 1))
+                || PragueCalendar::monthInterval(adopted->dueDate).start
+                       != PragueCalendar::monthInterval(occurrence.date).start)
+                refuse();
+        }
         if (transaction.amount.isNaN() || !transaction.amount.isNegative())
             refuse();
         if (transaction.currency != occurrence.currency)
@@ -240,19 +251,12 @@ bool AccountWorkspace::confirmExpenseMatch(const ExpenseForecast::Occurrence &oc
         if (exclusions.isTransfer(transaction))
             refuse();
         for (auto it = s.expenseMatches.cbegin(); it != s.expenseMatches.cend(); ++it)
-            if (it.key() != occurrence.id && it->transactionID == transaction.id)
+            if (it.key() != occurrence.id && it.key() != replacing && it->transactionID == transaction.id)
                 refuse();
-        ExpensePaymentMatch match;
-        match.id = occurrence.id;
-        match.title = occurrence.title;
-        match.dueDate = occurrence.date;
-        match.expectedAmount = occurrence.amount;
-        match.currency = occurrence.currency;
-        match.transactionID = transaction.id;
-        match.plannedFingerprint = ExpensePaymentMatch::planFingerprint(occurrence);
-        match.transactionFingerprint = ExpensePaymentMatch::paymentFingerprint(transaction);
-        match.confirmedAt = now;
+        const ExpensePaymentMatch match = ExpensePaymentMatch::make(occurrence, transaction, now);
         match.validate();
+        if (replacing)
+            s.expenseMatches.remove(*replacing);
         s.expenseMatches.insert(occurrence.id, match);
     });
 }

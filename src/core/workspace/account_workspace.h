@@ -72,8 +72,12 @@ public:
     bool markReviewed(const QString &findingID, bool resolved, const QUuid &scope);
     bool saveExpense(const RecurringExpense &expense, const QUuid &scope);
     bool deleteExpense(const QUuid &expenseID, const QUuid &scope);
+    // `replacing`: a link of the same service in the same month that the occurrence adopted
+    // after the service's days moved; it goes in the same write, and its payment may be
+    // confirmed again.
     bool confirmExpenseMatch(const ExpenseForecast::Occurrence &occurrence, const VurTransaction &transaction,
-                             const QUuid &scope, const TransferExclusionSet &exclusions, Instant now);
+                             const QUuid &scope, const TransferExclusionSet &exclusions, Instant now,
+                             const std::optional<QString> &replacing = std::nullopt);
     bool removeExpenseMatch(const QString &occurrenceID, const QUuid &scope);
     bool saveAlias(const QString &alias, const CounterpartyIdentity &identity, const QUuid &scope);
 

@@ -1,0 +1,160 @@
+#include "core/accounts/vur_account_registry.h"
+#include "core/accounts/vur_accounts_model.h"
+#include "core/accounts/vur_sync_service.h"
+#include "core/bank/vur_account.h"
+#include "core/forecast/recurring_expense.h"
+#include "core/forecast_screen/expense_match_review_model.h"
+#include "core/movements/counterparty_identity.h"
+#include "core/transfers/transfer_exclusion_set.h"
+#include "core/workspace/account_workspace.h"
+#include "foundation/json/record_json.h"
+#include "support/app/test_app_container.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+using namespace zorvik;
+
+// The payment link review over the test container's fake bank: which payments it offers,
+// what hides the selection, when it refuses to confirm, and the confirmation itself.
+class ExpenseMatchReviewModelTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestAppContainer> app;
+    QUuid accountA;
+    QUuid accountB;
+    RecurringExpense plan;
+    VurTransaction paid;
+
+    AccountWorkspace *workspace() { return app->services().workspace(); }
+    VurAccountsModel *accounts() { return app->services().accounts(); }
+
+    ExpenseForecast::Occurrence occurrence() const
+    {
+        const Instant day = PragueCalendar::startOfDay(paid.date);
+        return {QStringLiteral("manual:") + recordjson::uuidText(plan.id) + u'|' + PragueCalendar::dayKey(day),
+                plan.title, plan.amount, plan.currency, day, ExpenseForecast::Occurrence::Source::manual};
+    }
+
+    std::unique_ptr<ExpenseMatchReviewModel> open(const std::optional<QString> &selected = std::nullopt)
+    {
+        VurAppServices &services = app->services();
+        return std::make_unique<ExpenseMatchReviewModel>(
+            ExpenseMatchReviewModel::Sources{services.sync(), services.workspace(), services.accounts(), &app->clock},
+            occurrence(), accountA, selected);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        app = std::make_unique<TestAppContainer>();
+        QVERIFY(accounts()->add(QStringLiteral("Domácnost"), TestAppContainer::tokenB));
+        accountB = accounts()->registry()->active()->id;
+        QVERIFY(accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        accountA = accounts()->registry()->active()->id;
+        QVERIFY(app->runSync());
+        // The latest outgoing payment in crowns with a counterpart is the plan's payment.
+        for (const VurTransaction &t : app->services().sync()->transactions())
+            if (t.amount.isNegative() && t.currency == QStringLiteral("CZK") && t.counterpart
+                && t.date <= app->clock.now() && (paid.id.isEmpty() || paid.date < t.date))
+                paid = t;
+        QVERIFY(!paid.id.isEmpty());
+    }
+
+    void init()
+    {
+        if (accounts()->registry()->active()->id != accountA)
+            QVERIFY(accounts()->select(accountA));
+        for (const QString &id : workspace()->settings().expenseMatches.keys())
+            QVERIFY(workspace()->removeExpenseMatch(id, accountA));
+        plan = RecurringExpense{QUuid(QStringLiteral("11111111-2222-3333-4444-555555555555")),
+                                QStringLiteral("Nákup"),
+                                paid.amount.abs(),
+                                QStringLiteral("CZK"),
+                                ExpenseFrequency::monthly,
+                                PragueCalendar::startOfDay(paid.date),
+                                true};
+        QVERIFY(workspace()->saveExpense(plan, accountA));
+    }
+
+    void theSelectionHiddenBySearchAndRestored()
+    {
+        auto review = open(paid.id);
+        QVERIFY(review->currentOccurrence());
+        QVERIFY(!review->candidates().isEmpty());
+        QCOMPARE(review->selectedPayment(), std::optional(paid));
+        QVERIFY(review->confirmEnabled());
+        // Latest first.
+        for (qsizetype i = 1; i < review->candidates().size(); ++i)
+            QVERIFY(!(review->candidates()[i - 1].date < review->candidates()[i].date));
+
+        review->setSearch(QStringLiteral("nic takového"));
+        QVERIFY(review->candidates().isEmpty());
+        QCOMPARE(review->selectedPayment(), std::nullopt);
+        QVERIFY(!review->confirmEnabled());
+        QCOMPARE(review->selectedID(), std::optional(paid.id));
+        review->setSearch(QString());
+        QCOMPARE(review->selectedPayment(), std::optional(paid));
+        QVERIFY(review->confirmEnabled());
+    }
+
+    void anAliasFindsItsPayments()
+    {
+        QVERIFY(workspace()->saveAlias(QStringLiteral("Můj oblíbený obchod"), CounterpartyIdentity(paid), accountA));
+        auto review = open();
+        review->setSearch(QStringLiteral("oblíbený"));
+        QVERIFY(!review->candidates().isEmpty());
+        for (const VurTransaction &t : review->candidates())
+            QCOMPARE(CounterpartyIdentity(t).id, CounterpartyIdentity(paid).id);
+        QVERIFY(workspace()->saveAlias(QString(), CounterpartyIdentity(paid), accountA));
+        QVERIFY(review->candidates().isEmpty());
+    }
+
+    void aPlanEditedWhileOpenRefusesAndComesBack()
+    {
+        auto review = open(paid.id);
+        RecurringExpense edited = plan;
+        edited.title = QStringLiteral("Jiný nákup");
+        QVERIFY(workspace()->saveExpense(edited, accountA));
+        QCOMPARE(review->currentOccurrence(), std::nullopt);
+        QVERIFY(!review->confirmEnabled());
+        QVERIFY(!review->confirm());
+        QCOMPARE(review->notice(), std::optional(ExpenseMatchReviewModel::changedNotice));
+        QVERIFY(workspace()->settings().expenseMatches.isEmpty());
+
+        QVERIFY(workspace()->saveExpense(plan, accountA));
+        QVERIFY(review->currentOccurrence());
+        QVERIFY(review->confirmEnabled());
+        // The notice stays while the review is open.
+        QCOMPARE(review->notice(), std::optional(ExpenseMatchReviewModel::changedNotice));
+    }
+
+    void confirmStoresTheLink()
+    {
+        auto review = open(paid.id);
+        QVERIFY(review->confirm());
+        const auto stored = workspace()->settings().expenseMatches.value(occurrence().id);
+        QCOMPARE(stored.transactionID, paid.id);
+        // Its own link keeps the payment offered.
+        auto again = open(paid.id);
+        QCOMPARE(again->selectedPayment(), std::optional(paid));
+    }
+
+    void anotherAccountClosesAndRefuses()
+    {
+        auto review = open(paid.id);
+        QSignalSpy close(review.get(), &ExpenseMatchReviewModel::closeRequested);
+        QVERIFY(accounts()->select(accountB));
+        QCOMPARE(close.size(), 1);
+        QVERIFY(!review->confirmEnabled());
+        QVERIFY(!review->confirm());
+        QCOMPARE(review->notice(), std::optional(ExpenseMatchReviewModel::changedNotice));
+        QVERIFY(accounts()->select(accountA));
+        QCOMPARE(close.size(), 1);
+        QVERIFY(workspace()->settings().expenseMatches.isEmpty());
+    }
+};
+
+QTEST_MAIN(ExpenseMatchReviewModelTest)
+#include "tst_expense_match_review_model.moc"
