@@ -43,6 +43,7 @@ public:
     AccountWorkspace(SettingsStore &defaults, const Clock &clock, QObject *parent = nullptr);
 
     const WorkspaceSettingsStore &store() const { return m_store; }
+    WorkspaceSettingsStore &store() { return m_store; }
     ScopedPresentationStore &viewStore() { return m_viewStore; }
     ScopedPresentationStore &sessionStore() { return m_sessionStore; }
 

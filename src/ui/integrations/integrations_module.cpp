@@ -3,6 +3,7 @@
 #include "ui/integrations/appearance_settings_card.h"
 #include "ui/integrations/calendar_settings_section.h"
 #include "ui/integrations/keyboard_settings_section.h"
+#include "ui/integrations/local_data_settings_section.h"
 #include "ui/integrations/notification_settings_section.h"
 #include "ui/integrations/synchronization_settings_section.h"
 #include "ui/integrations/token_settings_view.h"
@@ -24,6 +25,7 @@ void registerIntegrationsModule(ScreenRegistry &screens)
     cards.setCard<CalendarSettingsSection>(SettingsCard::Calendar);
     cards.setCard<AppearanceSettingsCard>(SettingsCard::Appearance);
     cards.setCard<KeyboardSettingsSection>(SettingsCard::Keyboard);
+    cards.setCard<LocalDataSettingsSection>(SettingsCard::LocalData);
 }
 
 } // namespace zorvik
