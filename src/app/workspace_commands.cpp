@@ -84,8 +84,7 @@ WorkspaceCommands::WorkspaceCommands(DashboardNavigation *navigation, PrivacyPre
     connect(m_customizeOverview, &QAction::triggered, this, [this] {
         if (sheetShowing())
             return;
-        m_navigation->setSelection(DashboardSection::Overview);
-        m_navigation->setShowingOverviewCustomization(true);
+        m_navigation->showOverviewCustomization();
         m_presentMainWindow();
     });
 
