@@ -26,6 +26,8 @@ namespace zorvik {
 
 namespace {
 
+constexpr const char *cardProperty = "_overviewCard";
+
 enum Dirty { LayoutDirty = 1, FiguresDirty = 2, DisclosureDirty = 4, AllDirty = 7 };
 
 void clearLayout(QWidget *slot)
@@ -49,7 +51,6 @@ OverviewDashboard::OverviewDashboard(const ViewEnvironment &environment, const O
 {
     vessaSetIdentifier(this, QStringLiteral("screen-overview"));
     m_picker->setObjectName(QStringLiteral("overview-period"));
-    m_picker->setPeriod(period());
     addAccessory(m_picker);
     m_customize->setSymbol(QStringLiteral("slider.horizontal.3"));
     m_customize->setToolTip(QStringLiteral("Vybrat karty, pořadí a výchozí období"));
@@ -146,13 +147,10 @@ QWidget *OverviewDashboard::card(OverviewCard card) const
     QWidget *slot = m_slots.value(card);
     if (!slot)
         return nullptr;
-    const QList<QWidget *> children = slot->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *child : children) {
-        if (child->objectName() == QStringLiteral("overview-card-content"))
+    // A masked card stands inside its cover's holder.
+    for (QWidget *child : slot->findChildren<QWidget *>()) {
+        if (child->property(cardProperty).toBool())
             return child;
-        // A masked card stands inside its cover's holder.
-        if (QWidget *inner = child->findChild<QWidget *>(QStringLiteral("overview-card-content")))
-            return inner;
     }
     return nullptr;
 }
@@ -333,7 +331,7 @@ void OverviewDashboard::fillCard(OverviewCard card)
     QWidget *content = factory.make(context);
     if (!content)
         return;
-    content->setObjectName(QStringLiteral("overview-card-content"));
+    content->setProperty(cardProperty, true);
     slot->layout()->addWidget(content);
 }
 
@@ -384,6 +382,8 @@ void OverviewDashboard::rebuildDisclosure()
 void OverviewDashboard::updateHeading()
 {
     heading()->setSubtitle(dashboardPeriodRangeLabel(period(), m_environment.clock->now()));
+    // Showing the default is not a choice of the user's.
+    const QSignalBlocker quiet(m_picker);
     m_picker->setPeriod(period());
 }
 
