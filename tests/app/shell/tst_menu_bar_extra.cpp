@@ -100,8 +100,8 @@ private Q_SLOTS:
             for (const bool largest : {false, true}) {
                 VessaTextPreferences::shared().setSize(largest ? VessaTextSize::Largest : VessaTextSize::Standard);
                 PrivacyPreferences::shared().setEnabled(largest);
-                MenuBarPanel panel(app.environment(), [] {}, true);
-                panel.adjustSize();
+                MenuBarPanel panel(app.environment(), [] {}, [] {}, true);
+                panel.fitHeight();
                 panel.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&panel));
                 QTest::qWait(30);

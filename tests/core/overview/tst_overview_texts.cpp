@@ -1,8 +1,11 @@
+#include "core/overview/menu_bar_summary.h"
 #include "core/overview/overview_texts.h"
 #include "core/tax/set_aside_summary.h"
+#include "foundation/money_format.h"
 #include "support/history_test_data.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace zorvik;
 using testdata::dec;
@@ -106,6 +109,62 @@ private Q_SLOTS:
         QFETCH(int, transfers);
         QFETCH(QString, expected);
         QCOMPARE(DataDisclosureTexts::emptyMonthLine(summary(czk, foreign, transfers)), expected);
+    }
+
+    void trayStatus_data()
+    {
+        QTest::addColumn<VurSyncState>("state");
+        QTest::addColumn<bool>("account");
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("failure");
+        QTest::newRow("throttled") << VurSyncState::throttled(Instant(100)) << true << true
+                                   << "Počkej na konec odpočtu a zkus to znovu." << false;
+        QTest::newRow("failed") << VurSyncState::failed(QStringLiteral("Vur neodpovídá.")) << true << true
+                                << "Vur neodpovídá." << true;
+        QTest::newRow("success") << VurSyncState::success(Instant(100)) << true << true
+                                 << "Zůstatek je z Vur. Pohyby najdeš v hlavním okně." << false;
+        QTest::newRow("syncing") << VurSyncState::syncing() << false << true << "Načítám data z Vur…" << false;
+        QTest::newRow("idle with account") << VurSyncState::idle() << true << false
+                                           << "Zobrazuješ lokálně uložený zůstatek." << false;
+        QTest::newRow("idle with token") << VurSyncState::idle() << false << true
+                                         << "Token je připravený k synchronizaci." << false;
+        QTest::newRow("idle, nothing") << VurSyncState::idle() << false << false
+                                       << "Pro skutečná data si ulož token v Nastavení." << false;
+    }
+
+    void trayStatus()
+    {
+        QFETCH(VurSyncState, state);
+        QFETCH(bool, account);
+        QFETCH(bool, token);
+        QFETCH(QString, text);
+        QFETCH(bool, failure);
+        QCOMPARE(MenuBarTexts::status(state, account, token), (MenuBarTexts::Status{text, failure}));
+    }
+
+    // The time of the last download is the machine's, not Prague's.
+    void traySavedDataLine()
+    {
+        const Instant at = Instant::fromDateTime(QDateTime(QDate(2026, 3, 9), QTime(23, 30), QTimeZone::utc()));
+        const QTimeZone newYork("America/New_York");
+        const QString line = *MenuBarTexts::savedDataLine(true, at, newYork);
+        QVERIFY2(line.startsWith(QStringLiteral("Uložená data · načteno 9. ")), qPrintable(line));
+        QVERIFY2(line.endsWith(QStringLiteral("2026 19:30")), qPrintable(line));
+        QVERIFY(MenuBarTexts::savedDataLine(true, at, QTimeZone("Europe/Prague"))->endsWith(QStringLiteral("0:30")));
+        QCOMPARE(MenuBarTexts::savedDataLine(true, std::nullopt, newYork), std::nullopt);
+        QCOMPARE(MenuBarTexts::savedDataLine(false, at, newYork), std::nullopt);
+    }
+
+    void trayTaxLines()
+    {
+        QCOMPARE(MenuBarTexts::taxTitle(summary(1, 0, 0)), QStringLiteral("Odložit na daně · březen 2026"));
+        QCOMPARE(MenuBarTexts::taxAmount(summary(0, 3, 0)), QStringLiteral("Nejdřív synchronizuj pohyby za tento měsíc"));
+        SetAsideSummary transfersOnly = summary(0, 0, 2);
+        QCOMPARE(MenuBarTexts::taxAmount(transfersOnly), formatMoney(Decimal(), QStringLiteral("CZK")));
+        SetAsideSummary counted = summary(4, 0, 0);
+        counted.target = dec("1250");
+        QCOMPARE(MenuBarTexts::taxAmount(counted), formatMoney(dec("1250"), QStringLiteral("CZK")));
     }
 };
 
