@@ -8,6 +8,7 @@
 #include "core/tax/reserve_month.h"
 #include "core/tax/set_aside_summary.h"
 #include "core/tax/tax_set_aside_settings.h"
+#include "core/transfers/transfer_exclusions.h"
 #include "foundation/money_format.h"
 #include "platform/clock.h"
 #include "ui/accounts/sync_control.h"
@@ -116,7 +117,8 @@ MenuBarDashboard::MenuBarDashboard(const ViewEnvironment &environment, Actions a
         return layout;
     };
     m_balanceSlot = slot();
-    main->addWidget(new TransferExclusionNotice(environment));
+    if (environment.transferExclusions)
+        main->addWidget(new TransferExclusionNotice(environment));
     m_taxSlot = slot();
     m_monthSlot = slot();
     main->addWidget(new SyncControl(environment.withUsesGlobalSync(false)), 0, Qt::AlignLeft);
@@ -158,10 +160,12 @@ MenuBarDashboard::MenuBarDashboard(const ViewEnvironment &environment, Actions a
     for (auto signal : {&VurSyncService::accountChanged, &VurSyncService::stateChanged,
                         &VurSyncService::isOfflineChanged, &VurSyncService::lastSuccessChanged,
                         &VurSyncService::hasTokenChanged, &VurSyncService::setAsideInputsChanged,
-                        &VurSyncService::transferAccountsChanged, &VurSyncService::subscriptionDecisionsChanged,
+                        &VurSyncService::subscriptionDecisionsChanged,
                         &VurSyncService::storedHistoryChanged})
         connect(sync, signal, this, &MenuBarDashboard::request);
     connect(sync, &VurSyncService::historyChanged, this, &MenuBarDashboard::request);
+    if (environment.transferExclusions)
+        connect(environment.transferExclusions, &TransferExclusions::entriesChanged, this, &MenuBarDashboard::request);
     if (TaxSetAsideSettings *tax = environment.taxSettings) {
         connect(tax, &TaxSetAsideSettings::percentChanged, this, &MenuBarDashboard::request);
         connect(tax, &TaxSetAsideSettings::basisChanged, this, &MenuBarDashboard::request);

@@ -5,6 +5,7 @@
 #include "core/shell/dashboard_navigation.h"
 #include "core/tax/set_aside_summary.h"
 #include "core/tax/tax_set_aside_settings.h"
+#include "core/transfers/transfer_exclusions.h"
 #include "platform/clock.h"
 #include "ui/accounts/vessa_sync_empty_state.h"
 #include "ui/design/vessa_accessibility.h"
@@ -70,7 +71,8 @@ OverviewDashboard::OverviewDashboard(const ViewEnvironment &environment, const O
     connect(sync, &VurSyncService::hasTokenChanged, this, mark(FiguresDirty));
     connect(sync, &VurSyncService::historyChanged, this, mark(FiguresDirty));
     connect(sync, &VurSyncService::categoriesChanged, this, mark(FiguresDirty));
-    connect(sync, &VurSyncService::transferAccountsChanged, this, mark(FiguresDirty));
+    if (environment.transferExclusions)
+        connect(environment.transferExclusions, &TransferExclusions::entriesChanged, this, mark(FiguresDirty));
     connect(sync, &VurSyncService::setAsideInputsChanged, this, mark(DisclosureDirty));
     if (TaxSetAsideSettings *tax = environment.taxSettings) {
         for (auto signal : {&TaxSetAsideSettings::monthChanged, &TaxSetAsideSettings::percentChanged,
@@ -109,6 +111,8 @@ OverviewDashboard::~OverviewDashboard()
     if (m_sheet)
         m_sheet->disconnect(this);
     delete m_sheet;
+    // The cards go after this; their hiding must not reach the rows.
+    m_cards = nullptr;
 }
 
 int OverviewDashboard::wideThreshold(VessaTextSize size)
@@ -223,8 +227,10 @@ void OverviewDashboard::rebuildBody()
             QStringLiteral("Připraveno k prvnímu načtení"), 220));
         break;
     case State::Cards: {
-        layout->addWidget(new TransferExclusionNotice(m_environment));
-        layout->addWidget(new WorkspaceNotice(m_environment));
+        if (m_environment.transferExclusions)
+            layout->addWidget(new TransferExclusionNotice(m_environment));
+        if (m_environment.workspace)
+            layout->addWidget(new WorkspaceNotice(m_environment));
         m_cards = new QWidget;
         auto *rows = new QVBoxLayout(m_cards);
         rows->setContentsMargins(0, 0, 0, 0);
@@ -315,6 +321,30 @@ void OverviewDashboard::rebuildCards()
     }
 }
 
+bool OverviewDashboard::eventFilter(QObject *watched, QEvent *event)
+{
+    // A card that stands out of view (budgets without a budget) takes its row with it,
+    // so no empty row adds a gap.
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        updateRows();
+    return ScreenFrame::eventFilter(watched, event);
+}
+
+void OverviewDashboard::updateRows()
+{
+    if (!m_cards || m_allHidden)
+        return;
+    for (QWidget *row : m_cards->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        bool any = false;
+        for (QWidget *slot : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const OverviewCard card = m_slots.key(slot, OverviewCard::Balance);
+            QWidget *content = m_slots.value(card) == slot ? this->card(card) : nullptr;
+            any = any || !content || !content->isHidden();
+        }
+        row->setVisible(any);
+    }
+}
+
 void OverviewDashboard::fillCard(OverviewCard card)
 {
     QWidget *slot = m_slots.value(card);
@@ -333,6 +363,8 @@ void OverviewDashboard::fillCard(OverviewCard card)
         return;
     content->setProperty(cardProperty, true);
     slot->layout()->addWidget(content);
+    content->installEventFilter(this);
+    updateRows();
 }
 
 void OverviewDashboard::fillPeriodCards()

@@ -6,6 +6,7 @@
 #include "ui/kit/screen_frame.h"
 #include "ui/kit/view_environment.h"
 #include "ui/overview/overview_card_factory.h"
+#include "ui/overview/overview_customization_sheet.h"
 
 #include <QHash>
 #include <QPointer>
@@ -16,7 +17,6 @@ class QHBoxLayout;
 namespace zorvik {
 
 class DashboardDataDisclosure;
-class OverviewCustomizationSheet;
 class PragueDayTick;
 class RefreshWhenShown;
 class VessaButton;
@@ -67,6 +67,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     State wantedState() const;
@@ -79,6 +80,7 @@ private:
     void applyFigures();
     void fillPeriodCards();
     void fillCard(OverviewCard card);
+    void updateRows();
     bool computeWide() const;
     void updateHeading();
     void openCustomization();

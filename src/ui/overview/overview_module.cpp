@@ -1,6 +1,7 @@
 #include "ui/overview/overview_module.h"
 
 #include "core/accounts/vur_sync_service.h"
+#include "core/shell/dashboard_navigation.h"
 #include "core/overview/overview_figures.h"
 #include "ui/accounts/live_account_summary.h"
 #include "ui/kit/screen_registry.h"
@@ -11,6 +12,8 @@
 #include "ui/overview/dashboard_metrics.h"
 #include "ui/overview/overview_dashboard.h"
 #include "ui/workspace/budget_overview_card.h"
+
+#include <QAction>
 
 namespace zorvik {
 
@@ -61,6 +64,19 @@ OverviewCardFactories overviewCardFactories()
 }
 
 } // namespace
+
+void bindCustomizeOverviewCommand(QAction *action, DashboardNavigation *navigation, std::function<bool()> blocked,
+                                  std::function<void()> presentMainWindow)
+{
+    QObject::connect(action, &QAction::triggered, navigation,
+                     [navigation, blocked = std::move(blocked), present = std::move(presentMainWindow)] {
+                         if (blocked && blocked())
+                             return;
+                         navigation->showOverviewCustomization();
+                         if (present)
+                             present();
+                     });
+}
 
 void registerOverviewModule(ScreenRegistry &screens)
 {
