@@ -14,7 +14,6 @@
 #include "ui/design/vessa_label.h"
 #include "ui/design/vessa_row_button.h"
 #include "ui/design/vessa_sensitive.h"
-#include "ui/design/vessa_symbol_label.h"
 #include "ui/design/vessa_symbol_view.h"
 #include "ui/design/vessa_text_preferences.h"
 
@@ -59,13 +58,10 @@ VessaRowButton *DashboardAttentionCard::linkRow(const QString &text, const QStri
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(8, 8, 8, 8);
     line->setSpacing(8);
-    if (symbol.isEmpty())
-        line->addWidget(vessaLabel(text, 14, tone));
-    else {
-        auto *label = new VessaSymbolLabel(text, symbol, tone, QFont::Normal);
-        VessaTextPreferences::bindFont(label, 14);
-        line->addWidget(label);
-    }
+    // The symbol beside the text, both at the row's size.
+    if (!symbol.isEmpty())
+        line->addWidget(new VessaSymbolView(symbol, tone, 14), 0, Qt::AlignVCenter);
+    line->addWidget(vessaLabel(text, 14, tone), 0, Qt::AlignVCenter);
     line->addStretch(1);
     QLabel *number = vessaLabel(QLocale(QStringLiteral("cs_CZ")).toString(count), 14, tone, QFont::DemiBold);
     number->setWordWrap(false);
