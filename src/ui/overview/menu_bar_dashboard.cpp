@@ -16,6 +16,7 @@
 #include "ui/design/merchant_icon.h"
 #include "ui/design/privacy_toggle.h"
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_binding.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_label.h"
@@ -128,7 +129,7 @@ MenuBarDashboard::MenuBarDashboard(const ViewEnvironment &environment, Actions a
     m_open->setSymbol(QStringLiteral("rectangle.on.rectangle"));
     vessaSetIdentifier(m_open, QStringLiteral("menu-bar-open-main"), m_open->text());
     main->addWidget(m_open);
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = new QBoxLayout(QBoxLayout::LeftToRight);
     m_settings = new VessaSecondaryButton(QStringLiteral("Nastavení"));
     m_settings->setSymbol(QStringLiteral("gearshape"));
     vessaSetIdentifier(m_settings, QStringLiteral("menu-bar-settings"), m_settings->text());
@@ -138,6 +139,13 @@ MenuBarDashboard::MenuBarDashboard(const ViewEnvironment &environment, Actions a
     buttons->addWidget(m_settings, 1);
     buttons->addWidget(m_quit, 1);
     main->addLayout(buttons);
+    // At the largest text the two labels no longer fit side by side in 320 px.
+    vessaKeepInStep(this, "_menuButtons", &VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged,
+                    [buttons] {
+                        buttons->setDirection(VessaTextPreferences::shared().size() == VessaTextSize::Largest
+                                                  ? QBoxLayout::TopToBottom
+                                                  : QBoxLayout::LeftToRight);
+                    });
 
     connect(m_open, &QAbstractButton::clicked, this, [this] {
         Q_EMIT acted();
