@@ -1,10 +1,9 @@
 #include "app/menu_bar_panel.h"
 
-#include "ui/accounts/sync_status_banner.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_theme.h"
-#include "ui/shell/sidebar_balance_summary.h"
+#include "ui/overview/menu_bar_dashboard.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,8 +14,8 @@
 
 namespace zorvik {
 
-MenuBarPanel::MenuBarPanel(const ViewEnvironment &environment, std::function<void()> openMain, bool asWindow,
-                           QWidget *parent)
+MenuBarPanel::MenuBarPanel(const ViewEnvironment &environment, std::function<void()> openMain,
+                           std::function<void()> quit, bool asWindow, QWidget *parent)
     : QWidget(parent, asWindow ? Qt::Window : Qt::Popup)
 {
     setObjectName(QStringLiteral("menu-bar-panel"));
@@ -24,19 +23,35 @@ MenuBarPanel::MenuBarPanel(const ViewEnvironment &environment, std::function<voi
     setFixedWidth(panelWidth);
     VessaTheme::bindForeground(this, VessaTheme::Token::Text);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
-    column->addWidget(new SidebarBalanceSummary(environment, this));
-    // The panel has no toolbar: its banner carries the synchronisation controls.
-    column->addWidget(new SyncStatusBanner(environment.withUsesGlobalSync(false), true, this));
-    m_open = new VessaPrimaryButton(QStringLiteral("Otevřít Zorvik"), this);
-    m_open->setObjectName(QStringLiteral("menu-bar-open-main"));
-    column->addWidget(m_open);
-    connect(m_open, &QAbstractButton::clicked, this, [this, openMain = std::move(openMain)] {
+    column->setContentsMargins(0, 0, 0, 0);
+    m_dashboard = new MenuBarDashboard(environment, {std::move(openMain), std::move(quit)}, this);
+    column->addWidget(m_dashboard);
+    connect(m_dashboard, &MenuBarDashboard::acted, this, [this] {
         if (windowFlags().testFlag(Qt::Popup))
             hide();
-        openMain();
     });
+}
+
+VessaButton *MenuBarPanel::openButton() const
+{
+    return m_dashboard->openButton();
+}
+
+void MenuBarPanel::fitHeight()
+{
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(panelWidth)
+                                                     : layout()->totalSizeHint().height();
+    resize(panelWidth, height);
+}
+
+bool MenuBarPanel::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A window does not follow the height its wrapped texts need at its fixed width by
+    // itself (adjustSize() measures at the width the texts would like).
+    if (event->type() == QEvent::LayoutRequest)
+        fitHeight();
+    return handled;
 }
 
 void MenuBarPanel::paintEvent(QPaintEvent *)
@@ -47,9 +62,9 @@ void MenuBarPanel::paintEvent(QPaintEvent *)
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-MenuBarExtra::MenuBarExtra(const ViewEnvironment &environment, std::function<void()> openMain, bool trayAvailable,
-                           QObject *parent)
-    : QObject(parent), m_environment(environment), m_openMain(std::move(openMain))
+MenuBarExtra::MenuBarExtra(const ViewEnvironment &environment, std::function<void()> openMain,
+                           std::function<void()> quit, bool trayAvailable, QObject *parent)
+    : QObject(parent), m_environment(environment), m_openMain(std::move(openMain)), m_quit(std::move(quit))
 {
     if (!trayAvailable)
         return;
@@ -79,8 +94,8 @@ void MenuBarExtra::toggle()
         return;
     }
     if (!m_panel)
-        m_panel = new MenuBarPanel(m_environment, m_openMain, !m_tray);
-    m_panel->adjustSize();
+        m_panel = new MenuBarPanel(m_environment, m_openMain, m_quit, !m_tray);
+    m_panel->fitHeight();
     if (m_tray)
         place();
     m_panel->show();

@@ -10,27 +10,30 @@ class QSystemTrayIcon;
 
 namespace zorvik {
 
+class MenuBarDashboard;
 class VessaButton;
 
-// The small window of the tray icon: the stored balance, the synchronisation state and
-// the way back to the main window. Until the menu-bar summary is built it shows what
-// the sidebar already knows.
+// The small window of the tray icon, holding the summary of the active account.
 class MenuBarPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int panelWidth = 360;
 
     // `asWindow`: a small ordinary window (no tray to anchor a popup to).
-    MenuBarPanel(const ViewEnvironment &environment, std::function<void()> openMain, bool asWindow,
-                 QWidget *parent = nullptr);
+    MenuBarPanel(const ViewEnvironment &environment, std::function<void()> openMain, std::function<void()> quit,
+                 bool asWindow, QWidget *parent = nullptr);
 
-    VessaButton *openButton() const { return m_open; }
+    MenuBarDashboard *dashboard() const { return m_dashboard; }
+    VessaButton *openButton() const;
+    // As tall as the summary needs at the panel's width.
+    void fitHeight();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    VessaButton *m_open;
+    MenuBarDashboard *m_dashboard;
 };
 
 // The icon in the system tray and its panel; without a tray the panel is a window that
@@ -38,8 +41,8 @@ private:
 class MenuBarExtra : public QObject {
     Q_OBJECT
 public:
-    MenuBarExtra(const ViewEnvironment &environment, std::function<void()> openMain, bool trayAvailable,
-                 QObject *parent = nullptr);
+    MenuBarExtra(const ViewEnvironment &environment, std::function<void()> openMain, std::function<void()> quit,
+                 bool trayAvailable, QObject *parent = nullptr);
     ~MenuBarExtra() override;
 
     bool hasTray() const { return m_tray != nullptr; }
@@ -53,6 +56,7 @@ private:
 
     ViewEnvironment m_environment;
     std::function<void()> m_openMain;
+    std::function<void()> m_quit;
     QSystemTrayIcon *m_tray = nullptr;
     QPointer<MenuBarPanel> m_panel;
 };

@@ -22,6 +22,7 @@
 #include "core/notes/movement_notes_model.h"
 #include "core/qr/qr_payee_templates.h"
 #include "core/shell/sidebar_attention.h"
+#include "core/overview/overview_layout.h"
 #include "core/tax/tax_set_aside_settings.h"
 #include "core/workspace/account_workspace.h"
 #include "platform/app_folders.h"
@@ -70,6 +71,7 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     buildExchangeRates();
     installHooks();
     m_scene = std::make_unique<SceneActivity>();
+    m_overviewPreferences = std::make_unique<OverviewPreferences>(*m_platform.settings);
     // Fed by the subsystems whose rows carry a badge; until then every count is 0.
     m_attention = std::make_unique<SidebarAttention>();
     m_reviewModule = std::make_unique<ReviewModule>(m_sync.get(), m_workspace.get(), m_attention.get());
@@ -282,6 +284,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation)
     environment.textSize = &VessaTextPreferences::shared();
     environment.settings = m_platform.settings;
     environment.taxSettings = m_taxSettings.get();
+    environment.overviewPreferences = m_overviewPreferences.get();
     environment.attention = m_attention.get();
     environment.clock = m_platform.clock;
     environment.scene = m_scene.get();

@@ -24,6 +24,7 @@ class DashboardNavigation;
 class MovementNotesModel;
 class QRPayeeTemplates;
 class Notifier;
+class OverviewPreferences;
 class ReviewModule;
 class SceneActivity;
 class SidebarAttention;
@@ -61,6 +62,7 @@ public:
     CNBHistoryModel *cnbHistory() const { return m_cnbHistory.get(); }
     CurrencyPreferences *currencyPreferences() const { return m_currencyPreferences.get(); }
     TaxSetAsideSettings *taxSettings() const { return m_taxSettings.get(); }
+    OverviewPreferences *overviewPreferences() const { return m_overviewPreferences.get(); }
     QRPayeeTemplates *qrTemplates() const { return m_qrTemplates.get(); }
     CalendarExportService *calendarExport() const { return m_calendarExport.get(); }
 
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<VurAccountsModel> m_accounts;
     std::unique_ptr<TokenSettingsModel> m_tokenSettings;
     std::unique_ptr<TaxSetAsideSettings> m_taxSettings;
+    std::unique_ptr<OverviewPreferences> m_overviewPreferences;
     std::unique_ptr<VurAPIClient> m_client;
     std::unique_ptr<VurSyncService> m_sync;
     std::unique_ptr<MovementNotesModel> m_notes;

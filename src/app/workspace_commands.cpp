@@ -1,5 +1,7 @@
 #include "app/workspace_commands.h"
 
+#include "ui/overview/overview_module.h"
+
 #include "core/shell/dashboard_navigation.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_symbols.h"
@@ -81,13 +83,8 @@ WorkspaceCommands::WorkspaceCommands(DashboardNavigation *navigation, PrivacyPre
 
     m_customizeOverview = command(QStringLiteral("Přizpůsobit Přehled…"), QStringLiteral("command-customize-overview"),
                                   {}, QStringLiteral("slider.horizontal.3"));
-    connect(m_customizeOverview, &QAction::triggered, this, [this] {
-        if (sheetShowing())
-            return;
-        m_navigation->setSelection(DashboardSection::Overview);
-        m_navigation->setShowingOverviewCustomization(true);
-        m_presentMainWindow();
-    });
+    bindCustomizeOverviewCommand(m_customizeOverview, m_navigation, [this] { return sheetShowing(); },
+                                 m_presentMainWindow);
 
     m_accessibility = command(QStringLiteral("Ovládání a přístupnost…"), QStringLiteral("command-accessibility"), {},
                               QStringLiteral("keyboard"));

@@ -39,8 +39,9 @@ ZorvikApp::ZorvikApp(const VurAppPlatform &platform, ScreenFactory factory, QObj
                         m_workspaceCommands->transactionsAction(), m_workspaceCommands->subscriptionsAction(),
                         m_workspaceCommands->currenciesAction(), m_workspaceCommands->privacyAction()});
 
-    m_menuBarExtra = std::make_unique<MenuBarExtra>(m_services->viewEnvironment(*m_navigation),
-                                                    [this] { presentMainWindow(); }, trayAvailable);
+    m_menuBarExtra = std::make_unique<MenuBarExtra>(
+        m_services->viewEnvironment(*m_navigation), [this] { presentMainWindow(); },
+        [this] { m_commands->quitAction()->trigger(); }, trayAvailable);
     if (!trayAvailable) {
         for (QAction *action : m_mainWindow->menuBar()->actions()) {
             if (action->menu() && action->menu()->title() == QStringLiteral("Okno")) {

@@ -43,6 +43,8 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("checkmark.circle.fill"), QStringLiteral("circle-check-filled")},
         {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("alert-triangle-filled")},
         {QStringLiteral("gearshape"), QStringLiteral("settings")},
+        {QStringLiteral("power"), QStringLiteral("power")},
+        {QStringLiteral("rectangle.on.rectangle"), QStringLiteral("copy")},
         {QStringLiteral("square.grid.2x2.fill"), QStringLiteral("layout-grid-filled")},
         {QStringLiteral("arrow.left.arrow.right"), QStringLiteral("arrows-left-right")},
         {QStringLiteral("tag"), QStringLiteral("tag")},

@@ -57,6 +57,16 @@ ScreenFrame::ScreenFrame(DashboardSection section, const std::optional<QString> 
                     [this] { applyReadableWidth(); });
 }
 
+void ScreenFrame::setHeadingVisible(bool visible)
+{
+    m_topArea->setVisible(visible);
+}
+
+bool ScreenFrame::isHeadingVisible() const
+{
+    return !m_topArea->isHidden();
+}
+
 void ScreenFrame::addAccessory(QWidget *control)
 {
     m_headingRow->addWidget(control, 0, Qt::AlignVCenter);

@@ -33,6 +33,10 @@ public:
                 Column column = Column::scrolling, QWidget *parent = nullptr);
 
     VessaSectionHeading *heading() const { return m_heading; }
+    // The heading row with its controls and the status line; a screen that greets instead
+    // of heading hides them.
+    void setHeadingVisible(bool visible);
+    bool isHeadingVisible() const;
     // A control on the heading's row, after those added before.
     void addAccessory(QWidget *control);
     // The line under the heading (sync state, a notice); the frame takes ownership.

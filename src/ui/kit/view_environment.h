@@ -11,6 +11,7 @@ class CurrencyAlertsModel;
 class CurrencyPreferences;
 class DashboardNavigation;
 class MovementNotesModel;
+class OverviewPreferences;
 class PrivacyPreferences;
 class QRPayeeTemplates;
 class SceneActivity;
@@ -48,6 +49,8 @@ struct ViewEnvironment {
     SettingsStore *settings = nullptr;
     // The active account's tax percent and basis, and the month the tax views show.
     TaxSetAsideSettings *taxSettings = nullptr;
+    // The overview's stored card layout, shared by every window.
+    OverviewPreferences *overviewPreferences = nullptr;
     // What waits for the user behind the sidebar's rows.
     SidebarAttention *attention = nullptr;
     // The window's own.

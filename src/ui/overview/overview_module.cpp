@@ -1,13 +1,89 @@
 #include "ui/overview/overview_module.h"
 
-#include "ui/overview/account_overview_screen.h"
+#include "core/accounts/vur_sync_service.h"
+#include "core/shell/dashboard_navigation.h"
+#include "core/overview/overview_figures.h"
+#include "ui/accounts/live_account_summary.h"
 #include "ui/kit/screen_registry.h"
+#include "ui/overview/cashflow_card.h"
+#include "ui/overview/currencies_card.h"
+#include "ui/overview/dashboard_attention_card.h"
+#include "ui/overview/dashboard_category_card.h"
+#include "ui/overview/dashboard_metrics.h"
+#include "ui/overview/overview_dashboard.h"
+#include "ui/workspace/budget_overview_card.h"
+
+#include <QAction>
 
 namespace zorvik {
 
+namespace {
+
+// The one table of the overview's cards. A card missing here is listed by the
+// customisation sheet but not shown until its view exists.
+OverviewCardFactories overviewCardFactories()
+{
+    using Context = OverviewCardContext;
+    OverviewCardFactories factories;
+    factories.insert(OverviewCard::Balance, {[](const Context &c) -> QWidget * {
+                                                 return new LiveAccountSummary(c.account, c.transactionCount, false,
+                                                                               c.figures.history.totals, c.environment);
+                                             },
+                                             true});
+    factories.insert(OverviewCard::Totals, {[](const Context &c) -> QWidget * {
+                                                return new DashboardMetrics(c.environment, c.figures.history);
+                                            },
+                                            true});
+    factories.insert(OverviewCard::Cashflow, {[](const Context &c) -> QWidget * {
+                                                  return new AnnualCashflowCard(c.environment, c.figures.cashflow);
+                                              },
+                                              true});
+    factories.insert(OverviewCard::Attention, {[](const Context &c) -> QWidget * {
+                                                   return new DashboardAttentionCard(c.environment);
+                                               },
+                                               false});
+    factories.insert(OverviewCard::Budgets, {[](const Context &c) -> QWidget * {
+                                                 return new BudgetOverviewCard(c.environment);
+                                             },
+                                             false});
+    factories.insert(OverviewCard::Expenses, {[](const Context &c) -> QWidget * {
+                                                  return makeDashboardCategoryCard(c.environment, CategoryKind::expense,
+                                                                                   c.figures);
+                                              },
+                                              true});
+    factories.insert(OverviewCard::Income, {[](const Context &c) -> QWidget * {
+                                                return makeDashboardCategoryCard(c.environment, CategoryKind::income,
+                                                                                 c.figures);
+                                            },
+                                            true});
+    factories.insert(OverviewCard::Currencies, {[](const Context &c) -> QWidget * {
+                                                    return new CurrenciesCard(c.environment, true, false);
+                                                },
+                                                false});
+    return factories;
+}
+
+} // namespace
+
+void bindCustomizeOverviewCommand(QAction *action, DashboardNavigation *navigation, std::function<bool()> blocked,
+                                  std::function<void()> presentMainWindow)
+{
+    QObject::connect(action, &QAction::triggered, navigation,
+                     [navigation, blocked = std::move(blocked), present = std::move(presentMainWindow)] {
+                         if (blocked && blocked())
+                             return;
+                         navigation->showOverviewCustomization();
+                         if (present)
+                             present();
+                     });
+}
+
 void registerOverviewModule(ScreenRegistry &screens)
 {
-    screens.setScreen<AccountOverviewScreen>(DashboardSection::Overview);
+    screens.setEntry(DashboardSection::Overview,
+                     [factories = overviewCardFactories()](const ViewEnvironment &environment, QWidget *parent) {
+                         return new OverviewDashboard(environment, factories, parent);
+                     });
 }
 
 } // namespace zorvik

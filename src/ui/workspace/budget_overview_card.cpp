@@ -26,10 +26,28 @@ BudgetOverviewCard::BudgetOverviewCard(const ViewEnvironment &environment, QWidg
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     onBudgetSourcesChanged(environment, this, [this] { refresh(); });
+    connect(&m_progress, &DerivedValueSignals::valueChanged, this, &BudgetOverviewCard::presentLanded);
+    connect(&m_progress, &DerivedValueSignals::isComputingChanged, this, &BudgetOverviewCard::presentLanded);
     refresh();
 }
 
 void BudgetOverviewCard::refresh()
+{
+    m_progress.request(budgetProgressTask(m_environment, ReserveMonth(m_environment.clock->now())));
+    // In synchronous mode the figures are there already.
+    presentLanded();
+}
+
+void BudgetOverviewCard::presentLanded()
+{
+    // Once per request, also when the figures came out the same.
+    if (m_progress.isComputing() || m_progress.generation() == m_shownGeneration)
+        return;
+    m_shownGeneration = m_progress.generation();
+    present(m_progress.value());
+}
+
+void BudgetOverviewCard::present(const QList<BudgetProgress> &progresses)
 {
     if (m_cover) {
         // The holder takes the card with it.
@@ -41,7 +59,6 @@ void BudgetOverviewCard::refresh()
     m_open = nullptr;
     m_rows.clear();
     const ReserveMonth month(m_environment.clock->now());
-    const QList<BudgetProgress> progresses = budgetProgressOf(m_environment, month);
     setWanted(!progresses.isEmpty());
     if (progresses.isEmpty())
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/kit/derived_value.h"
+#include "core/workspace/budget_progress.h"
 #include "ui/kit/view_environment.h"
 #include "ui/workspace/workspace_notice.h"
 
@@ -13,8 +15,8 @@ class VessaCard;
 class VessaSensitive;
 
 // The overview's card of this month's budgets that reached 80 % of their limit. Hidden,
-// taking no space, while the active account has no budget; recomputed whenever a
-// source changes.
+// taking no space, while the active account has no budget; recomputed on a worker
+// whenever a source changes.
 class BudgetOverviewCard final : public WorkspaceLine {
     Q_OBJECT
 
@@ -30,9 +32,13 @@ public:
 
 private:
     void refresh();
+    void presentLanded();
+    void present(const QList<BudgetProgress> &progresses);
     QWidget *row(const BudgetProgress &progress);
 
     ViewEnvironment m_environment;
+    DerivedValue<QList<BudgetProgress>> m_progress;
+    quint64 m_shownGeneration = 0;
     VessaCard *m_card = nullptr;
     QList<QWidget *> m_rows;
     VessaButton *m_open = nullptr;

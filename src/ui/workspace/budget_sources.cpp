@@ -21,11 +21,18 @@ std::optional<QUuid> activeLocalAccountID(const ViewEnvironment &environment)
 
 QList<BudgetProgress> budgetProgressOf(const ViewEnvironment &environment, const ReserveMonth &month)
 {
+    return budgetProgressTask(environment, month)();
+}
+
+std::function<QList<BudgetProgress>()> budgetProgressTask(const ViewEnvironment &environment, const ReserveMonth &month)
+{
     const VurSyncService *sync = environment.sync;
     const QStringList ownAccounts = environment.transferExclusions ? environment.transferExclusions->ibans() : QStringList();
-    return BudgetProgress::make(environment.workspace->settings().budgets, month, sync->transactions(),
-                                sync->categories(), TransferExclusionSet(ownAccounts, sync->account()),
-                                sync->historyCoverage(), environment.clock->now());
+    return [budgets = environment.workspace->settings().budgets, month, transactions = sync->transactions(),
+            categories = sync->categories(), exclusions = TransferExclusionSet(ownAccounts, sync->account()),
+            coverage = sync->historyCoverage(), now = environment.clock->now()] {
+        return BudgetProgress::make(budgets, month, transactions, categories, exclusions, coverage, now);
+    };
 }
 
 void onBudgetSourcesChanged(const ViewEnvironment &environment, QObject *receiver, const std::function<void()> &refresh)

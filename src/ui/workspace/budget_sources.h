@@ -18,6 +18,8 @@ std::optional<QUuid> activeLocalAccountID(const ViewEnvironment &environment);
 // The progress of the workspace's budgets in `month` over the published movements,
 // categories, own accounts and coverage, at the views' current time.
 QList<BudgetProgress> budgetProgressOf(const ViewEnvironment &environment, const ReserveMonth &month);
+// The same as a task over copies of its inputs, for a worker.
+std::function<QList<BudgetProgress>()> budgetProgressTask(const ViewEnvironment &environment, const ReserveMonth &month);
 
 // Calls `refresh` whenever a value the budget figures read changes, for as long as
 // `receiver` lives.

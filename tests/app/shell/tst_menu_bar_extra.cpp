@@ -13,11 +13,19 @@
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_appearance_root.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/demo_badge.h"
+#include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/overview/menu_bar_dashboard.h"
+#include "ui/overview/subscription_alert_row.h"
+#include "core/kit/prague_day_tick.h"
+#include "core/overview/demo_dashboard_data.h"
+#include "foundation/money_format.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -37,6 +45,22 @@ QAction *windowMenuAction(ZorvikMainWindow *window, const QString &identifier)
     return nullptr;
 }
 
+// A shown panel, as the tray opens it, counting what its buttons ask for.
+struct OpenPanel {
+    explicit OpenPanel(TestAppContainer &app)
+        : panel(app.environment(), [this] { ++opened; }, [this] { ++quits; }, false)
+    {
+        panel.fitHeight();
+        panel.show();
+    }
+    MenuBarDashboard *dashboard() const { return panel.dashboard(); }
+    QStringList texts() const { return panel.dashboard()->texts(); }
+
+    int opened = 0;
+    int quits = 0;
+    MenuBarPanel panel;
+};
+
 } // namespace
 
 class MenuBarExtraTest : public QObject {
@@ -45,6 +69,7 @@ class MenuBarExtraTest : public QObject {
 private Q_SLOTS:
     void cleanup()
     {
+        DerivedValueSignals::setSynchronousEverywhere(false);
         PrivacyPreferences::shared().setEnabled(false);
         VessaTextPreferences::shared().setSize(VessaTextSize::Standard);
     }
@@ -61,6 +86,9 @@ private Q_SLOTS:
         QVERIFY(panel && panel->isVisible());
         QVERIFY(!panel->windowFlags().testFlag(Qt::Popup));
         QCOMPARE(panel->width(), MenuBarPanel::panelWidth);
+        // The same summary as the tray's popup.
+        QVERIFY(panel->dashboard());
+        QVERIFY(panel->dashboard()->texts().contains(QStringLiteral("Pro skutečná data si ulož token v Nastavení.")));
         QVERIFY(!zorvik.mainWindow()->isVisible());
         panel->openButton()->click();
         QVERIFY(zorvik.mainWindow()->isVisible());
@@ -88,6 +116,125 @@ private Q_SLOTS:
         QCOMPARE(links.first().first().toString(), QStringLiteral("zorvik://prehled"));
     }
 
+    void init() { DerivedValueSignals::setSynchronousEverywhere(true); }
+
+    void withoutAnAccount()
+    {
+        TestAppContainer app;
+        {
+            OpenPanel open(app);
+            const QStringList texts = open.texts();
+            for (const char *expected :
+                 {"Bez historie", "Vyber Vur účet", "— Kč", "Čeká na první sync",
+                  "Nejdřív synchronizuj pohyby za tento měsíc",
+                  "Tenhle účet ještě nemá uložené pohyby. Vyber účet v Nastavení a spusť Sync.",
+                  "Pro skutečná data si ulož token v Nastavení."})
+                QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+            QVERIFY(!texts.contains(QStringLiteral("Uložený účet")));
+        }
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        OpenPanel open(app);
+        QVERIFY(open.texts().contains(QStringLiteral("Token je připravený k synchronizaci.")));
+        QVERIFY(open.texts().contains(QStringLiteral("Firma")));
+    }
+
+    // The stored month with the first alert, a price change before any renewal.
+    void storedMonthAndTheFirstAlert()
+    {
+        TestAppContainer app;
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        QVERIFY(runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::threeMonths));
+        OpenPanel open(app);
+        const MenuBarFigures &figures = open.dashboard()->figures();
+        QCOMPARE(figures.shown.mode, DashboardDataMode::Live);
+        QCOMPARE(figures.shown.interval, dashboardPeriodInterval(DashboardPeriod::Month, app.clock.now()));
+        const QStringList texts = open.texts();
+        const VurAccount account = *app.services().sync()->account();
+        QVERIFY(texts.contains(QStringLiteral("Uložený účet")));
+        QVERIFY(texts.contains(formatMoney(account.closingBalance, account.currency)));
+        QVERIFY(texts.contains(MenuBarTexts::monthHeader(figures.shown)));
+        QVERIFY(texts.contains(formatMoney(figures.shown.totals.income, figures.shown.currency)));
+        QVERIFY(texts.contains(formatMoney(figures.shown.totals.expenses, figures.shown.currency)));
+        QVERIFY(texts.contains(QStringLiteral("Zůstatek je z Vur. Pohyby najdeš v hlavním okně.")));
+        QVERIFY(!open.dashboard()->findChild<DemoBadge *>());
+        QVERIFY(!figures.alertSet.isDemo);
+        const QList<SubscriptionAlertRow *> rows = open.dashboard()->findChildren<SubscriptionAlertRow *>();
+        if (figures.alertSet.alerts.isEmpty()) {
+            QVERIFY(rows.isEmpty());
+        } else {
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.first()->detailLabel()->text(), figures.alertSet.alerts.first().detail());
+            const bool anyPrice = std::any_of(figures.alertSet.alerts.cbegin(), figures.alertSet.alerts.cend(),
+                                              [](const SubscriptionAlert &a) { return a.isPriceChange(); });
+            QCOMPARE(figures.alertSet.alerts.first().isPriceChange(), anyPrice);
+        }
+    }
+
+    // A month without stored movements shows the demo month; the alert still comes from the history.
+    void demoMonth()
+    {
+        TestAppContainer app;
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        QVERIFY(runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::threeMonths));
+        OpenPanel open(app);
+        app.clock.advance(40 * 86400);
+        open.dashboard()->findChild<PragueDayTick *>()->check();
+        const MenuBarFigures &figures = open.dashboard()->figures();
+        QCOMPARE(figures.shown.mode, DashboardDataMode::Demo);
+        QVERIFY(open.dashboard()->findChild<DemoBadge *>());
+        QVERIFY(open.texts().contains(formatMoney(
+            decimalFromDouble(DemoDashboardData::figures(DashboardPeriod::Month).income), QStringLiteral("CZK"))));
+        QVERIFY(!figures.alertSet.isDemo);
+        QVERIFY(!open.texts().contains(MenuBarTexts::demoAlert));
+    }
+
+    void privacyCoversTheFiguresOnly()
+    {
+        TestAppContainer app;
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        QVERIFY(runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::threeMonths));
+        OpenPanel open(app);
+        PrivacyPreferences::shared().setEnabled(true);
+        const QList<VessaSensitive *> covers = open.dashboard()->findChildren<VessaSensitive *>();
+        // Balance column, tax block, two metric values and the alert line.
+        QVERIFY(covers.size() >= 4);
+        for (VessaSensitive *cover : covers)
+            QVERIFY(cover->isMasking());
+        const auto covered = [&](const QWidget *widget) {
+            return std::any_of(covers.cbegin(), covers.cend(),
+                               [widget](VessaSensitive *c) { return c->holder()->isAncestorOf(widget); });
+        };
+        QVERIFY(covered(open.dashboard()->findChild<QWidget *>(QStringLiteral("menu-balance"))));
+        QVERIFY(covered(open.dashboard()->findChild<QWidget *>(QStringLiteral("menu-tax-amount"))));
+        QVERIFY(!covered(open.dashboard()->openButton()));
+        QVERIFY(!covered(open.dashboard()->findChild<QWidget *>(QStringLiteral("menu-sync-status"))));
+    }
+
+    // Each button does its one thing and a popup closes after it.
+    void theThreeButtons()
+    {
+        TestAppContainer app;
+        int opened = 0;
+        int quits = 0;
+        MenuBarPanel popup(app.environment(), [&] { ++opened; }, [&] { ++quits; }, false);
+        QVERIFY(popup.windowFlags().testFlag(Qt::Popup));
+        const auto press = [&](VessaButton *button) {
+            popup.show();
+            button->click();
+            QVERIFY(!popup.isVisible());
+        };
+        press(popup.dashboard()->openButton());
+        QCOMPARE(opened, 1);
+        QVERIFY(!app.navigation.selection() || *app.navigation.selection() != DashboardSection::Settings);
+        press(popup.dashboard()->settingsButton());
+        QCOMPARE(opened, 2);
+        QCOMPARE(app.navigation.selection(), OptionalDashboardSection(DashboardSection::Settings));
+        QCOMPARE(app.navigation.pendingSettingsPane(), OptionalSettingsPane());
+        press(popup.dashboard()->quitButton());
+        QCOMPARE(quits, 1);
+        QCOMPARE(opened, 2);
+    }
+
     void panelLooksFinished()
     {
         TestAppContainer app;
@@ -100,8 +247,8 @@ private Q_SLOTS:
             for (const bool largest : {false, true}) {
                 VessaTextPreferences::shared().setSize(largest ? VessaTextSize::Largest : VessaTextSize::Standard);
                 PrivacyPreferences::shared().setEnabled(largest);
-                MenuBarPanel panel(app.environment(), [] {}, true);
-                panel.adjustSize();
+                MenuBarPanel panel(app.environment(), [] {}, [] {}, true);
+                panel.fitHeight();
                 panel.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&panel));
                 QTest::qWait(30);

@@ -1,6 +1,7 @@
 #include "core/bank/vur_account.h"
 #include "core/overview/cashflow_series.h"
 #include "core/overview/demo_dashboard_data.h"
+#include "core/overview/overview_figures.h"
 #include "core/overview/overview_layout.h"
 #include "core/transfers/transfer_exclusion_set.h"
 #include "platform/memory_settings_store.h"
@@ -295,6 +296,62 @@ private Q_SLOTS:
         };
         const QList<VurTransaction> rows = overviewFinancialRows(movements, march, otherOwnAccount());
         QCOMPARE(rows, (QList<VurTransaction>{movements[1], movements[3]}));
+    }
+
+    // The rings count the period's own money: transfers never, other currencies only as
+    // a count, and without any categorised movement one "Nezařazeno" slice holds it all.
+    void periodFiguresAndCategoryRings()
+    {
+        const QList<CategoryValue> categories{{QStringLiteral("food"), QStringLiteral("Jídlo"), CategoryKind::expense},
+                                              {QStringLiteral("pay"), QStringLiteral("Mzda"), CategoryKind::income}};
+        OverviewInputs inputs;
+        inputs.account = syncedAccount();
+        inputs.categories = categories;
+        inputs.transferAccounts = {savingsIban};
+        inputs.period = P::Month;
+        inputs.now = pragueAt(QStringLiteral("2026-03-15 12:00"));
+        inputs.transactions = {
+            movement("-100", QStringLiteral("2026-03-02 10:00")),
+            movement("-50.5", QStringLiteral("2026-03-03 10:00")),
+            movement("-7", QStringLiteral("2026-03-04 10:00"), QStringLiteral("EUR")),
+            toAccount("-1000", QStringLiteral("2026-03-05 10:00"), QStringLiteral("19-2000145399"),
+                      QStringLiteral("0800")),
+            movement("-999", QStringLiteral("2026-02-27 10:00")),
+            TransactionBuilder().amount("2000").date(pragueAt(QStringLiteral("2026-03-06 10:00"))).category(
+                QStringLiteral("pay")),
+        };
+        const OverviewFigures figures = OverviewFigures::make(inputs);
+        QVERIFY(!figures.isDemo());
+        QCOMPARE(figures.cashflow, figures.history);
+
+        QVERIFY(figures.expenses);
+        QCOMPARE(figures.expenses->total, *Decimal::parse(u"150.5"));
+        QCOMPARE(figures.expenses->slices.size(), 1);
+        QCOMPARE(figures.expenses->slices[0].id, CategoryBreakdown::uncategorizedID);
+        QCOMPARE(figures.expenses->slices[0].title, QStringLiteral("Nezařazeno"));
+        QCOMPARE(figures.expenses->slices[0].colorIndex, -1);
+        QCOMPARE(figures.expenses->uncategorizedCount, 2);
+        QCOMPARE(figures.expenses->excludedCurrencyCount, 1);
+        QCOMPARE(figures.expenses->currency, QStringLiteral("CZK"));
+
+        QVERIFY(figures.income);
+        QCOMPARE(figures.income->total, Decimal::fromInt(2000));
+        QCOMPARE(figures.income->slices[0].id, QStringLiteral("pay"));
+
+        // A period without an expense: total zero, no slice.
+        const QList<VurTransaction> incomeOnly{inputs.transactions.last()};
+        const CategoryBreakdown none = overviewCategoryBreakdown(incomeOnly, categories, CategoryKind::expense,
+                                                                 QStringLiteral("CZK"), figures.history.interval);
+        QVERIFY(none.total.isZero());
+        QVERIFY(none.slices.isEmpty());
+
+        // Nothing stored in the period: demo figures and no stored rings.
+        inputs.now = pragueAt(QStringLiteral("2026-07-15 12:00"));
+        const OverviewFigures demo = OverviewFigures::make(inputs);
+        QVERIFY(demo.isDemo());
+        QVERIFY(!demo.expenses && !demo.income);
+        QCOMPARE(demo.cashflow.currency, QStringLiteral("CZK"));
+        QCOMPARE(demo.cashflow, DemoDashboardData::cashflow(demo.history));
     }
 
     void demoSeriesFigures_data()

@@ -78,6 +78,8 @@ class WorkspaceCardsTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // The budget figures are made on a worker; here at once.
+        DerivedValueSignals::setSynchronousEverywhere(true);
         QVERIFY(account.start());
         QVERIFY(account.markSpending());
         thisMonth = account.spendIn(QStringLiteral("Služební cesty"), ReserveMonth(account.app.clock.now()));

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/accounts/vur_sync_state.h"
+#include "core/bank/vur_transaction.h"
+#include "core/overview/cashflow_series.h"
+#include "core/subscriptions/subscription_alerts.h"
+
+#include <QSet>
+#include <QStringList>
+#include <QTimeZone>
+#include <optional>
+
+namespace zorvik {
+
+struct SetAsideSummary;
+
+// What the tray's summary is made from: copies, so a worker may use them.
+struct MenuBarInputs {
+    std::optional<VurAccount> account;
+    QList<VurTransaction> transactions;
+    QStringList transferAccounts;
+    // The stored history's account key, or "demo".
+    QString scope;
+    QSet<QString> excludedServiceIDs;
+    Instant now;
+};
+
+// The figures of the tray's summary: always the current month.
+struct MenuBarFigures {
+    // The month as shown: the demo month in CZK while nothing is stored for it.
+    CashflowSeries shown;
+    SubscriptionAlerts alertSet;
+
+    static MenuBarFigures make(const MenuBarInputs &inputs);
+
+    friend bool operator==(const MenuBarFigures &, const MenuBarFigures &) = default;
+};
+
+// The texts of the tray's summary.
+namespace MenuBarTexts {
+inline const QString demoAlert = QStringLiteral("Ukázka: ChatGPT zdražil z 520 na 580 Kč");
+// "Příjmy a výdaje · březen"
+QString monthHeader(const CashflowSeries &shown);
+// "Odložit na daně · březen 2026"
+QString taxTitle(const SetAsideSummary &summary);
+// The month's target in crowns, or what to do while the month has no movement.
+QString taxAmount(const SetAsideSummary &summary);
+
+struct Status {
+    QString text;
+    bool isFailure = false;
+    friend bool operator==(const Status &, const Status &) = default;
+};
+Status status(const VurSyncState &state, bool hasAccount, bool hasToken);
+// "Uložená data · načteno …" in `zone`, only while offline with a last success.
+std::optional<QString> savedDataLine(bool isOffline, const std::optional<Instant> &lastSuccess,
+                                     const QTimeZone &zone);
+} // namespace MenuBarTexts
+
+} // namespace zorvik

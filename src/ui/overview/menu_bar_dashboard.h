@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/kit/derived_value.h"
+#include "core/overview/menu_bar_summary.h"
+#include "ui/kit/view_environment.h"
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace zorvik {
+
+class PragueDayTick;
+class VessaButton;
+
+// The tray's summary of the active account: the stored balance, this month's tax
+// set-aside, income and spending with the first subscription alert, the synchronisation
+// and the ways into the main window. It reads models only; while hidden it waits.
+class MenuBarDashboard : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Actions {
+        std::function<void()> openMain;
+        std::function<void()> quit;
+    };
+
+    MenuBarDashboard(const ViewEnvironment &environment, Actions actions, QWidget *parent = nullptr);
+
+    const MenuBarFigures &figures() const { return m_figures.value(); }
+    VessaButton *openButton() const { return m_open; }
+    VessaButton *settingsButton() const { return m_settings; }
+    VessaButton *quitButton() const { return m_quit; }
+    // Every text on view, in order; for tests and the look.
+    QStringList texts() const;
+
+Q_SIGNALS:
+    // After each of the three buttons: a popup hides.
+    void acted();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void request();
+    void refresh();
+    void requestFigures();
+    QWidget *balanceCard() const;
+    QWidget *taxBlock() const;
+    QWidget *monthBlock() const;
+    QWidget *statusBlock() const;
+
+    ViewEnvironment m_environment;
+    Actions m_actions;
+    DerivedValue<MenuBarFigures> m_figures;
+    PragueDayTick *m_day;
+    bool m_stale = true;
+    QLabel *m_state;
+    QVBoxLayout *m_balanceSlot;
+    QVBoxLayout *m_taxSlot;
+    QVBoxLayout *m_monthSlot;
+    QVBoxLayout *m_statusSlot;
+    VessaButton *m_open;
+    VessaButton *m_settings;
+    VessaButton *m_quit;
+};
+
+} // namespace zorvik

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLabel>
+
+namespace zorvik {
+
+// The line that keeps every set-aside figure an estimate.
+class TaxDisclaimer : public QLabel {
+    Q_OBJECT
+
+public:
+    static inline const QString text = QStringLiteral("Orientační odklad · není daňové přiznání ani výpočet DPH");
+
+    explicit TaxDisclaimer(QWidget *parent = nullptr);
+};
+
+} // namespace zorvik
