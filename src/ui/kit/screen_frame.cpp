@@ -1,6 +1,7 @@
 #include "ui/kit/screen_frame.h"
 
 #include "ui/design/vessa_binding.h"
+#include "ui/design/vessa_fitting_layout.h"
 #include "ui/design/vessa_section_heading.h"
 #include "ui/design/vessa_text_preferences.h"
 
@@ -11,10 +12,12 @@
 namespace zorvik {
 
 ScreenFrame::ScreenFrame(DashboardSection section, const std::optional<QString> &subtitle, Column column,
-                         QWidget *parent)
+                         Accessories accessories, QWidget *parent)
     : QWidget(parent)
     , m_heading(new VessaSectionHeading(section, subtitle))
-    , m_headingRow(new QHBoxLayout)
+    , m_headingArea(new QWidget)
+    , m_accessories(new QWidget)
+    , m_accessoryRow(new QHBoxLayout(m_accessories))
     , m_topArea(new QWidget)
     , m_top(new QVBoxLayout(m_topArea))
     , m_content(new QWidget)
@@ -28,9 +31,21 @@ ScreenFrame::ScreenFrame(DashboardSection section, const std::optional<QString> 
     // Heading and status line stay in place while the column scrolls.
     m_top->setContentsMargins(margin, margin, margin, 0);
     m_top->setSpacing(spacing);
-    m_headingRow->setSpacing(12);
-    m_headingRow->addWidget(m_heading, 1, Qt::AlignVCenter);
-    m_top->addLayout(m_headingRow);
+    m_accessoryRow->setContentsMargins(0, 0, 0, 0);
+    m_accessoryRow->setSpacing(accessorySpacing);
+    // Shown with the first accessory, so a bare heading keeps the whole row.
+    m_accessories->hide();
+    if (accessories == Accessories::wrapping) {
+        new VessaFittingLayout(m_heading, m_accessories,
+                               VessaFittingLayout::Shape{spacing, accessorySpacing, true, false}, m_headingArea);
+    } else {
+        auto *row = new QHBoxLayout(m_headingArea);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(accessorySpacing);
+        row->addWidget(m_heading, 1, Qt::AlignVCenter);
+        row->addWidget(m_accessories, 0, Qt::AlignVCenter);
+    }
+    m_top->addWidget(m_headingArea);
     outer->addWidget(m_topArea);
 
     m_column->setContentsMargins(margin, spacing, margin, margin);
@@ -69,7 +84,8 @@ bool ScreenFrame::isHeadingVisible() const
 
 void ScreenFrame::addAccessory(QWidget *control)
 {
-    m_headingRow->addWidget(control, 0, Qt::AlignVCenter);
+    m_accessoryRow->addWidget(control, 0, Qt::AlignVCenter);
+    m_accessories->show();
 }
 
 void ScreenFrame::setStatusLine(QWidget *line)

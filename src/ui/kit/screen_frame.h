@@ -23,14 +23,19 @@ class ScreenFrame : public QWidget {
 
 public:
     enum class Column { scrolling, fixed };
+    // Whether the accessories stay beside the heading or, when they no longer fit beside
+    // it, wrap onto a row of their own under it (a screen with many controls).
+    enum class Accessories { beside, wrapping };
 
     static constexpr int margin = 24;
     static constexpr int spacing = 16;
+    static constexpr int accessorySpacing = 12;
     // At the standard text size; wider in step with larger text.
     static constexpr int readableWidth = 1440;
 
     ScreenFrame(DashboardSection section, const std::optional<QString> &subtitle = std::nullopt,
-                Column column = Column::scrolling, QWidget *parent = nullptr);
+                Column column = Column::scrolling, Accessories accessories = Accessories::beside,
+                QWidget *parent = nullptr);
 
     VessaSectionHeading *heading() const { return m_heading; }
     // The heading row with its controls and the status line; a screen that greets instead
@@ -39,6 +44,8 @@ public:
     bool isHeadingVisible() const;
     // A control on the heading's row, after those added before.
     void addAccessory(QWidget *control);
+    // The heading with its accessories: one row, or two once they wrap.
+    QWidget *headingRow() const { return m_headingArea; }
     // The line under the heading (sync state, a notice); the frame takes ownership.
     void setStatusLine(QWidget *line);
     QWidget *statusLine() const { return m_status; }
@@ -54,7 +61,9 @@ private:
     void applyReadableWidth();
 
     VessaSectionHeading *m_heading;
-    QHBoxLayout *m_headingRow;
+    QWidget *m_headingArea;
+    QWidget *m_accessories;
+    QHBoxLayout *m_accessoryRow;
     QWidget *m_topArea;
     QVBoxLayout *m_top;
     QWidget *m_status = nullptr;

@@ -21,7 +21,7 @@
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/movements/movement_filter_tokens.h"
-#include "ui/design/vessa_fitting_layout.h"
+#include "ui/kit/screen_frame.h"
 #include "ui/movements/movement_popover_toggle.h"
 #include "ui/movements/movement_results_footer.h"
 #include "ui/movements/movement_search_bar.h"
@@ -97,37 +97,31 @@ MovementsView::MovementsView(const ViewEnvironment &environment, QWidget *parent
     , m_filterBinding(std::make_unique<MovementFilterBinding>(m_model->filter()))
 {
     vessaSetIdentifier(this, identifier);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(margin, margin, margin, margin);
-    column->setSpacing(spacing);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The table scrolls itself; the heading's controls wrap under it when they do not fit.
+    m_frame = new ScreenFrame(DashboardSection::Transactions, headingSubtitle(environment.sync->account()),
+                              ScreenFrame::Column::fixed, ScreenFrame::Accessories::wrapping);
+    outer->addWidget(m_frame);
+    new VessaSensitive(m_frame->heading(), false, {}, environment.privacy);
+    m_frame->addAccessory(buildHeaderActions());
+    m_frame->setStatusLine(new SyncStatusBanner(environment, true));
 
-    m_heading = new VessaSectionHeading(DashboardSection::Transactions, headingSubtitle(environment.sync->account()));
-    auto *headingHolder = new QWidget;
-    auto *headingLayout = new QVBoxLayout(headingHolder);
-    headingLayout->setContentsMargins(0, 0, 0, 0);
-    headingLayout->addWidget(m_heading);
-    new VessaSensitive(m_heading, false, {}, environment.privacy);
-    auto *header = new QWidget;
-    new VessaFittingLayout(headingHolder, buildHeaderActions(), VessaFittingLayout::Shape{16, 12, true, false},
-                              header);
-    column->addWidget(header);
-
-    column->addWidget(new SyncStatusBanner(environment, true));
-    column->addWidget(new CategorizationStatusView(environment));
-    column->addWidget(new WorkspaceNotice(environment));
+    m_frame->addContent(new CategorizationStatusView(environment));
+    m_frame->addContent(new WorkspaceNotice(environment));
     m_attachmentNotice = workspaceLabel({}, 12, VessaTheme::Token::SecondaryText);
-    column->addWidget(m_attachmentNotice);
+    m_frame->addContent(m_attachmentNotice);
     m_viewNotice = workspaceLabel({}, 12, VessaTheme::Token::SecondaryText);
-    column->addWidget(m_viewNotice);
+    m_frame->addContent(m_viewNotice);
     new VessaSensitive(m_viewNotice, false, {}, environment.privacy);
     m_documentsWarning = workspaceLabel(
         QStringLiteral("Stav dokladů není dostupný. Obnov místní data nebo odeber filtr dokladů."), 14,
         VessaTheme::Token::Warning);
-    column->addWidget(m_documentsWarning);
+    m_frame->addContent(m_documentsWarning);
     m_searchWarning = workspaceLabel(QStringLiteral("Vlastní poznámky, štítky a názvy příloh nejsou dostupné. Hledáme "
                                                     "jen v údajích platby a vlastních názvech protistran."),
                                      12, VessaTheme::Token::Warning);
-    column->addWidget(m_searchWarning);
+    m_frame->addContent(m_searchWarning);
 
     const QString emptyTitle = QStringLiteral("Načti si pohyby");
     const QString symbol = QStringLiteral("arrow.left.arrow.right");
@@ -135,10 +129,10 @@ MovementsView::MovementsView(const ViewEnvironment &environment, QWidget *parent
                                           emptyTitle, 220);
     m_noMovements = new VessaSyncEmptyState(
         environment, symbol, QStringLiteral("V načteném období zatím nemáš uložené pohyby."), emptyTitle, 220);
-    column->addWidget(m_noAccount);
-    column->addWidget(m_noMovements);
-    column->addWidget(buildList(), 1);
-    column->addStretch(0);
+    m_frame->addContent(m_noAccount);
+    m_frame->addContent(m_noMovements);
+    m_frame->addContent(buildList(), 1);
+    m_frame->contentLayout()->addStretch(0);
 
     MovementsScreenModel *model = m_model.get();
     connect(model, &MovementsScreenModel::stateChanged, this, &MovementsView::refresh);
@@ -415,7 +409,7 @@ void MovementsView::refresh()
     const bool notesAvailable = m_environment.notes && m_environment.notes->isAvailable();
     const std::optional<VurTransaction> single = model.singleSelection();
 
-    m_heading->setSubtitle(headingSubtitle(sync->account()));
+    m_frame->heading()->setSubtitle(headingSubtitle(sync->account()));
     m_batchButton->setEnabled(!model.selectedIDs().isEmpty());
     m_counterpartyButton->setEnabled(single.has_value());
     m_detailButton->setEnabled(single.has_value());

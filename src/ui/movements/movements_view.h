@@ -31,7 +31,7 @@ class SavedFiltersControls;
 class MovementsScreenModel;
 class VessaButton;
 class VessaEmptyState;
-class VessaSectionHeading;
+class ScreenFrame;
 class VessaSyncEmptyState;
 
 // The "Pohyby" screen: heading and header controls, status lines, the search bar and
@@ -41,7 +41,6 @@ class MovementsView final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int margin = 24;
     static constexpr int spacing = 12;
     static inline const QString identifier = QStringLiteral("screen-transactions");
 
@@ -82,7 +81,7 @@ private:
     std::unique_ptr<MovementFilterBinding> m_filterBinding;
     bool m_refreshing = false;
 
-    VessaSectionHeading *m_heading = nullptr;
+    ScreenFrame *m_frame = nullptr;
     VessaButton *m_batchButton = nullptr;
     VessaButton *m_counterpartyButton = nullptr;
     VessaButton *m_detailButton = nullptr;
