@@ -42,6 +42,20 @@ class MovementsView final : public QWidget {
 
 public:
     static constexpr int spacing = 12;
+    // The parts of the screen a change of the model redraws.
+    enum class Part {
+        header = 0x1,
+        notices = 0x2,
+        filterBar = 0x4,
+        sortOrder = 0x8,
+        selection = 0x10,
+        workArea = 0x20,
+        footer = 0x40,
+        sheets = 0x80,
+        all = 0xff,
+    };
+    Q_DECLARE_FLAGS(Parts, Part)
+
     static inline const QString identifier = QStringLiteral("screen-transactions");
 
     explicit MovementsView(const ViewEnvironment &environment, QWidget *parent = nullptr);
@@ -69,7 +83,7 @@ protected:
 private:
     QWidget *buildHeaderActions();
     QWidget *buildList();
-    void refresh();
+    void refresh(Parts parts = Part::all);
     void refreshInspector(bool wide);
     void presentSheets();
     void showBatchPopover();
@@ -115,5 +129,7 @@ private:
     QPointer<MovementViewEditor> m_viewEditor;
     QPointer<QMessageBox> m_resetConfirmation;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(MovementsView::Parts)
 
 } // namespace zorvik
