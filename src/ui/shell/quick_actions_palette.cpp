@@ -117,7 +117,7 @@ QuickActionsSheet::QuickActionsSheet(const ViewEnvironment &environment, QWidget
     VessaTheme::bindForeground(m_hint, VessaTheme::Token::SecondaryText);
     // At the largest text size the hint wraps rather than squeezing the buttons.
     m_hint->setWordWrap(true);
-    buttonRow()->insertWidget(0, m_hint, 1);
+    setButtonRowNote(m_hint);
     m_close = new VessaSecondaryButton(QStringLiteral("Zavřít"));
     m_close->setObjectName(QStringLiteral("quick-actions-close"));
     m_run = new VessaPrimaryButton(QStringLiteral("Provést"));
