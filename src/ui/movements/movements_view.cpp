@@ -106,6 +106,8 @@ MovementsView::MovementsView(const ViewEnvironment &environment, QWidget *parent
     new VessaSensitive(m_frame->heading(), false, {}, environment.privacy);
     m_frame->addAccessory(buildHeaderActions());
     m_frame->setStatusLine(new SyncStatusBanner(environment, true));
+    // The rows of bars above the table sit closer than a screen's cards, leaving the table its room.
+    m_frame->contentLayout()->setSpacing(spacing);
 
     m_frame->addContent(new CategorizationStatusView(environment));
     m_frame->addContent(new WorkspaceNotice(environment));
