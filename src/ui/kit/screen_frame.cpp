@@ -12,7 +12,7 @@
 namespace zorvik {
 
 ScreenFrame::ScreenFrame(DashboardSection section, const std::optional<QString> &subtitle, Column column,
-                         Accessories accessories, QWidget *parent)
+                         QWidget *parent)
     : QWidget(parent)
     , m_heading(new VessaSectionHeading(section, subtitle))
     , m_headingArea(new QWidget)
@@ -35,16 +35,11 @@ ScreenFrame::ScreenFrame(DashboardSection section, const std::optional<QString> 
     m_accessoryRow->setSpacing(accessorySpacing);
     // Shown with the first accessory, so a bare heading keeps the whole row.
     m_accessories->hide();
-    if (accessories == Accessories::wrapping) {
-        new VessaFittingLayout(m_heading, m_accessories,
-                               VessaFittingLayout::Shape{spacing, accessorySpacing, true, false}, m_headingArea);
-    } else {
-        auto *row = new QHBoxLayout(m_headingArea);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(accessorySpacing);
-        row->addWidget(m_heading, 1, Qt::AlignVCenter);
-        row->addWidget(m_accessories, 0, Qt::AlignVCenter);
-    }
+    auto *row = new QHBoxLayout(m_headingArea);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(accessorySpacing);
+    row->addWidget(m_heading, 1, Qt::AlignVCenter);
+    row->addWidget(m_accessories, 0, Qt::AlignVCenter);
     m_top->addWidget(m_headingArea);
     outer->addWidget(m_topArea);
 
@@ -86,6 +81,16 @@ void ScreenFrame::addAccessory(QWidget *control)
 {
     m_accessoryRow->addWidget(control, 0, Qt::AlignVCenter);
     m_accessories->show();
+}
+
+void ScreenFrame::wrapAccessoriesUnderHeading()
+{
+    if (dynamic_cast<VessaFittingLayout *>(m_headingArea->layout()))
+        return;
+    // The widgets stay children of the area; only the layout placing them changes.
+    delete m_headingArea->layout();
+    new VessaFittingLayout(m_heading, m_accessories, VessaFittingLayout::Shape{spacing, accessorySpacing, true, false},
+                           m_headingArea);
 }
 
 void ScreenFrame::setStatusLine(QWidget *line)

@@ -23,9 +23,6 @@ class ScreenFrame : public QWidget {
 
 public:
     enum class Column { scrolling, fixed };
-    // Whether the accessories stay beside the heading or, when they no longer fit beside
-    // it, wrap onto a row of their own under it (a screen with many controls).
-    enum class Accessories { beside, wrapping };
 
     static constexpr int margin = 24;
     static constexpr int spacing = 16;
@@ -34,8 +31,7 @@ public:
     static constexpr int readableWidth = 1440;
 
     ScreenFrame(DashboardSection section, const std::optional<QString> &subtitle = std::nullopt,
-                Column column = Column::scrolling, Accessories accessories = Accessories::beside,
-                QWidget *parent = nullptr);
+                Column column = Column::scrolling, QWidget *parent = nullptr);
 
     VessaSectionHeading *heading() const { return m_heading; }
     // The heading row with its controls and the status line; a screen that greets instead
@@ -44,6 +40,9 @@ public:
     bool isHeadingVisible() const;
     // A control on the heading's row, after those added before.
     void addAccessory(QWidget *control);
+    // From now on the accessories that no longer fit beside the heading wrap onto a row of
+    // their own under it instead of squeezing the title (a screen with many controls).
+    void wrapAccessoriesUnderHeading();
     // The heading with its accessories: one row, or two once they wrap.
     QWidget *headingRow() const { return m_headingArea; }
     // The line under the heading (sync state, a notice); the frame takes ownership.

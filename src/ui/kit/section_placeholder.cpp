@@ -7,7 +7,7 @@
 namespace zorvik {
 
 SectionPlaceholder::SectionPlaceholder(DashboardSection section, const ViewEnvironment &, QWidget *parent)
-    : ScreenFrame(section, std::nullopt, Column::scrolling, Accessories::beside, parent)
+    : ScreenFrame(section, std::nullopt, Column::scrolling, parent)
 {
     vessaSetIdentifier(this, QStringLiteral("screen-") + dashboardSectionRawValue(section));
     addContent(new VessaEmptyState(dashboardSectionSymbol(section), message, title, dashboardSectionColor(section),

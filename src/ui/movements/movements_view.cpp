@@ -101,7 +101,8 @@ MovementsView::MovementsView(const ViewEnvironment &environment, QWidget *parent
     outer->setContentsMargins(0, 0, 0, 0);
     // The table scrolls itself; the heading's controls wrap under it when they do not fit.
     m_frame = new ScreenFrame(DashboardSection::Transactions, headingSubtitle(environment.sync->account()),
-                              ScreenFrame::Column::fixed, ScreenFrame::Accessories::wrapping);
+                              ScreenFrame::Column::fixed);
+    m_frame->wrapAccessoriesUnderHeading();
     outer->addWidget(m_frame);
     new VessaSensitive(m_frame->heading(), false, {}, environment.privacy);
     m_frame->addAccessory(buildHeaderActions());

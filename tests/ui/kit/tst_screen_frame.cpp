@@ -64,7 +64,8 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(bool, below);
         ScreenFrame frame(DashboardSection::Transactions, QStringLiteral("Místní historie · 123456789/0100"),
-                          ScreenFrame::Column::fixed, ScreenFrame::Accessories::wrapping);
+                          ScreenFrame::Column::fixed);
+        frame.wrapAccessoriesUnderHeading();
         auto *controls = new QWidget;
         auto *row = new QHBoxLayout(controls);
         for (const QString &title : {QStringLiteral("Hromadné akce"), QStringLiteral("Protistrana"),
