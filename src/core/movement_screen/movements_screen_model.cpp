@@ -64,12 +64,13 @@ MovementsScreenModel::~MovementsScreenModel()
         m_sources.navigation->releaseTransitions(m_transitionOwner);
 }
 
-template<typename T> void MovementsScreenModel::assign(T &field, const T &value)
+template<typename T>
+void MovementsScreenModel::assign(T &field, const T &value, void (MovementsScreenModel::*changed)())
 {
     if (field == value)
         return;
     field = value;
-    Q_EMIT stateChanged();
+    Q_EMIT(this->*changed)();
 }
 
 bool MovementsScreenModel::showsInspector(bool wide) const
@@ -110,7 +111,7 @@ void MovementsScreenModel::setFilter(const MovementFilter &filter)
     if (m_filter == filter)
         return;
     m_filter = filter;
-    Q_EMIT stateChanged();
+    Q_EMIT filterChanged();
     onEffectiveFilterMaybeChanged();
 }
 
@@ -165,7 +166,7 @@ void MovementsScreenModel::setSortOrder(const MovementSortOrder &sortOrder)
         return;
     m_sortOrder = sortOrder;
     m_browser.sort(m_sortOrder);
-    Q_EMIT stateChanged();
+    Q_EMIT sortOrderChanged();
 }
 
 void MovementsScreenModel::refreshRows()
@@ -243,7 +244,7 @@ void MovementsScreenModel::pruneSelection()
 
 void MovementsScreenModel::setSelectedIDs(const QSet<QString> &ids)
 {
-    assign(m_selectedIDs, ids);
+    assign(m_selectedIDs, ids, &MovementsScreenModel::selectionChanged);
 }
 
 void MovementsScreenModel::requestSelection(const QSet<QString> &ids)
@@ -283,17 +284,18 @@ void MovementsScreenModel::setSelectedMovement(const std::optional<VurTransactio
     if (same)
         return;
     m_selectedMovement = movement;
-    Q_EMIT stateChanged();
+    Q_EMIT sheetsChanged();
 }
 
-void MovementsScreenModel::setInspectorSection(MovementDetailSection section) { assign(m_inspectorSection, section); }
+void MovementsScreenModel::setInspectorSection(MovementDetailSection section) { assign(m_inspectorSection, section, &MovementsScreenModel::inspectorChanged);
+}
 
 void MovementsScreenModel::setInspectorDirty(bool dirty)
 {
     if (m_inspectorDirty == dirty)
         return;
     m_inspectorDirty = dirty;
-    Q_EMIT stateChanged();
+    Q_EMIT inspectorChanged();
     updateTransitionGuard();
 }
 
@@ -302,29 +304,40 @@ void MovementsScreenModel::setInspectorBusy(bool busy)
     if (m_inspectorBusy == busy)
         return;
     m_inspectorBusy = busy;
-    Q_EMIT stateChanged();
+    Q_EMIT inspectorChanged();
     updateTransitionGuard();
 }
 
 void MovementsScreenModel::setEditingRule(const std::optional<RuleValue> &rule)
 {
     m_editingRule = rule;
-    Q_EMIT stateChanged();
+    Q_EMIT sheetsChanged();
 }
 
 void MovementsScreenModel::setBatch(const std::optional<CategoryBatch> &batch)
 {
     m_batch = batch;
-    Q_EMIT stateChanged();
+    Q_EMIT sheetsChanged();
 }
 
-void MovementsScreenModel::setShowsBatch(bool shows) { assign(m_showsBatch, shows); }
-void MovementsScreenModel::setShowsTableOptions(bool shows) { assign(m_showsTableOptions, shows); }
-void MovementsScreenModel::setShowsDocument(bool shows) { assign(m_showsDocument, shows); }
+void MovementsScreenModel::setShowsBatch(bool shows)
+{
+    assign(m_showsBatch, shows, &MovementsScreenModel::sheetsChanged);
+}
+
+void MovementsScreenModel::setShowsTableOptions(bool shows)
+{
+    assign(m_showsTableOptions, shows, &MovementsScreenModel::sheetsChanged);
+}
+
+void MovementsScreenModel::setShowsDocument(bool shows)
+{
+    assign(m_showsDocument, shows, &MovementsScreenModel::inspectorChanged);
+}
 
 void MovementsScreenModel::previewDocument(const QUuid &documentID)
 {
-    assign(m_selectedDocumentID, std::optional<QUuid>(documentID));
+    assign(m_selectedDocumentID, std::optional<QUuid>(documentID), &MovementsScreenModel::inspectorChanged);
     setShowsDocument(true);
 }
 
@@ -334,7 +347,7 @@ void MovementsScreenModel::guarded(Action action)
         return;
     if (m_inspectorDirty) {
         m_pendingInspectorAction = std::move(action);
-        Q_EMIT stateChanged();
+        Q_EMIT sheetsChanged();
         return;
     }
     action();
@@ -344,7 +357,7 @@ void MovementsScreenModel::discardAndContinue()
 {
     Action action = std::move(m_pendingInspectorAction);
     m_pendingInspectorAction = nullptr;
-    Q_EMIT stateChanged();
+    Q_EMIT sheetsChanged();
     setInspectorDirty(false);
     if (action)
         action();
@@ -355,7 +368,7 @@ void MovementsScreenModel::keepEditing()
     if (!m_pendingInspectorAction)
         return;
     m_pendingInspectorAction = nullptr;
-    Q_EMIT stateChanged();
+    Q_EMIT sheetsChanged();
 }
 
 void MovementsScreenModel::updateTransitionGuard()
@@ -416,7 +429,7 @@ void MovementsScreenModel::applyView(const std::optional<MovementViewProfile::Ch
     if (!choice) {
         m_viewChoice.reset();
         m_viewBaseline.reset();
-        Q_EMIT stateChanged();
+        Q_EMIT filterChanged();
         return;
     }
     static const QString failure =
@@ -440,7 +453,7 @@ void MovementsScreenModel::applyView(const std::optional<MovementViewProfile::Ch
         columns = MovementColumnCustomization::fromJson(snapshot.columns);
     } catch (...) {
         m_viewNotice = failure;
-        Q_EMIT stateChanged();
+        Q_EMIT noticesChanged();
         return;
     }
     for (MovementTableColumn fixed :
@@ -462,7 +475,10 @@ void MovementsScreenModel::applyView(const std::optional<MovementViewProfile::Ch
         m_viewBaseline = currentViewSnapshot();
         m_viewNotice.reset();
         m_browser.sort(m_sortOrder);
-        Q_EMIT stateChanged();
+        Q_EMIT filterChanged();
+        Q_EMIT sortOrderChanged();
+        Q_EMIT selectionChanged();
+        Q_EMIT noticesChanged();
         onEffectiveFilterMaybeChanged();
     });
 }
@@ -473,13 +489,13 @@ void MovementsScreenModel::newView()
     if (!account) {
         // The filters are not at fault here; the workspace's own sentence says why.
         m_viewNotice = QStringLiteral("Aktivní účet se změnil nebo místní nastavení není dostupné. Nic jsme nepřepsali.");
-        Q_EMIT stateChanged();
+        Q_EMIT noticesChanged();
         return;
     }
     const std::optional<MovementViewSnapshot> snapshot = currentViewSnapshot();
     if (!snapshot) {
         m_viewNotice = QStringLiteral("Nejprve oprav neplatné filtry, potom pohled ulož.");
-        Q_EMIT stateChanged();
+        Q_EMIT noticesChanged();
         return;
     }
     MovementViewProfile profile;
@@ -487,7 +503,7 @@ void MovementsScreenModel::newView()
     profile.isPinned = true;
     profile.snapshot = *snapshot;
     m_editingView = ViewEditRequest{profile, *account, true};
-    Q_EMIT stateChanged();
+    Q_EMIT sheetsChanged();
 }
 
 void MovementsScreenModel::updateView()
@@ -512,7 +528,8 @@ void MovementsScreenModel::updateView()
         return;
     m_viewBaseline = snapshot;
     m_viewNotice = QStringLiteral("Změny pracovního pohledu jsou uložené.");
-    Q_EMIT stateChanged();
+    Q_EMIT filterChanged();
+    Q_EMIT noticesChanged();
 }
 
 void MovementsScreenModel::editView(const MovementViewProfile &profile)
@@ -521,7 +538,7 @@ void MovementsScreenModel::editView(const MovementViewProfile &profile)
     if (!account)
         return;
     m_editingView = ViewEditRequest{profile, *account, false};
-    Q_EMIT stateChanged();
+    Q_EMIT sheetsChanged();
 }
 
 void MovementsScreenModel::closeViewEditor()
@@ -529,7 +546,7 @@ void MovementsScreenModel::closeViewEditor()
     if (!m_editingView)
         return;
     m_editingView.reset();
-    Q_EMIT stateChanged();
+    Q_EMIT sheetsChanged();
 }
 
 void MovementsScreenModel::viewSaved(const MovementViewProfile &profile)
@@ -539,7 +556,8 @@ void MovementsScreenModel::viewSaved(const MovementViewProfile &profile)
         m_viewBaseline = profile.snapshot;
     }
     m_viewNotice = QStringLiteral("Pracovní pohled je uložený.");
-    Q_EMIT stateChanged();
+    Q_EMIT filterChanged();
+    Q_EMIT noticesChanged();
 }
 
 void MovementsScreenModel::viewDeleted(const QUuid &viewID)
@@ -548,12 +566,12 @@ void MovementsScreenModel::viewDeleted(const QUuid &viewID)
         return;
     m_viewChoice.reset();
     m_viewBaseline.reset();
-    Q_EMIT stateChanged();
+    Q_EMIT filterChanged();
 }
 
 void MovementsScreenModel::setResetsViews(bool resets)
 {
-    assign(m_resetsViews, resets);
+    assign(m_resetsViews, resets, &MovementsScreenModel::sheetsChanged);
 }
 
 void MovementsScreenModel::resetViews()
@@ -564,7 +582,7 @@ void MovementsScreenModel::resetViews()
     m_sources.workspace->resetMovementViews(*account);
     m_viewChoice.reset();
     m_viewBaseline.reset();
-    Q_EMIT stateChanged();
+    Q_EMIT filterChanged();
 }
 
 void MovementsScreenModel::loadFilter(const MovementFilter &filter)
@@ -577,7 +595,8 @@ void MovementsScreenModel::loadFilter(const MovementFilter &filter)
         m_viewChoice.reset();
         m_viewMembership = MovementViewSnapshot::Membership::all;
         m_viewBaseline.reset();
-        Q_EMIT stateChanged();
+        Q_EMIT filterChanged();
+        Q_EMIT selectionChanged();
         onEffectiveFilterMaybeChanged();
     });
 }
@@ -589,7 +608,7 @@ void MovementsScreenModel::removeFilter(MovementFilterToken::Kind kind)
     if (kind == MovementFilterToken::Kind::transactionIDs)
         m_viewMembership = MovementViewSnapshot::Membership::all;
     m_filter = MovementFilterToken::removing(m_filter, kind);
-    Q_EMIT stateChanged();
+    Q_EMIT filterChanged();
     onEffectiveFilterMaybeChanged();
 }
 
@@ -607,7 +626,8 @@ void MovementsScreenModel::showDetail(const QString &id, MovementDetailSection s
             m_detailSection = section;
             m_selectedMovement = found;
         }
-        Q_EMIT stateChanged();
+        Q_EMIT inspectorChanged();
+        Q_EMIT sheetsChanged();
     });
 }
 
@@ -624,7 +644,7 @@ void MovementsScreenModel::detailCommand(bool wide)
 
 void MovementsScreenModel::setInspectorEnabledGuarded(bool enabled)
 {
-    guarded([this, enabled] { assign(m_inspectorEnabled, enabled); });
+    guarded([this, enabled] { assign(m_inspectorEnabled, enabled, &MovementsScreenModel::inspectorChanged); });
 }
 
 bool MovementsScreenModel::openSelection(bool wide)
@@ -645,7 +665,7 @@ void MovementsScreenModel::closeInspector()
 {
     m_inspectorEnabled = false;
     m_showsDocument = false;
-    Q_EMIT stateChanged();
+    Q_EMIT inspectorChanged();
     setInspectorDirty(false);
     pruneSelection();
 }
@@ -686,7 +706,7 @@ QCoro::Task<void> MovementsScreenModel::attach(QString id, QList<QUrl> urls)
     const std::optional<QString> notice = attached
         ? std::optional<QString>(QStringLiteral("Doklady jsou přiložené k platbě jako místní kopie."))
         : notes->errorMessage();
-    self->assign(self->m_attachmentNotice, notice);
+    self->assign(self->m_attachmentNotice, notice, &MovementsScreenModel::noticesChanged);
 }
 
 std::optional<QUuid> MovementsScreenModel::activeAccountID() const
@@ -726,7 +746,11 @@ void MovementsScreenModel::resetForAccount()
     m_viewNotice.reset();
     m_showsDocument = false;
     m_selectedDocumentID.reset();
-    Q_EMIT stateChanged();
+    Q_EMIT filterChanged();
+    Q_EMIT selectionChanged();
+    Q_EMIT inspectorChanged();
+    Q_EMIT sheetsChanged();
+    Q_EMIT noticesChanged();
     updateTransitionGuard();
     onEffectiveFilterMaybeChanged();
 }

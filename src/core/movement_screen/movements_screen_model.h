@@ -181,8 +181,18 @@ public:
     std::optional<QUuid> activeAccountID() const;
 
 Q_SIGNALS:
-    // Any field of the state changed; the rows have the browser's own signals.
-    void stateChanged();
+    // By what changed, so a view redraws only that part; the rows have the browser's own
+    // signals. An operation that changes several parts sends each one's signal.
+    // The filter, the view choice or membership and the modified marker.
+    void filterChanged();
+    void sortOrderChanged();
+    void selectionChanged();
+    // The inspector's section, dirty and busy flags, switch and shown document.
+    void inspectorChanged();
+    // What is presented over the screen: the detail sheet, the rule, batch and view
+    // editors, the reset confirmation, the discard alert, the popovers.
+    void sheetsChanged();
+    void noticesChanged();
 
 private:
     void refreshRows();
@@ -194,7 +204,7 @@ private:
     void onActiveAccountMaybeChanged();
     void pruneSelection();
     void setSelectedIDs(const QSet<QString> &ids);
-    template<typename T> void assign(T &field, const T &value);
+    template<typename T> void assign(T &field, const T &value, void (MovementsScreenModel::*changed)());
 
     Sources m_sources;
     MovementBrowser m_browser;

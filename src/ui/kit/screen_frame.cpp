@@ -1,6 +1,7 @@
 #include "ui/kit/screen_frame.h"
 
 #include "ui/design/vessa_binding.h"
+#include "ui/design/vessa_fitting_layout.h"
 #include "ui/design/vessa_section_heading.h"
 #include "ui/design/vessa_text_preferences.h"
 
@@ -14,7 +15,9 @@ ScreenFrame::ScreenFrame(DashboardSection section, const std::optional<QString> 
                          QWidget *parent)
     : QWidget(parent)
     , m_heading(new VessaSectionHeading(section, subtitle))
-    , m_headingRow(new QHBoxLayout)
+    , m_headingArea(new QWidget)
+    , m_accessories(new QWidget)
+    , m_accessoryRow(new QHBoxLayout(m_accessories))
     , m_topArea(new QWidget)
     , m_top(new QVBoxLayout(m_topArea))
     , m_content(new QWidget)
@@ -28,9 +31,16 @@ ScreenFrame::ScreenFrame(DashboardSection section, const std::optional<QString> 
     // Heading and status line stay in place while the column scrolls.
     m_top->setContentsMargins(margin, margin, margin, 0);
     m_top->setSpacing(spacing);
-    m_headingRow->setSpacing(12);
-    m_headingRow->addWidget(m_heading, 1, Qt::AlignVCenter);
-    m_top->addLayout(m_headingRow);
+    m_accessoryRow->setContentsMargins(0, 0, 0, 0);
+    m_accessoryRow->setSpacing(accessorySpacing);
+    // Shown with the first accessory, so a bare heading keeps the whole row.
+    m_accessories->hide();
+    auto *row = new QHBoxLayout(m_headingArea);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(accessorySpacing);
+    row->addWidget(m_heading, 1, Qt::AlignVCenter);
+    row->addWidget(m_accessories, 0, Qt::AlignVCenter);
+    m_top->addWidget(m_headingArea);
     outer->addWidget(m_topArea);
 
     m_column->setContentsMargins(margin, spacing, margin, margin);
@@ -69,7 +79,18 @@ bool ScreenFrame::isHeadingVisible() const
 
 void ScreenFrame::addAccessory(QWidget *control)
 {
-    m_headingRow->addWidget(control, 0, Qt::AlignVCenter);
+    m_accessoryRow->addWidget(control, 0, Qt::AlignVCenter);
+    m_accessories->show();
+}
+
+void ScreenFrame::wrapAccessoriesUnderHeading()
+{
+    if (dynamic_cast<VessaFittingLayout *>(m_headingArea->layout()))
+        return;
+    // The widgets stay children of the area; only the layout placing them changes.
+    delete m_headingArea->layout();
+    new VessaFittingLayout(m_heading, m_accessories, VessaFittingLayout::Shape{spacing, accessorySpacing, true, false},
+                           m_headingArea);
 }
 
 void ScreenFrame::setStatusLine(QWidget *line)

@@ -26,6 +26,7 @@ public:
 
     static constexpr int margin = 24;
     static constexpr int spacing = 16;
+    static constexpr int accessorySpacing = 12;
     // At the standard text size; wider in step with larger text.
     static constexpr int readableWidth = 1440;
 
@@ -39,6 +40,11 @@ public:
     bool isHeadingVisible() const;
     // A control on the heading's row, after those added before.
     void addAccessory(QWidget *control);
+    // From now on the accessories that no longer fit beside the heading wrap onto a row of
+    // their own under it instead of squeezing the title (a screen with many controls).
+    void wrapAccessoriesUnderHeading();
+    // The heading with its accessories: one row, or two once they wrap.
+    QWidget *headingRow() const { return m_headingArea; }
     // The line under the heading (sync state, a notice); the frame takes ownership.
     void setStatusLine(QWidget *line);
     QWidget *statusLine() const { return m_status; }
@@ -54,7 +60,9 @@ private:
     void applyReadableWidth();
 
     VessaSectionHeading *m_heading;
-    QHBoxLayout *m_headingRow;
+    QWidget *m_headingArea;
+    QWidget *m_accessories;
+    QHBoxLayout *m_accessoryRow;
     QWidget *m_topArea;
     QVBoxLayout *m_top;
     QWidget *m_status = nullptr;

@@ -122,6 +122,14 @@ void SheetFrame::setButtons(VessaButton *cancel, VessaButton *confirm)
         m_buttons->addWidget(confirm);
 }
 
+void SheetFrame::setButtonRowNote(QWidget *note)
+{
+    // The note replaces the stretch that pushes the buttons to the end.
+    if (QLayoutItem *first = m_buttons->itemAt(0); first && first->spacerItem())
+        delete m_buttons->takeAt(0);
+    m_buttons->insertWidget(0, note, 1);
+}
+
 VessaSensitive *SheetFrame::coverWhenPrivate(PrivacyPreferences *privacy)
 {
     if (!m_cover)

@@ -44,6 +44,9 @@ public:
     // what confirm does is the sheet's own. Either may be null.
     void setButtons(VessaButton *cancel, VessaButton *confirm);
     QHBoxLayout *buttonRow() const { return m_buttons; }
+    // A note at the start of the button row (a key hint); it takes the row's free width and
+    // wraps rather than squeezing the buttons. The frame takes ownership.
+    void setButtonRowNote(QWidget *note);
     VessaButton *cancelButton() const { return m_cancel; }
     VessaButton *confirmButton() const { return m_confirm; }
     // Enter presses the confirm button while it is enabled.

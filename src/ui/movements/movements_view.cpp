@@ -21,7 +21,7 @@
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/movements/movement_filter_tokens.h"
-#include "ui/design/vessa_fitting_layout.h"
+#include "ui/kit/screen_frame.h"
 #include "ui/movements/movement_popover_toggle.h"
 #include "ui/movements/movement_results_footer.h"
 #include "ui/movements/movement_search_bar.h"
@@ -97,37 +97,34 @@ MovementsView::MovementsView(const ViewEnvironment &environment, QWidget *parent
     , m_filterBinding(std::make_unique<MovementFilterBinding>(m_model->filter()))
 {
     vessaSetIdentifier(this, identifier);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(margin, margin, margin, margin);
-    column->setSpacing(spacing);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The table scrolls itself; the heading's controls wrap under it when they do not fit.
+    m_frame = new ScreenFrame(DashboardSection::Transactions, headingSubtitle(environment.sync->account()),
+                              ScreenFrame::Column::fixed);
+    m_frame->wrapAccessoriesUnderHeading();
+    outer->addWidget(m_frame);
+    new VessaSensitive(m_frame->heading(), false, {}, environment.privacy);
+    m_frame->addAccessory(buildHeaderActions());
+    m_frame->setStatusLine(new SyncStatusBanner(environment, true));
+    // The rows of bars above the table sit closer than a screen's cards, leaving the table its room.
+    m_frame->contentLayout()->setSpacing(spacing);
 
-    m_heading = new VessaSectionHeading(DashboardSection::Transactions, headingSubtitle(environment.sync->account()));
-    auto *headingHolder = new QWidget;
-    auto *headingLayout = new QVBoxLayout(headingHolder);
-    headingLayout->setContentsMargins(0, 0, 0, 0);
-    headingLayout->addWidget(m_heading);
-    new VessaSensitive(m_heading, false, {}, environment.privacy);
-    auto *header = new QWidget;
-    new VessaFittingLayout(headingHolder, buildHeaderActions(), VessaFittingLayout::Shape{16, 12, true, false},
-                              header);
-    column->addWidget(header);
-
-    column->addWidget(new SyncStatusBanner(environment, true));
-    column->addWidget(new CategorizationStatusView(environment));
-    column->addWidget(new WorkspaceNotice(environment));
+    m_frame->addContent(new CategorizationStatusView(environment));
+    m_frame->addContent(new WorkspaceNotice(environment));
     m_attachmentNotice = workspaceLabel({}, 12, VessaTheme::Token::SecondaryText);
-    column->addWidget(m_attachmentNotice);
+    m_frame->addContent(m_attachmentNotice);
     m_viewNotice = workspaceLabel({}, 12, VessaTheme::Token::SecondaryText);
-    column->addWidget(m_viewNotice);
+    m_frame->addContent(m_viewNotice);
     new VessaSensitive(m_viewNotice, false, {}, environment.privacy);
     m_documentsWarning = workspaceLabel(
         QStringLiteral("Stav dokladů není dostupný. Obnov místní data nebo odeber filtr dokladů."), 14,
         VessaTheme::Token::Warning);
-    column->addWidget(m_documentsWarning);
+    m_frame->addContent(m_documentsWarning);
     m_searchWarning = workspaceLabel(QStringLiteral("Vlastní poznámky, štítky a názvy příloh nejsou dostupné. Hledáme "
                                                     "jen v údajích platby a vlastních názvech protistran."),
                                      12, VessaTheme::Token::Warning);
-    column->addWidget(m_searchWarning);
+    m_frame->addContent(m_searchWarning);
 
     const QString emptyTitle = QStringLiteral("Načti si pohyby");
     const QString symbol = QStringLiteral("arrow.left.arrow.right");
@@ -135,28 +132,36 @@ MovementsView::MovementsView(const ViewEnvironment &environment, QWidget *parent
                                           emptyTitle, 220);
     m_noMovements = new VessaSyncEmptyState(
         environment, symbol, QStringLiteral("V načteném období zatím nemáš uložené pohyby."), emptyTitle, 220);
-    column->addWidget(m_noAccount);
-    column->addWidget(m_noMovements);
-    column->addWidget(buildList(), 1);
-    column->addStretch(0);
+    m_frame->addContent(m_noAccount);
+    m_frame->addContent(m_noMovements);
+    m_frame->addContent(buildList(), 1);
+    m_frame->contentLayout()->addStretch(0);
 
     MovementsScreenModel *model = m_model.get();
-    connect(model, &MovementsScreenModel::stateChanged, this, &MovementsView::refresh);
-    connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, &MovementsView::refresh);
-    connect(&model->browser(), &MovementBrowser::rowsChanged, this, &MovementsView::refresh);
-    connect(&model->browser(), &MovementBrowser::totalsChanged, this, &MovementsView::refresh);
+    // Each change redraws only its part; the rows, the history and the layout redraw all.
+    connect(model, &MovementsScreenModel::filterChanged, this,
+            [this] { refresh(Part::notices | Part::filterBar | Part::footer); });
+    connect(model, &MovementsScreenModel::sortOrderChanged, this, [this] { refresh(Part::sortOrder); });
+    connect(model, &MovementsScreenModel::selectionChanged, this,
+            [this] { refresh(Part::header | Part::selection | Part::footer | Part::workArea); });
+    connect(model, &MovementsScreenModel::inspectorChanged, this,
+            [this] { refresh(Part::header | Part::workArea); });
+    connect(model, &MovementsScreenModel::sheetsChanged, this, [this] { refresh(Part::sheets); });
+    connect(model, &MovementsScreenModel::noticesChanged, this, [this] { refresh(Part::notices); });
+    connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, [this] { refresh(); });
+    connect(&model->browser(), &MovementBrowser::rowsChanged, this, [this] { refresh(); });
+    connect(&model->browser(), &MovementBrowser::totalsChanged, this, [this] { refresh(Part::footer); });
     connect(m_filterBinding.get(), &MovementFilterBinding::filterChanged, this,
             [this] { m_model->setFilter(m_filterBinding->filter()); });
     VurSyncService *sync = environment.sync;
-    connect(sync, &VurSyncService::accountChanged, this, &MovementsView::refresh);
-    connect(sync, &VurSyncService::transactionsChanged, this, &MovementsView::refresh);
-    connect(sync, &VurSyncService::categoriesChanged, this, &MovementsView::refresh);
+    connect(sync, &VurSyncService::accountChanged, this, [this] { refresh(); });
+    connect(sync, &VurSyncService::transactionsChanged, this, [this] { refresh(); });
+    connect(sync, &VurSyncService::categoriesChanged, this, [this] { refresh(); });
     if (environment.notes)
-        connect(environment.notes, &MovementNotesModel::isAvailableChanged, this, &MovementsView::refresh);
+        connect(environment.notes, &MovementNotesModel::isAvailableChanged, this, [this] { refresh(); });
     if (environment.navigation)
         connect(environment.navigation, &DashboardNavigation::transactionVSFilterChanged, this,
-                &MovementsView::refresh);
-    connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, &MovementsView::refresh);
+                [this] { refresh(); });
 
     auto *detail = new QShortcut(CommandShortcuts::movementDetail(), this);
     detail->setContext(Qt::WidgetWithChildrenShortcut);
@@ -307,11 +312,11 @@ QWidget *MovementsView::buildList()
     // The modified marker follows the columns and the density too.
     connect(&model->tablePreferences(), &MovementTablePreferences::customizationChanged, this, [this] {
         m_table->setCustomization(m_model->tablePreferences().customization());
-        refresh();
+        refresh(Part::sortOrder);
     });
     connect(&model->tablePreferences(), &MovementTablePreferences::densityChanged, this, [this] {
         m_table->setDensity(m_model->tablePreferences().density());
-        refresh();
+        refresh(Part::sortOrder);
     });
     connect(m_table, &MovementTable::open, this,
             [this](const QString &id) { m_model->showDetail(id, MovementDetailSection::data, isWide()); });
@@ -402,7 +407,7 @@ bool MovementsView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void MovementsView::refresh()
+void MovementsView::refresh(Parts parts)
 {
     // Setting the widgets' values may notify back into the model.
     if (m_refreshing)
@@ -413,61 +418,76 @@ void MovementsView::refresh()
     const bool wide = isWide();
     const MovementFilter effective = model.effectiveFilter();
     const bool notesAvailable = m_environment.notes && m_environment.notes->isAvailable();
-    const std::optional<VurTransaction> single = model.singleSelection();
 
-    m_heading->setSubtitle(headingSubtitle(sync->account()));
-    m_batchButton->setEnabled(!model.selectedIDs().isEmpty());
-    m_counterpartyButton->setEnabled(single.has_value());
-    m_detailButton->setEnabled(single.has_value());
-    m_detailButton->setVisible(!wide);
-    m_inspectorToggle->setEnabled(single.has_value());
-    m_inspectorToggle->setChecked(model.inspectorEnabled());
-    m_inspectorToggle->setVisible(wide);
-
-    m_attachmentNotice->setText(model.attachmentNotice().value_or(QString()));
-    m_attachmentNotice->setVisible(model.attachmentNotice().has_value());
-    m_viewNotice->setText(model.viewNotice().value_or(QString()));
-    m_viewNotice->setVisible(model.viewNotice().has_value());
-    m_documentsWarning->setVisible(effective.documents.has_value() && !notesAvailable);
-    m_searchWarning->setVisible(!model.filter().searchText.trimmed().isEmpty() && !notesAvailable);
+    if (parts & Part::header) {
+        const std::optional<VurTransaction> single = model.singleSelection();
+        m_frame->heading()->setSubtitle(headingSubtitle(sync->account()));
+        m_batchButton->setEnabled(!model.selectedIDs().isEmpty());
+        m_counterpartyButton->setEnabled(single.has_value());
+        m_detailButton->setEnabled(single.has_value());
+        m_detailButton->setVisible(!wide);
+        m_inspectorToggle->setEnabled(single.has_value());
+        m_inspectorToggle->setChecked(model.inspectorEnabled());
+        m_inspectorToggle->setVisible(wide);
+    }
+    if (parts & Part::notices) {
+        m_attachmentNotice->setText(model.attachmentNotice().value_or(QString()));
+        m_attachmentNotice->setVisible(model.attachmentNotice().has_value());
+        m_viewNotice->setText(model.viewNotice().value_or(QString()));
+        m_viewNotice->setVisible(model.viewNotice().has_value());
+        m_documentsWarning->setVisible(effective.documents.has_value() && !notesAvailable);
+        m_searchWarning->setVisible(!model.filter().searchText.trimmed().isEmpty() && !notesAvailable);
+    }
 
     const bool hasList = sync->account().has_value() && !sync->transactions().isEmpty();
-    m_noAccount->setVisible(!sync->account());
-    m_noMovements->setVisible(sync->account() && !hasList);
-    m_list->setVisible(hasList);
+    if (parts == Parts(Part::all)) {
+        m_noAccount->setVisible(!sync->account());
+        m_noMovements->setVisible(sync->account() && !hasList);
+        m_list->setVisible(hasList);
+    }
     if (hasList) {
-        m_documentBar->setVisible(model.showsDocument());
-        m_searchHolder->setVisible(!model.showsDocument());
-        m_filterBinding->setFilter(model.filter());
-        m_searchBar->setEffectiveFilter(effective);
-        m_searchBar->setCategories(sync->categories());
-        m_searchBar->setCurrencies(model.currencies());
-        m_tokens->setTokens(MovementFilterToken::make(effective, sync->categories()));
-        m_savedFilters->setFilter(effective);
-        m_savedFilters->setCompact(textFactor() > 1.0);
-        m_viewBar->setChoice(model.viewChoice());
-        m_viewBar->setModified(model.isModified());
         const std::optional<QString> invalid = model.filter().validationMessage();
-        m_filterError->setText(invalid.value_or(QString()));
-        m_filterError->setVisible(invalid.has_value());
-        m_selectionBar->setVisible(model.selectedIDs().size() >= 2);
-        if (m_selectionBar->isVisible())
-            m_selectionBar->setRows(model.browser().transactions(), model.selectedIDs());
-
-        const bool tableHidden = model.hidesTable(wide);
-        const bool noRows = model.browser().rows().isEmpty();
-        m_table->setVisible(!tableHidden && !noRows);
-        m_noMatch->setVisible(!tableHidden && noRows);
-        m_noMatch->messageLabel()->setText(invalid ? QStringLiteral("Oprav filtr data nebo částky.")
-                                                   : QStringLiteral("Změň nebo odeber filtr a zkus hledat znovu."));
-        m_table->setSortOrder(model.sortOrder());
-        m_table->setSelection(model.selectedIDs());
-        refreshInspector(wide);
-        m_footer->setResults(int(model.browser().rows().size()), int(model.selectedIDs().size()),
-                             model.browser().totals(), effective.category.kind() != MovementFilter::Category::Kind::all);
+        if (parts & Part::filterBar) {
+            m_filterBinding->setFilter(model.filter());
+            m_searchBar->setEffectiveFilter(effective);
+            m_searchBar->setCategories(sync->categories());
+            m_searchBar->setCurrencies(model.currencies());
+            m_tokens->setTokens(MovementFilterToken::make(effective, sync->categories()));
+            m_savedFilters->setFilter(effective);
+            m_savedFilters->setCompact(textFactor() > 1.0);
+            m_viewBar->setChoice(model.viewChoice());
+            m_filterError->setText(invalid.value_or(QString()));
+            m_filterError->setVisible(invalid.has_value());
+            m_noMatch->messageLabel()->setText(invalid ? QStringLiteral("Oprav filtr data nebo částky.")
+                                                       : QStringLiteral("Změň nebo odeber filtr a zkus hledat znovu."));
+        }
+        if (parts & (Part::filterBar | Part::sortOrder))
+            m_viewBar->setModified(model.isModified());
+        if (parts & Part::sortOrder)
+            m_table->setSortOrder(model.sortOrder());
+        if (parts & Part::selection) {
+            m_selectionBar->setVisible(model.selectedIDs().size() >= 2);
+            if (m_selectionBar->isVisible())
+                m_selectionBar->setRows(model.browser().transactions(), model.selectedIDs());
+            m_table->setSelection(model.selectedIDs());
+        }
+        if (parts & Part::workArea) {
+            m_documentBar->setVisible(model.showsDocument());
+            m_searchHolder->setVisible(!model.showsDocument());
+            const bool tableHidden = model.hidesTable(wide);
+            const bool noRows = model.browser().rows().isEmpty();
+            m_table->setVisible(!tableHidden && !noRows);
+            m_noMatch->setVisible(!tableHidden && noRows);
+            refreshInspector(wide);
+        }
+        if (parts & Part::footer)
+            m_footer->setResults(int(model.browser().rows().size()), int(model.selectedIDs().size()),
+                                 model.browser().totals(),
+                                 effective.category.kind() != MovementFilter::Category::Kind::all);
     }
     m_refreshing = false;
-    presentSheets();
+    if (parts & Part::sheets)
+        presentSheets();
 }
 
 void MovementsView::refreshInspector(bool wide)

@@ -31,7 +31,7 @@ class SavedFiltersControls;
 class MovementsScreenModel;
 class VessaButton;
 class VessaEmptyState;
-class VessaSectionHeading;
+class ScreenFrame;
 class VessaSyncEmptyState;
 
 // The "Pohyby" screen: heading and header controls, status lines, the search bar and
@@ -41,8 +41,21 @@ class MovementsView final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int margin = 24;
     static constexpr int spacing = 12;
+    // The parts of the screen a change of the model redraws.
+    enum class Part {
+        header = 0x1,
+        notices = 0x2,
+        filterBar = 0x4,
+        sortOrder = 0x8,
+        selection = 0x10,
+        workArea = 0x20,
+        footer = 0x40,
+        sheets = 0x80,
+        all = 0xff,
+    };
+    Q_DECLARE_FLAGS(Parts, Part)
+
     static inline const QString identifier = QStringLiteral("screen-transactions");
 
     explicit MovementsView(const ViewEnvironment &environment, QWidget *parent = nullptr);
@@ -70,7 +83,7 @@ protected:
 private:
     QWidget *buildHeaderActions();
     QWidget *buildList();
-    void refresh();
+    void refresh(Parts parts = Part::all);
     void refreshInspector(bool wide);
     void presentSheets();
     void showBatchPopover();
@@ -82,7 +95,7 @@ private:
     std::unique_ptr<MovementFilterBinding> m_filterBinding;
     bool m_refreshing = false;
 
-    VessaSectionHeading *m_heading = nullptr;
+    ScreenFrame *m_frame = nullptr;
     VessaButton *m_batchButton = nullptr;
     VessaButton *m_counterpartyButton = nullptr;
     VessaButton *m_detailButton = nullptr;
@@ -116,5 +129,7 @@ private:
     QPointer<MovementViewEditor> m_viewEditor;
     QPointer<QMessageBox> m_resetConfirmation;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(MovementsView::Parts)
 
 } // namespace zorvik

@@ -13,7 +13,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
 #include <QScreen>
 #include <QSet>
 #include <QVBoxLayout>
@@ -23,15 +22,14 @@ namespace zorvik {
 MovementDetailView::MovementDetailView(const ViewEnvironment &environment, const MovementDetailNavigation &navigation,
                                        MovementDetailSection section, std::function<void(const QString &)> onSelect,
                                        bool editSplit, QWidget *parent)
-    : QDialog(parent), m_environment(environment), m_navigation(navigation), m_section(section),
+    : SheetFrame(QString(), parent), m_environment(environment), m_navigation(navigation), m_section(section),
       m_onSelect(std::move(onSelect)), m_editSplit(editSplit), m_accountID(notesActiveAccount(environment.accounts))
 {
     setObjectName(QStringLiteral("movement-detail-sheet"));
+    // The pane heads itself and has its own close button; it fills the sheet edge to edge.
     setWindowTitle(QStringLiteral("Detail pohybu"));
-    setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    column()->setContentsMargins(0, 0, 0, 0);
+    buttonRow()->setContentsMargins(0, 0, 0, 0);
 
     connect(m_environment.sync, &VurSyncService::transactionsChanged, this, &MovementDetailView::refresh);
     if (m_environment.accounts && m_environment.accounts->registry())
@@ -64,7 +62,7 @@ void MovementDetailView::reject()
         return;
     }
     m_closing = true;
-    QDialog::reject();
+    SheetFrame::reject();
 }
 
 void MovementDetailView::closeEvent(QCloseEvent *event)
@@ -74,12 +72,7 @@ void MovementDetailView::closeEvent(QCloseEvent *event)
         m_pane->requestClose();
         return;
     }
-    QDialog::closeEvent(event);
-}
-
-void MovementDetailView::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), VessaTheme::background());
+    SheetFrame::closeEvent(event);
 }
 
 void MovementDetailView::refresh()
@@ -99,23 +92,23 @@ void MovementDetailView::refresh()
         m_pane = nullptr;
         if (!m_goneBox) {
             auto *box = new QWidget;
-            auto *column = new QVBoxLayout(box);
-            column->setContentsMargins(24, 24, 24, 24);
-            column->setSpacing(16);
-            column->addStretch(1);
+            auto *message = new QVBoxLayout(box);
+            message->setContentsMargins(24, 24, 24, 24);
+            message->setSpacing(16);
+            message->addStretch(1);
             m_gone = notesText(goneText, 14, VessaTheme::Token::Text);
             m_gone->setAlignment(Qt::AlignCenter);
-            column->addWidget(m_gone);
+            message->addWidget(m_gone);
             auto *close = new VessaSecondaryButton(closeTitle);
             close->setObjectName(QStringLiteral("movement-detail-gone-close"));
             connect(close, &QAbstractButton::clicked, this, [this] {
                 m_closing = true;
-                QDialog::reject();
+                SheetFrame::reject();
             });
-            column->addWidget(close, 0, Qt::AlignHCenter);
-            column->addStretch(1);
+            message->addWidget(close, 0, Qt::AlignHCenter);
+            message->addStretch(1);
             m_goneBox = box;
-            layout()->addWidget(box);
+            column()->addWidget(box);
         }
         return;
     }
@@ -150,7 +143,7 @@ void MovementDetailView::refresh()
     inputs.compact = false;
     inputs.close = [this] {
         m_closing = true;
-        QDialog::reject();
+        SheetFrame::reject();
     };
     inputs.previous = toPrevious;
     inputs.next = toNext;
@@ -171,11 +164,11 @@ void MovementDetailView::refresh()
     connect(workspace, &MovementDocumentWorkspace::selectedDocumentIDPicked, this,
             [this](const QUuid &id) { m_selectedDocumentID = id; });
     if (m_workspace) {
-        delete layout()->replaceWidget(m_workspace, workspace);
+        delete column()->replaceWidget(m_workspace, workspace);
         m_workspace->hide();
         m_workspace->deleteLater();
     } else {
-        layout()->addWidget(workspace);
+        column()->addWidget(workspace);
     }
     m_workspace = workspace;
     m_pane = pane;
@@ -211,7 +204,7 @@ void MovementDetailView::applySize()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const std::optional<int> available = screen ? std::optional(screen->availableGeometry().width()) : std::nullopt;
-    setFixedSize(widthFor(m_showsDocument, available), sheetHeight);
+    keepFixedSize(widthFor(m_showsDocument, available), sheetHeight);
 }
 
 } // namespace zorvik

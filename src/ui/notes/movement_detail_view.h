@@ -6,7 +6,8 @@
 
 #include "ui/notes/movement_document_workspace.h"
 
-#include <QDialog>
+#include "ui/kit/sheet_frame.h"
+
 #include <QPointer>
 #include <QUuid>
 #include <functional>
@@ -25,7 +26,7 @@ class VessaButton;
 // from, finds its movement again after every change of the history, and closes itself
 // when another account becomes active. Escape and the window's close go through the
 // pane's own guard.
-class MovementDetailView final : public QDialog {
+class MovementDetailView final : public SheetFrame {
     Q_OBJECT
 
 public:
@@ -55,7 +56,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void refresh();

@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace zorvik {
@@ -15,17 +14,15 @@ namespace zorvik {
 MovementDocumentPreview::MovementDocumentPreview(const ViewEnvironment &environment, const QString &transactionID,
                                                  const QUuid &scope, const std::optional<QUuid> &selectedDocumentID,
                                                  QWidget *parent)
-    : QDialog(parent), m_body(new QWidget), m_selectedDocumentID(selectedDocumentID)
+    : SheetFrame(QString(), parent), m_body(new QWidget), m_selectedDocumentID(selectedDocumentID)
 {
+    // Headed by its own row with "Zavřít" beside the title, so the document gets the height.
     setWindowTitle(title);
-    setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
     // The same size at every text size; only the title grows.
-    setFixedSize(side, side);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(padding, padding, padding, padding);
-    outer->addWidget(m_body);
+    keepFixedSize(side, side);
+    column()->setContentsMargins(padding, padding, padding, padding);
+    buttonRow()->setContentsMargins(0, 0, 0, 0);
+    column()->addWidget(m_body, 1);
     auto *layout = new QVBoxLayout(m_body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
@@ -39,16 +36,11 @@ MovementDocumentPreview::MovementDocumentPreview(const ViewEnvironment &environm
     m_viewer = new MovementDocumentViewer(environment, transactionID, scope, selectedDocumentID);
     layout->addWidget(m_viewer, 1);
 
-    // Escape rejects the dialog as "Zavřít" does.
-    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
+    // Escape rejects the sheet as "Zavřít" does.
+    connect(close, &QAbstractButton::clicked, this, &SheetFrame::reject);
     connect(m_viewer, &MovementDocumentViewer::selectedDocumentIDPicked, this, [this](const QUuid &id) {
         m_selectedDocumentID = id;
     });
-}
-
-void MovementDocumentPreview::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), VessaTheme::background());
 }
 
 } // namespace zorvik

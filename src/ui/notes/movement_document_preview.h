@@ -2,7 +2,8 @@
 
 #include "ui/kit/view_environment.h"
 
-#include <QDialog>
+#include "ui/kit/sheet_frame.h"
+
 #include <QUuid>
 #include <optional>
 
@@ -12,7 +13,7 @@ class MovementDocumentViewer;
 
 // The sheet "Náhled dokladu": the document viewer at a fixed 640 × 640 over the window.
 // Its selection is its own, starting at the document it was opened for.
-class MovementDocumentPreview final : public QDialog {
+class MovementDocumentPreview final : public SheetFrame {
     Q_OBJECT
 
 public:
@@ -29,9 +30,6 @@ public:
     // Title row and viewer, for the presenter's privacy mask.
     QWidget *body() const { return m_body; }
     const std::optional<QUuid> &selectedDocumentID() const { return m_selectedDocumentID; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *m_body;

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -82,32 +81,25 @@ QWidget *actionRow(const QuickAction &action, const VessaTextPreferences &text)
 } // namespace
 
 QuickActionsSheet::QuickActionsSheet(const ViewEnvironment &environment, QWidget *parent)
-    : QDialog(parent), m_environment(environment)
+    : SheetFrame(QStringLiteral("Rychlé akce"), parent, Lifetime::keptByPresenter), m_environment(environment)
 {
     setObjectName(QStringLiteral("quick-actions"));
-    setWindowTitle(QStringLiteral("Rychlé akce"));
-    setWindowModality(Qt::WindowModal);
-    setFixedSize(sheetWidth, sheetHeight);
+    keepFixedSize(sheetWidth, sheetHeight);
     VessaTheme::bindForeground(this, VessaTheme::Token::Text);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(14);
-
-    m_heading = new QLabel(QStringLiteral("Rychlé akce"), this);
+    m_heading = titleLabel();
     m_heading->setAccessibleName(QStringLiteral("Rychlé akce"));
-    column->addWidget(m_heading);
 
-    m_field = new QLineEdit(this);
+    m_field = new QLineEdit;
     m_field->setObjectName(QStringLiteral("quick-actions-search"));
     m_field->setPlaceholderText(QStringLiteral("Najít akci nebo účet…"));
     m_field->setAccessibleName(QStringLiteral("Hledat rychlé akce"));
     m_field->setClearButtonEnabled(true);
     m_field->setTextMargins(6, 0, 6, 0);
     m_field->installEventFilter(this);
-    column->addWidget(m_field);
+    column()->addWidget(m_field);
 
-    m_list = new QListWidget(this);
+    m_list = new QListWidget;
     m_list->setObjectName(QStringLiteral("quick-actions-list"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -115,30 +107,25 @@ QuickActionsSheet::QuickActionsSheet(const ViewEnvironment &environment, QWidget
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSpacing(1);
     m_list->installEventFilter(this);
-    column->addWidget(m_list, 1);
+    column()->addWidget(m_list, 1);
 
     m_empty = new VessaEmptyState(QStringLiteral("magnifyingglass"), QStringLiteral("Zkus kratší název akce nebo účtu."),
-                                  QStringLiteral("Žádná odpovídající akce"), VessaTheme::Token::SecondaryText, 190, {},
-                                  this);
-    column->addWidget(m_empty, 1);
+                                  QStringLiteral("Žádná odpovídající akce"), VessaTheme::Token::SecondaryText, 190, {});
+    column()->addWidget(m_empty, 1);
 
-    auto *footer = new QHBoxLayout;
-    m_hint = new QLabel(QStringLiteral("↑ ↓ výběr · Return provést · Esc zavřít"), this);
+    m_hint = new QLabel(QStringLiteral("↑ ↓ výběr · Return provést · Esc zavřít"));
     VessaTheme::bindForeground(m_hint, VessaTheme::Token::SecondaryText);
     // At the largest text size the hint wraps rather than squeezing the buttons.
     m_hint->setWordWrap(true);
-    footer->addWidget(m_hint, 1);
-    m_close = new VessaSecondaryButton(QStringLiteral("Zavřít"), this);
+    setButtonRowNote(m_hint);
+    m_close = new VessaSecondaryButton(QStringLiteral("Zavřít"));
     m_close->setObjectName(QStringLiteral("quick-actions-close"));
-    m_run = new VessaPrimaryButton(QStringLiteral("Provést"), this);
+    m_run = new VessaPrimaryButton(QStringLiteral("Provést"));
     m_run->setObjectName(QStringLiteral("quick-actions-run"));
-    for (VessaButton *button : {m_close, m_run}) {
+    for (VessaButton *button : {m_close, m_run})
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        footer->addWidget(button);
-    }
-    column->addLayout(footer);
+    setButtons(m_close, m_run);
 
-    connect(m_close, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_run, &QAbstractButton::clicked, this, &QuickActionsSheet::runSelected);
     connect(m_field, &QLineEdit::textChanged, this, &QuickActionsSheet::selectFirstEnabled);
     connect(m_field, &QLineEdit::returnPressed, this, &QuickActionsSheet::runSelected);
@@ -289,11 +276,6 @@ void QuickActionsSheet::applyFonts()
                                    VessaTheme::color(VessaTheme::Token::Hover).name(QColor::HexArgb)));
 }
 
-void QuickActionsSheet::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), VessaTheme::background());
-}
-
 bool QuickActionsSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -307,7 +289,7 @@ bool QuickActionsSheet::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return SheetFrame::eventFilter(watched, event);
 }
 
 QuickActionsPresenter::QuickActionsPresenter(const ViewEnvironment &environment, QWidget *window)

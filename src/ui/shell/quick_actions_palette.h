@@ -3,7 +3,8 @@
 #include "core/shell/quick_action.h"
 #include "ui/kit/view_environment.h"
 
-#include <QDialog>
+#include "ui/kit/sheet_frame.h"
+
 #include <QPointer>
 #include <optional>
 
@@ -18,7 +19,7 @@ class VessaEmptyState;
 
 // The palette's window: a search field over the catalogue, moved through with the arrow
 // keys. It only tells which enabled entry was chosen and closes; the presenter acts.
-class QuickActionsSheet : public QDialog {
+class QuickActionsSheet : public SheetFrame {
     Q_OBJECT
 public:
     static constexpr int sheetWidth = 610;
@@ -45,7 +46,6 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void selectFirstEnabled();

@@ -21,6 +21,8 @@ enum class Inspector { clean, dirty, busy };
 enum class Change { selection, showDetail, loadFilter, escape, inspectorToggle, sectionChange };
 enum class Outcome { ran, held, dropped };
 enum class LayoutChange { none, widenColumn, moveColumn, density, sort, inboundSymbol, widenThenUpdate };
+enum class Operation { search, sort, select, section, dirty, showDocument, narrowDetail, wideDetail, rule, resetViews,
+                       loadFilter, closeInspector };
 
 } // namespace
 
@@ -28,6 +30,7 @@ Q_DECLARE_METATYPE(Inspector)
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(Outcome)
 Q_DECLARE_METATYPE(LayoutChange)
+Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(MovementFilterToken::Kind)
 
 // The movements screen's state over a synchronised fake-bank account and a real
@@ -135,6 +138,97 @@ private Q_SLOTS:
         QVERIFY(!model->transitionOwner().isNull());
         QCOMPARE(model->browser().rows().size(), ids.size());
         QVERIFY(!app->navigation.hasTransitionGuard());
+    }
+
+    void eachChangeSignalsOnlyWhatItChanged_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QStringList>("expected");
+        const auto names = [](std::initializer_list<const char *> list) {
+            QStringList result;
+            for (const char *name : list)
+                result << QString::fromLatin1(name);
+            return result;
+        };
+        // The search hides the selected rows, so they leave the selection.
+        QTest::newRow("search") << Operation::search << names({"filter", "selection"});
+        QTest::newRow("sort") << Operation::sort << names({"sortOrder"});
+        QTest::newRow("select") << Operation::select << names({"selection"});
+        QTest::newRow("section") << Operation::section << names({"inspector"});
+        QTest::newRow("dirty") << Operation::dirty << names({"inspector"});
+        QTest::newRow("show document") << Operation::showDocument << names({"inspector"});
+        QTest::newRow("narrow detail") << Operation::narrowDetail << names({"selection", "inspector", "sheets"});
+        QTest::newRow("wide detail") << Operation::wideDetail << names({"selection", "inspector", "sheets"});
+        QTest::newRow("rule") << Operation::rule << names({"sheets"});
+        QTest::newRow("reset views") << Operation::resetViews << names({"sheets"});
+        QTest::newRow("load filter") << Operation::loadFilter << names({"filter", "selection"});
+        QTest::newRow("close inspector") << Operation::closeInspector << names({"inspector"});
+    }
+
+    void eachChangeSignalsOnlyWhatItChanged()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QStringList, expected);
+        auto model = makeModel();
+        model->requestSelection({ids[0], ids[1]});
+        QStringList fired;
+        const auto record = [&](void (MovementsScreenModel::*signal)(), const char *name) {
+            connect(model.get(), signal, model.get(), [&fired, name] {
+                if (!fired.contains(QString::fromLatin1(name)))
+                    fired << QString::fromLatin1(name);
+            });
+        };
+        record(&MovementsScreenModel::filterChanged, "filter");
+        record(&MovementsScreenModel::sortOrderChanged, "sortOrder");
+        record(&MovementsScreenModel::selectionChanged, "selection");
+        record(&MovementsScreenModel::inspectorChanged, "inspector");
+        record(&MovementsScreenModel::sheetsChanged, "sheets");
+        record(&MovementsScreenModel::noticesChanged, "notices");
+
+        MovementFilter searching = model->filter();
+        switch (operation) {
+        case Operation::search:
+            searching.searchText = QStringLiteral("nájem");
+            model->setFilter(searching);
+            break;
+        case Operation::sort:
+            model->setSortOrder(MovementSortOrder({MovementSortKey{MovementRowKey::amount, false}}));
+            break;
+        case Operation::select:
+            model->requestSelection({ids[2]});
+            break;
+        case Operation::section:
+            model->setInspectorSection(MovementDetailSection::documents);
+            break;
+        case Operation::dirty:
+            model->setInspectorDirty(true);
+            break;
+        case Operation::showDocument:
+            model->setShowsDocument(true);
+            break;
+        case Operation::narrowDetail:
+            model->showDetail(ids[3], MovementDetailSection::data, false);
+            break;
+        case Operation::wideDetail:
+            model->showDetail(ids[3], MovementDetailSection::counterparty, true);
+            break;
+        case Operation::rule:
+            model->createRule(ids[0]);
+            break;
+        case Operation::resetViews:
+            model->setResetsViews(true);
+            break;
+        case Operation::loadFilter:
+            model->loadFilter(model->defaultFilter());
+            break;
+        case Operation::closeInspector:
+            // Both selected rows stay shown, so the selection is not told.
+            model->closeInspector();
+            break;
+        }
+        fired.sort();
+        expected.sort();
+        QCOMPARE(fired, expected);
     }
 
     void layoutRules_data()

@@ -5,6 +5,7 @@
 #include "ui/kit/screen_frame.h"
 
 #include <QAccessible>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
@@ -48,6 +49,40 @@ private Q_SLOTS:
         QVERIFY(buttonCentre.x() > frame.heading()->titleLabel()->mapTo(&frame, QPoint(0, 0)).x());
         QVERIFY(first->mapTo(&frame, QPoint(0, 0)).y() < second->mapTo(&frame, QPoint(0, 0)).y());
         QVERIFY(first->mapTo(&frame, QPoint(0, 0)).y() > buttonCentre.y());
+    }
+
+    void wrappingAccessoriesMoveUnderTheHeadingOnlyWhenTheyDoNotFit_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("below");
+        QTest::newRow("wide") << 1200 << false;
+        QTest::newRow("narrow") << 520 << true;
+    }
+
+    void wrappingAccessoriesMoveUnderTheHeadingOnlyWhenTheyDoNotFit()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, below);
+        ScreenFrame frame(DashboardSection::Transactions, QStringLiteral("Místní historie · 123456789/0100"),
+                          ScreenFrame::Column::fixed);
+        frame.wrapAccessoriesUnderHeading();
+        auto *controls = new QWidget;
+        auto *row = new QHBoxLayout(controls);
+        for (const QString &title : {QStringLiteral("Hromadné akce"), QStringLiteral("Protistrana"),
+                                     QStringLiteral("Detail"), QStringLiteral("Sloupce")})
+            row->addWidget(new VessaButton(title));
+        frame.addAccessory(controls);
+        frame.resize(width, 500);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const int headingBottom = frame.heading()->mapTo(&frame, QPoint(0, frame.heading()->height())).y();
+        const QRect placed(controls->mapTo(&frame, QPoint(0, 0)), controls->size());
+        QCOMPARE(placed.top() >= headingBottom, below);
+        // Whole either way: the title is never squeezed under the controls.
+        QVERIFY(placed.right() <= frame.width() - ScreenFrame::margin);
+        QVERIFY(frame.heading()->width() >= frame.heading()->minimumSizeHint().width());
+        if (!below)
+            QVERIFY(placed.left() > frame.heading()->titleLabel()->mapTo(&frame, QPoint(0, 0)).x());
     }
 
     void columnScrollsUnlessFixed_data()

@@ -113,6 +113,23 @@ private Q_SLOTS:
         QVERIFY(!shown.sheet || !shown.sheet->isVisible());
     }
 
+    void buttonRowNoteTakesTheRowUpToTheButtons()
+    {
+        ShownSheet shown;
+        shown.sheet->keepFixedSize(600, 300);
+        auto *note = new QLabel(QStringLiteral("↑ ↓ výběr · Return provést · Esc zavřít"));
+        note->setWordWrap(true);
+        shown.sheet->setButtonRowNote(note);
+        QVERIFY(QTest::qWaitForWindowExposed(shown.sheet));
+        QTRY_COMPARE(note->isVisible(), true);
+        QApplication::processEvents();
+        const int noteEnd = note->mapTo(shown.sheet, QPoint(note->width(), 0)).x();
+        const int cancelStart = shown.sheet->cancelButton()->mapTo(shown.sheet, QPoint(0, 0)).x();
+        // Only the row's spacing between them: a short hint stays on one line.
+        QCOMPARE(cancelStart - noteEnd, shown.sheet->buttonRow()->spacing());
+        QVERIFY(note->heightForWidth(note->width()) < 2 * note->fontMetrics().lineSpacing());
+    }
+
     void widthGrowsWithTheTextSize()
     {
         ShownSheet shown;
