@@ -55,11 +55,13 @@ QStringList ExpenseMatchReview::previewTexts(const VurTransaction &payment,
 
 ExpenseMatchReview::ExpenseMatchReview(const ViewEnvironment &environment,
                                        const ExpenseForecast::Occurrence &occurrence, const QUuid &scope,
-                                       const std::optional<QString> &selectedID, QWidget *parent)
+                                       const std::optional<QString> &selectedID, QWidget *parent,
+                                       std::function<std::shared_ptr<const ExpenseReconciliationIndex>()> history)
     : SheetFrame(title, parent)
     , m_environment(environment)
     , m_model(new ExpenseMatchReviewModel(
-          {environment.sync, environment.workspace, environment.accounts, environment.clock}, occurrence, scope,
+          {environment.sync, environment.workspace, environment.accounts, environment.clock, std::move(history)},
+          occurrence, scope,
           selectedID, this))
 {
     setObjectName(QStringLiteral("expense-match-review"));

@@ -38,8 +38,10 @@ public:
     static inline const QString footnote = QStringLiteral(
         "Potvrzení uloží pouze místní propojení. Bankovní platbu ani plánovanou částku nemění.");
 
+    // `history` gives the opener's index of the whole history, when it keeps one.
     ExpenseMatchReview(const ViewEnvironment &environment, const ExpenseForecast::Occurrence &occurrence,
-                       const QUuid &scope, const std::optional<QString> &selectedID, QWidget *parent = nullptr);
+                       const QUuid &scope, const std::optional<QString> &selectedID, QWidget *parent = nullptr,
+                       std::function<std::shared_ptr<const ExpenseReconciliationIndex>()> history = {});
 
     ExpenseMatchReviewModel *model() const { return m_model; }
     QLineEdit *searchField() const { return m_search; }

@@ -457,7 +457,11 @@ void ExpenseReconciliationSection::followRequest()
     const auto &request = m_model->request();
     if (!request)
         return;
-    m_review = new ExpenseMatchReview(m_environment, request->occurrence, request->scope, request->selectedID, this);
+    // The review checks the plan over the section's index instead of making its own.
+    m_review = new ExpenseMatchReview(m_environment, request->occurrence, request->scope, request->selectedID, this,
+                                      [model = m_model] { return model->figures().index; });
+    connect(m_model, &ExpenseReconciliationSectionModel::figuresChanged, m_review->model(),
+            &ExpenseMatchReviewModel::sharedHistoryChanged);
     connect(m_review, &QDialog::finished, this, [this] {
         m_review = nullptr;
         m_model->closeReview();
