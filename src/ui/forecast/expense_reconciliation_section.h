@@ -95,6 +95,8 @@ public:
     ExpenseMatchesSheet *matchesSheet() const;
     MovementDetailView *paymentSheet() const;
 
+    // What the manage button does.
+    void openMatches();
     // Builds the cards that reached the visible area, and a screen ahead.
     void buildVisibleRows();
 
@@ -109,7 +111,6 @@ private:
     VessaCard *totalsCardFor(const QList<ExpenseReconciliation::Total> &totals);
     void updateAvailability();
     void followRequest();
-    void openMatches();
     void openPayment(const QString &id);
     void watchScrollArea();
 

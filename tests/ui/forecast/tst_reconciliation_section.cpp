@@ -3,6 +3,7 @@
 #include "foundation/money_format.h"
 #include "platform/memory_settings_store.h"
 #include "support/ui/looks.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_status_badge.h"
@@ -12,6 +13,7 @@
 
 #include "reconciliation_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -363,6 +365,64 @@ private Q_SLOTS:
         for (const auto &item : section->model()->figures().items)
             items.append(item.occurrence.id);
         QCOMPARE(built, items);
+    }
+
+    void looks()
+    {
+        // Vodafone as a confirmed monthly subscription.
+        const QList<SubscriptionEntry> entries = f.sync()->subscriptionEntries();
+        const auto vodafone = std::find_if(entries.begin(), entries.end(), [](const SubscriptionEntry &e) {
+            return e.title.contains(QStringLiteral("Vodafone"));
+        });
+        if (vodafone != entries.end()) {
+            f.sync()->decideSubscription(*vodafone, SubscriptionDecision::Confirmed);
+            QTRY_VERIFY(!f.sync()->isComputingSubscriptionValues());
+            for (const SubscriptionEntry &entry : f.sync()->subscriptionEntries())
+                if (entry.id == vodafone->id)
+                    f.sync()->setSubscriptionCadence(SubscriptionCadence::Monthly, entry);
+            QTRY_VERIFY(!f.sync()->isComputingSubscriptionValues());
+        }
+        const Decimal paid = f.paid.amount.abs();
+        QVERIFY(f.save(f.planFor(f.paid, QStringLiteral("Nájem byt"), Decimal::fromInt(14200))));
+        // Named after the counterpart: suggested until linked.
+        QVERIFY(f.save(f.planFor(f.paid, f.paid.title(), paid)));
+        RecurringExpense different = f.planFor(f.paid, QStringLiteral("Pojištění"), paid + Decimal::fromInt(20));
+        RecurringExpense stale = f.planFor(f.earlier, QStringLiteral("Obchod"), f.earlier.amount.abs());
+        QVERIFY(f.save(different) && f.save(stale));
+        auto screen = actualScreen();
+        screen->resize(1100, 1500);
+        ExpenseReconciliationSection *section = screen->section();
+        section->model()->setSynchronous(true);
+        section->model()->setMonth(ReserveMonth(f.earlier.date));
+        QVERIFY(f.link(f.itemOf(*section, QStringLiteral("Obchod"))->occurrence, f.earlier));
+        stale.amount = stale.amount + Decimal::fromInt(1);
+        QVERIFY(f.save(stale));
+        section->model()->setMonth(ReserveMonth(f.paid.date));
+        const ExpenseForecast::Occurrence suggested = f.itemOf(*section, f.paid.title())->occurrence;
+        // The review while the payment is still free, then the section with it linked.
+        test::inEveryLook([&](const QString &look) {
+            section->model()->open(suggested, f.paid.id);
+            QVERIFY(section->review());
+            QVERIFY(!section->review()->preview()->isHidden());
+            QApplication::processEvents();
+            test::saveScreenshot(section->review(), QStringLiteral("reconciliation-review-") + look);
+            section->review()->reject();
+        });
+        QVERIFY(f.link(f.itemOf(*section, QStringLiteral("Pojištění"))->occurrence, f.paid));
+        QCOMPARE(f.itemOf(*section, QStringLiteral("Pojištění"))->status, ExpenseReconciliation::Status::differentAmount);
+        section->buildVisibleRows();
+        test::inEveryLook([&](const QString &look) {
+            QApplication::processEvents();
+            test::fillBackground(screen.get(), VessaTheme::background());
+            test::saveScreenshot(screen.get(), QStringLiteral("reconciliation-section-") + look);
+            // The screen's privacy cover keeps its buttons from the pointer.
+            section->openMatches();
+            QVERIFY(section->matchesSheet());
+            QApplication::processEvents();
+            test::saveScreenshot(section->matchesSheet(), QStringLiteral("reconciliation-links-") + look);
+            section->matchesSheet()->reject();
+            QApplication::processEvents();
+        });
     }
 
     // Runs last: a new account without a statement yet.
