@@ -81,7 +81,8 @@ std::optional<VurTransaction> ExpenseMatchReviewModel::selectedPayment() const
 bool ExpenseMatchReviewModel::confirmEnabled() const
 {
     return m_sources.workspace->isAvailable() && m_sources.sync->localStoreAvailable()
-           && !m_sources.sync->isSyncRunning() && m_current && selectedPayment() && accountStillActive();
+           && !m_sources.sync->isSyncRunning() && !m_waitingForHistory && m_current && selectedPayment()
+           && accountStillActive();
 }
 
 bool ExpenseMatchReviewModel::confirm()
@@ -91,6 +92,8 @@ bool ExpenseMatchReviewModel::confirm()
         refuse(changedNotice);
         return false;
     }
+    // The plan is checked against the history as it is now, whoever made its index.
+    takeHistory(true);
     historyChanged();
     const std::optional<VurTransaction> payment = selectedPayment();
     if (!m_current || !payment) {
@@ -122,15 +125,7 @@ void ExpenseMatchReviewModel::historyChanged()
     const TransferExclusionSet exclusions(sync->transferAccounts(), sync->account());
     const QList<VurTransaction> transactions = sync->transactions();
     const auto aliases = m_sources.workspace->settings().counterpartyAliases;
-    // The whole history only names the services' first payments: made again only when
-    // the movements, the scope or the own accounts changed.
-    if (!m_history || m_history->transactions().constData() != transactions.constData()
-        || m_history->transactions().size() != transactions.size() || m_history->scope() != scope
-        || !(m_history->exclusions() == exclusions)) {
-        m_history = std::make_shared<const ExpenseReconciliationIndex>(transactions, scope, exclusions,
-                                                                        QMap<QString, QString>(),
-                                                                        sync->subscriptionServiceIDs());
-    }
+    m_waitingForHistory = !takeHistory(!m_history || !m_sources.history);
     QList<VurTransaction> near;
     for (const VurTransaction &movement : transactions)
         if (std::abs(movement.date.secondsSince(m_occurrence.date)) <= windowSeconds)
@@ -152,6 +147,40 @@ void ExpenseMatchReviewModel::historyChanged()
                 m_adoptedID = item.confirmed->id;
     }
     recompute();
+}
+
+bool ExpenseMatchReviewModel::takeHistory(bool ownIfNeeded)
+{
+    VurSyncService *sync = m_sources.sync;
+    const QString scope = sync->subscriptionScope();
+    const TransferExclusionSet exclusions(sync->transferAccounts(), sync->account());
+    const QList<VurTransaction> transactions = sync->transactions();
+    // The whole history only names the services' first payments; the aliases do not matter.
+    const auto fits = [&](const std::shared_ptr<const ExpenseReconciliationIndex> &index) {
+        return index && index->transactions().constData() == transactions.constData()
+               && index->transactions().size() == transactions.size() && index->scope() == scope
+               && index->exclusions() == exclusions;
+    };
+    if (fits(m_history))
+        return true;
+    if (m_sources.history) {
+        if (std::shared_ptr<const ExpenseReconciliationIndex> shared = m_sources.history(); fits(shared)) {
+            m_history = std::move(shared);
+            return true;
+        }
+    }
+    if (!ownIfNeeded)
+        return false;
+    m_history = std::make_shared<const ExpenseReconciliationIndex>(transactions, scope, exclusions,
+                                                                    QMap<QString, QString>(),
+                                                                    sync->subscriptionServiceIDs());
+    return true;
+}
+
+void ExpenseMatchReviewModel::sharedHistoryChanged()
+{
+    if (m_waitingForHistory)
+        historyChanged();
 }
 
 void ExpenseMatchReviewModel::recompute()

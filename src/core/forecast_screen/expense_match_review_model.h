@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,9 @@ public:
         AccountWorkspace *workspace = nullptr;
         VurAccountsModel *accounts = nullptr;
         const Clock *clock = nullptr;
+        // The section's index of the whole history, made on its worker; without it the
+        // review makes its own on every change of the movements.
+        std::function<std::shared_ptr<const ExpenseReconciliationIndex>()> history;
     };
 
     static inline const QString changedNotice =
@@ -66,6 +70,11 @@ public:
     // True when the link was stored: the review closes. Otherwise the notice says why.
     bool confirm();
 
+    // The section published a new index: taken when it fits the history now.
+    void sharedHistoryChanged();
+    // A change of the movements waits for the section's index; confirm stays off meanwhile.
+    bool isWaitingForHistory() const { return m_waitingForHistory; }
+
 Q_SIGNALS:
     void selectedIDChanged();
     void searchChanged();
@@ -81,6 +90,9 @@ private:
     // Anything but the search changed: the plan, the link taken over and the days around
     // the occurrence are looked at again.
     void historyChanged();
+    // The index of the whole history when it fits the movements, the scope and the own
+    // accounts now; made here when `ownIfNeeded` and none fits.
+    bool takeHistory(bool ownIfNeeded);
     // The candidates, from the days around the occurrence.
     void recompute();
     void refuse(const QString &sentence);
@@ -96,6 +108,7 @@ private:
     // with their search texts, for the candidates.
     std::shared_ptr<const ExpenseReconciliationIndex> m_history;
     std::shared_ptr<const ExpenseReconciliationIndex> m_window;
+    bool m_waitingForHistory = false;
     std::optional<Occurrence> m_current;
     std::optional<QString> m_adoptedID;
     QList<VurTransaction> m_candidates;

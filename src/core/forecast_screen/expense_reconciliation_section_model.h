@@ -70,6 +70,7 @@ public:
     static QString monthLabel(const ReserveMonth &month);
 
     const Figures &figures() const { return m_figures.value(); }
+    PragueDayTick *dayTick() const { return m_dayTick; }
     bool isComputing() const { return m_figures.isComputing(); }
     bool hasAccount() const { return activeID().has_value(); }
     // The history the month should be covered by, and what the coverage line says of it.

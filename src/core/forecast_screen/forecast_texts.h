@@ -13,8 +13,6 @@ struct ForecastTexts {
     static inline const QString modeLabel = QStringLiteral("Zobrazení výdajů");
     static inline const QString modeForecast = QStringLiteral("Výhled");
     static inline const QString modeActual = QStringLiteral("Plán a skutečnost");
-    static inline const QString actualComing =
-        QStringLiteral("Porovnání plánu se skutečnými platbami v této verzi Zorviku ještě není.");
     static inline const QString explanation = QStringLiteral(
         "Odhad od dneška podle poslední částky potvrzených aktivních předplatných a ručně zadaných nákladů. "
         "Není to přehled zaplacených plateb. Měny se nepřepočítávají. Stejný výdaj zadaný ručně i jako "

@@ -16,6 +16,7 @@
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/forecast/expense_reconciliation_section.h"
 #include "ui/forecast/recurring_expense_editor.h"
 #include "ui/kit/refresh_when_shown.h"
 #include "ui/kit/screen_frame.h"
@@ -169,6 +170,10 @@ void ExpenseForecastScreen::rebuild()
 {
     const bool forecastMode = m_model->mode() == ExpenseForecastScreenModel::Mode::forecast;
     m_days->setVisible(forecastMode);
+    // The section follows its own models; it is made anew only when the mode returns to it.
+    if (!forecastMode && m_section)
+        return;
+    m_section = nullptr;
     // The old cards may hold the sender of what asked for this.
     if (m_body) {
         m_body->hide();
@@ -182,11 +187,8 @@ void ExpenseForecastScreen::rebuild()
     if (forecastMode) {
         buildForecast(layout);
     } else {
-        auto *card = new VessaCard;
-        card->setObjectName(QStringLiteral("forecast-actual-coming"));
-        card->setTitle(ForecastTexts::modeActual);
-        card->setContent(workspaceLabel(ForecastTexts::actualComing, 14, VessaTheme::Token::SecondaryText));
-        layout->addWidget(card);
+        m_section = new ExpenseReconciliationSection(m_environment);
+        layout->addWidget(m_section);
     }
     m_bodyLayout->addWidget(m_body);
 }

@@ -12,6 +12,7 @@ class QVBoxLayout;
 
 namespace zorvik {
 
+class ExpenseReconciliationSection;
 class RecurringExpenseEditor;
 class VessaButton;
 class VessaCard;
@@ -35,6 +36,7 @@ public:
     VessaCard *datesCard() const { return m_dates; }
     VessaCard *recurringCard() const { return m_recurring; }
     VessaButton *addButton() const { return m_add; }
+    ExpenseReconciliationSection *section() const { return m_section; }
     RecurringExpenseEditor *editor() const;
     QMessageBox *deleteDialog() const;
     // The include switch of each listed expense, in the stored order.
@@ -64,6 +66,7 @@ private:
     VessaCard *m_dates = nullptr;
     VessaCard *m_recurring = nullptr;
     VessaButton *m_add = nullptr;
+    ExpenseReconciliationSection *m_section = nullptr;
     QList<QCheckBox *> m_switches;
     QPointer<RecurringExpenseEditor> m_editor;
     QPointer<QMessageBox> m_deleteDialog;

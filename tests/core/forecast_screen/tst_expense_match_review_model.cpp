@@ -2,6 +2,7 @@
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/bank/vur_account.h"
+#include "core/forecast/expense_reconciliation_index.h"
 #include "core/forecast/recurring_expense.h"
 #include "core/forecast_screen/expense_match_review_model.h"
 #include "core/movements/counterparty_identity.h"
@@ -153,6 +154,41 @@ private Q_SLOTS:
         QVERIFY(accounts()->select(accountA));
         QCOMPARE(close.size(), 1);
         QVERIFY(workspace()->settings().expenseMatches.isEmpty());
+    }
+
+    void theOpenersIndexIsTakenWhenItFits_data()
+    {
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("the section's index of this history") << true;
+        QTest::newRow("an index of another scope") << false;
+    }
+
+    void theOpenersIndexIsTakenWhenItFits()
+    {
+        QFETCH(bool, fits);
+        VurSyncService *sync = app->services().sync();
+        std::shared_ptr<const ExpenseReconciliationIndex> shared = std::make_shared<const ExpenseReconciliationIndex>(
+            sync->transactions(), fits ? sync->subscriptionScope() : QStringLiteral("jiný"),
+            TransferExclusionSet(sync->transferAccounts(), sync->account()), workspace()->settings().counterpartyAliases,
+            sync->subscriptionServiceIDs());
+        int asked = 0;
+        VurAppServices &services = app->services();
+        ExpenseMatchReviewModel review(
+            ExpenseMatchReviewModel::Sources{services.sync(), services.workspace(), services.accounts(), &app->clock,
+                                             [&] {
+                                                 ++asked;
+                                                 return shared;
+                                             }},
+            occurrence(), accountA, paid.id);
+        QVERIFY(asked > 0);
+        // An index that does not fit is never used for the plan: the review makes its own.
+        QVERIFY(!review.isWaitingForHistory());
+        QVERIFY(review.currentOccurrence());
+        QVERIFY(review.confirmEnabled());
+        review.sharedHistoryChanged();
+        QVERIFY(review.confirmEnabled());
+        QVERIFY(review.confirm());
+        QCOMPARE(workspace()->settings().expenseMatches.size(), 1);
     }
 };
 
