@@ -5,6 +5,7 @@
 #include "core/movements/czech_sort_key.h"
 #include "core/movements/movement_row_order.h"
 #include "core/movements/movement_search_query.h"
+#include "foundation/text_set_lookup.h"
 
 #include <QSet>
 #include <algorithm>
@@ -17,6 +18,12 @@ namespace {
 // Sorting is cheap to redo for a few orders; more would only hold memory.
 constexpr size_t keptOrders = 4;
 const QChar fieldSeparator = u'\n';
+
+// Unchanged movements share their id's memory with the list before.
+bool sameText(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
 
 // The keys whose value differs between two maps, either way.
 template <typename Map>
@@ -231,9 +238,13 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     }
     m_entries = std::move(entries);
     updateOrders(previous, rebuilt, previousCount, everything);
+    m_keptNumbers = qsizetype(m_entries.size()) == previousCount;
+    for (size_t i = 0; i < previous.size() && m_keptNumbers; ++i)
+        m_keptNumbers = previous[i] < 0 || previous[i] == int(i);
     for (const int number : rebuilt)
         previous[size_t(number)] = -1;
     m_previous = std::move(previous);
+    m_rebuilt = std::move(rebuilt);
     return true;
 }
 
@@ -243,8 +254,10 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
 {
     const QList<VurTransaction> &before = m_sources.movements;
     // Comparing every movement's value costs more than the rest of a small change.
-    const auto same = [changedIDs](const VurTransaction &old, const VurTransaction &now) {
-        return changedIDs ? !changedIDs->contains(now.id) : old == now;
+    const std::optional<TextSetLookup> changed =
+        changedIDs ? std::optional<TextSetLookup>(std::in_place, *changedIDs) : std::nullopt;
+    const auto same = [&changed](const VurTransaction &old, const VurTransaction &now) {
+        return changed ? !changed->contains(now.id) : old == now;
     };
     FreshEntries freshEntry;
     const qsizetype count = movements.size();
@@ -254,7 +267,7 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
     // they are and only the movements whose value changed are built again.
     bool inPlace = true;
     for (qsizetype i = 0; i < common && inPlace; ++i)
-        inPlace = before.at(i).id == movements.at(i).id;
+        inPlace = sameText(before.at(i).id, movements.at(i).id);
     if (inPlace) {
         std::vector<Entry> entries = std::move(m_entries);
         entries.resize(size_t(common));
@@ -330,10 +343,17 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
                 kept.push_back(now);
         }
         const std::vector<int> added = sorted(rebuilt, order.sortOrder);
-        std::vector<int> merged(kept.size() + added.size());
         const MovementSortOrder &sortOrder = order.sortOrder;
-        std::merge(kept.begin(), kept.end(), added.begin(), added.end(), merged.begin(),
-                   [&](int a, int b) { return precedes(a, b, sortOrder); });
+        const auto before = [&](int a, int b) { return precedes(a, b, sortOrder); };
+        // A few are placed by a binary search each: a merge compares the whole list.
+        if (added.size() <= 64) {
+            for (const int number : added)
+                kept.insert(std::upper_bound(kept.begin(), kept.end(), number, before), number);
+            order.entries = std::move(kept);
+            continue;
+        }
+        std::vector<int> merged(kept.size() + added.size());
+        std::merge(kept.begin(), kept.end(), added.begin(), added.end(), merged.begin(), before);
         order.entries = std::move(merged);
     }
 }

@@ -72,6 +72,11 @@ public:
     // For each entry, its number before the last sync that changed anything; -1 for
     // an entry built or rebuilt by it.
     const std::vector<int> &previousNumbers() const { return m_previous; }
+    // Whether the last sync that changed anything kept every entry at its number,
+    // rebuilding only `rebuilt()` in place.
+    bool keptNumbers() const { return m_keptNumbers; }
+    // The entries the last sync that changed anything built or rebuilt, ascending.
+    const std::vector<int> &rebuilt() const { return m_rebuilt; }
     const VurTransaction &movement(size_t number) const { return m_sources.movements.at(qsizetype(number)); }
     MovementTableRow row(size_t number, const QList<MovementSearchQuery::Field> &searchFields) const;
 
@@ -108,6 +113,8 @@ private:
     Sources m_sources;
     std::vector<Entry> m_entries;
     std::vector<int> m_previous;
+    std::vector<int> m_rebuilt;
+    bool m_keptNumbers = false;
     std::vector<Order> m_orders; // most recently used first
 };
 
