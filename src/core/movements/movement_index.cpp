@@ -248,6 +248,29 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     return true;
 }
 
+bool MovementIndex::walk(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
+                         const TextSetLookup &changed, std::vector<int> &previous)
+{
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < movements.size(); ++i) {
+        const QString &id = movements.at(i).id;
+        // Named movements that left, or moved away from here, are passed over.
+        while (j < before.size() && !sameText(before.at(j).id, id) && changed.contains(before.at(j).id))
+            ++j;
+        if (j < before.size() && sameText(before.at(j).id, id)) {
+            previous[size_t(i)] = changed.contains(id) ? -1 : int(j);
+            ++j;
+        } else if (!changed.contains(id)) {
+            return false; // moved without being named
+        }
+    }
+    for (; j < before.size(); ++j) {
+        if (!changed.contains(before.at(j).id))
+            return false;
+    }
+    return true;
+}
+
 std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTransaction> &movements,
                                                            std::vector<int> &previous,
                                                            const QSet<QString> *changedIDs)
@@ -284,7 +307,20 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
             entries.push_back(freshEntry(movements.at(i)));
         return entries;
     }
+    // Named changes in an otherwise unchanged order (a sync adds at the front, a few go):
+    // both lists are walked side by side instead of hashing every id.
+    if (changed && walk(before, movements, *changed, previous)) {
+        std::vector<Entry> entries;
+        entries.reserve(size_t(count + count / 8));
+        for (qsizetype i = 0; i < count; ++i) {
+            const int match = previous[size_t(i)];
+            entries.push_back(match >= 0 ? std::move(m_entries[size_t(match)]) : freshEntry(movements.at(i)));
+        }
+        m_entries.clear();
+        return entries;
+    }
     // Otherwise an entry is kept while its movement's value stays the same, wherever it moved.
+    previous.assign(size_t(count), -1);
     std::vector<Entry> old = std::move(m_entries);
     std::vector<char> taken(old.size(), 0);
     QHash<QString, int> byID;

@@ -19,6 +19,8 @@
 
 namespace zorvik {
 
+class TextSetLookup;
+
 // What the movement browser knows of an account's movements that no filter changes,
 // kept between refreshes and rebuilt only for the movements a change touches.
 // Movable to another thread to be built there; used by one thread at a time.
@@ -108,6 +110,10 @@ private:
     // each entry's number before, -1 for a movement built afresh.
     std::vector<Entry> renumbered(const QList<VurTransaction> &movements, std::vector<int> &previous,
                                   const QSet<QString> *changedIDs);
+    // Matches the movements to those `before` in the same order, passing over those
+    // `changed` names; false when an unnamed one moved or went.
+    static bool walk(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
+                     const TextSetLookup &changed, std::vector<int> &previous);
 
     bool m_synced = false;
     Sources m_sources;
