@@ -2,12 +2,13 @@
 
 #include <QSet>
 #include <QString>
+#include <algorithm>
 #include <array>
 
 namespace zorvik {
 
 // A few texts looked for in a long list (the ids a change names among 100 000
-// movements): a bitmap of each text's last two characters answers most questions
+// movements): a bitmap over each text's last four characters answers most questions
 // without hashing the text. The set must outlive the lookup.
 class TextSetLookup {
 public:
@@ -30,10 +31,11 @@ public:
 private:
     static unsigned key(const QString &text)
     {
-        const qsizetype n = text.size();
-        const unsigned last = n > 0 ? text.at(n - 1).unicode() & 0xff : 0;
-        const unsigned before = n > 1 ? text.at(n - 2).unicode() & 0xff : 0;
-        return last << 8 | before;
+        // Ids differ most in their last digits.
+        unsigned mixed = 0;
+        for (qsizetype i = std::max<qsizetype>(0, text.size() - 4); i < text.size(); ++i)
+            mixed = mixed * 31 + text.at(i).unicode();
+        return (mixed ^ mixed >> 16) & 0xffff;
     }
 
     const QSet<QString> &m_texts;
