@@ -2,6 +2,7 @@
 // reviewed travels back with the request and is compared with what is stored inside the
 // same call: a stale request fails before anything is written.
 #include "core/history/vur_history_store.h"
+#include "foundation/text_set_lookup.h"
 
 #include "core/bank/movement_split_error.h"
 #include "core/categories/categorization_error.h"
@@ -183,9 +184,10 @@ CategoryBatch VurHistoryStore::applyCategoryBatch(const CategoryBatch &batch)
     QHash<QString, qsizetype> current;
     current.reserve(named.size());
     bool repeated = false;
+    const TextSetLookup namedIDs(named);
     for (qsizetype i = 0; i < history.transactions.size(); ++i) {
         const QString &id = history.transactions.at(i).id;
-        if (named.contains(id)) {
+        if (namedIDs.contains(id)) {
             repeated = repeated || current.contains(id);
             current.insert(id, i);
         }
