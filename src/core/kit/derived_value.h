@@ -3,9 +3,11 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <concepts>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace zorvik {
@@ -115,8 +117,22 @@ private:
             if (m_value == value)
                 return;
         }
-        m_value = value;
+        T former = std::exchange(m_value, value);
         Q_EMIT valueChanged();
+        release(std::move(former));
+    }
+
+    // A former value may be the last owner of a whole history's lists: it is freed on
+    // a worker, where that takes no time from the main thread. Synchronous values free
+    // it at once, so that tests see the same order of events every time.
+    void release(T &&former)
+    {
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            if (m_mode == Mode::concurrent && !isSynchronousEverywhere())
+                QThreadPool::globalInstance()->start([former = std::move(former)]() mutable {
+                    const T freed = std::move(former);
+                });
+        }
     }
 
     T m_value;
