@@ -176,6 +176,32 @@ private Q_SLOTS:
         QCOMPARE(freedOn.load() == QThread::currentThread(), synchronous);
     }
 
+    // A superseded run's result is dropped on a worker too.
+    void supersededResultFreedOffTheMainThread()
+    {
+        struct Probe {
+            std::atomic<QThread *> *freedOn;
+            ~Probe() { freedOn->store(QThread::currentThread()); }
+        };
+        std::atomic<QThread *> freedOn = nullptr;
+        using Held = std::shared_ptr<const Probe>;
+        DerivedValue<Held> value;
+        QSemaphore firstMayEnd;
+        QSemaphore firstEnded;
+        value.request([&] {
+            firstMayEnd.acquire();
+            firstEnded.release();
+            return std::make_shared<const Probe>(&freedOn);
+        });
+        value.request([] { return Held(); });
+        firstMayEnd.release();
+        firstEnded.acquire();
+        settle();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(freedOn.load() != nullptr);
+        QVERIFY(freedOn.load() != QThread::currentThread());
+    }
+
     // A value destroyed while its run goes on is never written to.
     void destroyedWhileRunning()
     {
