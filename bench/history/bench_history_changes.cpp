@@ -78,7 +78,7 @@ struct Screen {
     QHash<QString, MovementNote> notes;
     QHash<QString, int> documentCounts;
     MovementFilter filter{*PragueCalendar::dayStart(2025, 3, 15)};
-    int resets = 0;
+    int shownChanges = 0; // resets and rows changed in place
 
     explicit Screen(VurSyncService &service) : sync(service)
     {
@@ -94,7 +94,8 @@ struct Screen {
                 documentCounts.insert(t.id, 1);
             }
         }
-        QObject::connect(&table, &QAbstractItemModel::modelReset, [this] { ++resets; });
+        QObject::connect(&table, &QAbstractItemModel::modelReset, [this] { ++shownChanges; });
+        QObject::connect(&table, &QAbstractItemModel::dataChanged, [this] { ++shownChanges; });
         QObject::connect(&sync, &VurSyncService::transactionsChanged, [this] { refresh(); });
         refresh();
         waitForIndex();
@@ -191,14 +192,14 @@ int main(int argc, char **argv)
         while (!sync.transactions().at(at % movementCount).amount.isNegative())
             ++at;
         const QString id = sync.transactions().at(at % movementCount).id;
-        const int before = screen.resets;
+        const int before = screen.shownChanges;
         QElapsedTimer timer;
         timer.start();
         sinceCall.start();
         sync.assignCategory(id, expense.at(round % expense.size()), true);
         screen.waitForIndex();
         single.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (screen.resets == before)
+        if (screen.shownChanges == before)
             std::printf("  (no new rows after round %d)\n", round);
     }
     print("manual category change of one movement", summary(single), "≤ 30 ms median, ≤ 50 ms max");

@@ -703,6 +703,7 @@ enum MovementStatement {
     deleteAll,
     valuesOfAccount,
     valueWithKey,
+    rowWithKey,
 };
 
 // The columns a movement's value is made of, in the order MovementDecoder reads them.
@@ -962,6 +963,10 @@ sqlite3_stmt *HistoryDatabase::movementStatement(int which)
                             QStringLiteral("storageKey = ? AND accountKey = ? AND vurID = ?"))
                       .replace(QStringLiteral("SELECT rowid, "), QStringLiteral("SELECT "));
             break;
+        case rowWithKey:
+            sql = QStringLiteral("SELECT rowid FROM BankTransaction"
+                                 " WHERE storageKey = ? AND accountKey = ? AND vurID = ?");
+            break;
         case movementWithRowID:
             sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns, QStringLiteral("rowid = ?"));
             break;
@@ -1138,6 +1143,17 @@ QHash<QString, qint64> HistoryDatabase::transactionRows(const QString &accountKe
             rows.insert(id, sqlite3_column_int64(row, 0));
     });
     return rows;
+}
+
+std::optional<qint64> HistoryDatabase::keyedTransactionRow(const QString &accountKey, const QString &vurID)
+{
+    sqlite3_stmt *s = movementStatement(rowWithKey);
+    bindText(s, 1, accountKey + QLatin1Char(':') + vurID);
+    bindText(s, 2, accountKey);
+    bindText(s, 3, vurID);
+    std::optional<qint64> row;
+    stepRows(s, [&row](sqlite3_stmt *found) { row = sqlite3_column_int64(found, 0); });
+    return row;
 }
 
 bool HistoryDatabase::saveCategorisation(qint64 rowID, const std::optional<QString> &categoryID,

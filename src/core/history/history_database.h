@@ -97,6 +97,8 @@ public:
     std::optional<BankTransaction> transaction(const QString &accountKey, const QString &vurID);
     // Bank id -> row of every movement of the account; the first row of a repeated id.
     QHash<QString, qint64> transactionRows(const QString &accountKey);
+    // The row stored under the movement's own storage key, found through its index.
+    std::optional<qint64> keyedTransactionRow(const QString &accountKey, const QString &vurID);
     qsizetype transactionCount(const QString &accountKey);
     // Hands every movement of the account to the visitor, in insertion order, without
     // keeping the records; returns how many there were.
@@ -168,7 +170,7 @@ private:
 
     QString m_connectionName;
     sqlite3 *m_handle = nullptr;
-    sqlite3_stmt *m_movementStatements[13] = {};
+    sqlite3_stmt *m_movementStatements[14] = {}; // one per MovementStatement
     QByteArray m_utf8; // texts of the movement being written, bound in place
     QString m_filePath;
     QSqlDatabase m_db;

@@ -192,6 +192,9 @@ private:
     // The account's movements, newest first.
     QList<VurTransaction> readMovements(const QString &accountKey);
     std::optional<QString> scopeToken(const StoredVurHistory &history) const;
+    // Bank id -> row to write for the ids of a batch; `repeated` when the account
+    // shows one of them more than once.
+    QHash<QString, qint64> batchRows(const QSet<QString> &ids, const QString &accountKey, bool repeated);
     // The synchronisation record read() shows, if any.
     std::optional<SyncMeta> selectedMeta();
     // The scope's new rows carry the store's scope in scoped mode, none otherwise.

@@ -2,6 +2,7 @@
 // reviewed travels back with the request and is compared with what is stored inside the
 // same call: a stale request fails before anything is written.
 #include "core/history/vur_history_store.h"
+#include "foundation/text_set_lookup.h"
 
 #include "core/bank/movement_split_error.h"
 #include "core/categories/categorization_error.h"
@@ -139,6 +140,24 @@ CategoryBatch VurHistoryStore::previewRuleBatch(bool includeManual)
     return CategoryBatch::rules(history.transactions, history.categories, history.rules, *token, includeManual);
 }
 
+QHash<QString, qint64> VurHistoryStore::batchRows(const QSet<QString> &ids, const QString &accountKey,
+                                                  bool repeated)
+{
+    // An id stored twice (rows of an old version) is written to its first row, as a scan
+    // of the account finds it; so is one stored under an older key.
+    if (repeated)
+        return m_database->transactionRows(accountKey);
+    QHash<QString, qint64> rows;
+    rows.reserve(ids.size());
+    for (const QString &id : ids) {
+        const std::optional<qint64> row = m_database->keyedTransactionRow(accountKey, id);
+        if (!row)
+            return m_database->transactionRows(accountKey);
+        rows.insert(id, *row);
+    }
+    return rows;
+}
+
 CategoryBatch VurHistoryStore::applyCategoryBatch(const CategoryBatch &batch)
 {
     const StoredVurHistory history = read();
@@ -164,10 +183,14 @@ CategoryBatch VurHistoryStore::applyCategoryBatch(const CategoryBatch &batch)
     // Only the named movements are looked up: hashing every id cost more than the write.
     QHash<QString, qsizetype> current;
     current.reserve(named.size());
+    bool repeated = false;
+    const TextSetLookup namedIDs(named);
     for (qsizetype i = 0; i < history.transactions.size(); ++i) {
         const QString &id = history.transactions.at(i).id;
-        if (named.contains(id))
+        if (namedIDs.contains(id)) {
+            repeated = repeated || current.contains(id);
             current.insert(id, i);
+        }
     }
     for (const CategoryBatch::Change &change : batch.changes) {
         const auto found = current.constFind(change.row.id);
@@ -183,7 +206,7 @@ CategoryBatch VurHistoryStore::applyCategoryBatch(const CategoryBatch &batch)
         }
     }
 
-    const QHash<QString, qint64> rows = m_database->transactionRows(*history.accountKey);
+    const QHash<QString, qint64> rows = batchRows(named, *history.accountKey, repeated);
     write([&] {
         for (const CategoryBatch::Change &change : batch.changes) {
             const auto row = rows.constFind(change.row.id);

@@ -1,5 +1,6 @@
 // What the history store's writes changed, and the shown history brought up to date by it.
 #include "core/history/vur_history_store.h"
+#include "foundation/text_set_lookup.h"
 
 #include <QHash>
 #include <algorithm>
@@ -94,8 +95,9 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
     after.reserve(before.size() + fresh.size());
     QHash<QString, VurTransaction> dropped;
     auto next = fresh.cbegin();
+    const TextSetLookup touchedIDs(touched);
     for (const VurTransaction &movement : before) {
-        if (touched.contains(movement.id)) {
+        if (touchedIDs.contains(movement.id)) {
             // An id stored twice (rows of an old version) is found once by its id:
             // only a full read shows both.
             if (dropped.contains(movement.id))

@@ -3,9 +3,11 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <concepts>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace zorvik {
@@ -83,8 +85,13 @@ public:
         // context even after the context was destroyed.
         auto *watcher = new QFutureWatcher<std::optional<T>>(this);
         connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, current] {
-            const std::optional<T> result = watcher->future().result();
+            QFuture<std::optional<T>> future = watcher->future();
+            watcher->disconnect(this);
+            watcher->setFuture(QFuture<std::optional<T>>());
             watcher->deleteLater();
+            const std::optional<T> result = current == m_request ? future.result() : std::nullopt;
+            // The future holds the result too, the only copy of a superseded one.
+            release(std::move(future));
             if (current != m_request)
                 return;
             if (result)
@@ -115,8 +122,23 @@ private:
             if (m_value == value)
                 return;
         }
-        m_value = value;
+        T former = std::exchange(m_value, value);
         Q_EMIT valueChanged();
+        release(std::move(former));
+    }
+
+    // A former value may be the last owner of a whole history's lists: it is freed on
+    // a worker, where that takes no time from the main thread. Synchronous values free
+    // it at once, so that tests see the same order of events every time.
+    template <typename Held>
+    void release(Held &&former)
+    {
+        if constexpr (!std::is_trivially_destructible_v<Held>) {
+            if (m_mode == Mode::concurrent && !isSynchronousEverywhere())
+                QThreadPool::globalInstance()->start([former = std::move(former)]() mutable {
+                    const Held freed = std::move(former);
+                });
+        }
     }
 
     T m_value;

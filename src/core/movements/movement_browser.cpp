@@ -45,6 +45,40 @@ bool sameList(const QList<VurTransaction> &a, const QList<VurTransaction> &b)
     return a.constData() == b.constData() && a.size() == b.size();
 }
 
+// The matching fields of a movement that passes every test; -1 when it fails one.
+int passingFields(const MovementIndex &index, const MovementFilter::Evaluation &evaluation, size_t number)
+{
+    const MovementIndex::Entry &entry = index.entries()[number];
+    const MovementFilter::Evaluation::Facts facts{entry.parts, entry.hasUnusablePart, entry.isTransfer};
+    if (!evaluation.passesBeforeSearch(index.movement(number), facts))
+        return -1;
+    const QStringList &terms = evaluation.query().terms();
+    return terms.isEmpty() ? 0 : entry.matchingFields(terms);
+}
+
+QList<MovementResultsSummary> totalsOf(const MovementIndex &index, const std::vector<int> &passed,
+                                       const MovementFilter::Category &category)
+{
+    const auto selected = category.selectedID();
+    const bool uncategorized = category.kind() == MovementFilter::Category::Kind::uncategorized;
+    MovementTotals made;
+    for (const int number : passed) {
+        const MovementIndex::Entry &entry = index.entries()[size_t(number)];
+        const VurTransaction &movement = index.movement(size_t(number));
+        if (selected) {
+            Decimal contribution;
+            for (const auto &part : entry.parts) {
+                if (part.categoryID == *selected)
+                    contribution += part.amount;
+            }
+            made.add(movement.currency, contribution, entry.isTransfer);
+        } else {
+            made.add(movement.currency, uncategorized ? entry.unusableAmount : movement.amount, entry.isTransfer);
+        }
+    }
+    return made.result();
+}
+
 } // namespace
 
 // The last result shown, whose lists a new one reuses: its entry numbers are those
@@ -88,26 +122,24 @@ struct MovementBrowser::Result {
         const MovementFilter::Evaluation evaluation(filter, std::nullopt, sources.categories, sources.documentCounts);
         if (!evaluation.isPossible())
             return;
-        const QStringList &terms = evaluation.query().terms();
-        const auto search = [&](int number) {
-            const int found = terms.isEmpty() ? 0 : entries[size_t(number)].matchingFields(terms);
-            if (found >= 0) {
-                passed.push_back(number);
-                fields.push_back(found);
-            }
-        };
         if (narrowed) {
+            const QStringList &terms = evaluation.query().terms();
             passed.reserve(narrowed->size());
             fields.reserve(narrowed->size());
-            for (const int number : *narrowed)
-                search(number);
+            for (const int number : *narrowed) {
+                const int found = terms.isEmpty() ? 0 : entries[size_t(number)].matchingFields(terms);
+                if (found >= 0) {
+                    passed.push_back(number);
+                    fields.push_back(found);
+                }
+            }
             return;
         }
         for (size_t i = 0; i < entries.size(); ++i) {
-            const MovementIndex::Entry &entry = entries[i];
-            const MovementFilter::Evaluation::Facts facts{entry.parts, entry.hasUnusablePart, entry.isTransfer};
-            if (evaluation.passesBeforeSearch(index.movement(i), facts))
-                search(int(i));
+            if (const int found = passingFields(index, evaluation, i); found >= 0) {
+                passed.push_back(int(i));
+                fields.push_back(found);
+            }
         }
     }
 
@@ -128,24 +160,7 @@ struct MovementBrowser::Result {
 
     void makeTotals(const MovementIndex &index, const MovementFilter::Category &category)
     {
-        const auto selected = category.selectedID();
-        const bool uncategorized = category.kind() == MovementFilter::Category::Kind::uncategorized;
-        MovementTotals made;
-        for (const int number : passed) {
-            const MovementIndex::Entry &entry = index.entries()[size_t(number)];
-            const VurTransaction &movement = index.movement(size_t(number));
-            if (selected) {
-                Decimal contribution;
-                for (const auto &part : entry.parts) {
-                    if (part.categoryID == *selected)
-                        contribution += part.amount;
-                }
-                made.add(movement.currency, contribution, entry.isTransfer);
-            } else {
-                made.add(movement.currency, uncategorized ? entry.unusableAmount : movement.amount, entry.isTransfer);
-            }
-        }
-        totals = made.result();
+        totals = totalsOf(index, passed, category);
     }
 
     // The rows in display order, moved out of `earlier` where it has them.
@@ -310,6 +325,8 @@ void MovementBrowser::refresh()
     const bool changed = m_index->sync(m_sources, m_changesKnown ? &m_changedSinceSync : nullptr);
     m_changedSinceSync.clear();
     m_changesKnown = true;
+    if (changed && patch())
+        return;
     const MovementFilter &filter = *m_filter;
     Result result = recycled();
     result.evaluate(*m_index, filter, !changed && narrows(filter) ? &m_result->passed : nullptr);
@@ -328,6 +345,86 @@ void MovementBrowser::refresh()
     if (!sameTransactions || !sameCategory)
         result.makeTotals(*m_index, filter.category);
     show(std::move(result), !sameTransactions);
+}
+
+bool MovementBrowser::patch()
+{
+    const std::vector<int> &rebuilt = m_index->rebuilt();
+    // Beyond this, rebuilding the lists costs no more than checking the patch.
+    constexpr size_t patchLimit = 5000;
+    if (!m_index->keptNumbers() || rebuilt.size() > patchLimit || !m_resultFilter || !(*m_resultFilter == *m_filter)
+        || !(m_resultSortOrder == m_sortOrder))
+        return false;
+    Result &shown = *m_result;
+    struct Patch {
+        int number;
+        size_t at; // in `passed`
+        int fields;
+    };
+    std::vector<Patch> patches;
+    {
+        const MovementIndex::Sources &sources = m_index->sources();
+        const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
+                                                    sources.documentCounts);
+        for (const int number : rebuilt) {
+            const int found = evaluation.isPossible() ? passingFields(*m_index, evaluation, size_t(number)) : -1;
+            // `passed` is ascending: every result lists the entries in input order.
+            const auto at = std::lower_bound(shown.passed.begin(), shown.passed.end(), number);
+            const bool was = at != shown.passed.end() && *at == number;
+            if (was != (found >= 0))
+                return false;
+            if (was)
+                patches.push_back({number, size_t(at - shown.passed.begin()), found});
+        }
+    }
+    std::vector<int> rowOf;
+    if (!patches.empty()) {
+        // The rows stay in the order the index now gives, or the patch is no use.
+        const std::vector<int> &order = m_index->order(m_sortOrder);
+        std::vector<int> place(m_index->entries().size(), -1);
+        for (size_t k = 0; k < order.size(); ++k)
+            place[size_t(order[k])] = int(k);
+        const std::vector<int> &rowEntries = shown.rowEntries;
+        for (size_t r = 0; r < rowEntries.size(); ++r) {
+            const int here = place[size_t(rowEntries[r])];
+            if (here < 0 || (r > 0 && place[size_t(rowEntries[r - 1])] > here))
+                return false;
+        }
+        rowOf.assign(m_index->entries().size(), -1);
+        for (size_t r = 0; r < rowEntries.size(); ++r)
+            rowOf[size_t(rowEntries[r])] = int(r);
+    }
+
+    bool newTransactions = false;
+    bool newTotals = false;
+    const bool byAmount = m_filter->category.kind() == MovementFilter::Category::Kind::all;
+    QList<int> changedRows;
+    changedRows.reserve(qsizetype(patches.size()));
+    for (const Patch &p : patches) {
+        const VurTransaction &movement = m_index->movement(size_t(p.number));
+        const int r = rowOf[size_t(p.number)];
+        MovementTableRow &row = shown.rows[r];
+        // Without a category filter a movement adds its amount: the same amount,
+        // currency and transfer state leave the totals as they were.
+        newTotals = newTotals || !byAmount || row.isTransfer != m_index->entries()[size_t(p.number)].isTransfer
+                    || !(row.transaction.amount == movement.amount) || row.transaction.currency != movement.currency;
+        if (!(shown.transactions.at(qsizetype(p.at)) == movement)) {
+            shown.transactions[qsizetype(p.at)] = movement;
+            newTransactions = true;
+        }
+        shown.fields[p.at] = p.fields;
+        row = m_index->row(size_t(p.number), fieldList(p.fields));
+        changedRows.append(r);
+    }
+    std::sort(changedRows.begin(), changedRows.end());
+    m_changedRows = std::move(changedRows);
+    if (newTransactions)
+        Q_EMIT transactionsChanged();
+    if (newTotals)
+        assignAndNotify(this, shown.totals, totalsOf(*m_index, shown.passed, m_filter->category),
+                        &MovementBrowser::totalsChanged);
+    Q_EMIT rowsChanged();
+    return true;
 }
 
 MovementBrowser::Result MovementBrowser::recycled()
@@ -355,6 +452,8 @@ void MovementBrowser::recycle(QList<VurTransaction> &&transactions, QList<Moveme
 void MovementBrowser::show(Result &&result, bool newTransactions)
 {
     m_resultFilter = *m_filter;
+    m_resultSortOrder = m_sortOrder;
+    m_changedRows.reset();
     Result &shown = *m_result;
     shown.passed = std::move(result.passed);
     shown.fields = std::move(result.fields);
@@ -378,6 +477,8 @@ void MovementBrowser::sort(const MovementSortOrder &sortOrder)
     std::swap(m_result->rows, result.rows);
     m_result->rowEntries = std::move(result.rowEntries);
     recycle(std::move(result.transactions), std::move(result.rows));
+    m_resultSortOrder = m_sortOrder;
+    m_changedRows.reset();
     Q_EMIT rowsChanged();
 }
 

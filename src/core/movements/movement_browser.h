@@ -47,6 +47,9 @@ public:
 
     // Whether an index is being built on a worker thread for the last update.
     bool isIndexing() const { return m_indexing; }
+    // The rows the last `rowsChanged` changed in place, ascending, when every other row
+    // stayed as it was; nothing when any row may have moved, come or gone.
+    const std::optional<QList<int>> &changedRows() const { return m_changedRows; }
 
 Q_SIGNALS:
     void rowsChanged();          // on every update and sort
@@ -64,6 +67,9 @@ private:
     // Whether the last result holds every movement `filter` can keep.
     bool narrows(const MovementFilter &filter) const;
     void show(Result &&result, bool newTransactions);
+    // Applies an index sync that rebuilt a few entries in place to the shown lists;
+    // false, changing nothing, when any of them comes, goes or moves.
+    bool patch();
     // A result whose lists reuse the memory of former ones.
     Result recycled();
     void recycle(QList<VurTransaction> &&transactions, QList<MovementTableRow> &&rows);
@@ -87,6 +93,8 @@ private:
     };
     Lists m_spare; // emptied lists of a former result, for their memory
     std::optional<MovementFilter> m_resultFilter; // what m_result was made for
+    MovementSortOrder m_resultSortOrder;
+    std::optional<QList<int>> m_changedRows;
 };
 
 } // namespace zorvik

@@ -5,6 +5,7 @@
 #include "core/movements/czech_sort_key.h"
 #include "core/movements/movement_row_order.h"
 #include "core/movements/movement_search_query.h"
+#include "foundation/text_set_lookup.h"
 
 #include <QSet>
 #include <algorithm>
@@ -17,6 +18,12 @@ namespace {
 // Sorting is cheap to redo for a few orders; more would only hold memory.
 constexpr size_t keptOrders = 4;
 const QChar fieldSeparator = u'\n';
+
+// Unchanged movements share their id's memory with the list before.
+bool sameText(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
 
 // The keys whose value differs between two maps, either way.
 template <typename Map>
@@ -231,9 +238,36 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     }
     m_entries = std::move(entries);
     updateOrders(previous, rebuilt, previousCount, everything);
+    m_keptNumbers = qsizetype(m_entries.size()) == previousCount;
+    for (size_t i = 0; i < previous.size() && m_keptNumbers; ++i)
+        m_keptNumbers = previous[i] < 0 || previous[i] == int(i);
     for (const int number : rebuilt)
         previous[size_t(number)] = -1;
     m_previous = std::move(previous);
+    m_rebuilt = std::move(rebuilt);
+    return true;
+}
+
+bool MovementIndex::walk(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
+                         const TextSetLookup &changed, std::vector<int> &previous)
+{
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < movements.size(); ++i) {
+        const QString &id = movements.at(i).id;
+        // Named movements that left, or moved away from here, are passed over.
+        while (j < before.size() && !sameText(before.at(j).id, id) && changed.contains(before.at(j).id))
+            ++j;
+        if (j < before.size() && sameText(before.at(j).id, id)) {
+            previous[size_t(i)] = changed.contains(id) ? -1 : int(j);
+            ++j;
+        } else if (!changed.contains(id)) {
+            return false; // moved without being named
+        }
+    }
+    for (; j < before.size(); ++j) {
+        if (!changed.contains(before.at(j).id))
+            return false;
+    }
     return true;
 }
 
@@ -243,8 +277,10 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
 {
     const QList<VurTransaction> &before = m_sources.movements;
     // Comparing every movement's value costs more than the rest of a small change.
-    const auto same = [changedIDs](const VurTransaction &old, const VurTransaction &now) {
-        return changedIDs ? !changedIDs->contains(now.id) : old == now;
+    const std::optional<TextSetLookup> changed =
+        changedIDs ? std::optional<TextSetLookup>(std::in_place, *changedIDs) : std::nullopt;
+    const auto same = [&changed](const VurTransaction &old, const VurTransaction &now) {
+        return changed ? !changed->contains(now.id) : old == now;
     };
     FreshEntries freshEntry;
     const qsizetype count = movements.size();
@@ -254,7 +290,7 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
     // they are and only the movements whose value changed are built again.
     bool inPlace = true;
     for (qsizetype i = 0; i < common && inPlace; ++i)
-        inPlace = before.at(i).id == movements.at(i).id;
+        inPlace = sameText(before.at(i).id, movements.at(i).id);
     if (inPlace) {
         std::vector<Entry> entries = std::move(m_entries);
         entries.resize(size_t(common));
@@ -271,7 +307,20 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
             entries.push_back(freshEntry(movements.at(i)));
         return entries;
     }
+    // Named changes in an otherwise unchanged order (a sync adds at the front, a few go):
+    // both lists are walked side by side instead of hashing every id.
+    if (changed && walk(before, movements, *changed, previous)) {
+        std::vector<Entry> entries;
+        entries.reserve(size_t(count + count / 8));
+        for (qsizetype i = 0; i < count; ++i) {
+            const int match = previous[size_t(i)];
+            entries.push_back(match >= 0 ? std::move(m_entries[size_t(match)]) : freshEntry(movements.at(i)));
+        }
+        m_entries.clear();
+        return entries;
+    }
     // Otherwise an entry is kept while its movement's value stays the same, wherever it moved.
+    previous.assign(size_t(count), -1);
     std::vector<Entry> old = std::move(m_entries);
     std::vector<char> taken(old.size(), 0);
     QHash<QString, int> byID;
@@ -330,10 +379,17 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
                 kept.push_back(now);
         }
         const std::vector<int> added = sorted(rebuilt, order.sortOrder);
-        std::vector<int> merged(kept.size() + added.size());
         const MovementSortOrder &sortOrder = order.sortOrder;
-        std::merge(kept.begin(), kept.end(), added.begin(), added.end(), merged.begin(),
-                   [&](int a, int b) { return precedes(a, b, sortOrder); });
+        const auto before = [&](int a, int b) { return precedes(a, b, sortOrder); };
+        // A few are placed by a binary search each: a merge compares the whole list.
+        if (added.size() <= 64) {
+            for (const int number : added)
+                kept.insert(std::upper_bound(kept.begin(), kept.end(), number, before), number);
+            order.entries = std::move(kept);
+            continue;
+        }
+        std::vector<int> merged(kept.size() + added.size());
+        std::merge(kept.begin(), kept.end(), added.begin(), added.end(), merged.begin(), before);
         order.entries = std::move(merged);
     }
 }

@@ -19,6 +19,8 @@
 
 namespace zorvik {
 
+class TextSetLookup;
+
 // What the movement browser knows of an account's movements that no filter changes,
 // kept between refreshes and rebuilt only for the movements a change touches.
 // Movable to another thread to be built there; used by one thread at a time.
@@ -72,6 +74,11 @@ public:
     // For each entry, its number before the last sync that changed anything; -1 for
     // an entry built or rebuilt by it.
     const std::vector<int> &previousNumbers() const { return m_previous; }
+    // Whether the last sync that changed anything kept every entry at its number,
+    // rebuilding only `rebuilt()` in place.
+    bool keptNumbers() const { return m_keptNumbers; }
+    // The entries the last sync that changed anything built or rebuilt, ascending.
+    const std::vector<int> &rebuilt() const { return m_rebuilt; }
     const VurTransaction &movement(size_t number) const { return m_sources.movements.at(qsizetype(number)); }
     MovementTableRow row(size_t number, const QList<MovementSearchQuery::Field> &searchFields) const;
 
@@ -103,11 +110,17 @@ private:
     // each entry's number before, -1 for a movement built afresh.
     std::vector<Entry> renumbered(const QList<VurTransaction> &movements, std::vector<int> &previous,
                                   const QSet<QString> *changedIDs);
+    // Matches the movements to those `before` in the same order, passing over those
+    // `changed` names; false when an unnamed one moved or went.
+    static bool walk(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
+                     const TextSetLookup &changed, std::vector<int> &previous);
 
     bool m_synced = false;
     Sources m_sources;
     std::vector<Entry> m_entries;
     std::vector<int> m_previous;
+    std::vector<int> m_rebuilt;
+    bool m_keptNumbers = false;
     std::vector<Order> m_orders; // most recently used first
 };
 

@@ -37,7 +37,11 @@ QList<MovementResultsSummary> MovementResultsSummary::make(const QList<VurTransa
 
 void MovementTotals::add(const QString &currency, const Decimal &contribution, bool isTransfer)
 {
-    auto &entry = m_byCurrency.try_emplace(currency, MovementResultsSummary{currency, {}, {}, {}}).first->second;
+    // Found first: making the new entry's value for every movement cost more than the sums.
+    auto found = m_byCurrency.find(currency);
+    if (found == m_byCurrency.end())
+        found = m_byCurrency.emplace(currency, MovementResultsSummary{currency, {}, {}, {}}).first;
+    auto &entry = found->second;
     if (isTransfer)
         entry.transfers += contribution.abs();
     else if (contribution.isNegative())

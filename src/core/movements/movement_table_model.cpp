@@ -18,9 +18,29 @@ const QList<MovementTableRow> &MovementTableModel::rows() const
 
 void MovementTableModel::takeRows()
 {
-    beginResetModel();
     const auto &all = rows();
-    m_searchActive = std::any_of(all.begin(), all.end(), [](const auto &row) { return !row.searchFields.isEmpty(); });
+    const bool searchActive =
+        std::any_of(all.begin(), all.end(), [](const auto &row) { return !row.searchFields.isEmpty(); });
+    // Rows changed in place keep the views' selection and scrolling; a new match line
+    // reaches every row.
+    if (const auto &changed = m_browser->changedRows(); changed && searchActive == m_searchActive) {
+        QList<std::pair<int, int>> runs;
+        for (const int row : *changed) {
+            if (!runs.isEmpty() && runs.last().second + 1 == row)
+                runs.last().second = row;
+            else
+                runs.append({row, row});
+        }
+        // Many scattered rows: one signal over their span repaints no more than the view shows.
+        if (runs.size() > 64)
+            runs = {{runs.first().first, runs.last().second}};
+        const int last = columnCount() - 1;
+        for (const auto &[first, end] : runs)
+            Q_EMIT dataChanged(index(first, 0), index(end, last));
+        return;
+    }
+    beginResetModel();
+    m_searchActive = searchActive;
     endResetModel();
 }
 

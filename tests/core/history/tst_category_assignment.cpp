@@ -70,6 +70,8 @@ private Q_SLOTS:
     void applyRefusesUnfittingTargets_data();
     void applyRefusesUnfittingTargets();
     void failedBatchWriteLeavesNothing();
+    void batchWritesRowsOfAnOlderVersion_data();
+    void batchWritesRowsOfAnOlderVersion();
     void previewsNeedABankAccount();
 
 private:
@@ -396,6 +398,51 @@ void CategoryAssignmentTest::failedBatchWriteLeavesNothing()
     }
     QCOMPARE(outcome([&] { m_store->applyCategoryBatch(batch); }), QStringLiteral("writeFailed"));
     QCOMPARE(m_store->database().allTransactions(), before);
+}
+
+// An older version stored some movements under another key, some of them twice: a
+// batch writes the first row of each id, as a scan of the account finds it.
+void CategoryAssignmentTest::batchWritesRowsOfAnOlderVersion_data()
+{
+    QTest::addColumn<bool>("twice"); // before the undo, the id is also stored under its own key, later
+    QTest::newRow("under an older key only") << false;
+    QTest::newRow("twice, the first under an older key") << true;
+}
+
+void CategoryAssignmentTest::batchWritesRowsOfAnOlderVersion()
+{
+    QFETCH(bool, twice);
+    const QString key = *m_store->read().accountKey;
+    {
+        QSqlQuery q(QSqlDatabase::database(m_store->database().connectionName()));
+        QVERIFY(q.exec(QStringLiteral("UPDATE BankTransaction SET storageKey = 'older-4' WHERE vurID = '4'")));
+    }
+    const Assignment before = assignment(QStringLiteral("4"));
+    const CategoryBatch batch = m_store->previewCategoryBatch({QStringLiteral("4"), QStringLiteral("1")}, software);
+    CategoryBatch undo;
+    QCOMPARE(outcome([&] { undo = m_store->applyCategoryBatch(batch); }), QStringLiteral("ok"));
+    QCOMPARE(assignment(QStringLiteral("4")), (Assignment{software, true, std::nullopt}));
+    QCOMPARE(assignment(QStringLiteral("1")), (Assignment{software, true, std::nullopt}));
+    if (twice) {
+        m_store->write([&] {
+            BankTransaction again = m_store->database().allTransactions().at(3);
+            QCOMPARE(again.vurID, QStringLiteral("4"));
+            again.storageKey = key + QStringLiteral(":4");
+            m_store->database().insert(again);
+        });
+    }
+    QCOMPARE(outcome([&] { m_store->applyCategoryBatch(undo); }), QStringLiteral("ok"));
+    QStringList keys;
+    for (const BankTransaction &row : m_store->database().allTransactions()) {
+        if (row.vurID != QLatin1String("4"))
+            continue;
+        keys.append(row.storageKey);
+        const bool first = keys.size() == 1;
+        QCOMPARE(row.categoryID, first ? before.categoryID : std::optional<QString>(software));
+        QCOMPARE(row.isManualCategory, first ? before.isManual : true);
+    }
+    QCOMPARE(keys, twice ? QStringList({QStringLiteral("older-4"), key + QStringLiteral(":4")})
+                         : QStringList{QStringLiteral("older-4")});
 }
 
 void CategoryAssignmentTest::previewsNeedABankAccount()

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <atomic>
+#include <memory>
 
 using namespace zorvik;
 
@@ -141,6 +143,63 @@ private Q_SLOTS:
         settle();
         QCOMPARE(value.value(), 5);
         QVERIFY(!value.isComputing());
+    }
+
+    // A replaced value is freed on a worker when the value computes there, at once in
+    // synchronous mode.
+    void formerValueFreedOffTheMainThread_data()
+    {
+        QTest::addColumn<bool>("synchronous");
+        QTest::newRow("concurrent") << false;
+        QTest::newRow("synchronous") << true;
+    }
+
+    void formerValueFreedOffTheMainThread()
+    {
+        QFETCH(bool, synchronous);
+        struct Probe {
+            std::atomic<QThread *> *freedOn;
+            ~Probe() { freedOn->store(QThread::currentThread()); }
+        };
+        std::atomic<QThread *> freedOn = nullptr;
+        using Held = std::shared_ptr<const Probe>;
+        DerivedValue<Held> value(Held(), synchronous ? DerivedValue<Held>::Mode::synchronous
+                                                     : DerivedValue<Held>::Mode::concurrent);
+        value.request([&] { return std::make_shared<const Probe>(&freedOn); });
+        settle();
+        QVERIFY(value.value());
+        value.request([] { return Held(); });
+        settle();
+        QVERIFY(!value.value());
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(freedOn.load() != nullptr);
+        QCOMPARE(freedOn.load() == QThread::currentThread(), synchronous);
+    }
+
+    // A superseded run's result is dropped on a worker too.
+    void supersededResultFreedOffTheMainThread()
+    {
+        struct Probe {
+            std::atomic<QThread *> *freedOn;
+            ~Probe() { freedOn->store(QThread::currentThread()); }
+        };
+        std::atomic<QThread *> freedOn = nullptr;
+        using Held = std::shared_ptr<const Probe>;
+        DerivedValue<Held> value;
+        QSemaphore firstMayEnd;
+        QSemaphore firstEnded;
+        value.request([&] {
+            firstMayEnd.acquire();
+            firstEnded.release();
+            return std::make_shared<const Probe>(&freedOn);
+        });
+        value.request([] { return Held(); });
+        firstMayEnd.release();
+        firstEnded.acquire();
+        settle();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(freedOn.load() != nullptr);
+        QVERIFY(freedOn.load() != QThread::currentThread());
     }
 
     // A value destroyed while its run goes on is never written to.

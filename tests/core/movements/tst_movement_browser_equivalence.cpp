@@ -553,6 +553,62 @@ private Q_SLOTS:
         }
     }
 
+    // Movements and notes changed in place under one filter and order: the browser
+    // changes rows where they stay, and says so only when every other row is as it was.
+    void changesInPlace_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("anyFilter"); // else no filter, by date, and every change stays in place
+        QTest::newRow("no filter, by date") << 11u << false;
+        QTest::newRow("random filter and order") << 12u << true;
+        QTest::newRow("another random filter and order") << 13u << true;
+        QTest::newRow("a third random filter and order") << 14u << true;
+    }
+
+    void changesInPlace()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(bool, anyFilter);
+        Generator g(seed);
+        Sources s = g.sources(movementCount);
+        const MovementFilter f = anyFilter ? g.filter(s) : MovementFilter(now);
+        const MovementSortOrder order = anyFilter ? g.sortOrder() : MovementSortOrder{{MovementRowKey::date, true}};
+        MovementBrowser browser;
+        browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts, s.annotations);
+        for (int round = 0; round < 60 && !QTest::currentTestFailed(); ++round) {
+            QSet<QString> names;
+            for (int n = 1 + g.upTo(3); n > 0; --n) {
+                VurTransaction &m = s.movements[g.upTo(int(s.movements.size()))];
+                if (g.chance(30)) {
+                    s.annotations.insert(m.id, g.note());
+                    continue;
+                }
+                m.categoryID = g.pick<QString>({"food", "rent", "salary", "gone"});
+                if (anyFilter && g.chance(30))
+                    m.amount = m.amount.isNegative() ? Decimal::fromInt(-7) : Decimal::fromInt(7);
+                names.insert(m.id);
+            }
+            const QList<MovementTableRow> before = browser.rows();
+            const QList<VurTransaction> transactions = browser.transactions();
+            const QList<MovementResultsSummary> totals = browser.totals();
+            QSignalSpy transactionsChanged(&browser, &MovementBrowser::transactionsChanged);
+            QSignalSpy totalsChanged(&browser, &MovementBrowser::totalsChanged);
+            browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts,
+                           s.annotations, names);
+            QVERIFY(!browser.isIndexing());
+            compare(browser, plainly(s, f, order));
+            QCOMPARE(transactionsChanged.size(), transactions == browser.transactions() ? 0 : 1);
+            QCOMPARE(totalsChanged.size(), totals == browser.totals() ? 0 : 1);
+            QVERIFY(anyFilter || browser.changedRows());
+            if (const auto &changed = browser.changedRows()) {
+                QCOMPARE(browser.rows().size(), before.size());
+                QVERIFY(std::is_sorted(changed->begin(), changed->end()));
+                for (qsizetype r = 0; r < before.size(); ++r)
+                    QVERIFY2(changed->contains(int(r)) || browser.rows()[r] == before[r], qPrintable(before[r].id()));
+            }
+        }
+    }
+
     void afterChanges()
     {
         QFETCH(SourcesChange, change);

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void headerClicks();
     void columnsAndWidths();
     void modelReadsBrowserRows();
+    void modelChangesRowsInPlace_data();
+    void modelChangesRowsInPlace();
 };
 
 void MovementTableTest::cells_data()
@@ -321,6 +323,63 @@ void MovementTableTest::modelReadsBrowserRows()
     browser.update(movements, categories(), ownAccounts(), filter, {{MovementRowKey::amount, true}}, {}, std::nullopt, {});
     QVERIFY(model.searchActive());
     QVERIFY(!model.data(model.index(0, 1), MovementTableModel::MatchRole).toString().isEmpty());
+}
+
+// A change that keeps every row where it was reaches the views as changed rows, so
+// they keep their selection and scrolling; any row that comes, goes or moves resets them.
+void MovementTableTest::modelChangesRowsInPlace_data()
+{
+    QTest::addColumn<MovementSortOrder>("order");
+    QTest::addColumn<bool>("onlyFood");   // the filter keeps only category "food"
+    QTest::addColumn<QString>("category"); // given to movement "2"
+    QTest::addColumn<bool>("named");      // the caller names the changed movement
+    QTest::addColumn<int>("changedRow");  // -1: the views are reset
+    const MovementSortOrder byAmount{{MovementRowKey::amount, false}};
+    const MovementSortOrder byCategory{{MovementRowKey::categoryName, false}};
+    QTest::newRow("stays in place") << byAmount << false << QStringLiteral("rent") << true << 1;
+    QTest::newRow("stays in place, compared") << byAmount << false << QStringLiteral("rent") << false << 1;
+    QTest::newRow("moves") << byCategory << false << QStringLiteral("salary") << true << -1;
+    QTest::newRow("leaves the filter") << byAmount << true << QStringLiteral("rent") << true << -1;
+}
+
+void MovementTableTest::modelChangesRowsInPlace()
+{
+    QFETCH(MovementSortOrder, order);
+    QFETCH(bool, onlyFood);
+    QFETCH(QString, category);
+    QFETCH(bool, named);
+    QFETCH(int, changedRow);
+    MovementBrowser browser;
+    MovementTableModel model(&browser);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QList<VurTransaction> movements{movement(QStringLiteral("1"), "-10"), movement(QStringLiteral("2"), "-20"),
+                                    movement(QStringLiteral("3"), "-30")};
+    for (VurTransaction &m : movements)
+        m.categoryID = QStringLiteral("food");
+    MovementFilter filter;
+    filter.usesDates = false;
+    if (onlyFood)
+        filter.category = MovementFilter::Category::selected(QStringLiteral("food"));
+    browser.update(movements, categories(), ownAccounts(), filter, order, {}, std::nullopt, {});
+    QCOMPARE(model.data(model.index(1, 0), MovementTableModel::IdRole).toString(), QStringLiteral("2"));
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    movements[1].categoryID = category;
+    browser.update(movements, categories(), ownAccounts(), filter, order, {}, std::nullopt, {},
+                   named ? std::optional<QSet<QString>>(QSet<QString>{QStringLiteral("2")}) : std::nullopt);
+    if (changedRow < 0) {
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(changes.size(), 0);
+        return;
+    }
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0][0].toModelIndex(), model.index(changedRow, 0));
+    QCOMPARE(changes[0][1].toModelIndex(), model.index(changedRow, model.columnCount() - 1));
+    QCOMPARE(model.data(model.index(changedRow, 0), MovementTableModel::IdRole).toString(), QStringLiteral("2"));
+    QCOMPARE(model.rows()[changedRow].transaction.categoryID, std::optional<QString>(category));
+    QCOMPARE(model.rows()[changedRow].categoryName, QStringLiteral("Nájem (archiv)"));
 }
 
 QTEST_GUILESS_MAIN(MovementTableTest)
