@@ -42,10 +42,72 @@ QMap<QString, QString> labelsByIBAN(const QList<TransferExclusionEntry> &entries
     return map;
 }
 
+// Every segment carries its length, so no two different inputs give the same bytes.
 void appendJson(QByteArray &bytes, const JsonValue &value)
 {
-    bytes += writeJson(value, JsonWriteOptions{.sortedKeys = true});
+    const QByteArray json = writeJson(value, JsonWriteOptions{.sortedKeys = true});
+    bytes += QByteArray::number(json.size()) + ':' + json;
 }
+
+// The movements go into the digest field by field: building their JSON tree costs
+// several times the rest of a preview. A field added to VurTransaction must be added
+// here, hence the size check.
+class MovementDigestWriter {
+public:
+    explicit MovementDigestWriter(QByteArray &bytes) : m_bytes(bytes) {}
+
+    void write(const VurTransaction &t)
+    {
+        static_assert(sizeof(VurTransaction) == 408, "every field of a movement enters the digest");
+        text(t.id);
+        number(t.date.secondsSinceReference());
+        decimal(t.amount);
+        text(t.currency);
+        text(t.counterpart);
+        text(t.message);
+        text(t.variableSymbol);
+        text(t.kind);
+        text(t.categoryID);
+        m_bytes += t.isManualCategory ? '1' : '0';
+        text(t.matchedRuleID);
+        text(t.contraAccount);
+        text(t.contraBankCode);
+        if (!t.split) {
+            m_bytes += '-';
+            return;
+        }
+        m_bytes += '+';
+        decimal(t.split->originalAmount);
+        text(t.split->currency);
+        number(double(t.split->parts.size()));
+        for (const MovementSplit::Part &part : t.split->parts) {
+            text(part.categoryID);
+            decimal(part.amount);
+        }
+    }
+
+private:
+    void text(const std::optional<QString> &value)
+    {
+        if (!value) {
+            m_bytes += '-';
+            return;
+        }
+        m_bytes += '+';
+        text(*value);
+    }
+    void text(const QString &value)
+    {
+        const qsizetype size = value.size();
+        m_bytes.append(reinterpret_cast<const char *>(&size), sizeof size);
+        m_bytes.append(reinterpret_cast<const char *>(value.constData()), size * qsizetype(sizeof(QChar)));
+    }
+    void number(double value) { m_bytes.append(reinterpret_cast<const char *>(&value), sizeof value); }
+    // Equal amounts of another scale give equal text.
+    void decimal(const Decimal &value) { text(value.toString()); }
+
+    QByteArray &m_bytes;
+};
 
 } // namespace
 
@@ -333,7 +395,18 @@ QByteArray VurBackupService::fingerprint(VurBackupDocument local) const
     // The time of the call must not enter the digest.
     local.createdAt = Instant::fromUnixSeconds(0);
     QByteArray bytes;
+    MovementDigestWriter movements(bytes);
+    QList<VurBackupDocument::Account> accounts;
+    accounts.swap(local.accounts);
     appendJson(bytes, local.toJson());
+    for (VurBackupDocument::Account &account : accounts) {
+        QList<VurTransaction> transactions;
+        transactions.swap(account.transactions);
+        appendJson(bytes, account.toJson());
+        bytes += QByteArray::number(transactions.size()) + ':';
+        for (const VurTransaction &t : transactions)
+            movements.write(t);
+    }
     appendJson(bytes, registry.document().toJson());
     if (m_members.notes) {
         for (const LocalVurAccount &account : registry.accounts())

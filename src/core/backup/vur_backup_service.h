@@ -78,6 +78,9 @@ public:
     // Decodes and validates the bytes and pairs every backup account with a local one.
     // Throws the decoding's BackupError or the first error of a store.
     BackupRestorePlan preview(QByteArrayView bytes) const;
+    // SHA-256 of all local data a restore depends on (not the documents' bytes): equal
+    // within one run exactly when nothing changed. Throws as makeDocument does.
+    QByteArray fingerprint() const;
 
 Q_SIGNALS:
     void noticeChanged();
@@ -86,7 +89,6 @@ private:
     VurAccountRegistry &requireRegistry() const;
     // The digest of the local data; `local` is makeDocument(false) taken just before.
     QByteArray fingerprint(VurBackupDocument local) const;
-    QByteArray fingerprint() const;
     BackupRestorePlan::AccountMatch match(const VurBackupDocument::Account &backup,
                                           const VurBackupDocument &local) const;
     QStringList conflicts(const VurBackupDocument::Account &backup, const VurBackupDocument::Account &local,

@@ -734,6 +734,21 @@ void TestBackupService::fingerprintFollowsTheLocalData_data()
         notes.records[QStringLiteral("1001")].text = QStringLiteral("Jiná poznámka");
         i.notes->write(notes, accountA);
     });
+    const auto storeMovement = [](std::function<void(VurTransaction &)> edit) {
+        return Change([edit](BackupInstallation &i) {
+            VurBackupDocument::Account a = fullAccount();
+            edit(a.transactions[2]);
+            AccountMatch match{a.id, a.id, a.label, false, 0, 3, {}};
+            i.history->restoreBackup({a.history()}, {match}, ConflictPolicy::useBackup,
+                                     [](const AccountMatch &, const VurHistoryStore::CategoryMap &) {}, [] {});
+        });
+    };
+    QTest::newRow("movement split part") << storeMovement([](VurTransaction &t) {
+        t.split->parts[0].amount = dec(u"600");
+        t.split->parts[1].amount = dec(u"600");
+    });
+    QTest::newRow("movement without split") << storeMovement([](VurTransaction &t) { t.split.reset(); });
+    QTest::newRow("movement manual category") << storeMovement([](VurTransaction &t) { t.isManualCategory = true; });
     QTest::newRow("own-account label") << Change([](BackupInstallation &i) {
         i.transfers->activate(accountA);
         QVERIFY(i.transfers->rename(i.transfers->entries().at(0).id, QStringLiteral("Jiný štítek")));
@@ -752,10 +767,12 @@ void TestBackupService::fingerprintFollowsTheLocalData()
 
     const QByteArray first = installation.service->preview(bytes).localFingerprint;
     QCOMPARE(installation.service->preview(bytes).localFingerprint, first);
+    QCOMPARE(installation.service->fingerprint(), first);
     change(installation);
     if (QTest::currentTestFailed())
         return;
     QVERIFY(installation.service->preview(bytes).localFingerprint != first);
+    QCOMPARE(installation.service->fingerprint(), installation.service->preview(bytes).localFingerprint);
 }
 
 QTEST_GUILESS_MAIN(TestBackupService)
