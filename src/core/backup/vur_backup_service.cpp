@@ -42,6 +42,22 @@ QMap<QString, QString> labelsByIBAN(const QList<TransferExclusionEntry> &entries
     return map;
 }
 
+// One line per backup record whose id the local side holds with another value, in
+// backup order.
+template <typename Value, typename Name>
+void addDiffering(QStringList &out, const QList<Value> &backup, const QList<Value> &local, const QString &prefix,
+                  Name name)
+{
+    QHash<QString, const Value *> byID;
+    for (const Value &value : local)
+        byID.insert(value.id, &value);
+    for (const Value &value : backup) {
+        const Value *mine = byID.value(value.id);
+        if (mine && !(*mine == value))
+            out << prefix + name(value);
+    }
+}
+
 // Every segment carries its length, so no two different inputs give the same bytes.
 void appendJson(QByteArray &bytes, const JsonValue &value)
 {
@@ -113,7 +129,7 @@ private:
 
 VurBackupService::VurBackupService(Members members, QObject *parent)
     : QObject(parent), m_members(std::move(members)), m_registry(m_members.registry),
-      m_transfers(m_members.transfers)
+      m_transfers(m_members.transfers), m_newID([] { return QUuid::createUuid(); })
 {
     Q_ASSERT(m_members.defaults && m_members.history);
 }
@@ -131,6 +147,11 @@ std::function<void()> VurBackupService::runningChangeHook(VurAccountsModel *acco
         if (model && model->onChange)
             model->onChange();
     };
+}
+
+void VurBackupService::setIdGenerator(std::function<QUuid()> newID)
+{
+    m_newID = std::move(newID);
 }
 
 VurHistoryStore &VurBackupService::history() const
@@ -275,7 +296,7 @@ BackupRestorePlan VurBackupService::preview(QByteArrayView bytes) const
     for (const VurBackupDocument::Account &account : plan.document.accounts)
         plan.matches.append(match(account, local));
     plan.localFingerprint = fingerprint(local);
-    plan.id = QUuid::createUuid();
+    plan.id = m_newID();
     return plan;
 }
 
@@ -299,7 +320,7 @@ BackupRestorePlan::AccountMatch VurBackupService::match(const VurBackupDocument:
 
     BackupRestorePlan::AccountMatch match;
     match.sourceID = backup.id;
-    match.targetID = found.value_or(QUuid::createUuid());
+    match.targetID = found ? *found : m_newID();
     match.label = backup.label;
     match.isNew = !found;
 
@@ -339,22 +360,9 @@ QStringList VurBackupService::conflicts(const VurBackupDocument::Account &backup
                                         const VurBackupDocument::Account &local, const QUuid &target) const
 {
     QStringList out;
-    QHash<QString, const CategoryValue *> categories;
-    for (const CategoryValue &c : local.categories)
-        categories.insert(c.id, &c);
-    for (const CategoryValue &c : backup.categories) {
-        const CategoryValue *mine = categories.value(c.id);
-        if (mine && !(*mine == c))
-            out << QStringLiteral("Kategorie: ") + c.name;
-    }
-    QHash<QString, const RuleValue *> rules;
-    for (const RuleValue &r : local.rules)
-        rules.insert(r.id, &r);
-    for (const RuleValue &r : backup.rules) {
-        const RuleValue *mine = rules.value(r.id);
-        if (mine && !(*mine == r))
-            out << QStringLiteral("Pravidlo: ") + r.pattern;
-    }
+    addDiffering(out, backup.categories, local.categories, QStringLiteral("Kategorie: "),
+                 [](const CategoryValue &c) { return c.name; });
+    addDiffering(out, backup.rules, local.rules, QStringLiteral("Pravidlo: "), [](const RuleValue &r) { return r.pattern; });
     for (auto it = backup.reserves.begin(); it != backup.reserves.end(); ++it) {
         const auto mine = local.reserves.constFind(it.key());
         if (mine != local.reserves.constEnd() && !(*mine == it.value()))

@@ -82,6 +82,16 @@ public:
     // within one run exactly when nothing changed. Throws as makeDocument does.
     QByteArray fingerprint() const;
 
+    // Merges a previewed backup into every store, all or nothing: a failure while
+    // writing puts back what was written and throws restoreFailed (recoveryFailed when
+    // that fails too). Checks and preparation throw before anything is written. On
+    // success the accounts are re-activated and `notice` says so. Never runs the event
+    // loop, so no synchronisation can start meanwhile.
+    void restore(const BackupRestorePlan &plan, BackupRestorePlan::ConflictPolicy policy);
+
+    // Replaceable in tests: the source of new account and entry ids.
+    void setIdGenerator(std::function<QUuid()> newID);
+
 Q_SIGNALS:
     void noticeChanged();
 
@@ -98,6 +108,7 @@ private:
     QPointer<VurAccountRegistry> m_registry;
     QPointer<TransferExclusions> m_transfers;
     std::optional<QString> m_notice;
+    std::function<QUuid()> m_newID;
 };
 
 } // namespace zorvik

@@ -83,13 +83,6 @@ VurBackupDocument::Account readBack(VurBackupDocument::Account a, bool includeDo
     return a;
 }
 
-VurBackupDocument::Account plainAccount(const QUuid &id, const QString &label = QStringLiteral("Rodina"))
-{
-    VurBackupDocument::Account a = emptyAccount(id);
-    a.label = label;
-    return a;
-}
-
 // A second bank account, so two accounts of one installation never share an identity.
 VurBackupDocument::Account bankAccount(const QUuid &id, const QString &number)
 {

@@ -19,10 +19,33 @@
 #include "support/temp_folder.h"
 
 #include <QDir>
+#include <QSet>
 #include <memory>
 #include <stdexcept>
 
 namespace zorvik {
+
+// The accounts file or the own-account file on disk, refusing the saves a test names.
+class ScriptedFileStorage final : public AccountRegistryStorage {
+public:
+    struct Script {
+        int saves = 0;
+        QSet<int> failing; // 1 = the first save after opening
+    };
+
+    ScriptedFileStorage(const QString &path, std::shared_ptr<Script> script) : m_file(path), m_script(std::move(script)) {}
+    std::optional<QByteArray> load() override { return m_file.load(); }
+    void save(const QByteArray &bytes) override
+    {
+        if (m_script->failing.contains(++m_script->saves))
+            throw AccountRegistryStorageError("refused by the test");
+        m_file.save(bytes);
+    }
+
+private:
+    FileAccountRegistryStorage m_file;
+    std::shared_ptr<Script> m_script;
+};
 
 // A complete local installation in a temporary folder over the real stores: history
 // file, notes folder, own-account file, accounts file and user defaults in memory.
@@ -33,6 +56,7 @@ public:
     BackupInstallation()
     {
         QDir().mkpath(notesRoot());
+        QFile::setPermissions(notesRoot(), privateFolder);
         m_registry.legacyMigrationFinished = true;
     }
 
@@ -95,15 +119,19 @@ public:
 
     void open()
     {
+        // As the stores write them: private files.
         writePlainFile(registryPath(), m_registry.encoded());
         writePlainFile(ownAccountsPath(), TransferExclusionEntry::encoded(m_ownAccounts));
+        QFile::setPermissions(registryPath(), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(ownAccountsPath(), QFile::ReadOwner | QFile::WriteOwner);
         history = std::make_unique<VurHistoryStore>(false, historyPath());
         registry = std::make_unique<VurAccountRegistry>(
-            std::make_unique<FileAccountRegistryStorage>(registryPath()),
+            std::make_unique<ScriptedFileStorage>(registryPath(), registrySaves),
             std::make_unique<KeychainTokenStorage>(keychain, KeychainTokenStorage::vurTokenService, std::nullopt,
                                                    QString()),
             VurAccountRegistry::keychainTokenStorageFactory(keychain));
-        transfers = std::make_unique<TransferExclusions>(std::make_unique<FileAccountRegistryStorage>(ownAccountsPath()));
+        transfers = std::make_unique<TransferExclusions>(
+            std::make_unique<ScriptedFileStorage>(ownAccountsPath(), ownAccountSaves));
         notes.emplace(notesRoot());
         service = std::make_unique<VurBackupService>(members());
     }
@@ -140,6 +168,9 @@ public:
 
     MemorySettingsStore settings;
     MemorySecretStore keychain;
+    // Saves of the accounts file and the own-account file, counted from open().
+    std::shared_ptr<ScriptedFileStorage::Script> registrySaves = std::make_shared<ScriptedFileStorage::Script>();
+    std::shared_ptr<ScriptedFileStorage::Script> ownAccountSaves = std::make_shared<ScriptedFileStorage::Script>();
     std::unique_ptr<VurHistoryStore> history;
     std::unique_ptr<VurAccountRegistry> registry;
     std::unique_ptr<TransferExclusions> transfers;
@@ -147,6 +178,8 @@ public:
     std::unique_ptr<VurBackupService> service;
 
 private:
+    static constexpr QFile::Permissions privateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
     static void require(bool written)
     {
         if (!written)

@@ -103,8 +103,22 @@ struct InstallationSnapshot {
     {
         if (current != other.current)
             return QStringLiteral("current history");
-        if (histories != other.histories)
-            return QStringLiteral("stored histories");
+        if (histories != other.histories) {
+            for (const QString &id : histories.keys() + other.histories.keys()) {
+                const StoredVurHistory a = histories.value(id), b = other.histories.value(id);
+                if (a == b)
+                    continue;
+                const QString part = a.account != b.account             ? QStringLiteral("bank account")
+                                     : a.transactions != b.transactions ? QStringLiteral("movements")
+                                     : a.lastSuccessAt != b.lastSuccessAt ? QStringLiteral("last success")
+                                     : a.categories != b.categories     ? QStringLiteral("categories")
+                                     : a.rules != b.rules               ? QStringLiteral("rules")
+                                     : a.reserves != b.reserves         ? QStringLiteral("reserves")
+                                     : a.coverage != b.coverage         ? QStringLiteral("coverage")
+                                                                        : QStringLiteral("synchronisation state");
+                return QStringLiteral("stored history of ") + id + QStringLiteral(": ") + part;
+            }
+        }
         if (registry != other.registry)
             return QStringLiteral("registry");
         if (ownAccounts != other.ownAccounts)
