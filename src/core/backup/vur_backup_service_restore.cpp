@@ -45,8 +45,12 @@ QSet<QString> knownServices(const Account *account, const QUuid &id, const QStri
     if (!account)
         return services;
     const QString scope = account->bankAccount ? VurHistoryStore::accountKey(*account->bankAccount) : accountScope(id);
+    // Few distinct services among many movements: each is digested once.
+    QSet<QString> keys;
     for (const VurTransaction &t : account->transactions)
-        services.insert(SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(t), scope));
+        keys.insert(SubscriptionDetector::serviceKey(t));
+    for (const QString &key : keys)
+        services.insert(SubscriptionDetector::serviceID(key, scope));
     return services;
 }
 
