@@ -5,6 +5,7 @@
 #include "core/accounts/token_settings_model.h"
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
+#include "core/backup/vur_backup_service.h"
 #include "core/bank/vur_api_client.h"
 #include "core/calendar/calendar_export_service.h"
 #include "core/fx/cnb_history_client.h"
@@ -69,6 +70,7 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     buildNotes();
     buildCalendarExport();
     buildExchangeRates();
+    buildBackup();
     installHooks();
     m_scene = std::make_unique<SceneActivity>();
     m_overviewPreferences = std::make_unique<OverviewPreferences>(*m_platform.settings);
@@ -248,6 +250,23 @@ void VurAppServices::buildExchangeRates()
     m_currencyPreferences = std::make_unique<CurrencyPreferences>(*m_platform.settings);
 }
 
+void VurAppServices::buildBackup()
+{
+    VurBackupService::Members members;
+    members.history = [this]() -> VurHistoryStore & {
+        if (!m_history)
+            std::rethrow_exception(m_historyError);
+        return *m_history;
+    };
+    members.registry = m_registry.get();
+    members.defaults = m_platform.settings;
+    members.transfers = m_transferExclusions.get();
+    members.notes = m_notes->store();
+    members.canRestore = VurBackupService::whileNoSyncRuns(m_sync.get());
+    members.didRestore = VurBackupService::runningChangeHook(m_accounts.get());
+    m_backup = std::make_unique<VurBackupService>(std::move(members));
+}
+
 void VurAppServices::installHooks()
 {
     // After the service is built, so that the start-up activation runs none of them.
@@ -285,6 +304,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation)
     environment.settings = m_platform.settings;
     environment.taxSettings = m_taxSettings.get();
     environment.overviewPreferences = m_overviewPreferences.get();
+    environment.backup = m_backup.get();
     environment.attention = m_attention.get();
     environment.clock = m_platform.clock;
     environment.scene = m_scene.get();

@@ -34,6 +34,7 @@ class TokenSettingsModel;
 class TransferExclusions;
 class UndoManager;
 class VurAccountRegistry;
+class VurBackupService;
 class VurAccountsModel;
 class VurAPIClient;
 class VurHistoryStore;
@@ -65,6 +66,7 @@ public:
     OverviewPreferences *overviewPreferences() const { return m_overviewPreferences.get(); }
     QRPayeeTemplates *qrTemplates() const { return m_qrTemplates.get(); }
     CalendarExportService *calendarExport() const { return m_calendarExport.get(); }
+    VurBackupService *backup() const { return m_backup.get(); }
 
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
@@ -89,6 +91,7 @@ private:
     void buildWorkspace();
     void buildCalendarExport();
     void buildExchangeRates();
+    void buildBackup();
     void installHooks();
 
     // The registry over its default file, migrated from the one-account era. Throws
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<CurrencyAlertsModel> m_currencyAlerts;
     std::unique_ptr<CNBHistoryModel> m_cnbHistory;
     std::unique_ptr<CurrencyPreferences> m_currencyPreferences;
+    std::unique_ptr<VurBackupService> m_backup;
     std::unique_ptr<SceneActivity> m_scene;
     // Last, so that they go first: they listen to the models above.
     std::unique_ptr<ReviewModule> m_reviewModule;

@@ -282,18 +282,23 @@ void appendLengthPrefixed(QByteArray &text, const QString &part)
     text += utf8;
 }
 
-QString sha256Hex(const QByteArray &bytes)
+QByteArray sha256(QByteArrayView bytes)
 {
     // Fetched once: looking the algorithm up for every digest costs as much as the digest.
-    static const EVP_MD *const sha256 = [] {
+    static const EVP_MD *const algorithm = [] {
         const EVP_MD *fetched = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
         return fetched ? fetched : EVP_sha256();
     }();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, sha256, nullptr) != 1)
+    if (EVP_Digest(bytes.data(), static_cast<size_t>(bytes.size()), digest, &length, algorithm, nullptr) != 1)
         qFatal("SHA-256 unavailable");
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), static_cast<int>(length)).toHex());
+    return QByteArray(reinterpret_cast<const char *>(digest), static_cast<int>(length));
+}
+
+QString sha256Hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(sha256(bytes).toHex());
 }
 
 } // namespace zorvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -42,6 +43,8 @@ bool containsControlCharacter(const QString &text);
 // framing of every digest made from several texts, so no two lists hash the same text.
 void appendLengthPrefixed(QByteArray &text, const QString &part);
 
+// The 32 bytes of SHA-256.
+QByteArray sha256(QByteArrayView bytes);
 // Lower-case hexadecimal SHA-256.
 QString sha256Hex(const QByteArray &bytes);
 inline QString sha256Hex(const QString &text) { return sha256Hex(text.toUtf8()); }

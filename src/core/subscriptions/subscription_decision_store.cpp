@@ -170,10 +170,15 @@ SubscriptionDecisionStore::prepareSnapshot(const SubscriptionDecisionMap &decisi
 
 bool SubscriptionDecisionStore::applySnapshot(const PreparedSnapshot &snapshot, const QString &scope)
 {
-    bool ok = m_preferences->setDictionary(decisionsPrefix + scope, toVariantMap(snapshot.decisions));
-    ok = m_preferences->setDictionary(cadencesPrefix + scope, toVariantMap(snapshot.cadences)) && ok;
-    ok = m_preferences->setDictionary(detailsPrefix + scope, toVariantMap(snapshot.details)) && ok;
-    return ok;
+    return m_preferences->setValues(snapshotValues(snapshot, scope));
+}
+
+QMap<QString, SettingsValue> SubscriptionDecisionStore::snapshotValues(const PreparedSnapshot &snapshot,
+                                                                       const QString &scope)
+{
+    return {{decisionsPrefix + scope, SettingsValue{toVariantMap(snapshot.decisions)}},
+            {cadencesPrefix + scope, SettingsValue{toVariantMap(snapshot.cadences)}},
+            {detailsPrefix + scope, SettingsValue{toVariantMap(snapshot.details)}}};
 }
 
 } // namespace zorvik

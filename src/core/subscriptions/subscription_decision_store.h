@@ -2,6 +2,7 @@
 
 #include "core/subscriptions/subscription_decision.h"
 #include "core/subscriptions/subscription_details.h"
+#include "platform/settings_store.h"
 
 #include <QMap>
 #include <QString>
@@ -58,8 +59,12 @@ public:
     static PreparedSnapshot prepareSnapshot(const SubscriptionDecisionMap &decisions,
                                             const SubscriptionCadenceMap &cadences,
                                             const SubscriptionDetailsMap &details, Instant now);
-    // Replaces the three dictionaries of the scope, empty ones included; no validation.
+    // Replaces the three dictionaries of the scope, empty ones included, in one write;
+    // no validation.
     [[nodiscard]] bool applySnapshot(const PreparedSnapshot &snapshot, const QString &scope);
+    // The keys and values applySnapshot writes, for a caller that writes them together
+    // with other keys.
+    static QMap<QString, SettingsValue> snapshotValues(const PreparedSnapshot &snapshot, const QString &scope);
 
 private:
     SettingsStore *m_preferences;

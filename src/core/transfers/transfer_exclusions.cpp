@@ -90,6 +90,12 @@ TransferExclusionStore &TransferExclusions::requireStore() const
     return *m_store;
 }
 
+void TransferExclusions::restoreEntries(const QList<TransferExclusionEntry> &entries)
+{
+    requireStore().restoreEntries(entries);
+    showChangedList();
+}
+
 void TransferExclusions::showChangedList()
 {
     setEntries(m_store->list());

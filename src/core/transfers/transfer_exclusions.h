@@ -47,6 +47,9 @@ public:
     // the failure in its own words.
     void clear(const QUuid &scope);
     void clearAll();
+    // Replaces every account's list (a restore, or putting one back) and shows the
+    // active account's part of it.
+    void restoreEntries(const QList<TransferExclusionEntry> &entries);
 
 Q_SIGNALS:
     void entriesChanged();

@@ -24,6 +24,7 @@ class UndoManager;
 class VessaTextPreferences;
 class VurAccountRegistry;
 class VurAccountsModel;
+class VurBackupService;
 class VurSyncService;
 
 // What a window, screen, sheet or control may use, handed down by value. The pointers
@@ -51,6 +52,8 @@ struct ViewEnvironment {
     TaxSetAsideSettings *taxSettings = nullptr;
     // The overview's stored card layout, shared by every window.
     OverviewPreferences *overviewPreferences = nullptr;
+    // Assembles backups and previews restores.
+    VurBackupService *backup = nullptr;
     // What waits for the user behind the sidebar's rows.
     SidebarAttention *attention = nullptr;
     // The window's own.

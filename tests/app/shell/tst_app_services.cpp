@@ -6,11 +6,13 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
+#include "core/backup/vur_backup_service.h"
 #include "core/calendar/calendar_export_service.h"
 #include "core/fx/cnb_history_model.h"
 #include "core/fx/cnb_rate_cache.h"
 #include "core/fx/currency_alerts_model.h"
 #include "core/history/keychain_bookmark_storage.h"
+#include "core/history/vur_history_error.h"
 #include "core/history/vur_history_store.h"
 #include "core/notes/movement_notes_model.h"
 #include "core/workspace/account_workspace.h"
@@ -516,6 +518,57 @@ private Q_SLOTS:
         // The answer arrives after everything is gone.
         QTest::qWait(500);
         QVERIFY(!app.isStarted());
+    }
+    // ---- backups
+
+    void backupServiceReadsTheContainersStores()
+    {
+        TestAppContainer app;
+        VurAppServices &services = app.start();
+        VurBackupService *backup = services.backup();
+        QCOMPARE(app.environment().backup, backup);
+        QVERIFY(backup->isReady());
+        QVERIFY(!backup->canBackUp());
+
+        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        // A restore must not start while a synchronisation runs.
+        app.bank.setDelayMs(300);
+        auto run = services.sync()->startSync();
+        QTRY_VERIFY(services.sync()->isSyncRunning());
+        QVERIFY(!backup->canRestore());
+        QVERIFY(!backup->canBackUp());
+        QTRY_VERIFY(!services.sync()->isSyncRunning());
+        QVERIFY(backup->canBackUp());
+
+        QCOMPARE(backup->notes()->root(), services.notes()->store().root());
+        const VurBackupDocument document = backup->makeDocument(false);
+        QCOMPARE(document.accounts.size(), 1);
+        QCOMPARE(document.accounts[0].id, a);
+        QVERIFY(!document.accounts[0].transactions.isEmpty());
+        QCOMPARE(sortedTransactionIDs(document.accounts[0].transactions),
+                 sortedTransactionIDs(services.sync()->transactions()));
+        const BackupRestorePlan plan = backup->preview(document.encoded());
+        QCOMPARE(plan.matches[0].targetID, a);
+        QCOMPARE(plan.matches[0].conflicts, QStringList());
+    }
+
+    void backupPassesTheHistoryStoresOpeningError()
+    {
+        TestAppContainer app;
+        addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        app.stop();
+        forgetLegacyOwner(app);
+        breakHistoryStore(app);
+
+        VurAppServices &services = app.start();
+        QVERIFY(services.backup()->registry());
+        QVERIFY(!services.backup()->isReady());
+        QVERIFY(!services.backup()->canBackUp());
+        try {
+            (void)services.backup()->makeDocument(false);
+            QFAIL("a document without the history store");
+        } catch (const HistoryStorageError &) {
+        }
     }
 };
 

@@ -60,6 +60,13 @@ inline VurBackupDocument::Account emptyAccount(const QUuid &id)
     return account;
 }
 
+inline VurBackupDocument::Account plainAccount(const QUuid &id, const QString &label = QStringLiteral("Rodina"))
+{
+    VurBackupDocument::Account account = emptyAccount(id);
+    account.label = label;
+    return account;
+}
+
 inline VurBackupDocument::Account fullAccount()
 {
     VurBackupDocument::Account a;
