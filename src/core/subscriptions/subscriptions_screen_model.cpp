@@ -1,5 +1,7 @@
 #include "core/subscriptions/subscriptions_screen_model.h"
 
+#include "foundation/text_rules.h"
+
 namespace zorvik {
 
 void SubscriptionsScreenModel::setInputs(Inputs inputs)
