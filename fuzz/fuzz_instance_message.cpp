@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!message)
         return 0;
     const auto again = zorvik::InstanceMessage::decode(message->encode());
-    if (!again || again->link != message->link || again->activationToken != message->activationToken)
+    if (!again || again->link != message->link || again->activationToken != message->activationToken
+        || again->action != message->action)
         std::abort();
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "app/command_line_actions.h"
 #include "app/qt_translations.h"
 #include "app/vur_app_platform.h"
 #include "app/zorvik_app.h"
@@ -15,14 +16,47 @@
 #include "ui/design/vessa_text_preferences.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QSystemTrayIcon>
 
 #include <cstdio>
 
 using namespace zorvik;
 
+namespace {
+
+QByteArray launchActivationToken()
+{
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    return token.isEmpty() ? qgetenv("DESKTOP_STARTUP_ID") : token;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // Help and actions are answered before any window system is needed, so a script on a
+    // terminal works the same as a desktop launcher.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLineRequest request = CommandLineActions::parse(arguments);
+    switch (request.kind) {
+    case CommandLineRequest::Kind::Help:
+        std::fputs(CommandLineActions::help().toUtf8().constData(), stdout);
+        return CommandLineActions::Success;
+    case CommandLineRequest::Kind::Malformed:
+        std::fputs(CommandLineActions::malformedMessage, stderr);
+        return CommandLineActions::Malformed;
+    case CommandLineRequest::Kind::Action: {
+        QCoreApplication caller(argc, argv);
+        return CommandLineActions::run(*request.action, launchActivationToken(), SingleInstance::defaultFolder(),
+                                       QCoreApplication::applicationFilePath());
+    }
+    case CommandLineRequest::Kind::Launch:
+        break;
+    }
+
     keepLargeBlocksInTheHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvik"));
@@ -33,12 +67,8 @@ int main(int argc, char *argv[])
 
     // Before any store is opened: a second process only hands over its link and leaves.
     InstanceMessage message;
-    for (const QString &argument : QApplication::arguments().mid(1))
-        if (argument.startsWith(QStringLiteral("zorvik:")))
-            message.link = argument;
-    message.activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
-    if (message.activationToken.isEmpty())
-        message.activationToken = qgetenv("DESKTOP_STARTUP_ID");
+    message.link = request.link;
+    message.activationToken = launchActivationToken();
     SingleInstance instance(SingleInstance::defaultFolder());
     switch (instance.claim(message)) {
     case SingleInstance::Role::Primary:
@@ -67,8 +97,9 @@ int main(int argc, char *argv[])
 
     ZorvikApp zorvik(platform, ScreenFactory(), nullptr, QSystemTrayIcon::isSystemTrayAvailable());
     QObject::connect(&instance, &SingleInstance::messageReceived, &zorvik, &ZorvikApp::receive);
+    instance.setActionHandler([&zorvik](const InstanceMessage &action) { return zorvik.answer(action); });
     zorvik.presentMainWindow();
     if (message.link)
-        Q_EMIT zorvik.inboundLink(*message.link);
+        zorvik.openLink(*message.link);
     return QApplication::exec();
 }

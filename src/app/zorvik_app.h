@@ -5,7 +5,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUuid>
 #include <memory>
+#include <optional>
 
 namespace zorvik {
 
@@ -13,6 +15,9 @@ class AboutZorvikWindow;
 class ApplicationShortcuts;
 class MenuBarExtra;
 struct InstanceMessage;
+struct InstanceReply;
+class ShortcutNavigationRuntime;
+class ShortcutsPreferences;
 class DashboardNavigation;
 class VurAppServices;
 class WorkspaceCommands;
@@ -44,20 +49,26 @@ public:
     // Opens the About window, or brings the open one forward.
     void openAbout();
     MenuBarExtra &menuBarExtra() const { return *m_menuBarExtra; }
-    // A later launch's message: the main window comes forward (shown again when closed),
-    // then a link is handed on.
+    ShortcutsPreferences &shortcutsPreferences() const { return *m_shortcutsPreferences; }
+    ShortcutNavigationRuntime &shortcutRuntime() const { return *m_shortcutRuntime; }
+    // A later launch's message. A bare launch brings the main window forward (shown again
+    // when closed); a link is routed and comes forward only when accepted.
     void receive(const InstanceMessage &message);
-
-Q_SIGNALS:
-    // Where inbound links go once they are routed; for now they only raise the window.
-    void inboundLink(const QString &link);
+    // A command-line action from a later launch, run here; its reply goes back to the caller.
+    InstanceReply answer(const InstanceMessage &message);
+    // A "zorvik:" link: a refused one changes nothing and shows nothing.
+    void openLink(const QString &link);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    std::optional<QUuid> activeAccountID() const;
+
     std::unique_ptr<VurAppServices> m_services;
     std::unique_ptr<DashboardNavigation> m_navigation;
+    std::unique_ptr<ShortcutsPreferences> m_shortcutsPreferences;
+    std::unique_ptr<ShortcutNavigationRuntime> m_shortcutRuntime;
     std::unique_ptr<ZorvikCommands> m_commands;
     // Last: its screens go before the models they read.
     std::unique_ptr<ZorvikMainWindow> m_mainWindow;
@@ -65,6 +76,7 @@ private:
     std::unique_ptr<WorkspaceCommands> m_workspaceCommands;
     std::unique_ptr<ApplicationShortcuts> m_shortcuts;
     std::unique_ptr<MenuBarExtra> m_menuBarExtra;
+    bool m_trayAvailable = false;
 };
 
 } // namespace zorvik

@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -12,15 +13,41 @@ class QLocalSocket;
 
 namespace zorvik {
 
+// A command-line action for the running instance, with its values as typed: absent is
+// not empty, and checking them is the running instance's work.
+struct InstanceAction {
+    enum class Kind { OpenQRTemplate, OpenMovementsVS };
+
+    Kind kind = Kind::OpenQRTemplate;
+    std::optional<QString> name;
+    std::optional<QString> amount;
+    QString vs;
+
+    friend bool operator==(const InstanceAction &, const InstanceAction &) = default;
+};
+
 // What a later launch hands to the running one: the link it was started with, if any,
-// and the desktop's activation token, so the running window may come forward.
+// an action, and the desktop's activation token, so the running window may come forward.
+// Sent as one JSON line, so the reader needs no disconnect.
 struct InstanceMessage {
     std::optional<QString> link;
     QByteArray activationToken;
+    std::optional<InstanceAction> action = std::nullopt;
 
     QByteArray encode() const;
-    // None for anything but a JSON object with an optional "zorvik:" link and a token.
+    // None for anything but a JSON object with an optional "zorvik:" link, an optional
+    // known action with text values, and a token.
     static std::optional<InstanceMessage> decode(const QByteArray &data);
+};
+
+// The running instance's answer to an action: one line back on the same connection.
+struct InstanceReply {
+    bool success = false;
+    QString reply;
+
+    QByteArray encode() const;
+    static std::optional<InstanceReply> decode(const QByteArray &data);
+    friend bool operator==(const InstanceReply &, const InstanceReply &) = default;
 };
 
 // Keeps Zorvik to one process per user: the first launch holds a lock and listens on a
@@ -32,6 +59,7 @@ public:
     enum class Role { Primary, Forwarded, Failed };
 
     static constexpr qsizetype maxMessageSize = 4096;
+    using ActionHandler = std::function<InstanceReply(const InstanceMessage &)>;
 
     // `folder` holds the lock and the socket; the user's runtime folder in the program.
     explicit SingleInstance(const QString &folder, QObject *parent = nullptr);
@@ -45,6 +73,16 @@ public:
     Role claim(const InstanceMessage &message);
 
     QString socketPath() const;
+
+    // Runs an action on the main thread and answers on its connection. Without a handler
+    // an action gets no answer.
+    void setActionHandler(ActionHandler handler) { m_actionHandler = std::move(handler); }
+
+    // The caller's side of an action: sends `message` to the instance listening in
+    // `folder` and waits for its reply. When no instance holds the lock, `start` is called
+    // once to launch one. None when no reply came within `timeout` milliseconds.
+    static std::optional<InstanceReply> request(const QString &folder, const InstanceMessage &message,
+                                                int timeout, const std::function<bool()> &start);
     // How long a connection may take to deliver its message before it is dropped.
     void setReadTimeout(int milliseconds) { m_readTimeout = milliseconds; }
 
@@ -58,6 +96,7 @@ private:
     QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;
     int m_readTimeout = 2000;
+    ActionHandler m_actionHandler;
 };
 
 } // namespace zorvik

@@ -1,8 +1,16 @@
 #include "core/integrations/navigation_input_validation.h"
 
+#include "foundation/text_rules.h"
+
 #include <QRegularExpression>
 
 namespace zorvik::NavigationInputValidation {
+
+namespace {
+
+constexpr int maxTemplateNameLength = 35;
+
+} // namespace
 
 std::optional<Decimal> paymentAmount(QStringView text)
 {
@@ -16,6 +24,24 @@ std::optional<Decimal> paymentAmount(QStringView text)
     if (*value <= Decimal() || *value > highest)
         return std::nullopt;
     return value;
+}
+
+std::optional<QString> templateName(const QString &text)
+{
+    if (hasControls(text))
+        return std::nullopt;
+    const QString trimmed = trimmedText(text);
+    const int length = graphemeCount(trimmed);
+    if (length < 1 || length > maxTemplateNameLength)
+        return std::nullopt;
+    return trimmed;
+}
+
+bool hasControls(const QString &text)
+{
+    if (text.contains(QChar(0x2028)) || text.contains(QChar(0x2029)))
+        return true;
+    return containsControlCharacter(text);
 }
 
 } // namespace zorvik::NavigationInputValidation

@@ -16,6 +16,8 @@ class PrivacyPreferences;
 class QRPayeeTemplates;
 class SceneActivity;
 class SettingsStore;
+class ShortcutNavigationRuntime;
+class ShortcutsPreferences;
 class SidebarAttention;
 class TaxSetAsideSettings;
 class TokenSettingsModel;
@@ -48,6 +50,9 @@ struct ViewEnvironment {
     PrivacyPreferences *privacy = nullptr;
     VessaTextPreferences *textSize = nullptr;
     SettingsStore *settings = nullptr;
+    // The switch of the command-line actions and the runtime that carries them out.
+    ShortcutsPreferences *shortcutsPreferences = nullptr;
+    ShortcutNavigationRuntime *shortcuts = nullptr;
     // The active account's tax percent and basis, and the month the tax views show.
     TaxSetAsideSettings *taxSettings = nullptr;
     // The overview's stored card layout, shared by every window.

@@ -104,16 +104,16 @@ private Q_SLOTS:
     {
         TestAppContainer app;
         ZorvikApp zorvik(app.platform(), ScreenFactory(), nullptr, true);
-        QSignalSpy links(&zorvik, &ZorvikApp::inboundLink);
         QVERIFY(!zorvik.mainWindow()->isVisible());
         zorvik.receive({std::nullopt, QByteArray()});
         QVERIFY(zorvik.mainWindow()->isVisible());
-        QCOMPARE(links.size(), 0);
         zorvik.mainWindow()->close();
+        // A link comes forward only when it is accepted.
         zorvik.receive({QStringLiteral("zorvik://prehled"), QByteArray("t")});
+        QVERIFY(!zorvik.mainWindow()->isVisible());
+        zorvik.receive({QStringLiteral("zorvik://taxes"), QByteArray("t")});
         QVERIFY(zorvik.mainWindow()->isVisible());
-        QCOMPARE(links.size(), 1);
-        QCOMPARE(links.first().first().toString(), QStringLiteral("zorvik://prehled"));
+        QCOMPARE(zorvik.navigation().selection(), OptionalDashboardSection(DashboardSection::Taxes));
     }
 
     void init() { DerivedValueSignals::setSynchronousEverywhere(true); }

@@ -6,9 +6,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace zorvik;
 
 Q_DECLARE_METATYPE(zorvik::InstanceMessage)
+Q_DECLARE_METATYPE(std::optional<zorvik::InstanceMessage>)
 
 namespace {
 
@@ -24,6 +28,32 @@ void sendRaw(const QString &path, const QByteArray &bytes, bool disconnect = tru
         socket.disconnectFromServer();
     else
         QTest::qWait(200);
+}
+
+// A caller's request runs on its own thread: it blocks while this thread's event loop
+// lets the instance answer.
+struct Caller {
+    std::atomic<bool> done = false;
+    std::optional<InstanceReply> reply;
+    std::thread thread;
+
+    Caller(const QString &folder, const InstanceMessage &message, int timeout,
+           std::function<bool()> start = [] { return false; })
+        : thread([this, folder, message, timeout, start] {
+              reply = SingleInstance::request(folder, message, timeout, start);
+              done = true;
+          })
+    {
+    }
+    ~Caller() { thread.join(); }
+};
+
+InstanceMessage actionMessage(InstanceAction action)
+{
+    InstanceMessage message;
+    message.activationToken = "token-2";
+    message.action = std::move(action);
+    return message;
 }
 
 } // namespace
@@ -100,6 +130,105 @@ private Q_SLOTS:
         // The channel still works afterwards.
         QCOMPARE(SingleInstance(folder.path()).claim({}), SingleInstance::Role::Forwarded);
         QTRY_COMPARE(received.size(), 1);
+    }
+
+    void messagesTravelAsOneLine_data()
+    {
+        QTest::addColumn<InstanceMessage>("message");
+        QTest::newRow("bare") << InstanceMessage{};
+        QTest::newRow("link") << InstanceMessage{QStringLiteral("zorvik://taxes"), "t"};
+        QTest::newRow("qr action without values")
+            << actionMessage({InstanceAction::Kind::OpenQRTemplate, std::nullopt, std::nullopt, {}});
+        // Absent is not empty: both must arrive as they were typed.
+        QTest::newRow("qr action with empty values")
+            << actionMessage({InstanceAction::Kind::OpenQRTemplate, QString(), QString(), {}});
+        QTest::newRow("qr action raw values")
+            << actionMessage({InstanceAction::Kind::OpenQRTemplate, QStringLiteral(" Nájem\t\"\n"),
+                              QStringLiteral(" 12,5"), {}});
+        QTest::newRow("vs action")
+            << actionMessage({InstanceAction::Kind::OpenMovementsVS, std::nullopt, std::nullopt,
+                              QStringLiteral(" 0012 ")});
+    }
+
+    void messagesTravelAsOneLine()
+    {
+        QFETCH(InstanceMessage, message);
+        const QByteArray encoded = message.encode();
+        QVERIFY(encoded.endsWith('\n'));
+        QCOMPARE(encoded.count('\n'), 1);
+        const std::optional<InstanceMessage> decoded = InstanceMessage::decode(encoded.chopped(1));
+        QVERIFY(decoded);
+        QCOMPARE(decoded->link, message.link);
+        QCOMPARE(decoded->activationToken, message.activationToken);
+        QVERIFY(decoded->action == message.action);
+    }
+
+    void malformedActionsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("unknown action") << QByteArray(R"({"action":"delete-all"})");
+        QTest::newRow("action not text") << QByteArray(R"({"action":1})");
+        QTest::newRow("vs missing") << QByteArray(R"({"action":"open-movements-vs"})");
+        QTest::newRow("vs not text") << QByteArray(R"({"action":"open-movements-vs","vs":12})");
+        QTest::newRow("name not text") << QByteArray(R"({"action":"open-qr-template","name":null})");
+        QTest::newRow("amount not text") << QByteArray(R"({"action":"open-qr-template","amount":12.5})");
+    }
+
+    void malformedActionsAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!InstanceMessage::decode(bytes));
+    }
+
+    void anActionIsAnsweredOnItsConnection()
+    {
+        QTemporaryDir folder;
+        SingleInstance first(folder.path());
+        QCOMPARE(first.claim({}), SingleInstance::Role::Primary);
+        QSignalSpy received(&first, &SingleInstance::messageReceived);
+        QList<InstanceMessage> handled;
+        first.setActionHandler([&handled](const InstanceMessage &message) {
+            handled.append(message);
+            return InstanceReply{true, QStringLiteral("Hotovo ✓")};
+        });
+        const InstanceMessage message =
+            actionMessage({InstanceAction::Kind::OpenQRTemplate, QString(), std::nullopt, {}});
+        Caller caller(folder.path(), message, 5000);
+        QTRY_VERIFY(caller.done);
+        QCOMPARE(caller.reply, std::optional(InstanceReply{true, QStringLiteral("Hotovo ✓")}));
+        QCOMPARE(handled.size(), 1);
+        QVERIFY(handled.first().action == message.action);
+        QCOMPARE(handled.first().activationToken, QByteArray("token-2"));
+        QCOMPARE(received.size(), 0); // an action is not a bare launch
+    }
+
+    void anInstanceThatCannotAnswerGivesNoReply()
+    {
+        QTemporaryDir folder;
+        SingleInstance first(folder.path());
+        QCOMPARE(first.claim({}), SingleInstance::Role::Primary);
+        // No handler: the connection is dropped unanswered.
+        Caller caller(folder.path(), actionMessage({InstanceAction::Kind::OpenMovementsVS, {}, {}, "1"}), 5000);
+        QTRY_VERIFY(caller.done);
+        QCOMPARE(caller.reply, std::nullopt);
+    }
+
+    void withoutAnInstanceTheCallerStartsOne()
+    {
+        QTemporaryDir folder;
+        SingleInstance first(folder.path());
+        first.setActionHandler([](const InstanceMessage &) { return InstanceReply{false, QStringLiteral("Ne.")}; });
+        std::atomic<int> starts = 0;
+        // The "started" instance claims on this thread once asked to.
+        Caller caller(folder.path(), actionMessage({InstanceAction::Kind::OpenMovementsVS, {}, {}, "1"}), 15000,
+                      [&starts, &first] {
+                          ++starts;
+                          QMetaObject::invokeMethod(&first, [&first] { first.claim({}); }, Qt::QueuedConnection);
+                          return true;
+                      });
+        QTRY_VERIFY_WITH_TIMEOUT(caller.done, 20000);
+        QCOMPARE(starts.load(), 1);
+        QCOMPARE(caller.reply, std::optional(InstanceReply{false, QStringLiteral("Ne.")}));
     }
 };
 
