@@ -137,7 +137,7 @@ std::unique_ptr<VurAccountRegistry> VurAppServices::makeMigratedRegistry()
     if (!registry->document().legacyMigrationFinished) {
         if (!m_history)
             std::rethrow_exception(m_historyError);
-        registry->migrateLegacy(m_history->read().account);
+        registry->migrateLegacy(m_history->readAccount());
     }
     if (registry->document().legacyOwnerID) {
         if (!m_history)

@@ -346,6 +346,45 @@ StoredVurHistory VurHistoryStore::read()
     return history;
 }
 
+std::optional<VurAccount> VurHistoryStore::readAccount()
+{
+    const std::optional<SyncMeta> selected = selectedMeta();
+    if (!selected)
+        return std::nullopt;
+    const QList<AccountSnapshot> snapshots = m_database->snapshots(selected->accountKey);
+    if (snapshots.isEmpty())
+        throw VurHistoryError::unreadable();
+    return snapshots.first().value();
+}
+
+QCoro::Task<StoredVurHistory> VurHistoryStore::readInBackground()
+{
+    const QString path = m_database->filePath();
+    // An in-memory store has no second connection, and another connection would not see
+    // the rows of an open write.
+    if (path.isEmpty() || m_database->inTransaction())
+        co_return read();
+    DetachedRead done = co_await QtConcurrent::run(&VurHistoryStore::readDetached, path, m_selection);
+    if (done.error)
+        std::rethrow_exception(done.error);
+    co_return std::move(done.history);
+}
+
+VurHistoryStore::DetachedRead VurHistoryStore::readDetached(const QString &filePath, const Selection &selection)
+{
+    // The file was checked when the store itself was opened.
+    DetachedRead done;
+    try {
+        VurHistoryStore store(filePath, false, HistoryDatabase::Check::alreadyDone);
+        store.m_selection = selection;
+        done.history = store.read();
+    } catch (...) {
+        // Qt Concurrent would wrap it; the caller rethrows it as it was.
+        done.error = std::current_exception();
+    }
+    return done;
+}
+
 void VurHistoryStore::invalidateBookmarks()
 {
     write([&] {

@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +66,12 @@ public:
     // The current account's history. Throws VurHistoryError::unreadable or
     // HistoryStorageError; never writes.
     StoredVurHistory read();
+    // The same read, for a file store outside a write done on a connection of its own on
+    // a worker thread, so that a large history does not stop the main thread; in the
+    // calling thread otherwise. Throws as read() does.
+    QCoro::Task<StoredVurHistory> readInBackground();
+    // read()'s account alone, without the movements. Throws as read() does.
+    std::optional<VurAccount> readAccount();
 
     // Stores a downloaded statement and returns the history as read() gives it afterwards.
     StoredVurHistory upsert(const VurStatement &statement, Instant at,
@@ -189,6 +196,12 @@ public:
 
 private:
     VurHistoryStore(const QString &filePath, bool seedLegacyCategories, HistoryDatabase::Check check);
+    struct DetachedRead {
+        StoredVurHistory history;
+        std::exception_ptr error;
+    };
+    // read() under `selection` on a store opened for this call only: safe on any thread.
+    static DetachedRead readDetached(const QString &filePath, const Selection &selection);
     // The account's movements, newest first.
     QList<VurTransaction> readMovements(const QString &accountKey);
     std::optional<QString> scopeToken(const StoredVurHistory &history) const;

@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <stdexcept>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -114,6 +115,8 @@ private Q_SLOTS:
     void readOrderFollowsTheOrderingRule();
     void readGivesWhatEachRecordHolds();
     void readNeverWrites();
+    void aBackgroundReadGivesWhatReadGives_data();
+    void aBackgroundReadGivesWhatReadGives();
     void unchangedReadsShareTheMovements();
     void writesOfAnotherConnectionAreRead();
     void aRolledBackWriteIsNotShown();
@@ -568,6 +571,99 @@ void HistoryStoreTest::damagedIndexIsRefused()
 
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll() == bytes);
+}
+
+// A task run to its end on the main thread's event loop.
+template <typename T>
+T finished(QCoro::Task<T> task)
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+    auto waiting = [](QCoro::Task<T> task, std::optional<T> &value, std::exception_ptr &error,
+                      bool &done) -> QCoro::Task<> {
+        try {
+            value = co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    }(std::move(task), value, error, done);
+    QDeadlineTimer bound(30000);
+    while (!done && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (error)
+        std::rethrow_exception(error);
+    if (!value)
+        throw std::runtime_error("task never finished");
+    return std::move(*value);
+}
+
+enum class BackgroundCase { empty, legacy, scopedAmongOthers, inMemory, insideWrite, snapshotMissing };
+
+void HistoryStoreTest::aBackgroundReadGivesWhatReadGives_data()
+{
+    QTest::addColumn<int>("setup");
+    QTest::newRow("nothing stored yet") << int(BackgroundCase::empty);
+    QTest::newRow("one account before local accounts") << int(BackgroundCase::legacy);
+    QTest::newRow("the selected account among others") << int(BackgroundCase::scopedAmongOthers);
+    QTest::newRow("in memory") << int(BackgroundCase::inMemory);
+    QTest::newRow("inside a write") << int(BackgroundCase::insideWrite);
+    QTest::newRow("account snapshot missing") << int(BackgroundCase::snapshotMissing);
+}
+
+// The worker's read is on a connection of its own: it must see the same rows under the
+// same selection, in the same order, and fail as read() fails.
+void HistoryStoreTest::aBackgroundReadGivesWhatReadGives()
+{
+    QFETCH(int, setup);
+    const auto which = BackgroundCase(setup);
+    TempFolder folder;
+    const bool inMemory = which == BackgroundCase::inMemory;
+    VurHistoryStore store(inMemory, inMemory ? QString() : folder.at(QStringLiteral("VurHistory.sqlite")));
+    const VurAccount other = account(QStringLiteral("2200987654"), "5");
+    QList<VurTransaction> movements;
+    for (int i = 0; i < 40; ++i)
+        movements << movement(QString::number(i % 7 == 0 ? i * 100 : i), i % 2 ? "-12.5" : "300",
+                              day(2026, 3, 1 + i % 5));
+    switch (which) {
+    case BackgroundCase::empty:
+        break;
+    case BackgroundCase::legacy:
+    case BackgroundCase::inMemory:
+    case BackgroundCase::snapshotMissing:
+        store.upsert(statement(movements), Instant(10), std::nullopt);
+        break;
+    case BackgroundCase::scopedAmongOthers:
+    case BackgroundCase::insideWrite:
+        store.activate(ownerB, VurHistoryStore::accountKey(other));
+        store.upsert(statement({movement(QStringLiteral("b"), "-1")}, other), Instant(5), std::nullopt);
+        store.activate(ownerA, VurHistoryStore::accountKey(account()));
+        store.upsert(statement(movements), Instant(10), std::nullopt);
+        store.assignCategory(QStringLiteral("3"), QStringLiteral("expense-software"), true);
+        break;
+    }
+    if (which == BackgroundCase::snapshotMissing) {
+        store.write([&] { store.database().remove(store.database().allSnapshots().first()); });
+        QVERIFY(caught<VurHistoryError>([&] { (void)finished(store.readInBackground()); }));
+        QVERIFY(caught<VurHistoryError>([&] { (void)store.readAccount(); }));
+        return;
+    }
+    if (which == BackgroundCase::insideWrite) {
+        store.write([&] {
+            store.upsert(statement({movement(QStringLiteral("new"), "-2", day(2026, 4, 1))}), Instant(20),
+                         std::nullopt);
+            const StoredVurHistory background = finished(store.readInBackground());
+            QCOMPARE(background.transactions.first().id, QStringLiteral("new"));
+            QCOMPARE(background, store.read());
+        });
+        return;
+    }
+    const StoredVurHistory background = finished(store.readInBackground());
+    const StoredVurHistory expected = store.read();
+    QCOMPARE(background, expected);
+    QCOMPARE(background.transactions.size(), which == BackgroundCase::empty ? 0 : movements.size());
+    QCOMPARE(store.readAccount(), expected.account);
 }
 
 void HistoryStoreTest::readOrdersNewestFirstWithNumericIDs()
