@@ -87,7 +87,9 @@ VurAppServices::~VurAppServices()
 void VurAppServices::openHistoryStore()
 {
     try {
-        m_history = std::make_shared<VurHistoryStore>(false, QString(), false);
+        // In the background the file's check runs with the first read, on its worker.
+        m_history = m_platform.readsHistoryInBackground ? VurHistoryStore::openCheckingLater()
+                                                        : std::make_shared<VurHistoryStore>(false, QString(), false);
     } catch (...) {
         m_historyError = std::current_exception();
     }

@@ -1,4 +1,5 @@
 #include "core/kit/undo_manager.h"
+#include "support/damaged_history_file.h"
 #include "support/sync_service_fixture.h"
 
 #include <QSignalSpy>
@@ -79,6 +80,36 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(published.count(), 1);
         QCOMPARE(service.storedHistory(), f.store->read());
+    }
+
+    // The check left for the worker finds the file damaged: the open sentence, no local
+    // store, and the file exactly as it was.
+    void aDamagedFileFoundOnTheWorkerIsLeftAlone()
+    {
+        TempFolder folder;
+        const QString path = folder.at(QStringLiteral("VurHistory.sqlite"));
+        testdata::fillForIndexDamage(path);
+        const QByteArray damaged = testdata::damageAccountIndex(path);
+        QVERIFY(!damaged.isEmpty());
+
+        ManualClock clock{now};
+        FakeStatementClient client{clock};
+        MemorySettingsStore prefs;
+        VurSyncService::Dependencies d;
+        d.client = &client;
+        d.clock = &clock;
+        d.preferences = &prefs;
+        d.makeHistory = [path]() -> std::unique_ptr<AbstractSyncHistoryStore> {
+            return std::make_unique<SqliteSyncHistoryStore>(VurHistoryStore::openCheckingLater(path), true);
+        };
+        VurSyncService service(std::move(d));
+        QSignalSpy states(&service, &VurSyncService::stateChanged);
+        QCOMPARE(service.state(), VurSyncState::idle());
+        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, 30000);
+        QCOMPARE(service.state(), VurSyncState::failed(VurSyncService::storeOpenSentence));
+        QVERIFY(!service.localStoreAvailable());
+        QVERIFY(service.transactions().isEmpty());
+        QVERIFY(testdata::fileBytes(path) == damaged);
     }
 };
 
