@@ -88,6 +88,7 @@ int main(int argc, char *argv[])
     platform.clock = &systemClock();
     platform.continuousClock = &systemClock();
     platform.bankUrl = VurAPIClient::configuredBaseUrl();
+    platform.readsHistoryInBackground = true;
 
     VessaAppearancePreferences::shared().attachStore(&settings);
     VessaTextPreferences::shared().attachStore(&settings);

@@ -31,6 +31,9 @@ struct VurAppPlatform {
     // Figures over the history are made inside the call that changed an input instead of
     // on a worker (tests).
     bool synchronousFigures = false;
+    // An account's whole history is read on a worker and published when it lands, so
+    // that the window paints first; tests that need it at once leave it off.
+    bool readsHistoryInBackground = false;
 };
 
 } // namespace zorvik

@@ -89,7 +89,9 @@ VurAppServices::~VurAppServices()
 void VurAppServices::openHistoryStore()
 {
     try {
-        m_history = std::make_shared<VurHistoryStore>(false, QString(), false);
+        // In the background the file's check runs with the first read, on its worker.
+        m_history = m_platform.readsHistoryInBackground ? VurHistoryStore::openCheckingLater()
+                                                        : std::make_shared<VurHistoryStore>(false, QString(), false);
     } catch (...) {
         m_historyError = std::current_exception();
     }
@@ -139,7 +141,7 @@ std::unique_ptr<VurAccountRegistry> VurAppServices::makeMigratedRegistry()
     if (!registry->document().legacyMigrationFinished) {
         if (!m_history)
             std::rethrow_exception(m_historyError);
-        registry->migrateLegacy(m_history->read().account);
+        registry->migrateLegacy(m_history->readAccount());
     }
     if (registry->document().legacyOwnerID) {
         if (!m_history)

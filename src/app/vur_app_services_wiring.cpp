@@ -73,10 +73,11 @@ VurSyncService::Dependencies VurAppServices::syncDependencies()
     d.continuousClock = m_platform.continuousClock;
     d.preferences = m_platform.settings;
     d.synchronousFigures = m_platform.synchronousFigures;
-    d.makeHistory = [history = m_history, error = m_historyError]() -> std::unique_ptr<AbstractSyncHistoryStore> {
+    d.makeHistory = [history = m_history, error = m_historyError,
+                     background = m_platform.readsHistoryInBackground]() -> std::unique_ptr<AbstractSyncHistoryStore> {
         if (!history)
             std::rethrow_exception(error);
-        return std::make_unique<SqliteSyncHistoryStore>(history);
+        return std::make_unique<SqliteSyncHistoryStore>(history, background);
     };
     d.loadToken = [registry]() -> std::optional<QString> {
         const auto active = activeIn(registry);

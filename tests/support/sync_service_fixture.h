@@ -126,7 +126,7 @@ struct RealStoreServiceFixture {
         store->upsert(s, now, VurDateRange::recent(now));
     }
 
-    std::unique_ptr<VurSyncService> makeService()
+    std::unique_ptr<VurSyncService> makeService(bool readsInBackground = false)
     {
         VurSyncService::Dependencies d;
         d.client = &client;
@@ -134,8 +134,8 @@ struct RealStoreServiceFixture {
         d.preferences = &prefs;
         d.loadToken = [] { return std::optional<QString>(); };
         auto shared = store;
-        d.makeHistory = [shared]() -> std::unique_ptr<AbstractSyncHistoryStore> {
-            return std::make_unique<SqliteSyncHistoryStore>(shared);
+        d.makeHistory = [shared, readsInBackground]() -> std::unique_ptr<AbstractSyncHistoryStore> {
+            return std::make_unique<SqliteSyncHistoryStore>(shared, readsInBackground);
         };
         d.activeAccount = [a = account] { return std::optional<LocalVurAccount>(a); };
         d.activeBookmark = [] { return std::make_shared<MemoryVurBookmarkStorage>(); };

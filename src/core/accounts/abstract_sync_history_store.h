@@ -10,6 +10,7 @@
 #include "core/history/stored_vur_history.h"
 #include "foundation/decimal.h"
 
+#include <QCoroTask>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -29,6 +30,8 @@ public:
 
     // The active account's history; never writes.
     virtual StoredVurHistory read() = 0;
+    // The same, possibly off the main thread; a store that cannot gives read() at once.
+    virtual QCoro::Task<StoredVurHistory> readInBackground() { co_return read(); }
     // Makes every later call work on this local account and bank account, seeding
     // the account's default categories.
     virtual void activate(const std::optional<QUuid> &scope, const std::optional<QString> &accountKey) = 0;

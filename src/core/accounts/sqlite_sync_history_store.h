@@ -5,6 +5,7 @@
 #include "core/history/vur_history_store.h"
 
 #include <memory>
+#include <optional>
 
 namespace zorvik {
 
@@ -38,11 +39,30 @@ decltype(auto) writing(F &&f)
 // error, so that it is never mistaken for a network failure.
 class SqliteSyncHistoryStore : public AbstractSyncHistoryStore {
 public:
-    explicit SqliteSyncHistoryStore(std::shared_ptr<VurHistoryStore> store) : m_store(std::move(store)) {}
+    // In the background the first read of an account runs on a worker (the application);
+    // otherwise it is done in the call (tests that need the history at once).
+    explicit SqliteSyncHistoryStore(std::shared_ptr<VurHistoryStore> store, bool readsInBackground = false)
+        : m_store(std::move(store)), m_readsInBackground(readsInBackground)
+    {
+    }
 
     StoredVurHistory read() override
     {
         return history_sync_detail::reading([&] { return m_store->read(); });
+    }
+    QCoro::Task<StoredVurHistory> readInBackground() override
+    {
+        if (!m_readsInBackground)
+            co_return read();
+        // The service may go away while the worker reads: the task keeps the store.
+        const std::shared_ptr<VurHistoryStore> store = m_store;
+        std::optional<StoredVurHistory> history;
+        try {
+            history = co_await store->readInBackground();
+        } catch (const HistoryStorageError &) {
+            throw VurHistoryError::unreadable();
+        }
+        co_return std::move(*history);
     }
     void activate(const std::optional<QUuid> &scope, const std::optional<QString> &accountKey) override
     {
@@ -129,6 +149,7 @@ public:
 
 private:
     std::shared_ptr<VurHistoryStore> m_store;
+    bool m_readsInBackground = false;
 };
 
 } // namespace zorvik

@@ -54,17 +54,18 @@ VurSyncService::VurSyncService(Dependencies d, QObject *parent)
             const auto local = m_accountProvider ? m_accountProvider() : std::nullopt;
             m_history->activate(local ? std::optional(local->id) : std::nullopt,
                                 local ? local->accountKey : std::nullopt);
-            reloadHistory();
-            if (m_account && m_onSyncedAccount)
-                m_onSyncedAccount(*m_account, m_lastSuccess);
             opened = true;
         } catch (...) {
         }
     }
-    if (opened)
+    if (opened) {
+        // Usable while the history is still being read: whatever changes it meanwhile
+        // publishes a whole read of its own.
         setLocalStoreAvailable(true);
-    else
+        (void)loadHistory(this, true);
+    } else {
         setState(VurSyncState::failed(storeOpenSentence));
+    }
 
     if (m_automaticSyncEnabled)
         startAutomaticTask();
@@ -92,18 +93,19 @@ void VurSyncService::activateAccount()
     clearShownHistory();
 
     const auto local = m_accountProvider ? m_accountProvider() : std::nullopt;
+    bool activated = false;
     try {
-        if (m_history)
+        if (m_history) {
             m_history->activate(local ? std::optional(local->id) : std::nullopt,
                                 local ? local->accountKey : std::nullopt);
-        reloadHistory();
-        if (m_account && m_onSyncedAccount)
-            m_onSyncedAccount(*m_account, m_lastSuccess);
+            activated = true;
+        }
     } catch (...) {
-        setState(VurSyncState::failed(storeOpenSentence));
-        // Nothing was published, but the shown history is gone.
-        Q_EMIT setAsideInputsChanged();
     }
+    if (activated)
+        (void)loadHistory(this, false);
+    else
+        historyLoadFailed(false);
 
     refreshTokenAvailability();
 
@@ -113,6 +115,7 @@ void VurSyncService::activateAccount()
 
 void VurSyncService::clearShownHistory()
 {
+    ++m_shownHistoryEpoch;
     m_holdSubscriptionValues = true;
     setStoredHistory(StoredVurHistory{});
     setAccount(std::nullopt);
@@ -251,6 +254,46 @@ void VurSyncService::reloadHistory()
     publishHistory(m_history->read(), HistoryChange::everything());
 }
 
+QCoro::Task<> VurSyncService::loadHistory(QPointer<VurSyncService> self, bool atStart)
+{
+    // What was written so far is in the read below.
+    self->m_unpublishedChange = true;
+    try {
+        (void)self->m_history->takeChange();
+    } catch (...) {
+    }
+    const quint64 epoch = self->m_shownHistoryEpoch;
+    std::optional<StoredVurHistory> history;
+    try {
+        history = co_await self->m_history->readInBackground();
+    } catch (...) {
+    }
+    if (!self || self->m_shownHistoryEpoch != epoch)
+        co_return;
+    if (!history) {
+        self->historyLoadFailed(atStart);
+        co_return;
+    }
+    self->publishHistory(*history, HistoryChange::everything());
+    try {
+        if (self->m_account && self->m_onSyncedAccount)
+            self->m_onSyncedAccount(*self->m_account, self->m_lastSuccess);
+    } catch (...) {
+        self->historyLoadFailed(atStart);
+    }
+}
+
+void VurSyncService::historyLoadFailed(bool atStart)
+{
+    setState(VurSyncState::failed(storeOpenSentence));
+    if (atStart) {
+        setLocalStoreAvailable(false);
+    } else {
+        // Nothing was published, but the shown history is gone.
+        Q_EMIT setAsideInputsChanged();
+    }
+}
+
 std::pair<StoredVurHistory, HistoryChange> VurSyncService::nextHistory()
 {
     if (!m_history)
@@ -283,6 +326,7 @@ void VurSyncService::refreshHistory()
 void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChange change)
 {
     m_unpublishedChange = false;
+    ++m_shownHistoryEpoch;
     m_holdSubscriptionValues = true;
     setStoredHistory(history);
     setAccount(m_storedHistory.account);

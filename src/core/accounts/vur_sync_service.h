@@ -359,6 +359,11 @@ private:
     // Reads the store's whole history and publishes it; throws the store's error
     // (unreadable without a store), and then publishes nothing.
     void reloadHistory();
+    // The same with the read off the main thread where the store can: the history is
+    // published when it lands, unless the shown history moved on meanwhile. A failure
+    // says the store cannot be opened; at start the service is then left without one.
+    static QCoro::Task<> loadHistory(QPointer<VurSyncService> self, bool atStart);
+    void historyLoadFailed(bool atStart);
     // The published history brought up to date with what the store's writes since the
     // last publication changed; a failure to patch reads the whole history instead.
     // Throws as reloadHistory does.
@@ -442,6 +447,7 @@ private:
     StoredVurHistory m_storedHistory;
     quint64 m_historyRevision = 0;
     bool m_unpublishedChange = false; // taken from the store, not yet published
+    quint64 m_shownHistoryEpoch = 0;  // moves with every publication and clearing
     qint64 m_generation = 0;
     // The running synchronisation and the automatic loop: cancelling wakes their
     // waits, and the generation check drops whatever they bring back.

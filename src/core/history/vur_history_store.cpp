@@ -100,7 +100,25 @@ QCoro::Task<std::shared_ptr<VurHistoryStore>> VurHistoryStore::open(QString file
         new VurHistoryStore(filePath, seedLegacyCategories, HistoryDatabase::Check::alreadyDone));
 }
 
+std::shared_ptr<VurHistoryStore> VurHistoryStore::openCheckingLater(const QString &filePath)
+{
+    std::shared_ptr<VurHistoryStore> store(new VurHistoryStore(filePath.isEmpty() ? defaultFilePath() : filePath,
+                                                               false, HistoryDatabase::Check::alreadyDone));
+    store->m_integrityOwed = true;
+    return store;
+}
+
 VurHistoryStore::~VurHistoryStore() = default;
+
+void VurHistoryStore::requireIntegrity()
+{
+    if (m_integrityOwed) {
+        m_integrityProblem = HistoryDatabase::integrityProblem(m_database->filePath());
+        m_integrityOwed = false;
+    }
+    if (m_integrityProblem)
+        throw HistoryStorageError(*m_integrityProblem);
+}
 
 QString VurHistoryStore::defaultFilePath()
 {
@@ -151,6 +169,8 @@ void VurHistoryStore::write(const std::function<void()> &body)
         body();
         return;
     }
+    // A damaged file is never written to.
+    requireIntegrity();
     try {
         db.begin();
     } catch (...) {
@@ -180,10 +200,16 @@ void VurHistoryStore::seedCategories()
     }
     const std::optional<QString> scope =
         m_selection.usesAccountScopes ? m_selection.accountScope : std::optional<QString>();
+    QList<CategoryValue> missing;
+    for (const CategoryValue &seed : CategorySeeds::values()) {
+        if (!present.contains(seed.id))
+            missing.append(seed);
+    }
+    // An account opened before has them all: no write, which would wait for the file's check.
+    if (missing.isEmpty())
+        return;
     write([&] {
-        for (const CategoryValue &seed : CategorySeeds::values()) {
-            if (present.contains(seed.id))
-                continue;
+        for (const CategoryValue &seed : missing) {
             VurCategory record(seed, scope);
             m_database->insert(record);
         }
@@ -313,6 +339,8 @@ std::optional<SyncMeta> VurHistoryStore::selectedMeta()
 
 StoredVurHistory VurHistoryStore::read()
 {
+    if (m_integrityProblem)
+        throw HistoryStorageError(*m_integrityProblem);
     StoredVurHistory history;
     history.categories = categoryValues();
     history.rules = ruleValues();
@@ -344,6 +372,59 @@ StoredVurHistory VurHistoryStore::read()
     history.reserves = reserveValues(key);
     history.coverage = selected->coverage();
     return history;
+}
+
+std::optional<VurAccount> VurHistoryStore::readAccount()
+{
+    const std::optional<SyncMeta> selected = selectedMeta();
+    if (!selected)
+        return std::nullopt;
+    const QList<AccountSnapshot> snapshots = m_database->snapshots(selected->accountKey);
+    if (snapshots.isEmpty())
+        throw VurHistoryError::unreadable();
+    return snapshots.first().value();
+}
+
+QCoro::Task<StoredVurHistory> VurHistoryStore::readInBackground()
+{
+    const QString path = m_database->filePath();
+    // An in-memory store has no second connection, and another connection would not see
+    // the rows of an open write.
+    if (path.isEmpty() || m_database->inTransaction())
+        co_return read();
+    if (m_integrityProblem)
+        throw HistoryStorageError(*m_integrityProblem);
+    const bool checkFirst = m_integrityOwed;
+    DetachedRead done = co_await QtConcurrent::run(&VurHistoryStore::readDetached, path, m_selection, checkFirst);
+    if (checkFirst && m_integrityOwed) {
+        m_integrityOwed = false;
+        m_integrityProblem = done.integrityProblem;
+    }
+    if (m_integrityProblem)
+        throw HistoryStorageError(*m_integrityProblem);
+    if (done.error)
+        std::rethrow_exception(done.error);
+    co_return std::move(done.history);
+}
+
+VurHistoryStore::DetachedRead VurHistoryStore::readDetached(const QString &filePath, const Selection &selection,
+                                                           bool checkFirst)
+{
+    DetachedRead done;
+    try {
+        if (checkFirst) {
+            done.integrityProblem = HistoryDatabase::integrityProblem(filePath);
+            if (done.integrityProblem)
+                return done;
+        }
+        VurHistoryStore store(filePath, false, HistoryDatabase::Check::alreadyDone);
+        store.m_selection = selection;
+        done.history = store.read();
+    } catch (...) {
+        // Qt Concurrent would wrap it; the caller rethrows it as it was.
+        done.error = std::current_exception();
+    }
+    return done;
 }
 
 void VurHistoryStore::invalidateBookmarks()

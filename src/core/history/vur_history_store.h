@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +57,11 @@ public:
     // than the main thread may stand still. Throws as the constructor does.
     static QCoro::Task<std::shared_ptr<VurHistoryStore>> open(QString filePath = {},
                                                                bool seedLegacyCategories = false);
+    // The same without waiting for the integrity check: it runs on the worker of the first
+    // readInBackground(), or in the call before a write that comes first. Until it has
+    // passed nothing is written; once it has failed reads and writes throw
+    // HistoryStorageError and the file stays as it was.
+    static std::shared_ptr<VurHistoryStore> openCheckingLater(const QString &filePath = {});
     ~VurHistoryStore();
     VurHistoryStore(const VurHistoryStore &) = delete;
     VurHistoryStore &operator=(const VurHistoryStore &) = delete;
@@ -65,6 +71,12 @@ public:
     // The current account's history. Throws VurHistoryError::unreadable or
     // HistoryStorageError; never writes.
     StoredVurHistory read();
+    // The same read, for a file store outside a write done on a connection of its own on
+    // a worker thread, so that a large history does not stop the main thread; in the
+    // calling thread otherwise. Throws as read() does. The store must outlive the task.
+    QCoro::Task<StoredVurHistory> readInBackground();
+    // read()'s account alone, without the movements. Throws as read() does.
+    std::optional<VurAccount> readAccount();
 
     // Stores a downloaded statement and returns the history as read() gives it afterwards.
     StoredVurHistory upsert(const VurStatement &statement, Instant at,
@@ -189,6 +201,16 @@ public:
 
 private:
     VurHistoryStore(const QString &filePath, bool seedLegacyCategories, HistoryDatabase::Check check);
+    struct DetachedRead {
+        std::optional<QString> integrityProblem;
+        StoredVurHistory history;
+        std::exception_ptr error;
+    };
+    // read() under `selection` on a store opened for this call only, after the integrity
+    // check when it is owed: safe on any thread.
+    static DetachedRead readDetached(const QString &filePath, const Selection &selection, bool checkFirst);
+    // Throws when the integrity check failed; runs it here when it is still owed.
+    void requireIntegrity();
     // The account's movements, newest first.
     QList<VurTransaction> readMovements(const QString &accountKey);
     std::optional<QString> scopeToken(const StoredVurHistory &history) const;
@@ -212,6 +234,8 @@ private:
     std::optional<ReadMovements> m_lastRead;
     // Activation, restores and clearing change more than rows: the next change is whole.
     bool m_selectionMoved = false;
+    bool m_integrityOwed = false;
+    std::optional<QString> m_integrityProblem;
 };
 
 // Orders movement ids with digit runs compared by value, so "10" comes after "9".

@@ -34,27 +34,44 @@ void VurHistoryStore::migrateLegacyScope(const QUuid &scope, const std::optional
     const QString owner = scopeText(scope);
     HistoryDatabase &db = *m_database;
     m_selectionMoved = true;
-    write([&] {
-        // Stored ids stay as they are: a plain id reads the same with or without a scope.
+    QList<VurCategory> categories;
+    QList<SortingRule> rules;
+    QList<SyncMeta> metas;
+    try {
         for (VurCategory &category : db.allCategories()) {
-            if (isLegacy(category.accountScope)) {
-                category.accountScope = owner;
-                db.save(category);
-            }
+            if (isLegacy(category.accountScope))
+                categories.append(std::move(category));
         }
         for (SortingRule &rule : db.allRules()) {
-            if (isLegacy(rule.accountScope)) {
-                rule.accountScope = owner;
-                db.save(rule);
+            if (isLegacy(rule.accountScope))
+                rules.append(std::move(rule));
+        }
+        if (accountKey) {
+            for (SyncMeta &meta : db.allSyncMetas()) {
+                if (isLegacy(meta.accountScope) && meta.accountKey == *accountKey)
+                    metas.append(std::move(meta));
             }
         }
-        if (!accountKey)
-            return;
-        for (SyncMeta &meta : db.allSyncMetas()) {
-            if (isLegacy(meta.accountScope) && meta.accountKey == *accountKey) {
-                meta.accountScope = owner;
-                db.save(meta);
-            }
+    } catch (...) {
+        // Failing as the write it precedes would.
+        throw VurHistoryError::writeFailed();
+    }
+    // Runs at every start once handed over: then nothing is left and nothing is written.
+    if (categories.isEmpty() && rules.isEmpty() && metas.isEmpty())
+        return;
+    write([&] {
+        // Stored ids stay as they are: a plain id reads the same with or without a scope.
+        for (VurCategory &category : categories) {
+            category.accountScope = owner;
+            db.save(category);
+        }
+        for (SortingRule &rule : rules) {
+            rule.accountScope = owner;
+            db.save(rule);
+        }
+        for (SyncMeta &meta : metas) {
+            meta.accountScope = owner;
+            db.save(meta);
         }
     });
 }

@@ -10,6 +10,7 @@
 #include "core/tax/tax_reserve_entry.h"
 #include "foundation/text_rules.h"
 #include "support/caught.h"
+#include "support/damaged_history_file.h"
 #include "support/temp_folder.h"
 
 #include <QCoroTask>
@@ -21,6 +22,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <stdexcept>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -109,11 +111,15 @@ private Q_SLOTS:
     void anUnusableFileIsRefusedAndLeftAlone();
     void sideFilesOfAnEarlierRunAreMadePrivate();
     void damagedIndexIsRefused();
+    void aCheckLeftForLaterComesBeforeAnyReadOrWrite_data();
+    void aCheckLeftForLaterComesBeforeAnyReadOrWrite();
     void readOrdersNewestFirstWithNumericIDs();
     void readOrderFollowsTheOrderingRule_data();
     void readOrderFollowsTheOrderingRule();
     void readGivesWhatEachRecordHolds();
     void readNeverWrites();
+    void aBackgroundReadGivesWhatReadGives_data();
+    void aBackgroundReadGivesWhatReadGives();
     void unchangedReadsShareTheMovements();
     void writesOfAnotherConnectionAreRead();
     void aRolledBackWriteIsNotShown();
@@ -509,65 +515,157 @@ std::shared_ptr<VurHistoryStore> openedOnAWorker(const QString &path)
     return store;
 }
 
-// One leaf page of the movements' account index replaced by its neighbour: the b-tree
-// still looks sound to quick_check, but reads by account would skip and repeat rows.
 void HistoryStoreTest::damagedIndexIsRefused()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
-    {
-        QList<VurTransaction> movements;
-        for (int i = 0; i < 1300; ++i)
-            movements << movement(QString::number(i), "-1");
-        VurHistoryStore store(false, path);
-        store.upsert(statement(movements), Instant(0), std::nullopt);
-    }
+    fillForIndexDamage(path);
     {
         const auto sound = openedOnAWorker(path);
         QVERIFY(sound);
         QCOMPARE(sound->read().transactions.size(), 1300);
     }
-    const auto withRawFile = [&path](const std::function<void(QSqlQuery &)> &body) {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-            db.setDatabaseName(path);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            body(q);
-            q.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-    };
-    QList<int> leaves;
-    int pageSize = 0;
-    withRawFile([&](QSqlQuery &q) {
-        QVERIFY(q.exec(QStringLiteral("SELECT pageno, pgsize FROM dbstat WHERE name = 'BankTransactionByAccountKey'"
-                                      " AND pagetype = 'leaf' ORDER BY pageno")));
-        while (q.next()) {
-            leaves << q.value(0).toInt();
-            pageSize = q.value(1).toInt();
-        }
-    });
-    QVERIFY(leaves.size() >= 3);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QByteArray bytes = file.readAll();
-    const qsizetype target = qsizetype(leaves[1] - 1) * pageSize;
-    const qsizetype neighbour = qsizetype(leaves[2] - 1) * pageSize;
-    bytes.replace(target, pageSize, bytes.mid(neighbour, pageSize));
-    QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
-    file.close();
-    withRawFile([](QSqlQuery &q) {
-        QVERIFY(q.exec(QStringLiteral("PRAGMA quick_check")) && q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
-    });
+    const QByteArray bytes = damageAccountIndex(path);
+    QVERIFY(!bytes.isEmpty());
 
     QVERIFY(caught<HistoryStorageError>([&] { VurHistoryStore store(false, path); }));
     QVERIFY(!openedOnAWorker(path));
 
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll() == bytes);
+    QVERIFY(fileBytes(path) == bytes);
+}
+
+// A task run to its end on the main thread's event loop.
+template <typename T>
+T finished(QCoro::Task<T> task)
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+    auto waiting = [](QCoro::Task<T> task, std::optional<T> &value, std::exception_ptr &error,
+                      bool &done) -> QCoro::Task<> {
+        try {
+            value = co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    }(std::move(task), value, error, done);
+    QDeadlineTimer bound(30000);
+    while (!done && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (error)
+        std::rethrow_exception(error);
+    if (!value)
+        throw std::runtime_error("task never finished");
+    return std::move(*value);
+}
+
+enum class BackgroundCase { empty, legacy, scopedAmongOthers, inMemory, insideWrite, snapshotMissing };
+
+void HistoryStoreTest::aBackgroundReadGivesWhatReadGives_data()
+{
+    QTest::addColumn<int>("setup");
+    QTest::newRow("nothing stored yet") << int(BackgroundCase::empty);
+    QTest::newRow("one account before local accounts") << int(BackgroundCase::legacy);
+    QTest::newRow("the selected account among others") << int(BackgroundCase::scopedAmongOthers);
+    QTest::newRow("in memory") << int(BackgroundCase::inMemory);
+    QTest::newRow("inside a write") << int(BackgroundCase::insideWrite);
+    QTest::newRow("account snapshot missing") << int(BackgroundCase::snapshotMissing);
+}
+
+// The worker's read is on a connection of its own: it must see the same rows under the
+// same selection, in the same order, and fail as read() fails.
+void HistoryStoreTest::aBackgroundReadGivesWhatReadGives()
+{
+    QFETCH(int, setup);
+    const auto which = BackgroundCase(setup);
+    TempFolder folder;
+    const bool inMemory = which == BackgroundCase::inMemory;
+    VurHistoryStore store(inMemory, inMemory ? QString() : folder.at(QStringLiteral("VurHistory.sqlite")));
+    const VurAccount other = account(QStringLiteral("2200987654"), "5");
+    QList<VurTransaction> movements;
+    for (int i = 0; i < 40; ++i)
+        movements << movement(QString::number(i % 7 == 0 ? i * 100 : i), i % 2 ? "-12.5" : "300",
+                              day(2026, 3, 1 + i % 5));
+    switch (which) {
+    case BackgroundCase::empty:
+        break;
+    case BackgroundCase::legacy:
+    case BackgroundCase::inMemory:
+    case BackgroundCase::snapshotMissing:
+        store.upsert(statement(movements), Instant(10), std::nullopt);
+        break;
+    case BackgroundCase::scopedAmongOthers:
+    case BackgroundCase::insideWrite:
+        store.activate(ownerB, VurHistoryStore::accountKey(other));
+        store.upsert(statement({movement(QStringLiteral("b"), "-1")}, other), Instant(5), std::nullopt);
+        store.activate(ownerA, VurHistoryStore::accountKey(account()));
+        store.upsert(statement(movements), Instant(10), std::nullopt);
+        store.assignCategory(QStringLiteral("3"), QStringLiteral("expense-software"), true);
+        break;
+    }
+    if (which == BackgroundCase::snapshotMissing) {
+        store.write([&] { store.database().remove(store.database().allSnapshots().first()); });
+        QVERIFY(caught<VurHistoryError>([&] { (void)finished(store.readInBackground()); }));
+        QVERIFY(caught<VurHistoryError>([&] { (void)store.readAccount(); }));
+        return;
+    }
+    if (which == BackgroundCase::insideWrite) {
+        store.write([&] {
+            store.upsert(statement({movement(QStringLiteral("new"), "-2", day(2026, 4, 1))}), Instant(20),
+                         std::nullopt);
+            const StoredVurHistory background = finished(store.readInBackground());
+            QCOMPARE(background.transactions.first().id, QStringLiteral("new"));
+            QCOMPARE(background, store.read());
+        });
+        return;
+    }
+    const StoredVurHistory background = finished(store.readInBackground());
+    const StoredVurHistory expected = store.read();
+    QCOMPARE(background, expected);
+    QCOMPARE(background.transactions.size(), which == BackgroundCase::empty ? 0 : movements.size());
+    QCOMPARE(store.readAccount(), expected.account);
+}
+
+void HistoryStoreTest::aCheckLeftForLaterComesBeforeAnyReadOrWrite_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("writeFirst");
+    QTest::newRow("damaged, read on the worker first") << true << false;
+    QTest::newRow("damaged, written to first") << true << true;
+    QTest::newRow("sound, read on the worker first") << false << false;
+    QTest::newRow("sound, written to first") << false << true;
+}
+
+// A store opened without its check: a damaged file is found by whichever comes first,
+// refused from then on and left as it was; a sound one works as ever.
+void HistoryStoreTest::aCheckLeftForLaterComesBeforeAnyReadOrWrite()
+{
+    QFETCH(bool, damaged);
+    QFETCH(bool, writeFirst);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
+    fillForIndexDamage(path);
+    if (damaged)
+        QVERIFY(!damageAccountIndex(path).isEmpty());
+    const QByteArray before = fileBytes(path);
+    const auto store = VurHistoryStore::openCheckingLater(path);
+    const auto reserve = [&] { store->saveManualReserve(ReserveMonth(day(2026, 3, 2)), dec("100")); };
+    if (damaged) {
+        if (writeFirst)
+            QVERIFY(caught<HistoryStorageError>(reserve));
+        QVERIFY(caught<HistoryStorageError>([&] { (void)finished(store->readInBackground()); }));
+        QVERIFY(caught<HistoryStorageError>([&] { store->read(); }));
+        QVERIFY(caught<HistoryStorageError>(reserve));
+        QVERIFY(fileBytes(path) == before);
+        return;
+    }
+    if (writeFirst)
+        reserve();
+    const StoredVurHistory history = finished(store->readInBackground());
+    QCOMPARE(history.transactions.size(), 1300);
+    QCOMPARE(history.reserves.size(), writeFirst ? 1 : 0);
+    QCOMPARE(history, store->read());
 }
 
 void HistoryStoreTest::readOrdersNewestFirstWithNumericIDs()
