@@ -145,12 +145,17 @@ void CNBRateCache::persist()
 
 std::optional<CNBDailyRates> CNBRateCache::packet(Instant date) const
 {
+    return packet(m_packets, date);
+}
+
+std::optional<CNBDailyRates> CNBRateCache::packet(const Packets &packets, Instant date)
+{
     const QString key = PragueCalendar::dayKey(date);
-    const auto own = m_packets.constFind(key);
-    if (own != m_packets.cend())
+    const auto own = packets.constFind(key);
+    if (own != packets.cend())
         return *own;
     // A later day may hold this day's ticket (asked for on Monday morning, dated Friday).
-    for (const CNBDailyRates &stored : m_packets) {
+    for (const CNBDailyRates &stored : packets) {
         if (stored.rateDate == key) {
             CNBDailyRates copy = stored;
             copy.requestedDate = key;
