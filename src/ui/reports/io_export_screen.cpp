@@ -21,7 +21,10 @@
 #include "ui/kit/screen_frame.h"
 #include "ui/reports/io_export_table_model.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -43,6 +46,47 @@ QString accountKeyOf(const VurSyncService *sync)
 {
     return sync->storedHistory().accountKey.value_or(QStringLiteral("demo"));
 }
+
+// Two-line cells: the value, and under it a smaller line in a quieter colour (the warning
+// colour for candidate rows).
+class TwoLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QStringList lines = QString(opt.text).replace(QLatin1Char('\n'), QChar::LineSeparator).split(QChar::LineSeparator);
+        if (lines.size() != 2) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        opt.text.clear();
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        const QRect area = opt.rect.adjusted(4, 4, -4, -4);
+        const QFont small = VessaTextPreferences::shared().font(12);
+        const QFontMetrics top(opt.font);
+        const QFontMetrics bottom(small);
+        const int height = top.height() + 8 + bottom.height();
+        const int y = area.top() + std::max(0, (area.height() - height) / 2);
+        const Qt::Alignment horizontal = opt.displayAlignment & Qt::AlignHorizontal_Mask;
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(VessaTheme::color(VessaTheme::Token::Text));
+        painter->drawText(QRect(area.left(), y, area.width(), top.height()), horizontal | Qt::AlignVCenter,
+                          top.elidedText(lines[0], Qt::ElideRight, area.width()));
+        painter->setFont(small);
+        const bool warning = index.data(IOExportTableModel::WarningRole).toBool();
+        painter->setPen(VessaTheme::color(warning ? VessaTheme::Token::Warning : VessaTheme::Token::Muted));
+        painter->drawText(QRect(area.left(), y + top.height() + 8, area.width(), bottom.height()),
+                          horizontal | Qt::AlignVCenter, bottom.elidedText(lines[1], Qt::ElideRight, area.width()));
+        painter->restore();
+    }
+};
 
 QWidget *row(QHBoxLayout **layout, int spacing = 12)
 {
@@ -151,6 +195,9 @@ void IOExportScreen::buildMain()
     m_table = new QTableView;
     vessaSetIdentifier(m_table, QStringLiteral("io-export-table"), QStringLiteral("Řádky exportu"));
     m_table->setModel(m_tableModel);
+    auto *twoLines = new TwoLineDelegate(m_table);
+    m_table->setItemDelegateForColumn(IOExportTableModel::SupplierColumn, twoLines);
+    m_table->setItemDelegateForColumn(IOExportTableModel::CZKColumn, twoLines);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setSortingEnabled(false);
     m_table->setWordWrap(false);
@@ -159,18 +206,18 @@ void IOExportScreen::buildMain()
     QHeaderView *header = m_table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(false);
-    const std::pair<int, int> widths[] = {{IOExportTableModel::SwitchColumn, 45},
-                                          {IOExportTableModel::DateColumn, 90},
-                                          {IOExportTableModel::SupplierColumn, 170},
-                                          {IOExportTableModel::AmountColumn, 110},
-                                          {IOExportTableModel::CZKColumn, 125}};
-    for (const auto &[column, width] : widths)
-        m_table->setColumnWidth(column, width);
     header->setSectionResizeMode(IOExportTableModel::SupplierColumn, QHeaderView::Stretch);
-    // Two lines per row, 8 apart.
+    // Ideal widths at the standard text size, two lines per row 8 apart; both grow with the text.
     const auto fitRows = [this] {
-        const int line = m_table->fontMetrics().lineSpacing();
-        m_table->verticalHeader()->setDefaultSectionSize(2 * line + 8 + 8);
+        const qreal factor = VessaTextPreferences::shared().factor();
+        const std::pair<int, int> widths[] = {{IOExportTableModel::SwitchColumn, 45},
+                                              {IOExportTableModel::DateColumn, 90},
+                                              {IOExportTableModel::AmountColumn, 110},
+                                              {IOExportTableModel::CZKColumn, 125}};
+        for (const auto &[column, width] : widths)
+            m_table->setColumnWidth(column, qRound(width * factor));
+        const int small = QFontMetrics(VessaTextPreferences::shared().font(12)).height();
+        m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8 + small + 12);
     };
     VessaTextPreferences::bindFont(m_table, 13);
     fitRows();
