@@ -45,8 +45,6 @@ public:
     const Packets &packets() const { return m_packets; }
     // The day's own ticket, else a stored ticket dated that day (requested for a later day).
     std::optional<CNBDailyRates> packet(Instant date) const;
-    // The same over a copy of the tickets, for work off the main thread.
-    static std::optional<CNBDailyRates> packet(const Packets &packets, Instant date);
     // The ticket requested for the latest day that is not after today.
     std::optional<CNBDailyRates> latest() const;
 

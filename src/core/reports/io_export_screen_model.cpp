@@ -1,6 +1,6 @@
 #include "core/reports/io_export_screen_model.h"
 
-#include "core/fx/cnb_rate_cache.h"
+#include "core/fx/cnb_packet_lookup.h"
 #include "foundation/money_format.h"
 #include "foundation/prague_calendar.h"
 
@@ -217,7 +217,7 @@ void IOExportScreenModel::recompute()
     m_rows.request([transactions = m_transactions, categories = m_categories, options = m_options,
                     packets = m_packets] {
         return IOExportBuilder::rows(transactions, categories, options,
-                                     [&packets](Instant date) { return CNBRateCache::packet(packets, date); });
+                                     [&packets](Instant date) { return cnbPacket(packets, date); });
     });
 }
 
