@@ -103,7 +103,7 @@ IOExportScreen::IOExportScreen(const ViewEnvironment &environment, QWidget *pare
     : QWidget(parent), m_environment(environment), m_model(environment.clock->now()),
       m_accountKey(accountKeyOf(environment.sync))
 {
-    vessaSetIdentifier(this, QStringLiteral("screen-io-export"));
+    vessaSetIdentifier(this, QStringLiteral("screen-ioExport"));
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     m_frame = new ScreenFrame(DashboardSection::IoExport,
