@@ -312,6 +312,8 @@ void IOExportScreen::readInputs()
     const VurSyncService *sync = m_environment.sync;
     m_model.setInputs(sync->transactions(), sync->categories(),
                       m_environment.cnbRates ? m_environment.cnbRates->packets() : CNBRateCache::Packets());
+    // The first movements change the empty state even when the rows stay empty.
+    showState();
 }
 
 void IOExportScreen::showState()

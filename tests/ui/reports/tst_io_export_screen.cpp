@@ -181,6 +181,13 @@ private Q_SLOTS:
             auto screen = f.show();
             QVERIFY(visible(screen->syncEmptyState()));
             QVERIFY(!visible(screen->emptyState()) && !visible(screen->table()) && !visible(screen->summary()));
+            // The first download brings movements, none of them in the export.
+            screen->candidatesSwitch()->click();
+            QVERIFY(runSyncToEnd(*f.app.services().sync(), f.app.clock, HistoryImportPeriod::threeMonths));
+            QApplication::processEvents();
+            QVERIFY(screen->model().rows().isEmpty());
+            QVERIFY(visible(screen->emptyState()));
+            QVERIFY(!visible(screen->syncEmptyState()));
         }
         Fixture f;
         auto screen = f.show();
