@@ -2,10 +2,12 @@
 // changes. 100 000 movements over ten years with splits and own transfers, newest first as
 // the service holds them, and 40 subscription entries. Targets (medians):
 // MonthlyReport::make <= 40 ms, AnnualReport::make <= 300 ms, PeriodComparison::make
-// <= 40 ms, MonthlyReportCSV::data of a 2 000-movement month <= 30 ms.
+// <= 40 ms, MonthlyReportCSV::data of a 2 000-movement month <= 30 ms, IOExportBuilder::rows
+// of a year's period <= 30 ms, IOExportBuilder csv and json of 2 000 rows <= 20 ms each.
 #include "bench_timing.h"
 #include "core/bank/vur_account.h"
 #include "core/reports/annual_report.h"
+#include "core/reports/io_export_builder.h"
 #include "core/reports/monthly_report.h"
 #include "core/reports/monthly_report_csv.h"
 #include "core/reports/period_comparison.h"
@@ -146,9 +148,52 @@ int main(int argc, char **argv)
     });
     bench::line("AnnualReport::make", yearly,
                 QStringLiteral("target <= 300 ms; %1 months, %2 services").arg(annual->months.size()).arg(annual->services.size()));
+    // The foreign-service export of the last year, with a ticket for every day.
+    QMap<QString, CNBDailyRates> tickets;
+    for (Instant day = PragueCalendar::addingDays(now, -366); day < now; day = PragueCalendar::addingDays(day, 1)) {
+        CNBDailyRates ticket;
+        ticket.requestedDate = ticket.rateDate = PragueCalendar::dayKey(day);
+        ticket.rates = {{QStringLiteral("EUR"), 1, *Decimal::parse(u"24.325")},
+                        {QStringLiteral("USD"), 1, *Decimal::parse(u"22.75")}};
+        tickets.insert(ticket.requestedDate, ticket);
+    }
+    const IOExportBuilder::RateLookup lookup = [&tickets](Instant date) -> std::optional<CNBDailyRates> {
+        const auto found = tickets.constFind(PragueCalendar::dayKey(date));
+        return found == tickets.cend() ? std::nullopt : std::optional(*found);
+    };
+    const IOExportBuilder::Options yearPeriod{PragueCalendar::addingYears(now, -1), now, true, false};
+    QList<IOExportRow> exported;
+    const bench::Timing exportRows = bench::median(21, [&] { exported = IOExportBuilder::rows(rows, list, yearPeriod, lookup); });
+    bench::line("IOExportBuilder::rows", exportRows,
+                QStringLiteral("target <= 30 ms; %1 rows of a year").arg(exported.size()));
+
+    QList<VurTransaction> manyPayments;
+    for (int i = 0; i < 2000; ++i) {
+        VurTransaction payment = movement(i, PragueCalendar::addingDays(now, -(i % 300)));
+        payment.currency = i % 3 ? QStringLiteral("EUR") : QStringLiteral("USD");
+        payment.categoryID = QStringLiteral("expense-foreign-service");
+        payment.amount = -payment.amount.abs();
+        payment.split.reset();
+        manyPayments.append(payment);
+    }
+    const QList<IOExportRow> twoThousand =
+        IOExportBuilder::rows(manyPayments, list,
+                              {PragueCalendar::addingYears(now, -1), now, true, true}, lookup);
+    QByteArray exportCSV;
+    const bench::Timing csvTiming = bench::median(21, [&] { exportCSV = IOExportBuilder::csv(twoThousand); });
+    bench::line("IOExportBuilder::csv", csvTiming,
+                QStringLiteral("target <= 20 ms; %1 rows, %2 bytes").arg(twoThousand.size()).arg(exportCSV.size()));
+    std::optional<QByteArray> exportJSON;
+    const bench::Timing jsonTiming = bench::median(21, [&] { exportJSON = IOExportBuilder::json(twoThousand); });
+    bench::line("IOExportBuilder::json", jsonTiming,
+                QStringLiteral("target <= 20 ms; %1 rows, %2 bytes").arg(twoThousand.size()).arg(exportJSON ? exportJSON->size() : 0));
+
     std::printf("MonthlyReport::make median %.2f ms\n", monthly.wall);
     std::printf("PeriodComparison::make median %.2f ms\n", compared.wall);
     std::printf("MonthlyReportCSV::data median %.2f ms\n", written.wall);
     std::printf("AnnualReport::make median %.2f ms\n", yearly.wall);
+    std::printf("IOExportBuilder::rows median %.2f ms\n", exportRows.wall);
+    std::printf("IOExportBuilder::csv median %.2f ms\n", csvTiming.wall);
+    std::printf("IOExportBuilder::json median %.2f ms\n", jsonTiming.wall);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "ui/overview/overview_module.h"
 #include "ui/qr/qr_module.h"
 #include "ui/review/review_module.h"
+#include "ui/reports/reports_module.h"
 #include "ui/subscriptions/subscriptions_module.h"
 #include "ui/workspace/workspace_module.h"
 
@@ -32,6 +33,7 @@ ScreenFactory::ScreenFactory()
     registerFxModule(*this);
     registerQRModule(*this);
     registerForecastModule(*this);
+    registerReportsModule(*this);
     registerSubscriptionsModule(*this);
     registerCalendarModule(*this);
     registerReviewModule(*this);

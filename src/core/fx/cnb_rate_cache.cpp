@@ -2,6 +2,7 @@
 
 #include "core/fx/cnb_cache_file.h"
 #include "core/fx/cnb_dates.h"
+#include "core/fx/cnb_packet_lookup.h"
 #include "foundation/json/record_json.h"
 #include "core/kit/assign_if_changed.h"
 #include "foundation/json/json_reader.h"
@@ -145,19 +146,7 @@ void CNBRateCache::persist()
 
 std::optional<CNBDailyRates> CNBRateCache::packet(Instant date) const
 {
-    const QString key = PragueCalendar::dayKey(date);
-    const auto own = m_packets.constFind(key);
-    if (own != m_packets.cend())
-        return *own;
-    // A later day may hold this day's ticket (asked for on Monday morning, dated Friday).
-    for (const CNBDailyRates &stored : m_packets) {
-        if (stored.rateDate == key) {
-            CNBDailyRates copy = stored;
-            copy.requestedDate = key;
-            return copy;
-        }
-    }
-    return std::nullopt;
+    return cnbPacket(m_packets, date);
 }
 
 std::optional<CNBDailyRates> CNBRateCache::latest() const

@@ -1,0 +1,13 @@
+#include "ui/reports/reports_module.h"
+
+#include "ui/kit/screen_registry.h"
+#include "ui/reports/io_export_screen.h"
+
+namespace zorvik {
+
+void registerReportsModule(ScreenRegistry &screens)
+{
+    screens.setScreen<IOExportScreen>(DashboardSection::IoExport);
+}
+
+} // namespace zorvik
