@@ -2,13 +2,12 @@
 
 #include "core/categories/categorization_error.h"
 #include "core/categories/sorting_rule_matcher.h"
+#include "core/kit/worker_result.h"
 #include "core/tax/manual_reserve_input.h"
 #include "foundation/text_rules.h"
 #include "platform/app_folders.h"
 
-#include <QCoroFuture>
 #include <QHash>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QSet>
 #include <algorithm>
 #include <vector>
@@ -93,7 +92,7 @@ QCoro::Task<std::shared_ptr<VurHistoryStore>> VurHistoryStore::open(QString file
 {
     if (filePath.isEmpty())
         filePath = defaultFilePath();
-    const std::optional<QString> problem = co_await QtConcurrent::run(&HistoryDatabase::integrityProblem, filePath);
+    const std::optional<QString> problem = co_await resultFromWorker(&HistoryDatabase::integrityProblem, filePath);
     if (problem)
         throw HistoryStorageError(*problem);
     co_return std::shared_ptr<VurHistoryStore>(
@@ -395,7 +394,9 @@ QCoro::Task<StoredVurHistory> VurHistoryStore::readInBackground()
     if (m_integrityProblem)
         throw HistoryStorageError(*m_integrityProblem);
     const bool checkFirst = m_integrityOwed;
-    DetachedRead done = co_await QtConcurrent::run(&VurHistoryStore::readDetached, path, m_selection, checkFirst);
+    // From the event loop even when the worker is quick: the history never lands inside
+    // the call that asked for it.
+    DetachedRead done = co_await resultFromWorker(&VurHistoryStore::readDetached, path, m_selection, checkFirst);
     if (checkFirst && m_integrityOwed) {
         m_integrityOwed = false;
         m_integrityProblem = done.integrityProblem;
