@@ -30,6 +30,14 @@ QString accountKeyOf(const VurSyncService &sync)
     return sync.storedHistory().accountKey.value_or(QStringLiteral("demo"));
 }
 
+// A label beside a control keeps to one line.
+QLabel *rowLabel(const QString &text, VessaTheme::Token color = VessaTheme::Token::Text)
+{
+    QLabel *label = vessaLabel(text, 14, color);
+    label->setWordWrap(false);
+    return label;
+}
+
 } // namespace
 
 TaxControls::TaxControls(const ViewEnvironment &environment, QWidget *parent)
@@ -37,7 +45,7 @@ TaxControls::TaxControls(const ViewEnvironment &environment, QWidget *parent)
     , m_environment(environment)
     , m_monthPicker(new TaxMonthPicker(environment, true))
     , m_percent(new QSpinBox)
-    , m_percentLabel(vessaLabel(QString(), 14, VessaTheme::Token::Text))
+    , m_percentLabel(rowLabel(QString()))
     , m_basis(new QComboBox)
     , m_explanation(new VessaDisclosureGroup(QStringLiteral("Z čeho odklad počítáme")))
     , m_saved(new QLineEdit)
@@ -65,7 +73,7 @@ TaxControls::TaxControls(const ViewEnvironment &environment, QWidget *parent)
     column->addLayout(percentRow);
 
     auto *basisRow = new QHBoxLayout;
-    basisRow->addWidget(vessaLabel(QStringLiteral("Z čeho počítat"), 14, VessaTheme::Token::Text));
+    basisRow->addWidget(rowLabel(QStringLiteral("Z čeho počítat")));
     for (SetAsideBasis basis : allSetAsideBases)
         m_basis->addItem(TaxViews::basisTitle(basis), static_cast<int>(basis));
     vessaSetIdentifier(m_basis, QStringLiteral("set-aside-basis"), QStringLiteral("Z čeho počítat"));
@@ -88,14 +96,14 @@ TaxControls::TaxControls(const ViewEnvironment &environment, QWidget *parent)
     auto *entryRow = new QHBoxLayout(entry);
     entryRow->setContentsMargins(0, 0, 0, 0);
     entryRow->setSpacing(12);
-    entryRow->addWidget(vessaLabel(savedLabel, 14, VessaTheme::Token::Text));
+    entryRow->addWidget(rowLabel(savedLabel));
     m_saved->setPlaceholderText(QStringLiteral("0,00"));
     vessaSetIdentifier(m_saved, QStringLiteral("set-aside-saved"), savedLabel);
     VessaTextPreferences::bindFont(m_saved, 14);
     m_saved->setMinimumWidth(140);
     m_saved->setMaximumWidth(200);
     entryRow->addWidget(m_saved);
-    entryRow->addWidget(vessaLabel(QStringLiteral("Kč"), 14, VessaTheme::Token::Muted));
+    entryRow->addWidget(rowLabel(QStringLiteral("Kč"), VessaTheme::Token::Muted));
     vessaSetIdentifier(m_save, QStringLiteral("save-set-aside"), m_save->text());
     // Saving reports only through the service's messages, which arrive before it returns.
     connect(m_save, &QAbstractButton::clicked, this,

@@ -30,7 +30,9 @@ TaxMonthPicker::TaxMonthPicker(const ViewEnvironment &environment, bool showsCur
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(vessaLabel(menuLabel, 14, VessaTheme::Token::Text));
+    QLabel *label = vessaLabel(menuLabel, 14, VessaTheme::Token::Text);
+    label->setWordWrap(false);
+    layout->addWidget(label);
     vessaSetIdentifier(m_menu, QStringLiteral("set-aside-month"), menuLabel);
     m_menu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     VessaTextPreferences::bindFont(m_menu, 14);

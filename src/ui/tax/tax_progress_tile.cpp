@@ -54,6 +54,7 @@ TaxProgressTile::TaxProgressTile(const SetAsideSummary &summary, bool showsCalcu
     texts->setSpacing(8);
     texts->addWidget(m_headline);
     texts->addWidget(m_detail);
+    texts->addStretch();
     row->addLayout(texts, 1);
     column->addLayout(row);
 

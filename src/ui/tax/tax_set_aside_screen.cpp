@@ -39,7 +39,9 @@ QWidget *amountRow(const QString &name, VessaTheme::Token labelColor, QLayout *i
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(figureLabel(name + QStringLiteral("-label"), 14, labelColor));
+    QLabel *label = figureLabel(name + QStringLiteral("-label"), 14, labelColor);
+    label->setWordWrap(false);
+    layout->addWidget(label);
     layout->addStretch();
     QLabel *value = figureLabel(name, 14, VessaTheme::Token::Text);
     value->setWordWrap(false);
