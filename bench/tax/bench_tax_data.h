@@ -2,8 +2,12 @@
 
 // The history the tax benchmarks share: 100 000 movements over ten years, newest first as
 // the service holds them, a tenth in EUR, some to five own accounts.
+#include "core/accounts/vur_sync_service.h"
 #include "core/bank/vur_transaction.h"
 #include "foundation/prague_calendar.h"
+#include "platform/clock.h"
+#include "platform/memory_settings_store.h"
+#include "support/fake_sync_history_store.h"
 
 #include <QList>
 #include <QStringList>
@@ -38,5 +42,29 @@ inline QList<VurTransaction> movements(int count, Instant first, int days)
     return rows;
 }
 
+
+// Ten years up to `now`, with a manual reserve for June 2020, served by the in-memory store.
+struct TaxBenchHistory {
+    Instant first = *PragueCalendar::dayStart(2016, 1, 1);
+    int days = 10 * 365;
+    QList<VurTransaction> rows = movements(100000, first, days);
+    Instant now = PragueCalendar::addingDays(first, days);
+
+    VurSyncService::Dependencies dependencies(ManualClock &clock, MemorySettingsStore &defaults) const
+    {
+        VurSyncService::Dependencies d;
+        d.clock = &clock;
+        d.continuousClock = &clock;
+        d.preferences = &defaults;
+        d.makeHistory = [this]() -> std::unique_ptr<AbstractSyncHistoryStore> {
+            auto store = std::make_unique<FakeSyncHistoryStore>();
+            store->current().transactions = rows;
+            store->current().reserves = {{QStringLiteral("2020-06"), Decimal::fromInt(2500)}};
+            return store;
+        };
+        d.transferAccounts = [] { return ownIBANs; };
+        return d;
+    }
+};
 
 } // namespace zorvik::benchtax

@@ -21,25 +21,12 @@ int main(int argc, char **argv)
 {
     keepLargeBlocksInTheHeap();
     QCoreApplication app(argc, argv);
-    const Instant first = *PragueCalendar::dayStart(2016, 1, 1);
-    const int days = 10 * 365;
-    const QList<VurTransaction> rows = movements(100000, first, days);
-    const Instant now = PragueCalendar::addingDays(first, days);
-
+    const TaxBenchHistory history;
+    const QList<VurTransaction> &rows = history.rows;
+    const Instant now = history.now;
     ManualClock clock(now);
     MemorySettingsStore defaults;
-    VurSyncService::Dependencies d;
-    d.clock = &clock;
-    d.continuousClock = &clock;
-    d.preferences = &defaults;
-    d.makeHistory = [&rows]() -> std::unique_ptr<AbstractSyncHistoryStore> {
-        auto store = std::make_unique<FakeSyncHistoryStore>();
-        store->current().transactions = rows;
-        store->current().reserves = {{QStringLiteral("2020-06"), Decimal::fromInt(2500)}};
-        return store;
-    };
-    d.transferAccounts = [] { return ownIBANs; };
-    VurSyncService sync(std::move(d));
+    VurSyncService sync(history.dependencies(clock, defaults));
     TaxSetAsideSettings settings(defaults, clock);
     settings.setMonth(ReserveMonth(*PragueCalendar::dayStart(2020, 6, 15)));
 

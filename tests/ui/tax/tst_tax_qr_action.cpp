@@ -1,5 +1,6 @@
 #include "core/accounts/account_scope.h"
 #include "core/accounts/vur_accounts_model.h"
+#include "core/qr/qr_payee_template_editor_model.h"
 #include "core/qr/qr_payee_templates.h"
 #include "core/shell/dashboard_navigation.h"
 #include "core/tax/tax_set_aside_settings.h"
@@ -146,6 +147,25 @@ private Q_SLOTS:
         QVERIFY(!request->nameHint);
     }
 
+    void withoutAccountTheWayLeadsToTheSettings()
+    {
+        VurAccountsModel &accounts = *m_app->services().accounts();
+        QVERIFY(accounts.remove(m_account, false));
+        QVERIFY(!accounts.registry()->active());
+        TaxQRPaymentAction action(estimate(), m_app->environment());
+        QVERIFY(action.button()->isEnabled());
+        QPointer<TaxQRTemplatePicker> picker = openPicker(action);
+        QVERIFY(!picker->templateMenu());
+        QVERIFY(!picker->prepareButton()->isEnabled());
+        auto *manage = picker->findChild<VessaButton *>(QStringLiteral("tax-manage-accounts"));
+        QVERIFY(manage);
+        manage->click();
+        QApplication::processEvents();
+        QVERIFY(!picker || !picker->isVisible());
+        QCOMPARE(m_app->navigation.selection(), std::optional(DashboardSection::Settings));
+        QCOMPARE(m_app->navigation.pendingSettingsPane(), std::optional(SettingsPane::Accounts));
+    }
+
     void withoutTemplatesTheEditorStartsEmpty()
     {
         TaxQRPaymentAction action(estimate(), m_app->environment());
@@ -155,6 +175,9 @@ private Q_SLOTS:
         QVERIFY(create);
         create->click();
         QVERIFY(picker->editor());
+        QRPayeeTemplateDraft empty;
+        empty.currency = QStringLiteral("CZK");
+        QCOMPARE(picker->editor()->model()->draft(), empty);
         picker->editor()->reject();
         picker->reject();
         // Each presentation starts over.
