@@ -13,6 +13,7 @@
 #include "ui/review/review_module.h"
 #include "ui/reports/reports_module.h"
 #include "ui/subscriptions/subscriptions_module.h"
+#include "ui/tax/tax_module.h"
 #include "ui/workspace/workspace_module.h"
 
 namespace zorvik {
@@ -37,6 +38,7 @@ ScreenFactory::ScreenFactory()
     registerSubscriptionsModule(*this);
     registerCalendarModule(*this);
     registerReviewModule(*this);
+    registerTaxModule(*this);
 }
 
 } // namespace zorvik

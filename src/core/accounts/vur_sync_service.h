@@ -296,6 +296,9 @@ public:
     // Parses the typed amount and stores it as the month's manual set-aside (0 removes
     // it); the outcome is in reserveNotice or reserveError.
     bool saveManualReserve(const ReserveMonth &month, const QString &text);
+    // Clears reserveError, then reserveNotice, each only when present; the tax controls do
+    // this when they show another month or account.
+    void clearReserveMessages();
     // Erases the downloaded history of every account, their reserves and every
     // subscription choice, and stops a running synchronisation. Tokens, accounts,
     // categories and rules stay. The outcome is in state and localDataNotice.

@@ -17,6 +17,12 @@ SetAsideSummary VurSyncService::setAside(const ReserveMonth &month, const TaxSet
                                         m_manualReserves.value(month.id(), Decimal()), exclusions);
 }
 
+void VurSyncService::clearReserveMessages()
+{
+    setReserveError(std::nullopt);
+    setReserveNotice(std::nullopt);
+}
+
 QList<VurTransaction> VurSyncService::monthMovements(const ReserveMonth &month) const
 {
     // Every view asks on every redraw: one month must not cost a walk over the whole

@@ -348,6 +348,22 @@ void VessaDonutRing::setActiveIndex(std::optional<int> index)
     update();
 }
 
+void VessaDonutRing::setInnerRadiusRatio(qreal ratio)
+{
+    if (qFuzzyCompare(ratio, m_innerRadiusRatio))
+        return;
+    m_innerRadiusRatio = ratio;
+    update();
+}
+
+void VessaDonutRing::setAngularInset(qreal inset)
+{
+    if (qFuzzyCompare(inset, m_angularInset))
+        return;
+    m_angularInset = inset;
+    update();
+}
+
 QRectF VessaDonutRing::plotRect() const
 {
     const qreal side = qMin(width(), height());
@@ -360,7 +376,7 @@ std::optional<double> VessaDonutRing::fractionAt(const QPointF &point) const
     const qreal radius = plot.width() / 2;
     const QPointF d = point - plot.center();
     const qreal distance = std::hypot(d.x(), d.y());
-    if (radius <= 0 || distance < innerRadiusRatio * radius || distance > radius)
+    if (radius <= 0 || distance < m_innerRadiusRatio * radius || distance > radius)
         return std::nullopt;
     // Clockwise from twelve o'clock, as the ring is drawn.
     double angle = std::atan2(d.x(), -d.y());
@@ -393,11 +409,11 @@ void VessaDonutRing::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF plot = plotRect();
     const qreal outer = plot.width() / 2;
-    const qreal inner = outer * innerRadiusRatio;
+    const qreal inner = outer * m_innerRadiusRatio;
     const QRectF innerRect(plot.center() - QPointF(inner, inner), QSizeF(2 * inner, 2 * inner));
     // The inset is a length along the arc; in degrees it depends on the radius.
-    const qreal outerInset = qRadiansToDegrees(angularInset / outer);
-    const qreal innerInset = qRadiansToDegrees(angularInset / inner);
+    const qreal outerInset = qRadiansToDegrees(m_angularInset / outer);
+    const qreal innerInset = qRadiansToDegrees(m_angularInset / inner);
     const bool single = std::count_if(shares.begin(), shares.end(), [](double share) { return share > 0; }) == 1;
     double running = 0;
     for (int i = 0; i < shares.size(); ++i) {

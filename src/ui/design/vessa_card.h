@@ -99,8 +99,9 @@ class VessaDonutRing : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr qreal innerRadiusRatio = 0.73;
-    static constexpr qreal angularInset = 1.5;
+    // The donut card's proportions; other rings set their own.
+    static constexpr qreal defaultInnerRadiusRatio = 0.73;
+    static constexpr qreal defaultAngularInset = 1.5;
     static constexpr qreal fadedOpacity = 0.35;
 
     explicit VessaDonutRing(QWidget *parent = nullptr);
@@ -109,6 +110,12 @@ public:
     QList<VessaDonutSegment> segments() const { return m_segments; }
     void setActiveIndex(std::optional<int> index);
     std::optional<int> activeIndex() const { return m_active; }
+    // The inner radius as a share of the outer one.
+    void setInnerRadiusRatio(qreal ratio);
+    qreal innerRadiusRatio() const { return m_innerRadiusRatio; }
+    // The gap between neighbouring sectors, in pixels along the ring.
+    void setAngularInset(qreal inset);
+    qreal angularInset() const { return m_angularInset; }
 
     // The segment under `point` (widget coordinates), if the point lies on the ring.
     std::optional<int> segmentAt(const QPointF &point) const;
@@ -126,6 +133,8 @@ protected:
 private:
     QList<VessaDonutSegment> m_segments;
     std::optional<int> m_active;
+    qreal m_innerRadiusRatio = defaultInnerRadiusRatio;
+    qreal m_angularInset = defaultAngularInset;
 };
 
 // The fixed-height card that frames a ring chart, its legend and a footer line.

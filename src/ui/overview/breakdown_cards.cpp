@@ -136,7 +136,7 @@ QList<VessaPlotMark> OverviewRing::plotMarks() const
         total += std::max(0.0, s.value);
     QList<VessaPlotMark> marks;
     const QRectF plot = plotRect();
-    const qreal radius = plot.width() / 2 * (1 + innerRadiusRatio) / 2;
+    const qreal radius = plot.width() / 2 * (1 + innerRadiusRatio()) / 2;
     double running = 0;
     for (qsizetype i = 0; i < m_sectors.size() && i < all.size(); ++i) {
         const double value = std::max(0.0, all[i].value);

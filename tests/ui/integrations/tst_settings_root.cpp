@@ -237,10 +237,11 @@ private Q_SLOTS:
         TokenSettingsView screen(f.environment(), applicationCards());
         screen.show();
         const QList<QWidget *> cards = formCards(screen);
-        QCOMPARE(cards.size(), 3);
+        QCOMPARE(cards.size(), 4);
         QVERIFY(qobject_cast<AccountSettingsCard *>(cards.at(0)));
         QVERIFY(qobject_cast<TokenConnectionSection *>(cards.at(1)));
         QVERIFY(qobject_cast<TransferAccountsCard *>(cards.at(2)));
+        QVERIFY(cards.at(3)->inherits("zorvik::TaxSettingsSummary"));
     }
 
     void cardsNotBuiltTakeNoSpace()

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace zorvik {
+
+class ScreenRegistry;
+
+void registerTaxModule(ScreenRegistry &screens);
+
+} // namespace zorvik

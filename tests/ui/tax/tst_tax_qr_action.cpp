@@ -1,0 +1,221 @@
+#include "core/accounts/account_scope.h"
+#include "core/accounts/vur_accounts_model.h"
+#include "core/qr/qr_payee_template_editor_model.h"
+#include "core/qr/qr_payee_templates.h"
+#include "core/shell/dashboard_navigation.h"
+#include "core/tax/tax_set_aside_settings.h"
+#include "core/tax/tax_views.h"
+#include "support/app/test_app_container.h"
+#include "support/sync_service_fixture.h"
+#include "support/ui/looks.h"
+#include "support/ui/screenshot.h"
+#include "ui/design/privacy_preferences.h"
+#include "ui/design/vessa_appearance.h"
+#include "ui/design/vessa_button.h"
+#include "ui/design/vessa_sensitive.h"
+#include "ui/design/vessa_text_preferences.h"
+#include "ui/tax/tax_controls.h"
+#include "ui/tax/tax_month_picker.h"
+#include "ui/tax/tax_qr_payment_action.h"
+#include "ui/tax/tax_set_aside_screen.h"
+#include "ui/tax/tax_settings_summary.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace zorvik;
+
+namespace {
+
+const ReserveMonth january(synctest::now);
+const ReserveMonth december = january.shifted(-1);
+
+// "_" stands for the non-breaking spaces of the cs_CZ number format.
+QString cs(QString text)
+{
+    return text.replace(QLatin1Char('_'), QChar(0x00A0));
+}
+
+void retype(QLineEdit *field, const QString &text)
+{
+    field->selectAll();
+    field->del();
+    QTest::keyClicks(field, text);
+}
+
+void choose(QComboBox *menu, int index)
+{
+    menu->setCurrentIndex(index);
+    Q_EMIT menu->activated(index);
+}
+
+QRPayeeTemplateDraft payee(const QString &name, const QString &currency)
+{
+    QRPayeeTemplateDraft d;
+    d.name = name;
+    d.iban = QStringLiteral("CZ4308000000190000123456");
+    d.currency = currency;
+    return d;
+}
+
+} // namespace
+
+// The QR payment of the set-aside, in the application's own container.
+class TestTaxQRPayment : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestAppContainer> m_app;
+    MemorySettingsStore m_design;
+    QUuid m_account;
+
+    TaxQRTemplatePicker *openPicker(TaxQRPaymentAction &action)
+    {
+        action.show();
+        action.button()->click();
+        QApplication::processEvents();
+        return action.picker();
+    }
+
+    SetAsideSummary estimate()
+    {
+        SetAsideSummary s{ReserveMonth(m_app->clock.now()), 15, SetAsideBasis::netFlow, {}, {}, {}, {}, {}};
+        s.target = Decimal::fromInt(4500);
+        s.transactionCount = 3;
+        return s;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VessaTextPreferences::shared().attachStore(&m_design);
+        PrivacyPreferences::shared().attachStore(&m_design);
+        VessaAppearancePreferences::shared().attachStore(&m_design);
+    }
+
+    void init()
+    {
+        test::resetLook();
+        m_app = std::make_unique<TestAppContainer>();
+        VurAccountsModel &accounts = *m_app->services().accounts();
+        QVERIFY(accounts.add(QStringLiteral("Rodina"), TestAppContainer::tokenA));
+        m_account = accounts.registry()->active()->id;
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        test::resetLook();
+    }
+
+    void returnHandsTheRequestOverAndCloses()
+    {
+        QRPayeeTemplates &templates = *m_app->services().qrTemplates();
+        templates.save(std::nullopt, payee(QStringLiteral("Pojišťovna"), QStringLiteral("EUR")));
+        m_app->clock.advance(60);
+        templates.save(std::nullopt, payee(QStringLiteral("Finanční úřad"), QStringLiteral("CZK")));
+        TaxQRPaymentAction action(estimate(), m_app->environment());
+        TaxQRTemplatePicker *picker = openPicker(action);
+        QVERIFY(picker && picker->isVisible());
+        QComboBox *menu = picker->templateMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->currentText(), QStringLiteral("Vyber šablonu…"));
+        QCOMPARE(menu->itemText(1), QStringLiteral("Pojišťovna · jiná měna"));
+        QVERIFY(!picker->prepareButton()->isEnabled());
+        QTest::keyClick(picker, Qt::Key_Return);
+        QVERIFY(picker->isVisible());
+
+        choose(menu, 2);
+        QVERIFY(picker->prepareButton()->isEnabled());
+        QPointer<TaxQRTemplatePicker> watched = picker;
+        QTest::keyClick(picker, Qt::Key_Return);
+        QApplication::processEvents();
+        QVERIFY(!watched || !watched->isVisible());
+
+        DashboardNavigation &navigation = m_app->navigation;
+        QCOMPARE(navigation.selection(), std::optional(DashboardSection::QrPayment));
+        const std::optional<QRPrefillRequest> request = navigation.pendingQRRequest();
+        QVERIFY(request);
+        QCOMPARE(request->source, QRPrefillRequest::Source::Taxes);
+        QCOMPARE(request->accountID, std::optional(m_account));
+        QCOMPARE(request->templateID, std::optional(templates.values().at(1).id));
+        QCOMPARE(request->amount, std::optional(Decimal::fromInt(4500)));
+        QVERIFY(!request->nameHint);
+    }
+
+    void withoutAccountTheWayLeadsToTheSettings()
+    {
+        VurAccountsModel &accounts = *m_app->services().accounts();
+        QVERIFY(accounts.remove(m_account, false));
+        QVERIFY(!accounts.registry()->active());
+        TaxQRPaymentAction action(estimate(), m_app->environment());
+        QVERIFY(action.button()->isEnabled());
+        QPointer<TaxQRTemplatePicker> picker = openPicker(action);
+        QVERIFY(!picker->templateMenu());
+        QVERIFY(!picker->prepareButton()->isEnabled());
+        auto *manage = picker->findChild<VessaButton *>(QStringLiteral("tax-manage-accounts"));
+        QVERIFY(manage);
+        manage->click();
+        QApplication::processEvents();
+        QVERIFY(!picker || !picker->isVisible());
+        QCOMPARE(m_app->navigation.selection(), std::optional(DashboardSection::Settings));
+        QCOMPARE(m_app->navigation.pendingSettingsPane(), std::optional(SettingsPane::Accounts));
+    }
+
+    void withoutTemplatesTheEditorStartsEmpty()
+    {
+        TaxQRPaymentAction action(estimate(), m_app->environment());
+        TaxQRTemplatePicker *picker = openPicker(action);
+        QVERIFY(!picker->templateMenu());
+        auto *create = picker->findChild<VessaButton *>(QStringLiteral("tax-create-qr-template"));
+        QVERIFY(create);
+        create->click();
+        QVERIFY(picker->editor());
+        QRPayeeTemplateDraft empty;
+        empty.currency = QStringLiteral("CZK");
+        QCOMPARE(picker->editor()->model()->draft(), empty);
+        picker->editor()->reject();
+        picker->reject();
+        // Each presentation starts over.
+        TaxQRTemplatePicker *again = openPicker(action);
+        QVERIFY(again && again != picker);
+    }
+
+    void looks()
+    {
+        QRPayeeTemplates &templates = *m_app->services().qrTemplates();
+        templates.save(std::nullopt, payee(QStringLiteral("Finanční úřad"), QStringLiteral("CZK")));
+        m_app->clock.advance(60);
+        templates.save(std::nullopt, payee(QStringLiteral("Pojišťovna"), QStringLiteral("EUR")));
+        QVERIFY(m_app->runSync());
+        ViewEnvironment environment = m_app->environment();
+        TaxSetAsideScreen screen(environment);
+        screen.resize(1280, 900);
+        screen.show();
+        QApplication::processEvents();
+        test::inEveryLook([&](const QString &look) {
+            QApplication::processEvents();
+            test::saveScreenshot(&screen, QStringLiteral("tax-screen-") + look);
+        });
+        TaxQRTemplatePicker *picker = openPicker(*screen.qrAction());
+        test::inEveryLook([&](const QString &look) {
+            QApplication::processEvents();
+            test::saveScreenshot(picker, QStringLiteral("tax-qr-picker-") + look);
+        });
+        picker->reject();
+        TaxSettingsSummary summary(environment);
+        summary.resize(640, 200);
+        summary.show();
+        test::inEveryLook([&](const QString &look) {
+            QApplication::processEvents();
+            test::saveScreenshot(&summary, QStringLiteral("tax-settings-summary-") + look);
+        });
+    }
+};
+
+QTEST_MAIN(TestTaxQRPayment)
+#include "tst_tax_qr_action.moc"
