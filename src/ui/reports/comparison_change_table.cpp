@@ -25,9 +25,9 @@ constexpr qreal bodySize = 14;
 constexpr qreal detailSize = 12;
 
 // Draws a cell's text over its second, smaller line in the secondary colour.
-class TwoLineDelegate final : public QStyledItemDelegate {
+class ComparisonCellDelegate final : public QStyledItemDelegate {
 public:
-    TwoLineDelegate(bool skipsTitles, QObject *parent) : QStyledItemDelegate(parent), m_skipsTitles(skipsTitles) {}
+    ComparisonCellDelegate(bool skipsTitles, QObject *parent) : QStyledItemDelegate(parent), m_skipsTitles(skipsTitles) {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -88,7 +88,7 @@ ComparisonChangeTable::ComparisonChangeTable(bool showsKind, OpenAction open, co
     m_table = new QTableView;
     vessaSetIdentifier(m_table, identifier + QStringLiteral("-table"));
     m_table->setModel(m_model);
-    m_table->setItemDelegate(new TwoLineDelegate(bool(m_open), m_table));
+    m_table->setItemDelegate(new ComparisonCellDelegate(bool(m_open), m_table));
     m_table->setShowGrid(false);
     m_table->verticalHeader()->hide();
     m_table->setSortingEnabled(false);
