@@ -11,6 +11,7 @@
 #include "ui/overview/dashboard_category_card.h"
 #include "ui/overview/dashboard_metrics.h"
 #include "ui/overview/overview_dashboard.h"
+#include "ui/reports/monthly_changes_card.h"
 #include "ui/workspace/budget_overview_card.h"
 
 #include <QAction>
@@ -34,6 +35,11 @@ OverviewCardFactories overviewCardFactories()
                                                 return new DashboardMetrics(c.environment, c.figures.history);
                                             },
                                             true});
+    // Always the month of the clock's now, whatever period the overview shows.
+    factories.insert(OverviewCard::MonthlyChanges, {[](const Context &c) -> QWidget * {
+                                                        return new MonthlyChangesCard(c.environment);
+                                                    },
+                                                    false});
     factories.insert(OverviewCard::Cashflow, {[](const Context &c) -> QWidget * {
                                                   return new AnnualCashflowCard(c.environment, c.figures.cashflow);
                                               },

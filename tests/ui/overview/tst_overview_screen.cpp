@@ -24,6 +24,10 @@
 #include "ui/overview/overview_customization_sheet.h"
 #include "ui/overview/overview_dashboard.h"
 #include "ui/overview/overview_module.h"
+#include "ui/reports/monthly_changes_card.h"
+#include "ui/design/vessa_card.h"
+#include "ui/design/vessa_sensitive.h"
+#include "ui/design/privacy_preferences.h"
 #include "ui/overview/vur_welcome_card.h"
 #include "ui/fx/fx_disclaimer.h"
 #include "ui/tax/tax_disclaimer.h"
@@ -212,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(screen->cardSlot(C::Attention)->width() > 600);
     }
 
-    // Only the shown cards exist; the two cards whose views come later stay out.
+    // Only the shown cards exist; the card whose view comes later stays out.
     void identifiersOnlyOfVisibleCards()
     {
         TestAppContainer app;
@@ -221,10 +225,31 @@ private Q_SLOTS:
         saveLayout(app, allOverviewCards(), {C::Income, C::Budgets});
         auto screen = makeScreen(app);
         QCOMPARE(cardIdentifiers(*screen),
-                 (QSet<QString>{"overview-card-balance", "overview-card-totals", "overview-card-cashflow",
-                                "overview-card-attention", "overview-card-expenses", "overview-card-currencies"}));
-        QVERIFY(!screen->cardSlot(C::MonthlyChanges));
+                 (QSet<QString>{"overview-card-balance", "overview-card-totals", "overview-card-monthlyChanges",
+                                "overview-card-cashflow", "overview-card-attention", "overview-card-expenses",
+                                "overview-card-currencies"}));
+        QVERIFY(screen->cardSlot(C::MonthlyChanges));
         QVERIFY(!screen->cardSlot(C::Reserve));
+    }
+
+    // The month's changes follow the clock, not the chosen period, and hide behind privacy
+    // without a way to dismiss the cover.
+    void monthlyChangesCardIsMaskedByPrivacy()
+    {
+        TestAppContainer app;
+        app.synchronousFigures = true;
+        QVERIFY(synced(app));
+        saveLayout(app, allOverviewCards());
+        auto screen = makeScreen(app);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        auto *card = qobject_cast<MonthlyChangesCard *>(screen->card(C::MonthlyChanges));
+        QVERIFY(card);
+        QCOMPARE(card->card()->title(), std::optional<QString>(QStringLiteral("Co se tento měsíc změnilo")));
+        QVERIFY(!card->privacyCover()->isMasking());
+        PrivacyPreferences::shared().setEnabled(true);
+        QVERIFY(card->privacyCover()->isMasking());
+        QVERIFY(!card->privacyCover()->canDismiss());
     }
 
     // The period's cards are made anew with its figures; the others stay as they are.
