@@ -66,7 +66,9 @@ private Q_SLOTS:
     {
         for (const QString &id : workspace()->settings().expenseMatches.keys())
             QVERIFY(workspace()->removeExpenseMatch(id, accountA));
-        for (const RecurringExpense &expense : workspace()->settings().recurring)
+        // A copy: each deletion replaces the workspace's list.
+        const QList<RecurringExpense> plans = workspace()->settings().recurring;
+        for (const RecurringExpense &expense : plans)
             QVERIFY(workspace()->deleteExpense(expense.id, accountA));
     }
 

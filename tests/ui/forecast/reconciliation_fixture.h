@@ -59,7 +59,9 @@ struct ReconciliationFixture {
         for (const QString &id : workspace()->settings().expenseMatches.keys())
             if (!workspace()->removeExpenseMatch(id, accountA))
                 return false;
-        for (const RecurringExpense &expense : workspace()->settings().recurring)
+        // A copy: each deletion replaces the workspace's list.
+        const QList<RecurringExpense> plans = workspace()->settings().recurring;
+        for (const RecurringExpense &expense : plans)
             if (!workspace()->deleteExpense(expense.id, accountA))
                 return false;
         return true;

@@ -58,6 +58,8 @@ public:
     }
     ~Fixture()
     {
+        // A run still held by the clock would never end, and its frame would be lost.
+        finishRefresh();
         ExportFileWriter::setPresenter({});
         test::resetLook();
     }
