@@ -7,6 +7,7 @@
 #include "core/transfers/transfer_exclusions.h"
 #include "support/memory_account_registry.h"
 #include "support/app/test_app_container.h"
+#include "tax_test_helpers.h"
 #include "support/sync_service_fixture.h"
 #include "support/ui/looks.h"
 #include "support/ui/screenshot.h"
@@ -31,41 +32,7 @@
 #include <QTest>
 
 using namespace zorvik;
-
-namespace {
-
-const ReserveMonth january(synctest::now);
-const ReserveMonth december = january.shifted(-1);
-
-// "_" stands for the non-breaking spaces of the cs_CZ number format.
-QString cs(QString text)
-{
-    return text.replace(QLatin1Char('_'), QChar(0x00A0));
-}
-
-void retype(QLineEdit *field, const QString &text)
-{
-    field->selectAll();
-    field->del();
-    QTest::keyClicks(field, text);
-}
-
-void choose(QComboBox *menu, int index)
-{
-    menu->setCurrentIndex(index);
-    Q_EMIT menu->activated(index);
-}
-
-QRPayeeTemplateDraft payee(const QString &name, const QString &currency)
-{
-    QRPayeeTemplateDraft d;
-    d.name = name;
-    d.iban = QStringLiteral("CZ4308000000190000123456");
-    d.currency = currency;
-    return d;
-}
-
-} // namespace
+using namespace zorvik::taxtest;
 
 // The controls and the screen over the real service and an in-memory history: movements
 // in January 2025 (the current month) and a manual reserve of 1 200 Kč for it.
