@@ -80,7 +80,7 @@ TaxSetAsideScreen::TaxSetAsideScreen(const ViewEnvironment &environment, QWidget
     auto *columns = new QHBoxLayout(pair);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(24);
-    m_tile = new TaxProgressTile(summary, true);
+    m_tile = new TaxProgressTile(summary, true, environment.privacy);
     columns->addWidget(m_tile, 1, Qt::AlignTop);
     m_figures = new QWidget;
     auto *figures = new QVBoxLayout(m_figures);
