@@ -7,7 +7,7 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_label.h"
-#include "ui/kit/refresh_when_shown.h"
+#include "ui/tax/set_aside_refresh.h"
 #include "ui/tax/tax_month_picker.h"
 #include "ui/tax/tax_progress_tile.h"
 
@@ -64,12 +64,7 @@ DashboardTaxCard::DashboardTaxCard(const ViewEnvironment &environment, QWidget *
             [navigation] { navigation->setSelection(DashboardSection::Taxes); });
 
     // The month is the tax views' own: the tax screen and this card move together.
-    auto *gate = new RefreshWhenShown(this, [this] { refresh(); });
-    TaxSetAsideSettings *settings = environment.taxSettings;
-    connect(environment.sync, &VurSyncService::setAsideInputsChanged, gate, &RefreshWhenShown::request);
-    connect(settings, &TaxSetAsideSettings::monthChanged, gate, &RefreshWhenShown::request);
-    connect(settings, &TaxSetAsideSettings::percentChanged, gate, &RefreshWhenShown::request);
-    connect(settings, &TaxSetAsideSettings::basisChanged, gate, &RefreshWhenShown::request);
+    refreshOnSetAsideChanges(this, environment, [this] { refresh(); });
 }
 
 void DashboardTaxCard::refresh()

@@ -93,6 +93,23 @@ bool synced(TestAppContainer &app)
     return app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA) && app.runSync();
 }
 
+// The overview on view after one synchronisation, every card in the default layout.
+struct ShownOverview {
+    ShownOverview()
+    {
+        app.synchronousFigures = true;
+        ok = synced(app);
+        screen = makeScreen(app);
+        screen->show();
+        ok = ok && QTest::qWaitForWindowExposed(screen.get());
+    }
+    DashboardTaxCard *taxCard() const { return qobject_cast<DashboardTaxCard *>(screen->card(C::Reserve)); }
+
+    TestAppContainer app;
+    std::unique_ptr<OverviewDashboard> screen;
+    bool ok = false;
+};
+
 } // namespace
 
 class OverviewScreenTest : public QObject {
@@ -291,13 +308,11 @@ private Q_SLOTS:
     // picker writes that month, and the tile and the data disclosure follow at once.
     void taxCardFollowsTheTaxMonth()
     {
-        TestAppContainer app;
-        app.synchronousFigures = true;
-        QVERIFY(synced(app));
-        auto screen = makeScreen(app);
-        screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
-        auto *card = qobject_cast<DashboardTaxCard *>(screen->card(C::Reserve));
+        ShownOverview shown;
+        QVERIFY(shown.ok);
+        TestAppContainer &app = shown.app;
+        OverviewDashboard *screen = shown.screen.get();
+        DashboardTaxCard *card = shown.taxCard();
         QVERIFY(card);
         QVERIFY(!card->card()->title());
         QVERIFY(card->card()->minimumCardHeight() >= 220);
@@ -331,12 +346,11 @@ private Q_SLOTS:
     // "Otevřít Daně" asks the navigation for the section, so a held change holds it too.
     void taxCardOpensTaxesThroughTheGuard()
     {
-        TestAppContainer app;
-        app.synchronousFigures = true;
-        QVERIFY(synced(app));
+        ShownOverview shown;
+        QVERIFY(shown.ok);
+        TestAppContainer &app = shown.app;
         app.navigation.setSelection(DashboardSection::Overview);
-        auto screen = makeScreen(app);
-        auto *card = qobject_cast<DashboardTaxCard *>(screen->card(C::Reserve));
+        DashboardTaxCard *card = shown.taxCard();
         QVERIFY(card);
         DashboardNavigation::Action held;
         const QUuid owner = QUuid::createUuid();
@@ -353,13 +367,9 @@ private Q_SLOTS:
     // Privacy hides the tile, with no way to lift the cover; the month stays choosable.
     void taxCardHidesItsTileInPrivacy()
     {
-        TestAppContainer app;
-        app.synchronousFigures = true;
-        QVERIFY(synced(app));
-        auto screen = makeScreen(app);
-        screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
-        auto *card = qobject_cast<DashboardTaxCard *>(screen->card(C::Reserve));
+        ShownOverview shown;
+        QVERIFY(shown.ok);
+        DashboardTaxCard *card = shown.taxCard();
         QVERIFY(card);
         PrivacyPreferences::shared().setEnabled(true);
         QVERIFY(card->tile()->cover()->isMasking());
