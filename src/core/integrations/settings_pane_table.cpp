@@ -4,13 +4,14 @@ namespace zorvik::SettingsPaneTable {
 
 QList<SettingsPaneCard> cards(SettingsPane pane)
 {
-    // Account and backup data is private: those two panes are covered whole.
+    // Account and backup data is private: those two panes are covered card by card. The
+    // tax summary's settings are not; it covers its month and amount itself.
     switch (pane) {
     case SettingsPane::Accounts:
         return {{SettingsCard::Account, true},
                 {SettingsCard::TokenConnection, true},
                 {SettingsCard::TransferAccounts, true},
-                {SettingsCard::TaxSummary, true}};
+                {SettingsCard::TaxSummary}};
     case SettingsPane::Synchronization:
         return {{SettingsCard::Synchronization}};
     case SettingsPane::Data:

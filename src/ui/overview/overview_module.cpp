@@ -10,6 +10,7 @@
 #include "ui/overview/dashboard_attention_card.h"
 #include "ui/overview/dashboard_category_card.h"
 #include "ui/overview/dashboard_metrics.h"
+#include "ui/overview/dashboard_tax_card.h"
 #include "ui/overview/overview_dashboard.h"
 #include "ui/reports/monthly_changes_card.h"
 #include "ui/workspace/budget_overview_card.h"
@@ -20,8 +21,7 @@ namespace zorvik {
 
 namespace {
 
-// The one table of the overview's cards. A card missing here is listed by the
-// customisation sheet but not shown until its view exists.
+// The one table of the overview's cards.
 OverviewCardFactories overviewCardFactories()
 {
     using Context = OverviewCardContext;
@@ -62,6 +62,11 @@ OverviewCardFactories overviewCardFactories()
                                                                                  c.figures);
                                             },
                                             true});
+    // The tax month, shared with the tax screen, not the overview's period.
+    factories.insert(OverviewCard::Reserve, {[](const Context &c) -> QWidget * {
+                                                 return new DashboardTaxCard(c.environment);
+                                             },
+                                             false});
     factories.insert(OverviewCard::Currencies, {[](const Context &c) -> QWidget * {
                                                     return new CurrenciesCard(c.environment, true, false);
                                                 },

@@ -5,6 +5,7 @@
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_fitting_label.h"
 #include "ui/design/vessa_label.h"
+#include "ui/design/vessa_sensitive.h"
 #include "ui/tax/tax_disclaimer.h"
 
 #include <QGridLayout>
@@ -14,23 +15,31 @@
 
 namespace zorvik {
 
-TaxProgressTile::TaxProgressTile(const SetAsideSummary &summary, bool showsCalculationDetails, QWidget *parent)
+TaxProgressTile::TaxProgressTile(const SetAsideSummary &summary, bool showsCalculationDetails,
+                                 PrivacyPreferences *privacy, QWidget *parent)
     : QWidget(parent)
+    , m_body(new QWidget)
+    , m_ringArea(new QWidget)
     , m_ring(new VessaDonutRing)
     , m_center(new VessaFittingLabel(16, QFont::DemiBold, 0.5))
     , m_title(vessaLabel(QString(), 16, VessaTheme::Token::Text, QFont::DemiBold))
     , m_headline(vessaLabel(QString(), 14, VessaTheme::Token::Text, QFont::DemiBold))
     , m_detail(vessaLabel(QString(), 12, VessaTheme::Token::Muted))
 {
-    auto *column = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_body);
+    auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(m_title);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    auto *ringArea = new QWidget;
+    QWidget *ringArea = m_ringArea;
     ringArea->setFixedSize(ringSide, ringSide);
+    // The texts beside the ring say all it shows.
+    vessaHideFromAccessibility(ringArea);
     auto *stack = new QGridLayout(ringArea);
     stack->setContentsMargins(0, 0, 0, 0);
     m_ring->setInnerRadiusRatio(ringInnerRadius);
@@ -64,6 +73,8 @@ TaxProgressTile::TaxProgressTile(const SetAsideSummary &summary, bool showsCalcu
         m_disclaimer = new TaxDisclaimer;
         column->addWidget(m_disclaimer);
     }
+    // The body, not the tile, carries the texts, so the cover silences them too.
+    m_cover = new VessaSensitive(m_body, false, {}, privacy);
     setSummary(summary);
 }
 
@@ -88,7 +99,7 @@ void TaxProgressTile::setSummary(const SetAsideSummary &summary)
         spoken << summary.caption() << TaxDisclaimer::text;
     }
     spoken.removeAll(QString());
-    vessaSetIdentifier(this, QStringLiteral("live-tax-progress"), spoken.join(QStringLiteral(", ")));
+    vessaSetIdentifier(m_body, QStringLiteral("live-tax-progress"), spoken.join(QStringLiteral(", ")));
 }
 
 } // namespace zorvik

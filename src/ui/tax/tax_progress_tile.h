@@ -8,11 +8,14 @@ class QLabel;
 
 namespace zorvik {
 
+class PrivacyPreferences;
 class VessaDonutRing;
 class VessaFittingLabel;
+class VessaSensitive;
 
 // How far the amount put aside by hand has come towards the month's target: a ring, the
-// amount in its centre and a short text column. It draws the summary it is given.
+// amount in its centre and a short text column. It draws the summary it is given and
+// hides all of it behind its own privacy cover, wherever it is placed.
 class TaxProgressTile : public QWidget {
     Q_OBJECT
 
@@ -21,11 +24,18 @@ public:
     static constexpr qreal ringInnerRadius = 0.69;
     static constexpr qreal ringInset = 1;
 
-    TaxProgressTile(const SetAsideSummary &summary, bool showsCalculationDetails, QWidget *parent = nullptr);
+    // `privacy` defaults to the shared model.
+    TaxProgressTile(const SetAsideSummary &summary, bool showsCalculationDetails, PrivacyPreferences *privacy = nullptr,
+                    QWidget *parent = nullptr);
 
     void setSummary(const SetAsideSummary &summary);
 
+    // What assistive tools meet as the tile: one element with every text of it.
+    QWidget *body() const { return m_body; }
+    VessaSensitive *cover() const { return m_cover; }
     QLabel *titleLabel() const { return m_title; }
+    // The ring with the amount over it, silent for assistive tools.
+    QWidget *ringArea() const { return m_ringArea; }
     VessaDonutRing *ring() const { return m_ring; }
     VessaFittingLabel *centerLabel() const { return m_center; }
     QLabel *headlineLabel() const { return m_headline; }
@@ -34,6 +44,9 @@ public:
     QLabel *captionLabel() const { return m_caption; }
 
 private:
+    QWidget *m_body;
+    VessaSensitive *m_cover = nullptr;
+    QWidget *m_ringArea;
     VessaDonutRing *m_ring;
     VessaFittingLabel *m_center;
     QLabel *m_title;

@@ -9,8 +9,8 @@
 #include "ui/design/vessa_disclosure_group.h"
 #include "ui/design/vessa_label.h"
 #include "ui/design/vessa_sensitive.h"
-#include "ui/kit/refresh_when_shown.h"
 #include "ui/kit/screen_frame.h"
+#include "ui/tax/set_aside_refresh.h"
 #include "ui/tax/tax_controls.h"
 #include "ui/tax/tax_disclaimer.h"
 #include "ui/tax/tax_progress_tile.h"
@@ -80,7 +80,7 @@ TaxSetAsideScreen::TaxSetAsideScreen(const ViewEnvironment &environment, QWidget
     auto *columns = new QHBoxLayout(pair);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(24);
-    m_tile = new TaxProgressTile(summary, true);
+    m_tile = new TaxProgressTile(summary, true, environment.privacy);
     columns->addWidget(m_tile, 1, Qt::AlignTop);
     m_figures = new QWidget;
     auto *figures = new QVBoxLayout(m_figures);
@@ -117,12 +117,7 @@ TaxSetAsideScreen::TaxSetAsideScreen(const ViewEnvironment &environment, QWidget
     // Every figure here is personal; the cover cannot be lifted from the screen.
     m_cover = new VessaSensitive(m_frame, false, {}, environment.privacy);
 
-    auto *gate = new RefreshWhenShown(this, [this] { refresh(); });
-    TaxSetAsideSettings *settings = environment.taxSettings;
-    connect(environment.sync, &VurSyncService::setAsideInputsChanged, gate, &RefreshWhenShown::request);
-    connect(settings, &TaxSetAsideSettings::monthChanged, gate, &RefreshWhenShown::request);
-    connect(settings, &TaxSetAsideSettings::percentChanged, gate, &RefreshWhenShown::request);
-    connect(settings, &TaxSetAsideSettings::basisChanged, gate, &RefreshWhenShown::request);
+    refreshOnSetAsideChanges(this, environment, [this] { refresh(); });
     refresh();
 }
 

@@ -21,7 +21,7 @@ private Q_SLOTS:
                                   << CardList{{C::Account, true},
                                               {C::TokenConnection, true},
                                               {C::TransferAccounts, true},
-                                              {C::TaxSummary, true}};
+                                              {C::TaxSummary, false}};
         QTest::newRow("synchronization") << SettingsPane::Synchronization << CardList{{C::Synchronization, false}};
         QTest::newRow("data") << SettingsPane::Data
                               << CardList{{C::AutomaticBackup, true}, {C::Backup, true}, {C::LocalData, true}};

@@ -283,8 +283,10 @@ private Q_SLOTS:
             if (cover->isMasking() && !cover->canDismiss())
                 covered << cover->content();
         }
-        for (QWidget *card : cards)
-            QCOMPARE(covered.contains(card), masked);
+        // The tax summary's settings stay readable; it covers its own month line.
+        const QList<SettingsPaneCard> entries = SettingsPaneTable::cards(pane);
+        for (qsizetype i = 0; i < cards.size(); ++i)
+            QCOMPARE(covered.contains(cards.at(i)), masked && entries.at(i).card != SettingsCard::TaxSummary);
     }
 
     void theAccountsPaneMasksItsCardsWithoutADismissLine()
@@ -306,6 +308,15 @@ private Q_SLOTS:
         }
         QVERIFY(masked.contains(static_cast<QWidget *>(card->section())));
         QVERIFY(masked.contains(static_cast<QWidget *>(token)));
+        // Of the tax summary only the month and its amount are personal.
+        auto *tax = screen.form()->findChild<QWidget *>(QStringLiteral("tax-settings-summary"));
+        QVERIFY(tax);
+        QVERIFY(!masked.contains(tax));
+        QVERIFY(tax->findChild<QLabel *>(QStringLiteral("tax-settings-line"))->isVisible());
+        QVERIFY(tax->findChild<QWidget *>(QStringLiteral("open-tax-settings"))->isVisible());
+        auto *month = tax->findChild<QLabel *>(QStringLiteral("tax-settings-month"));
+        QVERIFY(masked.contains(month));
+        QVERIFY(!month->isVisible());
     }
 
     void eachFormCarriesItsPanesIdentifier()

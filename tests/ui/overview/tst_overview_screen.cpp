@@ -6,6 +6,7 @@
 #include "core/shell/dashboard_navigation.h"
 #include "core/tax/set_aside_summary.h"
 #include "core/tax/tax_set_aside_settings.h"
+#include "core/tax/tax_views.h"
 #include "support/app/test_app_container.h"
 #include "support/task_driver.h"
 #include "support/ui/looks.h"
@@ -21,6 +22,7 @@
 #include "ui/overview/dashboard_attention_card.h"
 #include "ui/overview/dashboard_data_disclosure.h"
 #include "ui/overview/dashboard_metrics.h"
+#include "ui/overview/dashboard_tax_card.h"
 #include "ui/overview/overview_customization_sheet.h"
 #include "ui/overview/overview_dashboard.h"
 #include "ui/overview/overview_module.h"
@@ -30,6 +32,9 @@
 #include "ui/design/privacy_preferences.h"
 #include "ui/overview/vur_welcome_card.h"
 #include "ui/fx/fx_disclaimer.h"
+#include "ui/design/vessa_fitting_label.h"
+#include "ui/tax/tax_month_picker.h"
+#include "ui/tax/tax_progress_tile.h"
 #include "ui/tax/tax_disclaimer.h"
 
 #include <QComboBox>
@@ -87,6 +92,23 @@ bool synced(TestAppContainer &app)
 {
     return app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA) && app.runSync();
 }
+
+// The overview on view after one synchronisation, every card in the default layout.
+struct ShownOverview {
+    ShownOverview()
+    {
+        app.synchronousFigures = true;
+        ok = synced(app);
+        screen = makeScreen(app);
+        screen->show();
+        ok = ok && QTest::qWaitForWindowExposed(screen.get());
+    }
+    DashboardTaxCard *taxCard() const { return qobject_cast<DashboardTaxCard *>(screen->card(C::Reserve)); }
+
+    TestAppContainer app;
+    std::unique_ptr<OverviewDashboard> screen;
+    bool ok = false;
+};
 
 } // namespace
 
@@ -227,9 +249,10 @@ private Q_SLOTS:
         QCOMPARE(cardIdentifiers(*screen),
                  (QSet<QString>{"overview-card-balance", "overview-card-totals", "overview-card-monthlyChanges",
                                 "overview-card-cashflow", "overview-card-attention", "overview-card-expenses",
-                                "overview-card-currencies"}));
+                                "overview-card-reserve", "overview-card-currencies"}));
         QVERIFY(screen->cardSlot(C::MonthlyChanges));
-        QVERIFY(!screen->cardSlot(C::Reserve));
+        QVERIFY(screen->cardSlot(C::Reserve));
+        QVERIFY(!screen->cardSlot(C::Income));
     }
 
     // The month's changes follow the clock, not the chosen period, and hide behind privacy
@@ -263,13 +286,14 @@ private Q_SLOTS:
         const QPointer<QWidget> attention = screen->card(C::Attention);
         const QPointer<QWidget> currencies = screen->card(C::Currencies);
         const QPointer<QWidget> budgets = screen->card(C::Budgets);
+        const QPointer<QWidget> reserve = screen->card(C::Reserve);
         const QPointer<QWidget> totals = screen->card(C::Totals);
         const QPointer<QWidget> cashflow = screen->card(C::Cashflow);
-        QVERIFY(attention && currencies && budgets && totals && cashflow);
+        QVERIFY(attention && currencies && budgets && reserve && totals && cashflow);
 
         screen->periodPicker()->segment(DashboardPeriod::Year)->click();
         QCOMPARE(screen->selectedPeriod(), std::optional(DashboardPeriod::Year));
-        QVERIFY(attention && currencies && budgets);
+        QVERIFY(attention && currencies && budgets && reserve);
         QVERIFY(!totals && !cashflow);
         QCOMPARE(screen->shownFigures()->history.period, DashboardPeriod::Year);
         auto *chart = qobject_cast<AnnualCashflowCard *>(screen->card(C::Cashflow));
@@ -278,6 +302,82 @@ private Q_SLOTS:
         QCOMPARE(screen->heading()->subtitleLabel()->text(),
                  dashboardPeriodRangeLabel(DashboardPeriod::Year, app.clock.now()));
         QCOMPARE(screen->card(C::Totals)->objectName(), QStringLiteral("history-cashflow-metrics"));
+    }
+
+    // The tax card shows the month the tax views share, not the overview's period; its
+    // picker writes that month, and the tile and the data disclosure follow at once.
+    void taxCardFollowsTheTaxMonth()
+    {
+        ShownOverview shown;
+        QVERIFY(shown.ok);
+        TestAppContainer &app = shown.app;
+        OverviewDashboard *screen = shown.screen.get();
+        DashboardTaxCard *card = shown.taxCard();
+        QVERIFY(card);
+        QVERIFY(!card->card()->title());
+        QVERIFY(card->card()->minimumCardHeight() >= 220);
+        QVERIFY(!card->monthPicker()->currentMonthButton());
+        QVERIFY(!card->tile()->captionLabel());
+        QCOMPARE(card->noteLabel()->text(),
+                 QStringLiteral("Orientační cíl podle vybraného měsíce; skutečný odklad zadáváš ručně."));
+        TaxSetAsideSettings &tax = *app.services().taxSettings();
+        VurSyncService &sync = *app.services().sync();
+        const auto tile = [&] { return TaxViews::progressTile(sync.setAside(tax.month(), tax)); };
+        QCOMPARE(card->tile()->titleLabel()->text(), tile().title);
+        QCOMPARE(card->tile()->detailLabel()->text(), tile().detail);
+
+        const ReserveMonth earlier = tax.month().shifted(-1);
+        QComboBox *menu = card->monthPicker()->menu();
+        const int index = menu->findData(earlier.start().secondsSinceReference());
+        QVERIFY(index >= 0);
+        menu->setCurrentIndex(index);
+        Q_EMIT menu->activated(index);
+        QCOMPARE(tax.month(), earlier);
+        QCOMPARE(card->tile()->titleLabel()->text(), QStringLiteral("Odklad na daň · ") + TaxViews::monthTitle(earlier));
+        QCOMPARE(card->tile()->detailLabel()->text(), tile().detail);
+        QVERIFY(screen->disclosure()->texts().contains(DataDisclosureTexts::setAsideLine(sync.setAside(earlier, tax))));
+        QCOMPARE(screen->card(C::Reserve), card);
+
+        // A change of the settings elsewhere reaches the card too.
+        tax.setPercent(0);
+        QCOMPARE(card->tile()->detailLabel()->text(), tile().detail);
+    }
+
+    // "Otevřít Daně" asks the navigation for the section, so a held change holds it too.
+    void taxCardOpensTaxesThroughTheGuard()
+    {
+        ShownOverview shown;
+        QVERIFY(shown.ok);
+        TestAppContainer &app = shown.app;
+        app.navigation.setSelection(DashboardSection::Overview);
+        DashboardTaxCard *card = shown.taxCard();
+        QVERIFY(card);
+        DashboardNavigation::Action held;
+        const QUuid owner = QUuid::createUuid();
+        app.navigation.installTransitionGuard(owner, [&](DashboardNavigation::Action action) { held = action; });
+        card->openButton()->click();
+        QCOMPARE(app.navigation.selection(), std::optional(DashboardSection::Overview));
+        QVERIFY(held);
+        held();
+        QCOMPARE(app.navigation.selection(), std::optional(DashboardSection::Taxes));
+        app.navigation.releaseTransitions(owner);
+        QVERIFY(!app.navigation.pendingQRRequest());
+    }
+
+    // Privacy hides the tile, with no way to lift the cover; the month stays choosable.
+    void taxCardHidesItsTileInPrivacy()
+    {
+        ShownOverview shown;
+        QVERIFY(shown.ok);
+        DashboardTaxCard *card = shown.taxCard();
+        QVERIFY(card);
+        PrivacyPreferences::shared().setEnabled(true);
+        QVERIFY(card->tile()->cover()->isMasking());
+        QVERIFY(!card->tile()->cover()->canDismiss());
+        QVERIFY(!card->tile()->titleLabel()->isVisible());
+        QVERIFY(!card->tile()->centerLabel()->isVisible());
+        QVERIFY(card->monthPicker()->menu()->isEnabled());
+        QVERIFY(card->openButton()->isEnabled());
     }
 
     void periodWithoutMovementsShowsDemoFigures()

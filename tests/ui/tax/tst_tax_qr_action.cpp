@@ -1,11 +1,14 @@
 #include "core/accounts/account_scope.h"
+#include "core/accounts/history_import_period.h"
 #include "core/accounts/vur_accounts_model.h"
+#include "core/transfers/transfer_exclusions.h"
 #include "core/qr/qr_payee_template_editor_model.h"
 #include "core/qr/qr_payee_templates.h"
 #include "core/shell/dashboard_navigation.h"
 #include "core/tax/tax_set_aside_settings.h"
 #include "core/tax/tax_views.h"
 #include "support/app/test_app_container.h"
+#include "support/run_sync.h"
 #include "tax_test_helpers.h"
 #include "support/sync_service_fixture.h"
 #include "support/ui/looks.h"
@@ -152,34 +155,50 @@ private Q_SLOTS:
         QVERIFY(again && again != picker);
     }
 
+    // A year of history with card payments in other currencies and a transfer to a listed
+    // own account; the month before this one partly put aside.
     void looks()
     {
+        m_app->bank.setForeignPayments(true);
+        QVERIFY(m_app->services().transferExclusions()->add(FakeVurBank::ownAccountIBAN, QStringLiteral("Spořicí účet")));
         QRPayeeTemplates &templates = *m_app->services().qrTemplates();
         templates.save(std::nullopt, payee(QStringLiteral("Finanční úřad"), QStringLiteral("CZK")));
         m_app->clock.advance(60);
         templates.save(std::nullopt, payee(QStringLiteral("Pojišťovna"), QStringLiteral("EUR")));
-        QVERIFY(m_app->runSync());
+        VurSyncService &sync = *m_app->services().sync();
+        QVERIFY(runSyncToEnd(sync, m_app->clock, HistoryImportPeriod::twelveMonths));
+        TaxSetAsideSettings &settings = *m_app->services().taxSettings();
+        // The fake bank's card payments outweigh its net flow: only income leaves a target.
+        settings.setBasis(SetAsideBasis::income);
+        settings.setMonth(settings.month().shifted(-1));
+        QVERIFY(sync.saveManualReserve(settings.month(), QStringLiteral("1 500")));
+        const SetAsideSummary summary = sync.setAside(settings.month(), settings);
+        QVERIFY(summary.progress() && *summary.progress() < Decimal::fromInt(1));
+        QVERIFY(summary.excludedCurrencyCount > 0);
+
         ViewEnvironment environment = m_app->environment();
         TaxSetAsideScreen screen(environment);
-        screen.resize(1280, 900);
         screen.show();
-        QApplication::processEvents();
-        test::inEveryLook([&](const QString &look) {
+        for (const QSize size : {QSize(1440, 900), QSize(1280, 800)}) {
+            screen.resize(size);
             QApplication::processEvents();
-            test::saveScreenshot(&screen, QStringLiteral("tax-screen-") + look);
-        });
+            test::inEveryLook([&](const QString &look) {
+                QApplication::processEvents();
+                test::saveScreenshot(&screen, QStringLiteral("tax-screen-%1-%2").arg(size.width()).arg(look));
+            });
+        }
         TaxQRTemplatePicker *picker = openPicker(*screen.qrAction());
         test::inEveryLook([&](const QString &look) {
             QApplication::processEvents();
             test::saveScreenshot(picker, QStringLiteral("tax-qr-picker-") + look);
         });
         picker->reject();
-        TaxSettingsSummary summary(environment);
-        summary.resize(640, 200);
-        summary.show();
+        TaxSettingsSummary summaryCard(environment);
+        summaryCard.resize(640, 200);
+        summaryCard.show();
         test::inEveryLook([&](const QString &look) {
             QApplication::processEvents();
-            test::saveScreenshot(&summary, QStringLiteral("tax-settings-summary-") + look);
+            test::saveScreenshot(&summaryCard, QStringLiteral("tax-settings-summary-") + look);
         });
     }
 };

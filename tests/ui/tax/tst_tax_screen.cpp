@@ -24,12 +24,14 @@
 #include "ui/tax/tax_set_aside_screen.h"
 #include "ui/tax/tax_settings_summary.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace zorvik;
 using namespace zorvik::taxtest;
@@ -238,6 +240,35 @@ private Q_SLOTS:
         QApplication::processEvents();
         QVERIFY(screen.cover()->isMasking());
         QVERIFY(!screen.cover()->canDismiss());
+    }
+
+    // The tile hides itself wherever it stands, not only under the screen's cover, and
+    // assistive tools hear its texts once, without the ring and its centre.
+    void tileCoversItselfAndSilencesItsRing()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *tile = new TaxProgressTile(m_service->setAside(january, *m_settings), false, &PrivacyPreferences::shared());
+        layout->addWidget(tile);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAccessibleInterface *ring = QAccessible::queryAccessibleInterface(tile->ringArea());
+        QVERIFY(ring->state().invisible);
+        QCOMPARE(ring->childCount(), 0);
+        QVERIFY(ring->text(QAccessible::Name).isEmpty());
+        QCOMPARE(tile->body()->objectName(), QStringLiteral("live-tax-progress"));
+        const QString spoken = QAccessible::queryAccessibleInterface(tile->body())->text(QAccessible::Name);
+        QVERIFY(spoken.startsWith(tile->titleLabel()->text()));
+        QVERIFY(spoken.contains(tile->detailLabel()->text()));
+        QVERIFY(!tile->cover()->isMasking());
+
+        PrivacyPreferences::shared().setEnabled(true);
+        QVERIFY(tile->cover()->isMasking());
+        QVERIFY(!tile->cover()->canDismiss());
+        for (QWidget *part : {static_cast<QWidget *>(tile->titleLabel()), static_cast<QWidget *>(tile->centerLabel()),
+                              static_cast<QWidget *>(tile->detailLabel())})
+            QVERIFY(!part->isVisible());
+        QVERIFY(QAccessible::queryAccessibleInterface(tile->body())->state().invisible);
     }
 
     void summaryButtonOnlySelectsTaxes()
