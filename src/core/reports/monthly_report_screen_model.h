@@ -99,6 +99,8 @@ public:
     void refresh();
     void setSynchronous(bool synchronous);
     const Figures &figures() const { return m_figures.value(); }
+    // Benches hand it figures made beforehand.
+    DerivedValue<Figures> &derivedFigures() { return m_figures; }
     bool isComputing() const { return m_figures.isComputing(); }
     // Whether a statement of the account is stored, so there is something to report.
     bool hasStatement() const { return m_inputs.account.has_value(); }
