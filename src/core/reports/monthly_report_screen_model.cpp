@@ -3,6 +3,7 @@
 #include "core/notes/movement_notes_error.h"
 #include "core/notes/movement_notes_model.h"
 #include "core/reports/accountant_package.h"
+#include "core/reports/comparison_rows.h"
 #include "core/reports/monthly_change_insights.h"
 #include "core/reports/monthly_report_csv.h"
 #include "core/reports/monthly_report_pdf.h"
@@ -221,17 +222,7 @@ void MonthlyReportScreenModel::setNotice(std::optional<QString> notice)
 MovementFilter MonthlyReportScreenModel::movementFilter(const MonthlyReport::CategoryTotal &row,
                                                         const DateInterval &interval, Instant now)
 {
-    MovementFilter filter(now);
-    filter.category = row.categoryID ? MovementFilter::Category::selected(*row.categoryID)
-                                     : MovementFilter::Category::uncategorized();
-    filter.direction =
-        row.kind == CategoryKind::income ? MovementFilter::Direction::income : MovementFilter::Direction::expense;
-    filter.currency = row.currency;
-    filter.usesDates = true;
-    filter.from = interval.start;
-    // The interval's end is exclusive; the browser counts whole days.
-    filter.through = interval.end.addingSeconds(-1);
-    return filter;
+    return ComparisonRows::movementFilter(row.categoryID, row.kind, row.currency, interval, now);
 }
 
 std::optional<MonthlyReport::CategoryTotal>

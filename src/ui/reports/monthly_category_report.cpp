@@ -8,6 +8,7 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_label.h"
+#include "ui/reports/report_card.h"
 #include "ui/reports/report_link_button.h"
 #include "ui/reports/report_table.h"
 
@@ -46,16 +47,7 @@ public:
 MonthlyCategoryReport::MonthlyCategoryReport(const ViewEnvironment &environment, QWidget *parent)
     : QWidget(parent), m_environment(environment), m_model(new MonthlyCategoryTableModel(this)), m_card(new VessaCard)
 {
-    vessaSetIdentifier(m_card, QStringLiteral("report-categories"));
-    m_card->setTitle(QStringLiteral("Kategorie"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_card);
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(VessaCard::spacing));
+    QVBoxLayout *column = fillWithCard(this, m_card, QStringLiteral("Kategorie"), QStringLiteral("report-categories"));
     m_empty = vessaLabel(emptyText, 14, VessaTheme::Token::SecondaryText);
     column->addWidget(m_empty);
 
@@ -94,7 +86,6 @@ MonthlyCategoryReport::MonthlyCategoryReport(const ViewEnvironment &environment,
     });
     filled->addWidget(m_openSelected, 0, Qt::AlignLeft);
     column->addWidget(m_filled);
-    m_card->setContent(content);
 
     connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this,
             &MonthlyCategoryReport::applySizes);

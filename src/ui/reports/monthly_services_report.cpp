@@ -5,6 +5,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_label.h"
+#include "ui/reports/report_card.h"
 #include "ui/reports/report_table.h"
 
 #include <QLabel>
@@ -15,16 +16,8 @@ namespace zorvik {
 MonthlyServicesReport::MonthlyServicesReport(QWidget *parent)
     : QWidget(parent), m_model(new MonthlyServicesTableModel(this)), m_card(new VessaCard)
 {
-    vessaSetIdentifier(m_card, QStringLiteral("report-services"));
-    m_card->setTitle(QStringLiteral("Zaplacené služby"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_card);
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(VessaCard::spacing));
+    QVBoxLayout *column =
+        fillWithCard(this, m_card, QStringLiteral("Zaplacené služby"), QStringLiteral("report-services"));
     column->addWidget(vessaLabel(QStringLiteral("Částky za vybraný měsíc · stav služby odpovídá dnešnímu nastavení"),
                                  12, VessaTheme::Token::SecondaryText));
     m_empty = vessaLabel(emptyText, 14, VessaTheme::Token::Text);
@@ -38,7 +31,6 @@ MonthlyServicesReport::MonthlyServicesReport(QWidget *parent)
     header->setSectionResizeMode(MonthlyServicesTableModel::statusColumn, QHeaderView::Stretch);
     header->setSectionResizeMode(MonthlyServicesTableModel::paidColumn, QHeaderView::Fixed);
     column->addWidget(m_table);
-    m_card->setContent(content);
 
     connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this,
             &MonthlyServicesReport::applySizes);
