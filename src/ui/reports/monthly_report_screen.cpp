@@ -23,6 +23,7 @@
 #include "ui/reports/monthly_changes_card.h"
 #include "ui/reports/monthly_services_report.h"
 #include "ui/reports/period_comparison_card.h"
+#include "ui/reports/report_inputs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,18 +37,6 @@ namespace zorvik {
 namespace {
 
 constexpr qreal monthPickerWidth = 230;
-
-QString scopeOf(const VurSyncService *sync)
-{
-    return sync->storedHistory().accountKey.value_or(QStringLiteral("demo"));
-}
-
-std::optional<LocalVurAccount> activeAccount(const ViewEnvironment &environment)
-{
-    if (VurAccountRegistry *registry = environment.accountRegistry())
-        return registry->active();
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -63,7 +52,7 @@ MonthlyReportScreen::MonthlyReportScreen(const ViewEnvironment &environment, con
     , m_model(new MonthlyReportScreenModel(environment.clock, month, environment.notes, this))
     , m_day(new PragueDayTick([clock = environment.clock] { return clock->now(); }, this))
 {
-    vessaSetIdentifier(this, QStringLiteral("screen-reports"));
+    vessaSetIdentifier(this, QStringLiteral("monthly-report"));
     m_model->setSaver(&ExportFileWriter::save);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -124,26 +113,14 @@ MonthlyReportScreen::MonthlyReportScreen(const ViewEnvironment &environment, con
             [this] { m_package->setEnabled(m_model->packageEnabled()); });
 
     m_gate = new RefreshWhenShown(this, [this] { readInputs(); });
-    RefreshWhenShown *gate = m_gate;
-    VurSyncService *sync = environment.sync;
-    for (auto signal : {&VurSyncService::transactionsChanged, &VurSyncService::categoriesChanged,
-                        &VurSyncService::subscriptionValuesChanged, &VurSyncService::historyCoverageChanged,
-                        &VurSyncService::lastSuccessChanged, &VurSyncService::storedHistoryChanged,
-                        &VurSyncService::accountChanged})
-        connect(sync, signal, gate, &RefreshWhenShown::request);
-    if (environment.transferExclusions)
-        connect(environment.transferExclusions, &TransferExclusions::entriesChanged, gate, &RefreshWhenShown::request);
-    if (VurAccountRegistry *registry = environment.accountRegistry()) {
-        connect(registry, &VurAccountRegistry::activeChanged, gate, &RefreshWhenShown::request);
-        connect(registry, &VurAccountRegistry::documentChanged, gate, &RefreshWhenShown::request);
-        connect(registry, &VurAccountRegistry::activeChanged, this,
-                [this] { QTimer::singleShot(0, this, &MonthlyReportScreen::checkScope); });
-    }
+    followReportInputs(environment, m_gate);
     // Compared a turn later: choosing the shown account again passes through "demo".
-    connect(sync, &VurSyncService::storedHistoryChanged, this,
-            [this] { QTimer::singleShot(0, this, &MonthlyReportScreen::checkScope); });
+    const auto checkLater = [this] { QTimer::singleShot(0, this, &MonthlyReportScreen::checkScope); };
+    if (VurAccountRegistry *registry = environment.accountRegistry())
+        connect(registry, &VurAccountRegistry::activeChanged, this, checkLater);
+    connect(environment.sync, &VurSyncService::storedHistoryChanged, this, checkLater);
     // The running month grows each day; a new month changes the choices.
-    connect(m_day, &PragueDayTick::dayChanged, gate, &RefreshWhenShown::request);
+    connect(m_day, &PragueDayTick::dayChanged, m_gate, &RefreshWhenShown::request);
 
     checkScope();
     // The first look comes with its figures; later ones from the worker.
@@ -217,29 +194,15 @@ void MonthlyReportScreen::run(const std::function<void()> &action)
 
 void MonthlyReportScreen::readInputs()
 {
-    const VurSyncService *sync = m_environment.sync;
-    MonthlyReportScreenModel::Inputs inputs;
-    inputs.transactions = sync->transactions();
-    inputs.categories = sync->categories();
-    inputs.subscriptions = sync->subscriptionEntries();
-    inputs.ownAccounts = sync->transferAccounts();
-    inputs.account = sync->account();
-    inputs.coverage = sync->historyCoverage();
-    inputs.lastSuccess = sync->lastSuccess();
-    inputs.scope = scopeOf(sync);
-    if (const std::optional<LocalVurAccount> active = activeAccount(m_environment)) {
-        inputs.accountLabel = active->label;
-        inputs.activeAccountID = active->id;
-    }
-    m_model->setInputs(std::move(inputs));
+    m_model->setInputs(reportInputs(m_environment));
     // The empty state follows the stored account even before new figures arrive.
     present();
 }
 
 void MonthlyReportScreen::checkScope()
 {
-    const std::optional<LocalVurAccount> active = activeAccount(m_environment);
-    m_model->setScope(scopeOf(m_environment.sync), active ? std::optional<QUuid>(active->id) : std::nullopt);
+    const MonthlyReportScreenModel::Inputs inputs = reportInputs(m_environment);
+    m_model->setScope(inputs.scope, inputs.activeAccountID);
 }
 
 void MonthlyReportScreen::present()
@@ -252,8 +215,8 @@ void MonthlyReportScreen::present()
     const MonthlyReport &report = figures.report;
     m_summary->setTitle(MonthlyReport::rangeTitle(report.interval));
     m_coverage->setText(report.coverageMessage);
-    vessaStyleLabel(m_coverage, 14, report.hasCoverage ? VessaTheme::Token::SecondaryText : VessaTheme::Token::Warning);
-    m_coverage->setProperty("warning", !report.hasCoverage);
+    VessaTheme::bindForeground(m_coverage,
+                               report.hasCoverage ? VessaTheme::Token::SecondaryText : VessaTheme::Token::Warning);
     m_partial->setVisible(report.isPartial);
     const int count = int(report.transactions.size());
     m_totals->setResults(count, report.totals, QStringLiteral("Pohyby v reportu: ") + QString::number(count),

@@ -6,6 +6,7 @@
 #include "core/notes/movement_notes_model.h"
 #include "core/notes/notes_test_data.h"
 #include "core/reports/monthly_report_table_models.h"
+#include "report_screen_fixture.h"
 #include "core/shell/dashboard_navigation.h"
 #include "platform/memory_settings_store.h"
 #include "support/app/test_app_container.h"
@@ -50,75 +51,27 @@ namespace {
 const ReserveMonth june(pragueDay(QStringLiteral("2026-06-01")));
 const ReserveMonth april(pragueDay(QStringLiteral("2026-04-01")));
 
-// The application over the fake bank (its today is 14 June 2026) with foreign card
-// payments, and the design preferences in memory.
-class Fixture {
+// The screen over the shared fixture, for the month given or the month of now.
+class Fixture : public reportui::Fixture {
 public:
-    explicit Fixture(std::optional<HistoryImportPeriod> history = HistoryImportPeriod::threeMonths)
-    {
-        VessaTextPreferences::shared().attachStore(&m_store);
-        PrivacyPreferences::shared().attachStore(&m_store);
-        VessaAppearancePreferences::shared().attachStore(&m_store);
-        test::resetLook();
-        app.synchronousFigures = true;
-        app.bank.setForeignPayments(true);
-        if (!app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA))
-            qFatal("No account");
-        if (history && !runSyncToEnd(*app.services().sync(), app.clock, *history))
-            qFatal("No history");
-        host.resize(1200, 900);
-        auto *layout = new QVBoxLayout(&host);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    ~Fixture()
-    {
-        ExportFileWriter::setPresenter({});
-        test::resetLook();
-    }
+    using reportui::Fixture::Fixture;
 
     MonthlyReportScreen *show(std::optional<ReserveMonth> month = std::nullopt)
     {
-        screen = month ? new MonthlyReportScreen(app.environment(), *month) : new MonthlyReportScreen(app.environment());
-        host.layout()->addWidget(screen);
-        host.show();
-        QApplication::processEvents();
+        screen = reportui::Fixture::show(month ? new MonthlyReportScreen(app.environment(), *month)
+                                               : new MonthlyReportScreen(app.environment()));
         return screen;
     }
 
-    QUuid activeID() { return app.services().accounts()->registry()->active()->id; }
-
-    TestAppContainer app;
-    QWidget host;
     QPointer<MonthlyReportScreen> screen;
-
-private:
-    MemorySettingsStore m_store;
-    FixedDesktopAppearance m_desktop;
-    VessaAppearanceRoot m_root{&m_desktop};
 };
 
-bool visible(const QWidget *widget)
-{
-    return widget->isVisibleTo(widget->window());
-}
+using reportui::visible;
 
 // Picks the month as a user would.
 void choose(MonthlyReportScreen &screen, const ReserveMonth &month)
 {
-    QComboBox *picker = screen.monthPicker();
-    const int index = picker->findData(month.start().secondsSinceReference());
-    QVERIFY2(index >= 0, qPrintable(MonthlyReportScreenModel::monthTitle(month)));
-    picker->setCurrentIndex(index);
-    Q_EMIT picker->activated(index);
-}
-
-// Answers the next save dialog with `path`.
-void answerWith(const QString &path)
-{
-    ExportFileWriter::setPresenter([path](QFileDialog *dialog) {
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
-    });
+    reportui::pick(screen.monthPicker(), month.start().secondsSinceReference());
 }
 
 MonthlyReport::CategoryTotal categoryRow(int i)
@@ -228,7 +181,7 @@ private Q_SLOTS:
         Fixture f;
         MonthlyReportScreen *screen = f.show();
         const QString path = f.app.folder.at(QStringLiteral("report.csv"));
-        answerWith(path);
+        reportui::answerWith(path);
         screen->csvButton()->click();
         QVERIFY(QFile::exists(path));
         QVERIFY(visible(screen->noticeLabel()));
