@@ -6,17 +6,21 @@
 // figures (report, comparison, insights, month choices; on a worker, subscription
 // entries made beforehand) <= 60 ms; applying them to the screen on the main thread
 // <= 10 ms; the accountant package of a 2 000-movement month with 20 documents (about
-// 20 MB, read from the notes folder) built <= 500 ms.
+// 20 MB, read from the notes folder) built <= 500 ms. The annual screen's figures (the
+// year's report, year choices, offered currencies; on a worker) <= 350 ms; applying them
+// (12 month cards, two category lists, 20 services) on the main thread <= 16 ms.
 #include "bench_timing.h"
 #include "core/accounts/account_scope.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/notes/movement_notes_model.h"
 #include "core/notes/movement_notes_store.h"
+#include "core/reports/annual_report_screen_model.h"
 #include "core/reports/monthly_changes_view.h"
 #include "core/reports/monthly_report_screen_model.h"
 #include "core/subscriptions/subscription_detector.h"
 #include "support/sync_service_fixture.h"
 #include "support/temp_folder.h"
+#include "ui/reports/annual_report_screen.h"
 #include "ui/reports/monthly_report_screen.h"
 #include "core/shell/dashboard_navigation.h"
 #include "foundation/prague_calendar.h"
@@ -93,6 +97,7 @@ QList<SubscriptionEntry> entries(const QList<VurTransaction> &movements, const Q
         e.title = name;
         e.currency = t.currency;
         e.lastAmount = t.amount.abs();
+        e.decision = SubscriptionDecision::Confirmed;
         list.append(e);
     }
     return list;
@@ -188,6 +193,50 @@ void monthlyScreen(const MonthlyChangesView::Inputs &history)
     });
     bench::line("monthly screen applied", applied, QStringLiteral("target <= 10 ms (main thread)"));
     std::printf("monthly screen median %.2f ms, applied %.2f ms\n", made.wall, applied.wall);
+}
+
+void annualScreen(const MonthlyChangesView::Inputs &history)
+{
+    MonthlyReportScreenModel::Inputs inputs;
+    inputs.transactions = history.transactions;
+    inputs.categories = history.categories;
+    inputs.ownAccounts = history.ownAccounts;
+    inputs.coverage = history.coverage;
+    inputs.account = VurAccount();
+    inputs.account->currency = QStringLiteral("CZK");
+    inputs.scope = QStringLiteral("bench-key");
+    inputs.subscriptions = entries(inputs.transactions, inputs.scope, 40);
+    const Instant now = history.now;
+    const int year = PragueCalendar::fields(now).year;
+
+    AnnualReportScreenModel::Figures current;
+    const bench::Timing made = bench::median(15, [&] { current = AnnualReportScreenModel::make(inputs, year, now); });
+    bench::line("annual screen", made,
+                QStringLiteral("target <= 350 ms (worker); %1 years, %2 currencies, %3 services")
+                    .arg(current.years.size())
+                    .arg(current.offered.size())
+                    .arg(current.report ? current.report->services.size() : 0));
+
+    // Applying alternates two years, so every round builds the cards and rows anew.
+    const AnnualReportScreenModel::Figures last = AnnualReportScreenModel::make(inputs, year - 1, now);
+    ScreenHost host;
+    AnnualReportScreen screen(host.environment(), year);
+    DerivedValue<AnnualReportScreenModel::Figures> &figures = screen.model().derivedFigures();
+    figures.setMode(DerivedValue<AnnualReportScreenModel::Figures>::Mode::synchronous);
+    screen.resize(1440, 900);
+    screen.show();
+    QCoreApplication::processEvents();
+    int round = 0;
+    const bench::Timing applied = bench::median(31, [&] {
+        const AnnualReportScreenModel::Figures &next = ++round % 2 ? current : last;
+        figures.request([&next] { return next; });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    });
+    bench::line("annual screen applied", applied,
+                QStringLiteral("target <= 16 ms (main thread); %1 services listed")
+                    .arg(screen.model().listedServices().size()));
+    std::printf("annual screen median %.2f ms, applied %.2f ms\n", made.wall, applied.wall);
 }
 
 void package(Instant now)
@@ -295,5 +344,6 @@ int main(int argc, char **argv)
     inputs.month = ReserveMonth(inputs.now);
     monthlyScreen(inputs);
     package(inputs.now);
+    annualScreen(inputs);
     return 0;
 }

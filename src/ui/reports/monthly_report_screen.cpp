@@ -229,16 +229,17 @@ void MonthlyReportScreen::present()
 
 void MonthlyReportScreen::fillMonths()
 {
+    const QList<ReserveMonth> &choices = m_model->figures().choices;
     const QSignalBlocker blocker(m_month);
-    m_month->clear();
-    for (const ReserveMonth &choice : m_model->figures().choices) {
-        m_month->addItem(MonthlyReportScreenModel::monthTitle(choice), choice.start().secondsSinceReference());
-        if (choice == m_model->month())
-            m_month->setCurrentIndex(m_month->count() - 1);
+    // A refill costs more than the rest of a redraw; most redraws keep the list.
+    if (choices != m_filledMonths) {
+        m_filledMonths = choices;
+        m_month->clear();
+        for (const ReserveMonth &choice : choices)
+            m_month->addItem(MonthlyReportScreenModel::monthTitle(choice), choice.start().secondsSinceReference());
     }
     // A month not offered (one after now) shows no entry.
-    if (!m_model->figures().choices.contains(m_model->month()))
-        m_month->setCurrentIndex(-1);
+    m_month->setCurrentIndex(int(choices.indexOf(m_model->month())));
 }
 
 void MonthlyReportScreen::showNotice()

@@ -94,6 +94,7 @@ private:
     MonthlyChangesCard *m_changes = nullptr;
     PeriodComparisonCard *m_comparison = nullptr;
     VessaSensitive *m_cover = nullptr;
+    QList<ReserveMonth> m_filledMonths;
 };
 
 } // namespace zorvik
