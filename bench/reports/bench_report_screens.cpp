@@ -151,7 +151,8 @@ public:
     std::unique_ptr<DashboardNavigation> navigation;
 };
 
-void monthlyScreen(const MonthlyChangesView::Inputs &history)
+// The ten years as the report screens read them, with 40 confirmed services.
+MonthlyReportScreenModel::Inputs screenInputs(const MonthlyChangesView::Inputs &history)
 {
     MonthlyReportScreenModel::Inputs inputs;
     inputs.transactions = history.transactions;
@@ -162,6 +163,12 @@ void monthlyScreen(const MonthlyChangesView::Inputs &history)
     inputs.account->currency = QStringLiteral("CZK");
     inputs.scope = QStringLiteral("bench-key");
     inputs.subscriptions = entries(inputs.transactions, inputs.scope, 40);
+    return inputs;
+}
+
+void monthlyScreen(const MonthlyChangesView::Inputs &history)
+{
+    const MonthlyReportScreenModel::Inputs inputs = screenInputs(history);
     const Instant now = history.now;
     const ReserveMonth month(now);
 
@@ -197,15 +204,7 @@ void monthlyScreen(const MonthlyChangesView::Inputs &history)
 
 void annualScreen(const MonthlyChangesView::Inputs &history)
 {
-    MonthlyReportScreenModel::Inputs inputs;
-    inputs.transactions = history.transactions;
-    inputs.categories = history.categories;
-    inputs.ownAccounts = history.ownAccounts;
-    inputs.coverage = history.coverage;
-    inputs.account = VurAccount();
-    inputs.account->currency = QStringLiteral("CZK");
-    inputs.scope = QStringLiteral("bench-key");
-    inputs.subscriptions = entries(inputs.transactions, inputs.scope, 40);
+    const MonthlyReportScreenModel::Inputs inputs = screenInputs(history);
     const Instant now = history.now;
     const int year = PragueCalendar::fields(now).year;
 
