@@ -2,9 +2,26 @@
 // time an input changes. 100 000 movements over ten years in CZK and EUR, newest first as
 // the service holds them, some to own accounts. Targets (medians): the month-changes
 // card's figures (comparison, insights, rows and texts; made on a worker) <= 50 ms;
-// applying them to the card on the main thread <= 5 ms.
+// applying them to the card on the main thread <= 5 ms. The monthly report screen's
+// figures (report, comparison, insights, month choices; on a worker, subscription
+// entries made beforehand) <= 60 ms; applying them to the screen on the main thread
+// <= 10 ms; the accountant package of a 2 000-movement month with 20 documents (about
+// 20 MB, read from the notes folder) built <= 500 ms. The annual screen's figures (the
+// year's report, year choices, offered currencies; on a worker) <= 350 ms; applying them
+// (12 month cards, two category lists, 20 services) on the main thread <= 16 ms.
 #include "bench_timing.h"
+#include "core/accounts/account_scope.h"
+#include "core/accounts/vur_sync_service.h"
+#include "core/notes/movement_notes_model.h"
+#include "core/notes/movement_notes_store.h"
+#include "core/reports/annual_report_screen_model.h"
 #include "core/reports/monthly_changes_view.h"
+#include "core/reports/monthly_report_screen_model.h"
+#include "core/subscriptions/subscription_detector.h"
+#include "support/sync_service_fixture.h"
+#include "support/temp_folder.h"
+#include "ui/reports/annual_report_screen.h"
+#include "ui/reports/monthly_report_screen.h"
 #include "core/shell/dashboard_navigation.h"
 #include "foundation/prague_calendar.h"
 #include "platform/clock.h"
@@ -13,6 +30,9 @@
 #include "ui/reports/monthly_changes_card.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
 
@@ -62,6 +82,216 @@ QList<VurTransaction> history(int count, Instant first, int days)
     return rows;
 }
 
+// Subscription entries for the first `count` counterparts, as the detector names them.
+QList<SubscriptionEntry> entries(const QList<VurTransaction> &movements, const QString &scope, int count)
+{
+    QList<SubscriptionEntry> list;
+    QSet<QString> seen;
+    for (const VurTransaction &t : movements) {
+        const QString name = t.counterpart.value_or(QString());
+        if (list.size() >= count || t.amount.signum() >= 0 || seen.contains(name))
+            continue;
+        seen.insert(name);
+        SubscriptionEntry e;
+        e.id = SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(t), scope);
+        e.title = name;
+        e.currency = t.currency;
+        e.lastAmount = t.amount.abs();
+        e.decision = SubscriptionDecision::Confirmed;
+        list.append(e);
+    }
+    return list;
+}
+
+// A PNG of noise, so nothing shrinks it: about 0.9 MB.
+QByteArray noisePNG(quint32 seed)
+{
+    QImage image(560, 560, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = 0xff000000u | (random.generate() & 0xffffffu);
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+// A sync service with one stored statement, so the report screen shows its cards.
+class ScreenHost : private synctest::FakeStoreServiceFixture {
+public:
+    ScreenHost()
+    {
+        resetService();
+        local.id = QUuid::createUuid();
+        local.accountKey = QStringLiteral("bench-key");
+        const StoredVurHistory history = synctest::storedHistory(local, QStringLiteral("123456"));
+        VurSyncService::Dependencies d = serviceDependencies([this, history](FakeSyncHistoryStore &fake) {
+            fake.byScope.insert(accountScope(local.id), history);
+        });
+        d.activeAccount = [this] { return std::optional<LocalVurAccount>(local); };
+        sync = std::make_unique<VurSyncService>(std::move(d));
+        navigation = std::make_unique<DashboardNavigation>(clock.get());
+    }
+    ViewEnvironment environment()
+    {
+        ViewEnvironment e;
+        e.sync = sync.get();
+        e.navigation = navigation.get();
+        e.clock = clock.get();
+        e.usesGlobalSync = true;
+        return e;
+    }
+
+    LocalVurAccount local;
+    std::unique_ptr<VurSyncService> sync;
+    std::unique_ptr<DashboardNavigation> navigation;
+};
+
+// The ten years as the report screens read them, with 40 confirmed services.
+MonthlyReportScreenModel::Inputs screenInputs(const MonthlyChangesView::Inputs &history)
+{
+    MonthlyReportScreenModel::Inputs inputs;
+    inputs.transactions = history.transactions;
+    inputs.categories = history.categories;
+    inputs.ownAccounts = history.ownAccounts;
+    inputs.coverage = history.coverage;
+    inputs.account = VurAccount();
+    inputs.account->currency = QStringLiteral("CZK");
+    inputs.scope = QStringLiteral("bench-key");
+    inputs.subscriptions = entries(inputs.transactions, inputs.scope, 40);
+    return inputs;
+}
+
+void monthlyScreen(const MonthlyChangesView::Inputs &history)
+{
+    const MonthlyReportScreenModel::Inputs inputs = screenInputs(history);
+    const Instant now = history.now;
+    const ReserveMonth month(now);
+
+    MonthlyReportScreenModel::Figures running;
+    const bench::Timing made =
+        bench::median(31, [&] { running = MonthlyReportScreenModel::make(inputs, month, now); });
+    bench::line("monthly screen", made,
+                QStringLiteral("target <= 60 ms (worker); %1 movements, %2 category rows, %3 services, %4 months")
+                    .arg(running.report.transactions.size())
+                    .arg(running.report.categories.size())
+                    .arg(running.report.services.size())
+                    .arg(running.choices.size()));
+
+    // Applying alternates two months, so every round fills the tables and cards anew.
+    const MonthlyReportScreenModel::Figures past = MonthlyReportScreenModel::make(inputs, month.shifted(-1), now);
+    ScreenHost host;
+    MonthlyReportScreen screen(host.environment());
+    DerivedValue<MonthlyReportScreenModel::Figures> &figures = screen.model().derivedFigures();
+    figures.setMode(DerivedValue<MonthlyReportScreenModel::Figures>::Mode::synchronous);
+    screen.resize(1440, 900);
+    screen.show();
+    QCoreApplication::processEvents();
+    int round = 0;
+    const bench::Timing applied = bench::median(31, [&] {
+        const MonthlyReportScreenModel::Figures &next = ++round % 2 ? running : past;
+        figures.request([&next] { return next; });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    });
+    bench::line("monthly screen applied", applied, QStringLiteral("target <= 10 ms (main thread)"));
+    std::printf("monthly screen median %.2f ms, applied %.2f ms\n", made.wall, applied.wall);
+}
+
+void annualScreen(const MonthlyChangesView::Inputs &history)
+{
+    const MonthlyReportScreenModel::Inputs inputs = screenInputs(history);
+    const Instant now = history.now;
+    const int year = PragueCalendar::fields(now).year;
+
+    AnnualReportScreenModel::Figures current;
+    const bench::Timing made = bench::median(15, [&] { current = AnnualReportScreenModel::make(inputs, year, now); });
+    bench::line("annual screen", made,
+                QStringLiteral("target <= 350 ms (worker); %1 years, %2 currencies, %3 services")
+                    .arg(current.years.size())
+                    .arg(current.offered.size())
+                    .arg(current.report ? current.report->services.size() : 0));
+
+    // Applying alternates two years, so every round builds the cards and rows anew.
+    const AnnualReportScreenModel::Figures last = AnnualReportScreenModel::make(inputs, year - 1, now);
+    ScreenHost host;
+    AnnualReportScreen screen(host.environment(), year);
+    DerivedValue<AnnualReportScreenModel::Figures> &figures = screen.model().derivedFigures();
+    figures.setMode(DerivedValue<AnnualReportScreenModel::Figures>::Mode::synchronous);
+    screen.resize(1440, 900);
+    screen.show();
+    QCoreApplication::processEvents();
+    int round = 0;
+    const bench::Timing applied = bench::median(31, [&] {
+        const AnnualReportScreenModel::Figures &next = ++round % 2 ? current : last;
+        figures.request([&next] { return next; });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    });
+    bench::line("annual screen applied", applied,
+                QStringLiteral("target <= 16 ms (main thread); %1 services listed")
+                    .arg(screen.model().listedServices().size()));
+    std::printf("annual screen median %.2f ms, applied %.2f ms\n", made.wall, applied.wall);
+}
+
+void package(Instant now)
+{
+    // 2 000 movements in the month before now; 20 of them carry a document each.
+    const ReserveMonth month = ReserveMonth(now).shifted(-1);
+    QList<VurTransaction> movements;
+    for (int i = 0; i < 2000; ++i) {
+        VurTransaction t;
+        t.id = QString::number(90000000 + i);
+        t.date = PragueCalendar::addingDays(month.start(), i % 28).addingSeconds(3600.0 * (i % 20));
+        t.amount = *Decimal::parse(QStringLiteral("-%1.%2").arg(10 + i % 900).arg(i % 100));
+        t.currency = QStringLiteral("CZK");
+        t.counterpart = QStringLiteral("Protistrana %1").arg(i % 250);
+        movements.append(t);
+    }
+    TempFolder folder;
+    MovementNotesStore store(folder.at(QStringLiteral("notes")));
+    const QUuid account = QUuid::createUuid();
+    MovementNotesBackup form;
+    form.includesDocuments = true;
+    qint64 bytes = 0;
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray png = noisePNG(quint32(i + 1));
+        bytes += png.size();
+        const MovementDocument document = MovementDocument::inspect(png, QStringLiteral("doklad-%1.png").arg(i));
+        MovementNote &note = form.records[movements.at(i * 97).id];
+        note.text = QStringLiteral("Doklad %1").arg(i);
+        note.documents.append(document);
+        form.documents.insert(document.digest, png);
+    }
+    store.write(form, account);
+    MovementNotesModel notes(store);
+    notes.activate(account);
+
+    ManualClock clock(now);
+    MonthlyReportScreenModel model(&clock, month, &notes);
+    model.setSynchronous(true);
+    MonthlyReportScreenModel::Inputs inputs;
+    inputs.transactions = movements;
+    inputs.account = VurAccount();
+    inputs.scope = QStringLiteral("bench-key");
+    inputs.activeAccountID = account;
+    model.setInputs(inputs);
+    qsizetype archive = 0;
+    model.setSaver([&archive](const QByteArray &data, const QString &, const QString &, auto) { archive = data.size(); });
+    const bench::Timing built = bench::median(11, [&] { model.savePackage(); });
+    bench::line("package", built,
+                QStringLiteral("target <= 500 ms (main thread); %1 documents %2 MB, archive %3 MB%4")
+                    .arg(20)
+                    .arg(double(bytes) / 1e6, 0, 'f', 1)
+                    .arg(double(archive) / 1e6, 0, 'f', 1)
+                    .arg(model.notice() ? QStringLiteral(", failed: ") + *model.notice() : QString()));
+    std::printf("package median %.2f ms\n", built.wall);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,5 +339,10 @@ int main(int argc, char **argv)
     });
     bench::line("month-changes card applied", applied, QStringLiteral("target <= 5 ms (main thread)"));
     std::printf("month-changes card median %.2f ms, applied %.2f ms\n", made.wall, applied.wall);
+
+    inputs.month = ReserveMonth(inputs.now);
+    monthlyScreen(inputs);
+    package(inputs.now);
+    annualScreen(inputs);
     return 0;
 }

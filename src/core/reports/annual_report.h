@@ -30,6 +30,8 @@ struct AnnualReport {
     // What a year picker offers: the current year and the four before it, every year with
     // a movement and the selected one; none after the current year; newest first.
     static QList<int> years(const QList<VurTransaction> &transactions, int selected, Instant now);
+
+    friend bool operator==(const AnnualReport &, const AnnualReport &) = default;
 };
 
 } // namespace zorvik

@@ -56,12 +56,18 @@ std::optional<PeriodComparison::Change> ComparisonRows::selectedRow(const QList<
 MovementFilter ComparisonRows::movementFilter(const PeriodComparison::Change &row, const DateInterval &interval,
                                               Instant now)
 {
+    return movementFilter(row.categoryID, row.kind, row.currency, interval, now);
+}
+
+MovementFilter ComparisonRows::movementFilter(const std::optional<QString> &categoryID, CategoryKind kind,
+                                              const QString &currency, const DateInterval &interval, Instant now)
+{
     MovementFilter filter(now);
-    filter.category = row.categoryID ? MovementFilter::Category::selected(*row.categoryID)
-                                     : MovementFilter::Category::uncategorized();
+    filter.category =
+        categoryID ? MovementFilter::Category::selected(*categoryID) : MovementFilter::Category::uncategorized();
     filter.direction =
-        row.kind == CategoryKind::income ? MovementFilter::Direction::income : MovementFilter::Direction::expense;
-    filter.currency = row.currency;
+        kind == CategoryKind::income ? MovementFilter::Direction::income : MovementFilter::Direction::expense;
+    filter.currency = currency;
     filter.usesDates = true;
     filter.from = interval.start;
     // The interval's end is exclusive; the browser counts whole days.

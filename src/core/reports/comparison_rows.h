@@ -40,6 +40,10 @@ public:
     // whose exclusive end becomes the last second before it.
     static MovementFilter movementFilter(const PeriodComparison::Change &row, const DateInterval &interval,
                                          Instant now);
+    // The same for any row of a report: a category or the uncategorised, one direction,
+    // one currency.
+    static MovementFilter movementFilter(const std::optional<QString> &categoryID, CategoryKind kind,
+                                         const QString &currency, const DateInterval &interval, Instant now);
 
     // "Jídlo: +120,00 Kč" or "Jídlo: −120,00 Kč", with a true minus sign.
     static QString contribution(const PeriodComparison::Change &row);

@@ -27,10 +27,16 @@ MonthlyChangesView::Figures MonthlyChangesView::make(const Inputs &inputs)
         MonthlyChangeInsights::make(inputs.month, inputs.transactions, inputs.categories,
                                     TransferExclusionSet(inputs.ownAccounts, inputs.account), inputs.coverage,
                                     inputs.now);
+    return make(insights, inputs.month, inputs.account, inputs.now);
+}
+
+MonthlyChangesView::Figures MonthlyChangesView::make(const MonthlyChangeInsights &insights, const ReserveMonth &month,
+                                                     const std::optional<VurAccount> &account, Instant now)
+{
     Figures figures;
-    figures.title = title(inputs.month, inputs.now);
+    figures.title = title(month, now);
     figures.unavailableReason = insights.unavailableReason;
-    figures.primaryCurrency = primaryCurrency(inputs.account, insights.insights);
+    figures.primaryCurrency = primaryCurrency(account, insights.insights);
     for (const MonthlyChangeInsights::Insight &insight : insights.insights)
         (insight.total.currency == figures.primaryCurrency ? figures.primary : figures.others).append(blockOf(insight));
     figures.otherCurrencyCount = otherCurrencyCount(insights.insights, figures.primaryCurrency);

@@ -68,6 +68,9 @@ public:
     };
 
     static Figures make(const Inputs &inputs);
+    // The same from insights made already (the report screen shares their comparison).
+    static Figures make(const MonthlyChangeInsights &insights, const ReserveMonth &month,
+                        const std::optional<VurAccount> &account, Instant now);
 
     // "Co se tento měsíc změnilo" for the month of `now`, else "Co se v měsíci změnilo".
     static QString title(const ReserveMonth &month, Instant now);

@@ -51,6 +51,8 @@ struct PeriodComparison {
 
     // Currency code, then the larger size of change, then id.
     static bool ordered(const Change &a, const Change &b);
+
+    friend bool operator==(const PeriodComparison &, const PeriodComparison &) = default;
 };
 
 } // namespace zorvik

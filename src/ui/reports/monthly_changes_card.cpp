@@ -64,11 +64,40 @@ MonthlyChangesCard::MonthlyChangesCard(const ViewEnvironment &environment, std::
     , m_month(month)
     , m_day(new PragueDayTick([clock = environment.clock] { return clock->now(); }, this))
     , m_gate(new RefreshWhenShown(this, [this] { refresh(); }))
-    , m_card(new VessaCard)
 {
+    build(MonthlyChangesView::title(month.value_or(ReserveMonth(environment.clock->now())), environment.clock->now()));
+    RefreshWhenShown *gate = m_gate;
+    if (VurSyncService *sync = environment.sync) {
+        for (auto signal : {&VurSyncService::transactionsChanged, &VurSyncService::categoriesChanged,
+                            &VurSyncService::accountChanged, &VurSyncService::transferAccountsChanged,
+                            &VurSyncService::historyCoverageChanged})
+            connect(sync, signal, gate, &RefreshWhenShown::request);
+    }
+    if (environment.transferExclusions)
+        connect(environment.transferExclusions, &TransferExclusions::entriesChanged, gate, &RefreshWhenShown::request);
+    // The running month grows each day and a new month changes the title.
+    connect(m_day, &PragueDayTick::dayChanged, gate, &RefreshWhenShown::request);
+    refresh();
+}
+
+MonthlyChangesCard::MonthlyChangesCard(const ViewEnvironment &environment, const Figures &figures, QWidget *parent)
+    : QWidget(parent), m_environment(environment), m_figures(Figures(), DerivedValue<Figures>::Mode::synchronous)
+{
+    build(figures.title);
+    setFigures(figures);
+}
+
+void MonthlyChangesCard::setFigures(const Figures &figures)
+{
+    m_figures.request([figures] { return figures; });
+    present();
+}
+
+void MonthlyChangesCard::build(const QString &title)
+{
+    m_card = new VessaCard;
     vessaSetIdentifier(m_card, QStringLiteral("monthly-changes"));
-    m_card->setTitle(MonthlyChangesView::title(month.value_or(ReserveMonth(environment.clock->now())),
-                                               environment.clock->now()));
+    m_card->setTitle(title);
     m_card->setAccent(VessaTheme::Token::Blue);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -100,22 +129,10 @@ MonthlyChangesCard::MonthlyChangesCard(const ViewEnvironment &environment, std::
     content->addWidget(m_explanationGroup);
     m_card->setContent(body);
     // Title included; the overview and the report cannot dismiss it.
-    m_cover = new VessaSensitive(m_card, false, {}, environment.privacy);
+    m_cover = new VessaSensitive(m_card, false, {}, m_environment.privacy);
 
     connect(&m_figures, &DerivedValueSignals::valueChanged, this, &MonthlyChangesCard::present);
     connect(&m_figures, &DerivedValueSignals::isComputingChanged, this, &MonthlyChangesCard::present);
-    RefreshWhenShown *gate = m_gate;
-    if (VurSyncService *sync = environment.sync) {
-        for (auto signal : {&VurSyncService::transactionsChanged, &VurSyncService::categoriesChanged,
-                            &VurSyncService::accountChanged, &VurSyncService::transferAccountsChanged,
-                            &VurSyncService::historyCoverageChanged})
-            connect(sync, signal, gate, &RefreshWhenShown::request);
-    }
-    if (environment.transferExclusions)
-        connect(environment.transferExclusions, &TransferExclusions::entriesChanged, gate, &RefreshWhenShown::request);
-    // The running month grows each day and a new month changes the title.
-    connect(m_day, &PragueDayTick::dayChanged, gate, &RefreshWhenShown::request);
-    refresh();
 }
 
 MonthlyChangesCard::~MonthlyChangesCard() = default;

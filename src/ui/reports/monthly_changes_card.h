@@ -31,11 +31,17 @@ public:
     // Without a month the card follows the month of the clock's now.
     explicit MonthlyChangesCard(const ViewEnvironment &environment, std::optional<ReserveMonth> month = std::nullopt,
                                 QWidget *parent = nullptr);
+    // Shows the figures it is given and computes none: its screen makes them with its own.
+    MonthlyChangesCard(const ViewEnvironment &environment, const Figures &figures, QWidget *parent = nullptr);
     ~MonthlyChangesCard() override;
+
+    // Only for a card made with its figures.
+    void setFigures(const Figures &figures);
 
     const Figures &figures() const { return m_figures.value(); }
     // Tests run the figures synchronously.
     DerivedValue<Figures> &derivedFigures() { return m_figures; }
+    // Null for a card made with its figures.
     PragueDayTick *dayTick() const { return m_day; }
     // Asks for new figures.
     void refresh();
@@ -51,6 +57,7 @@ public:
     QLabel *periodLabel() const { return m_periods; }
 
 private:
+    void build(const QString &title);
     void present();
     QWidget *insightBlock(const MonthlyChangesView::Block &block);
     QWidget *contribution(const MonthlyChangesView::Contribution &contribution);
@@ -60,10 +67,10 @@ private:
     std::optional<ReserveMonth> m_month;
     DerivedValue<Figures> m_figures;
     quint64 m_shownGeneration = 0;
-    PragueDayTick *m_day;
-    RefreshWhenShown *m_gate;
+    PragueDayTick *m_day = nullptr;
+    RefreshWhenShown *m_gate = nullptr;
 
-    VessaCard *m_card;
+    VessaCard *m_card = nullptr;
     VessaSensitive *m_cover = nullptr;
     QLabel *m_unavailable;
     QWidget *m_primary;

@@ -8,6 +8,7 @@
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_label.h"
 #include "ui/reports/comparison_change_table.h"
+#include "ui/reports/report_card.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -30,16 +31,8 @@ PeriodComparisonCard::PeriodComparisonCard(const ViewEnvironment &environment, c
                                            QWidget *parent)
     : QWidget(parent), m_environment(environment), m_card(new VessaCard)
 {
-    vessaSetIdentifier(m_card, QStringLiteral("period-comparison"));
-    m_card->setTitle(QStringLiteral("Porovnání s předchozím měsícem"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_card);
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(VessaCard::spacing));
+    QVBoxLayout *column = fillWithCard(this, m_card, QStringLiteral("Porovnání s předchozím měsícem"),
+                                       QStringLiteral("period-comparison"));
     const auto note = [](const QString &text) { return vessaLabel(text, 12, VessaTheme::Token::SecondaryText); };
     const auto heading = [](const QString &text) {
         return vessaLabel(text, 16, VessaTheme::Token::Text, QFont::DemiBold);
@@ -65,7 +58,6 @@ PeriodComparisonCard::PeriodComparisonCard(const ViewEnvironment &environment, c
         QStringLiteral("Rozdíly podle služby nebo protistrany, seřazené v každé měně podle velikosti změny.")));
     m_drivers = new ComparisonChangeTable(false, {}, QStringLiteral("comparison-drivers"));
     column->addWidget(m_drivers);
-    m_card->setContent(content);
     setComparison(comparison);
 }
 

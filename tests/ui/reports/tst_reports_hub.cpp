@@ -1,0 +1,131 @@
+#include "core/shell/dashboard_navigation.h"
+#include "report_screen_fixture.h"
+#include "support/prague_times.h"
+#include "support/ui/screenshot.h"
+#include "ui/design/vessa_button.h"
+#include "ui/design/vessa_card.h"
+#include "ui/design/vessa_segmented_control.h"
+#include "ui/reports/annual_report_screen.h"
+#include "ui/reports/finance_reports_screen.h"
+#include "ui/reports/monthly_category_report.h"
+#include "ui/reports/monthly_report_screen.h"
+
+#include <QLabel>
+#include <QTableView>
+
+using namespace zorvik;
+using reportui::visible;
+
+namespace {
+
+const ReserveMonth june(pragueDay(QStringLiteral("2026-06-01")));
+const ReserveMonth april(pragueDay(QStringLiteral("2026-04-01")));
+
+FinanceReportsScreen *hub(reportui::Fixture &f)
+{
+    return f.show(new FinanceReportsScreen(f.app.environment()));
+}
+
+// Clicks a segment and lets the screen it replaces go.
+void segment(FinanceReportsScreen *hub, int index)
+{
+    hub->periodPicker()->segment(index)->click();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class ReportsHubTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { DerivedValueSignals::setSynchronousEverywhere(true); }
+    void cleanupTestCase() { DerivedValueSignals::setSynchronousEverywhere(false); }
+
+    void aNewHubShowsThisMonth()
+    {
+        reportui::Fixture f;
+        FinanceReportsScreen *screen = hub(f);
+        QCOMPARE(screen->objectName(), QStringLiteral("screen-reports"));
+        QCOMPARE(screen->periodPicker()->currentIndex(), 0);
+        QCOMPARE(screen->periodPicker()->segment(0)->text(), QStringLiteral("Měsíční report"));
+        QCOMPARE(screen->periodPicker()->segment(1)->text(), QStringLiteral("Roční přehled"));
+        QVERIFY(screen->monthlyScreen());
+        QVERIFY(!screen->annualScreen());
+        QCOMPARE(screen->monthlyScreen()->model().month(), june);
+        QCOMPARE(screen->year(), 2026);
+    }
+
+    void theYearStaysAcrossSwitches()
+    {
+        reportui::Fixture f;
+        FinanceReportsScreen *screen = hub(f);
+        segment(screen, 1);
+        QVERIFY(screen->annualScreen());
+        QVERIFY(!screen->monthlyScreen());
+        reportui::pick(screen->annualScreen()->yearPicker(), 2025);
+        QCOMPARE(screen->year(), 2025);
+        segment(screen, 0);
+        segment(screen, 1);
+        QCOMPARE(screen->annualScreen()->model().year(), 2025);
+        QCOMPARE(screen->annualScreen()->yearPicker()->currentText(), QStringLiteral("2025"));
+        // The annual screen's own choices start afresh.
+        QCOMPARE(screen->annualScreen()->model().currency(), QStringLiteral("CZK"));
+    }
+
+    void aMonthPickedInTheMonthlyScreenIsGoneAfterASwitch()
+    {
+        reportui::Fixture f;
+        FinanceReportsScreen *screen = hub(f);
+        reportui::pick(screen->monthlyScreen()->monthPicker(), april.start().secondsSinceReference());
+        QCOMPARE(screen->monthlyScreen()->model().month(), april);
+        segment(screen, 1);
+        segment(screen, 0);
+        QCOMPARE(screen->monthlyScreen()->model().month(), june);
+        QCOMPARE(screen->month(), june);
+    }
+
+    void aMonthCardOpensItsMonthAfresh()
+    {
+        reportui::Fixture f;
+        FinanceReportsScreen *screen = hub(f);
+        // A notice and a selection in the monthly screen first.
+        MonthlyReportScreen *before = screen->monthlyScreen();
+        reportui::answerWith(f.app.folder.at(QStringLiteral("r.csv")));
+        before->csvButton()->click();
+        QVERIFY(before->model().notice());
+        before->categoryReport()->table()->selectRow(0);
+        QVERIFY(before->categoryReport()->selectedID());
+
+        segment(screen, 1);
+        auto *open = screen->annualScreen()->findChild<VessaButton *>(QStringLiteral("annual-month-2026-04"));
+        QVERIFY(open);
+        open->click();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(screen->period(), FinanceReportsScreen::Period::month);
+        QCOMPARE(screen->periodPicker()->currentIndex(), 0);
+        QVERIFY(!screen->annualScreen());
+        MonthlyReportScreen *monthly = screen->monthlyScreen();
+        QVERIFY(monthly);
+        QCOMPARE(monthly->model().month(), april);
+        QCOMPARE(monthly->model().notice(), std::nullopt);
+        QCOMPARE(monthly->categoryReport()->selectedID(), std::nullopt);
+        QVERIFY(visible(monthly));
+    }
+
+    void looks()
+    {
+        reportui::Fixture f(HistoryImportPeriod::twelveMonths);
+        QVERIFY(hub(f)->monthlyScreen());
+        f.host.resize(1440, 900);
+        test::inEveryLook([&](const QString &look) {
+            QApplication::processEvents();
+            test::saveScreenshot(&f.host, QStringLiteral("reports-hub-month-%1").arg(look));
+        });
+    }
+};
+
+QTEST_MAIN(ReportsHubTest)
+#include "tst_reports_hub.moc"
