@@ -1,0 +1,147 @@
+// Events read from their text without libical: only what libical reads without an error,
+// and to the same values.
+#include "platform/calendar/ical_component.h"
+#include "support/prague_times.h"
+
+#include <QTest>
+#include <libical/ical.h>
+
+using namespace zorvik;
+
+namespace {
+
+QByteArray ownEvent(bool alarm)
+{
+    CalendarExportPayload p;
+    p.key = QString(64, u'a');
+    p.title = QStringLiteral("Zorvik · Přiznání k dani (šablona · ověř si termín)");
+    p.date = pragueDay(QStringLiteral("2025-03-05"));
+    p.endDate = PragueCalendar::addingDays(p.date, 1);
+    p.notes = QStringLiteral("Zorvik · šablona, ověř si termín\nOvěř lhůtu; připomínka k ověření.");
+    p.url = QUrl(QStringLiteral("zorvik://calendar/v1/") + p.key);
+    if (alarm)
+        p.alarmDate = pragueAt("2025-03-04 09:00");
+    const ical::Component event = ical::newEvent(p, QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"));
+    return ical::text(event.get());
+}
+
+QByteArray replaced(QByteArray text, const QByteArray &from, const QByteArray &to)
+{
+    const qsizetype at = text.indexOf(from);
+    return at < 0 ? QByteArray() : text.replace(at, from.size(), to);
+}
+
+QByteArray userEvent(const QByteArray &lines)
+{
+    return "BEGIN:VEVENT\r\nUID:user-1\r\nDTSTART;VALUE=DATE:20250401\r\nDTEND;VALUE=DATE:20250402\r\n" + lines
+           + "END:VEVENT\r\n";
+}
+
+QDate dateOf(const icaltimetype &time)
+{
+    return time.is_date ? QDate(time.year, time.month, time.day) : QDate();
+}
+
+} // namespace
+
+class TestIcalComponent : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void plainEventsReadAsLibicalReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("plain");
+        const QByteArray own = ownEvent(true);
+        QVERIFY(own.contains("\r\n ")); // the long lines come folded
+        QTest::newRow("as written, with an alarm") << own << true;
+        QTest::newRow("as written, without") << ownEvent(false) << true;
+        QTest::newRow("line feeds only") << QByteArray(own).replace("\r\n", "\n") << true;
+        QTest::newRow("folded with a tab") << QByteArray(own).replace("\r\n ", "\r\n\t") << true;
+        QTest::newRow("folded inside the UID") << replaced(own, "UID:6F96", "UID:6F\r\n 96") << true;
+        QTest::newRow("a user's event") << userEvent("SUMMARY:Zubař\\, Brno\r\nURL:https://a.example/x,y\r\n") << true;
+
+        QTest::newRow("an empty summary") << userEvent("SUMMARY:\r\n") << false;
+        QTest::newRow("an empty URL") << userEvent("URL:\r\n") << false;
+        QTest::newRow("an escape in the UID") << replaced(own, "UID:6F96", "UID:6F\\,96") << false;
+        QTest::newRow("a control character") << userEvent("SUMMARY:Zub\x01"
+                                                          "ař\r\n")
+                                             << false;
+        QTest::newRow("a carriage return inside") << userEvent("SUMMARY:Zub\rař\r\n") << false;
+        QTest::newRow("a lower-case name") << userEvent("summary:Zubař\r\n") << false;
+        QTest::newRow("a repeating rule") << userEvent("RRULE:FREQ=WEEKLY;COUNT=3\r\n") << false;
+        QTest::newRow("a detached instance") << userEvent("RECURRENCE-ID;VALUE=DATE:20250401\r\n") << false;
+        QTest::newRow("an unknown property") << userEvent("X-OTHER-APP:1,2\r\n") << false;
+        QTest::newRow("a second UID") << userEvent("UID:user-2\r\n") << false;
+        QTest::newRow("a day that does not exist") << replaced(own, "DTSTART;VALUE=DATE:20250305", "DTSTART;VALUE=DATE:20251399")
+                                                   << false;
+        QTest::newRow("a null day") << replaced(own, "DTSTART;VALUE=DATE:20250305", "DTSTART;VALUE=DATE:00000000") << false;
+        QTest::newRow("a time instead of a day") << replaced(own, "DTSTART;VALUE=DATE:20250305", "DTSTART:20250305T100000Z")
+                                                 << false;
+        QTest::newRow("a zone") << replaced(own, "DTSTART;VALUE=DATE:", "DTSTART;TZID=Europe/Prague;VALUE=DATE:") << false;
+        QTest::newRow("no end") << replaced(own, "DTEND;VALUE=DATE:20250306\r\n", "") << false;
+        QTest::newRow("a broken stamp") << replaced(own, "DTSTAMP:", "DTSTAMP:x") << false;
+        QTest::newRow("a broken alarm time") << replaced(own, "TRIGGER;VALUE=DATE-TIME:20250304T080000Z",
+                                                         "TRIGGER;VALUE=DATE-TIME:2025")
+                                             << false;
+        QTest::newRow("a relative alarm") << replaced(own, "TRIGGER;VALUE=DATE-TIME:20250304T080000Z", "TRIGGER:-PT15M")
+                                          << false;
+        QTest::newRow("an alarm in an alarm")
+            << replaced(own, "END:VALARM\r\n", "BEGIN:VALARM\r\nACTION:DISPLAY\r\nEND:VALARM\r\nEND:VALARM\r\n") << false;
+        QTest::newRow("a to-do") << QByteArray(own).replace("VEVENT", "VTODO") << false;
+        QTest::newRow("a line after the end") << own + "UID:x\r\n" << false;
+        QTest::newRow("a fold before any line") << " " + own << false;
+    }
+
+    void plainEventsReadAsLibicalReadsThem()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, plain);
+        QVERIFY(!text.isEmpty());
+        const std::optional<ical::PlainEvent> read = ical::plainEvent(text);
+        QCOMPARE(read.has_value(), plain);
+        if (!read)
+            return;
+        icalcomponent *event = icalparser_parse_string(text.constData());
+        QVERIFY(event);
+        const auto release = qScopeGuard([&] { icalcomponent_free(event); });
+        QCOMPARE(icalcomponent_count_errors(event), 0);
+        QCOMPARE(icalcomponent_isa(event), ICAL_VEVENT_COMPONENT);
+        QCOMPARE(read->uid, QByteArray(icalcomponent_get_uid(event)));
+        icalproperty *url = icalcomponent_get_first_property(event, ICAL_URL_PROPERTY);
+        QCOMPARE(read->url.has_value(), url != nullptr);
+        if (url)
+            QCOMPARE(*read->url, QByteArray(icalproperty_get_url(url)));
+        QCOMPARE(read->start, dateOf(icalcomponent_get_dtstart(event)));
+        QCOMPARE(read->end, dateOf(icalcomponent_get_dtend(event)));
+        // The same occurrences as the parsed event in windows around its days.
+        for (const auto &[from, to] : {std::pair("2025-03-05", "2025-03-06"), std::pair("2025-03-06", "2025-04-01"),
+                                       std::pair("2025-04-01", "2025-04-02"), std::pair("2025-04-02", "2026-01-01"),
+                                       std::pair("2024-01-01", "2025-03-05")}) {
+            const Instant a = pragueDay(QString::fromLatin1(from));
+            const Instant b = pragueDay(QString::fromLatin1(to));
+            QCOMPARE(ical::occurrenceCount(*read, a, b), ical::occurrenceCount(event, a, b));
+        }
+    }
+
+    // Whatever libical reports as an error in a component read alone.
+    void aComponentAloneIsReadAsStrictly_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("an event") << ownEvent(true) << true;
+        QTest::newRow("a broken property") << userEvent("DTSTART:garbage\r\n") << false;
+        QTest::newRow("an empty summary") << userEvent("SUMMARY:\r\n") << false;
+        QTest::newRow("a NUL") << userEvent(QByteArray("SUMMARY:a\0b\r\n", 13)) << false;
+    }
+
+    void aComponentAloneIsReadAsStrictly()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, readable);
+        QCOMPARE(bool(ical::parseComponent(text)), readable);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIcalComponent)
+#include "tst_ical_component.moc"
