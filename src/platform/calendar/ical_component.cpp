@@ -80,6 +80,35 @@ std::optional<Instant> instantOf(const icaltimetype &time, const QString &tzid)
     return Instant::fromDateTime(QDateTime(date, clock, zone));
 }
 
+// How far apart the occurrences of a rule without BY parts or another calendar over a
+// DATE start lie: a fixed number of days (daily, weekly) or months (monthly, yearly; a
+// month without the start's day has none). Their days follow by date arithmetic, so those
+// in a window are found without libical's steps, which cost microseconds each (a weekly
+// rule of years ago has hundreds). None for any other rule.
+struct RuleSpacing {
+    int days = 0;
+    int months = 0;
+};
+
+std::optional<RuleSpacing> simpleSpacing(const icalrecurrencetype &rule, const icaltimetype &start)
+{
+    if (!start.is_date || rule.interval < 1 || (rule.rscale && *rule.rscale)
+        || (!icaltime_is_null_time(rule.until) && !rule.until.is_date))
+        return std::nullopt;
+    for (const short *parts : {rule.by_second, rule.by_minute, rule.by_hour, rule.by_day, rule.by_month_day,
+                               rule.by_year_day, rule.by_week_no, rule.by_month, rule.by_set_pos}) {
+        if (parts[0] != ICAL_RECURRENCE_ARRAY_MAX)
+            return std::nullopt;
+    }
+    switch (rule.freq) {
+    case ICAL_DAILY_RECURRENCE: return RuleSpacing{rule.interval, 0};
+    case ICAL_WEEKLY_RECURRENCE: return RuleSpacing{7 * rule.interval, 0};
+    case ICAL_MONTHLY_RECURRENCE: return RuleSpacing{0, rule.interval};
+    case ICAL_YEARLY_RECURRENCE: return RuleSpacing{0, 12 * rule.interval};
+    default: return std::nullopt;
+    }
+}
+
 bool meets(Instant start, Instant end, Instant from, Instant to)
 {
     if (start >= to)
@@ -474,7 +503,46 @@ int occurrenceCount(icalcomponent *event, Instant from, Instant to, const QSet<d
     starts.insert(first->secondsSinceReference(), start);
     for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
-        icalrecur_iterator *it = icalrecur_iterator_new(icalproperty_get_rrule(p), start);
+        const icalrecurrencetype rule = icalproperty_get_rrule(p);
+        const QDate firstDay(start.year, start.month, start.day);
+        if (const std::optional<RuleSpacing> spacing = simpleSpacing(rule, start); spacing && firstDay.isValid()) {
+            // Occurrences that end before the window are never listed.
+            const PragueDateFields f = PragueCalendar::fields(from);
+            const QDate lowest = QDate(f.year, f.month, f.day).addDays(-std::max(days, 0) - 1);
+            const bool bounded = !icaltime_is_null_time(rule.until);
+            const QDate until(rule.until.year, rule.until.month, rule.until.day);
+            // `listed` counts the occurrences libical would have stepped through.
+            qint64 k = 0;
+            qint64 listed = 0;
+            if (spacing->days > 0 && firstDay < lowest)
+                k = listed = (firstDay.daysTo(lowest) + spacing->days - 1) / spacing->days;
+            for (; listed < maxRuleSteps && k < 4 * maxRuleSteps && (rule.count <= 0 || listed < rule.count); ++k) {
+                QDate day;
+                if (spacing->days > 0) {
+                    day = firstDay.addDays(k * spacing->days);
+                } else {
+                    const qint64 month = firstDay.month() - 1 + k * spacing->months;
+                    day = QDate(firstDay.year() + int(month / 12), int(month % 12) + 1, firstDay.day());
+                    if (!day.isValid())
+                        continue;
+                }
+                ++listed;
+                if (bounded && day > until)
+                    break;
+                const std::optional<Instant> at = PragueCalendar::dayStart(day.year(), day.month(), day.day());
+                if (!at || *at >= to)
+                    break;
+                if (day < lowest)
+                    continue;
+                icaltimetype occurrence = start;
+                occurrence.year = day.year();
+                occurrence.month = day.month();
+                occurrence.day = day.day();
+                starts.insert(at->secondsSinceReference(), occurrence);
+            }
+            continue;
+        }
+        icalrecur_iterator *it = icalrecur_iterator_new(rule, start);
         if (!it)
             continue;
         for (int step = 0; step < maxRuleSteps; ++step) {

@@ -124,6 +124,57 @@ private Q_SLOTS:
         }
     }
 
+    // Rules whose days are found without stepping through them give what stepping gives.
+    void repeatingEventsCountAsLibicalStepsThem_data()
+    {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::addColumn<QByteArray>("start");
+        for (const char *rule : {"FREQ=DAILY", "FREQ=DAILY;INTERVAL=3", "FREQ=DAILY;COUNT=5", "FREQ=WEEKLY",
+                                 "FREQ=WEEKLY;INTERVAL=2;COUNT=40", "FREQ=WEEKLY;UNTIL=20250606", "FREQ=WEEKLY;UNTIL=20250605",
+                                 "FREQ=WEEKLY;BYDAY=MO,FR", "FREQ=MONTHLY", "FREQ=MONTHLY;COUNT=24",
+                                 "FREQ=MONTHLY;INTERVAL=5;UNTIL=20250630", "FREQ=MONTHLY;BYMONTHDAY=-1", "FREQ=YEARLY",
+                                 "FREQ=YEARLY;INTERVAL=2;COUNT=30"})
+            QTest::newRow(rule) << QByteArray(rule) << QByteArray("20200131");
+        // Months and years without the day have no occurrence, and are not counted.
+        QTest::newRow("monthly from the 31st, counted") << QByteArray("FREQ=MONTHLY;COUNT=50") << QByteArray("20200131");
+        QTest::newRow("yearly from 29 February") << QByteArray("FREQ=YEARLY") << QByteArray("20200229");
+        QTest::newRow("yearly from 29 February, counted") << QByteArray("FREQ=YEARLY;COUNT=12") << QByteArray("20200229");
+    }
+
+    void repeatingEventsCountAsLibicalStepsThem()
+    {
+        QFETCH(QByteArray, rule);
+        QFETCH(QByteArray, start);
+        // Two days long.
+        const QDate first = QDate::fromString(QString::fromLatin1(start), QStringLiteral("yyyyMMdd"));
+        const QByteArray text = "BEGIN:VEVENT\r\nUID:r\r\nDTSTART;VALUE=DATE:" + start + "\r\nDTEND;VALUE=DATE:"
+                                + first.addDays(2).toString(QStringLiteral("yyyyMMdd")).toLatin1() + "\r\nRRULE:" + rule
+                                + "\r\nEND:VEVENT\r\n";
+        const ical::Component event = ical::parseComponent(text);
+        QVERIFY(event);
+        // Every day libical steps to, up to the last window.
+        QList<QDate> days;
+        icalrecur_iterator *it = icalrecur_iterator_new(icalrecurrencetype_from_string(rule.constData()),
+                                                        icaltime_from_string(start.constData()));
+        for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t) && t.year < 2106;
+             t = icalrecur_iterator_next(it))
+            days.append(QDate(t.year, t.month, t.day));
+        icalrecur_iterator_free(it);
+        for (const auto &[from, to] : {std::pair("2020-01-01", "2020-02-01"), std::pair("2020-02-01", "2020-02-02"),
+                                       std::pair("2020-02-03", "2020-03-01"), std::pair("2021-01-01", "2022-01-01"),
+                                       std::pair("2024-01-01", "2027-01-01"), std::pair("2025-06-07", "2025-06-14"),
+                                       std::pair("2025-06-08", "2025-06-13"), std::pair("2028-02-01", "2028-03-31"),
+                                       std::pair("2060-01-01", "2060-03-01"), std::pair("2100-01-01", "2105-01-01")}) {
+            const QDate windowStart = QDate::fromString(QString::fromLatin1(from), Qt::ISODate);
+            const QDate windowEnd = QDate::fromString(QString::fromLatin1(to), Qt::ISODate);
+            const auto expected = std::count_if(days.begin(), days.end(), [&](QDate day) {
+                return day < windowEnd && day.addDays(2) > windowStart;
+            });
+            QCOMPARE(ical::occurrenceCount(event.get(), pragueDay(QString::fromLatin1(from)), pragueDay(QString::fromLatin1(to))),
+                     int(expected));
+        }
+    }
+
     // Whatever libical reports as an error in a component read alone.
     void aComponentAloneIsReadAsStrictly_data()
     {
