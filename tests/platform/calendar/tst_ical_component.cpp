@@ -3,6 +3,8 @@
 #include "platform/calendar/ical_component.h"
 #include "support/prague_times.h"
 
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 #include <libical/ical.h>
 
@@ -40,6 +42,34 @@ QByteArray userEvent(const QByteArray &lines)
 QDate dateOf(const icaltimetype &time)
 {
     return time.is_date ? QDate(time.year, time.month, time.day) : QDate();
+}
+
+// How libical reads the text otherwise than the plain reading did; empty when alike.
+QString disagreement(const QByteArray &text, const ical::PlainEvent &read)
+{
+    icalcomponent *event = icalparser_parse_string(text.constData());
+    if (!event)
+        return QStringLiteral("libical reads nothing");
+    const auto release = qScopeGuard([&] { icalcomponent_free(event); });
+    if (icalcomponent_count_errors(event) > 0 || icalcomponent_isa(event) != ICAL_VEVENT_COMPONENT)
+        return QStringLiteral("libical reports an error");
+    if (read.uid != QByteArray(icalcomponent_get_uid(event)))
+        return QStringLiteral("UID");
+    icalproperty *url = icalcomponent_get_first_property(event, ICAL_URL_PROPERTY);
+    if (read.url.has_value() != (url != nullptr) || (url && *read.url != QByteArray(icalproperty_get_url(url))))
+        return QStringLiteral("URL");
+    if (read.start != dateOf(icalcomponent_get_dtstart(event)) || read.end != dateOf(icalcomponent_get_dtend(event)))
+        return QStringLiteral("days");
+    // The same occurrences as the parsed event in windows around its days.
+    for (const auto &[from, to] : {std::pair("2025-03-05", "2025-03-06"), std::pair("2025-03-06", "2025-04-01"),
+                                   std::pair("2025-04-01", "2025-04-02"), std::pair("2025-04-02", "2026-01-01"),
+                                   std::pair("2024-01-01", "2025-03-05")}) {
+        const Instant a = pragueDay(QString::fromLatin1(from));
+        const Instant b = pragueDay(QString::fromLatin1(to));
+        if (ical::occurrenceCount(read, a, b) != ical::occurrenceCount(event, a, b))
+            return QStringLiteral("occurrences from %1").arg(QString::fromLatin1(from));
+    }
+    return {};
 }
 
 } // namespace
@@ -102,26 +132,38 @@ private Q_SLOTS:
         QCOMPARE(read.has_value(), plain);
         if (!read)
             return;
-        icalcomponent *event = icalparser_parse_string(text.constData());
-        QVERIFY(event);
-        const auto release = qScopeGuard([&] { icalcomponent_free(event); });
-        QCOMPARE(icalcomponent_count_errors(event), 0);
-        QCOMPARE(icalcomponent_isa(event), ICAL_VEVENT_COMPONENT);
-        QCOMPARE(read->uid, QByteArray(icalcomponent_get_uid(event)));
-        icalproperty *url = icalcomponent_get_first_property(event, ICAL_URL_PROPERTY);
-        QCOMPARE(read->url.has_value(), url != nullptr);
-        if (url)
-            QCOMPARE(*read->url, QByteArray(icalproperty_get_url(url)));
-        QCOMPARE(read->start, dateOf(icalcomponent_get_dtstart(event)));
-        QCOMPARE(read->end, dateOf(icalcomponent_get_dtend(event)));
-        // The same occurrences as the parsed event in windows around its days.
-        for (const auto &[from, to] : {std::pair("2025-03-05", "2025-03-06"), std::pair("2025-03-06", "2025-04-01"),
-                                       std::pair("2025-04-01", "2025-04-02"), std::pair("2025-04-02", "2026-01-01"),
-                                       std::pair("2024-01-01", "2025-03-05")}) {
-            const Instant a = pragueDay(QString::fromLatin1(from));
-            const Instant b = pragueDay(QString::fromLatin1(to));
-            QCOMPARE(ical::occurrenceCount(*read, a, b), ical::occurrenceCount(event, a, b));
+        const QString differs = disagreement(text, *read);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    }
+
+    // Small edits of our own events, at random but the same each run: whatever the plain
+    // reading still takes, libical reads without an error and to the same values.
+    void editedEventsNeverReadOtherwise()
+    {
+        static constexpr char alphabet[] = {':', ';', ',', '\\', ' ', '\t', '\r', '\n', '=', '-', 'T', 'Z', '0', '9', 'A', '\x01'};
+        QRandomGenerator random(79);
+        const QList<QByteArray> seeds{ownEvent(true), ownEvent(false), QByteArray(ownEvent(true)).replace("\r\n", "\n")};
+        int plainAfterEdits = 0;
+        for (int round = 0; round < 4000; ++round) {
+            QByteArray text = seeds[round % seeds.size()];
+            for (int edit = 1 + int(random.bounded(3)); edit > 0; --edit) {
+                const int at = random.bounded(int(text.size()));
+                const char c = alphabet[random.bounded(int(sizeof alphabet))];
+                switch (random.bounded(3)) {
+                case 0: text[at] = c; break;
+                case 1: text.insert(at, c); break;
+                default: text.remove(at, 1); break;
+                }
+            }
+            const std::optional<ical::PlainEvent> read = ical::plainEvent(text);
+            if (!read)
+                continue;
+            ++plainAfterEdits;
+            const QString differs = disagreement(text, *read);
+            QVERIFY2(differs.isEmpty(), qPrintable(differs + QStringLiteral(" in:\n") + QString::fromUtf8(text)));
         }
+        // Many edits leave an event libical reads alike (in a description, a summary).
+        QVERIFY(plainAfterEdits > 100);
     }
 
     // Rules whose days are found without stepping through them give what stepping gives.
