@@ -1,6 +1,7 @@
 // One export into the calendar file of a user who has kept exporting for years: 5 000
 // events, every tenth repeating. Each export reads the file up to three times and writes
-// it once; it should stay under 100 ms.
+// it once; it should stay under 100 ms, for a reminder exported before (found by its
+// identifier) and for a new one (looked for among the events of three years).
 #include "bench_timing.h"
 #include "core/calendar/calendar_export_service.h"
 #include "foundation/prague_calendar.h"
@@ -88,6 +89,16 @@ int main(int argc, char **argv)
         CalendarExportService service(*started.back(), settings);
         exportOnce(service);
     });
+    // A reminder never exported before is looked for by its URL among all the events.
+    int newReminders = 0;
+    const bench::Timing firstNew = bench::median(15, [&] {
+        started.push_back(std::make_unique<IcsFileCalendarBackend>(settings));
+        CalendarExportService service(*started.back(), settings);
+        CalendarReminder another = reminder;
+        another.id = QStringLiteral("template-income-tax-2025-new-%1").arg(++newReminders);
+        launchTask(service.exportReminder(another, CalendarAlarmOption::OneDayBefore));
+        failed = failed || service.failed();
+    });
     CalendarExportService service(backend, settings);
     exportOnce(service);
     const bench::Timing again = bench::median(15, [&] { exportOnce(service); });
@@ -95,6 +106,7 @@ int main(int argc, char **argv)
         return 2;
     const QString size = QStringLiteral("%1 KiB").arg(QFile(backend.filePath()).size() / 1024);
     bench::line("first export into 5 000 events", first, QStringLiteral("target <= 100 ms; %1").arg(size));
+    bench::line("first export of a new reminder", firstNew, QString());
     bench::line("next export, file unchanged", again, QString());
     std::printf("ics export: %.0f ms\n", first.wall);
     AppFolders::setDataRootOverride(QString());

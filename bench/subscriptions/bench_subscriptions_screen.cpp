@@ -1,7 +1,8 @@
 // The subscriptions screen over 1 000 services (400 with a note), offscreen: the model's
 // four counts and visible list for a typed query (target 5 ms), a publication of the
 // subscription values until the screen is painted (50 ms), and a decision on one of the
-// services until its row is painted (16 ms). Medians of 15 runs; the decision last.
+// services until the event loop has painted its row (16 ms). Medians of 15 runs; the
+// decision last.
 #include "bench_timing.h"
 #include "core/accounts/account_scope.h"
 #include "core/accounts/vur_sync_service.h"
@@ -16,6 +17,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QRegion>
 #include <cstdio>
 
 using namespace zorvik;
@@ -76,6 +79,30 @@ public:
     std::unique_ptr<DashboardNavigation> navigation;
 };
 
+// Notes the paint events of the screen's widgets: how many, and the area they cover.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget &screen) : m_screen(screen) { qApp->installEventFilter(this); }
+
+    int paints = 0;
+    QRegion area;
+
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && object->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(object);
+            if (widget == &m_screen || m_screen.isAncestorOf(widget)) {
+                ++paints;
+                area += static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(&m_screen, QPoint()));
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_screen;
+};
+
 void report(const char *label, bench::Timing t, const char *target)
 {
     std::fprintf(stdout, "%-44s median %7.2f ms (CPU %7.2f ms), target %s\n", label, t.wall, t.cpu, target);
@@ -113,34 +140,79 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "(first build %.0f ms)\n", double(built.nsecsElapsed()) / 1e6);
 
     QElapsedTimer clock;
-    QObject::connect(bench.sync.get(), &VurSyncService::subscriptionValuesChanged, &screen, [&clock] { clock.start(); });
+    double cpuStart = 0;
+    QObject::connect(bench.sync.get(), &VurSyncService::subscriptionValuesChanged, &screen, [&] {
+        clock.start();
+        cpuStart = bench::cpuMilliseconds();
+    });
+    PaintWatch watch(screen);
+    int largestArea = 0;
+    double paintedCpu = 0;
+    // Until the event loop has painted what changed, as it does on screen: the refresh
+    // waits for the next turn, the layout and the paint for turns after it.
     const auto paintedAfter = [&](auto publish) {
+        watch.paints = 0;
+        watch.area = QRegion();
         publish();
-        // The screen's refresh waits for the next turn of the event loop.
-        QApplication::processEvents();
-        QApplication::processEvents();
-        screen.repaint();
-        return double(clock.nsecsElapsed()) / 1e6;
+        double painted = 0;
+        if (watch.paints > 0) {
+            painted = double(clock.nsecsElapsed()) / 1e6;
+            paintedCpu = bench::cpuMilliseconds() - cpuStart;
+        }
+        for (int turn = 0; turn < 8; ++turn) {
+            const int before = watch.paints;
+            QApplication::processEvents();
+            if (watch.paints > before) {
+                painted = double(clock.nsecsElapsed()) / 1e6;
+                paintedCpu = bench::cpuMilliseconds() - cpuStart;
+            }
+        }
+        int area = 0;
+        for (const QRect &r : watch.area)
+            area += r.width() * r.height();
+        largestArea = std::max(largestArea, area);
+        return painted;
     };
     const auto medianOf = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };
 
+    // The same values again change nothing on screen; the whole screen is painted after
+    // them, as a publication may change every row.
     std::vector<double> published;
     for (int i = 0; i < 15; ++i)
-        published.push_back(paintedAfter([&] { Q_EMIT bench.sync->subscriptionValuesChanged(); }));
+        published.push_back(paintedAfter([&] {
+            Q_EMIT bench.sync->subscriptionValuesChanged();
+            QApplication::processEvents();
+            screen.repaint();
+        }));
     std::fprintf(stdout, "%-44s median %7.2f ms, target 50 ms\n", "publication to the painted screen", medianOf(published));
 
-    std::vector<double> decided;
-    for (int i = 0; i < 15; ++i) {
-        const QList<SubscriptionEntry> now = bench.sync->subscriptionEntries();
-        const SubscriptionEntry entry = now.at(now.size() / 2);
-        const auto decision =
-            entry.decision == SubscriptionDecision::Confirmed ? SubscriptionDecision::Automatic : SubscriptionDecision::Confirmed;
-        decided.push_back(paintedAfter([&] { bench.sync->decideSubscription(entry, decision); }));
-    }
-    std::fprintf(stdout, "%-44s median %7.2f ms, target 16 ms\n", "decision on one row to the painted screen", medianOf(decided));
+    // Confirming or undoing a service in the middle of the list. The first confirmation
+    // without a cadence also shows the button that offers to fill cadences in, which moves
+    // the whole list; once one is confirmed, a decision changes its row and a few figures.
+    const auto decisions = [&](const char *label, const char *target) {
+        std::vector<double> walls;
+        std::vector<double> cpus;
+        largestArea = 0;
+        for (int i = 0; i < 15; ++i) {
+            const QList<SubscriptionEntry> now = bench.sync->subscriptionEntries();
+            const SubscriptionEntry entry = now.at(now.size() / 2);
+            const auto decision = entry.decision == SubscriptionDecision::Confirmed ? SubscriptionDecision::Automatic
+                                                                                   : SubscriptionDecision::Confirmed;
+            walls.push_back(paintedAfter([&] { bench.sync->decideSubscription(entry, decision); }));
+            cpus.push_back(paintedCpu);
+        }
+        std::fprintf(stderr, "(painted at most %d of the screen's %d pixels)\n", largestArea,
+                     screen.width() * screen.height());
+        std::fprintf(stdout, "%-44s median %7.2f ms (CPU %7.2f ms)%s\n", label, medianOf(walls), medianOf(cpus), target);
+    };
+    decisions("decision that also shows the cadence button", "");
+    bench.sync->decideSubscription(bench.sync->subscriptionEntries().first(), SubscriptionDecision::Confirmed);
+    for (int turn = 0; turn < 8; ++turn)
+        QApplication::processEvents();
+    decisions("decision on one row to the painted screen", ", target 16 ms");
     std::fprintf(stderr, "(%d)\n", sink);
     std::fflush(stdout);
     return 0;

@@ -2,6 +2,8 @@
 
 #include "foundation/text_rules.h"
 
+#include <utility>
+
 namespace zorvik {
 
 void SubscriptionsScreenModel::setInputs(Inputs inputs)
@@ -16,23 +18,32 @@ void SubscriptionsScreenModel::setInputs(Inputs inputs)
         m_order = sortedSubscriptionPositions(given);
         m_orderedBy = std::move(orderedBy);
     }
-    m_entries.clear();
+    const QList<SubscriptionEntry> previous = std::exchange(m_entries, {});
+    const QList<QString> previousTexts = std::exchange(m_searchTexts, {});
     m_entries.reserve(given.size());
     for (qsizetype position : std::as_const(m_order))
         m_entries.append(given[position]);
 
-    QHash<QString, QString> folded;
-    folded.reserve(m_entries.size());
-    m_searchTexts.clear();
+    // Folding is the costly part: an entry whose searched fields are as they were in
+    // its place keeps its text, others look for theirs among the previous ones.
+    const auto sameSource = [](const SubscriptionEntry &a, const SubscriptionEntry &b) {
+        return a.title == b.title && a.currency == b.currency && a.details.note == b.details.note;
+    };
+    QHash<QString, QString> previousBySource;
     m_searchTexts.reserve(m_entries.size());
-    for (const SubscriptionEntry &entry : std::as_const(m_entries)) {
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const SubscriptionEntry &entry = m_entries[i];
+        if (i < previous.size() && sameSource(previous[i], entry)) {
+            m_searchTexts.append(previousTexts[i]);
+            continue;
+        }
+        if (previousBySource.isEmpty())
+            for (qsizetype j = 0; j < previous.size(); ++j)
+                previousBySource.insert(subscriptionSearchSource(previous[j]), previousTexts[j]);
         const QString source = subscriptionSearchSource(entry);
-        const auto known = m_foldedBySource.constFind(source);
-        const QString text = known != m_foldedBySource.cend() ? *known : foldedText(source);
-        folded.insert(source, text);
-        m_searchTexts.append(text);
+        const auto known = previousBySource.constFind(source);
+        m_searchTexts.append(known != previousBySource.cend() ? *known : foldedText(source));
     }
-    m_foldedBySource = std::move(folded);
     m_counts.clear();
     for (SubscriptionListFilter part : allSubscriptionListFilters()) {
         int members = 0;

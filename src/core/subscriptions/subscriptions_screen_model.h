@@ -71,7 +71,6 @@ private:
     // every entry.
     QList<std::pair<QString, QString>> m_orderedBy; // (id, title) of the inputs, in input order
     QList<qsizetype> m_order;                        // input positions in display order
-    QHash<QString, QString> m_foldedBySource;
     QHash<int, int> m_counts;
     QSet<QString> m_reviewed;
     SubscriptionListFilter m_section = SubscriptionListFilter::Active;

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 #include <QUuid>
+#include <algorithm>
+#include <array>
 
 namespace zorvik::ical {
 
@@ -76,6 +78,35 @@ std::optional<Instant> instantOf(const icaltimetype &time, const QString &tzid)
             zone = named;
     }
     return Instant::fromDateTime(QDateTime(date, clock, zone));
+}
+
+// How far apart the occurrences of a rule without BY parts or another calendar over a
+// DATE start lie: a fixed number of days (daily, weekly) or months (monthly, yearly; a
+// month without the start's day has none). Their days follow by date arithmetic, so those
+// in a window are found without libical's steps, which cost microseconds each (a weekly
+// rule of years ago has hundreds). None for any other rule.
+struct RuleSpacing {
+    int days = 0;
+    int months = 0;
+};
+
+std::optional<RuleSpacing> simpleSpacing(const icalrecurrencetype &rule, const icaltimetype &start)
+{
+    if (!start.is_date || rule.interval < 1 || (rule.rscale && *rule.rscale)
+        || (!icaltime_is_null_time(rule.until) && !rule.until.is_date))
+        return std::nullopt;
+    for (const short *parts : {rule.by_second, rule.by_minute, rule.by_hour, rule.by_day, rule.by_month_day,
+                               rule.by_year_day, rule.by_week_no, rule.by_month, rule.by_set_pos}) {
+        if (parts[0] != ICAL_RECURRENCE_ARRAY_MAX)
+            return std::nullopt;
+    }
+    switch (rule.freq) {
+    case ICAL_DAILY_RECURRENCE: return RuleSpacing{rule.interval, 0};
+    case ICAL_WEEKLY_RECURRENCE: return RuleSpacing{7 * rule.interval, 0};
+    case ICAL_MONTHLY_RECURRENCE: return RuleSpacing{0, rule.interval};
+    case ICAL_YEARLY_RECURRENCE: return RuleSpacing{0, 12 * rule.interval};
+    default: return std::nullopt;
+    }
 }
 
 bool meets(Instant start, Instant end, Instant from, Instant to)
@@ -192,6 +223,180 @@ std::optional<CalendarLayout> calendarLayout(const QByteArray &data)
     return layout;
 }
 
+Component parseComponent(QByteArrayView text)
+{
+    const QByteArray terminated = text.toByteArray();
+    if (terminated.contains('\0'))
+        return nullptr;
+    Component parsed(icalparser_parse_string(terminated.constData()));
+    if (!parsed || icalcomponent_count_errors(parsed.get()) > 0)
+        return nullptr;
+    return parsed;
+}
+
+namespace {
+
+bool allDigits(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int number(QByteArrayView digits)
+{
+    int value = 0;
+    for (char c : digits)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+// libical reads any eight digits as a date; only real days are taken here.
+std::optional<QDate> plainDate(QByteArrayView text)
+{
+    if (text.size() != 8 || !allDigits(text))
+        return std::nullopt;
+    const QDate date(number(text.first(4)), number(text.sliced(4, 2)), number(text.sliced(6, 2)));
+    return date.isValid() ? std::optional(date) : std::nullopt;
+}
+
+bool plainUtcTime(QByteArrayView text)
+{
+    return text.size() == 16 && text[8] == 'T' && text[15] == 'Z' && plainDate(text.first(8))
+           && allDigits(text.sliced(9, 6))
+           && QTime::isValid(number(text.sliced(9, 2)), number(text.sliced(11, 2)), number(text.sliced(13, 2)));
+}
+
+// Calls `line` with each unfolded content line (a line feed, a carriage return before it,
+// and the space or tab opening the next line go, as libical unfolds); stops at the first
+// false. False as well for a control character, which libical would drop from the value.
+template <typename Body>
+bool forEachContentLine(QByteArrayView text, Body line)
+{
+    QByteArray joined;
+    QByteArrayView current;
+    bool folded = false;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype newline = text.indexOf('\n', at);
+        if (newline < 0)
+            newline = text.size();
+        QByteArrayView physical = text.sliced(at, newline - at);
+        at = newline + 1;
+        if (physical.endsWith('\r'))
+            physical.chop(1);
+        const bool continues = !physical.isEmpty() && (physical[0] == ' ' || physical[0] == '\t');
+        if (continues)
+            physical = physical.sliced(1);
+        for (char c : physical) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                return false;
+        }
+        if (continues) {
+            if (current.isNull() && !folded)
+                return false;
+            if (!folded) {
+                joined = current.toByteArray();
+                folded = true;
+            }
+            joined += physical;
+            continue;
+        }
+        if ((folded || !current.isNull()) && !line(folded ? QByteArrayView(joined) : current))
+            return false;
+        current = physical;
+        folded = false;
+    }
+    return (!folded && current.isNull()) || line(folded ? QByteArrayView(joined) : current);
+}
+
+} // namespace
+
+std::optional<PlainEvent> plainEvent(QByteArrayView text)
+{
+    // The properties taken, each at most once: the libical readers take the first one.
+    static constexpr std::array<const char *, 9> names{"UID",     "DTSTAMP", "SUMMARY", "DESCRIPTION", "URL",
+                                                       "DTSTART", "DTEND",   "ACTION",  "TRIGGER"};
+    enum class Place { Before, Event, Alarm, After } place = Place::Before;
+    unsigned seen = 0;
+    unsigned seenInAlarm = 0;
+    PlainEvent event;
+    const bool plain = forEachContentLine(text, [&](QByteArrayView line) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            return false;
+        const qsizetype semicolon = line.first(colon).indexOf(';');
+        const QByteArrayView name = line.first(semicolon < 0 ? colon : semicolon);
+        const QByteArrayView parameters =
+            semicolon < 0 ? QByteArrayView() : line.sliced(semicolon + 1, colon - semicolon - 1);
+        const QByteArrayView value = line.sliced(colon + 1);
+        // libical refuses an empty value, and spaces around one it might read otherwise.
+        if (value.isEmpty() || value.startsWith(' ') || value.endsWith(' '))
+            return false;
+        if (name == "BEGIN" || name == "END") {
+            const bool begins = name == "BEGIN";
+            if (!parameters.isNull())
+                return false;
+            if (place == Place::Before && begins && value == "VEVENT")
+                place = Place::Event;
+            else if (place == Place::Event && begins && value == "VALARM") {
+                place = Place::Alarm;
+                seenInAlarm = 0;
+            } else if (place == Place::Alarm && !begins && value == "VALARM")
+                place = Place::Event;
+            else if (place == Place::Event && !begins && value == "VEVENT")
+                place = Place::After;
+            else
+                return false;
+            return true;
+        }
+        const auto known = std::find_if(names.begin(), names.end(), [&](const char *n) { return name == n; });
+        if (known == names.end())
+            return false;
+        const unsigned bit = 1u << (known - names.begin());
+        unsigned &taken = place == Place::Alarm ? seenInAlarm : seen;
+        if ((taken & bit) != 0 || (place != Place::Event && place != Place::Alarm))
+            return false;
+        taken |= bit;
+        if (place == Place::Alarm) {
+            if (name == "ACTION")
+                return parameters.isNull() && value == "DISPLAY";
+            if (name == "DESCRIPTION")
+                return parameters.isNull();
+            return name == "TRIGGER" && parameters == "VALUE=DATE-TIME" && plainUtcTime(value);
+        }
+        if (name == "DTSTART" || name == "DTEND") {
+            const std::optional<QDate> day = parameters == "VALUE=DATE" ? plainDate(value) : std::nullopt;
+            if (!day)
+                return false;
+            (name == "DTSTART" ? event.start : event.end) = *day;
+            return true;
+        }
+        if (!parameters.isNull())
+            return false;
+        if (name == "SUMMARY" || name == "DESCRIPTION")
+            return true;
+        if (name == "DTSTAMP")
+            return plainUtcTime(value);
+        // Taken as they stand: without escapes, the text libical unescapes is the same.
+        if ((name == "UID" || name == "URL") && !value.contains('\\')) {
+            (name == "UID" ? event.uid : event.url.emplace()) = value.toByteArray();
+            return true;
+        }
+        return false;
+    });
+    if (!plain || place != Place::After || event.uid.isEmpty() || !event.start.isValid() || !event.end.isValid())
+        return std::nullopt;
+    return event;
+}
+
+int occurrenceCount(const PlainEvent &event, Instant from, Instant to)
+{
+    const std::optional<Instant> first =
+        PragueCalendar::dayStart(event.start.year(), event.start.month(), event.start.day());
+    if (!first)
+        return 0;
+    return meets(*first, PragueCalendar::addingDays(*first, int(event.start.daysTo(event.end))), from, to) ? 1 : 0;
+}
+
 Component parseCalendar(const QByteArray &data)
 {
     // The parser reads up to a NUL and skips lines around the calendar: such bytes would
@@ -247,23 +452,6 @@ bool repeats(icalcomponent *event)
            || icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) || isDetachedInstance(event);
 }
 
-QList<icalcomponent *> eventsWithUid(icalcomponent *calendar, const QString &wanted)
-{
-    QList<icalcomponent *> found;
-    const QByteArray wantedText = utf8(wanted);
-    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
-         c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-        const char *value = icalcomponent_get_uid(c);
-        if (QByteArrayView(value ? value : "") != wantedText)
-            continue;
-        if (isDetachedInstance(c))
-            found.append(c);
-        else
-            found.prepend(c);
-    }
-    return found;
-}
-
 QList<icalcomponent *> topLevelComponents(icalcomponent *calendar)
 {
     QList<icalcomponent *> components;
@@ -315,7 +503,46 @@ int occurrenceCount(icalcomponent *event, Instant from, Instant to, const QSet<d
     starts.insert(first->secondsSinceReference(), start);
     for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
-        icalrecur_iterator *it = icalrecur_iterator_new(icalproperty_get_rrule(p), start);
+        const icalrecurrencetype rule = icalproperty_get_rrule(p);
+        const QDate firstDay(start.year, start.month, start.day);
+        if (const std::optional<RuleSpacing> spacing = simpleSpacing(rule, start); spacing && firstDay.isValid()) {
+            // Occurrences that end before the window are never listed.
+            const PragueDateFields f = PragueCalendar::fields(from);
+            const QDate lowest = QDate(f.year, f.month, f.day).addDays(-std::max(days, 0) - 1);
+            const bool bounded = !icaltime_is_null_time(rule.until);
+            const QDate until(rule.until.year, rule.until.month, rule.until.day);
+            // `listed` counts the occurrences libical would have stepped through.
+            qint64 k = 0;
+            qint64 listed = 0;
+            if (spacing->days > 0 && firstDay < lowest)
+                k = listed = (firstDay.daysTo(lowest) + spacing->days - 1) / spacing->days;
+            for (; listed < maxRuleSteps && k < 4 * maxRuleSteps && (rule.count <= 0 || listed < rule.count); ++k) {
+                QDate day;
+                if (spacing->days > 0) {
+                    day = firstDay.addDays(k * spacing->days);
+                } else {
+                    const qint64 month = firstDay.month() - 1 + k * spacing->months;
+                    day = QDate(firstDay.year() + int(month / 12), int(month % 12) + 1, firstDay.day());
+                    if (!day.isValid())
+                        continue;
+                }
+                ++listed;
+                if (bounded && day > until)
+                    break;
+                const std::optional<Instant> at = PragueCalendar::dayStart(day.year(), day.month(), day.day());
+                if (!at || *at >= to)
+                    break;
+                if (day < lowest)
+                    continue;
+                icaltimetype occurrence = start;
+                occurrence.year = day.year();
+                occurrence.month = day.month();
+                occurrence.day = day.day();
+                starts.insert(at->secondsSinceReference(), occurrence);
+            }
+            continue;
+        }
+        icalrecur_iterator *it = icalrecur_iterator_new(rule, start);
         if (!it)
             continue;
         for (int step = 0; step < maxRuleSteps; ++step) {
@@ -352,21 +579,29 @@ int occurrenceCount(icalcomponent *event, Instant from, Instant to, const QSet<d
     return count;
 }
 
-QList<icalcomponent *> occurrencesIn(icalcomponent *calendar, Instant from, Instant to)
+QHash<QString, QSet<double>> detachedInstances(const QList<icalcomponent *> &events)
 {
-    // Detached instances stand in for the master's occurrences they name.
     QHash<QString, QSet<double>> replaced;
-    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
-         c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+    for (icalcomponent *c : events) {
         icalproperty *id = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
         if (!id)
             continue;
         if (const std::optional<Instant> at = instantOf(icalproperty_get_recurrenceid(id), tzidOf(id)))
             replaced[uid(c)].insert(at->secondsSinceReference());
     }
-    QList<icalcomponent *> found;
+    return replaced;
+}
+
+QList<icalcomponent *> occurrencesIn(icalcomponent *calendar, Instant from, Instant to)
+{
+    QList<icalcomponent *> events;
     for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
-         c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+         c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT))
+        events.append(c);
+    // Detached instances stand in for the master's occurrences they name.
+    const QHash<QString, QSet<double>> replaced = detachedInstances(events);
+    QList<icalcomponent *> found;
+    for (icalcomponent *c : events) {
         const int count = occurrenceCount(c, from, to, isDetachedInstance(c) ? QSet<double>() : replaced.value(uid(c)));
         for (int i = 0; i < count; ++i)
             found.append(c);

@@ -5,6 +5,8 @@
 #include "platform/calendar/calendar_export_payload.h"
 
 #include <QByteArray>
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -47,6 +49,23 @@ struct CalendarLayout {
 std::optional<CalendarLayout> calendarLayout(const QByteArray &data);
 // A VCALENDAR parsed without any error libical reports; none otherwise.
 Component parseCalendar(const QByteArray &data);
+// One component's text (a VEVENT, a VTIMEZONE) parsed alone, as strictly as parseCalendar.
+Component parseComponent(QByteArrayView text);
+
+// What the file calendar needs of an event in the plain shape writeEvent gives it (text
+// values, DATE days, alarms at UTC instants), read straight from its text: parsing
+// thousands of events with libical costs far more than the export that reads them. Only
+// text that libical reads without an error and to the same values is accepted; any other
+// event is left to libical.
+struct PlainEvent {
+    QByteArray uid;
+    std::optional<QByteArray> url;
+    QDate start;
+    QDate end;
+};
+std::optional<PlainEvent> plainEvent(QByteArrayView text);
+// As occurrenceCount for such an event: it never repeats.
+int occurrenceCount(const PlainEvent &event, Instant from, Instant to);
 // The value of a top-level X- property of the calendar.
 std::optional<QString> xProperty(icalcomponent *calendar, const char *name);
 
@@ -56,8 +75,6 @@ std::optional<QUrl> eventUrl(icalcomponent *event);
 // A rule or extra dates, or a detached instance of a repeating event.
 bool repeats(icalcomponent *event);
 bool isDetachedInstance(icalcomponent *event);
-// The VEVENTs of the calendar with that UID, the master first.
-QList<icalcomponent *> eventsWithUid(icalcomponent *calendar, const QString &uid);
 // The calendar's top-level components (events, zones, to-dos) in order.
 QList<icalcomponent *> topLevelComponents(icalcomponent *calendar);
 
@@ -65,6 +82,8 @@ QList<icalcomponent *> topLevelComponents(icalcomponent *calendar);
 // times Prague's wall clock. A repeating master leaves out its excluded dates and the ones
 // a detached instance replaces (`replaced`, their recurrence ids as instants).
 int occurrenceCount(icalcomponent *event, Instant from, Instant to, const QSet<double> &replaced = {});
+// The recurrence ids (as instants) of the detached instances among the events, by UID.
+QHash<QString, QSet<double>> detachedInstances(const QList<icalcomponent *> &events);
 // One entry per occurrence of every VEVENT of the calendar in [from, to), in file order.
 QList<icalcomponent *> occurrencesIn(icalcomponent *calendar, Instant from, Instant to);
 

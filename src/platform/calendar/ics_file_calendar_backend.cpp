@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <tuple>
 #include <unistd.h>
 
 namespace zorvik {
@@ -28,11 +29,22 @@ QString newIdentifier()
 struct IcsFileCalendarBackend::Loaded {
     enum class State { Missing, Unusable, Own };
     State state = State::Unusable;
-    // Owned by the backend's parse of the file.
-    icalcomponent *calendar = nullptr;
     QString calendarID;
 
     bool own() const { return state == State::Own; }
+};
+
+struct IcsFileCalendarBackend::Item {
+    // Where its text lies in m_bytes while that text stands for it.
+    qsizetype begin = -1;
+    qsizetype end = -1;
+    // Read from its text alone, or else parsed (a child of m_calendar).
+    std::optional<ical::PlainEvent> plain;
+    icalcomponent *component = nullptr;
+
+    bool isEvent() const { return plain || icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT; }
+    // It changes or goes: its old text no longer stands for it.
+    void touch() { begin = end = -1; }
 };
 
 void IcsFileCalendarBackend::ComponentFree::operator()(icalcomponent_impl *component) const
@@ -44,6 +56,8 @@ IcsFileCalendarBackend::IcsFileCalendarBackend(SettingsStore &defaults, QString 
     : m_defaults(defaults), m_path(std::move(path))
 {
 }
+
+IcsFileCalendarBackend::~IcsFileCalendarBackend() = default;
 
 QString IcsFileCalendarBackend::defaultPath()
 {
@@ -58,52 +72,81 @@ QCoro::Task<bool> IcsFileCalendarBackend::requestAccess()
 void IcsFileCalendarBackend::forget()
 {
     m_bytes.clear();
-    m_parsed.reset();
-    m_textOf.clear();
+    m_items.clear();
+    m_calendar.reset();
     m_layoutKnown = false;
 }
 
-void IcsFileCalendarBackend::mapComponents()
+bool IcsFileCalendarBackend::read()
 {
-    m_textOf.clear();
+    m_items.clear();
+    m_calendar.reset();
     m_layoutKnown = false;
+    if (m_bytes.contains('\0'))
+        return false;
     const std::optional<ical::CalendarLayout> layout = ical::calendarLayout(m_bytes);
-    if (!layout || !m_parsed)
-        return;
-    const QList<icalcomponent *> components = ical::topLevelComponents(m_parsed.get());
-    if (components.size() != layout->components.size())
-        return;
-    for (qsizetype i = 0; i < components.size(); ++i)
-        m_textOf.insert(components[i], layout->components[i]);
+    if (!layout) {
+        ical::Component calendar = ical::parseCalendar(m_bytes);
+        if (!calendar)
+            return false;
+        m_calendar.reset(calendar.release());
+        for (icalcomponent *component : ical::topLevelComponents(m_calendar.get())) {
+            m_items.push_back(std::make_unique<Item>());
+            m_items.back()->component = component;
+        }
+        return true;
+    }
+    // The calendar's own lines, then each component by itself: together as strict as one
+    // parse of the whole, and the events of the plain shape need no parse at all.
+    const QByteArrayView bytes(m_bytes);
+    ical::Component calendar = ical::parseCalendar(m_bytes.first(layout->headerEnd) + m_bytes.sliced(layout->trailerStart));
+    if (!calendar)
+        return false;
+    m_calendar.reset(calendar.release());
+    m_items.reserve(layout->components.size());
+    for (const auto &[begin, end] : layout->components) {
+        auto item = std::make_unique<Item>();
+        item->begin = begin;
+        item->end = end;
+        const QByteArrayView text = bytes.sliced(begin, end - begin);
+        item->plain = ical::plainEvent(text);
+        if (!item->plain) {
+            ical::Component component = ical::parseComponent(text);
+            if (!component)
+                return false;
+            item->component = component.get();
+            icalcomponent_add_component(m_calendar.get(), component.release());
+        }
+        m_items.push_back(std::move(item));
+    }
     m_headerEnd = layout->headerEnd;
     m_trailerStart = layout->trailerStart;
     m_layoutKnown = true;
+    return true;
 }
 
 IcsFileCalendarBackend::Loaded IcsFileCalendarBackend::load()
 {
     Loaded loaded;
-    FileRead read = readFileWithLimit(m_path, maxFileBytes);
-    if (!read.ok()) {
+    FileRead file = readFileWithLimit(m_path, maxFileBytes);
+    if (!file.ok()) {
         forget();
-        if (read.status == FileRead::Status::Missing)
+        if (file.status == FileRead::Status::Missing)
             loaded.state = Loaded::State::Missing;
         return loaded;
     }
-    if (!m_parsed || read.data != m_bytes) {
+    if (!m_calendar || file.data != m_bytes) {
         forget();
-        ical::Component calendar = ical::parseCalendar(read.data);
-        if (!calendar)
+        m_bytes = std::move(file.data);
+        if (!read()) {
+            forget();
             return loaded;
-        m_parsed.reset(calendar.release());
-        m_bytes = std::move(read.data);
-        mapComponents();
+        }
     }
-    const std::optional<QString> id = ical::xProperty(m_parsed.get(), ical::calendarIDProperty);
+    const std::optional<QString> id = ical::xProperty(m_calendar.get(), ical::calendarIDProperty);
     if (!id || id->isEmpty())
         return loaded;
     loaded.state = Loaded::State::Own;
-    loaded.calendar = m_parsed.get();
     loaded.calendarID = *id;
     return loaded;
 }
@@ -124,30 +167,94 @@ bool IcsFileCalendarBackend::writable() const
 void IcsFileCalendarBackend::write()
 {
     QByteArray text;
-    const QList<icalcomponent *> components = ical::topLevelComponents(m_parsed.get());
     if (!m_layoutKnown) {
-        text = ical::text(m_parsed.get());
+        text = ical::text(m_calendar.get());
     } else {
         // The calendar's own lines are never changed here, so they stand as read.
         const QByteArrayView old(m_bytes);
         text.reserve(m_bytes.size() + 4096);
         text += old.first(m_headerEnd);
-        for (icalcomponent *component : components) {
-            const auto known = m_textOf.constFind(component);
-            if (known != m_textOf.cend())
-                text += old.sliced(known->first, known->second - known->first);
+        for (const std::unique_ptr<Item> &item : m_items) {
+            const qsizetype begin = text.size();
+            if (item->begin >= 0)
+                text += old.sliced(item->begin, item->end - item->begin);
             else
-                text += ical::text(component);
+                text += ical::text(item->component);
+            item->begin = begin;
+            item->end = text.size();
         }
-        text += old.sliced(m_trailerStart);
+        const qsizetype trailer = m_trailerStart;
+        m_trailerStart = text.size();
+        text += old.sliced(trailer);
     }
     if (!writeFileAtomically(m_path, text)) {
-        // The parse holds the change the file does not.
+        // What was read holds the change the file does not.
         forget();
         throw CalendarBackendError(QStringLiteral("cannot write %1").arg(m_path));
     }
     m_bytes = std::move(text);
-    mapComponents();
+    if (m_layoutKnown)
+        return;
+    // Written whole in libical's layout, the file can be kept by the component from now on.
+    const std::optional<ical::CalendarLayout> layout = ical::calendarLayout(m_bytes);
+    if (!layout || layout->components.size() != qsizetype(m_items.size()))
+        return;
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        std::tie(m_items[i]->begin, m_items[i]->end) = layout->components[qsizetype(i)];
+    m_headerEnd = layout->headerEnd;
+    m_trailerStart = layout->trailerStart;
+    m_layoutKnown = true;
+}
+
+QList<IcsFileCalendarBackend::Item *> IcsFileCalendarBackend::eventsWithUid(const QString &uid)
+{
+    const QByteArray wanted = uid.toUtf8();
+    QList<Item *> found;
+    for (const std::unique_ptr<Item> &item : m_items) {
+        if (item->plain) {
+            if (item->plain->uid == wanted)
+                found.prepend(item.get());
+            continue;
+        }
+        if (icalcomponent_isa(item->component) != ICAL_VEVENT_COMPONENT)
+            continue;
+        const char *value = icalcomponent_get_uid(item->component);
+        if (QByteArrayView(value ? value : "") != wanted)
+            continue;
+        if (ical::isDetachedInstance(item->component))
+            found.append(item.get());
+        else
+            found.prepend(item.get());
+    }
+    return found;
+}
+
+icalcomponent *IcsFileCalendarBackend::parsed(Item &item)
+{
+    if (!item.component) {
+        ical::Component component =
+            ical::parseComponent(QByteArrayView(m_bytes).sliced(item.begin, item.end - item.begin));
+        if (!component)
+            throw CalendarBackendError(QStringLiteral("cannot read an event of %1").arg(m_path));
+        item.component = component.get();
+        icalcomponent_add_component(m_calendar.get(), component.release());
+        item.plain.reset();
+    }
+    return item.component;
+}
+
+std::optional<QUrl> IcsFileCalendarBackend::url(const Item &item) const
+{
+    if (!item.plain)
+        return ical::eventUrl(item.component);
+    if (!item.plain->url)
+        return std::nullopt;
+    return QUrl(QString::fromUtf8(*item.plain->url));
+}
+
+bool IcsFileCalendarBackend::repeats(const Item &item) const
+{
+    return !item.plain && ical::repeats(item.component);
 }
 
 std::optional<QString> IcsFileCalendarBackend::dedicatedCalendar(bool create)
@@ -173,7 +280,7 @@ std::optional<QString> IcsFileCalendarBackend::dedicatedCalendar(bool create)
 
     const QString created = newIdentifier();
     forget();
-    m_parsed.reset(ical::newCalendar(created).release());
+    m_calendar.reset(ical::newCalendar(created).release());
     write();
     if (!m_defaults.setText(createdCalendarIDKey, created)) {
         // Unrecorded, the file would never be ours again.
@@ -189,10 +296,10 @@ std::optional<CalendarExportRecord> IcsFileCalendarBackend::record(const QString
     const Loaded file = load();
     if (!file.own())
         return std::nullopt;
-    const QList<icalcomponent *> found = ical::eventsWithUid(file.calendar, identifier);
+    const QList<Item *> found = eventsWithUid(identifier);
     if (found.isEmpty() || identifier.isEmpty())
         return std::nullopt;
-    return CalendarExportRecord{identifier, file.calendarID, ical::eventUrl(found.first())};
+    return CalendarExportRecord{identifier, file.calendarID, url(*found.first())};
 }
 
 QList<CalendarExportRecord> IcsFileCalendarBackend::events(const QString &calendarID, Instant from, Instant to)
@@ -200,11 +307,30 @@ QList<CalendarExportRecord> IcsFileCalendarBackend::events(const QString &calend
     const Loaded file = load();
     if (!file.own() || file.calendarID != calendarID)
         return {};
+    QList<icalcomponent *> parsedEvents;
+    for (const std::unique_ptr<Item> &item : m_items) {
+        if (!item->plain && item->isEvent())
+            parsedEvents.append(item->component);
+    }
+    // Detached instances stand in for the master's occurrences they name.
+    const QHash<QString, QSet<double>> replaced = ical::detachedInstances(parsedEvents);
     QList<CalendarExportRecord> records;
-    for (icalcomponent *event : ical::occurrencesIn(file.calendar, from, to)) {
-        const QString id = ical::uid(event);
-        if (!id.isEmpty())
-            records.append(CalendarExportRecord{id, file.calendarID, ical::eventUrl(event)});
+    for (const std::unique_ptr<Item> &item : m_items) {
+        int count = 0;
+        QString id;
+        if (item->plain) {
+            count = ical::occurrenceCount(*item->plain, from, to);
+            id = QString::fromUtf8(item->plain->uid);
+        } else if (item->isEvent()) {
+            id = ical::uid(item->component);
+            count = ical::occurrenceCount(item->component, from, to,
+                                          ical::isDetachedInstance(item->component) ? QSet<double>() : replaced.value(id));
+        }
+        if (count > 0 && !id.isEmpty()) {
+            const CalendarExportRecord record{id, file.calendarID, url(*item)};
+            for (int i = 0; i < count; ++i)
+                records.append(record);
+        }
     }
     return records;
 }
@@ -218,16 +344,20 @@ QString IcsFileCalendarBackend::save(const CalendarExportPayload &payload, const
 
     QString identifier;
     if (replacing) {
-        const QList<icalcomponent *> found = ical::eventsWithUid(file.calendar, *replacing);
-        if (replacing->isEmpty() || found.size() != 1 || ical::eventUrl(found.first()) != payload.url
-            || ical::repeats(found.first()))
+        const QList<Item *> found = eventsWithUid(*replacing);
+        if (replacing->isEmpty() || found.size() != 1 || url(*found.first()) != payload.url || repeats(*found.first()))
             throw CalendarExportError(ExportKind::ownershipChanged);
-        touched(found.first());
-        ical::writeEvent(found.first(), payload);
+        Item &item = *found.first();
+        icalcomponent *event = parsed(item);
+        item.touch();
+        ical::writeEvent(event, payload);
         identifier = *replacing;
     } else {
         identifier = newIdentifier();
-        icalcomponent_add_component(file.calendar, ical::newEvent(payload, identifier).release());
+        ical::Component event = ical::newEvent(payload, identifier);
+        m_items.push_back(std::make_unique<Item>());
+        m_items.back()->component = event.get();
+        icalcomponent_add_component(m_calendar.get(), event.release());
     }
     write();
     return identifier;
@@ -238,15 +368,18 @@ void IcsFileCalendarBackend::remove(const QString &identifier)
     const Loaded file = load();
     if (!file.own() || storedCalendarID() != file.calendarID)
         throw CalendarExportError(ExportKind::ownershipChanged);
-    const QList<icalcomponent *> found = ical::eventsWithUid(file.calendar, identifier);
-    if (identifier.isEmpty() || found.size() != 1 || ical::repeats(found.first()))
+    const QList<Item *> found = eventsWithUid(identifier);
+    if (identifier.isEmpty() || found.size() != 1 || repeats(*found.first()))
         throw CalendarExportError(ExportKind::ownershipChanged);
-    const std::optional<QUrl> url = ical::eventUrl(found.first());
-    if (!url || url->scheme() != QLatin1String("zorvik") || url->host() != QLatin1String("calendar"))
+    const std::optional<QUrl> address = url(*found.first());
+    if (!address || address->scheme() != QLatin1String("zorvik") || address->host() != QLatin1String("calendar"))
         throw CalendarExportError(ExportKind::ownershipChanged);
-    touched(found.first());
-    icalcomponent_remove_component(file.calendar, found.first());
-    icalcomponent_free(found.first());
+    Item *gone = found.first();
+    if (gone->component) {
+        icalcomponent_remove_component(m_calendar.get(), gone->component);
+        icalcomponent_free(gone->component);
+    }
+    std::erase_if(m_items, [gone](const std::unique_ptr<Item> &item) { return item.get() == gone; });
     write();
 }
 

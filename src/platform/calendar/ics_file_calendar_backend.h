@@ -3,9 +3,9 @@
 #include "platform/calendar/calendar_event_backend.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <QUrl>
 #include <memory>
-#include <utility>
+#include <vector>
 
 struct icalcomponent_impl;
 
@@ -23,6 +23,7 @@ public:
 
     // `defaults` must outlive the backend.
     explicit IcsFileCalendarBackend(SettingsStore &defaults, QString path = defaultPath());
+    ~IcsFileCalendarBackend() override;
 
     // calendar/Zorvik.ics in the data folder.
     static QString defaultPath();
@@ -45,29 +46,36 @@ private:
     struct ComponentFree {
         void operator()(icalcomponent_impl *component) const;
     };
+    // One top-level component of the calendar (an event, a time zone), in file order.
+    struct Item;
 
     Loaded load();
+    // Reads the calendar from m_bytes; false when libical would not read it whole.
+    bool read();
     std::optional<QString> storedCalendarID() const;
     bool writable() const;
-    // Writes the parsed calendar; throws when the file cannot be replaced.
+    // Writes the calendar; throws when the file cannot be replaced.
     void write();
     void forget();
-    // Notes where each parsed component lies in m_bytes, or that none is known.
-    void mapComponents();
-    // The component changes or goes: its old text no longer stands for it.
-    void touched(icalcomponent_impl *component) { m_textOf.remove(component); }
+    // The events with that UID, the master first.
+    QList<Item *> eventsWithUid(const QString &uid);
+    // The item's component, parsed now if it was read plain.
+    icalcomponent_impl *parsed(Item &item);
+    std::optional<QUrl> url(const Item &item) const;
+    bool repeats(const Item &item) const;
 
     SettingsStore &m_defaults;
     QString m_path;
-    // The file as last read or written, and its parse: parsing thousands of events costs
-    // far more than reading them, so unchanged bytes are not parsed again.
+    // The file as last read or written, and what was read of it: parsing thousands of
+    // events costs far more than reading them, so unchanged bytes are not read again.
     QByteArray m_bytes;
-    std::unique_ptr<icalcomponent_impl, ComponentFree> m_parsed;
+    // The calendar's own properties and every parsed component.
+    std::unique_ptr<icalcomponent_impl, ComponentFree> m_calendar;
+    std::vector<std::unique_ptr<Item>> m_items;
     // Unchanged components are written back as the bytes they were read from: serializing
     // thousands of events costs as much as parsing them, and nothing of another program's
     // formatting is lost. Without a known layout the calendar is written whole.
     bool m_layoutKnown = false;
-    QHash<icalcomponent_impl *, std::pair<qsizetype, qsizetype>> m_textOf;
     qsizetype m_headerEnd = 0;
     qsizetype m_trailerStart = 0;
 };

@@ -18,6 +18,10 @@ void VessaRowStack::adopt(QWidget *row)
     if (row->parentWidget() != this)
         row->setParent(this);
     row->installEventFilter(this);
+    // Shown without a size of its own, a new row would first be laid out at its size
+    // hint's width, then again at the stack's.
+    if (!row->testAttribute(Qt::WA_Resized) && width() > 0)
+        row->resize(width(), row->hasHeightForWidth() ? row->heightForWidth(width()) : row->sizeHint().height());
     row->show();
 }
 

@@ -296,6 +296,25 @@ void SubscriptionsScreen::updateRows()
     for (const SubscriptionEntry &entry : visible)
         order.append(entry.id);
     const bool sameOrder = order == m_order;
+    const auto freshRow = [this, now](const SubscriptionEntry &entry) {
+        return new SubscriptionListRow(entry, now, [this, id = entry.id](bool focusesCadence) {
+            open({id, focusesCadence});
+        });
+    };
+    if (sameOrder) {
+        // The same rows: only the changed ones are swapped, the others stay as they are.
+        for (const SubscriptionEntry &entry : visible) {
+            SubscriptionListRow *&row = m_rows[entry.id];
+            if (row->entry() == entry)
+                continue;
+            SubscriptionListRow *fresh = freshRow(entry);
+            m_rowsStack->replaceRow(row, fresh);
+            row->hide();
+            row->deleteLater();
+            row = fresh;
+        }
+        return;
+    }
     QHash<QString, SubscriptionListRow *> kept;
     for (const SubscriptionEntry &entry : visible) {
         SubscriptionListRow *row = m_rows.take(entry.id);
@@ -303,24 +322,17 @@ void SubscriptionsScreen::updateRows()
             kept.insert(entry.id, row);
             continue;
         }
-        auto *fresh = new SubscriptionListRow(entry, now, [this, id = entry.id](bool focusesCadence) {
-            open({id, focusesCadence});
-        });
         if (row) {
-            if (sameOrder)
-                m_rowsStack->replaceRow(row, fresh);
             row->hide();
             row->deleteLater();
         }
-        kept.insert(entry.id, fresh);
+        kept.insert(entry.id, freshRow(entry));
     }
     for (SubscriptionListRow *gone : std::as_const(m_rows)) {
         gone->hide();
         gone->deleteLater();
     }
     m_rows = kept;
-    if (sameOrder)
-        return;
     m_order = order;
     // Separators between rows, never at the ends.
     const QList<QWidget *> before = m_rowsStack->rows();

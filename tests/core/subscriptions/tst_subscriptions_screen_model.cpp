@@ -69,6 +69,41 @@ private Q_SLOTS:
         QVERIFY(model.summary().startsWith(QStringLiteral("Zobrazeno 1 · částky v řádcích")));
     }
 
+    // Each publication is searched as it stands, whatever of the previous one is kept.
+    void searchFollowsEachPublication()
+    {
+        SubscriptionsScreenModel model;
+        SubscriptionsScreenModel::Inputs in = inputs();
+        model.setInputs(in);
+        model.setSearch(QStringLiteral("rodinny"));
+        QCOMPARE(ids(model.visible()), QStringList{});
+
+        in.entries[1].details.note = QStringLiteral("Rodinný tarif");
+        model.setInputs(in);
+        QCOMPARE(ids(model.visible()), QStringList{"a"});
+
+        // A new title moves the entry; the texts stay with their entries.
+        in.entries[1].title = QStringLiteral("Voyo");
+        model.setInputs(in);
+        QCOMPARE(ids(model.visible()), QStringList{"a"});
+        model.setSearch(QStringLiteral("voyo czk rodinny"));
+        QCOMPARE(ids(model.visible()), QStringList{"a"});
+        model.setSearch(QStringLiteral("netflix"));
+        QCOMPARE(ids(model.visible()), QStringList{});
+
+        // An entry sorted first shifts every other one.
+        in.entries.append(entry("d", "Apple Music", SubscriptionDecision::Confirmed));
+        model.setInputs(in);
+        model.setSearch(QStringLiteral("spot"));
+        QCOMPARE(ids(model.visible()), QStringList{"b"});
+        model.setSearch(QStringLiteral("music czk"));
+        QCOMPARE(ids(model.visible()), QStringList{"d"});
+
+        in.entries[3].currency = QStringLiteral("EUR");
+        model.setInputs(in);
+        QCOMPARE(ids(model.visible()), QStringList{});
+    }
+
     void contentStates()
     {
         SubscriptionsScreenModel model;

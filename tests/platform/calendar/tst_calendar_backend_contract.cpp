@@ -325,6 +325,14 @@ private Q_SLOTS:
         QTest::newRow("broken property")
             << QByteArray("BEGIN:VCALENDAR\r\nX-ZORVIK-CALENDAR-ID:X\r\nBEGIN:VEVENT\r\nDTSTART:garbage\r\n"
                           "END:VEVENT\r\nEND:VCALENDAR\r\n");
+        QTest::newRow("an empty summary among readable events")
+            << QByteArray("BEGIN:VCALENDAR\r\nX-ZORVIK-CALENDAR-ID:X\r\nBEGIN:VEVENT\r\nUID:1\r\n"
+                          "DTSTART;VALUE=DATE:20250401\r\nDTEND;VALUE=DATE:20250402\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\n"
+                          "UID:2\r\nSUMMARY:\r\nDTSTART;VALUE=DATE:20250401\r\nDTEND;VALUE=DATE:20250402\r\n"
+                          "END:VEVENT\r\nEND:VCALENDAR\r\n");
+        QTest::newRow("a broken calendar property")
+            << QByteArray("BEGIN:VCALENDAR\r\nX-ZORVIK-CALENDAR-ID:X\r\nLAST-MODIFIED:garbage\r\nBEGIN:VEVENT\r\nUID:1\r\n"
+                          "DTSTART;VALUE=DATE:20250401\r\nDTEND;VALUE=DATE:20250402\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
         QTest::newRow("a NUL inside")
             << QByteArray("BEGIN:VCALENDAR\r\nX-ZORVIK-CALENDAR-ID:X\r\nEND:VCALENDAR\r\n") + QByteArray("\0rest", 5);
         QTest::newRow("text after the calendar") << IcsFileBackendHarness::validCalendar("X") + "notiz\r\n";
@@ -397,6 +405,38 @@ private Q_SLOTS:
                  QStringLiteral("Dlouhý popis, který jiný program zalomil jinak"));
         if (keptVerbatim)
             QCOMPARE(h.fileBytes(), bytes);
+    }
+
+    // A file of an earlier run: read afresh, its events change one by one and the rest keep
+    // their bytes.
+    void anEarlierRunsEventsChangeOneByOne()
+    {
+        IcsFileBackendHarness h;
+        const QString calendar = ownCalendar(h);
+        QStringList ids;
+        for (const QString &seed : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+            ids.append(h.backend().save(payload(seed), calendar, std::nullopt));
+        const QByteArray before = h.fileBytes();
+        const auto eventStart = [](const QByteArray &bytes, const QString &id) {
+            return bytes.indexOf("BEGIN:VEVENT\r\nUID:" + id.toUtf8());
+        };
+
+        IcsFileCalendarBackend later(h.settings(), h.path());
+        QCOMPARE(later.record(ids[1]), std::optional(CalendarExportRecord{ids[1], calendar, payload(QStringLiteral("b")).url}));
+        QCOMPARE(later.events(calendar, pragueDay(QStringLiteral("2025-03-05")), pragueDay(QStringLiteral("2025-03-06"))).size(), 3);
+        const CalendarExportPayload changed = payload(QStringLiteral("b"), pragueAt("2025-03-04 09:00"), QStringLiteral("2025-03-07"));
+        QCOMPARE(later.save(changed, calendar, ids[1]), ids[1]);
+        const QByteArray rewritten = h.fileBytes();
+        QCOMPARE(rewritten.first(eventStart(rewritten, ids[1])), before.first(eventStart(before, ids[1])));
+        QCOMPARE(rewritten.sliced(eventStart(rewritten, ids[2])), before.sliced(eventStart(before, ids[2])));
+        compareEvent(h.eventText(ids[1]), changed, "20250307", "20250308", {"20250304T080000Z"});
+
+        later.remove(ids[0]);
+        QCOMPARE(h.fileBytes(), rewritten.first(eventStart(rewritten, ids[0])) + rewritten.sliced(eventStart(rewritten, ids[1])));
+        IcsFileCalendarBackend again(h.settings(), h.path());
+        QCOMPARE(again.record(ids[0]), std::nullopt);
+        QCOMPARE(again.record(ids[1]), std::optional(CalendarExportRecord{ids[1], calendar, changed.url}));
+        QCOMPARE(again.events(calendar, pragueDay(QStringLiteral("2025-03-01")), pragueDay(QStringLiteral("2025-04-01"))).size(), 2);
     }
 
     void theFileIsPrivateAndNamed()
