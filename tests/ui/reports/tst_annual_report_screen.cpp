@@ -1,4 +1,6 @@
 #include "core/accounts/vur_sync_service.h"
+#include "core/kit/prague_day_tick.h"
+#include "core/reports/report_test_data.h"
 #include "core/shell/dashboard_navigation.h"
 #include "report_screen_fixture.h"
 #include "support/prague_times.h"
@@ -165,6 +167,66 @@ private Q_SLOTS:
         QCOMPARE(request->accountID, std::optional<QUuid>(f.activeID()));
         // Without income categories the section says so.
         QVERIFY(screen->categoriesCard()->findChildren<QLabel *>().size() > 2);
+    }
+
+    void servicesTwentyAtATimeAndAgainForAnotherYear()
+    {
+        reportui::Fixture f;
+        AnnualReportScreen *screen = annual(f);
+        // 45 services paid in April, handed to the screen's model as its inputs would be.
+        MonthlyReportScreenModel::Inputs inputs = screen->model().inputs();
+        inputs.scope = reporttest::scope;
+        inputs.subscriptions.clear();
+        for (int i = 0; i < 45; ++i) {
+            VurTransaction payment = reporttest::movement(QStringLiteral("service-%1").arg(i), "-99", "2026-04-10");
+            payment.counterpart = QStringLiteral("Služba %1").arg(i);
+            inputs.transactions.append(payment);
+            inputs.subscriptions.append(
+                reporttest::serviceOf(payment, SubscriptionDecision::Confirmed, *payment.counterpart));
+        }
+        screen->model().setInputs(inputs);
+        QCOMPARE(screen->model().services().size(), 45);
+        const auto listed = [screen] {
+            return screen->servicesCard()->findChildren<QWidget *>(QStringLiteral("annual-service")).size();
+        };
+        QCOMPARE(listed(), 20);
+        QVERIFY(visible(screen->moreServicesButton()));
+        screen->moreServicesButton()->click();
+        QCOMPARE(listed(), 40);
+        QVERIFY(visible(screen->moreServicesButton()));
+        screen->moreServicesButton()->click();
+        QCOMPARE(listed(), 45);
+        QVERIFY(!visible(screen->moreServicesButton()));
+
+        reportui::pick(screen->yearPicker(), 2025);
+        reportui::pick(screen->yearPicker(), 2026);
+        QCOMPARE(listed(), 20);
+        QVERIFY(visible(screen->moreServicesButton()));
+    }
+
+    void midnightMovesTheYearOn()
+    {
+        reportui::Fixture f;
+        AnnualReportScreen *screen = annual(f);
+        const auto julyButton = [screen] {
+            return card(screen, QStringLiteral("2026-07"))->findChild<VessaButton *>(QStringLiteral("annual-month-2026-07"));
+        };
+        QVERIFY(!julyButton()->isEnabled());
+
+        f.app.clock.setNow(pragueAt(QStringLiteral("2026-07-01 00:30")));
+        screen->dayTick()->check();
+        QApplication::processEvents();
+        QVERIFY(julyButton()->isEnabled());
+        QCOMPARE(card(screen, QStringLiteral("2026-07"))->findChild<VessaStatusBadge *>()->content()->text(),
+                 QStringLiteral("Neúplná historie"));
+        // The year so far now ends with 1 July.
+        auto *link = screen->categoriesCard()->findChild<QAbstractButton *>(
+            QStringLiteral("annual-category-CZK|expense|uncategorized"));
+        QVERIFY(link);
+        link->click();
+        const auto request = f.app.navigation.pendingMovementRequest();
+        QVERIFY(request);
+        QCOMPARE(request->filter.through, pragueDay("2026-07-02").addingSeconds(-1));
     }
 
     void withoutAStatementOrAReport()
