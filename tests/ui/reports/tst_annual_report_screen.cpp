@@ -262,15 +262,18 @@ private Q_SLOTS:
     void looks_data()
     {
         QTest::addColumn<int>("year");
-        QTest::newRow("this year") << 2026;
-        QTest::newRow("last year") << 2025;
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("this year") << 2026 << QSize(1440, 900);
+        QTest::newRow("this year, smaller window") << 2026 << QSize(1280, 800);
+        QTest::newRow("last year") << 2025 << QSize(1440, 900);
     }
     void looks()
     {
         QFETCH(int, year);
+        QFETCH(QSize, size);
         reportui::Fixture f(HistoryImportPeriod::twelveMonths);
         AnnualReportScreen *screen = annual(f, year);
-        f.host.resize(1440, 900);
+        f.host.resize(size);
         QVERIFY(!screen->model().services().isEmpty());
         test::inEveryLook([&](const QString &look) {
             QApplication::processEvents();
@@ -280,9 +283,9 @@ private Q_SLOTS:
                 else if (label->isVisibleTo(&f.host))
                     QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
             }
-            test::saveScreenshot(&f.host, QStringLiteral("annual-report-%1-%2").arg(year).arg(look));
-            test::saveScreenshot(screen->reportContent(),
-                                 QStringLiteral("annual-report-cards-%1-%2").arg(year).arg(look));
+            const QString name = QStringLiteral("%1-%2-%3").arg(year).arg(size.width()).arg(look);
+            test::saveScreenshot(&f.host, QStringLiteral("annual-report-") + name);
+            test::saveScreenshot(screen->reportContent(), QStringLiteral("annual-report-cards-") + name);
         });
     }
 };
