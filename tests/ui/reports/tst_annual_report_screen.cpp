@@ -50,6 +50,17 @@ QStringList rowTexts(const QWidget *parent)
     return texts;
 }
 
+// Clicks the year's uncategorised expenses; what the movement browser is then asked for.
+OptionalMovementRequest openUncategorisedExpenses(reportui::Fixture &f, AnnualReportScreen *screen)
+{
+    auto *link = screen->categoriesCard()->findChild<QAbstractButton *>(
+        QStringLiteral("annual-category-CZK|expense|uncategorized"));
+    if (!link)
+        return std::nullopt;
+    link->click();
+    return f.app.navigation.pendingMovementRequest();
+}
+
 } // namespace
 
 class AnnualReportScreenTest : public QObject {
@@ -153,11 +164,7 @@ private Q_SLOTS:
     {
         reportui::Fixture f;
         AnnualReportScreen *screen = annual(f);
-        auto *link = screen->categoriesCard()->findChild<QAbstractButton *>(
-            QStringLiteral("annual-category-CZK|expense|uncategorized"));
-        QVERIFY(link);
-        link->click();
-        const auto request = f.app.navigation.pendingMovementRequest();
+        const OptionalMovementRequest request = openUncategorisedExpenses(f, screen);
         QVERIFY(request);
         QCOMPARE(request->filter.category, MovementFilter::Category::uncategorized());
         QCOMPARE(request->filter.direction, MovementFilter::Direction::expense);
@@ -220,11 +227,7 @@ private Q_SLOTS:
         QCOMPARE(card(screen, QStringLiteral("2026-07"))->findChild<VessaStatusBadge *>()->content()->text(),
                  QStringLiteral("Neúplná historie"));
         // The year so far now ends with 1 July.
-        auto *link = screen->categoriesCard()->findChild<QAbstractButton *>(
-            QStringLiteral("annual-category-CZK|expense|uncategorized"));
-        QVERIFY(link);
-        link->click();
-        const auto request = f.app.navigation.pendingMovementRequest();
+        const OptionalMovementRequest request = openUncategorisedExpenses(f, screen);
         QVERIFY(request);
         QCOMPARE(request->filter.through, pragueDay("2026-07-02").addingSeconds(-1));
     }
