@@ -1,4 +1,6 @@
 #include "core/accounts/vur_sync_service.h"
+#include "core/kit/prague_day_tick.h"
+#include "core/reports/report_test_data.h"
 #include "core/shell/dashboard_navigation.h"
 #include "report_screen_fixture.h"
 #include "support/prague_times.h"
@@ -46,6 +48,17 @@ QStringList rowTexts(const QWidget *parent)
     for (const QWidget *row : parent->findChildren<QWidget *>(QStringLiteral("money-row")))
         texts.append(row->accessibleName());
     return texts;
+}
+
+// Clicks the year's uncategorised expenses; what the movement browser is then asked for.
+OptionalMovementRequest openUncategorisedExpenses(reportui::Fixture &f, AnnualReportScreen *screen)
+{
+    auto *link = screen->categoriesCard()->findChild<QAbstractButton *>(
+        QStringLiteral("annual-category-CZK|expense|uncategorized"));
+    if (!link)
+        return std::nullopt;
+    link->click();
+    return f.app.navigation.pendingMovementRequest();
 }
 
 } // namespace
@@ -151,11 +164,7 @@ private Q_SLOTS:
     {
         reportui::Fixture f;
         AnnualReportScreen *screen = annual(f);
-        auto *link = screen->categoriesCard()->findChild<QAbstractButton *>(
-            QStringLiteral("annual-category-CZK|expense|uncategorized"));
-        QVERIFY(link);
-        link->click();
-        const auto request = f.app.navigation.pendingMovementRequest();
+        const OptionalMovementRequest request = openUncategorisedExpenses(f, screen);
         QVERIFY(request);
         QCOMPARE(request->filter.category, MovementFilter::Category::uncategorized());
         QCOMPARE(request->filter.direction, MovementFilter::Direction::expense);
@@ -165,6 +174,62 @@ private Q_SLOTS:
         QCOMPARE(request->accountID, std::optional<QUuid>(f.activeID()));
         // Without income categories the section says so.
         QVERIFY(screen->categoriesCard()->findChildren<QLabel *>().size() > 2);
+    }
+
+    void servicesTwentyAtATimeAndAgainForAnotherYear()
+    {
+        reportui::Fixture f;
+        AnnualReportScreen *screen = annual(f);
+        // 45 services paid in April, handed to the screen's model as its inputs would be.
+        MonthlyReportScreenModel::Inputs inputs = screen->model().inputs();
+        inputs.scope = reporttest::scope;
+        inputs.subscriptions.clear();
+        for (int i = 0; i < 45; ++i) {
+            VurTransaction payment = reporttest::movement(QStringLiteral("service-%1").arg(i), "-99", "2026-04-10");
+            payment.counterpart = QStringLiteral("Služba %1").arg(i);
+            inputs.transactions.append(payment);
+            inputs.subscriptions.append(
+                reporttest::serviceOf(payment, SubscriptionDecision::Confirmed, *payment.counterpart));
+        }
+        screen->model().setInputs(inputs);
+        QCOMPARE(screen->model().services().size(), 45);
+        const auto listed = [screen] {
+            return screen->servicesCard()->findChildren<QWidget *>(QStringLiteral("annual-service")).size();
+        };
+        QCOMPARE(listed(), 20);
+        QVERIFY(visible(screen->moreServicesButton()));
+        screen->moreServicesButton()->click();
+        QCOMPARE(listed(), 40);
+        QVERIFY(visible(screen->moreServicesButton()));
+        screen->moreServicesButton()->click();
+        QCOMPARE(listed(), 45);
+        QVERIFY(!visible(screen->moreServicesButton()));
+
+        reportui::pick(screen->yearPicker(), 2025);
+        reportui::pick(screen->yearPicker(), 2026);
+        QCOMPARE(listed(), 20);
+        QVERIFY(visible(screen->moreServicesButton()));
+    }
+
+    void midnightMovesTheYearOn()
+    {
+        reportui::Fixture f;
+        AnnualReportScreen *screen = annual(f);
+        const auto julyButton = [screen] {
+            return card(screen, QStringLiteral("2026-07"))->findChild<VessaButton *>(QStringLiteral("annual-month-2026-07"));
+        };
+        QVERIFY(!julyButton()->isEnabled());
+
+        f.app.clock.setNow(pragueAt(QStringLiteral("2026-07-01 00:30")));
+        screen->dayTick()->check();
+        QApplication::processEvents();
+        QVERIFY(julyButton()->isEnabled());
+        QCOMPARE(card(screen, QStringLiteral("2026-07"))->findChild<VessaStatusBadge *>()->content()->text(),
+                 QStringLiteral("Neúplná historie"));
+        // The year so far now ends with 1 July.
+        const OptionalMovementRequest request = openUncategorisedExpenses(f, screen);
+        QVERIFY(request);
+        QCOMPARE(request->filter.through, pragueDay("2026-07-02").addingSeconds(-1));
     }
 
     void withoutAStatementOrAReport()
@@ -200,15 +265,18 @@ private Q_SLOTS:
     void looks_data()
     {
         QTest::addColumn<int>("year");
-        QTest::newRow("this year") << 2026;
-        QTest::newRow("last year") << 2025;
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("this year") << 2026 << QSize(1440, 900);
+        QTest::newRow("this year, smaller window") << 2026 << QSize(1280, 800);
+        QTest::newRow("last year") << 2025 << QSize(1440, 900);
     }
     void looks()
     {
         QFETCH(int, year);
+        QFETCH(QSize, size);
         reportui::Fixture f(HistoryImportPeriod::twelveMonths);
         AnnualReportScreen *screen = annual(f, year);
-        f.host.resize(1440, 900);
+        f.host.resize(size);
         QVERIFY(!screen->model().services().isEmpty());
         test::inEveryLook([&](const QString &look) {
             QApplication::processEvents();
@@ -218,9 +286,9 @@ private Q_SLOTS:
                 else if (label->isVisibleTo(&f.host))
                     QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
             }
-            test::saveScreenshot(&f.host, QStringLiteral("annual-report-%1-%2").arg(year).arg(look));
-            test::saveScreenshot(screen->reportContent(),
-                                 QStringLiteral("annual-report-cards-%1-%2").arg(year).arg(look));
+            const QString name = QStringLiteral("%1-%2-%3").arg(year).arg(size.width()).arg(look);
+            test::saveScreenshot(&f.host, QStringLiteral("annual-report-") + name);
+            test::saveScreenshot(screen->reportContent(), QStringLiteral("annual-report-cards-") + name);
         });
     }
 };
