@@ -95,7 +95,6 @@ void EcosystemLinkButton::showMessage()
     const QMargins margins = column->contentsMargins();
     column->setContentsMargins(margins + QMargins(extra, extra, extra, extra));
     column->setSpacing(12);
-    column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *name = accountText(EcosystemApps::displayName(m_app), 16, QFont::DemiBold, VessaTheme::Token::Text, popover);
     name->setObjectName(QStringLiteral("ecosystem-link-popover-title"));
     auto *text = accountText(*m_message, 14, QFont::Normal, VessaTheme::Token::SecondaryText, popover);

@@ -27,7 +27,6 @@ QWidget *disclosureText(const QStringList &texts)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (const QString &text : texts)
         column->addWidget(settingsNote(text, content));
     return content;

@@ -10,9 +10,14 @@
 #include "ui/integrations/ecosystem_link_button.h"
 #include "ui/integrations/ecosystem_settings_card.h"
 #include "ui/kit/scene_activity.h"
+#include "support/ui/looks.h"
+#include "support/ui/screenshot.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QTest>
 
 using namespace zorvik;
@@ -32,6 +37,20 @@ QString popoverText(const EcosystemLinkButton &button, const char *name)
     const VessaPopover *popover = button.popover();
     const QLabel *label = popover ? popover->findChild<QLabel *>(QLatin1String(name)) : nullptr;
     return label ? label->text() : QString();
+}
+
+// Every wrapping text under `root` that is shown has the height its width needs.
+void verifyNoTextIsCut(QWidget *root)
+{
+    for (int round = 0; round < 3; ++round)
+        QApplication::processEvents();
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        if (!label->isVisible() || !label->wordWrap())
+            continue;
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("%1 < %2: ").arg(label->height()).arg(label->heightForWidth(label->width()))
+                            + label->text()));
+    }
 }
 
 } // namespace
@@ -106,6 +125,20 @@ private Q_SLOTS:
         QCOMPARE(popoverText(button, "ecosystem-link-popover-message"), message);
         QCOMPARE(button.popover()->findChild<QLabel *>(QStringLiteral("ecosystem-link-popover-message"))->width(),
                  EcosystemLinkButton::popoverWidth);
+    }
+
+    void popoverTextIsWholeInEveryLook()
+    {
+        EcosystemLinksFixture links;
+        EcosystemLinkButton button(links.environment(), EcosystemApp::billowdesk);
+        button.show();
+        test::inEveryLook([&](const QString &suffix) {
+            QTest::mouseClick(button.button(), Qt::LeftButton);
+            QVERIFY(button.popover());
+            verifyNoTextIsCut(button.popover());
+            test::saveScreenshot(button.popover(), QStringLiteral("ecosystem-link-popover-") + suffix);
+            button.popover()->close();
+        });
     }
 
     void linkButtonTitlesAndHelp_data()
@@ -219,6 +252,33 @@ private Q_SLOTS:
         QCOMPARE(card.statusCapsule(EcosystemApp::tidewatch)->text(), QStringLiteral("Nenalezeno"));
         QVERIFY(!card.availabilityGroup()->isExpanded());
         QVERIFY(!card.howItWorksGroup()->isExpanded());
+    }
+
+    void explanationsWrapWithoutBeingCut()
+    {
+        EcosystemLinksFixture links;
+        links.install(EcosystemApp::billowdesk, Installed::owner);
+        QVERIFY(links.defaults.setBoolean(ShortcutsPreferences::enabledKey, true));
+        ShortcutsPreferences shortcuts(links.defaults);
+        ViewEnvironment environment = links.environment();
+        environment.shortcutsPreferences = &shortcuts;
+        test::inEveryLook([&](const QString &suffix) {
+            // Built afresh in each look, as the pane does, inside a scrolling column.
+            QScrollArea pane;
+            pane.setWidgetResizable(true);
+            pane.resize(720, 900);
+            auto *card = new EcosystemSettingsCard(environment);
+            card->availabilityGroup()->setExpanded(true);
+            card->howItWorksGroup()->setExpanded(true);
+            auto *column = new QWidget;
+            auto *layout = new QVBoxLayout(column);
+            layout->addWidget(card);
+            layout->addStretch(1);
+            pane.setWidget(column);
+            pane.show();
+            verifyNoTextIsCut(card);
+            test::saveScreenshot(card, QStringLiteral("ecosystem-settings-card-") + suffix);
+        });
     }
 
     void switchesWriteAtOnce()
