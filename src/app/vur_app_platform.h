@@ -6,6 +6,8 @@ namespace zorvik {
 
 class CalendarEventBackend;
 class Clock;
+class EcosystemURLOpener;
+class EcosystemWorkspace;
 class Notifier;
 class SecretStore;
 class SettingsStore;
@@ -28,6 +30,9 @@ struct VurAppPlatform {
     VurRequestGate *gate = nullptr;
     // The desktop's calendar store, or the calendar file where there is none, when null.
     CalendarEventBackend *calendarBackend = nullptr;
+    // The desktop's applications and the way URLs are handed to them (GIO) when null.
+    EcosystemWorkspace *ecosystemWorkspace = nullptr;
+    EcosystemURLOpener *ecosystemOpener = nullptr;
     // Figures over the history are made inside the call that changed an input instead of
     // on a worker (tests).
     bool synchronousFigures = false;

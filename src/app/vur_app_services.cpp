@@ -18,6 +18,7 @@
 #include "core/fx/currency_preferences.h"
 #include "core/bank/vur_request_gate.h"
 #include "core/history/vur_history_store.h"
+#include "core/integrations/ecosystem_links_model.h"
 #include "core/transfers/transfer_exclusion_store.h"
 #include "core/transfers/transfer_exclusions.h"
 #include "core/notes/movement_notes_model.h"
@@ -29,6 +30,8 @@
 #include "platform/app_folders.h"
 #include "platform/calendar/system_calendar_backend.h"
 #include "platform/clock.h"
+#include "platform/ecosystem/system_ecosystem_url_opener.h"
+#include "platform/ecosystem/system_ecosystem_workspace.h"
 #include "platform/freedesktop_notifier.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -54,6 +57,7 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     if (!m_platform.gate)
         m_platform.gate = &VurRequestGate::shared();
 
+    buildEcosystemLinks();
     openHistoryStore();
     buildQRTemplates();
     buildTransferExclusions();
@@ -84,6 +88,20 @@ VurAppServices::~VurAppServices()
 {
     // A run or loop still waiting must be cancelled while everything it uses exists.
     m_sync.reset();
+}
+
+void VurAppServices::buildEcosystemLinks()
+{
+    if (!m_platform.ecosystemWorkspace) {
+        m_ownEcosystemWorkspace = std::make_unique<SystemEcosystemWorkspace>();
+        m_platform.ecosystemWorkspace = m_ownEcosystemWorkspace.get();
+    }
+    if (!m_platform.ecosystemOpener) {
+        m_ownEcosystemOpener = std::make_unique<SystemEcosystemURLOpener>();
+        m_platform.ecosystemOpener = m_ownEcosystemOpener.get();
+    }
+    m_ecosystemLinks = std::make_unique<EcosystemLinksModel>(*m_platform.settings, *m_platform.ecosystemWorkspace,
+                                                             *m_platform.ecosystemOpener);
 }
 
 void VurAppServices::openHistoryStore()
@@ -307,6 +325,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation)
     environment.taxSettings = m_taxSettings.get();
     environment.overviewPreferences = m_overviewPreferences.get();
     environment.backup = m_backup.get();
+    environment.ecosystemLinks = m_ecosystemLinks.get();
     environment.attention = m_attention.get();
     environment.clock = m_platform.clock;
     environment.scene = m_scene.get();

@@ -20,6 +20,9 @@ class CNBRateCache;
 class CNBRateClient;
 class CurrencyAlertNotifications;
 class CurrencyAlertsModel;
+class EcosystemLinksModel;
+class EcosystemURLOpener;
+class EcosystemWorkspace;
 class DashboardNavigation;
 class MovementNotesModel;
 class QRPayeeTemplates;
@@ -67,6 +70,7 @@ public:
     QRPayeeTemplates *qrTemplates() const { return m_qrTemplates.get(); }
     CalendarExportService *calendarExport() const { return m_calendarExport.get(); }
     VurBackupService *backup() const { return m_backup.get(); }
+    EcosystemLinksModel *ecosystemLinks() const { return m_ecosystemLinks.get(); }
 
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
@@ -76,6 +80,7 @@ public:
 
 private:
     // Construction steps, in the order they run.
+    void buildEcosystemLinks();
     void openHistoryStore();
     void buildQRTemplates();
     void buildTransferExclusions();
@@ -109,6 +114,11 @@ private:
     void installRemoveHook();
 
     VurAppPlatform m_platform;
+
+    // Built first, so the links and their checks work whatever fails after them.
+    std::unique_ptr<EcosystemWorkspace> m_ownEcosystemWorkspace;
+    std::unique_ptr<EcosystemURLOpener> m_ownEcosystemOpener;
+    std::unique_ptr<EcosystemLinksModel> m_ecosystemLinks;
 
     // Declared so that tear-down runs from the bottom up: the synchronisation service
     // (cancelling its run and loop) goes before the client, registry and store it uses.

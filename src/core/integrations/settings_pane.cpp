@@ -32,7 +32,7 @@ const std::array<PaneEntry, 6> &panes()
         {SettingsPane::Appearance, QStringLiteral("appearance"), QStringLiteral("Vzhled"),
          QStringLiteral("paintbrush"), QStringLiteral("Vzhled, velikost textu a přehled klávesového ovládání.")},
         {SettingsPane::Integrations, QStringLiteral("integrations"), QStringLiteral("Propojené aplikace"),
-         QStringLiteral("link"), QStringLiteral("Otevírání dalších aplikací a povolení akcí pro Zkratky.")},
+         QStringLiteral("link"), QStringLiteral("Otevírání dalších aplikací a povolení akcí z příkazové řádky.")},
     }};
     return table;
 }

@@ -2,6 +2,7 @@
 
 #include "ui/integrations/appearance_settings_card.h"
 #include "ui/integrations/calendar_settings_section.h"
+#include "ui/integrations/ecosystem_settings_card.h"
 #include "ui/integrations/keyboard_settings_section.h"
 #include "ui/integrations/local_data_settings_section.h"
 #include "ui/integrations/notification_settings_section.h"
@@ -26,6 +27,7 @@ void registerIntegrationsModule(ScreenRegistry &screens)
     cards.setCard<AppearanceSettingsCard>(SettingsCard::Appearance);
     cards.setCard<KeyboardSettingsSection>(SettingsCard::Keyboard);
     cards.setCard<LocalDataSettingsSection>(SettingsCard::LocalData);
+    cards.setCard<EcosystemSettingsCard>(SettingsCard::Ecosystem);
 }
 
 } // namespace zorvik

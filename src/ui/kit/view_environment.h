@@ -10,6 +10,7 @@ class Clock;
 class CurrencyAlertsModel;
 class CurrencyPreferences;
 class DashboardNavigation;
+class EcosystemLinksModel;
 class MovementNotesModel;
 class OverviewPreferences;
 class PrivacyPreferences;
@@ -59,6 +60,8 @@ struct ViewEnvironment {
     OverviewPreferences *overviewPreferences = nullptr;
     // Assembles backups and previews restores.
     VurBackupService *backup = nullptr;
+    // The one guarded way to open the sibling applications.
+    EcosystemLinksModel *ecosystemLinks = nullptr;
     // What waits for the user behind the sidebar's rows.
     SidebarAttention *attention = nullptr;
     // The window's own.

@@ -23,6 +23,7 @@
 #include "ui/categories/movement_category_picker.h"
 #include "ui/notes/counterparty_profile_sheet.h"
 #include "ui/notes/movement_document_preview.h"
+#include "ui/notes/movement_invoice_card.h"
 #include "ui/notes/movement_notes_card.h"
 #include "ui/notes/movement_split_editor.h"
 #include "ui/notes/notes_widgets.h"
@@ -474,7 +475,13 @@ QWidget *MovementDetailPane::documentsSection()
             applyEnabled();
         },
         m_inputs.onPreviewDocument);
-    return card;
+    auto *section = new QWidget;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(card);
+    column->addWidget(new MovementInvoiceCard(m_environment, m_inputs.transaction, section));
+    return section;
 }
 
 QWidget *MovementDetailPane::counterpartySection()

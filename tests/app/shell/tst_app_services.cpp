@@ -14,6 +14,8 @@
 #include "core/history/keychain_bookmark_storage.h"
 #include "core/history/vur_history_error.h"
 #include "core/history/vur_history_store.h"
+#include "core/integrations/ecosystem_link_preferences.h"
+#include "core/integrations/ecosystem_links_model.h"
 #include "core/notes/movement_notes_model.h"
 #include "core/workspace/account_workspace.h"
 #include "core/workspace/workspace_settings_store.h"
@@ -104,6 +106,25 @@ private Q_SLOTS:
         // The test session's bus can start the calendar server, and Qt runs GLib's loop.
         if (!qEnvironmentVariableIsEmpty("ZORVIK_TEST_EDS"))
             QCOMPARE(calendar->backendKind(), CalendarBackendKind::DesktopCalendar);
+    }
+
+    void siblingLinksComeUpCheckedEvenWithAFailedStore()
+    {
+        TestAppContainer app;
+        breakHistoryStore(app);
+        QVERIFY(app.settings.setBoolean(QStringLiteral("zorvik.ecosystem.tidewatch.enabled"), false));
+        app.ecosystemWorkspace.install(QStringLiteral("cz.brennholt.billowdesk"),
+                                       QStringLiteral("/usr/share/applications/cz.brennholt.billowdesk.desktop"),
+                                       QStringLiteral("billowdesk"));
+        VurAppServices &services = app.start();
+        EcosystemLinksModel *links = services.ecosystemLinks();
+        QVERIFY(links);
+        QCOMPARE(app.environment().ecosystemLinks, links);
+        QCOMPARE(links->presence(EcosystemApp::billowdesk), EcosystemPresence::ready);
+        QCOMPARE(links->presence(EcosystemApp::tidewatch), EcosystemPresence::notFound);
+        QVERIFY(!links->preferences().isEnabled(EcosystemApp::tidewatch));
+        QVERIFY(links->preferences().isEnabled(EcosystemApp::billowdesk));
+        QVERIFY(app.ecosystemOpener.opened.isEmpty());
     }
 
     void legacyTokenBecomesTheFirstAccountAndItsRows()

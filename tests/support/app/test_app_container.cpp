@@ -47,6 +47,8 @@ VurAppPlatform TestAppContainer::platform()
     platform.gate = &gate;
     platform.cnbUrl = cnb.baseUrl();
     platform.notifier = &notifier;
+    platform.ecosystemWorkspace = &ecosystemWorkspace;
+    platform.ecosystemOpener = &ecosystemOpener;
     platform.synchronousFigures = synchronousFigures;
     return platform;
 }

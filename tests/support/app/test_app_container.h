@@ -9,6 +9,7 @@
 #include "platform/memory_secret_store.h"
 #include "platform/memory_settings_store.h"
 #include "support/fake_cnb.h"
+#include "support/fake_ecosystem_workspace.h"
 #include "support/fake_vur_bank.h"
 #include "support/temp_folder.h"
 #include "ui/kit/view_environment.h"
@@ -59,6 +60,9 @@ public:
     FakeVurBank bank;
     FakeCnb cnb;
     MemoryNotifier notifier;
+    // No sibling application is installed unless a test installs one.
+    FakeEcosystemWorkspace ecosystemWorkspace;
+    FakeEcosystemURLOpener ecosystemOpener;
     DashboardNavigation navigation{&clock};
     UndoManager undoManager;
     // Set before start(): figures over the history are made at once, not on a worker.

@@ -10,6 +10,9 @@
 #include "ui/notes/movement_document_viewer.h"
 #include "ui/notes/movement_document_workspace.h"
 #include "ui/notes/movement_inspector.h"
+#include "ui/notes/movement_invoice_card.h"
+#include "ui/notes/movement_document_preview.h"
+#include "ui/notes/movement_notes_card.h"
 #include "ui/notes/movement_split_editor.h"
 
 #include <QComboBox>
@@ -97,6 +100,25 @@ private Q_SLOTS:
         QVERIFY(pane->previousButton()->isEnabled());
         delete pane;
         QCOMPARE(host.events, (QStringList{"dirty 0", "busy 0", "dirty 0", "busy 0"}));
+    }
+
+    void documentsShowTheInvoiceCardBelowTheNotes()
+    {
+        Host host;
+        host.section = MovementDetailSection::documents;
+        auto movement = expense(m_app->app.services().sync());
+        QVERIFY(movement);
+        movement->variableSymbol = QStringLiteral(" 0012345678 ");
+        MovementDetailPane pane(m_app->app.environment(), inputs(host, *movement));
+        pane.resize(600, 1400);
+        pane.show();
+        auto *notes = pane.findChild<MovementNotesCard *>();
+        auto *invoice = pane.findChild<MovementInvoiceCard *>();
+        QVERIFY(notes && invoice);
+        QCOMPARE(invoice->parentWidget(), notes->parentWidget());
+        QVERIFY(invoice->geometry().top() >= notes->geometry().bottom());
+        QCOMPARE(invoice->draft().variableSymbol, std::optional<QString>(QStringLiteral("0012345678")));
+        QVERIFY(invoice->isVisible());
     }
 
     void guardedActionsThroughThePane_data()
