@@ -3,6 +3,7 @@
 namespace zorvik {
 
 class AccountWorkspace;
+class AutomaticBackupModel;
 class CalendarExportService;
 class CNBHistoryModel;
 class CNBRateCache;
@@ -59,6 +60,8 @@ struct ViewEnvironment {
     OverviewPreferences *overviewPreferences = nullptr;
     // Assembles backups and previews restores.
     VurBackupService *backup = nullptr;
+    // The scheduled encrypted backups.
+    AutomaticBackupModel *automaticBackup = nullptr;
     // What waits for the user behind the sidebar's rows.
     SidebarAttention *attention = nullptr;
     // The window's own.
