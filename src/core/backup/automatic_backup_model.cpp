@@ -186,7 +186,12 @@ bool AutomaticBackupModel::configure(const QString &folder, const QString &passw
         next.enabled = true;
         const QString text = encoded(next);
 
-        const std::optional<QString> previousPassword = m_members.passwordStorage->load();
+        // An unreadable earlier password is simply replaced: there is nothing to put back.
+        std::optional<QString> previousPassword;
+        try {
+            previousPassword = m_members.passwordStorage->load();
+        } catch (const AutomaticBackupError &) {
+        }
         m_members.passwordStorage->save(password);
         try {
             store(text);

@@ -8,6 +8,7 @@
 #include "foundation/text_rules.h"
 
 #include <cmath>
+#include <limits>
 
 namespace zorvik {
 

@@ -496,6 +496,19 @@ private Q_SLOTS:
         QCOMPARE(h.destination->stopped - stopped, accessesGranted);
     }
 
+    // Its earlier password is read only to put it back, so one that cannot be read must
+    // not block a new setup.
+    void setupReplacesAnUnreadablePassword()
+    {
+        Harness h;
+        AutomaticBackupModel &model = h.make();
+        QVERIFY(h.secrets.add(KeychainBackupPasswordStorage::service, KeychainBackupPasswordStorage::account,
+                              KeychainBackupPasswordStorage::label, QByteArray("\xff\xfe", 2))
+                    .ok());
+        QVERIFY(model.configure(h.folder(), password, Frequency::daily, 5, false));
+        QCOMPARE(h.storedPassword(), password);
+    }
+
     // ---- switching
 
     void switchingChangesOnlyTheSwitch()
