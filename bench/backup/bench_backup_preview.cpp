@@ -3,98 +3,20 @@
 // stored history and one decode() of the bytes. Also the document alone and the digest
 // of the local data alone (which a preview takes once).
 #include "../history/bench_timing.h"
-#include "bench_backup_data.h"
-
-#include "core/accounts/keychain_token_storage.h"
-#include "core/accounts/vur_account_registry.h"
-#include "core/backup/vur_backup_service.h"
-#include "core/history/vur_history_store.h"
-#include "core/notes/movement_notes_store.h"
-#include "core/transfers/transfer_exclusions.h"
-#include "platform/file_account_registry_storage.h"
-#include "platform/memory_secret_store.h"
-#include "platform/memory_settings_store.h"
+#include "bench_backup_installation.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QSaveFile>
-#include <QTemporaryDir>
 #include <cstdio>
 
 using namespace zorvik;
 
-namespace {
-
-// Both accounts of the large backup as one.
-VurBackupDocument::Account oneLargeAccount()
-{
-    const VurBackupDocument both = bench::largeBackup();
-    VurBackupDocument::Account account = both.accounts[0];
-    account.transactions += both.accounts[1].transactions;
-    for (auto it = both.accounts[1].notes->records.begin(); it != both.accounts[1].notes->records.end(); ++it)
-        account.notes->records.insert(it.key(), it.value());
-    return account;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        std::abort();
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    const VurBackupDocument::Account account = oneLargeAccount();
-
     // The local installation holds exactly the backup's data.
-    LocalVurAccount local;
-    local.id = account.id;
-    local.label = account.label;
-    local.createdAt = account.createdAt;
-    local.accountKey = VurHistoryStore::accountKey(*account.bankAccount);
-    VurAccountRegistryDocument registryDocument;
-    registryDocument.accounts = {local};
-    registryDocument.activeAccountID = local.id;
-    registryDocument.legacyMigrationFinished = true;
-    writeFile(folder.filePath(QStringLiteral("accounts.json")), registryDocument.encoded());
-    writeFile(folder.filePath(QStringLiteral("own.json")), TransferExclusionEntry::encoded(account.transferAccounts));
-
-    const QString historyPath = folder.filePath(QStringLiteral("VurHistory.sqlite"));
-    {
-        VurHistoryStore store(false, historyPath);
-        AccountMatch match;
-        match.sourceID = account.id;
-        match.targetID = account.id;
-        match.isNew = true;
-        store.restoreBackup({account.history()}, {match}, ConflictPolicy::useBackup,
-                            [](const AccountMatch &, const VurHistoryStore::CategoryMap &) {}, [] {});
-    }
-    const MovementNotesStore notes(folder.filePath(MovementNotesStore::folderName));
-    QDir().mkpath(notes.root());
-    notes.write(*account.notes, account.id);
-
-    MemorySettingsStore settings;
-    MemorySecretStore keychain;
-    VurHistoryStore history(false, historyPath);
-    history.activate(local.id, local.accountKey);
-    VurAccountRegistry registry(std::make_unique<FileAccountRegistryStorage>(folder.filePath(QStringLiteral("accounts.json"))),
-                                std::make_unique<KeychainTokenStorage>(keychain, KeychainTokenStorage::vurTokenService,
-                                                                       std::nullopt, QString()),
-                                VurAccountRegistry::keychainTokenStorageFactory(keychain));
-    TransferExclusions transfers(std::make_unique<FileAccountRegistryStorage>(folder.filePath(QStringLiteral("own.json"))));
-    VurBackupService::Members members;
-    members.history = [&history]() -> VurHistoryStore & { return history; };
-    members.registry = &registry;
-    members.defaults = &settings;
-    members.transfers = &transfers;
-    members.notes = notes;
-    members.canRestore = [] { return true; };
-    VurBackupService service(members);
+    bench::LargeInstallation installation(bench::oneLargeAccount());
+    VurBackupService &service = *installation.service;
+    VurHistoryStore &history = *installation.history;
 
     const QByteArray bytes = service.makeDocument(false).encoded();
     const int rounds = 5;

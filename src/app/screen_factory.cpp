@@ -1,6 +1,7 @@
 #include "app/screen_factory.h"
 
 #include "ui/accounts/accounts_module.h"
+#include "ui/backup/backup_module.h"
 #include "ui/calendar/calendar_module.h"
 #include "ui/categories/categories_module.h"
 #include "ui/forecast/forecast_module.h"
@@ -39,6 +40,7 @@ ScreenFactory::ScreenFactory()
     registerCalendarModule(*this);
     registerReviewModule(*this);
     registerTaxModule(*this);
+    registerBackupModule(*this);
 }
 
 } // namespace zorvik

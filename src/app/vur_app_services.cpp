@@ -5,6 +5,9 @@
 #include "core/accounts/token_settings_model.h"
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
+#include "core/backup/automatic_backup_model.h"
+#include "core/backup/keychain_backup_password_storage.h"
+#include "core/backup/local_folder_backup_destination.h"
 #include "core/backup/vur_backup_service.h"
 #include "core/bank/vur_api_client.h"
 #include "core/calendar/calendar_export_service.h"
@@ -75,6 +78,7 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     buildCalendarExport();
     buildExchangeRates();
     buildBackup();
+    buildAutomaticBackup();
     installHooks();
     m_scene = std::make_unique<SceneActivity>();
     m_overviewPreferences = std::make_unique<OverviewPreferences>(*m_platform.settings);
@@ -82,11 +86,14 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     m_attention = std::make_unique<SidebarAttention>();
     m_reviewModule = std::make_unique<ReviewModule>(m_sync.get(), m_workspace.get(), m_attention.get());
     m_subscriptionsModule = std::make_unique<SubscriptionsModule>(m_sync.get(), m_attention.get());
+    // Last: the first check runs at once and may start a backup.
+    m_automaticBackup->start();
 }
 
 VurAppServices::~VurAppServices()
 {
     // A run or loop still waiting must be cancelled while everything it uses exists.
+    m_automaticBackup.reset();
     m_sync.reset();
 }
 
@@ -287,6 +294,20 @@ void VurAppServices::buildBackup()
     m_backup = std::make_unique<VurBackupService>(std::move(members));
 }
 
+void VurAppServices::buildAutomaticBackup()
+{
+    AutomaticBackupModel::Members members;
+    members.defaults = m_platform.settings;
+    members.passwordStorage = std::make_unique<KeychainBackupPasswordStorage>(*m_platform.secrets);
+    members.destination = std::make_shared<LocalFolderBackupDestination>();
+    members.clock = m_platform.clock;
+    members.continuousClock = m_platform.continuousClock;
+    VurBackupService *backup = m_backup.get();
+    members.makeDocument = [backup](bool includeDocuments) { return backup->makeDocument(includeDocuments); };
+    members.canRun = [backup] { return backup->canBackUp(); };
+    m_automaticBackup = std::make_unique<AutomaticBackupModel>(std::move(members));
+}
+
 void VurAppServices::installHooks()
 {
     // After the service is built, so that the start-up activation runs none of them.
@@ -326,6 +347,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation)
     environment.overviewPreferences = m_overviewPreferences.get();
     environment.backup = m_backup.get();
     environment.ecosystemLinks = m_ecosystemLinks.get();
+    environment.automaticBackup = m_automaticBackup.get();
     environment.attention = m_attention.get();
     environment.clock = m_platform.clock;
     environment.scene = m_scene.get();

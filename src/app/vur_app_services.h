@@ -11,6 +11,7 @@
 namespace zorvik {
 
 class AccountWorkspace;
+class AutomaticBackupModel;
 class CalendarEventBackend;
 class CalendarExportService;
 class CNBHistoryClient;
@@ -71,6 +72,7 @@ public:
     CalendarExportService *calendarExport() const { return m_calendarExport.get(); }
     VurBackupService *backup() const { return m_backup.get(); }
     EcosystemLinksModel *ecosystemLinks() const { return m_ecosystemLinks.get(); }
+    AutomaticBackupModel *automaticBackup() const { return m_automaticBackup.get(); }
 
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
@@ -97,6 +99,7 @@ private:
     void buildCalendarExport();
     void buildExchangeRates();
     void buildBackup();
+    void buildAutomaticBackup();
     void installHooks();
 
     // The registry over its default file, migrated from the one-account era. Throws
@@ -150,6 +153,8 @@ private:
     std::unique_ptr<CNBHistoryModel> m_cnbHistory;
     std::unique_ptr<CurrencyPreferences> m_currencyPreferences;
     std::unique_ptr<VurBackupService> m_backup;
+    // Its checks read the backup service, so it goes first.
+    std::unique_ptr<AutomaticBackupModel> m_automaticBackup;
     std::unique_ptr<SceneActivity> m_scene;
     // Last, so that they go first: they listen to the models above.
     std::unique_ptr<ReviewModule> m_reviewModule;

@@ -3,6 +3,7 @@
 namespace zorvik {
 
 class AccountWorkspace;
+class AutomaticBackupModel;
 class CalendarExportService;
 class CNBHistoryModel;
 class CNBRateCache;
@@ -62,6 +63,8 @@ struct ViewEnvironment {
     VurBackupService *backup = nullptr;
     // The one guarded way to open the sibling applications.
     EcosystemLinksModel *ecosystemLinks = nullptr;
+    // The scheduled encrypted backups.
+    AutomaticBackupModel *automaticBackup = nullptr;
     // What waits for the user behind the sidebar's rows.
     SidebarAttention *attention = nullptr;
     // The window's own.

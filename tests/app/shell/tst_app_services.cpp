@@ -89,8 +89,9 @@ private Q_SLOTS:
         QVERIFY(services.sync()->localStoreAvailable());
         QVERIFY(!services.sync()->automaticSyncEnabled());
         QVERIFY(!services.sync()->hasToken());
-        // Only the currency alerts' monitor waits: no synchronisation loop.
-        QCOMPARE(app.continuousClock.pendingSleepCount(), 1);
+        // Only the currency alerts' monitor and the automatic backups' schedule wait: no
+        // synchronisation loop.
+        QCOMPARE(app.continuousClock.pendingSleepCount(), 2);
         QVERIFY(QFile::exists(app.dataPath(historyFile)));
     }
 
@@ -238,8 +239,9 @@ private Q_SLOTS:
         VurAppServices &services = app.start();
         QCOMPARE(services.sync()->state(), VurSyncState::failed(VurSyncService::storeOpenSentence));
         QVERIFY(services.sync()->automaticSyncEnabled());
-        // The synchronisation loop besides the currency alerts' monitor.
-        QCOMPARE(app.continuousClock.pendingSleepCount(), 2);
+        // The synchronisation loop besides the currency alerts' monitor and the automatic
+        // backups' schedule.
+        QCOMPARE(app.continuousClock.pendingSleepCount(), 3);
         // Quitting wakes the loops' sleeps; nothing of them runs on afterwards.
         app.stop();
         QCOMPARE(app.continuousClock.pendingSleepCount(), 0);

@@ -1,0 +1,13 @@
+#include "ui/backup/backup_module.h"
+
+#include "ui/backup/automatic_backup_card.h"
+#include "ui/kit/screen_registry.h"
+
+namespace zorvik {
+
+void registerBackupModule(ScreenRegistry &screens)
+{
+    screens.settingsCards().setCard<AutomaticBackupCard>(SettingsCard::AutomaticBackup);
+}
+
+} // namespace zorvik
