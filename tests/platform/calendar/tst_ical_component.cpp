@@ -88,6 +88,8 @@ private Q_SLOTS:
         QTest::newRow("a to-do") << QByteArray(own).replace("VEVENT", "VTODO") << false;
         QTest::newRow("a line after the end") << own + "UID:x\r\n" << false;
         QTest::newRow("a fold before any line") << " " + own << false;
+        QTest::newRow("a fold after a blank line") << "\n " + own << false;
+        QTest::newRow("a blank line inside") << replaced(own, "DTSTART", "\r\nDTSTART") << false;
     }
 
     void plainEventsReadAsLibicalReadsThem()
