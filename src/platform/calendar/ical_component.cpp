@@ -300,6 +300,9 @@ bool forEachContentLine(QByteArrayView text, Body line)
             joined += physical;
             continue;
         }
+        // libical reads nothing after a blank line opened by a fold; any blank line is its to judge.
+        if (physical.isEmpty())
+            return false;
         if ((folded || !current.isNull()) && !line(folded ? QByteArrayView(joined) : current))
             return false;
         current = physical;

@@ -1,10 +1,10 @@
 // Events read from their text without libical: only what libical reads without an error,
 // and to the same values.
 #include "platform/calendar/ical_component.h"
+#include "support/calendar/plain_event_agreement.h"
 #include "support/prague_times.h"
 
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QTest>
 #include <libical/ical.h>
 
@@ -37,39 +37,6 @@ QByteArray userEvent(const QByteArray &lines)
 {
     return "BEGIN:VEVENT\r\nUID:user-1\r\nDTSTART;VALUE=DATE:20250401\r\nDTEND;VALUE=DATE:20250402\r\n" + lines
            + "END:VEVENT\r\n";
-}
-
-QDate dateOf(const icaltimetype &time)
-{
-    return time.is_date ? QDate(time.year, time.month, time.day) : QDate();
-}
-
-// How libical reads the text otherwise than the plain reading did; empty when alike.
-QString disagreement(const QByteArray &text, const ical::PlainEvent &read)
-{
-    icalcomponent *event = icalparser_parse_string(text.constData());
-    if (!event)
-        return QStringLiteral("libical reads nothing");
-    const auto release = qScopeGuard([&] { icalcomponent_free(event); });
-    if (icalcomponent_count_errors(event) > 0 || icalcomponent_isa(event) != ICAL_VEVENT_COMPONENT)
-        return QStringLiteral("libical reports an error");
-    if (read.uid != QByteArray(icalcomponent_get_uid(event)))
-        return QStringLiteral("UID");
-    icalproperty *url = icalcomponent_get_first_property(event, ICAL_URL_PROPERTY);
-    if (read.url.has_value() != (url != nullptr) || (url && *read.url != QByteArray(icalproperty_get_url(url))))
-        return QStringLiteral("URL");
-    if (read.start != dateOf(icalcomponent_get_dtstart(event)) || read.end != dateOf(icalcomponent_get_dtend(event)))
-        return QStringLiteral("days");
-    // The same occurrences as the parsed event in windows around its days.
-    for (const auto &[from, to] : {std::pair("2025-03-05", "2025-03-06"), std::pair("2025-03-06", "2025-04-01"),
-                                   std::pair("2025-04-01", "2025-04-02"), std::pair("2025-04-02", "2026-01-01"),
-                                   std::pair("2024-01-01", "2025-03-05")}) {
-        const Instant a = pragueDay(QString::fromLatin1(from));
-        const Instant b = pragueDay(QString::fromLatin1(to));
-        if (ical::occurrenceCount(read, a, b) != ical::occurrenceCount(event, a, b))
-            return QStringLiteral("occurrences from %1").arg(QString::fromLatin1(from));
-    }
-    return {};
 }
 
 } // namespace
@@ -121,6 +88,8 @@ private Q_SLOTS:
         QTest::newRow("a to-do") << QByteArray(own).replace("VEVENT", "VTODO") << false;
         QTest::newRow("a line after the end") << own + "UID:x\r\n" << false;
         QTest::newRow("a fold before any line") << " " + own << false;
+        QTest::newRow("a fold after a blank line") << "\n " + own << false;
+        QTest::newRow("a blank line inside") << replaced(own, "DTSTART", "\r\nDTSTART") << false;
     }
 
     void plainEventsReadAsLibicalReadsThem()
@@ -132,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(read.has_value(), plain);
         if (!read)
             return;
-        const QString differs = disagreement(text, *read);
+        const QString differs = plainEventDisagreement(text, *read);
         QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }
 
@@ -159,7 +128,7 @@ private Q_SLOTS:
             if (!read)
                 continue;
             ++plainAfterEdits;
-            const QString differs = disagreement(text, *read);
+            const QString differs = plainEventDisagreement(text, *read);
             QVERIFY2(differs.isEmpty(), qPrintable(differs + QStringLiteral(" in:\n") + QString::fromUtf8(text)));
         }
         // Many edits leave an event libical reads alike (in a description, a summary).
