@@ -362,6 +362,8 @@ StoredVurHistory VurHistoryStore::read()
         if (!m_lastRead || m_lastRead->accountKey != key || m_lastRead->stamp != stamp)
             m_lastRead = ReadMovements{key, stamp, readMovements(key)};
         history.transactions = m_lastRead->transactions;
+        if (m_keepsSpare)
+            m_spareMovements.prepare(history.transactions);
     }
     history.account = snapshots.first().value();
     history.lastSuccessAt = selected->lastSuccessAt;
@@ -405,6 +407,7 @@ QCoro::Task<StoredVurHistory> VurHistoryStore::readInBackground()
         throw HistoryStorageError(*m_integrityProblem);
     if (done.error)
         std::rethrow_exception(done.error);
+    m_spareMovements.prepare(done.history.transactions);
     co_return std::move(done.history);
 }
 
@@ -420,6 +423,7 @@ VurHistoryStore::DetachedRead VurHistoryStore::readDetached(const QString &fileP
         }
         VurHistoryStore store(filePath, false, HistoryDatabase::Check::alreadyDone);
         store.m_selection = selection;
+        store.m_keepsSpare = false;
         done.history = store.read();
     } catch (...) {
         // Qt Concurrent would wrap it; the caller rethrows it as it was.

@@ -16,6 +16,7 @@
 #include "core/history/history_database.h"
 #include "core/history/stored_vur_history.h"
 #include "core/history/vur_history_error.h"
+#include "core/kit/spare_copy.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -232,6 +233,9 @@ private:
         QList<VurTransaction> transactions;
     };
     std::optional<ReadMovements> m_lastRead;
+    // A private copy of the movements last handed out, for the next patch to edit.
+    SpareCopy<QList<VurTransaction>> m_spareMovements;
+    bool m_keepsSpare = true; // not for a store opened for one read on a worker
     // Activation, restores and clearing change more than rows: the next change is whole.
     bool m_selectionMoved = false;
     bool m_integrityOwed = false;
