@@ -309,5 +309,7 @@ int main(int argc, char **argv)
                 "browser and the table share one list: %s\n",
                 double(snapshot) / count, double(index.bytes()) / count,
                 sync.transactions().constData() == sync.storedHistory().transactions.constData() ? "yes" : "no");
+    // The store's copy for the next change shares every text with the snapshot.
+    std::printf("memory: the store's spare copy %zu bytes per movement\n", sizeof(VurTransaction));
     return 0;
 }

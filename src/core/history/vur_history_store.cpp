@@ -362,7 +362,7 @@ StoredVurHistory VurHistoryStore::read()
         if (!m_lastRead || m_lastRead->accountKey != key || m_lastRead->stamp != stamp)
             m_lastRead = ReadMovements{key, stamp, readMovements(key)};
         history.transactions = m_lastRead->transactions;
-        if (m_keepsSpare)
+        if (m_patching)
             m_spareMovements.prepare(history.transactions);
     }
     history.account = snapshots.first().value();
@@ -407,6 +407,7 @@ QCoro::Task<StoredVurHistory> VurHistoryStore::readInBackground()
         throw HistoryStorageError(*m_integrityProblem);
     if (done.error)
         std::rethrow_exception(done.error);
+    // The history the service shows from now on: its first change finds a copy to edit.
     m_spareMovements.prepare(done.history.transactions);
     co_return std::move(done.history);
 }
@@ -423,7 +424,6 @@ VurHistoryStore::DetachedRead VurHistoryStore::readDetached(const QString &fileP
         }
         VurHistoryStore store(filePath, false, HistoryDatabase::Check::alreadyDone);
         store.m_selection = selection;
-        store.m_keepsSpare = false;
         done.history = store.read();
     } catch (...) {
         // Qt Concurrent would wrap it; the caller rethrows it as it was.

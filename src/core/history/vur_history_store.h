@@ -235,7 +235,7 @@ private:
     std::optional<ReadMovements> m_lastRead;
     // A private copy of the movements last handed out, for the next patch to edit.
     SpareCopy<QList<VurTransaction>> m_spareMovements;
-    bool m_keepsSpare = true; // not for a store opened for one read on a worker
+    bool m_patching = false; // once patched, each new list read gets a spare copy too
     // Activation, restores and clearing change more than rows: the next change is whole.
     bool m_selectionMoved = false;
     bool m_integrityOwed = false;

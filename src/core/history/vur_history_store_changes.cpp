@@ -100,6 +100,7 @@ QList<VurTransaction> patchedMovements(List &&list, const QHash<QString, qsizety
 
 StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, const HistoryChange &change)
 {
+    m_patching = true;
     if (change.wholeHistory)
         return read();
     StoredVurHistory history = published;

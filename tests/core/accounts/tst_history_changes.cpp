@@ -260,8 +260,9 @@ private Q_SLOTS:
         QFETCH(int, operation);
         Fixture f(400);
         VurHistoryStore &store = *f.store;
+        // A store that has patched once keeps a copy of each list it hands out.
+        (void)store.patched(store.read(), store.takeChange());
         StoredVurHistory published = store.read();
-        (void)store.takeChange();
         if (!handedOut)
             published.transactions = QList<VurTransaction>(published.transactions.cbegin(),
                                                            published.transactions.cend());
