@@ -363,7 +363,7 @@ StoredVurHistory VurHistoryStore::read()
             m_lastRead = ReadMovements{key, stamp, readMovements(key)};
         history.transactions = m_lastRead->transactions;
         if (m_patching)
-            m_spareMovements.prepare(history.transactions);
+            prepareSpare(history.transactions);
     }
     history.account = snapshots.first().value();
     history.lastSuccessAt = selected->lastSuccessAt;
@@ -408,7 +408,7 @@ QCoro::Task<StoredVurHistory> VurHistoryStore::readInBackground()
     if (done.error)
         std::rethrow_exception(done.error);
     // The history the service shows from now on: its first change finds a copy to edit.
-    m_spareMovements.prepare(done.history.transactions);
+    prepareSpare(done.history.transactions);
     co_return std::move(done.history);
 }
 

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zorvik {
 
@@ -233,8 +234,16 @@ private:
         QList<VurTransaction> transactions;
     };
     std::optional<ReadMovements> m_lastRead;
-    // A private copy of the movements last handed out, for the next patch to edit.
-    SpareCopy<QList<VurTransaction>> m_spareMovements;
+    // A private copy of the movements last handed out, for the next patch to edit, with
+    // each id's TextSetLookup key: the patch then finds the ids it names without reading
+    // every id's characters.
+    struct SpareMovements {
+        QList<VurTransaction> transactions;
+        std::vector<quint16> idKeys;
+    };
+    static SpareMovements spareOf(const QList<VurTransaction> &transactions);
+    void prepareSpare(const QList<VurTransaction> &transactions);
+    SpareCopy<QList<VurTransaction>, SpareMovements> m_spareMovements;
     bool m_patching = false; // once patched, each new list read gets a spare copy too
     // Activation, restores and clearing change more than rows: the next change is whole.
     bool m_selectionMoved = false;

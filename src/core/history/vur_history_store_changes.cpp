@@ -98,6 +98,20 @@ QList<VurTransaction> patchedMovements(List &&list, const QHash<QString, qsizety
 
 } // namespace
 
+VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransaction> &transactions)
+{
+    SpareMovements spare{QList<VurTransaction>(transactions.cbegin(), transactions.cend()), {}};
+    spare.idKeys.reserve(size_t(transactions.size()));
+    for (const VurTransaction &movement : transactions)
+        spare.idKeys.push_back(quint16(TextSetLookup::key(movement.id)));
+    return spare;
+}
+
+void VurHistoryStore::prepareSpare(const QList<VurTransaction> &transactions)
+{
+    m_spareMovements.prepare(transactions, &VurHistoryStore::spareOf);
+}
+
 StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, const HistoryChange &change)
 {
     m_patching = true;
@@ -141,18 +155,23 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
     std::sort(fresh.begin(), fresh.end(), storedOrderBefore);
 
     const QList<VurTransaction> &before = published.transactions;
+    // The copy made on a worker since the last change, if it is of this list.
+    std::optional<SpareMovements> own = m_spareMovements.take(before);
     // Where the named movements stand in the published list.
     QHash<QString, qsizetype> at;
     at.reserve(touched.size());
     const TextSetLookup touchedIDs(touched);
     for (qsizetype i = 0; i < before.size(); ++i) {
         const QString &id = before.at(i).id;
-        if (!touchedIDs.contains(id))
+        if (!(own ? touchedIDs.contains(id, own->idKeys[size_t(i)]) : touchedIDs.contains(id)))
             continue;
         // An id stored twice (rows of an old version) is found once by its id: only a
         // full read shows both.
-        if (at.contains(id))
+        if (at.contains(id)) {
+            if (own)
+                SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(*own));
             return read();
+        }
         at.insert(id, i);
     }
     // Rows written again with the same values leave the published list as it was.
@@ -161,14 +180,16 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
                              const auto old = at.constFind(movement.id);
                              return old != at.cend() && before.at(*old) == movement;
                          });
-    if (!same) {
-        // The copy made on a worker since the last change is edited instead of copying
-        // every movement here.
-        if (std::optional<QList<VurTransaction>> own = m_spareMovements.take(before))
-            history.transactions = patchedMovements(std::move(*own), at, fresh);
+    if (same) {
+        if (own)
+            m_spareMovements.giveBack(before, std::move(*own));
+    } else {
+        // The copy is edited instead of copying every movement here.
+        if (own)
+            history.transactions = patchedMovements(std::move(own->transactions), at, fresh);
         else
             history.transactions = patchedMovements(before, at, fresh);
-        m_spareMovements.prepare(history.transactions);
+        prepareSpare(history.transactions);
     }
     // What read() would give now: kept for the next read, so that the checks of the
     // next operation share this list instead of reading every row again.

@@ -11,12 +11,13 @@
 
 namespace zorvik {
 
-// A private copy of a large shared list, made on a worker while nothing waits for it,
-// so that the next change edits that copy in place instead of copying every element
-// on the main thread. Main thread only; the list type is implicitly shared and its
-// elements may be copied on any thread. While derived values are synchronous
-// everywhere (widget tests) the copy is made inside prepare().
-template <typename List>
+// A private copy of a large shared list (or a value made from it, such as the copy with
+// a lookup table), made on a worker while nothing waits for it, so that the next change
+// edits that copy in place instead of copying every element on the main thread. Main
+// thread only; the list type is implicitly shared and its elements may be copied on any
+// thread. While derived values are synchronous everywhere (widget tests) the copy is made
+// inside prepare().
+template <typename List, typename Copy = List>
 class SpareCopy {
 public:
     SpareCopy() = default;
@@ -24,39 +25,59 @@ public:
     SpareCopy &operator=(const SpareCopy &) = delete;
     ~SpareCopy() { clear(); }
 
-    // Starts copying `source` unless that list's copy is under way or made; a spare of
-    // an earlier list is dropped.
-    void prepare(const List &source)
+    // Starts making `make(source)` unless that list's copy is under way or made; a spare
+    // of an earlier list is dropped. `make` runs on a worker and must return storage that
+    // nobody else holds.
+    template <typename Make>
+    void prepare(const List &source, Make make)
     {
         if (isPreparedFrom(source))
             return;
         clear();
-        auto made = std::make_shared<List>();
+        auto made = std::make_shared<Copy>();
         m_source = source;
         m_copy = made;
         if (DerivedValueSignals::isSynchronousEverywhere()) {
-            *made = List(source.cbegin(), source.cend());
+            *made = make(source);
             return;
         }
-        m_future = QtConcurrent::run(pool(), [made, source] { *made = List(source.cbegin(), source.cend()); });
+        m_future = QtConcurrent::run(pool(), [made, source, make = std::move(make)] { *made = make(source); });
     }
 
-    // A copy of `source` that nobody else holds, if one was prepared from that very
-    // list (not merely an equal one); it waits for a copy still under way, or makes it
-    // here when the worker has not started it. Used up either way.
-    std::optional<List> take(const List &source)
+    // The plain copy.
+    void prepare(const List &source)
+        requires std::same_as<Copy, List>
     {
-        if (!isPreparedFrom(source)) {
+        prepare(source, [](const List &list) { return List(list.cbegin(), list.cend()); });
+    }
+
+    // The copy of `source`, if one was prepared from that very list (not merely an equal
+    // one) and is made by now: waiting for a worker slowed by a busy machine could take
+    // longer than copying here. Used up either way.
+    std::optional<Copy> take(const List &source)
+    {
+        if (!isPreparedFrom(source) || !m_future.isFinished()) {
+            m_future.cancel(); // one not started yet never runs
             clear();
             return std::nullopt;
         }
-        m_future.waitForFinished();
-        std::optional<List> copy(std::move(*m_copy));
+        std::optional<Copy> copy(std::move(*m_copy));
         m_copy.reset();
         m_source = List();
         m_future = QFuture<void>();
         return copy;
     }
+
+    // Keeps a copy taken from `source` and left as it was, for the next take().
+    void giveBack(const List &source, Copy &&copy)
+    {
+        clear();
+        m_source = source;
+        m_copy = std::make_shared<Copy>(std::move(copy));
+    }
+
+    // Blocks until the copy under way is made, so that the next take() finds it.
+    void waitUntilMade() { m_future.waitForFinished(); }
 
     bool isPreparedFrom(const List &source) const
     {
@@ -82,14 +103,15 @@ public:
             });
     }
 
-    // A list moved from, or a copy no longer wanted, is freed on a worker.
-    static void discard(List &&list)
+    // A copy moved from, or no longer wanted, is freed on a worker.
+    template <typename Held>
+    static void discard(Held &&held)
     {
         if (DerivedValueSignals::isSynchronousEverywhere()) {
-            list = List();
+            const Held freed = std::move(held);
             return;
         }
-        pool()->start([freed = std::move(list)]() mutable { freed = List(); });
+        pool()->start([freed = std::move(held)]() mutable { const Held gone = std::move(freed); });
     }
 
 private:
@@ -107,7 +129,7 @@ private:
     }
 
     List m_source; // held, so that no other list can take its place at the same address
-    std::shared_ptr<List> m_copy;
+    std::shared_ptr<Copy> m_copy;
     QFuture<void> m_future;
 };
 

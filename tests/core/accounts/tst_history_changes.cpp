@@ -1,6 +1,7 @@
 // The service publishes each write of the history store by patching its snapshot with
 // what the write changed; the result must always be what a fresh read gives.
 #include "core/categories/category_kind.h"
+#include "core/kit/derived_value.h"
 #include "core/kit/undo_manager.h"
 #include "core/tax/reserve_month.h"
 #include "support/sync_service_fixture.h"
@@ -141,6 +142,10 @@ class TstHistoryChanges : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The store's spare copies are made inside the call, so that each patch finds one.
+    void init() { DerivedValueSignals::setSynchronousEverywhere(true); }
+    void cleanup() { DerivedValueSignals::setSynchronousEverywhere(false); }
+
     // Random writes of every kind; after each the published history equals a fresh read,
     // and none of them needed a whole read.
     void patchedHistoryEqualsRead()

@@ -1,6 +1,7 @@
 #include "core/kit/spare_copy.h"
 
 #include <QList>
+#include <QSemaphore>
 #include <QString>
 #include <QTest>
 
@@ -40,6 +41,7 @@ private Q_SLOTS:
         spare.prepare(source);
         spare.prepare(source); // the same list: the copy under way is kept
         QVERIFY(spare.isPreparedFrom(source));
+        spare.waitUntilMade();
         std::optional<QList<QString>> copy = spare.take(source);
         DerivedValueSignals::setSynchronousEverywhere(false);
         QVERIFY(copy);
@@ -66,7 +68,62 @@ private Q_SLOTS:
         spare.prepare(equal);
         QVERIFY(!spare.take(source));
         spare.prepare(equal);
+        spare.waitUntilMade();
         QCOMPARE(spare.take(equal), std::optional<QList<QString>>(equal));
+    }
+
+    // A copy the worker has not finished is not waited for: the caller copies instead,
+    // and the copy under way is dropped.
+    void unfinishedCopyIsNotWaitedFor()
+    {
+        const QList<QString> source = texts(100);
+        QSemaphore started;
+        QSemaphore held;
+        SpareCopy<QList<QString>> spare;
+        spare.prepare(source, [&](const QList<QString> &list) {
+            started.release();
+            held.acquire();
+            return QList<QString>(list.cbegin(), list.cend());
+        });
+        started.acquire();
+        QVERIFY(!spare.take(source));
+        QVERIFY(!spare.isPreparedFrom(source));
+        held.release();
+
+        // The next one is made as usual.
+        spare.prepare(source);
+        spare.waitUntilMade();
+        QCOMPARE(spare.take(source), std::optional<QList<QString>>(source));
+    }
+
+    // A value made from the list on the worker is handed out for that list only; one
+    // taken and left as it was can be given back for the next take.
+    void madeValueAndGivenBack()
+    {
+        struct Made {
+            QList<QString> copy;
+            qsizetype lengths = 0;
+        };
+        const QList<QString> source = texts(1000);
+        SpareCopy<QList<QString>, Made> spare;
+        spare.prepare(source, [](const QList<QString> &list) {
+            Made made{QList<QString>(list.cbegin(), list.cend()), 0};
+            for (const QString &text : list)
+                made.lengths += text.size();
+            return made;
+        });
+        spare.waitUntilMade();
+        std::optional<Made> made = spare.take(source);
+        QVERIFY(made);
+        QCOMPARE(made->copy, source);
+        QCOMPARE(made->lengths, qsizetype(2890));
+        const QList<QString> equal(source.cbegin(), source.cend());
+        spare.giveBack(source, std::move(*made));
+        QVERIFY(!spare.isPreparedFrom(equal));
+        made = spare.take(source);
+        QVERIFY(made);
+        QCOMPARE(made->copy, source);
+        QVERIFY(!spare.take(source));
     }
 };
 
