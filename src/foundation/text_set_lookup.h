@@ -20,15 +20,16 @@ public:
         }
     }
 
-    bool contains(const QString &text) const
+    bool contains(const QString &text) const { return contains(text, key(text)); }
+    // The same with `text`'s key made before: the text itself is read only when the
+    // key's bit is set.
+    bool contains(const QString &text, unsigned textKey) const
     {
         if (m_texts.isEmpty())
             return false;
-        const unsigned bit = key(text);
-        return (m_bits[bit / 64] >> (bit % 64) & 1) && m_texts.contains(text);
+        return (m_bits[textKey / 64] >> (textKey % 64) & 1) && m_texts.contains(text);
     }
 
-private:
     static unsigned key(const QString &text)
     {
         // Ids differ most in their last digits.
@@ -37,6 +38,8 @@ private:
             mixed = mixed * 31 + text.at(i).unicode();
         return (mixed ^ mixed >> 16) & 0xffff;
     }
+
+private:
 
     const QSet<QString> &m_texts;
     std::array<quint64, 1024> m_bits{};

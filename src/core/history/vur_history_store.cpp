@@ -362,6 +362,8 @@ StoredVurHistory VurHistoryStore::read()
         if (!m_lastRead || m_lastRead->accountKey != key || m_lastRead->stamp != stamp)
             m_lastRead = ReadMovements{key, stamp, readMovements(key)};
         history.transactions = m_lastRead->transactions;
+        if (m_patching)
+            prepareSpare(history.transactions);
     }
     history.account = snapshots.first().value();
     history.lastSuccessAt = selected->lastSuccessAt;
@@ -405,6 +407,8 @@ QCoro::Task<StoredVurHistory> VurHistoryStore::readInBackground()
         throw HistoryStorageError(*m_integrityProblem);
     if (done.error)
         std::rethrow_exception(done.error);
+    // The history the service shows from now on: its first change finds a copy to edit.
+    prepareSpare(done.history.transactions);
     co_return std::move(done.history);
 }
 

@@ -16,6 +16,7 @@
 #include "core/history/history_database.h"
 #include "core/history/stored_vur_history.h"
 #include "core/history/vur_history_error.h"
+#include "core/kit/spare_copy.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zorvik {
 
@@ -232,6 +234,17 @@ private:
         QList<VurTransaction> transactions;
     };
     std::optional<ReadMovements> m_lastRead;
+    // A private copy of the movements last handed out, for the next patch to edit, with
+    // each id's TextSetLookup key: the patch then finds the ids it names without reading
+    // every id's characters.
+    struct SpareMovements {
+        QList<VurTransaction> transactions;
+        std::vector<quint16> idKeys;
+    };
+    static SpareMovements spareOf(const QList<VurTransaction> &transactions);
+    void prepareSpare(const QList<VurTransaction> &transactions);
+    SpareCopy<QList<VurTransaction>, SpareMovements> m_spareMovements;
+    bool m_patching = false; // once patched, each new list read gets a spare copy too
     // Activation, restores and clearing change more than rows: the next change is whole.
     bool m_selectionMoved = false;
     bool m_integrityOwed = false;

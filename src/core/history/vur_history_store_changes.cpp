@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <type_traits>
 
 namespace zorvik {
 
@@ -49,8 +50,71 @@ HistoryChange VurHistoryStore::takeChange()
     return change;
 }
 
+namespace {
+
+// `list` (the published movements, or a private copy of them) with the movements at
+// `at` replaced by `fresh` (sorted), in the order read() gives.
+template <typename List>
+QList<VurTransaction> patchedMovements(List &&list, const QHash<QString, qsizetype> &at,
+                                       const QList<VurTransaction> &fresh)
+{
+    constexpr bool owned = !std::is_lvalue_reference_v<List>;
+    if constexpr (owned) {
+        // A movement whose date and id stay keeps its place (a row updated in place keeps
+        // its turn among equals too): the copy is edited where it stands.
+        const bool inPlace = at.size() == fresh.size()
+                             && std::all_of(fresh.cbegin(), fresh.cend(), [&](const VurTransaction &movement) {
+                                    const auto old = at.constFind(movement.id);
+                                    return old != at.cend() && list.at(*old).date == movement.date;
+                                });
+        if (inPlace) {
+            for (const VurTransaction &movement : fresh)
+                list[at.value(movement.id)] = movement;
+            return std::move(list);
+        }
+    }
+    QList<bool> dropped(list.size(), false);
+    for (const qsizetype i : at)
+        dropped[i] = true;
+    QList<VurTransaction> after;
+    after.reserve(list.size() - at.size() + fresh.size());
+    auto next = fresh.cbegin();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (dropped.at(i))
+            continue;
+        while (next != fresh.cend() && storedOrderBefore(*next, list.at(i)))
+            after.append(*next++);
+        if constexpr (owned)
+            after.append(std::move(list[i]));
+        else
+            after.append(list.at(i));
+    }
+    while (next != fresh.cend())
+        after.append(*next++);
+    if constexpr (owned)
+        SpareCopy<QList<VurTransaction>>::discard(std::move(list));
+    return after;
+}
+
+} // namespace
+
+VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransaction> &transactions)
+{
+    SpareMovements spare{QList<VurTransaction>(transactions.cbegin(), transactions.cend()), {}};
+    spare.idKeys.reserve(size_t(transactions.size()));
+    for (const VurTransaction &movement : transactions)
+        spare.idKeys.push_back(quint16(TextSetLookup::key(movement.id)));
+    return spare;
+}
+
+void VurHistoryStore::prepareSpare(const QList<VurTransaction> &transactions)
+{
+    m_spareMovements.prepare(transactions, &VurHistoryStore::spareOf);
+}
+
 StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, const HistoryChange &change)
 {
+    m_patching = true;
     if (change.wholeHistory)
         return read();
     StoredVurHistory history = published;
@@ -91,34 +155,42 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
     std::sort(fresh.begin(), fresh.end(), storedOrderBefore);
 
     const QList<VurTransaction> &before = published.transactions;
-    QList<VurTransaction> after;
-    after.reserve(before.size() + fresh.size());
-    QHash<QString, VurTransaction> dropped;
-    auto next = fresh.cbegin();
+    // The copy made on a worker since the last change, if it is of this list.
+    std::optional<SpareMovements> own = m_spareMovements.take(before);
+    // Where the named movements stand in the published list.
+    QHash<QString, qsizetype> at;
+    at.reserve(touched.size());
     const TextSetLookup touchedIDs(touched);
-    for (const VurTransaction &movement : before) {
-        if (touchedIDs.contains(movement.id)) {
-            // An id stored twice (rows of an old version) is found once by its id:
-            // only a full read shows both.
-            if (dropped.contains(movement.id))
-                return read();
-            dropped.insert(movement.id, movement);
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const QString &id = before.at(i).id;
+        if (!(own ? touchedIDs.contains(id, own->idKeys[size_t(i)]) : touchedIDs.contains(id)))
             continue;
+        // An id stored twice (rows of an old version) is found once by its id: only a
+        // full read shows both.
+        if (at.contains(id)) {
+            if (own)
+                SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(*own));
+            return read();
         }
-        while (next != fresh.cend() && storedOrderBefore(*next, movement))
-            after.append(*next++);
-        after.append(movement);
+        at.insert(id, i);
     }
-    while (next != fresh.cend())
-        after.append(*next++);
     // Rows written again with the same values leave the published list as it was.
-    const bool same = dropped.size() == fresh.size()
+    const bool same = at.size() == fresh.size()
                       && std::all_of(fresh.cbegin(), fresh.cend(), [&](const VurTransaction &movement) {
-                             const auto old = dropped.constFind(movement.id);
-                             return old != dropped.cend() && *old == movement;
+                             const auto old = at.constFind(movement.id);
+                             return old != at.cend() && before.at(*old) == movement;
                          });
-    if (!same)
-        history.transactions = std::move(after);
+    if (same) {
+        if (own)
+            m_spareMovements.giveBack(before, std::move(*own));
+    } else {
+        // The copy is edited instead of copying every movement here.
+        if (own)
+            history.transactions = patchedMovements(std::move(own->transactions), at, fresh);
+        else
+            history.transactions = patchedMovements(before, at, fresh);
+        prepareSpare(history.transactions);
+    }
     // What read() would give now: kept for the next read, so that the checks of the
     // next operation share this list instead of reading every row again.
     if (!m_database->inTransaction())

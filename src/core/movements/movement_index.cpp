@@ -279,23 +279,40 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
     // Comparing every movement's value costs more than the rest of a small change.
     const std::optional<TextSetLookup> changed =
         changedIDs ? std::optional<TextSetLookup>(std::in_place, *changedIDs) : std::nullopt;
-    const auto same = [&changed](const VurTransaction &old, const VurTransaction &now) {
-        return changed ? !changed->contains(now.id) : old == now;
-    };
     FreshEntries freshEntry;
     const qsizetype count = movements.size();
     const qsizetype common = std::min(count, before.size());
     previous.assign(size_t(count), -1);
+    const bool keysKnown = m_idKeys.size() == size_t(before.size());
+    const auto idKey = [](const VurTransaction &movement) { return quint16(TextSetLookup::key(movement.id)); };
+    // The keys of the movements now, from those of the entries they keep.
+    const auto keysFromPrevious = [&] {
+        std::vector<quint16> keys(static_cast<size_t>(count));
+        for (qsizetype i = 0; i < count; ++i) {
+            const int match = previous[size_t(i)];
+            keys[size_t(i)] = match >= 0 && keysKnown ? m_idKeys[size_t(match)] : idKey(movements.at(i));
+        }
+        m_idKeys = std::move(keys);
+    };
     // Usually the same movements in the same places, some appended: entries stay where
     // they are and only the movements whose value changed are built again.
     bool inPlace = true;
     for (qsizetype i = 0; i < common && inPlace; ++i)
         inPlace = sameText(before.at(i).id, movements.at(i).id);
     if (inPlace) {
+        if (!keysKnown) {
+            m_idKeys.clear();
+            for (qsizetype i = 0; i < common; ++i)
+                m_idKeys.push_back(idKey(before.at(i)));
+        }
         std::vector<Entry> entries = std::move(m_entries);
         entries.resize(size_t(common));
+        m_idKeys.resize(size_t(common));
         for (qsizetype i = 0; i < common; ++i) {
-            if (same(before.at(i), movements.at(i)))
+            // Same ids here: the key made for the one before serves.
+            const bool same = changed ? !changed->contains(movements.at(i).id, m_idKeys[size_t(i)])
+                                      : before.at(i) == movements.at(i);
+            if (same)
                 previous[size_t(i)] = int(i);
             else
                 entries[size_t(i)] = freshEntry(movements.at(i));
@@ -303,8 +320,10 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
         // Room to grow: syncs append a few movements at a time.
         if (entries.capacity() < size_t(count))
             entries.reserve(size_t(count + count / 8));
-        for (qsizetype i = common; i < count; ++i)
+        for (qsizetype i = common; i < count; ++i) {
             entries.push_back(freshEntry(movements.at(i)));
+            m_idKeys.push_back(idKey(movements.at(i)));
+        }
         return entries;
     }
     // Named changes in an otherwise unchanged order (a sync adds at the front, a few go):
@@ -317,9 +336,13 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
             entries.push_back(match >= 0 ? std::move(m_entries[size_t(match)]) : freshEntry(movements.at(i)));
         }
         m_entries.clear();
+        keysFromPrevious();
         return entries;
     }
     // Otherwise an entry is kept while its movement's value stays the same, wherever it moved.
+    const auto same = [&changed](const VurTransaction &old, const VurTransaction &now) {
+        return changed ? !changed->contains(now.id) : old == now;
+    };
     previous.assign(size_t(count), -1);
     std::vector<Entry> old = std::move(m_entries);
     std::vector<char> taken(old.size(), 0);
@@ -340,6 +363,7 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
             entries.push_back(freshEntry(movement));
         }
     }
+    keysFromPrevious();
     return entries;
 }
 
@@ -551,7 +575,7 @@ qsizetype MovementIndex::bytes() const
     const auto shared = [&](const void *data, qsizetype size) {
         return counted.contains(data) ? 0 : (counted.insert(data), size);
     };
-    qsizetype total = qsizetype(m_entries.capacity() * sizeof(Entry));
+    qsizetype total = qsizetype(m_entries.capacity() * sizeof(Entry) + m_idKeys.capacity() * sizeof(quint16));
     for (const Entry &entry : m_entries) {
         total += entry.searchText.capacity() * qsizetype(sizeof(QChar)) + entry.identityID.capacity() * 2
                  + entry.parts.capacity() * qsizetype(sizeof(MovementAllocation::CategoryAmount))

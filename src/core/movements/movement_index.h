@@ -118,6 +118,9 @@ private:
     bool m_synced = false;
     Sources m_sources;
     std::vector<Entry> m_entries;
+    // TextSetLookup::key of each movement's id, made once: a change naming a few ids
+    // then finds them without reading every id's characters.
+    std::vector<quint16> m_idKeys;
     std::vector<int> m_previous;
     std::vector<int> m_rebuilt;
     bool m_keptNumbers = false;

@@ -218,10 +218,7 @@ CounterpartyProfileSheet::CounterpartyProfileSheet(const ViewEnvironment &enviro
     VurSyncService *sync = m_environment.sync;
     for (auto signal : {&VurSyncService::transactionsChanged, &VurSyncService::accountChanged,
                         &VurSyncService::historyCoverageChanged, &VurSyncService::categoriesChanged})
-        connect(sync, signal, this, [this] {
-            recompute();
-            rebuild();
-        });
+        connect(sync, signal, this, &CounterpartyProfileSheet::recompute);
     if (m_environment.workspace) {
         connect(m_environment.workspace, &AccountWorkspace::settingsChanged, this, [this] {
             m_bankName->setVisible(storedAlias() && *storedAlias() != m_transaction.title());
@@ -239,8 +236,11 @@ CounterpartyProfileSheet::CounterpartyProfileSheet(const ViewEnvironment &enviro
         });
     m_bankName->setText(QStringLiteral("Název z banky: ") + m_transaction.title());
     m_bankName->setVisible(storedAlias() && *storedAlias() != m_transaction.title());
+    connect(&m_profile, &DerivedValueSignals::valueChanged, this, &CounterpartyProfileSheet::rebuild);
+    // The sheet opens with its figures; later ones are computed on a worker.
+    m_profile.setMode(ProfileValue::Mode::synchronous);
     recompute();
-    rebuild();
+    m_profile.setMode(ProfileValue::Mode::concurrent);
 }
 
 CounterpartyProfileSheet::~CounterpartyProfileSheet() = default;
@@ -294,7 +294,6 @@ void CounterpartyProfileSheet::setPeriod(CounterpartyProfile::Period period)
                                         - CounterpartyProfile::allPeriods.begin()));
     m_listing.reset();
     recompute();
-    rebuild();
 }
 
 void CounterpartyProfileSheet::setCurrency(const QString &currency)
@@ -303,7 +302,6 @@ void CounterpartyProfileSheet::setCurrency(const QString &currency)
         return;
     m_currency = currency;
     recompute();
-    rebuild();
 }
 
 void CounterpartyProfileSheet::showMore()
@@ -334,8 +332,11 @@ void CounterpartyProfileSheet::recompute()
     VurSyncService *sync = m_environment.sync;
     const QStringList ibans = m_environment.transferExclusions ? m_environment.transferExclusions->ibans() : QStringList();
     const Instant now = m_environment.clock ? m_environment.clock->now() : SystemClock().now();
-    m_profile = CounterpartyProfile::make(m_transaction, sync->transactions(), m_period, m_currency,
-                                          TransferExclusionSet(ibans, sync->account()), now);
+    m_profile.request([movement = m_transaction, movements = sync->transactions(), period = m_period,
+                       currency = m_currency, exclusions = TransferExclusionSet(ibans, sync->account()), now] {
+        return std::make_shared<const CounterpartyProfile>(
+            CounterpartyProfile::make(movement, movements, period, currency, exclusions, now));
+    });
 }
 
 void CounterpartyProfileSheet::rebuild()
@@ -347,7 +348,7 @@ void CounterpartyProfileSheet::rebuild()
     auto *column = new QVBoxLayout(m_figures);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    const CounterpartyProfile &profile = *m_profile;
+    const CounterpartyProfile &profile = *m_profile.value();
 
     column->addWidget(notesText(MonthlyReport::rangeTitle(profile.interval), notesHelpSize, VessaTheme::Token::SecondaryText));
     if (!MonthlyReport::covers(profile.interval, m_environment.sync->historyCoverage()))
@@ -414,7 +415,7 @@ void CounterpartyProfileSheet::rebuild()
 void CounterpartyProfileSheet::rebuildList()
 {
     auto *card = static_cast<VessaCard *>(m_list);
-    const CounterpartyProfile &profile = *m_profile;
+    const CounterpartyProfile &profile = *m_profile.value();
     const int count = int(profile.rows.size());
     card->setTitle(QStringLiteral("Související pohyby · ") + QString::number(count));
     QHash<QString, QString> names;

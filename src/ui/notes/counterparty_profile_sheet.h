@@ -2,12 +2,14 @@
 
 #include "core/bank/vur_transaction.h"
 #include "core/movements/counterparty_profile.h"
+#include "core/kit/derived_value.h"
 #include "core/movements/counterparty_profile_listing.h"
 #include "ui/kit/view_environment.h"
 
 #include <QUuid>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -22,7 +24,7 @@ class VessaSegmentedControl;
 
 // The "Protistrana" section: how the counterparty is recognised, its totals and months
 // over a period, its movements, and the user's own name for it. The alias is its only
-// write. The profile is computed again only when its inputs change.
+// write. The profile is computed again, on a worker, only when its inputs change.
 class CounterpartyProfileSheet final : public QWidget {
     Q_OBJECT
 
@@ -36,7 +38,7 @@ public:
                              std::function<void()> dismiss = {}, QWidget *parent = nullptr);
     ~CounterpartyProfileSheet() override;
 
-    const CounterpartyProfile &profile() const { return *m_profile; }
+    const CounterpartyProfile &profile() const { return *m_profile.value(); }
     CounterpartyProfile::Period period() const { return m_period; }
     void setPeriod(CounterpartyProfile::Period period);
     QString currency() const { return m_currency; }
@@ -71,7 +73,8 @@ private:
     CounterpartyProfile::Period m_period = CounterpartyProfile::Period::year;
     QString m_currency;
     CounterpartyProfileListing m_listing;
-    std::optional<CounterpartyProfile> m_profile;
+    using ProfileValue = DerivedValue<std::shared_ptr<const CounterpartyProfile>>;
+    ProfileValue m_profile;
     std::optional<QUuid> m_scope;
     std::optional<QString> m_noticeText;
     bool m_loaded = false;

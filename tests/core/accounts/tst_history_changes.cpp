@@ -1,6 +1,7 @@
 // The service publishes each write of the history store by patching its snapshot with
 // what the write changed; the result must always be what a fresh read gives.
 #include "core/categories/category_kind.h"
+#include "core/kit/derived_value.h"
 #include "core/kit/undo_manager.h"
 #include "core/tax/reserve_month.h"
 #include "support/sync_service_fixture.h"
@@ -141,6 +142,10 @@ class TstHistoryChanges : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The store's spare copies are made inside the call, so that each patch finds one.
+    void init() { DerivedValueSignals::setSynchronousEverywhere(true); }
+    void cleanup() { DerivedValueSignals::setSynchronousEverywhere(false); }
+
     // Random writes of every kind; after each the published history equals a fresh read,
     // and none of them needed a whole read.
     void patchedHistoryEqualsRead()
@@ -237,6 +242,83 @@ private Q_SLOTS:
         }
         QCOMPARE(f.counting->reads, readsBefore);
         QVERIFY(changes.size() > 50);
+    }
+
+    // The store patches its own copy of the list it handed out, or copies the one it is
+    // given; either way the result equals a read and the list given stays as it was.
+    void patchLeavesThePublishedList_data()
+    {
+        QTest::addColumn<bool>("handedOut");
+        QTest::addColumn<int>("operation");
+        for (const bool handedOut : {true, false}) {
+            const char *const from = handedOut ? "own copy" : "given list";
+            QTest::addRow("%s, category of one", from) << handedOut << 0;
+            QTest::addRow("%s, category of many", from) << handedOut << 1;
+            QTest::addRow("%s, new at the front, one sent again", from) << handedOut << 2;
+            QTest::addRow("%s, older ones behind", from) << handedOut << 3;
+        }
+    }
+
+    void patchLeavesThePublishedList()
+    {
+        QFETCH(bool, handedOut);
+        QFETCH(int, operation);
+        Fixture f(400);
+        VurHistoryStore &store = *f.store;
+        // A store that has patched once keeps a copy of each list it hands out.
+        (void)store.patched(store.read(), store.takeChange());
+        StoredVurHistory published = store.read();
+        if (!handedOut)
+            published.transactions = QList<VurTransaction>(published.transactions.cbegin(),
+                                                           published.transactions.cend());
+        const QList<VurTransaction> shown(published.transactions.cbegin(), published.transactions.cend());
+        const auto categoryFor = [&](const VurTransaction &movement) {
+            for (const CategoryValue &c : f.service->categories())
+                if (!c.isArchived && accepts(c.kind, movement.amount) && movement.categoryID != c.id)
+                    return c.id;
+            return QString();
+        };
+
+        switch (operation) {
+        case 0:
+            store.assignCategory(shown.at(11).id, categoryFor(shown.at(11)), true);
+            break;
+        case 1:
+            for (qsizetype at = 0; at < shown.size(); at += 37)
+                store.assignCategory(shown.at(at).id, categoryFor(shown.at(at)), true);
+            break;
+        case 2: {
+            VurStatement s = f.statement;
+            s.transactions = f.fresh(30, 0);
+            VurTransaction again = shown.at(200);
+            again.amount = Decimal::fromInt(-77);
+            s.transactions.append(again);
+            store.storeStatement(s, now, std::nullopt);
+            break;
+        }
+        case 3: {
+            VurStatement s = f.statement;
+            s.transactions = f.fresh(12, 400);
+            store.storeStatement(s, now, std::nullopt);
+            break;
+        }
+        }
+        const HistoryChange change = store.takeChange();
+        QVERIFY(change.touchesMovements() && !change.wholeHistory);
+        const StoredVurHistory patched = store.patched(published, change);
+        QCOMPARE(published.transactions, shown);
+        QVERIFY(patched.transactions != shown);
+        VurHistoryStore reader(false, f.folder.at(QStringLiteral("VurHistory.sqlite")));
+        reader.activate(f.account.id, f.account.accountKey);
+        QCOMPARE(patched, reader.read());
+
+        // The next change patches the list just handed out.
+        const QList<VurTransaction> next(patched.transactions.cbegin(), patched.transactions.cend());
+        store.assignCategory(next.at(5).id, categoryFor(next.at(5)), true);
+        const StoredVurHistory again = store.patched(patched, store.takeChange());
+        QCOMPARE(patched.transactions, next);
+        QVERIFY(again.transactions != next);
+        QCOMPARE(again, reader.read());
     }
 
     // The change names what it changed; a change that touches no movement keeps the list.

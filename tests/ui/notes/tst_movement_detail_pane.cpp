@@ -3,6 +3,8 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_sensitive.h"
+#include "core/kit/derived_value.h"
+#include "core/transfers/transfer_exclusion_set.h"
 #include "core/workspace/account_workspace.h"
 #include "ui/notes/counterparty_profile_sheet.h"
 #include "ui/notes/movement_detail_pane.h"
@@ -79,6 +81,8 @@ class MovementDetailPaneTest : public QObject {
 private Q_SLOTS:
     void init()
     {
+        // Figures are there when the tests look.
+        DerivedValueSignals::setSynchronousEverywhere(true);
         resetLook();
         m_app = std::make_unique<NotesApp>();
         QVERIFY(m_app->start());
@@ -87,6 +91,7 @@ private Q_SLOTS:
     {
         m_app.reset();
         resetLook();
+        DerivedValueSignals::setSynchronousEverywhere(false);
     }
 
     void paneReportsOnShowAndDisappearance()
@@ -550,6 +555,32 @@ private Q_SLOTS:
         QVERIFY(sheet.currencyPicker() == nullptr || sheet.currencyPicker()->findText(QStringLiteral("EUR")) >= 0);
         sheet.setPeriod(CounterpartyProfile::Period::quarter);
         QCOMPARE(sheet.listing().limit, 50);
+    }
+
+    // The sheet opens with its figures; a later change of period is computed on a
+    // worker, and the figures follow when it lands.
+    void profileOpensComputedAndFollowsFromAWorker()
+    {
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        VurSyncService *sync = m_app->app.services().sync();
+        const VurTransaction movement = *expense(sync);
+        CounterpartyProfileSheet sheet(m_app->app.environment(), movement, {}, QStringLiteral("CZK"));
+        const auto plain = [&](CounterpartyProfile::Period period) {
+            const Instant now = m_app->app.environment().clock->now();
+            return CounterpartyProfile::make(movement, sync->transactions(), period, QStringLiteral("CZK"),
+                                             TransferExclusionSet({}, sync->account()), now);
+        };
+        const CounterpartyProfile year = plain(CounterpartyProfile::Period::year);
+        QCOMPARE(sheet.profile().interval, year.interval);
+        QCOMPARE(sheet.profile().rows, year.rows);
+        QVERIFY(sheet.listBox());
+
+        const CounterpartyProfile month = plain(CounterpartyProfile::Period::month);
+        QVERIFY(month.interval != year.interval);
+        sheet.setPeriod(CounterpartyProfile::Period::month);
+        QTRY_COMPARE(sheet.profile().interval, month.interval);
+        QCOMPARE(sheet.profile().rows, month.rows);
+        QCOMPARE(sheet.profile().history, month.history);
     }
 
     void inspectorIsACompactBorderedCard()
