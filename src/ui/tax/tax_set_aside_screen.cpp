@@ -9,6 +9,7 @@
 #include "ui/design/vessa_disclosure_group.h"
 #include "ui/design/vessa_label.h"
 #include "ui/design/vessa_sensitive.h"
+#include "ui/integrations/ecosystem_link_button.h"
 #include "ui/kit/screen_frame.h"
 #include "ui/tax/set_aside_refresh.h"
 #include "ui/tax/tax_controls.h"
@@ -70,6 +71,8 @@ TaxSetAsideScreen::TaxSetAsideScreen(const ViewEnvironment &environment, QWidget
     outer->addWidget(m_frame);
 
     const SetAsideSummary summary = environment.sync->setAside(environment.taxSettings->month(), *environment.taxSettings);
+    m_deadlineLink = new EcosystemLinkButton(environment, EcosystemApp::tidewatch);
+    m_frame->addAccessory(m_deadlineLink);
     m_qrAction = new TaxQRPaymentAction(summary, environment);
     m_frame->addAccessory(m_qrAction);
     m_frame->addContent(new TaxDisclaimer);

@@ -8,6 +8,7 @@ class QLabel;
 
 namespace zorvik {
 
+class EcosystemLinkButton;
 class ScreenFrame;
 class TaxControls;
 class TaxProgressTile;
@@ -27,6 +28,7 @@ public:
     ScreenFrame *frame() const { return m_frame; }
     TaxProgressTile *tile() const { return m_tile; }
     TaxControls *controls() const { return m_controls; }
+    EcosystemLinkButton *deadlineLink() const { return m_deadlineLink; }
     TaxQRPaymentAction *qrAction() const { return m_qrAction; }
     VessaSensitive *cover() const { return m_cover; }
     VessaDisclosureGroup *explanation() const { return m_explanation; }
@@ -39,6 +41,7 @@ private:
 
     ViewEnvironment m_environment;
     ScreenFrame *m_frame;
+    EcosystemLinkButton *m_deadlineLink;
     TaxQRPaymentAction *m_qrAction;
     TaxProgressTile *m_tile;
     QWidget *m_figures;

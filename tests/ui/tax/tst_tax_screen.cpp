@@ -9,6 +9,7 @@
 #include "support/app/test_app_container.h"
 #include "tax_test_helpers.h"
 #include "support/sync_service_fixture.h"
+#include "support/ui/ecosystem_links_fixture.h"
 #include "support/ui/looks.h"
 #include "support/ui/screenshot.h"
 #include "ui/design/privacy_preferences.h"
@@ -16,6 +17,7 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/integrations/ecosystem_link_button.h"
 #include "ui/tax/tax_controls.h"
 #include "ui/tax/tax_month_picker.h"
 #include "ui/tax/tax_progress_tile.h"
@@ -240,6 +242,31 @@ private Q_SLOTS:
         QApplication::processEvents();
         QVERIFY(screen.cover()->isMasking());
         QVERIFY(!screen.cover()->canDismiss());
+    }
+
+    // The heading row: the title, then the deadline application's button, then the QR
+    // action; the button hands over the bare root address and nothing of the screen.
+    void headingOpensTheDeadlineAppBeforeTheQRAction()
+    {
+        EcosystemLinksFixture links;
+        links.install(EcosystemApp::tidewatch, Installed::owner);
+        ViewEnvironment e = environment();
+        e.ecosystemLinks = &links.model;
+        TaxSetAsideScreen screen(e);
+        screen.resize(1280, 900);
+        screen.show();
+        QApplication::processEvents();
+        QWidget *row = screen.deadlineLink()->parentWidget();
+        QCOMPARE(row, screen.qrAction()->parentWidget());
+        const int link = row->layout()->indexOf(screen.deadlineLink());
+        QVERIFY(link >= 0);
+        QVERIFY(link < row->layout()->indexOf(screen.qrAction()));
+        QVERIFY(screen.deadlineLink()->isVisible());
+        QCOMPARE(screen.deadlineLink()->button()->text(), QStringLiteral("Termín v Tidewarden"));
+
+        screen.deadlineLink()->button()->click();
+        QCOMPARE(links.opened(), QStringList{QStringLiteral("tidewarden://")});
+        QVERIFY(!screen.deadlineLink()->message());
     }
 
     // The tile hides itself wherever it stands, not only under the screen's cover, and
