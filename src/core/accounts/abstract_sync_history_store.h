@@ -52,6 +52,9 @@ public:
         Q_UNUSED(change);
         return read();
     }
+    // Whether every history it gives lists the movements newest first: then the service
+    // need not walk the whole list to find that out.
+    virtual bool givesNewestFirst() const { return false; }
     // Erases everything one local account owns.
     virtual void clear(const QUuid &accountScope) = 0;
 

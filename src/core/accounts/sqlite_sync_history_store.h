@@ -64,6 +64,8 @@ public:
         }
         co_return std::move(*history);
     }
+    // The store sorts every read and keeps the order when it patches.
+    bool givesNewestFirst() const override { return true; }
     void activate(const std::optional<QUuid> &scope, const std::optional<QString> &accountKey) override
     {
         history_sync_detail::writing([&] { m_store->activate(scope, accountKey); });

@@ -27,10 +27,12 @@ QList<VurTransaction> VurSyncService::monthMovements(const ReserveMonth &month) 
 {
     // Every view asks on every redraw: one month must not cost a walk over the whole
     // history. The store keeps movements newest first; a list in any other order (checked
-    // once per revision) is handed over whole, and the engine picks the month itself.
+    // once per revision, unless the store vouches for it: a million rows are a stall on
+    // the main thread) is handed over whole, and the engine picks the month itself.
     if (m_newestFirstCheckedAt != m_transactionsRevision) {
-        m_newestFirst = std::is_sorted(m_transactions.cbegin(), m_transactions.cend(),
-                                       [](const VurTransaction &a, const VurTransaction &b) { return a.date > b.date; });
+        m_newestFirst = (m_history && m_history->givesNewestFirst())
+                        || std::is_sorted(m_transactions.cbegin(), m_transactions.cend(),
+                                          [](const VurTransaction &a, const VurTransaction &b) { return a.date > b.date; });
         m_newestFirstCheckedAt = m_transactionsRevision;
     }
     if (!m_newestFirst)

@@ -1,4 +1,8 @@
 #include "core/kit/undo_manager.h"
+#include "core/tax/reserve_month.h"
+#include "core/tax/tax_set_aside_engine.h"
+#include "core/tax/tax_set_aside_settings.h"
+#include "core/transfers/transfer_exclusion_set.h"
 #include "support/damaged_history_file.h"
 #include "support/sync_service_fixture.h"
 
@@ -45,6 +49,48 @@ private Q_SLOTS:
         undo.redo();
         QCOMPARE(categoryOf(QStringLiteral("2")), std::optional<QString>(QStringLiteral("expense-software")));
         QCOMPARE(service.categoryNotice(), OptionalText(QStringLiteral("Opakování změny · pohyby: 2. Bankovní údaje se nezměnily.")));
+    }
+
+    // The service takes the store's newest-first order on trust to find a month's
+    // movements: rows stored in any order still give the whole calculation's answer.
+    void setAsideOfAMonthEqualsTheWholeCalculation_data()
+    {
+        QTest::addColumn<int>("monthsBack");
+        QTest::addColumn<bool>("inBackground");
+        QTest::newRow("this month") << 0 << false;
+        QTest::newRow("last month") << 1 << false;
+        QTest::newRow("three months back") << 3 << false;
+        QTest::newRow("before the first movement") << 12 << false;
+        QTest::newRow("last month, read on a worker") << 1 << true;
+    }
+
+    void setAsideOfAMonthEqualsTheWholeCalculation()
+    {
+        QFETCH(int, monthsBack);
+        QFETCH(bool, inBackground);
+        RealStoreServiceFixture f;
+        VurStatement later;
+        later.account.accountID = QStringLiteral("2900123456");
+        later.account.bankID = QStringLiteral("2010");
+        later.account.currency = QStringLiteral("CZK");
+        later.account.closingBalance = Decimal::fromInt(1000);
+        // Days back from now, stored out of date order; incomes and payments.
+        for (const int daysBack : {40, 5, 95, 31, 12, 70, 33, 61, 28, 100})
+            later.transactions.append(movement(QString::number(daysBack), daysBack % 3 == 0 ? "1500" : "-250"));
+        f.store->upsert(later, now, VurDateRange::recent(now));
+        const auto owned = f.makeService(inBackground);
+        VurSyncService &service = *owned;
+        QTRY_COMPARE_WITH_TIMEOUT(service.transactions().size(), 13, 30000);
+
+        ManualClock settingsClock(now);
+        MemorySettingsStore defaults;
+        TaxSetAsideSettings settings(defaults, settingsClock);
+        settings.setPercent(20);
+        settings.setBasis(SetAsideBasis::income);
+        const ReserveMonth month = ReserveMonth(now).shifted(-monthsBack);
+        QCOMPARE(service.setAside(month, settings),
+                 TaxSetAsideEngine::calculate(f.store->read().transactions, month, 20, SetAsideBasis::income,
+                                              Decimal(), TransferExclusionSet({}, service.account())));
     }
 
     // At start the whole history is read on a worker: nothing is shown until it lands,
