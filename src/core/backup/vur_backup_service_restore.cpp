@@ -3,6 +3,7 @@
 #include "core/accounts/account_scope.h"
 #include "core/accounts/vur_account_registry.h"
 #include "core/backup/backup_error.h"
+#include "core/backup/restore_journal.h"
 #include "core/history/vur_history_store.h"
 #include "core/subscriptions/subscription_decision_store.h"
 #include "core/subscriptions/subscription_detector.h"
@@ -66,13 +67,12 @@ void takeValue(Map &local, const Map &backup, const QString &service)
 
 // Everything a restore writes, computed before the first write.
 struct RestoreWork {
-    QList<std::pair<QUuid, MovementNotesBackup>> savedNotes;  // target -> notes before
+    // The registry, own accounts, notes and every settings key the restore writes, as they
+    // were (absent included): what a failure puts back, kept on disk while writing.
+    RestoreJournal saved;
     QList<std::pair<QUuid, MovementNotesBackup>> mergedNotes; // target -> notes to write
     QMap<QString, SettingsValue> settings;                     // every key the restore writes
-    QMap<QString, SettingsValue> savedSettings;                // their values before (absent included)
-    VurAccountRegistryDocument savedRegistry;
     VurAccountRegistryDocument registry;
-    QList<TransferExclusionEntry> savedOwnAccounts;
     QList<TransferExclusionEntry> ownAccounts;
 
     // What has been written, for putting it back.
@@ -83,14 +83,14 @@ struct RestoreWork {
 
     void stage(const SettingsStore &defaults, const QString &key, const SettingsValue &value)
     {
-        if (!savedSettings.contains(key))
-            savedSettings.insert(key, defaults.value(key));
+        if (!saved.settings.contains(key))
+            saved.settings.insert(key, defaults.value(key));
         settings.insert(key, value);
     }
 
-    const MovementNotesBackup *saved(const QUuid &target) const
+    const MovementNotesBackup *savedNotes(const QUuid &target) const
     {
-        for (const auto &[id, notes] : savedNotes) {
+        for (const auto &[id, notes] : saved.notes) {
             if (id == target)
                 return &notes;
         }
@@ -99,6 +99,12 @@ struct RestoreWork {
 };
 
 } // namespace
+
+void VurBackupService::checkpoint(RestoreCheckpoint reached) const
+{
+    if (m_checkpoint)
+        m_checkpoint(reached);
+}
 
 void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan::ConflictPolicy policy)
 {
@@ -124,7 +130,7 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
             throw BackupError(BackupError::Kind::unavailable);
         MovementNotesBackup current = m_members.notes->backup(match.targetID, true, backup->notes->documents);
         MovementNotesBackup merged = current.merging(*backup->notes, useBackup);
-        work.savedNotes.append({match.targetID, std::move(current)});
+        work.saved.notes.append({match.targetID, std::move(current)});
         work.mergedNotes.append({match.targetID, std::move(merged)});
     }
 
@@ -160,14 +166,14 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
         }
     }
 
-    work.savedRegistry = m_registry->document();
+    work.saved.registry = m_registry->document();
 
     if (m_transfers) {
         if (!m_transfers->store())
             throw TransferExclusionError(TransferExclusionError::Kind::unavailable);
-        work.savedOwnAccounts = m_transfers->store()->entries();
+        work.saved.ownAccounts = m_transfers->store()->entries();
     }
-    work.ownAccounts = work.savedOwnAccounts;
+    work.ownAccounts = work.saved.ownAccounts.value_or(QList<TransferExclusionEntry>());
     for (const BackupRestorePlan::AccountMatch &match : plan.matches) {
         for (const TransferExclusionEntry &entry : requireSource(document, match.sourceID).transferAccounts) {
             const auto same = std::find_if(work.ownAccounts.begin(), work.ownAccounts.end(),
@@ -191,7 +197,7 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
     if (!m_transfers && !work.ownAccounts.isEmpty())
         throw BackupError(BackupError::Kind::unavailable);
 
-    work.registry = work.savedRegistry;
+    work.registry = work.saved.registry;
     for (const BackupRestorePlan::AccountMatch &match : plan.matches) {
         const Account &backup = requireSource(document, match.sourceID);
         const auto existing = std::find_if(work.registry.accounts.begin(), work.registry.accounts.end(),
@@ -241,34 +247,50 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
         work.stage(settings, WorkspaceSettingsStore::key(match.targetID),
                    SettingsValue{WorkspaceSettingsStore::prepare(merged)});
     };
+    VurHistoryStore *store = nullptr;
     const auto finalize = [&] {
         for (const auto &[target, notes] : work.mergedNotes) {
             // Listed before the write: a write cut short half-way must be put back too.
             work.writtenTargets.append(target);
             if (m_members.notes)
                 m_members.notes->write(notes, target);
+            checkpoint(RestoreCheckpoint::notesWritten);
         }
         if (m_transfers) {
             m_transfers->restoreEntries(work.ownAccounts);
             work.ownAccountsWritten = true;
+            checkpoint(RestoreCheckpoint::ownAccountsWritten);
         }
         m_registry->commitRestoredDocument(work.registry);
         work.registryCommitted = true;
+        checkpoint(RestoreCheckpoint::registryCommitted);
         if (!settings.setValues(work.settings))
             throw BackupError(BackupError::Kind::restoreFailed);
         work.settingsWritten = true;
+        checkpoint(RestoreCheckpoint::settingsWritten);
+        // Last: the id is in the store exactly when everything above landed with it.
+        store->recordRestore(work.saved.restoreID);
+        checkpoint(RestoreCheckpoint::beforeHistoryCommit);
     };
 
+    // Ids of the preparation first, so that a fixed source gives the same ones as before.
+    work.saved.restoreID = m_newID();
+    const QString &journal = m_members.journalPath;
+    if (!journal.isEmpty() && !RestoreJournal::write(journal, work.saved))
+        throw BackupError(BackupError::Kind::restoreFailed);
+    checkpoint(RestoreCheckpoint::journalWritten);
+
     try {
-        history().restoreBackup(document.histories(), plan.matches, policy, prepareAccount, finalize);
+        store = &history();
+        store->restoreBackup(document.histories(), plan.matches, policy, prepareAccount, finalize);
     } catch (...) {
         // Put back what was written, newest first; the store's own error stays inside.
         bool recovered = true;
-        if (work.settingsWritten && !settings.setValues(work.savedSettings))
+        if (work.settingsWritten && !settings.setValues(work.saved.settings))
             recovered = false;
         if (work.registryCommitted) {
             try {
-                m_registry->commitRestoredDocument(work.savedRegistry);
+                m_registry->commitRestoredDocument(work.saved.registry);
             } catch (...) {
                 recovered = false;
             }
@@ -277,13 +299,13 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
             try {
                 if (!m_transfers)
                     throw BackupError(BackupError::Kind::recoveryFailed);
-                m_transfers->restoreEntries(work.savedOwnAccounts);
+                m_transfers->restoreEntries(work.saved.ownAccounts.value_or(QList<TransferExclusionEntry>()));
             } catch (...) {
                 recovered = false;
             }
         }
         for (const QUuid &target : work.writtenTargets) {
-            const MovementNotesBackup *saved = work.saved(target);
+            const MovementNotesBackup *saved = work.savedNotes(target);
             if (!saved || !m_members.notes)
                 continue;
             try {
@@ -292,8 +314,14 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
                 recovered = false;
             }
         }
+        // Kept after a failed put-back: the next start tries again.
+        if (recovered && !journal.isEmpty())
+            RestoreJournal::remove(journal);
         throw BackupError(recovered ? BackupError::Kind::restoreFailed : BackupError::Kind::recoveryFailed);
     }
+    checkpoint(RestoreCheckpoint::afterHistoryCommit);
+    if (!journal.isEmpty())
+        RestoreJournal::remove(journal);
 
     didRestore();
     setNotice(QStringLiteral("Obnova dokončena. Sloučené účty: ") + QString::number(plan.matches.size())
