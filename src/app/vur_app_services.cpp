@@ -130,7 +130,9 @@ void VurAppServices::finishInterruptedRestore()
     FileAccountRegistryStorage ownAccountsFile(TransferExclusionStore::defaultPath());
     const MovementNotesStore notes(AppFolders::dataRoot() + u'/' + MovementNotesStore::folderName);
     m_interruptedRestoreMessage = zorvik::finishInterruptedRestore(
-        RestoreJournal::defaultPath(), {m_history.get(), &registryFile, &ownAccountsFile, &notes, m_platform.settings});
+        RestoreJournal::defaultPath(),
+        {m_history.get(), &registryFile, &ownAccountsFile, &notes, m_platform.settings,
+         {FileAccountRegistryStorage::defaultPath(), TransferExclusionStore::defaultPath()}});
 }
 
 void VurAppServices::buildQRTemplates()

@@ -39,6 +39,13 @@ bool syncFolder(const QString &folder)
     return synced;
 }
 
+// The temporary files a crash left beside a file that was being replaced.
+void removeTemporariesOf(const QString &path)
+{
+    const QFileInfo info(path);
+    removeLeftoverTemporaries(info.absolutePath(), [name = info.fileName()](const QString &n) { return n == name; });
+}
+
 } // namespace
 
 QString RestoreJournal::defaultPath()
@@ -59,7 +66,8 @@ QByteArray RestoreJournal::encoded() const
     }
     JsonArray notesList;
     for (const auto &[target, form] : notes)
-        notesList.append(JsonObject{{QStringLiteral("account"), uuidText(target)}, {QStringLiteral("notes"), form.toJson()}});
+        notesList.append(JsonObject{{QStringLiteral("account"), uuidText(target)},
+                                    {QStringLiteral("notes"), form ? form->toJson() : JsonValue()}});
     object.insert(QStringLiteral("notes"), notesList);
     JsonObject values;
     for (auto it = settings.begin(); it != settings.end(); ++it)
@@ -106,10 +114,14 @@ std::optional<RestoreJournal> RestoreJournal::decode(const QByteArray &bytes)
         const QUuid target = account ? QUuid::fromString(*account) : QUuid();
         if (target.isNull() || !form)
             return std::nullopt;
+        if (form->isNull()) {
+            journal.notes.append({target, std::nullopt});
+            continue;
+        }
         std::optional<MovementNotesBackup> notes = MovementNotesBackup::fromJson(*form);
         if (!notes)
             return std::nullopt;
-        journal.notes.append({target, std::move(*notes)});
+        journal.notes.append({target, std::move(notes)});
     }
     for (const JsonMember &member : *values) {
         if (!member.value.isString())
@@ -130,6 +142,16 @@ bool RestoreJournal::write(const QString &path, const RestoreJournal &journal)
     return ensurePrivateFolder(folder) && writeFileAtomically(path, journal.encoded()) && syncFolder(folder);
 }
 
+void RestoreJournal::putBackNotes(const MovementNotesStore &store, const QUuid &target,
+                                  const std::optional<MovementNotesBackup> &saved)
+{
+    if (saved) {
+        store.write(*saved, target);
+        store.removeUnreferenced(target);
+    } else
+        store.clear(target);
+}
+
 bool RestoreJournal::remove(const QString &path)
 {
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
@@ -145,8 +167,18 @@ bool RestoreJournal::remove(const QString &path)
 
 std::optional<QString> finishInterruptedRestore(const QString &journalPath, const RestoreJournalTargets &targets)
 {
+    // Nothing writes these files yet at start: a temporary beside one is what a crash
+    // while replacing it left, in a restore or after it.
+    for (const QString &path : targets.files)
+        removeTemporariesOf(path);
     const FileRead file = readFileWithLimit(journalPath, maxJournalBytes);
-    if (file.status == FileRead::Status::Missing || !targets.history)
+    if (file.status == FileRead::Status::Missing) {
+        // A crash while the journal was being written: nothing else had been touched.
+        removeTemporariesOf(journalPath);
+        RestoreJournal::remove(journalPath);
+        return std::nullopt;
+    }
+    if (!targets.history)
         return std::nullopt;
     const std::optional<RestoreJournal> journal = file.ok() ? RestoreJournal::decode(file.data) : std::nullopt;
     if (!journal)
@@ -186,7 +218,9 @@ std::optional<QString> finishInterruptedRestore(const QString &journalPath, cons
     if (targets.notes) {
         for (const auto &[target, form] : journal->notes)
             attempt([&] {
-                targets.notes->write(form, target);
+                RestoreJournal::putBackNotes(*targets.notes, target, form);
+                if (form)
+                    targets.notes->removeLeftovers(target);
                 return true;
             });
     }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <optional>
 #include <utility>
@@ -26,7 +27,8 @@ struct RestoreJournal {
     QUuid restoreID;
     VurAccountRegistryDocument registry;
     std::optional<QList<TransferExclusionEntry>> ownAccounts; // none without an own-account list
-    QList<std::pair<QUuid, MovementNotesBackup>> notes;       // target -> notes with their documents
+    // Target -> its notes with their documents; none when it had no notes folder.
+    QList<std::pair<QUuid, std::optional<MovementNotesBackup>>> notes;
     QMap<QString, SettingsValue> settings;                    // absent: the key did not exist
 
     // "ZorvikRestore/journal.json" in the data folder.
@@ -39,6 +41,10 @@ struct RestoreJournal {
     // Replaces the file at once (0600 in a folder of 0700); the file and its folder
     // reach the disk before it returns true.
     [[nodiscard]] static bool write(const QString &path, const RestoreJournal &journal);
+    // Writes the saved notes of one account back; removes its folder when it had none.
+    static void putBackNotes(const MovementNotesStore &store, const QUuid &target,
+                             const std::optional<MovementNotesBackup> &saved);
+
     // True when no file is left (also when there was none); the folder goes with it when empty.
     static bool remove(const QString &path);
 
@@ -52,6 +58,9 @@ struct RestoreJournalTargets {
     AccountRegistryStorage *ownAccounts = nullptr;
     const MovementNotesStore *notes = nullptr;
     SettingsStore *settings = nullptr;
+    // The files the two storages replace: what a crash left beside them is removed,
+    // with or without a journal.
+    QStringList files;
 };
 
 // Finishes a restore a crash cut short, before any of the targets is read: when the

@@ -15,6 +15,7 @@
 #include "platform/settings_store.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 
@@ -88,7 +89,7 @@ struct RestoreWork {
         settings.insert(key, value);
     }
 
-    const MovementNotesBackup *savedNotes(const QUuid &target) const
+    const std::optional<MovementNotesBackup> *savedNotes(const QUuid &target) const
     {
         for (const auto &[id, notes] : saved.notes) {
             if (id == target)
@@ -130,7 +131,9 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
             throw BackupError(BackupError::Kind::unavailable);
         MovementNotesBackup current = m_members.notes->backup(match.targetID, true, backup->notes->documents);
         MovementNotesBackup merged = current.merging(*backup->notes, useBackup);
-        work.saved.notes.append({match.targetID, std::move(current)});
+        // An account without a notes folder gets none back.
+        const bool hadFolder = QFileInfo::exists(m_members.notes->accountFolder(match.targetID));
+        work.saved.notes.append({match.targetID, hadFolder ? std::optional(std::move(current)) : std::nullopt});
         work.mergedNotes.append({match.targetID, std::move(merged)});
     }
 
@@ -305,11 +308,11 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
             }
         }
         for (const QUuid &target : work.writtenTargets) {
-            const MovementNotesBackup *saved = work.savedNotes(target);
+            const std::optional<MovementNotesBackup> *saved = work.savedNotes(target);
             if (!saved || !m_members.notes)
                 continue;
             try {
-                m_members.notes->write(*saved, target);
+                RestoreJournal::putBackNotes(*m_members.notes, target, *saved);
             } catch (...) {
                 recovered = false;
             }

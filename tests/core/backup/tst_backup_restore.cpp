@@ -297,7 +297,7 @@ void TestBackupRestore::theJournalLastsOnlyWhileTheRestoreWrites()
     QCOMPARE(seen->ownAccounts, std::optional<QList<TransferExclusionEntry>>(ownAccountsBefore));
     QCOMPARE(seen->notes.size(), 1);
     QCOMPARE(seen->notes[0].first, accountA);
-    QVERIFY(seen->notes[0].second == notesBefore);
+    QVERIFY(seen->notes[0].second == std::optional<MovementNotesBackup>(notesBefore));
     QVERIFY(seen->settings.contains(percentKey));
     QCOMPARE(seen->settings.value(percentKey), percentBefore);
     QCOMPARE(installation.history->recordedRestore(), std::optional<QUuid>(seen->restoreID));

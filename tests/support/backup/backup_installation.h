@@ -143,7 +143,8 @@ public:
             ScriptedFileStorage ownAccountsFile(ownAccountsPath(), ownAccountSaves);
             const MovementNotesStore notesStore(notesRoot());
             message = finishInterruptedRestore(
-                journalPath(), {&store, &registryFile, &ownAccountsFile, &notesStore, &settings});
+                journalPath(),
+                {&store, &registryFile, &ownAccountsFile, &notesStore, &settings, {registryPath(), ownAccountsPath()}});
         });
         return message;
     }
