@@ -173,7 +173,8 @@ std::optional<QString> finishInterruptedRestore(const QString &journalPath, cons
         removeTemporariesOf(path);
     const FileRead file = readFileWithLimit(journalPath, maxJournalBytes);
     if (file.status == FileRead::Status::Missing) {
-        // A crash while the journal was being written: nothing else had been touched.
+        // No restore to finish; one cut short while writing its journal had touched
+        // nothing else and left at most a temporary.
         removeTemporariesOf(journalPath);
         RestoreJournal::remove(journalPath);
         return std::nullopt;
@@ -219,8 +220,6 @@ std::optional<QString> finishInterruptedRestore(const QString &journalPath, cons
         for (const auto &[target, form] : journal->notes)
             attempt([&] {
                 RestoreJournal::putBackNotes(*targets.notes, target, form);
-                if (form)
-                    targets.notes->removeLeftovers(target);
                 return true;
             });
     }

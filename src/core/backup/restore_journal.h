@@ -41,7 +41,8 @@ struct RestoreJournal {
     // Replaces the file at once (0600 in a folder of 0700); the file and its folder
     // reach the disk before it returns true.
     [[nodiscard]] static bool write(const QString &path, const RestoreJournal &journal);
-    // Writes the saved notes of one account back; removes its folder when it had none.
+    // Writes the saved notes of one account back, without the files an interrupted write
+    // left; removes its folder when it had none.
     static void putBackNotes(const MovementNotesStore &store, const QUuid &target,
                              const std::optional<MovementNotesBackup> &saved);
 
