@@ -145,14 +145,24 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
         SubscriptionDecisionMap decisions = decisionStore.read(scope);
         SubscriptionCadenceMap cadences = decisionStore.readCadences(scope);
         SubscriptionDetailsMap details = decisionStore.readDetails(scope);
-        const QSet<QString> localServices = knownServices(accountWithID(local.accounts, match.targetID), match.targetID,
-                                                          decisions.keys() + cadences.keys() + details.keys());
         const VurBackupDocument::Preferences &incoming = backup.preferences;
-        const QSet<QString> backupServices = knownServices(
-            &backup, backup.id, incoming.decisions.keys() + incoming.cadences.keys() + incoming.details.keys());
-        for (const QString &service : backupServices) {
-            if (!match.isNew && !useBackup && localServices.contains(service))
-                continue;
+        const QStringList backupKeys = incoming.decisions.keys() + incoming.cadences.keys() + incoming.details.keys();
+        QSet<QString> taken;
+        if (!match.isNew && !useBackup) {
+            // The local side wins every service it knows. One it does not know changes only
+            // where the backup holds a value, so its movements are read only for those.
+            const QStringList localKeys = decisions.keys() + cadences.keys() + details.keys();
+            const QSet<QString> known(localKeys.begin(), localKeys.end());
+            for (const QString &key : backupKeys) {
+                if (!known.contains(key))
+                    taken.insert(key);
+            }
+            if (!taken.isEmpty())
+                taken -= knownServices(accountWithID(local.accounts, match.targetID), match.targetID, {});
+        } else {
+            taken = knownServices(&backup, backup.id, backupKeys);
+        }
+        for (const QString &service : taken) {
             takeValue(decisions, incoming.decisions, service);
             takeValue(cadences, incoming.cadences, service);
             takeValue(details, incoming.details, service);

@@ -2,6 +2,7 @@
 
 #include "core/backup/backup_error.h"
 #include "core/backup/vur_backup_service.h"
+#include "core/subscriptions/subscription_detector.h"
 #include "platform/app_folders.h"
 #include "support/backup/backup_installation.h"
 
@@ -488,6 +489,10 @@ void TestBackupRestore::keepLocalKeepsWhatTheLocalSideHolds()
     VurBackupDocument::Account backup = fullAccount();
     const QString onlyInBackup = QString(63, u'c') + u'2';
     backup.preferences.decisions.insert(onlyInBackup, SubscriptionDecision::Confirmed);
+    // Known locally through a movement alone, without a value of its own.
+    const QString fromMovement = SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(local.transactions[0]),
+                                                                 VurHistoryStore::accountKey(*local.bankAccount));
+    backup.preferences.decisions.insert(fromMovement, SubscriptionDecision::Confirmed);
     installation.service->restore(installation.service->preview(backupOf({backup}).encoded()), Policy::keepLocal);
 
     const LocalVurAccount after = registryAccount(installation, accountA);
@@ -498,6 +503,7 @@ void TestBackupRestore::keepLocalKeepsWhatTheLocalSideHolds()
     QCOMPARE(p.taxPercent, 10);
     QCOMPARE(p.decisions.value(serviceA), SubscriptionDecision::Excluded);
     QCOMPARE(p.decisions.value(onlyInBackup), SubscriptionDecision::Confirmed);
+    QVERIFY(!p.decisions.contains(fromMovement));
 }
 
 void TestBackupRestore::useBackupTakesTheBackupsValues()
