@@ -1,6 +1,6 @@
 // Restoring one account of 100 000 movements with 1 000 notes into an empty installation,
-// and the same backup again under keepLocal, beside the floor: the history store's own
-// restoreBackup of the same plan into an empty store.
+// and the same backup again under keepLocal (both with the restore journal), beside the
+// floor: the history store's own restoreBackup of the same plan into an empty store.
 #include "../history/bench_timing.h"
 #include "bench_backup_data.h"
 
@@ -53,6 +53,8 @@ struct Installation {
         members.transfers = &transfers;
         members.notes = MovementNotesStore(folder.filePath(MovementNotesStore::folderName));
         members.canRestore = [] { return true; };
+        // As the application restores: with its journal.
+        members.journalPath = folder.filePath(QStringLiteral("ZorvikRestore/journal.json"));
         service = std::make_unique<VurBackupService>(members);
     }
 

@@ -8,6 +8,7 @@
 #include "core/backup/automatic_backup_model.h"
 #include "core/backup/keychain_backup_password_storage.h"
 #include "core/backup/local_folder_backup_destination.h"
+#include "core/backup/restore_journal.h"
 #include "core/backup/vur_backup_service.h"
 #include "core/bank/vur_api_client.h"
 #include "core/calendar/calendar_export_service.h"
@@ -62,6 +63,7 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
 
     buildEcosystemLinks();
     openHistoryStore();
+    finishInterruptedRestore();
     buildQRTemplates();
     buildTransferExclusions();
     openAccountRegistry();
@@ -120,6 +122,17 @@ void VurAppServices::openHistoryStore()
     } catch (...) {
         m_historyError = std::current_exception();
     }
+}
+
+void VurAppServices::finishInterruptedRestore()
+{
+    FileAccountRegistryStorage registryFile{QString()};
+    FileAccountRegistryStorage ownAccountsFile(TransferExclusionStore::defaultPath());
+    const MovementNotesStore notes(AppFolders::dataRoot() + u'/' + MovementNotesStore::folderName);
+    m_interruptedRestoreMessage = zorvik::finishInterruptedRestore(
+        RestoreJournal::defaultPath(),
+        {m_history.get(), &registryFile, &ownAccountsFile, &notes, m_platform.settings,
+         {FileAccountRegistryStorage::defaultPath(), TransferExclusionStore::defaultPath()}});
 }
 
 void VurAppServices::buildQRTemplates()
@@ -291,6 +304,8 @@ void VurAppServices::buildBackup()
     members.notes = m_notes->store();
     members.canRestore = VurBackupService::whileNoSyncRuns(m_sync.get());
     members.didRestore = VurBackupService::runningChangeHook(m_accounts.get());
+    members.journalPath = RestoreJournal::defaultPath();
+    members.interruptedRestoreMessage = m_interruptedRestoreMessage;
     m_backup = std::make_unique<VurBackupService>(std::move(members));
 }
 

@@ -5,8 +5,10 @@
 #include "core/accounts/vur_sync_service.h"
 #include "ui/kit/view_environment.h"
 
+#include <QString>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace zorvik {
 
@@ -101,6 +103,8 @@ private:
     void buildBackup();
     void buildAutomaticBackup();
     void installHooks();
+    // A restore a crash cut short, finished before anything beside the history is read.
+    void finishInterruptedRestore();
 
     // The registry over its default file, migrated from the one-account era. Throws
     // what prevented it.
@@ -127,6 +131,7 @@ private:
     // (cancelling its run and loop) goes before the client, registry and store it uses.
     std::shared_ptr<VurHistoryStore> m_history;
     std::exception_ptr m_historyError;
+    std::optional<QString> m_interruptedRestoreMessage;
     std::unique_ptr<QRPayeeTemplates> m_qrTemplates;
     std::unique_ptr<TransferExclusions> m_transferExclusions;
     std::unique_ptr<VurAccountRegistry> m_registry;

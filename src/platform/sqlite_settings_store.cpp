@@ -213,6 +213,45 @@ std::optional<SettingsValue> SqliteSettingsStore::decodeRow(const QString &type,
     return std::nullopt;
 }
 
+QByteArray encodedSettingsValue(const SettingsValue &value)
+{
+    // A dictionary of one entry under the empty key, none for an absent value.
+    QVariantMap map;
+    std::visit(
+        [&map](const auto &v) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
+                map.insert(QString(), QVariant::fromValue(v));
+        },
+        value.data);
+    return encoded([&](QDataStream &out) { encodeDictionary(out, map); });
+}
+
+std::optional<SettingsValue> decodedSettingsValue(const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    in.setVersion(streamVersion);
+    const std::optional<QVariantMap> map = decodeDictionary(in);
+    if (!map || !in.atEnd() || map->size() > 1 || (map->size() == 1 && !map->contains(QString())))
+        return std::nullopt;
+    if (map->isEmpty())
+        return SettingsValue{};
+    const QVariant v = map->first();
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return SettingsValue{v.toString()};
+    case QMetaType::Double:
+        return SettingsValue{v.toDouble()};
+    case QMetaType::Bool:
+        return SettingsValue{v.toBool()};
+    case QMetaType::QByteArray:
+        return SettingsValue{v.toByteArray()};
+    case QMetaType::QStringList:
+        return SettingsValue{v.toStringList()};
+    default:
+        return SettingsValue{v.toMap()};
+    }
+}
+
 namespace {
 
 // Creates the file private before SQLite sees it; SQLite gives its journal the

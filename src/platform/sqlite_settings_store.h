@@ -28,6 +28,12 @@ inline constexpr qsizetype maxSettingsValueBytes = 8 * 1024 * 1024;
 // Every other store is readable.
 bool settingsReadable(const SettingsStore &store);
 
+// A value in the tagged binary form the store keeps lists and dictionaries in, for a
+// copy of settings kept outside any store (absent included); none when the bytes do
+// not decode.
+QByteArray encodedSettingsValue(const SettingsValue &value);
+std::optional<SettingsValue> decodedSettingsValue(const QByteArray &bytes);
+
 class SqliteSettingsStore final : public SettingsStore {
 public:
     // "settings.sqlite" in the configuration root (AppFolders::configRoot()).

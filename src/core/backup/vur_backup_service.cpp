@@ -154,6 +154,11 @@ void VurBackupService::setIdGenerator(std::function<QUuid()> newID)
     m_newID = std::move(newID);
 }
 
+void VurBackupService::setCheckpointHook(std::function<void(RestoreCheckpoint)> hook)
+{
+    m_checkpoint = std::move(hook);
+}
+
 VurHistoryStore &VurBackupService::history() const
 {
     return m_members.history();

@@ -43,6 +43,21 @@ public:
         std::optional<MovementNotesStore> notes;
         std::function<bool()> canRestore;
         std::function<void()> didRestore;
+        // Where a restore keeps what it would put back while it writes; none: no journal.
+        QString journalPath;
+        // The sentence of a restore a crash cut short, as the start finished it.
+        std::optional<QString> interruptedRestoreMessage;
+    };
+
+    // The moments of a restore at which a crash leaves a different state behind.
+    enum class RestoreCheckpoint {
+        journalWritten,
+        notesWritten, // after each account's notes
+        ownAccountsWritten,
+        registryCommitted,
+        settingsWritten,
+        beforeHistoryCommit,
+        afterHistoryCommit,
     };
 
     explicit VurBackupService(Members members, QObject *parent = nullptr);
@@ -89,14 +104,19 @@ public:
     // loop, so no synchronisation can start meanwhile.
     void restore(const BackupRestorePlan &plan, BackupRestorePlan::ConflictPolicy policy);
 
-    // Replaceable in tests: the source of new account and entry ids.
+    const std::optional<QString> &interruptedRestoreMessage() const { return m_members.interruptedRestoreMessage; }
+
+    // Replaceable in tests: the source of new account, entry and restore ids.
     void setIdGenerator(std::function<QUuid()> newID);
+    // Called at each checkpoint of a restore; tests stop or kill the process there.
+    void setCheckpointHook(std::function<void(RestoreCheckpoint)> hook);
 
 Q_SIGNALS:
     void noticeChanged();
 
 private:
     VurAccountRegistry &requireRegistry() const;
+    void checkpoint(RestoreCheckpoint reached) const;
     // The digest of the local data; `local` is makeDocument(false) taken just before.
     QByteArray fingerprint(VurBackupDocument local) const;
     BackupRestorePlan::AccountMatch match(const VurBackupDocument::Account &backup,
@@ -109,6 +129,7 @@ private:
     QPointer<TransferExclusions> m_transfers;
     std::optional<QString> m_notice;
     std::function<QUuid()> m_newID;
+    std::function<void(RestoreCheckpoint)> m_checkpoint;
 };
 
 } // namespace zorvik

@@ -3,6 +3,7 @@
 #include "core/accounts/account_scope.h"
 #include "core/accounts/vur_account_registry.h"
 #include "core/backup/backup_error.h"
+#include "core/backup/restore_journal.h"
 #include "core/history/vur_history_store.h"
 #include "core/subscriptions/subscription_decision_store.h"
 #include "core/subscriptions/subscription_detector.h"
@@ -14,6 +15,7 @@
 #include "platform/settings_store.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 
@@ -66,13 +68,12 @@ void takeValue(Map &local, const Map &backup, const QString &service)
 
 // Everything a restore writes, computed before the first write.
 struct RestoreWork {
-    QList<std::pair<QUuid, MovementNotesBackup>> savedNotes;  // target -> notes before
+    // The registry, own accounts, notes and every settings key the restore writes, as they
+    // were (absent included): what a failure puts back, kept on disk while writing.
+    RestoreJournal saved;
     QList<std::pair<QUuid, MovementNotesBackup>> mergedNotes; // target -> notes to write
     QMap<QString, SettingsValue> settings;                     // every key the restore writes
-    QMap<QString, SettingsValue> savedSettings;                // their values before (absent included)
-    VurAccountRegistryDocument savedRegistry;
     VurAccountRegistryDocument registry;
-    QList<TransferExclusionEntry> savedOwnAccounts;
     QList<TransferExclusionEntry> ownAccounts;
 
     // What has been written, for putting it back.
@@ -83,14 +84,14 @@ struct RestoreWork {
 
     void stage(const SettingsStore &defaults, const QString &key, const SettingsValue &value)
     {
-        if (!savedSettings.contains(key))
-            savedSettings.insert(key, defaults.value(key));
+        if (!saved.settings.contains(key))
+            saved.settings.insert(key, defaults.value(key));
         settings.insert(key, value);
     }
 
-    const MovementNotesBackup *saved(const QUuid &target) const
+    const std::optional<MovementNotesBackup> *savedNotes(const QUuid &target) const
     {
-        for (const auto &[id, notes] : savedNotes) {
+        for (const auto &[id, notes] : saved.notes) {
             if (id == target)
                 return &notes;
         }
@@ -99,6 +100,12 @@ struct RestoreWork {
 };
 
 } // namespace
+
+void VurBackupService::checkpoint(RestoreCheckpoint reached) const
+{
+    if (m_checkpoint)
+        m_checkpoint(reached);
+}
 
 void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan::ConflictPolicy policy)
 {
@@ -124,7 +131,9 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
             throw BackupError(BackupError::Kind::unavailable);
         MovementNotesBackup current = m_members.notes->backup(match.targetID, true, backup->notes->documents);
         MovementNotesBackup merged = current.merging(*backup->notes, useBackup);
-        work.savedNotes.append({match.targetID, std::move(current)});
+        // An account without a notes folder gets none back.
+        const bool hadFolder = QFileInfo::exists(m_members.notes->accountFolder(match.targetID));
+        work.saved.notes.append({match.targetID, hadFolder ? std::optional(std::move(current)) : std::nullopt});
         work.mergedNotes.append({match.targetID, std::move(merged)});
     }
 
@@ -136,14 +145,24 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
         SubscriptionDecisionMap decisions = decisionStore.read(scope);
         SubscriptionCadenceMap cadences = decisionStore.readCadences(scope);
         SubscriptionDetailsMap details = decisionStore.readDetails(scope);
-        const QSet<QString> localServices = knownServices(accountWithID(local.accounts, match.targetID), match.targetID,
-                                                          decisions.keys() + cadences.keys() + details.keys());
         const VurBackupDocument::Preferences &incoming = backup.preferences;
-        const QSet<QString> backupServices = knownServices(
-            &backup, backup.id, incoming.decisions.keys() + incoming.cadences.keys() + incoming.details.keys());
-        for (const QString &service : backupServices) {
-            if (!match.isNew && !useBackup && localServices.contains(service))
-                continue;
+        const QStringList backupKeys = incoming.decisions.keys() + incoming.cadences.keys() + incoming.details.keys();
+        QSet<QString> taken;
+        if (!match.isNew && !useBackup) {
+            // The local side wins every service it knows. One it does not know changes only
+            // where the backup holds a value, so its movements are read only for those.
+            const QStringList localKeys = decisions.keys() + cadences.keys() + details.keys();
+            const QSet<QString> known(localKeys.begin(), localKeys.end());
+            for (const QString &key : backupKeys) {
+                if (!known.contains(key))
+                    taken.insert(key);
+            }
+            if (!taken.isEmpty())
+                taken -= knownServices(accountWithID(local.accounts, match.targetID), match.targetID, {});
+        } else {
+            taken = knownServices(&backup, backup.id, backupKeys);
+        }
+        for (const QString &service : taken) {
             takeValue(decisions, incoming.decisions, service);
             takeValue(cadences, incoming.cadences, service);
             takeValue(details, incoming.details, service);
@@ -160,14 +179,14 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
         }
     }
 
-    work.savedRegistry = m_registry->document();
+    work.saved.registry = m_registry->document();
 
     if (m_transfers) {
         if (!m_transfers->store())
             throw TransferExclusionError(TransferExclusionError::Kind::unavailable);
-        work.savedOwnAccounts = m_transfers->store()->entries();
+        work.saved.ownAccounts = m_transfers->store()->entries();
     }
-    work.ownAccounts = work.savedOwnAccounts;
+    work.ownAccounts = work.saved.ownAccounts.value_or(QList<TransferExclusionEntry>());
     for (const BackupRestorePlan::AccountMatch &match : plan.matches) {
         for (const TransferExclusionEntry &entry : requireSource(document, match.sourceID).transferAccounts) {
             const auto same = std::find_if(work.ownAccounts.begin(), work.ownAccounts.end(),
@@ -191,7 +210,7 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
     if (!m_transfers && !work.ownAccounts.isEmpty())
         throw BackupError(BackupError::Kind::unavailable);
 
-    work.registry = work.savedRegistry;
+    work.registry = work.saved.registry;
     for (const BackupRestorePlan::AccountMatch &match : plan.matches) {
         const Account &backup = requireSource(document, match.sourceID);
         const auto existing = std::find_if(work.registry.accounts.begin(), work.registry.accounts.end(),
@@ -241,34 +260,50 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
         work.stage(settings, WorkspaceSettingsStore::key(match.targetID),
                    SettingsValue{WorkspaceSettingsStore::prepare(merged)});
     };
+    VurHistoryStore *store = nullptr;
     const auto finalize = [&] {
         for (const auto &[target, notes] : work.mergedNotes) {
             // Listed before the write: a write cut short half-way must be put back too.
             work.writtenTargets.append(target);
             if (m_members.notes)
                 m_members.notes->write(notes, target);
+            checkpoint(RestoreCheckpoint::notesWritten);
         }
         if (m_transfers) {
             m_transfers->restoreEntries(work.ownAccounts);
             work.ownAccountsWritten = true;
+            checkpoint(RestoreCheckpoint::ownAccountsWritten);
         }
         m_registry->commitRestoredDocument(work.registry);
         work.registryCommitted = true;
+        checkpoint(RestoreCheckpoint::registryCommitted);
         if (!settings.setValues(work.settings))
             throw BackupError(BackupError::Kind::restoreFailed);
         work.settingsWritten = true;
+        checkpoint(RestoreCheckpoint::settingsWritten);
+        // Last: the id is in the store exactly when everything above landed with it.
+        store->recordRestore(work.saved.restoreID);
+        checkpoint(RestoreCheckpoint::beforeHistoryCommit);
     };
 
+    // Ids of the preparation first, so that a fixed source gives the same ones as before.
+    work.saved.restoreID = m_newID();
+    const QString &journal = m_members.journalPath;
+    if (!journal.isEmpty() && !RestoreJournal::write(journal, work.saved))
+        throw BackupError(BackupError::Kind::restoreFailed);
+    checkpoint(RestoreCheckpoint::journalWritten);
+
     try {
-        history().restoreBackup(document.histories(), plan.matches, policy, prepareAccount, finalize);
+        store = &history();
+        store->restoreBackup(document.histories(), plan.matches, policy, prepareAccount, finalize);
     } catch (...) {
         // Put back what was written, newest first; the store's own error stays inside.
         bool recovered = true;
-        if (work.settingsWritten && !settings.setValues(work.savedSettings))
+        if (work.settingsWritten && !settings.setValues(work.saved.settings))
             recovered = false;
         if (work.registryCommitted) {
             try {
-                m_registry->commitRestoredDocument(work.savedRegistry);
+                m_registry->commitRestoredDocument(work.saved.registry);
             } catch (...) {
                 recovered = false;
             }
@@ -277,23 +312,29 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
             try {
                 if (!m_transfers)
                     throw BackupError(BackupError::Kind::recoveryFailed);
-                m_transfers->restoreEntries(work.savedOwnAccounts);
+                m_transfers->restoreEntries(work.saved.ownAccounts.value_or(QList<TransferExclusionEntry>()));
             } catch (...) {
                 recovered = false;
             }
         }
         for (const QUuid &target : work.writtenTargets) {
-            const MovementNotesBackup *saved = work.saved(target);
+            const std::optional<MovementNotesBackup> *saved = work.savedNotes(target);
             if (!saved || !m_members.notes)
                 continue;
             try {
-                m_members.notes->write(*saved, target);
+                RestoreJournal::putBackNotes(*m_members.notes, target, *saved);
             } catch (...) {
                 recovered = false;
             }
         }
+        // Kept after a failed put-back: the next start tries again.
+        if (recovered && !journal.isEmpty())
+            RestoreJournal::remove(journal);
         throw BackupError(recovered ? BackupError::Kind::restoreFailed : BackupError::Kind::recoveryFailed);
     }
+    checkpoint(RestoreCheckpoint::afterHistoryCommit);
+    if (!journal.isEmpty())
+        RestoreJournal::remove(journal);
 
     didRestore();
     setNotice(QStringLiteral("Obnova dokončena. Sloučené účty: ") + QString::number(plan.matches.size())

@@ -53,6 +53,10 @@ const char *const schemaStatements[] = {
     "CREATE INDEX TaxReserveEntryByAccountKey ON TaxReserveEntry (accountKey)",
 };
 
+// Added in schema 1.1.0: one row at most.
+const char *const restoreRecordStatement =
+    "CREATE TABLE RestoreRecord (slot INTEGER PRIMARY KEY CHECK (slot = 0), restoreID TEXT NOT NULL)";
+
 // Column lists in schema order; rowid comes first in every SELECT.
 const QString snapshotColumns =
     QStringLiteral("accountKey, accountID, bankID, currency, closingBalanceText, fetchedAt, periodEnd");
@@ -382,9 +386,9 @@ void HistoryDatabase::openSchema()
         throw HistoryStorageError(version.lastError().text());
     const int found = version.value(0).toInt();
     version.finish();
-    if (found != schemaVersion && found != 0)
+    if (found != schemaVersion && found != previousSchemaVersion && found != 0)
         throw HistoryStorageError(QStringLiteral("unknown history schema version %1").arg(found));
-    if (found == schemaVersion && m_check == Check::whenOpening)
+    if (found != 0 && m_check == Check::whenOpening)
         checkIntegrity();
     if (found == 0) {
         QSqlQuery tables(m_db);
@@ -410,11 +414,14 @@ void HistoryDatabase::openSchema()
     if (found == schemaVersion)
         return;
 
-    // The schema and its version land together or not at all.
+    // The schema (or the upgrade) and its version land together or not at all.
     begin();
     try {
-        for (const char *statement : schemaStatements)
-            executeText(QString::fromLatin1(statement));
+        if (found == 0) {
+            for (const char *statement : schemaStatements)
+                executeText(QString::fromLatin1(statement));
+        }
+        executeText(QString::fromLatin1(restoreRecordStatement));
         executeText(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
         commit();
     } catch (...) {
@@ -646,6 +653,24 @@ QList<TaxReserveEntry> HistoryDatabase::allReserves()
 }
 
 #undef ZORVIK_FETCH
+
+void HistoryDatabase::recordRestore(const QString &restoreID)
+{
+    QSqlQuery &q = prepared(QStringLiteral("INSERT OR REPLACE INTO RestoreRecord (slot, restoreID) VALUES (0, ?)"));
+    q.bindValue(0, restoreID);
+    execute(q);
+}
+
+std::optional<QString> HistoryDatabase::recordedRestore()
+{
+    QSqlQuery &q = prepared(QStringLiteral("SELECT restoreID FROM RestoreRecord WHERE slot = 0"));
+    execute(q);
+    std::optional<QString> id;
+    if (q.next())
+        id = q.value(0).toString();
+    q.finish();
+    return id;
+}
 
 void HistoryDatabase::removeRow(const QString &table, qint64 rowID)
 {

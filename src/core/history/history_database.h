@@ -27,8 +27,9 @@ namespace zorvik {
 // Every failing statement throws HistoryStorageError; the store decides what it means.
 class HistoryDatabase {
 public:
-    // PRAGMA user_version of schema 1.0.0.
-    static constexpr int schemaVersion = 10000;
+    // PRAGMA user_version of schema 1.1.0; 1.0.0 (10000) lacked RestoreRecord and is upgraded.
+    static constexpr int schemaVersion = 10100;
+    static constexpr int previousSchemaVersion = 10000;
 
     // An empty path keeps the database in memory. A file is created with mode 0600 (every
     // folder created here 0700) and runs with a write-ahead log. A damaged file is
@@ -86,6 +87,11 @@ public:
         void merge(Journal &&later);
     };
     Journal takeJournal();
+
+    // The id of the last restore whose write committed: kept in the same transaction as
+    // the restored rows, so its presence tells whether that write landed.
+    void recordRestore(const QString &restoreID);
+    std::optional<QString> recordedRestore();
 
     // Fetches return rows in insertion order.
     QList<AccountSnapshot> snapshots(const QString &accountKey);

@@ -200,6 +200,11 @@ public:
     void restoreBackup(const QList<BackupAccountHistory> &accounts, const QList<AccountMatch> &matches,
                        ConflictPolicy policy, const PrepareAccount &prepareAccount,
                        const std::function<void()> &finalize);
+    // Keeps the id of a restore in the same write as its rows (called as the write's last
+    // statement), so that after a crash the id is there exactly when the write landed.
+    void recordRestore(const QUuid &restoreID);
+    // The id of the last restore recorded; none before the first one.
+    std::optional<QUuid> recordedRestore();
 
 private:
     VurHistoryStore(const QString &filePath, bool seedLegacyCategories, HistoryDatabase::Check check);

@@ -323,4 +323,19 @@ void VurHistoryStore::restoreBackup(const QList<BackupAccountHistory> &accounts,
     });
 }
 
+void VurHistoryStore::recordRestore(const QUuid &restoreID)
+{
+    write([&] { m_database->recordRestore(scopeText(restoreID)); });
+}
+
+std::optional<QUuid> VurHistoryStore::recordedRestore()
+{
+    try {
+        const std::optional<QString> id = m_database->recordedRestore();
+        return id ? std::optional<QUuid>(QUuid::fromString(*id)) : std::nullopt;
+    } catch (...) {
+        throw VurHistoryError::unreadable();
+    }
+}
+
 } // namespace zorvik

@@ -90,6 +90,21 @@ void MovementNotesStore::removeLeftovers(const QUuid &scope) const
         (void)tightenPrivateFile(folder + u'/' + name);
 }
 
+void MovementNotesStore::removeUnreferenced(const QUuid &scope) const
+{
+    const MovementNotesBackup::Records records = read(scope);
+    QSet<QString> names{QStringLiteral("notes.json")};
+    for (const MovementNote &note : records) {
+        for (const MovementDocument &document : note.documents)
+            names.insert(document.fileName());
+    }
+    const QString folder = accountFolder(scope);
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (!names.contains(name))
+            QFile::remove(folder + u'/' + name);
+    }
+}
+
 MovementNotesBackup::Records MovementNotesStore::read(const QUuid &scope) const
 {
     check(m_root);

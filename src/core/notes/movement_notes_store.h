@@ -26,6 +26,9 @@ public:
     // Deletes the temporary files a write cut short (a kill) left in the account's
     // folder and makes the folder and its files private again.
     void removeLeftovers(const QUuid &scope) const;
+    // Deletes the document files no note references: a write cut short before it
+    // replaced notes.json leaves the new ones behind.
+    void removeUnreferenced(const QUuid &scope) const;
     // Document files first, then notes.json, then the files no note needs any
     // longer. A failure before notes.json is replaced undoes the document files.
     void write(const MovementNotesBackup &form, const QUuid &scope) const;

@@ -6,7 +6,11 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
+#include "core/backup/backup_error.h"
+#include "core/backup/restore_journal.h"
 #include "core/backup/vur_backup_service.h"
+#include "core/tax/tax_set_aside_settings.h"
+#include "platform/app_folders.h"
 #include "core/calendar/calendar_export_service.h"
 #include "core/fx/cnb_history_model.h"
 #include "core/fx/cnb_rate_cache.h"
@@ -592,6 +596,35 @@ private Q_SLOTS:
             QFAIL("a document without the history store");
         } catch (const HistoryStorageError &) {
         }
+    }
+
+    void aRestoreCutShortIsPutBackBeforeTheStoresAreRead()
+    {
+        TestAppContainer app;
+        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const VurAccountRegistryDocument before = app.services().accounts()->registry()->document();
+        QVERIFY(!app.services().backup()->interruptedRestoreMessage());
+        app.stop();
+
+        // What a crash before the history commit leaves: the journal of a restore the
+        // history store never recorded, and merged values beside it.
+        RestoreJournal journal;
+        journal.restoreID = QUuid::createUuid();
+        journal.registry = before;
+        journal.ownAccounts = QList<TransferExclusionEntry>();
+        journal.settings.insert(TaxSetAsideSettings::percentKey(a), SettingsValue{12.0});
+        QVERIFY(RestoreJournal::write(RestoreJournal::defaultPath(), journal));
+        VurAccountRegistryDocument merged = before;
+        merged.accounts[0].label = QStringLiteral("Ze zálohy");
+        QVERIFY(writeFileAtomically(app.dataPath(QStringLiteral("ZorvikAccounts/accounts.json")), merged.encoded()));
+        QVERIFY(app.settings.setNumber(TaxSetAsideSettings::percentKey(a), 30));
+
+        VurAppServices &services = app.start();
+        QCOMPARE(services.backup()->interruptedRestoreMessage(),
+                 std::optional<QString>(BackupError(BackupError::Kind::restoreFailed).message()));
+        QCOMPARE(services.accounts()->registry()->document(), before);
+        QCOMPARE(app.settings.value(TaxSetAsideSettings::percentKey(a)), SettingsValue{12.0});
+        QVERIFY(!QFileInfo::exists(RestoreJournal::defaultPath()));
     }
 };
 

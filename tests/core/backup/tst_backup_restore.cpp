@@ -2,12 +2,20 @@
 
 #include "core/backup/backup_error.h"
 #include "core/backup/vur_backup_service.h"
+#include "core/subscriptions/subscription_detector.h"
+#include "platform/app_folders.h"
 #include "support/backup/backup_installation.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QStandardPaths>
 #include <QTest>
 #include <functional>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <sys/stat.h>
 
 using namespace zorvik;
 using namespace zorvik::backuptest;
@@ -68,6 +76,74 @@ QString aliasKey(int n)
     return QString::number(n, 16).rightJustified(64, u'0');
 }
 
+sqlite3 *historyHandle(BackupInstallation &i)
+{
+    const QVariant handle =
+        QSqlDatabase::database(i.history->database().connectionName(), false).driver()->handle();
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+int unixMode(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Throws at the n-th time the restore reaches `at`, as a write failing there would.
+std::function<void(VurBackupService::RestoreCheckpoint)> failAt(VurBackupService::RestoreCheckpoint at, int n = 1)
+{
+    auto seen = std::make_shared<int>(0);
+    return [=](VurBackupService::RestoreCheckpoint reached) {
+        if (reached == at && ++*seen == n)
+            throw std::runtime_error("failed at a checkpoint");
+    };
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file beside the history and every setting, as a crash at one moment of a restore
+// leaves them; put back after the restore finished, it stands for that crash.
+struct CrashState {
+    QMap<QString, QByteArray> files; // path below the installation -> bytes
+    QMap<QString, SettingsValue> settings;
+
+    static CrashState take(BackupInstallation &i)
+    {
+        CrashState state;
+        const QDir root(i.folder());
+        QDirIterator it(i.folder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!QFileInfo(path).fileName().startsWith(QLatin1String("VurHistory.sqlite")))
+                state.files.insert(root.relativeFilePath(path), fileBytes(path));
+        }
+        for (const QString &key : i.settings.keys())
+            state.settings.insert(key, i.settings.value(key));
+        return state;
+    }
+
+    void putBack(BackupInstallation &i) const
+    {
+        QVERIFY(QDir(i.notesRoot()).removeRecursively());
+        QVERIFY(ensurePrivateFolder(i.notesRoot()));
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            const QString path = QDir(i.folder()).filePath(it.key());
+            QVERIFY(ensurePrivateFolder(QFileInfo(path).absolutePath()));
+            QVERIFY(writeFileAtomically(path, it.value()));
+        }
+        QMap<QString, SettingsValue> values = settings;
+        for (const QString &key : i.settings.keys()) {
+            if (!values.contains(key))
+                values.insert(key, SettingsValue{});
+        }
+        QVERIFY(i.settings.setValues(values));
+    }
+};
+
 LocalVurAccount registryAccount(BackupInstallation &i, const QUuid &id)
 {
     for (const LocalVurAccount &a : i.registry->accounts()) {
@@ -91,6 +167,10 @@ private Q_SLOTS:
     void failuresPutEverythingBack();
     void aFailedPutBackIsRecoveryFailed();
     void checksWriteNothing();
+    void theJournalLastsOnlyWhileTheRestoreWrites();
+    void startFinishesAnInterruptedRestore_data();
+    void startFinishesAnInterruptedRestore();
+    void aJournalThatCannotBePutBackWaits();
 
     void restoringTheSameFileTwiceAddsNothing();
     void newAccountsJoinAfterTheExistingOnes();
@@ -132,6 +212,13 @@ void TestBackupRestore::failuresPutEverythingBack_data()
     }) << Step([](BackupInstallation &i) { i.registrySaves->failing.clear(); }) << false;
     QTest::newRow("settings") << Step([](BackupInstallation &i) { i.settings.failWrites = true; })
                               << Step([](BackupInstallation &i) { i.settings.failWrites = false; }) << false;
+    // The second account's notes.json is replaced and its old receipt deleted: both come back.
+    QTest::newRow("after the second account's notes") << Step([](BackupInstallation &i) {
+        i.service->setCheckpointHook(failAt(VurBackupService::RestoreCheckpoint::notesWritten, 2));
+    }) << Step([](BackupInstallation &i) { i.service->setCheckpointHook({}); }) << false;
+    QTest::newRow("history store's commit") << Step([](BackupInstallation &i) {
+        sqlite3_commit_hook(historyHandle(i), [](void *) { return 1; }, nullptr);
+    }) << Step([](BackupInstallation &i) { sqlite3_commit_hook(historyHandle(i), nullptr, nullptr); }) << false;
 }
 
 void TestBackupRestore::failuresPutEverythingBack()
@@ -179,6 +266,43 @@ void TestBackupRestore::aFailedPutBackIsRecoveryFailed()
     installation.ownAccountSaves->failing = {installation.ownAccountSaves->saves + 2};
     installation.registrySaves->failing = {installation.registrySaves->saves + 1};
     QCOMPARE(sentenceOf([&] { installation.service->restore(plan, Policy::keepLocal); }), recoverySentence);
+    // What could not be put back now waits for the next start.
+    QVERIFY(RestoreJournal::decode(fileBytes(installation.journalPath())));
+}
+
+void TestBackupRestore::theJournalLastsOnlyWhileTheRestoreWrites()
+{
+    BackupInstallation installation;
+    installation.seed(accountWithReceipt(accountA, QStringLiteral("123"), 40));
+    installation.open();
+    const BackupRestorePlan plan =
+        installation.service->preview(backupOf({accountWithReceipt(accountA, QStringLiteral("123"), 60)}).encoded());
+    const VurAccountRegistryDocument registryBefore = installation.registry->document();
+    const QList<TransferExclusionEntry> ownAccountsBefore = installation.transfers->store()->entries();
+    const MovementNotesBackup notesBefore = installation.notes->backup(accountA, true);
+    const QString percentKey = TaxSetAsideSettings::percentKey(accountA);
+    const SettingsValue percentBefore = installation.settings.value(percentKey);
+
+    std::optional<RestoreJournal> seen;
+    installation.service->setCheckpointHook([&](VurBackupService::RestoreCheckpoint reached) {
+        if (reached != VurBackupService::RestoreCheckpoint::registryCommitted)
+            return;
+        QCOMPARE(unixMode(installation.journalPath()), 0600);
+        QCOMPARE(unixMode(QFileInfo(installation.journalPath()).absolutePath()), 0700);
+        seen = RestoreJournal::decode(fileBytes(installation.journalPath()));
+    });
+    installation.service->restore(plan, Policy::useBackup);
+
+    QVERIFY(seen);
+    QCOMPARE(seen->registry, registryBefore);
+    QCOMPARE(seen->ownAccounts, std::optional<QList<TransferExclusionEntry>>(ownAccountsBefore));
+    QCOMPARE(seen->notes.size(), 1);
+    QCOMPARE(seen->notes[0].first, accountA);
+    QVERIFY(seen->notes[0].second == std::optional<MovementNotesBackup>(notesBefore));
+    QVERIFY(seen->settings.contains(percentKey));
+    QCOMPARE(seen->settings.value(percentKey), percentBefore);
+    QCOMPARE(installation.history->recordedRestore(), std::optional<QUuid>(seen->restoreID));
+    QVERIFY(!QFileInfo::exists(QFileInfo(installation.journalPath()).absolutePath()));
 }
 
 void TestBackupRestore::checksWriteNothing()
@@ -209,6 +333,85 @@ void TestBackupRestore::checksWriteNothing()
     installation.service->restore(plan, Policy::useBackup);
     QCOMPARE(sentenceOf([&] { installation.service->restore(plan, Policy::useBackup); }),
              BackupError(BackupError::Kind::changedSincePreview).message());
+}
+
+// A crash leaves the journal behind: the next start keeps the restore when its history
+// write landed, and otherwise puts back everything written beside the history.
+void TestBackupRestore::startFinishesAnInterruptedRestore_data()
+{
+    QTest::addColumn<bool>("landed");
+    QTest::newRow("the history write landed") << true;
+    QTest::newRow("the history write was lost") << false;
+}
+
+void TestBackupRestore::startFinishesAnInterruptedRestore()
+{
+    QFETCH(bool, landed);
+    BackupInstallation installation;
+    VurBackupDocument::Account local = accountWithReceipt(accountA, QStringLiteral("123"), 40);
+    local.label = QStringLiteral("Moje");
+    installation.seed(local);
+    installation.open();
+    const BackupRestorePlan plan = installation.service->preview(
+        backupOf({accountWithReceipt(accountA, QStringLiteral("123"), 60), emptyAccount(accountB)}).encoded());
+    const InstallationSnapshot before = installation.snapshot();
+
+    // What a crash just before the history commit leaves: every file beside the history
+    // written, the journal still there.
+    CrashState crash;
+    installation.service->setCheckpointHook([&](VurBackupService::RestoreCheckpoint reached) {
+        if (reached == VurBackupService::RestoreCheckpoint::beforeHistoryCommit)
+            crash = CrashState::take(installation);
+    });
+    if (landed) {
+        installation.service->restore(plan, Policy::useBackup);
+    } else {
+        sqlite3_commit_hook(historyHandle(installation), [](void *) { return 1; }, nullptr);
+        QCOMPARE(sentenceOf([&] { installation.service->restore(plan, Policy::useBackup); }), restoredSentence);
+        sqlite3_commit_hook(historyHandle(installation), nullptr, nullptr);
+    }
+    // As a new start finds it: the history file takes in its write-ahead log on closing.
+    installation.reopen();
+    const InstallationSnapshot after = installation.snapshot();
+    crash.putBack(installation);
+    QVERIFY(QFileInfo::exists(installation.journalPath()));
+
+    const std::optional<QString> message = installation.restart();
+    QCOMPARE(message, landed ? std::nullopt : std::optional<QString>(restoredSentence));
+    QCOMPARE(installation.snapshot().difference(landed ? after : before), QString());
+    QCOMPARE(installation.restart(), std::nullopt);
+}
+
+void TestBackupRestore::aJournalThatCannotBePutBackWaits()
+{
+    BackupInstallation installation;
+    installation.seed(accountWithReceipt(accountA, QStringLiteral("123"), 40));
+    installation.open();
+    const BackupRestorePlan plan =
+        installation.service->preview(backupOf({accountWithReceipt(accountA, QStringLiteral("123"), 60)}).encoded());
+    const InstallationSnapshot before = installation.snapshot();
+    CrashState crash;
+    installation.service->setCheckpointHook([&](VurBackupService::RestoreCheckpoint reached) {
+        if (reached != VurBackupService::RestoreCheckpoint::beforeHistoryCommit)
+            return;
+        crash = CrashState::take(installation);
+        throw std::runtime_error("cut short");
+    });
+    QCOMPARE(sentenceOf([&] { installation.service->restore(plan, Policy::useBackup); }), restoredSentence);
+    crash.putBack(installation);
+
+    // The accounts file refuses at the first start: the rest is put back, the journal waits.
+    installation.registrySaves->failing = {installation.registrySaves->saves + 1};
+    QCOMPARE(installation.restart(), std::optional<QString>(recoverySentence));
+    QVERIFY(QFileInfo::exists(installation.journalPath()));
+    QCOMPARE(installation.restart(), std::optional<QString>(restoredSentence));
+    QCOMPARE(installation.snapshot().difference(before), QString());
+
+    // A journal that cannot be read is never taken for a finished restore.
+    QVERIFY(ensurePrivateFolder(QFileInfo(installation.journalPath()).absolutePath()));
+    QVERIFY(writeFileAtomically(installation.journalPath(), "{\"restoreID\""));
+    QCOMPARE(installation.restart(), std::optional<QString>(recoverySentence));
+    QVERIFY(QFileInfo::exists(installation.journalPath()));
 }
 
 void TestBackupRestore::restoringTheSameFileTwiceAddsNothing()
@@ -286,6 +489,10 @@ void TestBackupRestore::keepLocalKeepsWhatTheLocalSideHolds()
     VurBackupDocument::Account backup = fullAccount();
     const QString onlyInBackup = QString(63, u'c') + u'2';
     backup.preferences.decisions.insert(onlyInBackup, SubscriptionDecision::Confirmed);
+    // Known locally through a movement alone, without a value of its own.
+    const QString fromMovement = SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(local.transactions[0]),
+                                                                 VurHistoryStore::accountKey(*local.bankAccount));
+    backup.preferences.decisions.insert(fromMovement, SubscriptionDecision::Confirmed);
     installation.service->restore(installation.service->preview(backupOf({backup}).encoded()), Policy::keepLocal);
 
     const LocalVurAccount after = registryAccount(installation, accountA);
@@ -296,6 +503,7 @@ void TestBackupRestore::keepLocalKeepsWhatTheLocalSideHolds()
     QCOMPARE(p.taxPercent, 10);
     QCOMPARE(p.decisions.value(serviceA), SubscriptionDecision::Excluded);
     QCOMPARE(p.decisions.value(onlyInBackup), SubscriptionDecision::Confirmed);
+    QVERIFY(!p.decisions.contains(fromMovement));
 }
 
 void TestBackupRestore::useBackupTakesTheBackupsValues()

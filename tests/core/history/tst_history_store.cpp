@@ -105,6 +105,8 @@ private Q_SLOTS:
     void freshStoreReadsEmpty();
     void fileIsPrivateVersionedAndReopens();
     void unknownSchemaVersionIsRefused();
+    void previousSchemaIsUpgradedKeepingItsRows();
+    void restoreRecordLandsOnlyWithItsWrite();
     void aRefusedFileIsLeftAsItWas_data();
     void aRefusedFileIsLeftAsItWas();
     void anUnusableFileIsRefusedAndLeftAlone_data();
@@ -373,7 +375,7 @@ void HistoryStoreTest::fileIsPrivateVersionedAndReopens()
     QCOMPARE(again.read().transactions.size(), 1);
     QSqlQuery q(QSqlDatabase::database(again.database().connectionName()));
     QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
-    QCOMPARE(q.value(0).toInt(), 10000);
+    QCOMPARE(q.value(0).toInt(), 10100);
     QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
 }
@@ -388,6 +390,50 @@ void HistoryStoreTest::unknownSchemaVersionIsRefused()
         QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = 20000")));
     }
     QVERIFY(caught<HistoryStorageError>([&] { VurHistoryStore store(false, path); }));
+}
+
+void HistoryStoreTest::previousSchemaIsUpgradedKeepingItsRows()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
+    {
+        VurHistoryStore store(false, path);
+        store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
+        QSqlQuery q(QSqlDatabase::database(store.database().connectionName()));
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE RestoreRecord")));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = 10000")));
+    }
+    VurHistoryStore store(false, path);
+    QCOMPARE(store.read().transactions.size(), 1);
+    QCOMPARE(store.recordedRestore(), std::nullopt);
+    QSqlQuery q(QSqlDatabase::database(store.database().connectionName()));
+    QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+    QCOMPARE(q.value(0).toInt(), HistoryDatabase::schemaVersion);
+    q.finish();
+    const QUuid id = QUuid::createUuid();
+    store.recordRestore(id);
+    QCOMPARE(store.recordedRestore(), std::optional<QUuid>(id));
+}
+
+void HistoryStoreTest::restoreRecordLandsOnlyWithItsWrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
+    const QUuid first = QUuid::createUuid(), second = QUuid::createUuid();
+    {
+        VurHistoryStore store(false, path);
+        store.restoreBackup({}, {}, ConflictPolicy::keepLocal, {}, [&] { store.recordRestore(first); });
+        // The last statement of a write that is then rolled back leaves nothing.
+        QVERIFY(caught<VurHistoryError>([&] {
+            store.restoreBackup({}, {}, ConflictPolicy::keepLocal, {}, [&] {
+                store.recordRestore(second);
+                throw std::runtime_error("later failure");
+            });
+        }));
+        QCOMPARE(store.recordedRestore(), std::optional<QUuid>(first));
+    }
+    VurHistoryStore reopened(false, path);
+    QCOMPARE(reopened.recordedRestore(), std::optional<QUuid>(first));
 }
 
 void HistoryStoreTest::aRefusedFileIsLeftAsItWas_data()

@@ -90,6 +90,19 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(folder() + "/notes.json"), QByteArray("{}"));
     }
 
+    // A write cut short before notes.json was replaced left a new receipt behind.
+    void unreferencedDocumentsAreRemoved()
+    {
+        store().write(formWith({{"m1", receipt(1)}}), account);
+        const QString kept = folder() + '/' + sha256Hex(receipt(1)) + ".png";
+        const QString orphan = folder() + '/' + sha256Hex(receipt(2)) + ".png";
+        putFile(orphan, receipt(2));
+        putFile(folder() + "/notes.json.a1B2c3", "{");
+        store().removeUnreferenced(account);
+        QCOMPARE(QDir(folder()).entryList(QDir::Files, QDir::Name),
+                 QStringList({QFileInfo(kept).fileName(), QStringLiteral("notes.json")}));
+    }
+
     void notesFileSizeLimit()
     {
         const QByteArray json = R"({"m":{"documents":[],"tags":["a"],"text":"b"}})";

@@ -174,6 +174,21 @@ private Q_SLOTS:
         QVERIFY(sameValue(read, value));
     }
 
+    // The copied form (kept outside the store) gives back the same value and type.
+    void everyTypeSurvivesItsCopiedForm_data() { everyTypeSurvivesReopening_data(); }
+    void everyTypeSurvivesItsCopiedForm()
+    {
+        QFETCH(SettingsValue, value);
+        const std::optional<SettingsValue> read = decodedSettingsValue(encodedSettingsValue(value));
+        QVERIFY(read);
+        QCOMPARE(read->type(), value.type());
+        QVERIFY(sameValue(*read, value));
+        QCOMPARE(decodedSettingsValue(encodedSettingsValue(SettingsValue{})), std::optional<SettingsValue>(SettingsValue{}));
+        QByteArray cut = encodedSettingsValue(value);
+        cut.chop(1);
+        QCOMPARE(decodedSettingsValue(cut), std::nullopt);
+    }
+
     // A damaged row costs no more memory than its own size, and the rest of the file
     // is still read.
     void damagedOrOversizedRowsAreSkipped_data()

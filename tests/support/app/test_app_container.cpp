@@ -39,7 +39,7 @@ TestAppContainer::~TestAppContainer()
 VurAppPlatform TestAppContainer::platform()
 {
     VurAppPlatform platform;
-    platform.settings = &settings;
+    platform.settings = settingsOverride ? settingsOverride : &settings;
     platform.secrets = &secrets;
     platform.clock = &clock;
     platform.continuousClock = &continuousClock;

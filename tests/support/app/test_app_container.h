@@ -67,6 +67,9 @@ public:
     UndoManager undoManager;
     // Set before start(): figures over the history are made at once, not on a worker.
     bool synchronousFigures = false;
+    // Set before start(): user defaults kept elsewhere instead of `settings` (a file that
+    // outlives the process, for a test that starts the container in several processes).
+    SettingsStore *settingsOverride = nullptr;
 
 private:
     std::unique_ptr<VurAppServices> m_services;

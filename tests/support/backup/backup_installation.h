@@ -3,6 +3,7 @@
 #include "core/accounts/account_scope.h"
 #include "core/accounts/keychain_token_storage.h"
 #include "core/accounts/vur_account_registry.h"
+#include "core/backup/restore_journal.h"
 #include "core/backup/vur_backup_document.h"
 #include "core/backup/vur_backup_service.h"
 #include "core/history/vur_history_store.h"
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QSet>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -65,6 +67,7 @@ public:
     QString ownAccountsPath() const { return m_folder.at(QStringLiteral("own-accounts.json")); }
     QString notesRoot() const { return m_folder.at(MovementNotesStore::folderName); }
     QString folder() const { return m_folder.path(); }
+    QString journalPath() const { return m_folder.at(QStringLiteral("ZorvikRestore/journal.json")); }
 
     // Writes the account into every store; its registry record gets `sortOrder` and,
     // when the account has a bank account and `synchronised`, its accountKey.
@@ -125,15 +128,38 @@ public:
         QFile::setPermissions(registryPath(), QFile::ReadOwner | QFile::WriteOwner);
         QFile::setPermissions(ownAccountsPath(), QFile::ReadOwner | QFile::WriteOwner);
         history = std::make_unique<VurHistoryStore>(false, historyPath());
-        registry = std::make_unique<VurAccountRegistry>(
-            std::make_unique<ScriptedFileStorage>(registryPath(), registrySaves),
-            std::make_unique<KeychainTokenStorage>(keychain, KeychainTokenStorage::vurTokenService, std::nullopt,
-                                                   QString()),
-            VurAccountRegistry::keychainTokenStorageFactory(keychain));
-        transfers = std::make_unique<TransferExclusions>(
-            std::make_unique<ScriptedFileStorage>(ownAccountsPath(), ownAccountSaves));
-        notes.emplace(notesRoot());
-        service = std::make_unique<VurBackupService>(members());
+        openTheRest();
+    }
+
+    // The stores again over the files as they lie, as the next start finds them;
+    // `atStart` runs once the history store is open, before anything else is read.
+    // A new start as the container makes it: a restore a crash cut short is finished
+    // before the stores beside the history are read. The sentence it leaves, if any.
+    std::optional<QString> restart()
+    {
+        std::optional<QString> message;
+        reopen([&](VurHistoryStore &store) {
+            ScriptedFileStorage registryFile(registryPath(), registrySaves);
+            ScriptedFileStorage ownAccountsFile(ownAccountsPath(), ownAccountSaves);
+            const MovementNotesStore notesStore(notesRoot());
+            message = finishInterruptedRestore(
+                journalPath(),
+                {&store, &registryFile, &ownAccountsFile, &notesStore, &settings, {registryPath(), ownAccountsPath()}});
+        });
+        return message;
+    }
+
+    void reopen(const std::function<void(VurHistoryStore &)> &atStart = {})
+    {
+        service.reset();
+        notes.reset();
+        transfers.reset();
+        registry.reset();
+        history.reset();
+        history = std::make_unique<VurHistoryStore>(false, historyPath());
+        if (atStart)
+            atStart(*history);
+        openTheRest();
     }
 
     // The service's members over the open stores; tests take some away.
@@ -151,6 +177,7 @@ public:
         m.transfers = transfers.get();
         m.notes = notes;
         m.canRestore = [] { return true; };
+        m.journalPath = journalPath();
         return m;
     }
 
@@ -178,6 +205,19 @@ public:
     std::unique_ptr<VurBackupService> service;
 
 private:
+    void openTheRest()
+    {
+        registry = std::make_unique<VurAccountRegistry>(
+            std::make_unique<ScriptedFileStorage>(registryPath(), registrySaves),
+            std::make_unique<KeychainTokenStorage>(keychain, KeychainTokenStorage::vurTokenService, std::nullopt,
+                                                   QString()),
+            VurAccountRegistry::keychainTokenStorageFactory(keychain));
+        transfers = std::make_unique<TransferExclusions>(
+            std::make_unique<ScriptedFileStorage>(ownAccountsPath(), ownAccountSaves));
+        notes.emplace(notesRoot());
+        service = std::make_unique<VurBackupService>(members());
+    }
+
     static constexpr QFile::Permissions privateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
     static void require(bool written)

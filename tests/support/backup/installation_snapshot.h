@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <optional>
 
 namespace zorvik {
@@ -35,6 +37,12 @@ struct InstallationSnapshot {
         const MovementNotesStore *notes = nullptr;
         const SettingsStore *settings = nullptr;
         QString folder; // every file below it
+        // When not empty: only the files below these folders of `folder` count (SQLite
+        // may rewrite a store's file without a change in what it holds).
+        QStringList onlyBelow;
+        // Each write of a synchronisation record draws a new random revision: two runs
+        // of the same writes compare equal only without it.
+        bool withoutRevisions = false;
     };
 
     std::optional<StoredVurHistory> current;             // what read() shows
@@ -59,6 +67,12 @@ struct InstallationSnapshot {
             for (const LocalVurAccount &a : accounts)
                 s.histories.insert(text(a.id), sources.history->backupHistory(a.id, a.accountKey));
         }
+        if (sources.withoutRevisions) {
+            if (s.current)
+                s.current->revision.reset();
+            for (StoredVurHistory &h : s.histories)
+                h.revision.reset();
+        }
         if (sources.ownAccounts)
             s.ownAccounts = sources.ownAccounts->entries();
         if (sources.notes) {
@@ -81,6 +95,12 @@ struct InstallationSnapshot {
                             QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const QString path = it.next();
+                const QString relative = root.relativeFilePath(path);
+                if (!sources.onlyBelow.isEmpty()
+                    && std::none_of(sources.onlyBelow.begin(), sources.onlyBelow.end(), [&relative](const QString &f) {
+                           return relative == f || relative.startsWith(f + u'/');
+                       }))
+                    continue;
                 // SQLite's shared-memory index changes on reads as well.
                 if (path.endsWith(QLatin1String("-shm")))
                     continue;
@@ -92,7 +112,7 @@ struct InstallationSnapshot {
                     if (f.open(QIODevice::ReadOnly))
                         file.bytes = f.readAll();
                 }
-                s.files.insert(root.relativeFilePath(path), file);
+                s.files.insert(relative, file);
             }
         }
         return s;

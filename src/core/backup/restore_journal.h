@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/accounts/vur_account_registry_document.h"
+#include "core/notes/movement_notes_backup.h"
+#include "core/transfers/transfer_exclusion_entry.h"
+#include "platform/settings_store.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <optional>
+#include <utility>
+
+namespace zorvik {
+
+class AccountRegistryStorage;
+class MovementNotesStore;
+class VurHistoryStore;
+
+// Everything a restore would put back, kept on disk while the restore writes: a crash
+// rolls the history back but not the files and settings written beside it, so the next
+// start puts those back from here unless the history store recorded the restore's id.
+struct RestoreJournal {
+    QUuid restoreID;
+    VurAccountRegistryDocument registry;
+    std::optional<QList<TransferExclusionEntry>> ownAccounts; // none without an own-account list
+    // Target -> its notes with their documents; none when it had no notes folder.
+    QList<std::pair<QUuid, std::optional<MovementNotesBackup>>> notes;
+    QMap<QString, SettingsValue> settings;                    // absent: the key did not exist
+
+    // "ZorvikRestore/journal.json" in the data folder.
+    static QString defaultPath();
+
+    QByteArray encoded() const;
+    // None for bytes that are not a journal.
+    static std::optional<RestoreJournal> decode(const QByteArray &bytes);
+
+    // Replaces the file at once (0600 in a folder of 0700); the file and its folder
+    // reach the disk before it returns true.
+    [[nodiscard]] static bool write(const QString &path, const RestoreJournal &journal);
+    // Writes the saved notes of one account back, without the files an interrupted write
+    // left; removes its folder when it had none.
+    static void putBackNotes(const MovementNotesStore &store, const QUuid &target,
+                             const std::optional<MovementNotesBackup> &saved);
+
+    // True when no file is left (also when there was none); the folder goes with it when empty.
+    static bool remove(const QString &path);
+
+    friend bool operator==(const RestoreJournal &, const RestoreJournal &) = default;
+};
+
+// Where a journal found at start is put back; any of them may be missing.
+struct RestoreJournalTargets {
+    VurHistoryStore *history = nullptr; // none: it cannot be told whether the restore landed
+    AccountRegistryStorage *registry = nullptr;
+    AccountRegistryStorage *ownAccounts = nullptr;
+    const MovementNotesStore *notes = nullptr;
+    SettingsStore *settings = nullptr;
+    // The files the two storages replace: what a crash left beside them is removed,
+    // with or without a journal.
+    QStringList files;
+};
+
+// Finishes a restore a crash cut short, before any of the targets is read: when the
+// history store recorded its id, the restore landed and the journal goes; otherwise
+// everything in it is put back and it goes too, unless a put-back fails (it then waits
+// for the next start). Returns the sentence for the user: restoreFailed once everything
+// was put back, recoveryFailed when something was not; none when there was no journal
+// or the restore had landed.
+std::optional<QString> finishInterruptedRestore(const QString &journalPath, const RestoreJournalTargets &targets);
+
+} // namespace zorvik
