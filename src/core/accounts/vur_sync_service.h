@@ -307,6 +307,9 @@ public:
     // own accounts and the settings' percent and basis. Never fails, changes nothing;
     // setAsideInputsChanged tells when to ask again.
     SetAsideSummary setAside(const ReserveMonth &month, const TaxSetAsideSettings &settings) const;
+    // The months a picker offers (ReserveMonth::choices) over the whole history, without
+    // touching every movement when the history lies newest first.
+    QList<ReserveMonth> reserveMonthChoices(const ReserveMonth &selected, Instant now) const;
 
 Q_SIGNALS:
     void stateChanged();
@@ -485,6 +488,9 @@ private:
     QPointer<UndoManager> m_categoryUndoManager;
 
     // The movements of one month, found by bisection while they are newest first.
+    // Whether the movements lie newest first: vouched for by the store, or checked once per
+    // revision.
+    bool transactionsNewestFirst() const;
     QList<VurTransaction> monthMovements(const ReserveMonth &month) const;
     // Whether transactions were newest first, for the transactions revision checked.
     mutable std::optional<quint64> m_newestFirstCheckedAt;

@@ -23,19 +23,30 @@ void VurSyncService::clearReserveMessages()
     setReserveNotice(std::nullopt);
 }
 
-QList<VurTransaction> VurSyncService::monthMovements(const ReserveMonth &month) const
+QList<ReserveMonth> VurSyncService::reserveMonthChoices(const ReserveMonth &selected, Instant now) const
 {
-    // Every view asks on every redraw: one month must not cost a walk over the whole
-    // history. The store keeps movements newest first; a list in any other order (checked
-    // once per revision, unless the store vouches for it: a million rows are a stall on
-    // the main thread) is handed over whole, and the engine picks the month itself.
+    return ReserveMonth::choices(m_transactions, selected, now,
+                                 transactionsNewestFirst() ? ReserveMonth::Order::newestFirst : ReserveMonth::Order::any);
+}
+
+bool VurSyncService::transactionsNewestFirst() const
+{
     if (m_newestFirstCheckedAt != m_transactionsRevision) {
         m_newestFirst = (m_history && m_history->givesNewestFirst())
                         || std::is_sorted(m_transactions.cbegin(), m_transactions.cend(),
                                           [](const VurTransaction &a, const VurTransaction &b) { return a.date > b.date; });
         m_newestFirstCheckedAt = m_transactionsRevision;
     }
-    if (!m_newestFirst)
+    return m_newestFirst;
+}
+
+QList<VurTransaction> VurSyncService::monthMovements(const ReserveMonth &month) const
+{
+    // Every view asks on every redraw: one month must not cost a walk over the whole
+    // history. The store keeps movements newest first; a list in any other order (checked
+    // once per revision, unless the store vouches for it: a million rows are a stall on
+    // the main thread) is handed over whole, and the engine picks the month itself.
+    if (!transactionsNewestFirst())
         return m_transactions;
     const Instant start = month.start();
     const Instant end = month.end();

@@ -62,7 +62,7 @@ void ExpenseReconciliationSectionModel::setMonth(const ReserveMonth &month)
 
 QList<ReserveMonth> ExpenseReconciliationSectionModel::monthChoices() const
 {
-    return ReserveMonth::choices(m_sources.sync->transactions(), m_month, m_sources.clock->now());
+    return m_sources.sync->reserveMonthChoices(m_month, m_sources.clock->now());
 }
 
 QString ExpenseReconciliationSectionModel::monthLabel(const ReserveMonth &month)

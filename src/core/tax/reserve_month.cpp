@@ -5,6 +5,7 @@
 #include "foundation/reminder_dates.h"
 
 #include <QHashFunctions>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -29,21 +30,32 @@ ReserveMonth ReserveMonth::shifted(int months) const
 }
 
 QList<ReserveMonth> ReserveMonth::choices(const QList<VurTransaction> &transactions, const ReserveMonth &selected,
-                                          Instant now)
+                                          Instant now, Order order)
 {
     const ReserveMonth current(now);
     std::set<Instant, std::greater<>> starts; // newest first
     for (int n = 0; n >= -23; --n)
         starts.insert(current.shifted(n).start());
     starts.insert(selected.start());
-    // Asking the calendar for every movement's month is what costs: movements come in
-    // runs of one month, so the last month's interval answers most of them.
-    std::optional<DateInterval> last;
-    for (const VurTransaction &t : transactions) {
-        if (last && last->start <= t.date && t.date < last->end)
-            continue;
-        last = PragueCalendar::monthInterval(t.date);
-        starts.insert(last->start);
+    if (order == Order::newestFirst) {
+        // A million movements are far too many to touch on the main thread: one search per
+        // month steps over the rest of it.
+        for (auto it = transactions.cbegin(); it != transactions.cend();) {
+            const Instant start = PragueCalendar::monthInterval(it->date).start;
+            starts.insert(start);
+            it = std::partition_point(it, transactions.cend(),
+                                      [start](const VurTransaction &t) { return !(t.date < start); });
+        }
+    } else {
+        // Asking the calendar for every movement's month is what costs: movements come in
+        // runs of one month, so the last month's interval answers most of them.
+        std::optional<DateInterval> last;
+        for (const VurTransaction &t : transactions) {
+            if (last && last->start <= t.date && t.date < last->end)
+                continue;
+            last = PragueCalendar::monthInterval(t.date);
+            starts.insert(last->start);
+        }
     }
     QList<ReserveMonth> months;
     months.reserve(qsizetype(starts.size()));

@@ -22,10 +22,13 @@ public:
     QString id() const;
     ReserveMonth shifted(int months) const;
 
+    // How the movements handed to choices() lie: in any order, or newest first (as the
+    // history store keeps them), which lets a whole month be stepped over at once.
+    enum class Order { any, newestFirst };
     // What a month picker offers: the current month and the 23 before it, every month
     // with a movement, and the selected month; newest first, without repeats.
     static QList<ReserveMonth> choices(const QList<VurTransaction> &transactions, const ReserveMonth &selected,
-                                       Instant now);
+                                       Instant now, Order order = Order::any);
 
     friend bool operator==(const ReserveMonth &a, const ReserveMonth &b) { return a.m_start == b.m_start; }
 

@@ -62,7 +62,7 @@ void TaxMonthPicker::refresh()
     const Instant now = m_environment.clock->now();
     const QSignalBlocker blocker(m_menu);
     m_menu->clear();
-    for (const ReserveMonth &month : ReserveMonth::choices(m_environment.sync->transactions(), selected, now))
+    for (const ReserveMonth &month : m_environment.sync->reserveMonthChoices(selected, now))
         m_menu->addItem(TaxViews::monthTitle(month), month.start().secondsSinceReference());
     m_menu->setCurrentIndex(m_menu->findData(selected.start().secondsSinceReference()));
     if (m_current)

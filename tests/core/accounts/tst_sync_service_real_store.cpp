@@ -91,6 +91,7 @@ private Q_SLOTS:
         QCOMPARE(service.setAside(month, settings),
                  TaxSetAsideEngine::calculate(f.store->read().transactions, month, 20, SetAsideBasis::income,
                                               Decimal(), TransferExclusionSet({}, service.account())));
+        QCOMPARE(service.reserveMonthChoices(month, now), ReserveMonth::choices(f.store->read().transactions, month, now));
     }
 
     // At start the whole history is read on a worker: nothing is shown until it lands,

@@ -144,6 +144,10 @@ void ReserveMonthTest::choicesMatchThePlainRule()
     expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
 
     QCOMPARE(ReserveMonth::choices(movements, selected, now), expected);
+    // Newest first, as the store keeps them, a month at a time gives the same.
+    std::stable_sort(movements.begin(), movements.end(),
+                     [](const VurTransaction &a, const VurTransaction &b) { return a.date > b.date; });
+    QCOMPARE(ReserveMonth::choices(movements, selected, now, ReserveMonth::Order::newestFirst), expected);
 }
 
 void ReserveMonthTest::parse_data()
