@@ -68,9 +68,9 @@ MonthlyChangesCard::MonthlyChangesCard(const ViewEnvironment &environment, std::
     build(MonthlyChangesView::title(month.value_or(ReserveMonth(environment.clock->now())), environment.clock->now()));
     RefreshWhenShown *gate = m_gate;
     if (VurSyncService *sync = environment.sync) {
+        // Own accounts are heard from the transfer list below: the service has no signal for them.
         for (auto signal : {&VurSyncService::transactionsChanged, &VurSyncService::categoriesChanged,
-                            &VurSyncService::accountChanged, &VurSyncService::transferAccountsChanged,
-                            &VurSyncService::historyCoverageChanged})
+                            &VurSyncService::accountChanged, &VurSyncService::historyCoverageChanged})
             connect(sync, signal, gate, &RefreshWhenShown::request);
     }
     if (environment.transferExclusions)

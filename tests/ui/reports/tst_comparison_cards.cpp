@@ -19,6 +19,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTest>
@@ -113,6 +114,8 @@ class ComparisonCardsTest : public QObject, protected synctest::FakeStoreService
 private Q_SLOTS:
     void init()
     {
+        // A connection to something that is no signal is silently dead.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject::connect")));
         DerivedValueSignals::setSynchronousEverywhere(true);
         test::resetLook();
     }
