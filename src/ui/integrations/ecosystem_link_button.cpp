@@ -67,8 +67,12 @@ EcosystemLinkButton::EcosystemLinkButton(const ViewEnvironment &environment, Eco
 
 EcosystemLinkButton::~EcosystemLinkButton()
 {
-    // Its hiding clears the message, which must still be there.
-    delete m_popover;
+    // Gone before this button's members are: its hiding calls back into them. Forgotten
+    // first, so the callback never looks at a popover half torn down.
+    if (VessaPopover *popover = m_popover) {
+        m_popover = nullptr;
+        delete popover;
+    }
 }
 
 void EcosystemLinkButton::click()
