@@ -217,9 +217,9 @@ std::optional<QString> finishInterruptedRestore(const QString &journalPath, cons
             return true;
         });
     if (targets.notes) {
-        for (const auto &[target, form] : journal->notes)
+        for (const auto &entry : journal->notes)
             attempt([&] {
-                RestoreJournal::putBackNotes(*targets.notes, target, form);
+                RestoreJournal::putBackNotes(*targets.notes, entry.first, entry.second);
                 return true;
             });
     }
