@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTest>
 
+#include <memory>
+
 using namespace zorvik;
 
 namespace {
@@ -77,18 +79,20 @@ private Q_SLOTS:
     void unfinishedCopyIsNotWaitedFor()
     {
         const QList<QString> source = texts(100);
-        QSemaphore started;
-        QSemaphore held;
+        // Shared with the worker: the held copy may still be leaving acquire() after this
+        // test has returned, since the next copy below is run here rather than after it.
+        auto started = std::make_shared<QSemaphore>();
+        auto held = std::make_shared<QSemaphore>();
         SpareCopy<QList<QString>> spare;
-        spare.prepare(source, [&](const QList<QString> &list) {
-            started.release();
-            held.acquire();
+        spare.prepare(source, [started, held](const QList<QString> &list) {
+            started->release();
+            held->acquire();
             return QList<QString>(list.cbegin(), list.cend());
         });
-        started.acquire();
+        started->acquire();
         QVERIFY(!spare.take(source));
         QVERIFY(!spare.isPreparedFrom(source));
-        held.release();
+        held->release();
 
         // The next one is made as usual.
         spare.prepare(source);
