@@ -339,12 +339,13 @@ private Q_SLOTS:
         limits.transferTimeout = std::chrono::milliseconds(transferTimeoutMs);
         Harness h(limits);
         h.bank.setDelayMs(10000);
+        // Bound but never listening, and bound exclusively: connecting is refused, and no
+        // other process (tests run side by side) can take the port while this test uses it.
+        QTcpSocket reserved;
         if (!listening) {
-            QTcpServer probe; // a port that was free a moment ago
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            QVERIFY(reserved.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
             QUrl closed = h.bank.baseUrl();
-            closed.setPort(probe.serverPort());
-            probe.close();
+            closed.setPort(reserved.localPort());
             h.client = std::make_unique<VurAPIClient>(h.gate, closed, limits);
         }
         QElapsedTimer timer;

@@ -1,9 +1,10 @@
 #include "core/kit/derived_value.h"
+#include "support/worker_hold.h"
 
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -20,6 +21,15 @@ qint64 sumUpTo(qint64 n)
     return sum;
 }
 
+// Notes the thread that frees it; what it writes to is shared, since a worker may free it.
+struct Probe {
+    explicit Probe(std::shared_ptr<std::atomic<QThread *>> into) : freedOn(std::move(into)) {}
+    Probe(const Probe &) = delete;
+    Probe &operator=(const Probe &) = delete;
+    ~Probe() { freedOn->store(QThread::currentThread()); }
+    std::shared_ptr<std::atomic<QThread *>> freedOn;
+};
+
 // Lets every finished worker's result reach the main thread.
 void settle()
 {
@@ -33,17 +43,22 @@ class TstDerivedValue : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A held run keeps a worker busy while the next one needs another.
+    void initTestCase()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        pool->setMaxThreadCount(std::max(pool->maxThreadCount(), 2));
+    }
+
     // A slow first run that ends after a second request is dropped: the second wins,
     // and the value never shows the first.
     void latestRequestWins()
     {
+        WorkerHold first;
         DerivedValue<qint64> value(-1);
         QSignalSpy changes(&value, &DerivedValueSignals::valueChanged);
-        QSemaphore firstMayEnd;
-        QSemaphore firstEnded;
-        value.request([&] {
-            firstMayEnd.acquire();
-            firstEnded.release();
+        value.request([gate = first.gate()] {
+            gate.wait();
             return sumUpTo(10);
         });
         QVERIFY(value.isComputing());
@@ -52,8 +67,7 @@ private Q_SLOTS:
         QCOMPARE(value.value(), sumUpTo(100));
         QVERIFY(!value.isComputing());
 
-        firstMayEnd.release();
-        firstEnded.acquire();
+        first.letGo();
         settle();
         QCOMPARE(value.value(), sumUpTo(100));
         QCOMPARE(changes.size(), 1);
@@ -62,16 +76,16 @@ private Q_SLOTS:
 
     void computingToggles()
     {
+        WorkerHold run;
         DerivedValue<qint64> value;
         QSignalSpy computing(&value, &DerivedValueSignals::isComputingChanged);
-        QSemaphore mayEnd;
-        value.request([&] {
-            mayEnd.acquire();
+        value.request([gate = run.gate()] {
+            gate.wait();
             return qint64(7);
         });
         QVERIFY(value.isComputing());
         QCOMPARE(computing.size(), 1);
-        mayEnd.release();
+        run.letGo();
         settle();
         QVERIFY(!value.isComputing());
         QCOMPARE(computing.size(), 2);
@@ -157,63 +171,52 @@ private Q_SLOTS:
     void formerValueFreedOffTheMainThread()
     {
         QFETCH(bool, synchronous);
-        struct Probe {
-            std::atomic<QThread *> *freedOn;
-            ~Probe() { freedOn->store(QThread::currentThread()); }
-        };
-        std::atomic<QThread *> freedOn = nullptr;
+        auto freedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
         using Held = std::shared_ptr<const Probe>;
         DerivedValue<Held> value(Held(), synchronous ? DerivedValue<Held>::Mode::synchronous
                                                      : DerivedValue<Held>::Mode::concurrent);
-        value.request([&] { return std::make_shared<const Probe>(&freedOn); });
+        value.request([freedOn] { return std::make_shared<const Probe>(freedOn); });
         settle();
         QVERIFY(value.value());
         value.request([] { return Held(); });
         settle();
         QVERIFY(!value.value());
         QThreadPool::globalInstance()->waitForDone();
-        QVERIFY(freedOn.load() != nullptr);
-        QCOMPARE(freedOn.load() == QThread::currentThread(), synchronous);
+        QVERIFY(freedOn->load() != nullptr);
+        QCOMPARE(freedOn->load() == QThread::currentThread(), synchronous);
     }
 
     // A superseded run's result is dropped on a worker too.
     void supersededResultFreedOffTheMainThread()
     {
-        struct Probe {
-            std::atomic<QThread *> *freedOn;
-            ~Probe() { freedOn->store(QThread::currentThread()); }
-        };
-        std::atomic<QThread *> freedOn = nullptr;
+        auto freedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
         using Held = std::shared_ptr<const Probe>;
+        WorkerHold first;
         DerivedValue<Held> value;
-        QSemaphore firstMayEnd;
-        QSemaphore firstEnded;
-        value.request([&] {
-            firstMayEnd.acquire();
-            firstEnded.release();
-            return std::make_shared<const Probe>(&freedOn);
+        value.request([gate = first.gate(), freedOn] {
+            gate.wait();
+            return std::make_shared<const Probe>(freedOn);
         });
         value.request([] { return Held(); });
-        firstMayEnd.release();
-        firstEnded.acquire();
+        first.letGo();
         settle();
         QThreadPool::globalInstance()->waitForDone();
-        QVERIFY(freedOn.load() != nullptr);
-        QVERIFY(freedOn.load() != QThread::currentThread());
+        QVERIFY(freedOn->load() != nullptr);
+        QVERIFY(freedOn->load() != QThread::currentThread());
     }
 
     // A value destroyed while its run goes on is never written to.
     void destroyedWhileRunning()
     {
-        QSemaphore mayEnd;
+        WorkerHold run;
         {
             DerivedValue<qint64> value;
-            value.request([&] {
-                mayEnd.acquire();
+            value.request([gate = run.gate()] {
+                gate.wait();
                 return qint64(1);
             });
         }
-        mayEnd.release();
+        run.letGo();
         settle();
     }
 };

@@ -1,11 +1,9 @@
 #include "core/kit/spare_copy.h"
+#include "support/worker_hold.h"
 
 #include <QList>
-#include <QSemaphore>
 #include <QString>
 #include <QTest>
-
-#include <memory>
 
 using namespace zorvik;
 
@@ -79,20 +77,18 @@ private Q_SLOTS:
     void unfinishedCopyIsNotWaitedFor()
     {
         const QList<QString> source = texts(100);
-        // Shared with the worker: the held copy may still be leaving acquire() after this
-        // test has returned, since the next copy below is run here rather than after it.
-        auto started = std::make_shared<QSemaphore>();
-        auto held = std::make_shared<QSemaphore>();
+        // The held copy may still be leaving its gate after this test has returned, since
+        // the next copy below is run here rather than after it.
+        WorkerHold held;
         SpareCopy<QList<QString>> spare;
-        spare.prepare(source, [started, held](const QList<QString> &list) {
-            started->release();
-            held->acquire();
+        spare.prepare(source, [gate = held.gate()](const QList<QString> &list) {
+            gate.wait();
             return QList<QString>(list.cbegin(), list.cend());
         });
-        started->acquire();
+        held.waitUntilHeld();
         QVERIFY(!spare.take(source));
         QVERIFY(!spare.isPreparedFrom(source));
-        held->release();
+        held.letGo();
 
         // The next one is made as usual.
         spare.prepare(source);

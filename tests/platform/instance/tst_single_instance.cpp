@@ -16,20 +16,6 @@ Q_DECLARE_METATYPE(std::optional<zorvik::InstanceMessage>)
 
 namespace {
 
-// Writes raw bytes to the running instance as a later launch would.
-void sendRaw(const QString &path, const QByteArray &bytes, bool disconnect = true)
-{
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    QVERIFY(socket.waitForConnected(1000));
-    socket.write(bytes);
-    QVERIFY(socket.waitForBytesWritten(1000));
-    if (disconnect)
-        socket.disconnectFromServer();
-    else
-        QTest::qWait(200);
-}
-
 // A caller's request runs on its own thread: it blocks while this thread's event loop
 // lets the instance answer.
 struct Caller {
@@ -124,12 +110,25 @@ private Q_SLOTS:
         first.setReadTimeout(100);
         QCOMPARE(first.claim({}), SingleInstance::Role::Primary);
         QSignalSpy received(&first, &SingleInstance::messageReceived);
-        sendRaw(first.socketPath(), bytes, disconnect);
-        QTest::qWait(300);
-        QCOMPARE(received.size(), 0);
-        // The channel still works afterwards.
+        {
+            // Written as a later launch would, but raw.
+            QLocalSocket sender;
+            sender.connectToServer(first.socketPath());
+            QVERIFY(sender.waitForConnected(1000));
+            sender.write(bytes);
+            QVERIFY(sender.waitForBytesWritten(1000));
+            if (disconnect)
+                sender.disconnectFromServer();
+            else // A stalled sender stays connected until the instance has cut it off.
+                QTRY_COMPARE(sender.state(), QLocalSocket::UnconnectedState);
+        }
+        // The channel still works afterwards: the bare launch after it arrives, and once
+        // every connection the instance took is done with, it is the only thing that did.
         QCOMPARE(SingleInstance(folder.path()).claim({}), SingleInstance::Role::Forwarded);
         QTRY_COMPARE(received.size(), 1);
+        QTRY_VERIFY(first.findChildren<QLocalSocket *>().isEmpty());
+        QCOMPARE(received.size(), 1);
+        QVERIFY(!received.first().first().value<InstanceMessage>().link);
     }
 
     void messagesTravelAsOneLine_data()

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QSemaphore>
+#include <memory>
+
+namespace zorvik {
+
+// Holds a worker inside its run until the test lets it go. What the worker waits on is
+// shared with it, so a worker still leaving acquire() never touches the frame of a test
+// that has already returned; a hold that was never let go (a test that failed early) is
+// let go as it ends, so that no worker is left waiting for ever.
+class WorkerHold {
+    struct Shared {
+        QSemaphore started;
+        QSemaphore mayGo;
+    };
+
+public:
+    // The worker's side, captured by value by the held run.
+    class Gate {
+    public:
+        // Tells the test the run has begun, then waits until it is let go.
+        void wait() const
+        {
+            m_shared->started.release();
+            m_shared->mayGo.acquire();
+        }
+
+    private:
+        friend class WorkerHold;
+        explicit Gate(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+        std::shared_ptr<Shared> m_shared;
+    };
+
+    WorkerHold() = default;
+    WorkerHold(const WorkerHold &) = delete;
+    WorkerHold &operator=(const WorkerHold &) = delete;
+    ~WorkerHold() { letGo(); }
+
+    Gate gate() const { return Gate(m_shared); }
+    // Returns once the held run has reached its gate.
+    void waitUntilHeld() const { m_shared->started.acquire(); }
+    void letGo()
+    {
+        if (m_letGo)
+            return;
+        m_letGo = true;
+        m_shared->mayGo.release();
+    }
+
+private:
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+    bool m_letGo = false;
+};
+
+} // namespace zorvik
