@@ -79,6 +79,7 @@ AutomaticBackupCard::AutomaticBackupCard(const ViewEnvironment &environment, QWi
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     m_setup = new VessaSecondaryButton(QString(), body);
+    m_setup->setSymbol(QStringLiteral("lock.rotation"));
     buttons->addWidget(m_setup);
     m_run = new VessaSecondaryButton(QString(), body);
     buttons->addWidget(m_run);

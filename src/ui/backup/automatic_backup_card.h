@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/backup/automatic_backup_setup.h"
 #include "ui/kit/view_environment.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@ class QLabel;
 
 namespace zorvik {
 
-class AutomaticBackupSetup;
 class SettingsValueRow;
 class VessaButton;
 class VessaStatusMessage;

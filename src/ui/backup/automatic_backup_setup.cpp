@@ -51,6 +51,7 @@ AutomaticBackupSetup::AutomaticBackupSetup(const ViewEnvironment &environment, Q
     m_folderLine->setObjectName(QStringLiteral("backup-folder-line"));
     folderRow->addWidget(m_folderLine, 1);
     m_folderButton = new VessaSecondaryButton(QStringLiteral("Vybrat složku…"));
+    m_folderButton->setSymbol(QStringLiteral("folder"));
     vessaSetIdentifier(m_folderButton, QStringLiteral("backup-folder"), m_folderButton->text());
     folderRow->addWidget(m_folderButton);
     column->addLayout(folderRow);

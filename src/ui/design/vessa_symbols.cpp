@@ -64,6 +64,8 @@ QString VessaSymbols::resourcePath(const QString &symbol)
         {QStringLiteral("star"), QStringLiteral("star")},
         {QStringLiteral("building.columns"), QStringLiteral("building-bank")},
         {QStringLiteral("lock.shield"), QStringLiteral("shield-lock")},
+        {QStringLiteral("lock.rotation"), QStringLiteral("lock-cog")},
+        {QStringLiteral("folder"), QStringLiteral("folder")},
         {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
         {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
         {QStringLiteral("arrow.clockwise"), QStringLiteral("refresh")},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/vessa_popover.h"
+
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -7,8 +9,6 @@
 class QAbstractButton;
 
 namespace zorvik {
-
-class VessaPopover;
 
 // A button that opens the popover `make` builds, below itself, and closes it on the next
 // click. The popover is deleted when it closes (a click outside, Esc), which is what

@@ -2,11 +2,10 @@
 
 #include "core/movements/movement_detail_navigation.h"
 #include "core/movements/movement_detail_section.h"
-#include "ui/kit/view_environment.h"
-
-#include "ui/notes/movement_document_workspace.h"
-
 #include "ui/kit/sheet_frame.h"
+#include "ui/kit/view_environment.h"
+#include "ui/notes/movement_detail_pane.h"
+#include "ui/notes/movement_document_workspace.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -18,8 +17,6 @@ class QScreen;
 
 namespace zorvik {
 
-class MovementDetailPane;
-class MovementDocumentWorkspace;
 class VessaButton;
 
 // The movement detail as a window-modal sheet: steps through the list it was opened

@@ -2,6 +2,7 @@
 
 #include "core/notes/movement_document_arrangement.h"
 #include "ui/kit/view_environment.h"
+#include "ui/notes/movement_document_viewer.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -10,7 +11,6 @@
 
 namespace zorvik {
 
-class MovementDocumentViewer;
 class VessaButton;
 class VessaSegmentedControl;
 

@@ -5,11 +5,11 @@
 #include "ui/design/vessa_card.h"
 #include "ui/kit/view_environment.h"
 
+#include <QMessageBox>
 #include <QPointer>
 
 class QLabel;
 class QLineEdit;
-class QMessageBox;
 
 namespace zorvik {
 

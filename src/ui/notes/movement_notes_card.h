@@ -3,22 +3,22 @@
 #include "core/notes/movement_notes_card_model.h"
 #include "ui/design/vessa_card.h"
 #include "ui/kit/view_environment.h"
+#include "ui/notes/movement_document_preview.h"
 
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QUuid>
 #include <functional>
 #include <optional>
 
-#include <QFileDialog>
 class QLabel;
 class QLineEdit;
-#include <QMessageBox>
 class QPlainTextEdit;
 class QVBoxLayout;
 
 namespace zorvik {
 
-class MovementDocumentPreview;
 class VessaButton;
 
 // "Poznámka a doklady": the private note, tags and attached receipts of one movement.

@@ -2,6 +2,8 @@
 
 #include "core/workspace/saved_movement_filter.h"
 #include "ui/kit/view_environment.h"
+#include "ui/views/saved_filter_editor.h"
+#include "ui/views/saved_filters_manager.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,8 +18,6 @@ class QToolButton;
 
 namespace zorvik {
 
-class SavedFilterEditor;
-class SavedFiltersManager;
 
 // The movements screen's way to the active account's saved filters: pick one, save the
 // filter in force under a name, or manage them. Compact: one "bookmark" menu holding

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/workspace/saved_movement_filter.h"
+#include "ui/views/saved_filter_editor.h"
 #include "ui/views/view_sheet.h"
 
 #include <QMessageBox>
@@ -10,7 +11,6 @@ class QScrollArea;
 
 namespace zorvik {
 
-class SavedFilterEditor;
 
 // The sheet that renames and deletes one account's saved filters. Conditions are never
 // edited here.

@@ -10,6 +10,7 @@
 #include "ui/backup/automatic_backup_setup.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_status_message.h"
+#include "ui/design/vessa_symbols.h"
 #include "ui/kit/settings_value_row.h"
 
 #include <QCheckBox>
@@ -67,6 +68,7 @@ private Q_SLOTS:
         QVERIFY(!card.runButton()->isVisible());
         QCOMPARE(card.setupButton()->text(), QStringLiteral("Nastavit zálohování…"));
         QVERIFY(!card.errorLine()->isVisible());
+        QVERIFY(VessaSymbols::contains(card.setupButton()->symbol()));
 
         QVERIFY(f.model().configure(f.backups.path(), password, Frequency::weekly, 10, false));
         QVERIFY(!card.notConfiguredLine()->isVisible());
@@ -166,6 +168,7 @@ private Q_SLOTS:
         QCOMPARE(setup->retentionPicker()->currentText(), QStringLiteral("10"));
         QVERIFY(!setup->documentsSwitch()->isChecked());
         QCOMPARE(setup->folderLine()->text(), QStringLiteral("Složka záloh: Nevybraná"));
+        QVERIFY(VessaSymbols::contains(setup->folderButton()->symbol()));
         QVERIFY(setup->passwordField()->text().isEmpty());
         QCOMPARE(setup->passwordField()->echoMode(), QLineEdit::Password);
         QVERIFY(!setup->saveButton()->isEnabled());

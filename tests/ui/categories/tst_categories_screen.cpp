@@ -33,14 +33,6 @@ CategoryRow *rowNamed(CategoriesScreen &screen, const QString &name)
     return nullptr;
 }
 
-QStringList namesOf(const QList<CategoryRow *> &rows)
-{
-    QStringList names;
-    for (CategoryRow *row : rows)
-        names.append(row->category().name);
-    return names;
-}
-
 // Every name the accessibility tree offers below `widget`.
 QStringList accessibleNames(QWidget *widget)
 {
