@@ -176,7 +176,7 @@ private Q_SLOTS:
             return writeSparseFile(path, Content::maximumFile + 1);
         }) << tooLargeSentence;
         QTest::newRow("far over the limit") << Make([](const QString &path) {
-            return writeSparseFile(path, qint64(1) << 40);
+            return writeSparseFile(path, qint64(4) << 30);
         }) << tooLargeSentence;
     }
     void openingLeadsToTheSheetOrTheSentence()
