@@ -156,9 +156,13 @@ private Q_SLOTS:
             "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="))
                                << invalidFileSentence;
         QTest::newRow("empty file") << contents({}) << invalidFileSentence;
-        QByteArray tampered = validDocument().encoded();
-        tampered.replace("ZorvikBackup", "ZorvikBackuq");
-        QTest::newRow("tampered plain backup") << contents(tampered) << invalidFileSentence;
+        QByteArray cut = validDocument().encoded();
+        cut.chop(1);
+        QTest::newRow("plain backup cut short") << contents(cut) << invalidFileSentence;
+        QByteArray otherFormat = validDocument().encoded();
+        otherFormat.replace("ZorvikBackup", "ZorvikBackuq");
+        QTest::newRow("plain backup of another format")
+            << contents(otherFormat) << BackupError(BackupError::Kind::unsupportedVersion).message();
         QTest::newRow("missing file") << Make([](const QString &) { return true; }) << Content::openFailed;
         QTest::newRow("dangling link") << Make([](const QString &path) {
             return QFile::link(path + QStringLiteral(".gone"), path);
@@ -208,7 +212,7 @@ private Q_SLOTS:
             QCOMPARE(opening.encrypted->data, file.readAll());
             QVERIFY(!opening.encrypted->id.isNull());
         } else {
-            QCOMPARE(opening.errorMessage, outcome);
+            QCOMPARE(opening.errorMessage.value_or(QString()), outcome);
         }
     }
 
@@ -248,7 +252,7 @@ private Q_SLOTS:
         TempFolder files;
         const QString path = files.at(QStringLiteral("zaloha.json"));
         QVERIFY(writePlainFile(path, validDocument().encoded()));
-        QCOMPARE(BackupFileOpening::open(path, service).errorMessage,
+        QCOMPARE(BackupFileOpening::open(path, service).errorMessage.value_or(QString()),
                  BackupError(BackupError::Kind::unavailable).message());
     }
 };

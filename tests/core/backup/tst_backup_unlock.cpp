@@ -117,9 +117,9 @@ private Q_SLOTS:
         QTest::newRow("envelope without its fields")
             << FileOf([] { return QByteArray(R"({"format":"ZorvikEncryptedBackup"})"); }) << password << unlockSentence;
         // The right password over a plaintext that is no backup: the document's sentence.
-        QTest::newRow("tampered plaintext") << FileOf([] {
+        QTest::newRow("plaintext cut short") << FileOf([] {
             QByteArray plain = validDocument().encoded();
-            plain.replace("ZorvikBackup", "ZorvikBackuq");
+            plain.chop(1);
             return EncryptedBackupCodec::encrypt(plain, password);
         }) << password << BackupError(BackupError::Kind::invalidFile).message();
     }
@@ -155,7 +155,7 @@ private Q_SLOTS:
         const auto plan = unlocked.at(0).at(0).value<BackupRestorePlan>();
         QCOMPARE(plan.document, VurBackupDocument::decode(validDocument().encoded()));
         QCOMPARE(plan.matches.size(), 2);
-        QVERIFY(!plan.matches.at(0).isNew);
+        QCOMPARE(plan.localFingerprint, installation.service->fingerprint());
         QVERIFY(!unlock.issue());
         QVERIFY(!unlock.opening());
         QCOMPARE(installation.snapshot().difference(before), QString());
@@ -168,7 +168,7 @@ private Q_SLOTS:
         });
         unlock.setDecrypt([](QByteArrayView, const QString &) { return validDocument().encoded(); });
         QVERIFY(runToEnd(unlock.unlock(password)));
-        QCOMPARE(unlock.issue(), BackupError(BackupError::Kind::unavailable).message());
+        QCOMPARE(unlock.issue().value_or(QString()), BackupError(BackupError::Kind::unavailable).message());
     }
 
     void heldAttemptRunsOnceAndClearsTheLastSentence()
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(held.calls->load(), 2);
         QCOMPARE(previews, 2);
         QVERIFY(!unlock.opening());
-        QCOMPARE(unlock.issue(), BackupError(BackupError::Kind::invalidFile).message());
+        QCOMPARE(unlock.issue().value_or(QString()), BackupError(BackupError::Kind::invalidFile).message());
     }
 
     void attemptOutlivingItsFormShowsNothing()
