@@ -89,7 +89,7 @@ bool waitFor(const std::function<bool()> &done)
     return done();
 }
 
-// A backup account with `megabytes` of attached documents, in documents of 9 MiB or less.
+// A backup account with `megabytes` of attached documents, each of 9 MiB or less and unlike the others.
 VurBackupDocument::Account accountWithDocuments(int index, int megabytes)
 {
     using namespace backuptest;
@@ -102,7 +102,7 @@ VurBackupDocument::Account accountWithDocuments(int index, int megabytes)
     notes.includesDocuments = true;
     int movement = 0;
     for (int left = megabytes; left > 0; left -= 9, ++movement) {
-        const QByteArray data = notestest::pngHeader(40, 30) + QByteArray(std::min(left, 9) << 20, char('a' + index));
+        const QByteArray data = notestest::pngHeader(40, 30) + QByteArray(std::min(left, 9) << 20, char('a' + 4 * index + movement));
         MovementDocument document = MovementDocument::inspect(data, QStringLiteral("doklad.png"));
         document.id = QUuid::createUuid();
         document.createdAt = Instant(786'000'200);
