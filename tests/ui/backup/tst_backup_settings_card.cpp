@@ -633,6 +633,7 @@ private Q_SLOTS:
                 throw AutomaticBackupError(AutomaticBackupError::Kind::unlock);
             });
             // Privacy's cover disables the button it hides; the attempt is started behind it.
+            sheet->passwordField()->setText(password);
             (void)sheet->unlock()->unlock(password);
             QVERIFY(waitFor([sheet] { return !sheet->unlock()->opening(); }));
             QCOMPARE(sheet->issueLine()->isHidden(), false);
