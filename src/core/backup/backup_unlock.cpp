@@ -1,7 +1,6 @@
 #include "core/backup/backup_unlock.h"
 
 #include "core/backup/automatic_backup_error.h"
-#include "core/backup/backup_error.h"
 #include "core/backup/encrypted_backup_codec.h"
 #include "core/kit/assign_if_changed.h"
 #include "core/kit/worker_result.h"
@@ -38,15 +37,7 @@ BackupUnlock::BackupUnlock(EncryptedBackupInput input, Preview preview, QObject 
 
 QString BackupUnlock::issueSentence(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AutomaticBackupError &e) {
-        return e.message();
-    } catch (const BackupError &e) {
-        return e.message();
-    } catch (...) {
-    }
-    return AutomaticBackupError(AutomaticBackupError::Kind::unlock).message();
+    return backupFailureSentence(error, AutomaticBackupError(AutomaticBackupError::Kind::unlock).message());
 }
 
 QCoro::Task<> BackupUnlock::unlock(QString password)
