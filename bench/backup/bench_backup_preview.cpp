@@ -1,9 +1,12 @@
 // Previewing a backup of one account of 100 000 movements and 1 000 notes against the
 // same data stored locally (every movement compared), beside its floor: one read of the
 // stored history and one decode() of the bytes. Also the document alone and the digest
-// of the local data alone (which a preview takes once).
+// of the local data alone (which a preview takes once), and telling the plain file from an
+// encrypted one, which opening a file does before anything else.
 #include "../history/bench_timing.h"
 #include "bench_backup_installation.h"
+
+#include "core/backup/encrypted_backup_codec.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -48,12 +51,18 @@ int main(int argc, char **argv)
         }
     });
 
+    const bench::Timing encrypted = bench::median(rounds, [&] {
+        if (EncryptedBackupCodec::isEncrypted(bytes))
+            std::abort();
+    });
+
     std::printf("one account, 100000 movements, 1000 notes; backup %.1f MB; median of %d\n",
                 double(bytes.size()) / 1e6, rounds);
     bench::line("makeDocument(false)", document, {});
     bench::line("preview", preview, QStringLiteral("all movements existing and compared"));
     bench::line("fingerprint()", digest, QStringLiteral("with its own makeDocument"));
     bench::line("floor: read() + decode()", floor, {});
+    bench::line("isEncrypted", encrypted, QStringLiteral("a plain backup, scanned to its end"));
     std::printf("preview/floor %.2f (wall) %.2f (CPU)\n", preview.wall / floor.wall, preview.cpu / floor.cpu);
     return 0;
 }

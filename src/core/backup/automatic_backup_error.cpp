@@ -1,5 +1,7 @@
 #include "core/backup/automatic_backup_error.h"
 
+#include "core/backup/backup_error.h"
+
 namespace zorvik {
 
 QString AutomaticBackupError::message() const
@@ -41,6 +43,19 @@ const char *AutomaticBackupError::what() const noexcept
     case Kind::unavailable: return "AutomaticBackupError.unavailable";
     }
     return "AutomaticBackupError";
+}
+
+QString backupFailureSentence(const std::exception_ptr &error, const QString &otherwise)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AutomaticBackupError &e) {
+        return e.message();
+    } catch (const BackupError &e) {
+        return e.message();
+    } catch (...) {
+    }
+    return otherwise;
 }
 
 } // namespace zorvik

@@ -24,6 +24,10 @@ private:
     Kind m_kind;
 };
 
+// The sentence of a failure of backup and restore: an AutomaticBackupError's or a
+// BackupError's own; any other error's is the one the failing place chose.
+QString backupFailureSentence(const std::exception_ptr &error, const QString &otherwise);
+
 inline size_t qHash(AutomaticBackupError::Kind kind, size_t seed = 0)
 {
     return ::qHash(int(kind), seed);

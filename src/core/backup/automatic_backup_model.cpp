@@ -31,15 +31,7 @@ QString sentence(AutomaticBackupError::Kind kind)
 // The sentence of a failed run.
 QString runSentence(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AutomaticBackupError &e) {
-        return e.message();
-    } catch (const BackupError &e) {
-        return e.message();
-    } catch (...) {
-    }
-    return sentence(AutomaticBackupError::Kind::write);
+    return backupFailureSentence(error, sentence(AutomaticBackupError::Kind::write));
 }
 
 QByteArray sealDocument(const VurBackupDocument &document, const QString &password)

@@ -1,6 +1,7 @@
 #include "ui/backup/backup_module.h"
 
 #include "ui/backup/automatic_backup_card.h"
+#include "ui/backup/backup_settings_card.h"
 #include "ui/kit/screen_registry.h"
 
 namespace zorvik {
@@ -8,6 +9,7 @@ namespace zorvik {
 void registerBackupModule(ScreenRegistry &screens)
 {
     screens.settingsCards().setCard<AutomaticBackupCard>(SettingsCard::AutomaticBackup);
+    screens.settingsCards().setCard<BackupSettingsCard>(SettingsCard::Backup);
 }
 
 } // namespace zorvik
