@@ -39,7 +39,7 @@ QStringList visibleTexts(const QWidget *widget, Qt::FindChildOptions options = Q
 {
     QStringList texts;
     for (const QLabel *label : widget->findChildren<QLabel *>(QString(), options))
-        if (!label->isHidden())
+        if (label->isVisibleTo(widget))
             texts.append(label->text());
     return texts;
 }
