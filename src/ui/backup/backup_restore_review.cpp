@@ -130,7 +130,7 @@ BackupRestoreReview::BackupRestoreReview(const ViewEnvironment &environment, Bac
     for (const auto policy : allConflictPolicies)
         m_policy->addItem(conflictPolicyTitle(policy), int(policy));
     m_policy->setCurrentIndex(m_policy->findData(int(BackupRestorePlan::ConflictPolicy::keepLocal)));
-    vessaSetIdentifier(m_policy, QStringLiteral("restore-policy"), Content::policyLabel);
+    m_policy->setAccessibleName(Content::policyLabel);
     VessaTextPreferences::bindFont(m_policy, 14);
     policyRow->addWidget(m_policy);
     policyRow->addStretch(1);
@@ -146,7 +146,6 @@ BackupRestoreReview::BackupRestoreReview(const ViewEnvironment &environment, Bac
     column->addWidget(m_error);
 
     auto *cancel = new VessaSecondaryButton(QStringLiteral("Zrušit"));
-    vessaSetIdentifier(cancel, QStringLiteral("restore-cancel"), cancel->text());
     m_restore = new VessaPrimaryButton(Content::restoreTitle);
     vessaSetIdentifier(m_restore, QStringLiteral("backup-restore"), m_restore->text());
     setButtons(cancel, m_restore);

@@ -191,6 +191,7 @@ private Q_SLOTS:
         ReviewFixture f;
         BackupRestoreReview *sheet = f.open(f.plan(1, 0));
         QVERIFY(sheet->restoreButton()->isEnabled());
+        QCOMPARE(sheet->restoreButton()->objectName(), QStringLiteral("backup-restore"));
         QVERIFY(!sheet->syncWarningLine()->isVisible());
 
         VurSyncServiceTester::setSyncRunning(*f.app.services().sync(), true);
@@ -218,6 +219,7 @@ private Q_SLOTS:
             QVERIFY(sheet->isVisible());
             QVERIFY(sheet->errorLine()->isVisible());
             QCOMPARE(sheet->errorLine()->text(), changedSentence);
+            QCOMPARE(sheet->errorLine()->objectName(), QStringLiteral("restore-error"));
             QCOMPARE(sheet->plan(), plan);
             QCOMPARE(sheet->policy(), Policy::useBackup);
         }
