@@ -1,6 +1,6 @@
 #include "ui/backup/restore_review_presenter.h"
 
-#include <QDialog>
+#include "ui/backup/backup_restore_review.h"
 
 namespace zorvik {
 
@@ -18,10 +18,9 @@ QDialog *showRestoreReview(const ViewEnvironment &environment, BackupRestorePlan
 {
     if (const RestoreReviewPresenter &replaced = replacedPresenter())
         return replaced(environment, std::move(plan), parent);
-    // The review sheet is not part of the application yet.
-    Q_UNUSED(environment)
-    Q_UNUSED(parent)
-    return nullptr;
+    auto *review = new BackupRestoreReview(environment, std::move(plan), parent);
+    review->open();
+    return review;
 }
 
 void setRestoreReviewPresenter(RestoreReviewPresenter presenter)

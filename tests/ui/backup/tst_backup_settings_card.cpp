@@ -11,6 +11,7 @@
 #include "support/temp_folder.h"
 #include "support/vur_sync_service_tester.h"
 #include "ui/accounts/accounts_ui_fixture.h"
+#include "ui/backup/backup_restore_review.h"
 #include "ui/backup/backup_settings_card.h"
 #include "ui/backup/backup_unlock_sheet.h"
 #include "ui/backup/restore_review_presenter.h"
@@ -590,6 +591,42 @@ private Q_SLOTS:
         QVERIFY(second->issueLine()->isHidden());
         QVERIFY(!second->unlockButton()->isEnabled());
         second->reject();
+    }
+
+    void restoreThroughTheReviewLeavesItsSentenceOnTheCard_data()
+    {
+        QTest::addColumn<bool>("encrypted");
+        QTest::newRow("plain backup") << false;
+        QTest::newRow("encrypted backup") << true;
+    }
+    void restoreThroughTheReviewLeavesItsSentenceOnTheCard()
+    {
+        QFETCH(bool, encrypted);
+        CardFixture f;
+        f.add(QStringLiteral("Rodina"), TestAppContainer::tokenA, true);
+        const QByteArray plain = f.backup().makeDocument(true).encoded();
+        BackupSettingsCard card(f.environment());
+        card.show();
+        if (encrypted) {
+            card.takeFile(f.encryptedBackup(plain));
+            BackupUnlockSheet *sheet = unlockSheetOf(card);
+            QVERIFY(sheet);
+            sheet->passwordField()->setText(password);
+            sheet->unlockButton()->click();
+            QVERIFY(waitFor([&card] { return qobject_cast<BackupRestoreReview *>(card.sheet()) != nullptr; }));
+        } else {
+            card.takeFile(f.plainBackup());
+        }
+        QPointer<BackupRestoreReview> review = qobject_cast<BackupRestoreReview *>(card.sheet());
+        QVERIFY(review);
+        QCOMPARE(review->plan().matches.size(), 1);
+        review->restoreButton()->click();
+        QVERIFY(!review || !review->isVisible());
+        QVERIFY(!card.sheet());
+        QVERIFY(card.noticeLine()->isVisible());
+        QCOMPARE(card.noticeLine()->text(),
+                 QStringLiteral("Obnova dokončena. Sloučené účty: 1. Tokeny ani události v Kalendáři se neobnovovaly."));
+        QVERIFY(card.errorLine()->isHidden());
     }
 
     void cardInEveryLook()
