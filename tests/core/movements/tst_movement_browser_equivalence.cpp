@@ -344,6 +344,19 @@ class MovementBrowserEquivalenceTest : public QObject {
 
     static constexpr int movementCount = 2000;
 
+    // Random movements, and unless `anyFilter`, no filter and the newest first.
+    struct Setting {
+        Setting(quint32 seed, bool anyFilter)
+            : g(seed), s(g.sources(movementCount)), f(anyFilter ? g.filter(s) : MovementFilter(now)),
+              order(anyFilter ? g.sortOrder() : MovementSortOrder{{MovementRowKey::date, true}})
+        {
+        }
+        Generator g;
+        Sources s;
+        const MovementFilter f;
+        const MovementSortOrder order;
+    };
+
     // Also: the lists tell their observers exactly when they change.
     void update(MovementBrowser &browser, const Sources &s, const MovementFilter &f, const MovementSortOrder &order)
     {
@@ -580,10 +593,8 @@ private Q_SLOTS:
     {
         QFETCH(quint32, seed);
         QFETCH(bool, anyFilter);
-        Generator g(seed);
-        Sources s = g.sources(movementCount);
-        const MovementFilter f = anyFilter ? g.filter(s) : MovementFilter(now);
-        const MovementSortOrder order = anyFilter ? g.sortOrder() : MovementSortOrder{{MovementRowKey::date, true}};
+        Setting setting(seed, anyFilter);
+        auto &[g, s, f, order] = setting;
         MovementBrowser browser;
         browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts, s.annotations);
         for (int round = 0; round < 60 && !QTest::currentTestFailed(); ++round) {
@@ -640,10 +651,8 @@ private Q_SLOTS:
         QFETCH(quint32, seed);
         QFETCH(bool, anyFilter);
         QFETCH(bool, named);
-        Generator g(seed);
-        Sources s = g.sources(movementCount);
-        const MovementFilter f = anyFilter ? g.filter(s) : MovementFilter(now);
-        const MovementSortOrder order = anyFilter ? g.sortOrder() : MovementSortOrder{{MovementRowKey::date, true}};
+        Setting setting(seed, anyFilter);
+        auto &[g, s, f, order] = setting;
         MovementBrowser browser;
         MovementTableModel model(&browser);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
