@@ -152,9 +152,13 @@ QSet<QString> MovementTableModel::ids(const QList<std::pair<int, int>> &ranges) 
     for (const auto &[first, last] : ranges)
         count += last - first + 1;
     result.reserve(count);
-    for (const auto &[first, last] : ranges)
-        for (int row = std::max(first, 0); row <= last && row < all.size(); ++row)
-            result.insert(all[row].id());
+    // While rows are removed and inserted the views still number them as they stand.
+    for (const auto &[first, last] : ranges) {
+        for (int row = std::max(first, 0); row <= last && row < rowCount(); ++row) {
+            if (const int shown = browserRow(row); shown >= 0 && shown < all.size())
+                result.insert(all[shown].id());
+        }
+    }
     return result;
 }
 

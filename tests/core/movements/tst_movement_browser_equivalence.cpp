@@ -675,11 +675,21 @@ private Q_SLOTS:
                 selection.select(at, QItemSelectionModel::Select | QItemSelectionModel::Rows);
                 selected.insert(at.data(MovementTableModel::IdRole).toString());
             }
+            // A view reads the selection's ids while its rows go: they are ids it selected.
+            QSet<QString> readMeanwhile;
+            const auto reader = connect(&selection, &QItemSelectionModel::selectionChanged, this, [&] {
+                QList<std::pair<int, int>> ranges;
+                for (const QItemSelectionRange &range : selection.selection())
+                    ranges.append({range.top(), range.bottom()});
+                readMeanwhile.unite(model.ids(ranges));
+            });
             browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts,
                            s.annotations, named ? std::optional<QSet<QString>>(names) : std::nullopt);
+            disconnect(reader);
             QVERIFY(!browser.isIndexing());
             compare(browser, plainly(s, f, order));
             QCOMPARE(resets.size(), 0);
+            QVERIFY((readMeanwhile - selected).isEmpty());
             QCOMPARE(model.rowCount(), int(browser.rows().size()));
             QStringList shown;
             for (int r = 0; r < model.rowCount(); ++r)
