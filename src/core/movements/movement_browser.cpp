@@ -352,9 +352,11 @@ bool MovementBrowser::patch()
     const std::vector<int> &rebuilt = m_index->rebuilt();
     // Beyond this, rebuilding the lists costs no more than checking the patch.
     constexpr size_t patchLimit = 5000;
-    if (!m_index->keptNumbers() || rebuilt.size() > patchLimit || !m_resultFilter || !(*m_resultFilter == *m_filter)
+    if (rebuilt.size() > patchLimit || !m_resultFilter || !(*m_resultFilter == *m_filter)
         || !(m_resultSortOrder == m_sortOrder))
         return false;
+    if (!m_index->keptNumbers())
+        return patchRenumbered();
     Result &shown = *m_result;
     struct Patch {
         int number;
@@ -417,13 +419,142 @@ bool MovementBrowser::patch()
         changedRows.append(r);
     }
     std::sort(changedRows.begin(), changedRows.end());
-    m_changedRows = std::move(changedRows);
+    m_rowChanges = RowChanges{{}, {}, std::move(changedRows)};
     if (newTransactions)
         Q_EMIT transactionsChanged();
     if (newTotals)
         assignAndNotify(this, shown.totals, totalsOf(*m_index, shown.passed, m_filter->category),
                         &MovementBrowser::totalsChanged);
     Q_EMIT rowsChanged();
+    return true;
+}
+
+bool MovementBrowser::patchRenumbered()
+{
+    Result &shown = *m_result;
+    const std::vector<int> &matched = m_index->matchedNumbers();
+    const std::vector<int> &kept = m_index->previousNumbers();
+    const size_t count = m_index->entries().size();
+    // Each shown entry's number now, -1 when its movement went.
+    const size_t before = shown.passed.empty() ? 0 : size_t(shown.passed.back()) + 1;
+    std::vector<int> now(before, -1);
+    for (size_t n = 0; n < count; ++n) {
+        if (const int old = matched[n]; old >= 0 && size_t(old) < before) {
+            if (now[size_t(old)] >= 0)
+                return false; // one id twice
+            now[size_t(old)] = int(n);
+        }
+    }
+    const auto wasShown = [&](int old) {
+        return old >= 0 && std::binary_search(shown.passed.begin(), shown.passed.end(), old);
+    };
+    // The matching fields of each rebuilt entry that passes; the others stay -1.
+    std::vector<int> fieldsNow(count, -1);
+    std::vector<int> added; // ascending
+    {
+        const MovementIndex::Sources &sources = m_index->sources();
+        const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
+                                                    sources.documentCounts);
+        for (const int number : m_index->rebuilt()) {
+            const int found = evaluation.isPossible() ? passingFields(*m_index, evaluation, size_t(number)) : -1;
+            const int old = matched[size_t(number)];
+            if (old >= 0 && wasShown(old) != (found >= 0))
+                return false; // a changed movement comes or goes
+            fieldsNow[size_t(number)] = found;
+            if (old < 0 && found >= 0)
+                added.push_back(number);
+        }
+    }
+    // The entries that pass now, in input order: those shown before keep their order.
+    std::vector<int> passed;
+    std::vector<int> fields;
+    std::vector<int> from; // the place in the shown `passed`, -1 for an added entry
+    passed.reserve(shown.passed.size() + added.size());
+    fields.reserve(passed.capacity());
+    from.reserve(passed.capacity());
+    {
+        auto next = added.begin();
+        const auto take = [&](int number, int fieldsBefore, int place) {
+            passed.push_back(number);
+            fields.push_back(kept[size_t(number)] >= 0 ? fieldsBefore : fieldsNow[size_t(number)]);
+            from.push_back(place);
+        };
+        for (size_t k = 0; k < shown.passed.size(); ++k) {
+            const int number = now[size_t(shown.passed[k])];
+            if (number < 0)
+                continue;
+            if (!passed.empty() && passed.back() >= number)
+                return false; // moved in the input order
+            for (; next != added.end() && *next < number; ++next)
+                take(*next, -1, -1);
+            take(number, shown.fields[k], int(k));
+        }
+        for (; next != added.end(); ++next)
+            take(*next, -1, -1);
+    }
+    // The rows in the order the index gives; those shown before must keep theirs.
+    std::vector<int> place(count, -1); // in the new `passed`
+    for (size_t k = 0; k < passed.size(); ++k)
+        place[size_t(passed[k])] = int(k);
+    std::vector<int> rowBefore(before, -1);
+    for (size_t r = 0; r < shown.rowEntries.size(); ++r)
+        rowBefore[size_t(shown.rowEntries[r])] = int(r);
+    std::vector<int> rowEntries;
+    std::vector<int> rowFrom; // the row before, -1 for an added one
+    rowEntries.reserve(passed.size());
+    rowFrom.reserve(passed.size());
+    RowChanges changes;
+    int lastRow = -1;
+    for (const int number : m_index->order(m_sortOrder)) {
+        if (place[size_t(number)] < 0)
+            continue;
+        const int old = matched[size_t(number)];
+        const int r = old >= 0 && size_t(old) < before ? rowBefore[size_t(old)] : -1;
+        if (r >= 0) {
+            if (r <= lastRow)
+                return false; // a row moved
+            lastRow = r;
+        }
+        if (r < 0)
+            changes.inserted.append(int(rowEntries.size()));
+        else if (kept[size_t(number)] < 0)
+            changes.changed.append(int(rowEntries.size()));
+        rowEntries.push_back(number);
+        rowFrom.push_back(r);
+    }
+    if (rowEntries.size() != passed.size())
+        return false;
+    for (size_t r = 0; r < shown.rowEntries.size(); ++r) {
+        if (now[size_t(shown.rowEntries[r])] < 0)
+            changes.removed.append(int(r));
+    }
+
+    Result result = recycled();
+    bool newTransactions = passed.size() != shown.passed.size() || !added.empty();
+    reserveRoom(result.transactions, passed.size());
+    for (size_t k = 0; k < passed.size(); ++k) {
+        const int number = passed[k];
+        if (from[k] < 0 || kept[size_t(number)] < 0) {
+            const VurTransaction &movement = m_index->movement(size_t(number));
+            newTransactions = newTransactions || from[k] < 0 || !(shown.transactions.at(from[k]) == movement);
+            result.transactions.append(movement);
+        } else {
+            result.transactions.append(std::move(shown.transactions[from[k]]));
+        }
+    }
+    reserveRoom(result.rows, rowEntries.size());
+    for (size_t r = 0; r < rowEntries.size(); ++r) {
+        const int number = rowEntries[r];
+        if (rowFrom[r] < 0 || kept[size_t(number)] < 0)
+            result.rows.append(m_index->row(size_t(number), fieldList(fields[size_t(place[size_t(number)])])));
+        else
+            result.rows.append(std::move(shown.rows[rowFrom[r]]));
+    }
+    result.passed = std::move(passed);
+    result.fields = std::move(fields);
+    result.rowEntries = std::move(rowEntries);
+    result.makeTotals(*m_index, m_filter->category);
+    show(std::move(result), newTransactions, std::move(changes));
     return true;
 }
 
@@ -449,11 +580,11 @@ void MovementBrowser::recycle(QList<VurTransaction> &&transactions, QList<Moveme
     keep(m_spare.rows, std::move(rows));
 }
 
-void MovementBrowser::show(Result &&result, bool newTransactions)
+void MovementBrowser::show(Result &&result, bool newTransactions, std::optional<RowChanges> changes)
 {
     m_resultFilter = *m_filter;
     m_resultSortOrder = m_sortOrder;
-    m_changedRows.reset();
+    m_rowChanges = std::move(changes);
     Result &shown = *m_result;
     shown.passed = std::move(result.passed);
     shown.fields = std::move(result.fields);
@@ -478,7 +609,7 @@ void MovementBrowser::sort(const MovementSortOrder &sortOrder)
     m_result->rowEntries = std::move(result.rowEntries);
     recycle(std::move(result.transactions), std::move(result.rows));
     m_resultSortOrder = m_sortOrder;
-    m_changedRows.reset();
+    m_rowChanges.reset();
     Q_EMIT rowsChanged();
 }
 

@@ -47,9 +47,24 @@ public:
 
     // Whether an index is being built on a worker thread for the last update.
     bool isIndexing() const { return m_indexing; }
+    // How the last `rowsChanged` changed the rows when the rows kept stayed in their
+    // order: the rows that went (their numbers before, ascending), the rows that came
+    // (their numbers now, ascending) and the rows changed in place (numbers now,
+    // ascending). Nothing when any row may have moved.
+    struct RowChanges {
+        QList<int> removed;
+        QList<int> inserted;
+        QList<int> changed;
+    };
+    const std::optional<RowChanges> &rowChanges() const { return m_rowChanges; }
     // The rows the last `rowsChanged` changed in place, ascending, when every other row
     // stayed as it was; nothing when any row may have moved, come or gone.
-    const std::optional<QList<int>> &changedRows() const { return m_changedRows; }
+    std::optional<QList<int>> changedRows() const
+    {
+        if (!m_rowChanges || !m_rowChanges->removed.isEmpty() || !m_rowChanges->inserted.isEmpty())
+            return std::nullopt;
+        return m_rowChanges->changed;
+    }
 
 Q_SIGNALS:
     void rowsChanged();          // on every update and sort
@@ -66,10 +81,13 @@ private:
     void setIndexing(bool indexing);
     // Whether the last result holds every movement `filter` can keep.
     bool narrows(const MovementFilter &filter) const;
-    void show(Result &&result, bool newTransactions);
-    // Applies an index sync that rebuilt a few entries in place to the shown lists;
-    // false, changing nothing, when any of them comes, goes or moves.
+    void show(Result &&result, bool newTransactions, std::optional<RowChanges> changes = std::nullopt);
+    // Applies an index sync that added, removed or rebuilt a few entries to the shown
+    // lists; false, changing nothing, when a shown row would move or a changed movement
+    // would come into or leave the rows.
     bool patch();
+    // The same when movements came or went, so that the entries were renumbered.
+    bool patchRenumbered();
     // A result whose lists reuse the memory of former ones.
     Result recycled();
     void recycle(QList<VurTransaction> &&transactions, QList<MovementTableRow> &&rows);
@@ -94,7 +112,7 @@ private:
     Lists m_spare; // emptied lists of a former result, for their memory
     std::optional<MovementFilter> m_resultFilter; // what m_result was made for
     MovementSortOrder m_resultSortOrder;
-    std::optional<QList<int>> m_changedRows;
+    std::optional<RowChanges> m_rowChanges;
 };
 
 } // namespace zorvik

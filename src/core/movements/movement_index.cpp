@@ -215,13 +215,15 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
 
     const qsizetype previousCount = qsizetype(m_entries.size());
     std::vector<int> previous;
+    std::vector<int> matched;
     std::vector<Entry> entries;
     if (sameMovements) {
         entries = std::move(m_entries);
         previous.resize(entries.size());
         std::iota(previous.begin(), previous.end(), 0);
+        matched = previous;
     } else {
-        entries = renumbered(sources.movements, previous, changedIDs);
+        entries = renumbered(sources.movements, previous, matched, changedIDs);
     }
     m_sources = sources;
     const Context context(m_sources);
@@ -244,12 +246,13 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     for (const int number : rebuilt)
         previous[size_t(number)] = -1;
     m_previous = std::move(previous);
+    m_matched = std::move(matched);
     m_rebuilt = std::move(rebuilt);
     return true;
 }
 
 bool MovementIndex::walk(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
-                         const TextSetLookup &changed, std::vector<int> &previous)
+                         const TextSetLookup &changed, std::vector<int> &previous, std::vector<int> &matched)
 {
     qsizetype j = 0;
     for (qsizetype i = 0; i < movements.size(); ++i) {
@@ -259,6 +262,7 @@ bool MovementIndex::walk(const QList<VurTransaction> &before, const QList<VurTra
             ++j;
         if (j < before.size() && sameText(before.at(j).id, id)) {
             previous[size_t(i)] = changed.contains(id) ? -1 : int(j);
+            matched[size_t(i)] = int(j);
             ++j;
         } else if (!changed.contains(id)) {
             return false; // moved without being named
@@ -272,7 +276,7 @@ bool MovementIndex::walk(const QList<VurTransaction> &before, const QList<VurTra
 }
 
 std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTransaction> &movements,
-                                                           std::vector<int> &previous,
+                                                           std::vector<int> &previous, std::vector<int> &matched,
                                                            const QSet<QString> *changedIDs)
 {
     const QList<VurTransaction> &before = m_sources.movements;
@@ -283,6 +287,7 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
     const qsizetype count = movements.size();
     const qsizetype common = std::min(count, before.size());
     previous.assign(size_t(count), -1);
+    matched.assign(size_t(count), -1);
     const bool keysKnown = m_idKeys.size() == size_t(before.size());
     const auto idKey = [](const VurTransaction &movement) { return quint16(TextSetLookup::key(movement.id)); };
     // The keys of the movements now, from those of the entries they keep.
@@ -308,6 +313,7 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
         std::vector<Entry> entries = std::move(m_entries);
         entries.resize(size_t(common));
         m_idKeys.resize(size_t(common));
+        std::iota(matched.begin(), matched.begin() + common, 0);
         for (qsizetype i = 0; i < common; ++i) {
             // Same ids here: the key made for the one before serves.
             const bool same = changed ? !changed->contains(movements.at(i).id, m_idKeys[size_t(i)])
@@ -328,22 +334,23 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
     }
     // Named changes in an otherwise unchanged order (a sync adds at the front, a few go):
     // both lists are walked side by side instead of hashing every id.
-    if (changed && walk(before, movements, *changed, previous)) {
-        std::vector<Entry> entries;
-        entries.reserve(size_t(count + count / 8));
+    if (changed && walk(before, movements, *changed, previous, matched)) {
+        // The entries stay in their memory: a new list of 100 000 would cost more than
+        // the rest of the sync.
+        moveEntries(previous, size_t(count));
         for (qsizetype i = 0; i < count; ++i) {
-            const int match = previous[size_t(i)];
-            entries.push_back(match >= 0 ? std::move(m_entries[size_t(match)]) : freshEntry(movements.at(i)));
+            if (previous[size_t(i)] < 0)
+                m_entries[size_t(i)] = freshEntry(movements.at(i));
         }
-        m_entries.clear();
         keysFromPrevious();
-        return entries;
+        return std::move(m_entries);
     }
     // Otherwise an entry is kept while its movement's value stays the same, wherever it moved.
     const auto same = [&changed](const VurTransaction &old, const VurTransaction &now) {
         return changed ? !changed->contains(now.id) : old == now;
     };
     previous.assign(size_t(count), -1);
+    matched.assign(size_t(count), -1);
     std::vector<Entry> old = std::move(m_entries);
     std::vector<char> taken(old.size(), 0);
     QHash<QString, int> byID;
@@ -355,6 +362,8 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
     for (qsizetype i = 0; i < count; ++i) {
         const VurTransaction &movement = movements.at(i);
         const int match = byID.value(movement.id, -1);
+        if (match >= 0 && !taken[size_t(match)])
+            matched[size_t(i)] = match;
         if (match >= 0 && !taken[size_t(match)] && same(before.at(match), movement)) {
             taken[size_t(match)] = 1;
             previous[size_t(i)] = match;
@@ -365,6 +374,25 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
     }
     keysFromPrevious();
     return entries;
+}
+
+void MovementIndex::moveEntries(const std::vector<int> &matched, size_t count)
+{
+    if (m_entries.capacity() < count)
+        m_entries.reserve(count + count / 8); // syncs add a few at a time
+    if (m_entries.size() < count)
+        m_entries.resize(count);
+    // The numbers keep their order: entries moving to lower numbers go first, lowest
+    // first, then those moving higher, highest first, so none is overwritten unmoved.
+    for (size_t i = 0; i < count; ++i) {
+        if (const int from = matched[i]; from > int(i))
+            m_entries[i] = std::move(m_entries[size_t(from)]);
+    }
+    for (size_t i = count; i-- > 0;) {
+        if (const int from = matched[i]; from >= 0 && from < int(i))
+            m_entries[i] = std::move(m_entries[size_t(from)]);
+    }
+    m_entries.resize(count);
 }
 
 void MovementIndex::updateOrders(const std::vector<int> &previous, const std::vector<int> &rebuilt,

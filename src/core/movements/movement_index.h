@@ -74,6 +74,9 @@ public:
     // For each entry, its number before the last sync that changed anything; -1 for
     // an entry built or rebuilt by it.
     const std::vector<int> &previousNumbers() const { return m_previous; }
+    // For each entry, the number before the last sync that changed anything of the
+    // movement with its id, rebuilt or not; -1 for a movement the index did not hold.
+    const std::vector<int> &matchedNumbers() const { return m_matched; }
     // Whether the last sync that changed anything kept every entry at its number,
     // rebuilding only `rebuilt()` in place.
     bool keptNumbers() const { return m_keptNumbers; }
@@ -107,13 +110,17 @@ private:
     void updateOrders(const std::vector<int> &previous, const std::vector<int> &rebuilt, qsizetype previousCount,
                       bool rebuildAll);
     // The entries of `movements` renumbered from the current ones; `previous` gets
-    // each entry's number before, -1 for a movement built afresh.
+    // each entry's number before, -1 for a movement built afresh; `matched` the number
+    // before of the same id, -1 for a new one.
     std::vector<Entry> renumbered(const QList<VurTransaction> &movements, std::vector<int> &previous,
-                                  const QSet<QString> *changedIDs);
+                                  std::vector<int> &matched, const QSet<QString> *changedIDs);
     // Matches the movements to those `before` in the same order, passing over those
     // `changed` names; false when an unnamed one moved or went.
     static bool walk(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
-                     const TextSetLookup &changed, std::vector<int> &previous);
+                     const TextSetLookup &changed, std::vector<int> &previous, std::vector<int> &matched);
+    // Moves the entries to the numbers `matched` gives them, in their own memory;
+    // `matched` keeps the order of the numbers it holds.
+    void moveEntries(const std::vector<int> &matched, size_t count);
 
     bool m_synced = false;
     Sources m_sources;
@@ -122,6 +129,7 @@ private:
     // then finds them without reading every id's characters.
     std::vector<quint16> m_idKeys;
     std::vector<int> m_previous;
+    std::vector<int> m_matched;
     std::vector<int> m_rebuilt;
     bool m_keptNumbers = false;
     std::vector<Order> m_orders; // most recently used first

@@ -2,7 +2,30 @@
 
 #include "core/movements/movement_browser.h"
 
+#include <numeric>
+
 namespace zorvik {
+
+namespace {
+
+// Ascending row numbers as runs of neighbours, first and last.
+QList<std::pair<int, int>> runsOf(const QList<int> &rows)
+{
+    QList<std::pair<int, int>> runs;
+    for (const int row : rows) {
+        if (!runs.isEmpty() && runs.last().second + 1 == row)
+            runs.last().second = row;
+        else
+            runs.append({row, row});
+    }
+    return runs;
+}
+
+// Each removal and insertion costs the views a pass over their rows: beyond this many,
+// a reset is cheaper.
+constexpr qsizetype stepLimit = 64;
+
+} // namespace
 
 MovementTableModel::MovementTableModel(const MovementBrowser *browser, QObject *parent)
     : QAbstractTableModel(parent), m_browser(browser)
@@ -23,14 +46,12 @@ void MovementTableModel::takeRows()
         std::any_of(all.begin(), all.end(), [](const auto &row) { return !row.searchFields.isEmpty(); });
     // Rows changed in place keep the views' selection and scrolling; a new match line
     // reaches every row.
-    if (const auto &changed = m_browser->changedRows(); changed && searchActive == m_searchActive) {
-        QList<std::pair<int, int>> runs;
-        for (const int row : *changed) {
-            if (!runs.isEmpty() && runs.last().second + 1 == row)
-                runs.last().second = row;
-            else
-                runs.append({row, row});
-        }
+    // Rows that come and go keep the views' selection and scrolling of the others too.
+    const auto &changes = m_browser->rowChanges();
+    if (changes && searchActive == m_searchActive
+        && runsOf(changes->removed).size() + runsOf(changes->inserted).size() <= stepLimit) {
+        stepRows(changes->removed, changes->inserted);
+        QList<std::pair<int, int>> runs = runsOf(changes->changed);
         // Many scattered rows: one signal over their span repaints no more than the view shows.
         if (runs.size() > 64)
             runs = {{runs.first().first, runs.last().second}};
@@ -42,6 +63,43 @@ void MovementTableModel::takeRows()
     beginResetModel();
     m_searchActive = searchActive;
     endResetModel();
+}
+
+void MovementTableModel::stepRows(const QList<int> &removed, const QList<int> &inserted)
+{
+    if (removed.isEmpty() && inserted.isEmpty())
+        return;
+    // The rows before the change, numbered as the browser numbers them now.
+    const int count = int(rows().size());
+    const int countBefore = count - int(inserted.size()) + int(removed.size());
+    m_steps.assign(size_t(countBefore), -1);
+    m_stepping = true;
+    for (int before = 0, now = 0, gone = 0, come = 0; before < countBefore; ++before) {
+        if (gone < removed.size() && removed[gone] == before) {
+            ++gone;
+            continue;
+        }
+        while (come < inserted.size() && inserted[come] == now)
+            ++come, ++now;
+        m_steps[size_t(before)] = now++;
+    }
+    // From the last run, so that the runs before keep their numbers.
+    const auto goneRuns = runsOf(removed);
+    for (auto run = goneRuns.rbegin(); run != goneRuns.rend(); ++run) {
+        beginRemoveRows({}, run->first, run->second);
+        m_steps.erase(m_steps.begin() + run->first, m_steps.begin() + run->second + 1);
+        endRemoveRows();
+    }
+    // From the first run: every row before one is then in place.
+    for (const auto &[first, last] : runsOf(inserted)) {
+        beginInsertRows({}, first, last);
+        std::vector<int> come(size_t(last - first + 1));
+        std::iota(come.begin(), come.end(), first);
+        m_steps.insert(m_steps.begin() + first, come.begin(), come.end());
+        endInsertRows();
+    }
+    m_stepping = false;
+    m_steps.clear();
 }
 
 void MovementTableModel::setCategories(const QList<CategoryValue> &categories)
@@ -82,7 +140,8 @@ MovementTableCell MovementTableModel::cell(int row, MovementTableColumn column) 
 
 MovementTableCell MovementTableModel::cell(const QModelIndex &index) const
 {
-    return cell(index.row(), column(index.column()));
+    const int row = browserRow(index.row());
+    return row < 0 ? MovementTableCell() : cell(row, column(index.column()));
 }
 
 QSet<QString> MovementTableModel::ids(const QList<std::pair<int, int>> &ranges) const
@@ -93,15 +152,19 @@ QSet<QString> MovementTableModel::ids(const QList<std::pair<int, int>> &ranges) 
     for (const auto &[first, last] : ranges)
         count += last - first + 1;
     result.reserve(count);
-    for (const auto &[first, last] : ranges)
-        for (int row = std::max(first, 0); row <= last && row < all.size(); ++row)
-            result.insert(all[row].id());
+    // While rows are removed and inserted the views still number them as they stand.
+    for (const auto &[first, last] : ranges) {
+        for (int row = std::max(first, 0); row <= last && row < rowCount(); ++row) {
+            if (const int shown = browserRow(row); shown >= 0 && shown < all.size())
+                result.insert(all[shown].id());
+        }
+    }
     return result;
 }
 
 int MovementTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(rows().size());
+    return parent.isValid() ? 0 : m_stepping ? int(m_steps.size()) : int(rows().size());
 }
 
 int MovementTableModel::columnCount(const QModelIndex &parent) const
@@ -113,8 +176,11 @@ QVariant MovementTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
+    const int row = browserRow(index.row());
+    if (row < 0)
+        return {};
     switch (role) {
-    case IdRole: return rows()[index.row()].id();
+    case IdRole: return rows()[row].id();
     case Qt::DisplayRole: return cell(index).text;
     case Qt::ToolTipRole: {
         const QString tip = cell(index).toolTip;

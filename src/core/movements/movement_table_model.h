@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QSet>
+#include <vector>
 
 namespace zorvik {
 
@@ -52,12 +53,20 @@ public:
 
 private:
     void takeRows();
+    // Removes and inserts the rows the browser's last change names, run by run.
+    void stepRows(const QList<int> &removed, const QList<int> &inserted);
     void columnChanged(MovementTableColumn column);
+    // The browser's row shown at `row`; -1 for a row on its way out.
+    int browserRow(int row) const { return m_stepping ? m_steps[size_t(row)] : row; }
 
     const MovementBrowser *m_browser;
     QList<CategoryValue> m_categories;
     MovementTableDensity m_density = defaultMovementTableDensity;
     bool m_searchActive = false;
+    // While rows are removed and inserted run by run, the browser already holds the rows
+    // of the end: for each row the views see, the browser's row, -1 for one going.
+    std::vector<int> m_steps;
+    bool m_stepping = false;
     // Formatted days; a history has a few thousand at most.
     mutable QHash<double, QString> m_dateTexts;
 };

@@ -1,6 +1,8 @@
 // The browser keeps an index between refreshes; here the rules are written out
 // plainly, recomputing everything, and both must give the same lists for random
 // movements, filters and sort orders, also after the sources change.
+#include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include "core/movements/movement_filter.h"
 #include "core/movements/movement_index.h"
 #include "core/movements/movement_search_query.h"
+#include "core/movements/movement_table_model.h"
 #include "core/notes/movement_note.h"
 #include "core/tax/manual_reserve_input.h"
 #include "foundation/text_rules.h"
@@ -341,6 +344,19 @@ class MovementBrowserEquivalenceTest : public QObject {
 
     static constexpr int movementCount = 2000;
 
+    // Random movements, and unless `anyFilter`, no filter and the newest first.
+    struct Setting {
+        Setting(quint32 seed, bool anyFilter)
+            : g(seed), s(g.sources(movementCount)), f(anyFilter ? g.filter(s) : MovementFilter(now)),
+              order(anyFilter ? g.sortOrder() : MovementSortOrder{{MovementRowKey::date, true}})
+        {
+        }
+        Generator g;
+        Sources s;
+        const MovementFilter f;
+        const MovementSortOrder order;
+    };
+
     // Also: the lists tell their observers exactly when they change.
     void update(MovementBrowser &browser, const Sources &s, const MovementFilter &f, const MovementSortOrder &order)
     {
@@ -481,6 +497,7 @@ private Q_SLOTS:
         MovementIndex index;
         index.sync(s);
         (void)index.order({});
+        const QList<VurTransaction> before = s.movements;
         QSet<QString> names;
         for (int n = 0; n < removed; ++n)
             names.insert(s.movements.takeAt(1 + 37 * n).id);
@@ -502,6 +519,13 @@ private Q_SLOTS:
         const auto &previous = index.previousNumbers();
         QCOMPARE(std::count(previous.begin(), previous.end(), -1), expected);
         QCOMPARE(index.entries().size(), size_t(s.movements.size()));
+        // Every movement, rebuilt or not, is matched to its number before by id.
+        const std::vector<int> &matched = index.matchedNumbers();
+        QCOMPARE(matched.size(), size_t(s.movements.size()));
+        for (qsizetype i = 0; i < s.movements.size(); ++i) {
+            const int was = matched[size_t(i)];
+            QCOMPARE(was >= 0 ? before.at(was).id : QString(), i < prepended ? QString() : s.movements.at(i).id);
+        }
 
         // The index after the change shows what one built afresh shows.
         MovementIndex fresh;
@@ -569,10 +593,8 @@ private Q_SLOTS:
     {
         QFETCH(quint32, seed);
         QFETCH(bool, anyFilter);
-        Generator g(seed);
-        Sources s = g.sources(movementCount);
-        const MovementFilter f = anyFilter ? g.filter(s) : MovementFilter(now);
-        const MovementSortOrder order = anyFilter ? g.sortOrder() : MovementSortOrder{{MovementRowKey::date, true}};
+        Setting setting(seed, anyFilter);
+        auto &[g, s, f, order] = setting;
         MovementBrowser browser;
         browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts, s.annotations);
         for (int round = 0; round < 60 && !QTest::currentTestFailed(); ++round) {
@@ -606,6 +628,79 @@ private Q_SLOTS:
                 for (qsizetype r = 0; r < before.size(); ++r)
                     QVERIFY2(changed->contains(int(r)) || browser.rows()[r] == before[r], qPrintable(before[r].id()));
             }
+        }
+    }
+
+    // Movements that come at the front or go reach the table as rows inserted and
+    // removed: its rows equal those made afresh after each change, it is never reset,
+    // and a selection keeps the rows that stay.
+    void rowsComeAndGo_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("anyFilter"); // else no filter, by date
+        QTest::addColumn<bool>("named");     // the caller names what changed
+        QTest::newRow("no filter, by date, named") << 21u << false << true;
+        QTest::newRow("no filter, by date, compared") << 22u << false << false;
+        QTest::newRow("random filter and order, named") << 23u << true << true;
+        QTest::newRow("another random filter and order, compared") << 24u << true << false;
+        QTest::newRow("a third random filter and order, named") << 25u << true << true;
+    }
+
+    void rowsComeAndGo()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(bool, anyFilter);
+        QFETCH(bool, named);
+        Setting setting(seed, anyFilter);
+        auto &[g, s, f, order] = setting;
+        MovementBrowser browser;
+        MovementTableModel model(&browser);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QItemSelectionModel selection(&model);
+        browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts, s.annotations);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        int next = movementCount;
+        for (int round = 0; round < 40 && !QTest::currentTestFailed(); ++round) {
+            QSet<QString> names;
+            for (int n = g.upTo(30); n > 0; --n) {
+                s.movements.prepend(g.movement(++next));
+                names.insert(s.movements.first().id);
+            }
+            for (int n = g.upTo(12); n > 0; --n)
+                names.insert(s.movements.takeAt(g.upTo(int(s.movements.size()))).id);
+            selection.clearSelection();
+            QSet<QString> selected;
+            for (int n = 0; n < 6 && model.rowCount() > 0; ++n) {
+                const QModelIndex at = model.index(g.upTo(model.rowCount()), 0);
+                selection.select(at, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                selected.insert(at.data(MovementTableModel::IdRole).toString());
+            }
+            // A view reads the selection's ids while its rows go: they are ids it selected.
+            QSet<QString> readMeanwhile;
+            const auto reader = connect(&selection, &QItemSelectionModel::selectionChanged, this, [&] {
+                QList<std::pair<int, int>> ranges;
+                for (const QItemSelectionRange &range : selection.selection())
+                    ranges.append({range.top(), range.bottom()});
+                readMeanwhile.unite(model.ids(ranges));
+            });
+            browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts,
+                           s.annotations, named ? std::optional<QSet<QString>>(names) : std::nullopt);
+            disconnect(reader);
+            QVERIFY(!browser.isIndexing());
+            compare(browser, plainly(s, f, order));
+            QCOMPARE(resets.size(), 0);
+            QVERIFY((readMeanwhile - selected).isEmpty());
+            QCOMPARE(model.rowCount(), int(browser.rows().size()));
+            QStringList shown;
+            for (int r = 0; r < model.rowCount(); ++r)
+                shown.append(model.index(r, 0).data(MovementTableModel::IdRole).toString());
+            QCOMPARE(shown, rowIDs(browser.rows()));
+            QSet<QString> stillSelected;
+            for (const QModelIndex &at : selection.selectedRows())
+                stillSelected.insert(at.data(MovementTableModel::IdRole).toString());
+            for (const QString &id : names)
+                selected.remove(id);
+            QCOMPARE(stillSelected, selected);
         }
     }
 
