@@ -44,6 +44,8 @@ public:
     explicit SqliteSyncHistoryStore(std::shared_ptr<VurHistoryStore> store, bool readsInBackground = false)
         : m_store(std::move(store)), m_readsInBackground(readsInBackground)
     {
+        // The service patches every change into what it shows.
+        m_store->expectPatches();
     }
 
     StoredVurHistory read() override

@@ -95,6 +95,9 @@ public:
     // content and order. Reads everything when the change says too little. Throws as
     // read() does.
     StoredVurHistory patched(const StoredVurHistory &published, const HistoryChange &change);
+    // Changes will be patched in from now on: every list read, the one read last too, gets
+    // a spare copy made on a worker, so that even the first change edits a copy.
+    void expectPatches();
 
     // Marks the bank's last-download marker untrusted for every record of the scope.
     void invalidateBookmarks();

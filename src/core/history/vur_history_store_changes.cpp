@@ -112,6 +112,13 @@ void VurHistoryStore::prepareSpare(const QList<VurTransaction> &transactions)
     m_spareMovements.prepare(transactions, &VurHistoryStore::spareOf);
 }
 
+void VurHistoryStore::expectPatches()
+{
+    m_patching = true;
+    if (m_lastRead && !m_database->inTransaction() && m_lastRead->stamp == m_database->changeStamp())
+        prepareSpare(m_lastRead->transactions);
+}
+
 StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, const HistoryChange &change)
 {
     m_patching = true;
