@@ -6,6 +6,7 @@
 #include "ui/accounts/account_texts.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_secret_field.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
@@ -76,9 +77,7 @@ AccountEditor::AccountEditor(const AccountEditorRequest &request, const ViewEnvi
         tokenGroup->addWidget(accountText(QStringLiteral("Vur API token"), 16, QFont::DemiBold, Token::Text, body));
         m_token = field(QStringLiteral("Vlož 64znakový token pro čtení"), QStringLiteral("account-token"),
                         QStringLiteral("Vur API token"), body);
-        m_token->setEchoMode(QLineEdit::Password);
-        m_token->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhHiddenText | Qt::ImhNoPredictiveText
-                                     | Qt::ImhNoAutoUppercase);
+        vessaHideTyping(m_token);
         tokenGroup->addWidget(m_token);
         new VessaSensitive(m_token, false, {}, environment.privacy);
         m_tokenLine = accountText(QString(), 12, QFont::Normal, Token::SecondaryText, body);

@@ -7,6 +7,7 @@
 #include "ui/accounts/account_texts.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_secret_field.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_status_badge.h"
 #include "ui/design/vessa_status_message.h"
@@ -48,9 +49,7 @@ TokenConnectionSection::TokenConnectionSection(const ViewEnvironment &environmen
 
     column->addWidget(accountText(QStringLiteral("Token pro čtení"), 14, QFont::DemiBold, Token::Text, body));
     m_draft = new QLineEdit(body);
-    m_draft->setEchoMode(QLineEdit::Password);
-    m_draft->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhHiddenText | Qt::ImhNoPredictiveText
-                                 | Qt::ImhNoAutoUppercase);
+    vessaHideTyping(m_draft);
     VessaTextPreferences::bindFont(m_draft, 14);
     vessaSetIdentifier(m_draft, QStringLiteral("vur-token-draft"), QStringLiteral("Vur API token"));
     column->addWidget(m_draft);

@@ -7,6 +7,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_label.h"
+#include "ui/design/vessa_secret_field.h"
 #include "ui/design/vessa_text_preferences.h"
 
 #include <QCheckBox>
@@ -28,8 +29,7 @@ constexpr int retentions[] = {3, 5, 10};
 QLineEdit *securePasswordField(const QString &title, const QString &identifier)
 {
     auto *field = new QLineEdit;
-    field->setEchoMode(QLineEdit::Password);
-    field->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhHiddenText);
+    vessaHideTyping(field);
     vessaSetIdentifier(field, identifier, title);
     VessaTextPreferences::bindFont(field, 14);
     return field;

@@ -6,6 +6,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_label.h"
+#include "ui/design/vessa_secret_field.h"
 #include "ui/design/vessa_text_preferences.h"
 
 #include <QLabel>
@@ -32,8 +33,7 @@ BackupUnlockSheet::BackupUnlockSheet(const ViewEnvironment &environment, Encrypt
     QVBoxLayout *column = this->column();
     column->addWidget(vessaLabel(BackupUnlock::explanation, 14, VessaTheme::Token::SecondaryText));
     m_password = new QLineEdit;
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhHiddenText);
+    vessaHideTyping(m_password);
     m_password->setPlaceholderText(BackupUnlock::passwordTitle);
     vessaSetIdentifier(m_password, QStringLiteral("backup-unlock-password"), BackupUnlock::passwordTitle);
     VessaTextPreferences::bindFont(m_password, 14);
