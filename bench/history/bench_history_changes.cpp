@@ -5,6 +5,7 @@
 // the main thread never kept from its 1 ms ticks for over 16 ms while the overview and
 // budget figures are computed again.
 #include "bench_statement.h"
+#include "bench_timing.h"
 #include "core/accounts/sqlite_sync_history_store.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/categories/category_batch.h"
@@ -121,6 +122,16 @@ struct Screen {
     }
 };
 
+// A person's changes come some time apart (a batch after its preview): what the last one
+// started on workers may end first.
+void idle()
+{
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 // Runs `body` while a 1 ms timer ticks until `done`; the longest gap between ticks.
 double longestStall(const std::function<void()> &body, const std::function<bool()> &done)
 {
@@ -186,14 +197,19 @@ int main(int argc, char **argv)
         if (c.kind == CategoryKind::expense && !c.isArchived)
             expense.append(c.id);
 
-    // One manual category change: from the call to the table's new rows. A person's
-    // changes come some time apart: what the last one started on workers may end first.
+    // Next to each figure, the longest time the machine held an idle thread meanwhile: a
+    // maximum at most that long says more about the machine than about the code.
+    bench::MachinePauses machine;
+    std::vector<double> paused;
+    const auto printPauses = [&] {
+        print("  the machine's own longest pause meanwhile", summary(paused), "");
+        paused.clear();
+    };
+
+    // One manual category change: from the call to the table's new rows.
     std::vector<double> single;
     for (int round = 0, at = 1; round < rounds; ++round, at += 4999) {
-        QElapsedTimer idle;
-        idle.start();
-        while (idle.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        idle();
         while (!sync.transactions().at(at % movementCount).amount.isNegative())
             ++at;
         const QString id = sync.transactions().at(at % movementCount).id;
@@ -201,14 +217,17 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         sinceCall.start();
+        machine.take();
         sync.assignCategory(id, expense.at(round % expense.size()), true);
         screen.waitForIndex();
         single.push_back(double(timer.nsecsElapsed()) / 1e6);
+        paused.push_back(machine.take());
         if (screen.shownChanges == before)
             std::printf("  (no new rows after round %d)\n", round);
     }
     print("manual category change of one movement", summary(single), "≤ 30 ms median, ≤ 50 ms max");
     print("  of which the service until it publishes", summary(published), "");
+    printPauses();
     published.clear();
 
     // A reviewed batch of 1 000 payments.
@@ -223,15 +242,19 @@ int main(int argc, char **argv)
         const auto batch = sync.previewCategoryBatch(ids, expense.at((round + 1) % expense.size()));
         if (!batch)
             continue;
+        idle();
         QElapsedTimer timer;
         timer.start();
         sinceCall.start();
+        machine.take();
         sync.applyCategoryBatch(*batch, &undo);
         screen.waitForIndex();
         batches.push_back(double(timer.nsecsElapsed()) / 1e6);
+        paused.push_back(machine.take());
     }
     print("batch category change of 1 000 movements", summary(batches), "≤ 150 ms");
     print("  of which the service until it publishes", summary(published), "");
+    printPauses();
     published.clear();
 
     // A sync bringing 100 movements newer than every stored one: timed from the stored
@@ -247,14 +270,17 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         sinceCall.start();
+        machine.take();
         VurSyncServiceTester::publish(sync);
         screen.waitForIndex();
         syncs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        paused.push_back(machine.take());
         if (screen.browser.rows().size() != sync.transactions().size())
             std::printf("  (new rows missing after round %d)\n", round);
     }
     print("sync of 100 movements at the front", summary(syncs), "≤ 100 ms");
     print("  of which the service until it publishes", summary(published), "");
+    printPauses();
     published.clear();
 
     // The overview and budget figures after a change, on the main thread and derived.
@@ -285,6 +311,7 @@ int main(int argc, char **argv)
         onMain.push_back(longestStall(
             [&] { (void)figures(sync.transactions(), sync.categories(), sync.account(), sync.historyCoverage()); },
             [] { return true; }));
+        machine.take();
         derived.push_back(longestStall(
             [&] {
                 value.request([=, movements = sync.transactions(), categories = sync.categories(),
@@ -293,9 +320,11 @@ int main(int argc, char **argv)
                 });
             },
             [&] { return !value.isComputing(); }));
+        paused.push_back(machine.take());
     }
     print("longest stall, figures on the main thread", summary(onMain), "before");
     print("longest stall, figures derived on a worker", summary(derived), "≤ 16 ms");
+    printPauses();
 
     // Memory: the published snapshot (shared by every listener) and the browser's index.
     qsizetype snapshot = sync.transactions().size() * qsizetype(sizeof(VurTransaction));

@@ -3,8 +3,11 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace zorvik::bench {
@@ -44,5 +47,43 @@ inline void line(const char *label, Timing t, const QString &remark)
 {
     std::printf("%-36s %8.2f ms wall %8.2f ms CPU  %s\n", label, t.wall, t.cpu, qPrintable(remark));
 }
+
+// A thread that only sleeps 1 ms at a time: its longest wait between wake-ups is how long
+// the machine itself held every thread (as a virtual machine's host does under memory
+// pressure), which no code of ours can shorten. Printed next to the main thread's figures.
+class MachinePauses {
+public:
+    MachinePauses() = default;
+    MachinePauses(const MachinePauses &) = delete;
+    MachinePauses &operator=(const MachinePauses &) = delete;
+    ~MachinePauses()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    // The longest pause since the last call, in milliseconds.
+    double take() { return double(m_longest.exchange(0)) / 1e3; }
+
+private:
+    void run()
+    {
+        using namespace std::chrono;
+        auto last = steady_clock::now();
+        while (!m_stop) {
+            std::this_thread::sleep_for(milliseconds(1));
+            const auto now = steady_clock::now();
+            const long long gap = duration_cast<microseconds>(now - last).count();
+            long long seen = m_longest.load();
+            while (gap > seen && !m_longest.compare_exchange_weak(seen, gap)) {
+            }
+            last = now;
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<long long> m_longest{0};
+    std::thread m_thread{[this] { run(); }};
+};
 
 } // namespace zorvik::bench
