@@ -51,18 +51,17 @@ function(zorvik_add_test)
   if(NOT TARGET ${exe})
     set(runner "${CMAKE_CURRENT_BINARY_DIR}/${exe}_classes.cpp")
     add_executable(${exe} "${runner}")
-    target_link_libraries(${exe} PRIVATE Qt6::Test)
+    target_link_libraries(${exe} PRIVATE zorvik_qt_test)
     target_include_directories(${exe} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/test_main"
                                "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
-    # QTEST_MAIN compiles the build folder's absolute path into every test, so no test of a
-    # checkout at another path would come from ccache. Fixtures are found through
-    # ZORVIK_TEST_FIXTURES, never QFINDTESTDATA, so a relative folder serves.
-    set_target_properties(${exe} PROPERTIES QT_TESTCASE_BUILDDIR ".")
     zorvik_target_defaults(${exe})
-    # Qt's test library defines the test's source folder per executable; nothing here asks
-    # for it (fixtures come through ZORVIK_TEST_FIXTURES), and it would keep the executables
-    # from sharing one precompiled header.
-    target_compile_options(${exe} PRIVATE -UQT_TESTCASE_SOURCEDIR)
+    # A test is compiled for one run: optimising it costs more than the run saves. The code
+    # under test keeps the build's own flags.
+    target_compile_options(${exe} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+    # The runner and the moc collection (empty where the classes include their own moc)
+    # need none of the shared header, and loading it costs more than compiling them.
+    set_source_files_properties("${runner}" "${CMAKE_CURRENT_BINARY_DIR}/${exe}_autogen/mocs_compilation.cpp"
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     set_property(GLOBAL APPEND PROPERTY ZORVIK_TEST_EXECUTABLES ${exe})
     # The list of classes is complete only once the folder's CMakeLists.txt has run.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL zorvik_write_test_classes [[${exe}]] [[${runner}]])")
@@ -203,7 +202,7 @@ function(zorvik_compile_signature target out)
       continue()
     endif()
     list(APPEND seen ${current})
-    if(current MATCHES "^(Qt6|QCoro6)::")
+    if(current MATCHES "^(Qt6|QCoro6)::" OR current STREQUAL "zorvik_qt_test")
       list(APPEND signature ${current})
     endif()
     foreach(property INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS)
@@ -250,6 +249,9 @@ function(zorvik_share_test_headers)
     set(donor_${key} ${exe})
     set(headers <QObject> <QString> <QList> <QHash> <QMap> <QSet> <QVariant> <QDateTime> <QTimer>
         <QPointer> <QUuid> <QFile> <QDir> <algorithm> <functional> <memory> <optional> <vector>)
+    if("zorvik_qt_test" IN_LIST signature)
+      list(APPEND headers <QtTest/qtest.h> <QSignalSpy>)
+    endif()
     if("QCoro6::Core" IN_LIST signature)
       list(APPEND headers <QCoroTask>)
     endif()
