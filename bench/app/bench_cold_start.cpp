@@ -10,6 +10,7 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/history/vur_history_store.h"
+#include "platform/heap_tuning.h"
 #include "support/app/test_app_container.h"
 
 #include <QApplication>
@@ -82,6 +83,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    keepLargeBlocksInTheHeap(); // as the application does
     QApplication application(argc, argv);
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)

@@ -3,6 +3,7 @@
 #include "bench_statement.h"
 #include "core/history/sorting_rule.h"
 #include "core/history/vur_history_store.h"
+#include "platform/heap_tuning.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@ constexpr int movementCount = 100000;
 
 int main(int argc, char **argv)
 {
+    keepLargeBlocksInTheHeap(); // as the application does
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const VurStatement statement = fullStatement(movementCount);
