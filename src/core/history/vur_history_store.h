@@ -98,6 +98,11 @@ public:
     // Changes will be patched in from now on: every list read, the one read last too, gets
     // a spare copy made on a worker, so that even the first change edits a copy.
     void expectPatches();
+    // Whether a spare copy of `movements` is made or under way.
+    bool keepsSpareCopyOf(const QList<VurTransaction> &movements) const
+    {
+        return m_spareMovements.isPreparedFrom(movements);
+    }
 
     // Marks the bank's last-download marker untrusted for every record of the scope.
     void invalidateBookmarks();

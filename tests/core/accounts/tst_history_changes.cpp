@@ -244,6 +244,18 @@ private Q_SLOTS:
         QVERIFY(changes.size() > 50);
     }
 
+    // The history read at start already has its spare copy, so that the first change
+    // edits that copy instead of copying every movement on the main thread.
+    void theFirstChangeFindsASpareCopy()
+    {
+        Fixture f(200);
+        QVERIFY(f.store->keepsSpareCopyOf(f.service->transactions()));
+        const QString id = f.service->transactions().at(7).id;
+        f.service->assignCategory(id, f.service->categories().first().id, true);
+        QVERIFY(f.store->keepsSpareCopyOf(f.service->transactions()));
+        f.compareWithStore();
+    }
+
     // The store patches its own copy of the list it handed out, or copies the one it is
     // given; either way the result equals a read and the list given stays as it was.
     void patchLeavesThePublishedList_data()
