@@ -126,9 +126,9 @@ struct Screen {
 // started on workers may end first.
 void idle()
 {
-    QElapsedTimer idle;
-    idle.start();
-    while (idle.elapsed() < 300)
+    QElapsedTimer since;
+    since.start();
+    while (since.elapsed() < 300)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
