@@ -11,14 +11,6 @@ using namespace zorvik;
 
 namespace {
 
-QUuid addAccount(TestAppContainer &app, const QString &label, const QString &token)
-{
-    VurAccountsModel *accounts = app.services().accounts();
-    if (!accounts->add(label, token))
-        return {};
-    return accounts->registry()->active()->id;
-}
-
 void saveTemplate(TestAppContainer &app, const QString &name)
 {
     QRPayeeTemplateDraft draft;
@@ -47,9 +39,9 @@ private Q_SLOTS:
         VurAppServices &services = app.start();
         QVERIFY(services.qrTemplates()->hasStore());
         QCOMPARE(app.environment().qrTemplates, services.qrTemplates());
-        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const QUuid a = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         saveTemplate(app, QStringLiteral("Nájem"));
-        addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        app.addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
         QVERIFY(services.qrTemplates()->values().isEmpty());
         saveTemplate(app, QStringLiteral("Elektřina"));
 
@@ -72,9 +64,9 @@ private Q_SLOTS:
         QFETCH(bool, erase);
         TestAppContainer app;
         VurAppServices &services = app.start();
-        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const QUuid a = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         saveTemplate(app, QStringLiteral("Nájem"));
-        addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        app.addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
         saveTemplate(app, QStringLiteral("Elektřina"));
         QVERIFY(services.accounts()->select(a));
 

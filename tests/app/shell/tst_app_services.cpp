@@ -50,14 +50,6 @@ void storeLegacyToken(TestAppContainer &app, const QString &token)
     KeychainTokenStorage(app.secrets, KeychainTokenStorage::vurTokenService, std::nullopt, QString()).save(token);
 }
 
-QUuid addAccount(TestAppContainer &app, const QString &label, const QString &token)
-{
-    VurAccountsModel *accounts = app.services().accounts();
-    if (!accounts->add(label, token))
-        return {};
-    return accounts->registry()->active()->id;
-}
-
 bool hasBinding(TestAppContainer &app, const QUuid &id)
 {
     return app.secrets.item(KeychainBookmarkStorage::service, KeychainBookmarkStorage(app.secrets, id).accountName())
@@ -188,7 +180,7 @@ private Q_SLOTS:
     void unopenableStoreWithFinishedMigrationKeepsTheRegistry()
     {
         TestAppContainer app;
-        const QUuid id = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const QUuid id = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         app.stop();
         forgetLegacyOwner(app);
         breakHistoryStore(app);
@@ -260,7 +252,7 @@ private Q_SLOTS:
         VurSyncService *sync = services.sync();
         VurAccountRegistry *registry = services.accounts()->registry();
 
-        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const QUuid a = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         QVERIFY(sync->hasToken());
         QVERIFY(app.runSync());
         QCOMPARE(sync->state(), VurSyncState::success(app.clock.now()));
@@ -272,7 +264,7 @@ private Q_SLOTS:
         QCOMPARE(boundA->lastSuccessAt, std::optional(app.clock.now()));
         QVERIFY(hasBinding(app, a));
 
-        const QUuid b = addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        const QUuid b = app.addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
         QVERIFY(sync->transactions().isEmpty());
         QVERIFY(!sync->account());
         QVERIFY(app.runSync());
@@ -304,7 +296,7 @@ private Q_SLOTS:
     {
         TestAppContainer app;
         VurAppServices &services = app.start();
-        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const QUuid a = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         QVERIFY(app.runSync());
         QVERIFY(hasBinding(app, a));
 
@@ -324,14 +316,14 @@ private Q_SLOTS:
     {
         TestAppContainer app;
         VurAppServices &services = app.start();
-        const QUuid first = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const QUuid first = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         services.accounts()->registry()->deleteToken(first);
         services.tokenSettings()->refresh();
         QVERIFY(!services.tokenSettings()->hasToken());
         QVERIFY(services.tokenSettings()->save(TestAppContainer::tokenB));
         QCOMPARE(services.tokenSettings()->notice(), TokenSettingsModel::savedNotice);
 
-        addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenC);
+        app.addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenC);
         QVERIFY(services.tokenSettings()->notice().isEmpty());
         QVERIFY(services.tokenSettings()->hasToken());
         QVERIFY(services.tokenSettings()->didCheckKeychain());
@@ -350,14 +342,14 @@ private Q_SLOTS:
         QFETCH(bool, erase);
         TestAppContainer app;
         VurAppServices &services = app.start();
-        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const QUuid a = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         QVERIFY(app.runSync());
         const QStringList history = sortedTransactionIDs(services.sync()->transactions());
         const auto key = services.accounts()->registry()->active()->accountKey;
         QVERIFY(services.notes()->save(QStringLiteral("Faktura"), {}, QStringLiteral("m"), a));
         const CategoryBudget budget{QUuid::createUuid(), QStringLiteral("food"), QStringLiteral("CZK"), Decimal::fromInt(900)};
         QVERIFY(services.workspace()->saveBudget(budget, a));
-        const QUuid b = addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        const QUuid b = app.addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
         QCOMPARE(services.notes()->accountID(), std::optional(b));
         QVERIFY(services.notes()->records().isEmpty());
         QCOMPARE(services.workspace()->accountID(), std::optional(b));
@@ -381,7 +373,7 @@ private Q_SLOTS:
     void erasingWithoutAStoreFailsWithItsSentence()
     {
         TestAppContainer app;
-        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const QUuid a = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         app.stop();
         forgetLegacyOwner(app);
         breakHistoryStore(app);
@@ -399,11 +391,11 @@ private Q_SLOTS:
     {
         TestAppContainer app;
         VurAppServices &services = app.start();
-        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const QUuid a = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         QVERIFY(services.notes()->save(QStringLiteral("Faktura"), {}, QStringLiteral("m"), a));
         const CategoryBudget budget{QUuid::createUuid(), QStringLiteral("food"), QStringLiteral("CZK"), Decimal::fromInt(900)};
         QVERIFY(services.workspace()->saveBudget(budget, a));
-        addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        app.addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
         // A link where the folder was is refused, so the notes cannot be removed.
         const QString notesFolder = services.notes()->store().accountFolder(a);
         QVERIFY(QDir().rename(notesFolder, notesFolder + QStringLiteral("-moved")));
@@ -419,11 +411,11 @@ private Q_SLOTS:
     {
         TestAppContainer app;
         VurAppServices &services = app.start();
-        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const QUuid a = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         QVERIFY(app.runSync());
-        const QUuid b = addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        const QUuid b = app.addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
         QVERIFY(app.runSync());
-        const QUuid c = addAccount(app, QStringLiteral("Spoření"), TestAppContainer::tokenC);
+        const QUuid c = app.addAccount(QStringLiteral("Spoření"), TestAppContainer::tokenC);
         QVERIFY(hasBinding(app, a) && hasBinding(app, b) && !hasBinding(app, c));
 
         services.sync()->clearLocalData();
@@ -437,9 +429,9 @@ private Q_SLOTS:
     {
         TestAppContainer app;
         VurAppServices &services = app.start();
-        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const QUuid a = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         QVERIFY(app.runSync());
-        addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        app.addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
         QVERIFY(app.runSync());
 
         // The accounts file can no longer be replaced.
@@ -457,12 +449,12 @@ private Q_SLOTS:
     {
         TestAppContainer app;
         VurAppServices &services = app.start();
-        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const QUuid a = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         TransferExclusions *transfers = services.transferExclusions();
         QVERIFY(transfers->add(QStringLiteral("CZ65 0800 0000 1920 0014 5399"), QStringLiteral("Spoření")));
         QCOMPARE(transfers->ibans(), QStringList{QStringLiteral("CZ6508000000192000145399")});
 
-        const QUuid b = addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        const QUuid b = app.addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
         QVERIFY(transfers->entries().isEmpty());
         QVERIFY(services.accounts()->select(a));
         QCOMPARE(transfers->entries().size(), 1);
@@ -481,8 +473,8 @@ private Q_SLOTS:
     void erasingWithAnUnreadableOwnAccountListFailsWithItsSentence()
     {
         TestAppContainer app;
-        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
-        addAccount(app, QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        const QUuid a = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
+        app.addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
         app.stop();
         const QString path = app.dataPath(QStringLiteral("ZorvikTransfers/exclusions.json"));
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
@@ -536,7 +528,7 @@ private Q_SLOTS:
     {
         TestAppContainer app;
         VurAppServices &services = app.start();
-        addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         app.bank.setDelayMs(300);
         auto run = services.sync()->startSync();
         QTRY_COMPARE(app.bank.requests().size(), 1);
@@ -557,7 +549,7 @@ private Q_SLOTS:
         QVERIFY(backup->isReady());
         QVERIFY(!backup->canBackUp());
 
-        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const QUuid a = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         // A restore must not start while a synchronisation runs.
         app.bank.setDelayMs(300);
         auto run = services.sync()->startSync();
@@ -582,7 +574,7 @@ private Q_SLOTS:
     void backupPassesTheHistoryStoresOpeningError()
     {
         TestAppContainer app;
-        addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         app.stop();
         forgetLegacyOwner(app);
         breakHistoryStore(app);
@@ -601,7 +593,7 @@ private Q_SLOTS:
     void aRestoreCutShortIsPutBackBeforeTheStoresAreRead()
     {
         TestAppContainer app;
-        const QUuid a = addAccount(app, QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const QUuid a = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
         const VurAccountRegistryDocument before = app.services().accounts()->registry()->document();
         QVERIFY(!app.services().backup()->interruptedRestoreMessage());
         app.stop();

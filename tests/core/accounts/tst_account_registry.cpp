@@ -16,10 +16,10 @@ using namespace zorvik;
 
 namespace {
 
-const QString service = KeychainTokenStorage::vurTokenService;
+const QString tokenService = KeychainTokenStorage::vurTokenService;
 const QString legacyName = QStringLiteral("vur-api-token");
 
-QString token(char c)
+QString registryToken(char c)
 {
     return QString(64, QLatin1Char(c));
 }
@@ -83,7 +83,7 @@ struct Fixture {
     {
         auto registry = std::make_unique<VurAccountRegistry>(
             std::make_unique<ControlledStorage>(path, storage),
-            std::make_unique<KeychainTokenStorage>(keychain, service, std::nullopt, QString()),
+            std::make_unique<KeychainTokenStorage>(keychain, tokenService, std::nullopt, QString()),
             VurAccountRegistry::keychainTokenStorageFactory(keychain));
         registry->setClock([this] { return now; });
         registry->setIdGenerator([this] { return uuid(++lastID); });
@@ -104,10 +104,10 @@ struct Fixture {
     }
     std::optional<QString> storedToken(const QUuid &id) const
     {
-        const auto item = keychain.item(service, itemName(id));
+        const auto item = keychain.item(tokenService, itemName(id));
         return item ? std::optional<QString>(QString::fromUtf8(item->data)) : std::nullopt;
     }
-    void setLegacyToken(const QString &text) { QVERIFY(keychain.add(service, legacyName, {}, text.toUtf8()).ok()); }
+    void setLegacyToken(const QString &text) { QVERIFY(keychain.add(tokenService, legacyName, {}, text.toUtf8()).ok()); }
 };
 
 LocalVurAccount restoredAccount(int n, const QString &label, qint64 sortOrder)
@@ -144,21 +144,21 @@ private Q_SLOTS:
         QSignalSpy changed(registry.get(), &VurAccountRegistry::documentChanged);
         QSignalSpy activeChanged(registry.get(), &VurAccountRegistry::activeChanged);
 
-        const QUuid first = registry->add(QStringLiteral("  Běžný\n"), QStringLiteral(" ") + token('A') + QStringLiteral("\n"));
+        const QUuid first = registry->add(QStringLiteral("  Běžný\n"), QStringLiteral(" ") + registryToken('A') + QStringLiteral("\n"));
         QCOMPARE(first, uuid(1));
         const QByteArray expected =
             R"({"accounts":[{"id":"00000000-0000-4000-8000-000000000001","label":"Běžný","usesDefaultLabel":false,)"
-            R"("tokenFingerprint":)" + ('"' + sha256Hex(token('A')).toLatin1() + '"') + R"(,"createdAt":757382400.5,)"
+            R"("tokenFingerprint":)" + ('"' + sha256Hex(registryToken('A')).toLatin1() + '"') + R"(,"createdAt":757382400.5,)"
             R"("sortOrder":0}],"activeAccountID":"00000000-0000-4000-8000-000000000001",)"
             R"("legacyOwnerID":"00000000-0000-4000-8000-000000000001","legacyMigrationFinished":false})";
         QCOMPARE(f.fileBytes(), expected);
-        QCOMPARE(f.storedToken(first), token('A'));
-        QCOMPARE(f.keychain.item(service, itemName(first))->label, QStringLiteral("Zorvik – Vur API token (Běžný)"));
+        QCOMPARE(f.storedToken(first), registryToken('A'));
+        QCOMPARE(f.keychain.item(tokenService, itemName(first))->label, QStringLiteral("Zorvik – Vur API token (Běžný)"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(activeChanged.count(), 1);
 
         f.now = Instant(757382500);
-        const QUuid second = registry->add(QString(), token('B'));
+        const QUuid second = registry->add(QString(), registryToken('B'));
         const LocalVurAccount added = registry->active().value();
         QCOMPARE(added.id, second);
         QCOMPARE(added.label, QStringLiteral("Vur účet"));
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(added.sortOrder, 1);
         QCOMPARE(added.createdAt, Instant(757382500));
         QCOMPARE(registry->document().legacyOwnerID, std::optional<QUuid>(first));
-        QCOMPARE(registry->loadToken(second), std::optional<QString>(token('B')));
+        QCOMPARE(registry->loadToken(second), std::optional<QString>(registryToken('B')));
 
         // What was written is what a new start reads.
         const VurAccountRegistryDocument saved = registry->document();
@@ -191,7 +191,7 @@ private Q_SLOTS:
         document.accounts = {restoredAccount(50, QStringLiteral("Horní"), largest),
                              restoredAccount(51, QStringLiteral("Dolní"), 0)};
         registry->commitRestoredDocument(document);
-        const QUuid id = registry->add(QStringLiteral("Nový"), token('C'));
+        const QUuid id = registry->add(QStringLiteral("Nový"), registryToken('C'));
         QCOMPARE(registry->active()->sortOrder, expected);
         QCOMPARE(registry->accounts().last().id, id);
     }
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QTest::newRow("60 characters") << QString(60, QLatin1Char('x')) << QString(60, QLatin1Char('x')) << false;
         QTest::newRow("60 combined characters") << accent.repeated(60) << accent.repeated(60) << false;
         QTest::newRow("61 characters") << QString(61, QLatin1Char('x')) << QString() << false;
-        QTest::newRow("token in label") << QStringLiteral("účet ") + token('Z') << QString() << false;
+        QTest::newRow("token in label") << QStringLiteral("účet ") + registryToken('Z') << QString() << false;
     }
     void labelRulesOnAdd()
     {
@@ -216,13 +216,13 @@ private Q_SLOTS:
         Fixture f;
         const auto registry = f.open();
         if (stored.isNull()) {
-            QCOMPARE(accountError([&] { registry->add(label, token('A')); }), VurAccountError::invalidLabel());
+            QCOMPARE(accountError([&] { registry->add(label, registryToken('A')); }), VurAccountError::invalidLabel());
             // The label is checked before anything reaches the keychain or the file.
             QCOMPARE(f.keychain.itemCount(), 0);
             QVERIFY(!QFile::exists(f.path));
             return;
         }
-        registry->add(label, token('A'));
+        registry->add(label, registryToken('A'));
         QCOMPARE(registry->active()->label, stored);
         QCOMPARE(registry->active()->usesDefaultLabel, usesDefault);
     }
@@ -231,10 +231,10 @@ private Q_SLOTS:
     {
         Fixture f;
         const auto registry = f.open();
-        const QUuid id = registry->add(QStringLiteral("Běžný"), token('A'));
+        const QUuid id = registry->add(QStringLiteral("Běžný"), registryToken('A'));
         const auto error = caught<VurTokenError>([&] { registry->add(QString(), QStringLiteral("abc")); });
         QCOMPARE(error, VurTokenError::invalidFormat());
-        QCOMPARE(caught<VurTokenError>([&] { registry->replaceToken(id, token('A') + QLatin1Char('x')); }),
+        QCOMPARE(caught<VurTokenError>([&] { registry->replaceToken(id, registryToken('A') + QLatin1Char('x')); }),
                  VurTokenError::invalidFormat());
         QCOMPARE(registry->accounts().size(), 1);
     }
@@ -243,31 +243,31 @@ private Q_SLOTS:
     {
         Fixture f;
         const auto registry = f.open();
-        registry->add(QStringLiteral("Běžný"), token('A'));
-        const QUuid second = registry->add(QStringLiteral("Spořicí"), token('B'));
+        registry->add(QStringLiteral("Běžný"), registryToken('A'));
+        const QUuid second = registry->add(QStringLiteral("Spořicí"), registryToken('B'));
         const QByteArray before = f.fileBytes();
 
-        const auto onAdd = accountError([&] { registry->add(QStringLiteral("Třetí"), QStringLiteral("\n ") + token('A') + QStringLiteral("  ")); });
+        const auto onAdd = accountError([&] { registry->add(QStringLiteral("Třetí"), QStringLiteral("\n ") + registryToken('A') + QStringLiteral("  ")); });
         QCOMPARE(onAdd, VurAccountError::duplicateToken(QStringLiteral("Běžný")));
         QCOMPARE(onAdd->message(), QStringLiteral("Tenhle token už máš u účtu „Běžný“."));
-        QCOMPARE(accountError([&] { registry->replaceToken(second, token('A')); }),
+        QCOMPARE(accountError([&] { registry->replaceToken(second, registryToken('A')); }),
                  VurAccountError::duplicateToken(QStringLiteral("Běžný")));
         QCOMPARE(f.fileBytes(), before);
         QCOMPARE(f.keychain.itemCount(), 2);
-        QCOMPARE(f.storedToken(second), token('B'));
+        QCOMPARE(f.storedToken(second), registryToken('B'));
 
         // Its own token is no duplicate of itself.
-        registry->replaceToken(second, token('B'));
-        registry->replaceToken(second, token('C'));
-        QCOMPARE(f.storedToken(second), token('C'));
-        QCOMPARE(registry->active()->tokenFingerprint, VurSecret::fingerprint(token('C')));
+        registry->replaceToken(second, registryToken('B'));
+        registry->replaceToken(second, registryToken('C'));
+        QCOMPARE(f.storedToken(second), registryToken('C'));
+        QCOMPARE(registry->active()->tokenFingerprint, VurSecret::fingerprint(registryToken('C')));
     }
 
     void renameFreezesTheLabel()
     {
         Fixture f;
         const auto registry = f.open();
-        const QUuid id = registry->add(QString(), token('A'));
+        const QUuid id = registry->add(QString(), registryToken('A'));
         QCOMPARE(accountError([&] { registry->rename(id, QStringLiteral("   ")); }), VurAccountError::invalidLabel());
         QCOMPARE(accountError([&] { registry->rename(uuid(99), QStringLiteral("Jiný")); }), VurAccountError::missingAccount());
 
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(!registry->active()->usesDefaultLabel);
         f.keychain.failUpdateLabel.reset();
         registry->rename(id, QStringLiteral("Rodinný účet"));
-        QCOMPARE(f.keychain.item(service, itemName(id))->label, QStringLiteral("Zorvik – Vur API token (Rodinný účet)"));
+        QCOMPARE(f.keychain.item(tokenService, itemName(id))->label, QStringLiteral("Zorvik – Vur API token (Rodinný účet)"));
 
         registry->bind(id, bankAccount(), Instant(5));
         QCOMPARE(registry->active()->label, QStringLiteral("Rodinný účet"));
@@ -287,8 +287,8 @@ private Q_SLOTS:
     {
         Fixture f;
         const auto registry = f.open();
-        const QUuid first = registry->add(QStringLiteral("A"), token('A'));
-        registry->add(QStringLiteral("B"), token('B'));
+        const QUuid first = registry->add(QStringLiteral("A"), registryToken('A'));
+        registry->add(QStringLiteral("B"), registryToken('B'));
         QSignalSpy changed(registry.get(), &VurAccountRegistry::documentChanged);
         QSignalSpy activeChanged(registry.get(), &VurAccountRegistry::activeChanged);
         const int saves = f.storage.saves;
@@ -330,7 +330,7 @@ private Q_SLOTS:
         document.legacyMigrationFinished = true;
         registry->commitRestoredDocument(document);
         QCOMPARE(registry->accounts().first().id, uuid(3));
-        QVERIFY(f.keychain.save(service, itemName(uuid(2)), QStringLiteral("Y"), token('Y').toUtf8()).ok());
+        QVERIFY(f.keychain.save(tokenService, itemName(uuid(2)), QStringLiteral("Y"), registryToken('Y').toUtf8()).ok());
 
         registry->remove(uuid(2));
         QCOMPARE(registry->active()->id, uuid(1));
@@ -350,7 +350,7 @@ private Q_SLOTS:
     {
         Fixture f;
         const auto registry = f.open();
-        const QUuid id = registry->add(QStringLiteral("A"), token('A'));
+        const QUuid id = registry->add(QStringLiteral("A"), registryToken('A'));
         f.keychain.failRemove = -25308;
         QCOMPARE(caught<VurTokenError>([&] { registry->remove(id); }), VurTokenError::keychain(-25308));
         QCOMPARE(registry->accounts().size(), 1);
@@ -361,21 +361,21 @@ private Q_SLOTS:
     {
         Fixture f;
         const auto registry = f.open();
-        const QUuid id = registry->add(QStringLiteral("A"), token('A'));
+        const QUuid id = registry->add(QStringLiteral("A"), registryToken('A'));
         registry->deleteToken(id);
         QVERIFY(!registry->active()->tokenFingerprint);
         QCOMPARE(registry->loadToken(id), std::nullopt);
         QCOMPARE(accountError([&] { registry->loadToken(uuid(99)); }), VurAccountError::missingAccount());
         // Its token is free for another account now.
-        registry->add(QStringLiteral("B"), token('A'));
+        registry->add(QStringLiteral("B"), registryToken('A'));
     }
 
     void bindingRules()
     {
         Fixture f;
         const auto registry = f.open();
-        const QUuid first = registry->add(QString(), token('A'));
-        const QUuid second = registry->add(QStringLiteral("Druhý"), token('B'));
+        const QUuid first = registry->add(QString(), registryToken('A'));
+        const QUuid second = registry->add(QStringLiteral("Druhý"), registryToken('B'));
 
         registry->bind(first, bankAccount(), Instant(42));
         LocalVurAccount bound = registry->accounts().first();
@@ -386,7 +386,7 @@ private Q_SLOTS:
         QCOMPARE(bound.currency, QStringLiteral("CZK"));
         QCOMPARE(bound.accountKey, sha256Hex(QStringLiteral("2001233456/6100/CZK")));
         QCOMPARE(bound.lastSuccessAt, std::optional<Instant>(Instant(42)));
-        QCOMPARE(f.keychain.item(service, itemName(first))->label,
+        QCOMPARE(f.keychain.item(tokenService, itemName(first))->label,
                  QStringLiteral("Zorvik – Vur API token (Vur ••3456 · CZK)"));
 
         const QByteArray before = f.fileBytes();
@@ -426,7 +426,7 @@ private Q_SLOTS:
         QFETCH(QString, currency);
         QFETCH(QString, label);
         Fixture f;
-        const QUuid id = f.open()->add(QString(), token('A'));
+        const QUuid id = f.open()->add(QString(), registryToken('A'));
         VurAccount info = bankAccount();
         info.currency = currency;
         f.open()->bind(id, info, Instant(1));
@@ -437,7 +437,7 @@ private Q_SLOTS:
         QCOMPARE(bound.label, label);
         QVERIFY(bound.usesDefaultLabel);
         QCOMPARE(bound.currency, currency);
-        QCOMPARE(f.keychain.item(service, itemName(id))->label,
+        QCOMPARE(f.keychain.item(tokenService, itemName(id))->label,
                  QStringLiteral("Zorvik – Vur API token (") + label + QStringLiteral(")"));
         QCOMPARE(accountError([&] { reopened->rename(id, bound.label); }), std::nullopt);
     }
@@ -446,11 +446,11 @@ private Q_SLOTS:
     {
         Fixture f;
         const auto registry = f.open();
-        const QUuid id = registry->add(QString(), token('A'));
-        VurAccount info = bankAccount(QStringLiteral("x-") + token('Q') + QStringLiteral("-1234"));
+        const QUuid id = registry->add(QString(), registryToken('A'));
+        VurAccount info = bankAccount(QStringLiteral("x-") + registryToken('Q') + QStringLiteral("-1234"));
         registry->bind(id, info, Instant(1));
         QCOMPARE(registry->active()->vurAccountID, QStringLiteral("x-***TOKEN***-1234"));
-        QVERIFY(!f.fileBytes().contains(token('Q').toLatin1()));
+        QVERIFY(!f.fileBytes().contains(registryToken('Q').toLatin1()));
     }
 
     void clearLastSyncDatesAlwaysWrites()
@@ -460,7 +460,7 @@ private Q_SLOTS:
         registry->clearLastSyncDates();
         QCOMPARE(f.fileBytes(), QByteArray(R"({"accounts":[],"legacyMigrationFinished":false})"));
 
-        const QUuid id = registry->add(QString(), token('A'));
+        const QUuid id = registry->add(QString(), registryToken('A'));
         registry->bind(id, bankAccount(), Instant(9));
         registry->clearLastSyncDates();
         QVERIFY(!registry->active()->lastSuccessAt);
@@ -481,14 +481,14 @@ private Q_SLOTS:
         QFETCH(bool, withHistory);
         Fixture f;
         if (withToken)
-            f.setLegacyToken(QStringLiteral(" ") + token('L') + QStringLiteral("\n"));
+            f.setLegacyToken(QStringLiteral(" ") + registryToken('L') + QStringLiteral("\n"));
         const std::optional<VurAccount> info = withHistory ? std::optional(bankAccount()) : std::nullopt;
 
         auto registry = f.open();
         registry->migrateLegacy(info);
         const VurAccountRegistryDocument &document = registry->document();
         QVERIFY(document.legacyMigrationFinished);
-        QVERIFY(!f.keychain.item(service, legacyName));
+        QVERIFY(!f.keychain.item(tokenService, legacyName));
 
         if (!withToken && !withHistory) {
             QCOMPARE(f.fileBytes(), QByteArray(R"({"accounts":[],"legacyMigrationFinished":true})"));
@@ -504,7 +504,7 @@ private Q_SLOTS:
             QCOMPARE(owner.label, withHistory ? QStringLiteral("Vur ••3456 · CZK") : QStringLiteral("Vur účet"));
             QCOMPARE(owner.accountKey.has_value(), withHistory);
             QCOMPARE(owner.tokenFingerprint.has_value(), withToken);
-            QCOMPARE(f.storedToken(owner.id), withToken ? std::optional(token('L')) : std::nullopt);
+            QCOMPARE(f.storedToken(owner.id), withToken ? std::optional(registryToken('L')) : std::nullopt);
         }
 
         // A second run, also after a restart, changes nothing.
@@ -520,26 +520,26 @@ private Q_SLOTS:
     void legacyMigrationKeepsTheOriginalWhenTheMoveFails()
     {
         Fixture f;
-        f.setLegacyToken(token('L'));
+        f.setLegacyToken(registryToken('L'));
         auto registry = f.open();
         // An owner (say from an earlier, interrupted run) already holds a different token.
         VurAccountRegistryDocument document;
         document.accounts = {restoredAccount(7, QStringLiteral("Vur účet"), 0)};
         document.legacyOwnerID = uuid(7);
         registry->commitRestoredDocument(document);
-        QVERIFY(f.keychain.save(service, itemName(uuid(7)), {}, token('M').toUtf8()).ok());
+        QVERIFY(f.keychain.save(tokenService, itemName(uuid(7)), {}, registryToken('M').toUtf8()).ok());
 
         QCOMPARE(accountError([&] { registry->migrateLegacy(std::nullopt); }), VurAccountError::migrationFailed());
-        QVERIFY(f.keychain.item(service, legacyName));
+        QVERIFY(f.keychain.item(tokenService, legacyName));
         QVERIFY(!registry->document().legacyMigrationFinished);
 
         // Once the owner's item is cleared, the next start completes the move.
-        QVERIFY(f.keychain.remove(service, itemName(uuid(7))).ok());
+        QVERIFY(f.keychain.remove(tokenService, itemName(uuid(7))).ok());
         registry.reset();
         registry = f.open();
         registry->migrateLegacy(std::nullopt);
-        QCOMPARE(f.storedToken(uuid(7)), token('L'));
-        QVERIFY(!f.keychain.item(service, legacyName));
+        QCOMPARE(f.storedToken(uuid(7)), registryToken('L'));
+        QVERIFY(!f.keychain.item(tokenService, legacyName));
         QVERIFY(registry->document().legacyMigrationFinished);
     }
 
@@ -550,19 +550,19 @@ private Q_SLOTS:
         const auto registry = f.open();
         QCOMPARE(caught<VurTokenError>([&] { registry->migrateLegacy(bankAccount()); }), VurTokenError::invalidFormat());
         QVERIFY(!QFile::exists(f.path));
-        QVERIFY(f.keychain.item(service, legacyName));
+        QVERIFY(f.keychain.item(tokenService, legacyName));
     }
 
     void legacyTokenWithoutAnOwnerFails()
     {
         Fixture f;
-        f.setLegacyToken(token('L'));
+        f.setLegacyToken(registryToken('L'));
         const auto registry = f.open();
         VurAccountRegistryDocument document;
         document.accounts = {restoredAccount(1, QStringLiteral("A"), 0)};
         registry->commitRestoredDocument(document);
         QCOMPARE(accountError([&] { registry->migrateLegacy(std::nullopt); }), VurAccountError::migrationFailed());
-        QVERIFY(f.keychain.item(service, legacyName));
+        QVERIFY(f.keychain.item(tokenService, legacyName));
     }
 
     void failedCommitChangesNothing_data()
@@ -577,8 +577,8 @@ private Q_SLOTS:
         QFETCH(QString, operation);
         Fixture f;
         const auto registry = f.open();
-        const QUuid first = registry->add(QStringLiteral("A"), token('A'));
-        const QUuid second = registry->add(QStringLiteral("B"), token('B'));
+        const QUuid first = registry->add(QStringLiteral("A"), registryToken('A'));
+        const QUuid second = registry->add(QStringLiteral("B"), registryToken('B'));
         registry->bind(second, bankAccount(), Instant(3));
         const QByteArray bytes = f.fileBytes();
         const VurAccountRegistryDocument document = registry->document();
@@ -586,8 +586,8 @@ private Q_SLOTS:
 
         f.storage.failSaves = true;
         const QMap<QString, std::function<void()>> operations{
-            {QStringLiteral("add"), [&] { registry->add(QStringLiteral("C"), token('C')); }},
-            {QStringLiteral("replaceToken"), [&] { registry->replaceToken(first, token('D')); }},
+            {QStringLiteral("add"), [&] { registry->add(QStringLiteral("C"), registryToken('C')); }},
+            {QStringLiteral("replaceToken"), [&] { registry->replaceToken(first, registryToken('D')); }},
             {QStringLiteral("rename"), [&] { registry->rename(first, QStringLiteral("Nový")); }},
             {QStringLiteral("select"), [&] { registry->select(first); }},
             {QStringLiteral("deleteToken"), [&] { registry->deleteToken(first); }},
@@ -604,9 +604,9 @@ private Q_SLOTS:
         if (operation == QStringLiteral("add"))
             QCOMPARE(f.keychain.itemCount(), 2);
         if (operation == QStringLiteral("replaceToken"))
-            QCOMPARE(f.storedToken(first), token('A'));
+            QCOMPARE(f.storedToken(first), registryToken('A'));
         if (operation == QStringLiteral("rename"))
-            QCOMPARE(f.keychain.item(service, itemName(first))->label, QStringLiteral("Zorvik – Vur API token (A)"));
+            QCOMPARE(f.keychain.item(tokenService, itemName(first))->label, QStringLiteral("Zorvik – Vur API token (A)"));
     }
 
     void failedCommitOnAnUnwritableFolder()
@@ -617,7 +617,7 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         const auto registry = f.open();
-        QCOMPARE(accountError([&] { registry->add(QStringLiteral("A"), token('A')); }),
+        QCOMPARE(accountError([&] { registry->add(QStringLiteral("A"), registryToken('A')); }),
                  VurAccountError::registryUnavailable());
         QVERIFY(registry->accounts().isEmpty());
         QCOMPARE(f.keychain.itemCount(), 0);
@@ -629,10 +629,10 @@ private Q_SLOTS:
     {
         Fixture f;
         const auto registry = f.open();
-        const QUuid id = registry->add(QStringLiteral("A"), token('A'));
-        QVERIFY(f.keychain.remove(service, itemName(id)).ok());
+        const QUuid id = registry->add(QStringLiteral("A"), registryToken('A'));
+        QVERIFY(f.keychain.remove(tokenService, itemName(id)).ok());
         f.storage.failSaves = true;
-        QCOMPARE(accountError([&] { registry->replaceToken(id, token('B')); }), VurAccountError::registryUnavailable());
+        QCOMPARE(accountError([&] { registry->replaceToken(id, registryToken('B')); }), VurAccountError::registryUnavailable());
         QVERIFY(!f.storedToken(id));
     }
 
@@ -664,7 +664,7 @@ private Q_SLOTS:
     {
         Fixture f;
         const auto registry = f.open();
-        registry->add(QStringLiteral("A"), token('A'));
+        registry->add(QStringLiteral("A"), registryToken('A'));
         const VurAccountRegistryDocument before = registry->document();
         const QByteArray bytes = f.fileBytes();
 
@@ -676,7 +676,7 @@ private Q_SLOTS:
         longLabel.accounts = {restoredAccount(1, QString(61, QLatin1Char('x')), 0)};
         QCOMPARE(accountError([&] { registry->commitRestoredDocument(longLabel); }), VurAccountError::invalidLabel());
         VurAccountRegistryDocument tokenLabel;
-        tokenLabel.accounts = {restoredAccount(1, token('T'), 0)};
+        tokenLabel.accounts = {restoredAccount(1, registryToken('T'), 0)};
         QCOMPARE(accountError([&] { registry->commitRestoredDocument(tokenLabel); }), VurAccountError::invalidLabel());
         QCOMPARE(registry->document(), before);
         QCOMPARE(f.fileBytes(), bytes);
@@ -695,11 +695,11 @@ private Q_SLOTS:
         Fixture f;
         const auto registry = f.open();
         f.keychain.failLoad = -25308;
-        QCOMPARE(caught<VurTokenError>([&] { registry->add(QStringLiteral("A"), token('A')); }),
+        QCOMPARE(caught<VurTokenError>([&] { registry->add(QStringLiteral("A"), registryToken('A')); }),
                  VurTokenError::keychain(-25308));
         f.keychain.failLoad.reset();
         f.keychain.failAdd = -25293;
-        QCOMPARE(caught<VurTokenError>([&] { registry->add(QStringLiteral("A"), token('A')); }),
+        QCOMPARE(caught<VurTokenError>([&] { registry->add(QStringLiteral("A"), registryToken('A')); }),
                  VurTokenError::keychain(-25293));
         QVERIFY(registry->accounts().isEmpty());
         QVERIFY(!QFile::exists(f.path));

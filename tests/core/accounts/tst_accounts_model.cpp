@@ -14,8 +14,6 @@
 
 #include <stdexcept>
 
-Q_DECLARE_METATYPE(std::exception_ptr)
-
 using namespace zorvik;
 
 namespace {
@@ -26,18 +24,18 @@ const QString missingSentence = QStringLiteral("Nejdřív si vyber nebo přidej 
 const QString otherSentence = QStringLiteral(
     "Změna účtu se nedokončila. Zkontroluj seznam a zkus to znovu; při odebírání už mohl být token smazaný.");
 
-QString token(char c)
+QString modelToken(char c)
 {
     return repeatedToken(c);
 }
 
 // A model over a registry in memory that records every hook call in order.
-struct Fixture : MemoryAccountRegistry {
+struct ModelFixture : MemoryAccountRegistry {
     VurAccountsModel model{&registry};
     QStringList calls;
     std::function<void(const LocalVurAccount &, bool)> removeHook;
 
-    Fixture()
+    ModelFixture()
     {
         model.onChange = [this] {
             const auto active = registry.active();
@@ -68,9 +66,9 @@ class AccountsModelTest : public QObject {
 private Q_SLOTS:
     void addAndSelectRunTheChangeHook()
     {
-        Fixture f;
-        QVERIFY(f.model.add(QStringLiteral("Běžný"), token('A')));
-        QVERIFY(f.model.add(QStringLiteral(" Spořicí "), token('B')));
+        ModelFixture f;
+        QVERIFY(f.model.add(QStringLiteral("Běžný"), modelToken('A')));
+        QVERIFY(f.model.add(QStringLiteral(" Spořicí "), modelToken('B')));
         QVERIFY(f.model.select(f.idOf(QStringLiteral("Běžný"))));
         // Selecting the active account again still re-scopes everything.
         QVERIFY(f.model.select(f.idOf(QStringLiteral("Běžný"))));
@@ -95,14 +93,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, operation);
         QFETCH(QString, expected);
-        Fixture f;
-        QVERIFY(f.model.add(QStringLiteral("Běžný"), token('A')));
+        ModelFixture f;
+        QVERIFY(f.model.add(QStringLiteral("Běžný"), modelToken('A')));
         f.calls.clear();
         QSignalSpy messageChanged(&f.model, &VurAccountsModel::errorMessageChanged);
 
         bool ok = true;
         if (operation == QStringLiteral("add duplicate"))
-            ok = f.model.add(QStringLiteral("Jiný"), token('A') + QStringLiteral("\n"));
+            ok = f.model.add(QStringLiteral("Jiný"), modelToken('A') + QStringLiteral("\n"));
         else if (operation == QStringLiteral("add bad token"))
             ok = f.model.add(QStringLiteral("Jiný"), QStringLiteral("abc"));
         else if (operation == QStringLiteral("select unknown"))
@@ -131,9 +129,9 @@ private Q_SLOTS:
     void removeRunsHooksInOrder()
     {
         QFETCH(bool, erase);
-        Fixture f;
-        QVERIFY(f.model.add(QStringLiteral("A"), token('A')));
-        QVERIFY(f.model.add(QStringLiteral("B"), token('B')));
+        ModelFixture f;
+        QVERIFY(f.model.add(QStringLiteral("A"), modelToken('A')));
+        QVERIFY(f.model.add(QStringLiteral("B"), modelToken('B')));
         const QUuid b = f.idOf(QStringLiteral("B"));
         std::optional<LocalVurAccount> handed;
         f.removeHook = [&](const LocalVurAccount &account, bool) {
@@ -152,8 +150,8 @@ private Q_SLOTS:
 
     void removeWhoseTokenCannotBeDeleted()
     {
-        Fixture f;
-        QVERIFY(f.model.add(QStringLiteral("A"), token('A')));
+        ModelFixture f;
+        QVERIFY(f.model.add(QStringLiteral("A"), modelToken('A')));
         f.calls.clear();
         f.keychain.failRemove = -25308;
         QVERIFY(!f.model.remove(f.idOf(QStringLiteral("A")), true));
@@ -165,8 +163,8 @@ private Q_SLOTS:
 
     void removeWhoseCleanUpFails()
     {
-        Fixture f;
-        QVERIFY(f.model.add(QStringLiteral("A"), token('A')));
+        ModelFixture f;
+        QVERIFY(f.model.add(QStringLiteral("A"), modelToken('A')));
         f.removeHook = [](const LocalVurAccount &, bool) { throw std::runtime_error("store failed"); };
         QVERIFY(!f.model.remove(f.idOf(QStringLiteral("A")), true));
         QVERIFY(f.registry.accounts().isEmpty());
@@ -189,8 +187,8 @@ private Q_SLOTS:
     {
         QFETCH(std::exception_ptr, error);
         QFETCH(QString, expected);
-        Fixture f;
-        QVERIFY(f.model.add(QStringLiteral("A"), token('A')));
+        ModelFixture f;
+        QVERIFY(f.model.add(QStringLiteral("A"), modelToken('A')));
         f.removeHook = [error](const LocalVurAccount &, bool) { std::rethrow_exception(error); };
         QVERIFY(!f.model.remove(f.idOf(QStringLiteral("A")), true));
         QCOMPARE(f.model.errorMessage(), expected);
@@ -205,7 +203,7 @@ private Q_SLOTS:
         model.clearMessage();
         QVERIFY(model.errorMessage().isEmpty());
 
-        QVERIFY(!model.add(QStringLiteral("A"), token('A')));
+        QVERIFY(!model.add(QStringLiteral("A"), modelToken('A')));
         QCOMPARE(model.errorMessage(), registrySentence);
         QVERIFY(!model.rename(QUuid::createUuid(), QStringLiteral("A")));
         QCOMPARE(model.errorMessage(), registrySentence);

@@ -40,7 +40,7 @@ public:
 
 const char *const amounts[] = {"-120", "-35.50", "-999", "2500", "-10", "40000", "-0.99"};
 
-struct Fixture {
+struct ChangesFixture {
     TempFolder folder;
     std::shared_ptr<VurHistoryStore> store;
     ManualClock clock{now};
@@ -52,7 +52,7 @@ struct Fixture {
     VurStatement statement;
     int nextID = 0;
 
-    explicit Fixture(int movements)
+    explicit ChangesFixture(int movements)
     {
         store = std::make_shared<VurHistoryStore>(false, folder.at(QStringLiteral("VurHistory.sqlite")));
         statement.account.accountID = QStringLiteral("2900123456");
@@ -150,7 +150,7 @@ private Q_SLOTS:
     // and none of them needed a whole read.
     void patchedHistoryEqualsRead()
     {
-        Fixture f(3000);
+        ChangesFixture f(3000);
         QVERIFY(f.service->localStoreAvailable());
         UndoManager undo;
         std::mt19937 random(48);
@@ -248,7 +248,7 @@ private Q_SLOTS:
     // edits that copy instead of copying every movement on the main thread.
     void theFirstChangeFindsASpareCopy()
     {
-        Fixture f(200);
+        ChangesFixture f(200);
         QVERIFY(f.store->keepsSpareCopyOf(f.service->transactions()));
         const QString id = f.service->transactions().at(7).id;
         f.service->assignCategory(id, f.service->categories().first().id, true);
@@ -275,7 +275,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, handedOut);
         QFETCH(int, operation);
-        Fixture f(400);
+        ChangesFixture f(400);
         VurHistoryStore &store = *f.store;
         // A store that has patched once keeps a copy of each list it hands out.
         (void)store.patched(store.read(), store.takeChange());
@@ -336,7 +336,7 @@ private Q_SLOTS:
     // The change names what it changed; a change that touches no movement keeps the list.
     void changeNamesTheMovement()
     {
-        Fixture f(200);
+        ChangesFixture f(200);
         QSignalSpy changes(f.service.get(), &VurSyncService::historyChanged);
         QSignalSpy transactions(f.service.get(), &VurSyncService::transactionsChanged);
         const QString id = f.service->transactions().at(7).id;
@@ -368,7 +368,7 @@ private Q_SLOTS:
     // A patch that fails reads everything again; a write that fails leaves nothing behind.
     void failuresReadEverything()
     {
-        Fixture f(500);
+        ChangesFixture f(500);
         QSignalSpy changes(f.service.get(), &VurSyncService::historyChanged);
         const int reads = f.counting->reads;
         f.counting->failNextPatch = true;

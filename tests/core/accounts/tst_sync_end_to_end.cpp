@@ -47,7 +47,7 @@ Instant pragueTime(int year, int month, int day, int hour)
     return PragueCalendar::dayStart(year, month, day)->addingSeconds(3600.0 * hour);
 }
 
-QDate pragueDay(Instant t)
+QDate pragueDateOf(Instant t)
 {
     const PragueDateFields f = PragueCalendar::fields(t);
     return QDate(f.year, f.month, f.day);
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(tokenA.size(), 64);
         QCOMPARE(tokenB.size(), 64);
         QVERIFY(bank.listen());
-        bank.setToday(pragueDay(clock.now()));
+        bank.setToday(pragueDateOf(clock.now()));
         gate = std::make_unique<VurRequestGate>(clock);
         VurTransportLimits limits;
         limits.requestTimeout = 5000ms;
@@ -250,7 +250,7 @@ private Q_SLOTS:
     void nextDaySyncAsksForTheLastDownloadAndAddsOnlyNewMovements()
     {
         clock.advance(86400);
-        bank.setToday(pragueDay(clock.now()));
+        bank.setToday(pragueDateOf(clock.now()));
         const qsizetype before = requestCount();
         const Instant start = clock.now();
         QVERIFY(runSyncToEnd(*service, clock));

@@ -24,20 +24,20 @@ namespace {
 
 // Sunday 15 March 2026, 10:00 in Prague.
 const Instant todayStart = *PragueCalendar::dayStart(2026, 3, 15);
-const Instant now = todayStart.addingSeconds(10 * 3600);
-const QString tokenA = QString(32, 'a') + QString(32, '7');
-const QString tokenB = QString(64, 'B');
-const QString storeOpen = QStringLiteral("Lokální historii se nepodařilo otevřít. "
-                                         "Zkus Zorvik znovu spustit; uložené soubory jsme neměnili.");
-const QString storeWrite = QStringLiteral("Data se nepodařilo uložit do lokální historie. "
-                                          "Poslední uložená data zůstávají dostupná. Zkontroluj volné místo a zkus Sync znovu.");
+const Instant runNow = todayStart.addingSeconds(10 * 3600);
+const QString runTokenA = QString(32, 'a') + QString(32, '7');
+const QString runTokenB = QString(64, 'B');
+const QString storeOpenFailure = QStringLiteral("Lokální historii se nepodařilo otevřít. "
+                                                "Zkus Zorvik znovu spustit; uložené soubory jsme neměnili.");
+const QString storeWriteFailure = QStringLiteral("Data se nepodařilo uložit do lokální historie. "
+                                                 "Poslední uložená data zůstávají dostupná. Zkontroluj volné místo a zkus Sync znovu.");
 
 Instant daysAgo(int days)
 {
     return PragueCalendar::addingDays(todayStart, -days);
 }
 
-VurAccount bankAccount(const QString &id = QStringLiteral("2900123456"), const QString &currency = QStringLiteral("CZK"))
+VurAccount statementAccount(const QString &id = QStringLiteral("2900123456"), const QString &currency = QStringLiteral("CZK"))
 {
     VurAccount a;
     a.accountID = id;
@@ -47,17 +47,17 @@ VurAccount bankAccount(const QString &id = QStringLiteral("2900123456"), const Q
     return a;
 }
 
-VurTransaction movement(const QString &id, int day = 1)
+VurTransaction movementOnDay(const QString &id, int day = 1)
 {
     return TransactionBuilder(id).date(daysAgo(day)).amount("-100").counterpart(QStringLiteral("Obchod ") + id);
 }
 
-VurStatement statement(const QStringList &ids, bool bookmark = true, const VurAccount &account = bankAccount())
+VurStatement statement(const QStringList &ids, bool bookmark = true, const VurAccount &account = statementAccount())
 {
     VurStatement s;
     s.account = account;
     for (const QString &id : ids)
-        s.transactions.append(movement(id));
+        s.transactions.append(movementOnDay(id));
     s.hasServerBookmark = bookmark;
     return s;
 }
@@ -67,7 +67,7 @@ ScriptedStatementClient::Answer ok(const VurStatement &s, double seconds = 0)
     return {s, seconds};
 }
 
-ScriptedStatementClient::Answer error(const VurAPIError &e)
+ScriptedStatementClient::Answer errorAnswer(const VurAPIError &e)
 {
     return {e, 0};
 }
@@ -151,18 +151,18 @@ private:
         connect(service.get(), &VurSyncService::stateChanged, this, [this] { states.append(service->state()); });
     }
 
-    // A history stored by an earlier run of tokenA, with a binding that matches it.
+    // A history stored by an earlier run of runTokenA, with a binding that matches it.
     void storedEarlier(int lastSuccessDaysAgo, bool matchingBinding = true)
     {
-        initial.account = bankAccount();
+        initial.account = statementAccount();
         initial.accountKey = VurHistoryStore::accountKey(initial.account.value());
         initial.revision = QStringLiteral("rev-1");
         initial.bookmarkUsable = true;
         initial.lastSuccessAt = daysAgo(lastSuccessDaysAgo).addingSeconds(8 * 3600);
         initial.coverage = VurDateRange(daysAgo(lastSuccessDaysAgo + 29), daysAgo(lastSuccessDaysAgo));
-        initial.transactions = {movement("old-1", lastSuccessDaysAgo + 2), movement("old-2", lastSuccessDaysAgo + 1)};
+        initial.transactions = {movementOnDay("old-1", lastSuccessDaysAgo + 2), movementOnDay("old-2", lastSuccessDaysAgo + 1)};
         if (matchingBinding)
-            binding->value = VurBookmarkBinding{VurSecret::fingerprint(tokenA), *initial.accountKey, "rev-1"};
+            binding->value = VurBookmarkBinding{VurSecret::fingerprint(runTokenA), *initial.accountKey, "rev-1"};
     }
 
     bool finish(QCoro::Task<> task) { return finishTask(std::move(task), *clock); }
@@ -182,13 +182,13 @@ private Q_SLOTS:
     void init()
     {
         prefs = MemorySettingsStore();
-        clock = std::make_unique<ManualClock>(now, 1000);
-        loopClock = std::make_unique<ManualClock>(now, 5000);
+        clock = std::make_unique<ManualClock>(runNow, 1000);
+        loopClock = std::make_unique<ManualClock>(runNow, 5000);
         client = std::make_unique<ScriptedStatementClient>(*clock);
         initial = StoredVurHistory{};
         store = nullptr;
         storeOpens = true;
-        token = tokenA;
+        token = runTokenA;
         keychainFails = false;
         keychainError = nullptr;
         binding = std::make_shared<FlakyBookmarkStorage>();
@@ -205,7 +205,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<VurSyncState>("state");
-        QTest::newRow("store unavailable") << "store" << VurSyncState::failed(storeOpen);
+        QTest::newRow("store unavailable") << "store" << VurSyncState::failed(storeOpenFailure);
         QTest::newRow("keychain unreadable") << "keychain"
                                              << VurSyncState::failed(VurAPIError::keychainUnavailable().message());
         QTest::newRow("token of 63 characters") << "short"
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QFETCH(VurSyncState, state);
         storeOpens = situation != "store";
         if (situation == "short")
-            token = tokenA.left(63);
+            token = runTokenA.left(63);
         makeService();
         if (situation == "keychain")
             keychainFails = true;
@@ -277,11 +277,11 @@ private Q_SLOTS:
         QVERIFY(!service->importingHistory());
         QCOMPARE(store->invalidations, 1);
         QVERIFY(!service->storedHistory().bookmarkUsable);
-        QCOMPARE(service->activeTokenID(), std::optional<QString>(VurSecret::fingerprint(tokenA)));
+        QCOMPARE(service->activeTokenID(), std::optional<QString>(VurSecret::fingerprint(runTokenA)));
         QVERIFY(!service->localDataNotice());
         QVERIFY(!service->historyImportNotice());
         QVERIFY(finish(std::move(task)));
-        QCOMPARE(service->state(), VurSyncState::success(now.addingSeconds(5)));
+        QCOMPARE(service->state(), VurSyncState::success(runNow.addingSeconds(5)));
     }
 
     void aFailedInvalidationStopsTheStart()
@@ -291,7 +291,7 @@ private Q_SLOTS:
 
         syncOnce();
 
-        QCOMPARE(service->state(), VurSyncState::failed(storeWrite));
+        QCOMPARE(service->state(), VurSyncState::failed(storeWriteFailure));
         QVERIFY(service->isOffline());
         expectEnded();
         QVERIFY(client->requests.isEmpty());
@@ -341,19 +341,19 @@ private Q_SLOTS:
         if (binding == "revision")
             this->binding->value->revision = "rev-0";
         else if (binding == "token")
-            this->binding->value->tokenFingerprint = VurSecret::fingerprint(tokenB);
+            this->binding->value->tokenFingerprint = VurSecret::fingerprint(runTokenB);
         else if (binding == "key")
             this->binding->value->accountKey = QString(64, 'f');
         else if (binding == "none")
             this->binding->value.reset();
         makeService();
         if (knownToken)
-            VurSyncServiceTester::setActiveTokenID(*service, VurSecret::fingerprint(tokenA));
+            VurSyncServiceTester::setActiveTokenID(*service, VurSecret::fingerprint(runTokenA));
         client->fallback = [](const VurStatementRequest &) { return ok(statement({"n1"})); };
 
         syncOnce(importMonths ? HistoryImportPeriods::fromRawValue(importMonths) : std::nullopt);
 
-        QCOMPARE(service->state(), VurSyncState::success(now));
+        QCOMPARE(service->state(), VurSyncState::success(runNow));
         QCOMPARE(client->requests.size(), 1);
         const VurStatementRequest request = client->requests.first();
         QCOMPARE(request.isLast(), useLast);
@@ -387,7 +387,7 @@ private Q_SLOTS:
         QCOMPARE(store->upserts.size(), 1);
         QCOMPARE(store->upserts.first().requestedRange, expected);
         QCOMPARE(service->transactions().size(), 4);
-        QCOMPARE(service->state(), VurSyncState::success(now));
+        QCOMPARE(service->state(), VurSyncState::success(runNow));
         QVERIFY(!service->isOffline());
     }
 
@@ -395,7 +395,7 @@ private Q_SLOTS:
     {
         storedEarlier(45);
         makeService();
-        client->script = {error(VurAPIError::tooManyRecords()), ok(statement({"n1"}))};
+        client->script = {errorAnswer(VurAPIError::tooManyRecords()), ok(statement({"n1"}))};
 
         syncOnce();
 
@@ -405,16 +405,16 @@ private Q_SLOTS:
         QCOMPARE(client->requests[1], VurStatementRequest::periods(whole));
         // The last-download request occupies the gate: the range waits its turn.
         QCOMPARE(client->startedAt[1].secondsSince(client->startedAt[0]), VurRequestGate::spacing);
-        QVERIFY(states.contains(VurSyncState::throttled(now.addingSeconds(VurRequestGate::spacing))));
+        QVERIFY(states.contains(VurSyncState::throttled(runNow.addingSeconds(VurRequestGate::spacing))));
         QCOMPARE(store->upserts.first().requestedRange, std::optional(whole));
-        QCOMPARE(service->state(), VurSyncState::success(now.addingSeconds(VurRequestGate::spacing)));
+        QCOMPARE(service->state(), VurSyncState::success(runNow.addingSeconds(VurRequestGate::spacing)));
     }
 
     void aLastDownloadOfAnotherAccountIsRefused()
     {
         storedEarlier(1);
         makeService();
-        client->script = {ok(statement({"n1"}, true, bankAccount("999", "CZK")))};
+        client->script = {ok(statement({"n1"}, true, statementAccount("999", "CZK")))};
 
         syncOnce();
 
@@ -433,17 +433,17 @@ private Q_SLOTS:
 
         syncOnce();
 
-        QCOMPARE(service->state(), VurSyncState::success(now));
+        QCOMPARE(service->state(), VurSyncState::success(runNow));
         QCOMPARE(service->transactions().size(), 3);
-        QCOMPARE(service->account(), std::optional(bankAccount()));
-        QCOMPARE(service->lastSuccess(), std::optional(now));
-        QCOMPARE(service->nextRequestAt(), std::optional(now.addingSeconds(VurRequestGate::spacing)));
+        QCOMPARE(service->account(), std::optional(statementAccount()));
+        QCOMPARE(service->lastSuccess(), std::optional(runNow));
+        QCOMPARE(service->nextRequestAt(), std::optional(runNow.addingSeconds(VurRequestGate::spacing)));
         QVERIFY(!service->isOffline());
         QCOMPARE(synced.size(), 1);
-        QCOMPARE(synced.first().second, std::optional(now));
+        QCOMPARE(synced.first().second, std::optional(runNow));
         const StoredVurHistory &stored = store->current();
         QCOMPARE(binding->value,
-                 std::optional(VurBookmarkBinding{VurSecret::fingerprint(tokenA), *stored.accountKey, *stored.revision}));
+                 std::optional(VurBookmarkBinding{VurSecret::fingerprint(runTokenA), *stored.accountKey, *stored.revision}));
         expectEnded();
 
         // The binding now matches: the next ordinary run continues from the marker.
@@ -461,7 +461,7 @@ private Q_SLOTS:
 
         syncOnce();
 
-        QCOMPARE(service->state(), VurSyncState::success(now));
+        QCOMPARE(service->state(), VurSyncState::success(runNow));
         QVERIFY(!binding->value);
     }
 
@@ -473,7 +473,7 @@ private Q_SLOTS:
 
         syncOnce();
 
-        QCOMPARE(service->state(), VurSyncState::success(now));
+        QCOMPARE(service->state(), VurSyncState::success(runNow));
         QCOMPARE(service->localDataNotice(), std::optional(QStringLiteral("Historie je uložená. Návaznost v Klíčence teď není dostupná; "
                                                                "příští Sync znovu načte překrývající se období.")));
         QVERIFY(!store->current().bookmarkUsable);
@@ -497,7 +497,7 @@ private Q_SLOTS:
         QFETCH(int, dropAfterUpsert);
         QFETCH(QString, count);
         for (int i = 0; i < 12; ++i)
-            initial.transactions.append(movement(QStringLiteral("old-%1").arg(i), 40));
+            initial.transactions.append(movementOnDay(QStringLiteral("old-%1").arg(i), 40));
         makeService();
         QStringList ids;
         for (int i = 0; i < 18; ++i)
@@ -529,9 +529,9 @@ private Q_SLOTS:
             << "validate" << VurAccountError::differentBankAccount().message() << false;
         QTest::newRow("unknown error: the network sentence")
             << "unknown" << VurAPIError::networkUnavailable().message() << false;
-        QTest::newRow("store write fails") << "upsert" << storeWrite << false;
+        QTest::newRow("store write fails") << "upsert" << storeWriteFailure << false;
         QTest::newRow("registry cannot bind") << "bind" << VurAccountError::registryUnavailable().message() << true;
-        QTest::newRow("re-reading the store fails") << "reload" << storeOpen << true;
+        QTest::newRow("re-reading the store fails") << "reload" << storeOpenFailure << true;
         QTest::newRow("keychain unreadable after the download")
             << "keychain" << VurAPIError::keychainUnavailable().message() << false;
     }
@@ -542,11 +542,11 @@ private Q_SLOTS:
         QFETCH(bool, stored);
         makeService();
         if (failure == "401")
-            client->script = {error(VurAPIError::invalidToken())};
+            client->script = {errorAnswer(VurAPIError::invalidToken())};
         else if (failure == "422")
-            client->script = {error(VurAPIError::historyLocked())};
+            client->script = {errorAnswer(VurAPIError::historyLocked())};
         else if (failure == "503")
-            client->script = {error(VurAPIError::unexpectedHTTP(503))};
+            client->script = {errorAnswer(VurAPIError::unexpectedHTTP(503))};
         else
             client->script = {ok(statement({"n1"}), 2)};
         if (failure == "validate")
@@ -567,7 +567,7 @@ private Q_SLOTS:
 
         QCOMPARE(service->state(), VurSyncState::failed(sentence));
         QVERIFY(service->isOffline());
-        QCOMPARE(service->nextRequestAt(), std::optional(client->gate().nextAllowed(VurSecret::fingerprint(tokenA))));
+        QCOMPARE(service->nextRequestAt(), std::optional(client->gate().nextAllowed(VurSecret::fingerprint(runTokenA))));
         QCOMPARE(store->upserts.size(), stored ? 1 : 0);
         if (failure == "bind")
             QCOMPARE(service->transactions().size(), 1); // stored and re-read before the failure
@@ -577,8 +577,8 @@ private Q_SLOTS:
     void aRefusalByTheGateEndsThrottled()
     {
         makeService();
-        const Instant until = now.addingSeconds(120);
-        client->script = {error(VurAPIError::throttled(until))};
+        const Instant until = runNow.addingSeconds(120);
+        client->script = {errorAnswer(VurAPIError::throttled(until))};
 
         syncOnce();
 
@@ -663,7 +663,7 @@ private Q_SLOTS:
     {
         makeService();
         LocalVurAccount account;
-        account.tokenFingerprint = VurSecret::fingerprint(tokenA);
+        account.tokenFingerprint = VurSecret::fingerprint(runTokenA);
         local = account;
         client->script = {ok(statement({"n1"}), 5)};
 
@@ -674,7 +674,7 @@ private Q_SLOTS:
         QCOMPARE(service->state(), VurSyncState::syncing());
         clock->advance(5);
         QVERIFY(*done);
-        QCOMPARE(service->state(), VurSyncState::success(now.addingSeconds(5)));
+        QCOMPARE(service->state(), VurSyncState::success(runNow.addingSeconds(5)));
     }
 
     void aTokenReplacedDuringTheDownloadEndsIdle()
@@ -683,7 +683,7 @@ private Q_SLOTS:
         client->script = {ok(statement({"n1"}), 10)};
         const auto done = launchTask(service->startSync());
         clock->advance(3);
-        token = tokenB;
+        token = runTokenB;
         clock->advance(10);
 
         QVERIFY(*done);
@@ -715,11 +715,11 @@ private Q_SLOTS:
     void aRefusedRangeIsHalvedAndJoinedInDateOrder()
     {
         makeService();
-        const VurDateRange year = HistoryImportPeriods::range(HistoryImportPeriod::twelveMonths, now);
+        const VurDateRange year = HistoryImportPeriods::range(HistoryImportPeriod::twelveMonths, runNow);
         const auto halves = year.split().value();
         VurStatement first = statement({"a1", "a2"}, true);
         VurStatement second = statement({"b1"}, false);
-        client->script = {error(VurAPIError::tooManyRecords()), ok(first), ok(second)};
+        client->script = {errorAnswer(VurAPIError::tooManyRecords()), ok(first), ok(second)};
 
         syncOnce(HistoryImportPeriod::twelveMonths);
 
@@ -738,7 +738,7 @@ private Q_SLOTS:
         QVERIFY(!joined.hasServerBookmark); // the last part's
         QCOMPARE(store->upserts.first().requestedRange, std::optional(year));
         // Each wait shows the countdown, then the download goes on.
-        const Instant firstWait = now.addingSeconds(VurRequestGate::spacing);
+        const Instant firstWait = runNow.addingSeconds(VurRequestGate::spacing);
         QCOMPARE(states.mid(0, 3), (QList<VurSyncState>{VurSyncState::syncing(), VurSyncState::throttled(firstWait),
                                                          VurSyncState::syncing()}));
     }
@@ -746,13 +746,13 @@ private Q_SLOTS:
     void aWaitEndsOnlyWhenTheGateAllows()
     {
         makeService();
-        client->script = {error(VurAPIError::tooManyRecords()), ok(statement({"a1"})), ok(statement({"b1"}))};
+        client->script = {errorAnswer(VurAPIError::tooManyRecords()), ok(statement({"a1"})), ok(statement({"b1"}))};
         const auto done = launchTask(service->startSync());
         QCOMPARE(service->state().kind(), VurSyncState::Kind::Throttled);
 
         // The gate's deadline moves on while the run waits (as after a suspend, when
         // the wait has counted time the gate has not).
-        const Instant later = client->gate().penalize(VurSecret::fingerprint(tokenA), 100);
+        const Instant later = client->gate().penalize(VurSecret::fingerprint(runTokenA), 100);
         clock->advance(VurRequestGate::spacing);
 
         QCOMPARE(client->requests.size(), 1);
@@ -766,7 +766,7 @@ private Q_SLOTS:
     void aSingleDayTheBankRefusesEndsTheDownload()
     {
         makeService();
-        client->fallback = [](const VurStatementRequest &) { return error(VurAPIError::tooManyRecords()); };
+        client->fallback = [](const VurStatementRequest &) { return errorAnswer(VurAPIError::tooManyRecords()); };
 
         syncOnce();
 
@@ -780,8 +780,8 @@ private Q_SLOTS:
     void partsOfDifferentAccountsAreRefused()
     {
         makeService();
-        client->script = {error(VurAPIError::tooManyRecords()), ok(statement({"a1"})),
-                          ok(statement({"b1"}, true, bankAccount("2900123456", "EUR")))};
+        client->script = {errorAnswer(VurAPIError::tooManyRecords()), ok(statement({"a1"})),
+                          ok(statement({"b1"}, true, statementAccount("2900123456", "EUR")))};
 
         syncOnce();
 
@@ -792,7 +792,7 @@ private Q_SLOTS:
     void cancellingDuringAWaitSendsNothingMore()
     {
         makeService();
-        client->script = {error(VurAPIError::tooManyRecords()), ok(statement({"a1"})), ok(statement({"b1"}))};
+        client->script = {errorAnswer(VurAPIError::tooManyRecords()), ok(statement({"a1"})), ok(statement({"b1"}))};
         const auto done = launchTask(service->startSync());
         QCOMPARE(service->state().kind(), VurSyncState::Kind::Throttled);
 
@@ -852,7 +852,7 @@ private Q_SLOTS:
         QCOMPARE(prefs.boolean(VurSyncService::automaticSyncKey).value, false);
         QCOMPARE(loopClock->pendingSleepCount(), 0);
         clock->advance(10);
-        QCOMPARE(service->state(), VurSyncState::success(now.addingSeconds(10)));
+        QCOMPARE(service->state(), VurSyncState::success(runNow.addingSeconds(10)));
         loopClock->advance(900);
         QCOMPARE(client->requests.size(), 1);
     }
@@ -868,7 +868,7 @@ private Q_SLOTS:
         QVERIFY(client->requests.isEmpty());
         QCOMPARE(loopClock->pendingSleepCount(), 1);
 
-        token = tokenA;
+        token = runTokenA;
         service->refreshTokenAvailability();
         loopClock->advance(300);
         QCOMPARE(client->requests.size(), 1);

@@ -6,13 +6,13 @@ using namespace zorvik;
 
 namespace {
 
-const QString token = QStringLiteral("token-fingerprint");
-const QString account = QStringLiteral("2100123456/2010");
+const QString boundTokenID = QStringLiteral("token-fingerprint");
+const QString boundAccountKey = QStringLiteral("2100123456/2010");
 
 StoredVurHistory shown(bool bookmarkUsable, const QString &revision = QStringLiteral("rev-1"))
 {
     StoredVurHistory history;
-    history.accountKey = account;
+    history.accountKey = boundAccountKey;
     history.revision = revision;
     history.bookmarkUsable = bookmarkUsable;
     return history;
@@ -36,7 +36,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("knownToken");
         QTest::addColumn<bool>("useLast");
 
-        const VurBookmarkBinding matching{token, account, QStringLiteral("rev-1")};
+        const VurBookmarkBinding matching{boundTokenID, boundAccountKey, QStringLiteral("rev-1")};
         const std::optional<QString> none;
         QTest::newRow("binding names the history") << std::optional(matching) << none << shown(true) << false << true
                                                    << true;
@@ -47,13 +47,13 @@ private Q_SLOTS:
         QTest::newRow("history of another revision")
             << std::optional(matching) << none << shown(true, QStringLiteral("rev-2")) << false << true << false;
         QTest::newRow("binding of another token")
-            << std::optional(VurBookmarkBinding{QStringLiteral("other"), account, QStringLiteral("rev-1")}) << none
+            << std::optional(VurBookmarkBinding{QStringLiteral("other"), boundAccountKey, QStringLiteral("rev-1")}) << none
             << shown(true) << false << false << false;
         QTest::newRow("binding of another account")
-            << std::optional(VurBookmarkBinding{token, QStringLiteral("other"), QStringLiteral("rev-1")}) << none
+            << std::optional(VurBookmarkBinding{boundTokenID, QStringLiteral("other"), QStringLiteral("rev-1")}) << none
             << shown(true) << false << false << false;
         QTest::newRow("no binding, token shown last")
-            << std::optional<VurBookmarkBinding>() << std::optional(token) << shown(true) << false << true << false;
+            << std::optional<VurBookmarkBinding>() << std::optional(boundTokenID) << shown(true) << false << true << false;
         QTest::newRow("no binding, new token") << std::optional<VurBookmarkBinding>() << none << shown(true) << false
                                                << false << false;
         QTest::newRow("nothing stored") << std::optional(matching) << none << StoredVurHistory() << false << false
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QFETCH(bool, knownToken);
         QFETCH(bool, useLast);
 
-        const SyncRunner::Plan plan = SyncRunner::plan(binding, token, activeTokenID, history, isImport);
+        const SyncRunner::Plan plan = SyncRunner::plan(binding, boundTokenID, activeTokenID, history, isImport);
         QCOMPARE(plan.knownToken, knownToken);
         QCOMPARE(plan.useLast, useLast);
     }

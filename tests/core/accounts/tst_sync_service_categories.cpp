@@ -15,12 +15,10 @@
 using namespace zorvik;
 using namespace zorvik::synctest;
 
-Q_DECLARE_METATYPE(std::exception_ptr)
-
 namespace {
 
-const QString storeWrite = QStringLiteral("Data se nepodařilo uložit do lokální historie. "
-                                          "Poslední uložená data zůstávají dostupná. Zkontroluj volné místo a zkus Sync znovu.");
+const QString writeFailedSentence = QStringLiteral("Data se nepodařilo uložit do lokální historie. "
+                                                   "Poslední uložená data zůstávají dostupná. Zkontroluj volné místo a zkus Sync znovu.");
 const QString batchUnavailable =
     QStringLiteral("Hromadná změna teď není dostupná. Počkej na dokončení synchronizace a zkus to znovu.");
 const QString splitStale =
@@ -173,11 +171,11 @@ private Q_SLOTS:
         QTest::newRow("rule: invalid") << Op::saveRule << cat(C::invalidRule)
                                        << "Vyplň hledaný text do 120 znaků a vyber odpovídající kategorii. Token sem "
                                           "nepatří.";
-        QTest::newRow("rule: write") << Op::saveRule << error(VurHistoryError::writeFailed()) << storeWrite;
-        QTest::newRow("rule: storage") << Op::saveRule << error(HistoryStorageError("disk")) << storeWrite;
-        QTest::newRow("rule: unreadable") << Op::saveRule << error(VurHistoryError::unreadable()) << storeWrite;
-        QTest::newRow("delete: write") << Op::deleteRule << error(VurHistoryError::writeFailed()) << storeWrite;
-        QTest::newRow("move: write") << Op::moveRule << error(VurHistoryError::writeFailed()) << storeWrite;
+        QTest::newRow("rule: write") << Op::saveRule << error(VurHistoryError::writeFailed()) << writeFailedSentence;
+        QTest::newRow("rule: storage") << Op::saveRule << error(HistoryStorageError("disk")) << writeFailedSentence;
+        QTest::newRow("rule: unreadable") << Op::saveRule << error(VurHistoryError::unreadable()) << writeFailedSentence;
+        QTest::newRow("delete: write") << Op::deleteRule << error(VurHistoryError::writeFailed()) << writeFailedSentence;
+        QTest::newRow("move: write") << Op::moveRule << error(VurHistoryError::writeFailed()) << writeFailedSentence;
         QTest::newRow("assign: category") << Op::assign << cat(C::unavailableCategory)
                                           << "Vyber aktivní kategorii pro příjem nebo výdaj podle částky pohybu.";
         QTest::newRow("assign: missing") << Op::assign << cat(C::missingTransaction)
@@ -185,15 +183,15 @@ private Q_SLOTS:
         QTest::newRow("assign: split") << Op::assign << cat(C::splitProtected)
                                        << "Pohyb je rozdělený mezi více kategorií. Uprav nebo odeber rozdělení v "
                                           "detailu pohybu.";
-        QTest::newRow("assign: write") << Op::assign << error(VurHistoryError::writeFailed()) << storeWrite;
+        QTest::newRow("assign: write") << Op::assign << error(VurHistoryError::writeFailed()) << writeFailedSentence;
         QTest::newRow("split: invalid") << Op::saveSplit << split(S::invalid)
                                         << "Rozděl celou částku mezi 2 až 10 různých kategorií. Každá část musí být "
                                            "kladná a součet musí přesně odpovídat pohybu.";
         QTest::newRow("split: category") << Op::saveSplit << split(S::category)
                                          << "Vyber dostupné kategorie odpovídající příjmu nebo výdaji.";
         QTest::newRow("split: stale") << Op::saveSplit << split(S::stale) << splitStale;
-        QTest::newRow("split: write") << Op::saveSplit << error(VurHistoryError::writeFailed()) << storeWrite;
-        QTest::newRow("split: other error") << Op::saveSplit << cat(C::invalidName) << storeWrite;
+        QTest::newRow("split: write") << Op::saveSplit << error(VurHistoryError::writeFailed()) << writeFailedSentence;
+        QTest::newRow("split: other error") << Op::saveSplit << cat(C::invalidName) << writeFailedSentence;
         QTest::newRow("preview: missing") << Op::previewIds << batch(B::missingRows)
                                           << "Vybrané pohyby už nejsou dostupné. Vyber je znovu.";
         QTest::newRow("preview: category") << Op::previewIds << batch(B::invalidCategory)
@@ -206,10 +204,10 @@ private Q_SLOTS:
         QTest::newRow("preview: split") << Op::previewIds << batch(B::splitProtected)
                                         << "Výběr obsahuje rozdělený pohyb. Jeho kategorie uprav v detailu nebo ho z "
                                            "výběru odeber.";
-        QTest::newRow("preview: other error") << Op::previewIds << cat(C::invalidRule) << storeWrite;
+        QTest::newRow("preview: other error") << Op::previewIds << cat(C::invalidRule) << writeFailedSentence;
         QTest::newRow("rule preview: unavailable") << Op::previewRules << batch(B::unavailable) << batchUnavailable;
         QTest::newRow("rule preview: unreadable") << Op::previewRules << error(VurHistoryError::unreadable())
-                                                  << storeWrite;
+                                                  << writeFailedSentence;
     }
     void aStoreFailureBecomesItsSentence()
     {
@@ -246,10 +244,10 @@ private Q_SLOTS:
         QTest::newRow("split while syncing") << Op::saveSplit << false << splitStale;
         QTest::newRow("preview while syncing") << Op::previewIds << false << batchUnavailable;
         QTest::newRow("rule preview while syncing") << Op::previewRules << false << batchUnavailable;
-        QTest::newRow("rule without store") << Op::saveRule << true << storeWrite;
-        QTest::newRow("delete without store") << Op::deleteRule << true << storeWrite;
-        QTest::newRow("move without store") << Op::moveRule << true << storeWrite;
-        QTest::newRow("assign without store") << Op::assign << true << storeWrite;
+        QTest::newRow("rule without store") << Op::saveRule << true << writeFailedSentence;
+        QTest::newRow("delete without store") << Op::deleteRule << true << writeFailedSentence;
+        QTest::newRow("move without store") << Op::moveRule << true << writeFailedSentence;
+        QTest::newRow("assign without store") << Op::assign << true << writeFailedSentence;
         QTest::newRow("split without store") << Op::saveSplit << true << splitStale;
         QTest::newRow("preview without store") << Op::previewIds << true << batchUnavailable;
         QTest::newRow("rule preview without store") << Op::previewRules << true << batchUnavailable;
@@ -287,7 +285,7 @@ private Q_SLOTS:
         const RuleValueList shown = service->sortingRules();
         store->failRead = true;
         QVERIFY(!run(*service, Op::saveRule));
-        QCOMPARE(service->categoryError(), OptionalText(storeWrite));
+        QCOMPARE(service->categoryError(), OptionalText(writeFailedSentence));
         QCOMPARE(store->current().rules.first().pattern, QStringLiteral("Obchod 4")); // stored all the same
         QCOMPARE(service->sortingRules(), shown);
     }
@@ -424,7 +422,7 @@ private Q_SLOTS:
         QTest::newRow("refused by the store") << march << "10" << error(ManualReserveError()) << unchanged << QString()
                                               << amountSentence;
         QTest::newRow("write failed") << march << "10" << error(VurHistoryError::writeFailed()) << unchanged
-                                      << QString() << storeWrite;
+                                      << QString() << writeFailedSentence;
     }
     void aManualReserveIsParsedAndStored()
     {
@@ -456,7 +454,7 @@ private Q_SLOTS:
         storeOpens = false;
         const auto service = makeService();
         QVERIFY(!service->saveManualReserve(ReserveMonth(now), "100"));
-        QCOMPARE(service->reserveError(), OptionalText(storeWrite));
+        QCOMPARE(service->reserveError(), OptionalText(writeFailedSentence));
         QVERIFY(!service->reserveNotice());
     }
 
@@ -544,7 +542,7 @@ private Q_SLOTS:
 
         service->clearLocalData();
 
-        QCOMPARE(service->state(), VurSyncState::failed(storeWrite));
+        QCOMPARE(service->state(), VurSyncState::failed(writeFailedSentence));
         QVERIFY(run.isCancelled());
         QVERIFY(!service->isSyncRunning());
         QCOMPARE(service->generation(), generation + 1);

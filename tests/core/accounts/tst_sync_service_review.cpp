@@ -12,11 +12,11 @@ using namespace zorvik::synctest;
 
 namespace {
 
-const QString ownIBAN = QStringLiteral("CZ65 0800 0000 1920 0014 5399");
+const QString savingsIBAN = QStringLiteral("CZ65 0800 0000 1920 0014 5399");
 
 // The usual four movements, two payments that look like one made twice, and a transfer
 // to the user's savings account.
-StoredVurHistory history(const LocalVurAccount &local)
+StoredVurHistory historyWithDuplicates(const LocalVurAccount &local)
 {
     StoredVurHistory h = storedHistory(local, QStringLiteral("111111"));
     h.transactions += {movement("5", "-42"), movement("5", "-42")};
@@ -49,7 +49,7 @@ private:
     std::unique_ptr<VurSyncService> makeService()
     {
         VurSyncService::Dependencies d = serviceDependencies([this](FakeSyncHistoryStore &fake) {
-            fake.byScope.insert(accountScope(local.id), history(local));
+            fake.byScope.insert(accountScope(local.id), historyWithDuplicates(local));
         });
         d.activeAccount = [this] { return std::optional(local); };
         d.transferAccounts = [this] { return ownIBANs; };
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(findingKinds(service->reviewFindings()).contains(QStringLiteral("uncategorized:6")));
         QSignalSpy changed(service.get(), &VurSyncService::reviewFindingsChanged);
 
-        ownIBANs = {ownIBAN};
+        ownIBANs = {savingsIBAN};
         service->transferAccountsChanged();
         QCOMPARE(changed.count(), 1);
         QVERIFY(!findingKinds(service->reviewFindings()).contains(QStringLiteral("uncategorized:6")));
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QRandomGenerator random(56);
         for (int step = 0; step < 40; ++step) {
             if (random.bounded(5) == 0) {
-                ownIBANs = ownIBANs.isEmpty() ? QStringList{ownIBAN} : QStringList{};
+                ownIBANs = ownIBANs.isEmpty() ? QStringList{savingsIBAN} : QStringList{};
                 service->transferAccountsChanged();
             } else {
                 service->assignCategory(ids.at(random.bounded(int(ids.size()))),

@@ -14,8 +14,8 @@ using namespace zorvik::synctest;
 
 namespace {
 
-const QString ownAccountID = QStringLiteral("111111");
-const QString ownIBAN = QStringLiteral("CZ65 0800 0000 1920 0014 5399");
+const QString syncedAccountID = QStringLiteral("111111");
+const QString otherOwnIBAN = QStringLiteral("CZ65 0800 0000 1920 0014 5399");
 const QString kavarna = QStringLiteral("Kavárna Štěpán");
 
 VurTransaction charge(const QString &id, int daysAgo, const char *amount, const QString &counterpart = kavarna)
@@ -25,13 +25,13 @@ VurTransaction charge(const QString &id, int daysAgo, const char *amount, const 
 
 // A monthly service (three charges of 199), the ordinary shop movements 1 to 4, and
 // three monthly transfers to the synced account itself.
-StoredVurHistory history(const LocalVurAccount &local)
+StoredVurHistory subscriptionHistory(const LocalVurAccount &local)
 {
-    StoredVurHistory h = storedHistory(local, ownAccountID);
+    StoredVurHistory h = storedHistory(local, syncedAccountID);
     h.transactions += {charge("s1", 70, "-199"), charge("s2", 40, "-199"), charge("s3", 10, "-199")};
     for (int i = 0; i < 3; ++i) {
         VurTransaction t = charge(QStringLiteral("o%1").arg(i), 10 + 30 * i, "-5000", QStringLiteral("Spoření"));
-        t.contraAccount = ownAccountID;
+        t.contraAccount = syncedAccountID;
         t.contraBankCode = QStringLiteral("2010");
         h.transactions.append(t);
     }
@@ -52,7 +52,7 @@ private:
     std::unique_ptr<VurSyncService> makeService()
     {
         VurSyncService::Dependencies d = serviceDependencies([this](FakeSyncHistoryStore &fake) {
-            fake.byScope.insert(accountScope(local.id), seeded.value_or(history(local)));
+            fake.byScope.insert(accountScope(local.id), seeded.value_or(subscriptionHistory(local)));
         });
         d.activeAccount = [this] { return active; };
         d.transferAccounts = [this] { return ownIBANs; };
@@ -95,12 +95,12 @@ private Q_SLOTS:
         local.accountKey = QStringLiteral("key-A");
         seeded.reset();
         active = local;
-        ownIBANs = {ownIBAN};
+        ownIBANs = {otherOwnIBAN};
     }
 
     void withoutBankAccountTheScopeIsDemoAndDecisionsDoNothing()
     {
-        StoredVurHistory h = history(local);
+        StoredVurHistory h = subscriptionHistory(local);
         h.accountKey.reset();
         seeded = h;
         local.accountKey.reset();
@@ -272,7 +272,7 @@ private Q_SLOTS:
     void ownAccountListChangeMakesValuesAgain()
     {
         // Monthly payments to an account that is listed as the user's own only later.
-        StoredVurHistory h = history(local);
+        StoredVurHistory h = subscriptionHistory(local);
         for (int i = 0; i < 3; ++i) {
             VurTransaction t = charge(QStringLiteral("b%1").arg(i), 5 + 30 * i, "-700", QStringLiteral("Spořicí II"));
             t.contraAccount = QStringLiteral("19-2000145399");
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QSignalSpy values(service.get(), &VurSyncService::subscriptionValuesChanged);
         service->transferAccountsChanged();
         QCOMPARE(values.count(), 0); // the same list
-        ownIBANs = {ownIBAN};
+        ownIBANs = {otherOwnIBAN};
         service->transferAccountsChanged();
         QCOMPARE(values.count(), 1);
         QVERIFY(entryTitled(*service, QStringLiteral("Spořicí II")).id.isEmpty());

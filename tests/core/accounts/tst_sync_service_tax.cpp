@@ -22,7 +22,7 @@ using namespace zorvik::synctest;
 
 namespace {
 
-const QString ownIBAN = QStringLiteral("CZ43 0800 0000 1900 0012 3456"); // 19-123456/0800
+const QString ownTransferIBAN = QStringLiteral("CZ43 0800 0000 1900 0012 3456"); // 19-123456/0800
 
 // Two years of movements a few days apart, newest first as the store keeps them: every
 // seventh in EUR, every fifth to the own account, and at each month's edges.
@@ -84,7 +84,7 @@ private Q_SLOTS:
         resetService();
         account = LocalVurAccount();
         account.accountKey = QString(64, QLatin1Char('a'));
-        ownAccounts = {ownIBAN};
+        ownAccounts = {ownTransferIBAN};
         rows = twoYears();
     }
 
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(summary.manualSaved, *Decimal::parse(reserve));
         QCOMPARE(summary, TaxSetAsideEngine::calculate(rows, month, 20, SetAsideBasis::income,
                                                        *Decimal::parse(reserve),
-                                                       TransferExclusionSet({ownIBAN}, service->account())));
+                                                       TransferExclusionSet({ownTransferIBAN}, service->account())));
         QCOMPARE(service->transactions(), rows); // nothing changed
     }
 
@@ -137,7 +137,7 @@ private Q_SLOTS:
         const SetAsideSummary before = service->setAside(month, settings);
         QCOMPARE(before.excludedTransferCount, 0);
 
-        ownAccounts = {ownIBAN};
+        ownAccounts = {ownTransferIBAN};
         const SetAsideSummary after = service->setAside(month, settings);
         QVERIFY(after.excludedTransferCount > 0);
         QCOMPARE(after.transactionCount + after.excludedTransferCount, before.transactionCount);
@@ -170,7 +170,7 @@ private Q_SLOTS:
         tax->setPercent(25);
 
         QSignalSpy inputs(services.sync(), &VurSyncService::setAsideInputsChanged);
-        QVERIFY(services.transferExclusions()->add(ownIBAN, QStringLiteral("Spoření")));
+        QVERIFY(services.transferExclusions()->add(ownTransferIBAN, QStringLiteral("Spoření")));
         QCOMPARE(inputs.count(), 1);
 
         QVERIFY(accounts->add(QStringLiteral("Domácnost"), TestAppContainer::tokenB));

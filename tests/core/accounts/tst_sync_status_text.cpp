@@ -14,7 +14,7 @@ Q_DECLARE_METATYPE(zorvik::SyncStatusLineTexts::Icon)
 
 namespace {
 
-const Instant now = pragueAt(QStringLiteral("2026-06-14 10:00"));
+const Instant statusNow = pragueAt(QStringLiteral("2026-06-14 10:00"));
 const QString failure = QStringLiteral("Vur odmítl token. Zkontroluj ho v Nastavení.");
 
 // A snapshot built fluently: a token, a store, idle, nothing stored, unless told otherwise.
@@ -24,7 +24,7 @@ struct Sync {
     Sync &noToken() { s.hasToken = false; return *this; }
     Sync &noStore() { s.localStoreAvailable = false; return *this; }
     Sync &state(const VurSyncState &value) { s.state = value; return *this; }
-    Sync &throttledFor(double seconds) { return state(VurSyncState::throttled(now.addingSeconds(seconds))); }
+    Sync &throttledFor(double seconds) { return state(VurSyncState::throttled(statusNow.addingSeconds(seconds))); }
     Sync &running(bool importing = false)
     {
         s.isSyncRunning = true;
@@ -34,7 +34,7 @@ struct Sync {
     Sync &account() { s.hasAccount = true; return *this; }
     Sync &offline() { s.isOffline = true; return *this; }
     Sync &lastSuccess(Instant at) { s.lastSuccess = at; return *this; }
-    Sync &nextRequestIn(double seconds) { s.nextRequestAt = now.addingSeconds(seconds); return *this; }
+    Sync &nextRequestIn(double seconds) { s.nextRequestAt = statusNow.addingSeconds(seconds); return *this; }
     operator SyncStatusSnapshot() const { return s; }
 };
 
@@ -69,8 +69,8 @@ private Q_SLOTS:
     {
         QFETCH(double, remaining);
         QFETCH(int, seconds);
-        QCOMPARE(syncWaitCountdown(now.addingSeconds(remaining), now), seconds);
-        QCOMPARE(syncWaitCountdown(std::optional<Instant>(), now), 0);
+        QCOMPARE(syncWaitCountdown(statusNow.addingSeconds(remaining), statusNow), seconds);
+        QCOMPARE(syncWaitCountdown(std::optional<Instant>(), statusNow), 0);
     }
 
     void statusSentenceTakesTheFirstMatchingRow_data()
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QTest::newRow("no token, waiting, stored") << SyncStatusSnapshot(Sync().noToken().throttledFor(30).account())
                                                    << noTokenStored;
         QTest::newRow("no token, succeeded")
-            << SyncStatusSnapshot(Sync().noToken().state(VurSyncState::success(now)).account()) << noTokenStored;
+            << SyncStatusSnapshot(Sync().noToken().state(VurSyncState::success(statusNow)).account()) << noTokenStored;
         QTest::newRow("no token, syncing") << SyncStatusSnapshot(Sync().noToken().running()) << noTokenEmpty;
         QTest::newRow("no token, idle") << SyncStatusSnapshot(Sync().noToken()) << noTokenEmpty;
     }
@@ -118,7 +118,7 @@ private Q_SLOTS:
     {
         QFETCH(SyncStatusSnapshot, sync);
         QFETCH(QString, sentence);
-        QCOMPARE(SyncStatusText::message(sync, now), sentence);
+        QCOMPARE(SyncStatusText::message(sync, statusNow), sentence);
     }
 
     // The success sentence and the popover's last download speak the user's locale; the
@@ -147,10 +147,10 @@ private Q_SLOTS:
         QFETCH(QString, lastSuccessLine);
         QFETCH(QString, compact);
         setLocale(locale.constData());
-        const SyncStatusSnapshot sync = Sync().state(VurSyncState::success(now)).lastSuccess(now);
-        QCOMPARE(SyncStatusText::message(sync, now), sentence);
+        const SyncStatusSnapshot sync = Sync().state(VurSyncState::success(statusNow)).lastSuccess(statusNow);
+        QCOMPARE(SyncStatusText::message(sync, statusNow), sentence);
         QCOMPARE(SyncStatusLineTexts::lastSuccessLine(sync), std::optional<QString>(lastSuccessLine));
-        QCOMPARE(SyncStatusLineTexts::compactLabel(sync, now), compact);
+        QCOMPARE(SyncStatusLineTexts::compactLabel(sync, statusNow), compact);
     }
 
     void storedPeriodSentence_data()
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QFETCH(SyncStatusSnapshot, sync);
         QFETCH(QString, label);
         QFETCH(bool, enabled);
-        QCOMPARE(SyncControlTexts::control(sync, now), (SyncButtonState{label, enabled}));
+        QCOMPARE(SyncControlTexts::control(sync, statusNow), (SyncButtonState{label, enabled}));
     }
 
     void controlHelpDependsOnTheTokenAlone()
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(SyncStatusLineTexts::Tone, tone);
         QFETCH(SyncStatusLineTexts::Icon, icon);
-        QCOMPARE(SyncStatusLineTexts::compactLabel(sync, now), label);
+        QCOMPARE(SyncStatusLineTexts::compactLabel(sync, statusNow), label);
         QCOMPARE(SyncStatusLineTexts::tone(sync.state), tone);
         QCOMPARE(SyncStatusLineTexts::icon(sync), icon);
         QCOMPARE(SyncStatusLineTexts::help(label), label + QStringLiteral(". Zobraz podrobnosti synchronizace a původ dat."));
@@ -305,8 +305,8 @@ private Q_SLOTS:
         QFETCH(QString, progress);
         QFETCH(QString, start);
         QFETCH(bool, enabled);
-        QCOMPARE(HistoryImportTexts::progressText(sync, now), progress);
-        QCOMPARE(HistoryImportTexts::startButton(sync, now), (SyncButtonState{start, enabled}));
+        QCOMPARE(HistoryImportTexts::progressText(sync, statusNow), progress);
+        QCOMPARE(HistoryImportTexts::startButton(sync, statusNow), (SyncButtonState{start, enabled}));
     }
 };
 

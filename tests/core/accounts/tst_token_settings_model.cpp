@@ -8,30 +8,30 @@ using namespace zorvik;
 
 namespace {
 
-const QString missingSentence = QStringLiteral("Nejdřív si vyber nebo přidej účet v Nastavení.");
+const QString noAccountSentence = QStringLiteral("Nejdřív si vyber nebo přidej účet v Nastavení.");
 const QString formatSentence =
     QStringLiteral("Token musí mít přesně 64 znaků. Použij jen písmena A–Z, a–z a číslice 0–9.");
 const QString lockedSentence = QStringLiteral("Klíčenka teď není dostupná (kód -25308). Odemkni ji a zkus to znovu.");
 
-QString token(char c)
+QString settingsToken(char c)
 {
     return repeatedToken(c);
 }
 
-struct Fixture : MemoryAccountRegistry {
+struct SettingsFixture : MemoryAccountRegistry {
     TokenSettingsModel model{&registry};
     int tokenChanges = 0;
 
-    Fixture()
+    SettingsFixture()
     {
         model.onTokenChange = [this] { ++tokenChanges; };
     }
     // One account whose token was just replaced through the model.
     void savedThroughTheModel()
     {
-        registry.add(QStringLiteral("Běžný"), token('a'));
+        registry.add(QStringLiteral("Běžný"), settingsToken('a'));
         model.activateAccount();
-        QVERIFY(model.save(token('b')));
+        QVERIFY(model.save(settingsToken('b')));
     }
     // (hasToken, didCheckKeychain) as "stored", "none" or "unknown".
     QString state() const
@@ -50,7 +50,7 @@ class TokenSettingsModelTest : public QObject {
 private Q_SLOTS:
     void startsUnknownWithoutMessages()
     {
-        Fixture f;
+        SettingsFixture f;
         QCOMPARE(f.state(), QStringLiteral("unknown"));
         QVERIFY(f.model.errorMessage().isEmpty());
         QVERIFY(f.model.notice().isEmpty());
@@ -64,19 +64,19 @@ private Q_SLOTS:
         model.refresh();
         QVERIFY(!model.hasToken());
         QVERIFY(model.didCheckKeychain());
-        QVERIFY(!model.save(token('a')));
-        QCOMPARE(model.errorMessage(), missingSentence);
+        QVERIFY(!model.save(settingsToken('a')));
+        QCOMPARE(model.errorMessage(), noAccountSentence);
         model.refresh();
         QVERIFY(model.errorMessage().isEmpty());
         model.deleteToken();
-        QCOMPARE(model.errorMessage(), missingSentence);
+        QCOMPARE(model.errorMessage(), noAccountSentence);
         QCOMPARE(changes, 0);
     }
 
     void savingAndDeletingFollowTheActiveAccount()
     {
-        Fixture f;
-        const QUuid first = f.registry.add(QStringLiteral("Běžný"), token('a'));
+        SettingsFixture f;
+        const QUuid first = f.registry.add(QStringLiteral("Běžný"), settingsToken('a'));
         f.model.activateAccount();
         QCOMPARE(f.state(), QStringLiteral("stored"));
 
@@ -87,27 +87,27 @@ private Q_SLOTS:
         QCOMPARE(f.tokenChanges, 1);
 
         // The registry trims; the model hands the text over as typed.
-        QVERIFY(f.model.save(QStringLiteral("  ") + token('b') + QStringLiteral("\n")));
+        QVERIFY(f.model.save(QStringLiteral("  ") + settingsToken('b') + QStringLiteral("\n")));
         QCOMPARE(f.state(), QStringLiteral("stored"));
         QCOMPARE(f.model.notice(), TokenSettingsModel::savedNotice);
-        QCOMPARE(f.registry.loadToken(first), std::optional(token('b')));
+        QCOMPARE(f.registry.loadToken(first), std::optional(settingsToken('b')));
         QCOMPARE(f.tokenChanges, 2);
 
         // A second account becomes active: the same model now speaks of it.
-        const QUuid second = f.registry.add(QStringLiteral("Spořicí"), token('c'));
+        const QUuid second = f.registry.add(QStringLiteral("Spořicí"), settingsToken('c'));
         f.registry.deleteToken(second);
         f.model.activateAccount();
         QCOMPARE(f.state(), QStringLiteral("none"));
         QVERIFY(f.model.notice().isEmpty());
-        QVERIFY(f.model.save(token('d')));
-        QCOMPARE(f.registry.loadToken(second), std::optional(token('d')));
-        QCOMPARE(f.registry.loadToken(first), std::optional(token('b')));
+        QVERIFY(f.model.save(settingsToken('d')));
+        QCOMPARE(f.registry.loadToken(second), std::optional(settingsToken('d')));
+        QCOMPARE(f.registry.loadToken(first), std::optional(settingsToken('b')));
         QCOMPARE(f.tokenChanges, 3);
     }
 
     void aFailedSaveDropsTheNoticeAndAFailedDeleteKeepsIt()
     {
-        Fixture f;
+        SettingsFixture f;
         f.savedThroughTheModel();
 
         QVERIFY(!f.model.save(QStringLiteral("krátký")));
@@ -115,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(f.model.notice().isEmpty());
         QCOMPARE(f.state(), QStringLiteral("stored"));
 
-        QVERIFY(f.model.save(token('c')));
+        QVERIFY(f.model.save(settingsToken('c')));
         QVERIFY(f.model.errorMessage().isEmpty());
         f.keychain.failRemove = -25308;
         f.model.deleteToken();
@@ -127,7 +127,7 @@ private Q_SLOTS:
 
     void aFailedCheckMakesTheStateUnknownButKeepsTheFlag()
     {
-        Fixture f;
+        SettingsFixture f;
         f.savedThroughTheModel();
         f.keychain.failLoad = -25308;
         f.model.refresh();
@@ -146,8 +146,8 @@ private Q_SLOTS:
 
     void valuesNotifyOnlyOnARealChange()
     {
-        Fixture f;
-        f.registry.add(QStringLiteral("Běžný"), token('a'));
+        SettingsFixture f;
+        f.registry.add(QStringLiteral("Běžný"), settingsToken('a'));
         QSignalSpy hasToken(&f.model, &TokenSettingsModel::hasTokenChanged);
         QSignalSpy checked(&f.model, &TokenSettingsModel::didCheckKeychainChanged);
         QSignalSpy notice(&f.model, &TokenSettingsModel::noticeChanged);
@@ -155,8 +155,8 @@ private Q_SLOTS:
         f.model.refresh();
         QCOMPARE(hasToken.count(), 1);
         QCOMPARE(checked.count(), 1);
-        QVERIFY(f.model.save(token('b')));
-        QVERIFY(f.model.save(token('c')));
+        QVERIFY(f.model.save(settingsToken('b')));
+        QVERIFY(f.model.save(settingsToken('c')));
         QCOMPARE(hasToken.count(), 1);
         QCOMPARE(notice.count(), 1);
     }

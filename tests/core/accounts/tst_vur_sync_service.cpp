@@ -36,7 +36,7 @@ LocalVurAccount localAccount(const QString &label, QChar keyDigit)
     return a;
 }
 
-StoredVurHistory history(const LocalVurAccount &local, const QString &accountID)
+StoredVurHistory syncedHistory(const LocalVurAccount &local, const QString &accountID)
 {
     StoredVurHistory h = storedHistory(local, accountID);
     h.lastSuccessAt = now.addingSeconds(-3600);
@@ -75,8 +75,8 @@ private:
     std::unique_ptr<VurSyncService> makeService()
     {
         VurSyncService::Dependencies d = serviceDependencies([this](FakeSyncHistoryStore &fake) {
-            fake.byScope.insert(accountScope(accountA.id), history(accountA, "111111"));
-            fake.byScope.insert(accountScope(accountB.id), history(accountB, "222222"));
+            fake.byScope.insert(accountScope(accountA.id), syncedHistory(accountA, "111111"));
+            fake.byScope.insert(accountScope(accountB.id), syncedHistory(accountB, "222222"));
             fake.byScope[accountScope(accountB.id)].transactions.removeLast();
             fake.failActivate = failActivateOnCreate;
             fake.failRead = failReadOnCreate;
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(store->activations, (QList<std::optional<QUuid>>{accountA.id}));
         QVERIFY(service->localStoreAvailable());
         QCOMPARE(service->state(), VurSyncState::idle());
-        const auto expected = history(accountA, "111111");
+        const auto expected = syncedHistory(accountA, "111111");
         QCOMPARE(service->account(), expected.account);
         QCOMPARE(service->transactions(), expected.transactions);
         QCOMPARE(service->lastSuccess(), expected.lastSuccessAt);
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QVERIFY(decisions().save(SubscriptionDecision::Confirmed, "svc-a", accountScope(accountA.id)));
         const auto service = makeService();
         UndoManager undo;
-        const auto a = history(accountA, "111111");
+        const auto a = syncedHistory(accountA, "111111");
         QVERIFY(service->applyCategoryBatch(manualBatch(a, {"1"}, "expense-software"), &undo));
         QVERIFY(undo.canUndo());
         const qint64 generationBefore = service->generation();
@@ -311,7 +311,7 @@ private Q_SLOTS:
         const auto service = makeService();
         binding->save({QString(64, 'c'), QString(64, 'a'), "r1"});
         UndoManager undo;
-        QVERIFY(service->applyCategoryBatch(manualBatch(history(accountA, "1"), {"2"}, "expense-travel"), &undo));
+        QVERIFY(service->applyCategoryBatch(manualBatch(syncedHistory(accountA, "1"), {"2"}, "expense-travel"), &undo));
 
         service->resetForTokenChange();
         QCOMPARE(store->invalidations, 1);
@@ -439,7 +439,7 @@ private Q_SLOTS:
     {
         const auto service = makeService();
         UndoManager undo;
-        const auto batch = manualBatch(history(accountA, "1"), {"1", "2", "3"}, "expense-software");
+        const auto batch = manualBatch(syncedHistory(accountA, "1"), {"1", "2", "3"}, "expense-software");
         QVERIFY(service->applyCategoryBatch(batch, &undo));
         QCOMPARE(service->categoryNotice(), "Hromadné zařazení · pohyby: 3" + batchEnding);
         QCOMPARE(service->transactions()[0].categoryID, QStringLiteral("expense-software"));
@@ -449,7 +449,7 @@ private Q_SLOTS:
 
         undo.undo();
         QCOMPARE(service->categoryNotice(), "Vrácení změny · pohyby: 3" + batchEnding);
-        QCOMPARE(service->transactions(), history(accountA, "1").transactions);
+        QCOMPARE(service->transactions(), syncedHistory(accountA, "1").transactions);
         QVERIFY(!undo.canUndo());
         QCOMPARE(undo.redoActionName(), QStringLiteral("Hromadné zařazení"));
 
@@ -498,7 +498,7 @@ private Q_SLOTS:
         const auto service = makeService();
         UndoManager undo;
         store->nextWriteError = error;
-        QVERIFY(!service->applyCategoryBatch(manualBatch(history(accountA, "1"), {"1"}, "expense-travel"), &undo));
+        QVERIFY(!service->applyCategoryBatch(manualBatch(syncedHistory(accountA, "1"), {"1"}, "expense-travel"), &undo));
         QCOMPARE(service->categoryError(), sentence);
         QVERIFY(!service->categoryNotice());
         QVERIFY(!undo.canUndo());
@@ -510,7 +510,7 @@ private Q_SLOTS:
         UndoManager undo;
         VurSyncServiceTester::setSyncRunning(*service, true);
         const int writes = store->writes;
-        QVERIFY(!service->applyCategoryBatch(manualBatch(history(accountA, "1"), {"1"}, "expense-travel"), &undo));
+        QVERIFY(!service->applyCategoryBatch(manualBatch(syncedHistory(accountA, "1"), {"1"}, "expense-travel"), &undo));
         QCOMPARE(service->categoryError(), unavailable);
         QCOMPARE(store->writes, writes);
     }
@@ -521,7 +521,7 @@ private Q_SLOTS:
         const auto service = makeService();
         UndoManager undo;
         store->failRead = true;
-        QVERIFY(!service->applyCategoryBatch(manualBatch(history(accountA, "1"), {"1", "2"}, "expense-travel"), &undo));
+        QVERIFY(!service->applyCategoryBatch(manualBatch(syncedHistory(accountA, "1"), {"1", "2"}, "expense-travel"), &undo));
         QCOMPARE(service->categoryError(), storeWrite);
         QVERIFY(!service->categoryNotice());
         QCOMPARE(store->current().transactions[0].categoryID, QStringLiteral("expense-travel"));
@@ -529,8 +529,8 @@ private Q_SLOTS:
 
         store->failRead = false;
         undo.undo();
-        QCOMPARE(store->current().transactions, history(accountA, "1").transactions);
-        QCOMPARE(service->transactions(), history(accountA, "1").transactions);
+        QCOMPARE(store->current().transactions, syncedHistory(accountA, "1").transactions);
+        QCOMPARE(service->transactions(), syncedHistory(accountA, "1").transactions);
         QCOMPARE(service->categoryNotice(), "Vrácení změny · pohyby: 2" + batchEnding);
     }
 
@@ -539,7 +539,7 @@ private Q_SLOTS:
     {
         const auto service = makeService();
         UndoManager undo;
-        QVERIFY(service->applyCategoryBatch(manualBatch(history(accountA, "1"), {"1"}, "expense-travel"), &undo));
+        QVERIFY(service->applyCategoryBatch(manualBatch(syncedHistory(accountA, "1"), {"1"}, "expense-travel"), &undo));
 
         VurSyncServiceTester::setSyncRunning(*service, true);
         undo.undo();
@@ -566,7 +566,7 @@ private Q_SLOTS:
     {
         const auto service = makeService();
         UndoManager undo;
-        QVERIFY(service->applyCategoryBatch(manualBatch(history(accountA, "1"), {"1"}, "expense-travel"), &undo));
+        QVERIFY(service->applyCategoryBatch(manualBatch(syncedHistory(accountA, "1"), {"1"}, "expense-travel"), &undo));
         store->current().transactions[0].categoryID = "expense-software"; // changed behind the batch's back
         undo.undo();
         QCOMPARE(service->categoryError(),
@@ -600,7 +600,7 @@ private Q_SLOTS:
         QCOMPARE(stored.count(), 2); // the stored history notifies on every reload
 
         UndoManager undo;
-        QVERIFY(service->applyCategoryBatch(manualBatch(history(accountA, "1"), {"1"}, "expense-travel"), &undo));
+        QVERIFY(service->applyCategoryBatch(manualBatch(syncedHistory(accountA, "1"), {"1"}, "expense-travel"), &undo));
         QCOMPARE(transactions.count(), 1);
         QCOMPARE(categories.count(), 2);
         QCOMPARE(notice.count(), 1);
@@ -623,7 +623,7 @@ private Q_SLOTS:
         QCOMPARE(service->transactionsRevision(), start);
 
         UndoManager undo;
-        QVERIFY(service->applyCategoryBatch(manualBatch(history(accountA, "1"), {"1"}, "expense-travel"), &undo));
+        QVERIFY(service->applyCategoryBatch(manualBatch(syncedHistory(accountA, "1"), {"1"}, "expense-travel"), &undo));
         QCOMPARE(transactions.count(), 1);
         QCOMPARE(service->transactionsRevision(), start + 1);
         undo.undo();

@@ -34,18 +34,16 @@
 
 using namespace zorvik;
 using Settings = AutomaticBackupSettings;
-using Frequency = AutomaticBackupSettings::Frequency;
-using Kind = AutomaticBackupError::Kind;
-using OptKind = std::optional<Kind>;
-using Change = std::function<void(Settings &)>;
-Q_DECLARE_METATYPE(OptKind)
-Q_DECLARE_METATYPE(Change)
-Q_DECLARE_METATYPE(Frequency)
-Q_DECLARE_METATYPE(SettingsValue)
+using SettingsFrequency = AutomaticBackupSettings::Frequency;
+using AutomaticKind = AutomaticBackupError::Kind;
+using OptAutomaticKind = std::optional<AutomaticKind>;
+using SettingsChange = std::function<void(Settings &)>;
+Q_DECLARE_METATYPE(SettingsChange)
+Q_DECLARE_METATYPE(SettingsFrequency)
 
 namespace {
 
-const QString password = QStringLiteral("dlouhé heslo záloh");
+const QString automaticBackupPassword = QStringLiteral("dlouhé heslo záloh");
 const QString otherPassword = QStringLiteral("jiné dlouhé heslo");
 const QString configuredNotice =
     QStringLiteral("Zálohování je nastavené. Heslo si uschovej pro obnovu na jiném počítači.");
@@ -54,7 +52,7 @@ const QString leftoversNotice = QStringLiteral(
     "Šifrovaná záloha je uložená. Některé starší nebo změněné soubory jsme ponechali; zkontroluj složku.");
 const Instant start = pragueAt(QStringLiteral("2026-05-04 10:00"));
 
-QString sentence(Kind kind)
+QString sentence(AutomaticKind kind)
 {
     return AutomaticBackupError(kind).message();
 }
@@ -65,7 +63,7 @@ Settings validSettings()
     settings.installationID = QUuid(QStringLiteral("1A2B3C4D-0000-4000-8000-00000000000F"));
     settings.bookmark = QByteArray("\x01\x02\x03", 3);
     settings.folderName = QStringLiteral("Zálohy");
-    settings.frequency = Frequency::weekly;
+    settings.frequency = SettingsFrequency::weekly;
     settings.retention = 5;
     settings.includeDocuments = false;
     settings.enabled = true;
@@ -96,7 +94,7 @@ struct SealControl {
     QSemaphore permits;
     std::atomic<bool> holding = false;
     std::atomic<bool> real = false;
-    std::optional<Kind> failure;
+    std::optional<AutomaticKind> failure;
 };
 
 // One model over memory stores, a fake folder access and a real folder.
@@ -161,11 +159,11 @@ struct Harness {
     }
 
     // Configured into the real folder, daily, keeping 5.
-    AutomaticBackupModel &configured(Frequency frequency = Frequency::daily)
+    AutomaticBackupModel &configured(SettingsFrequency frequency = SettingsFrequency::daily)
     {
         if (!model)
             make();
-        if (!model->configure(folder(), password, frequency, 5, true))
+        if (!model->configure(folder(), automaticBackupPassword, frequency, 5, true))
             qFatal("setup failed");
         return *model;
     }
@@ -216,49 +214,49 @@ private Q_SLOTS:
 
     void validateChecksEachRule_data()
     {
-        QTest::addColumn<Change>("change");
+        QTest::addColumn<SettingsChange>("change");
         QTest::addColumn<bool>("valid");
-        const auto retention = [](int n) { return Change([n](Settings &s) { s.retention = n; }); };
+        const auto retention = [](int n) { return SettingsChange([n](Settings &s) { s.retention = n; }); };
         for (const int n : {3, 5, 10})
             QTest::addRow("retention %d", n) << retention(n) << true;
         for (const int n : {0, 4, 6, 11})
             QTest::addRow("retention %d", n) << retention(n) << false;
-        const auto bookmark = [](qsizetype n) { return Change([n](Settings &s) { s.bookmark = QByteArray(n, 'b'); }); };
+        const auto bookmark = [](qsizetype n) { return SettingsChange([n](Settings &s) { s.bookmark = QByteArray(n, 'b'); }); };
         QTest::newRow("bookmark of 262144 bytes") << bookmark(262'144) << true;
         QTest::newRow("bookmark of 262145 bytes") << bookmark(262'145) << false;
         QTest::newRow("empty bookmark") << bookmark(0) << false;
         const auto folderName = [](const QString &unit, int n) {
-            return Change([unit, n](Settings &s) { s.folderName = unit.repeated(n); });
+            return SettingsChange([unit, n](Settings &s) { s.folderName = unit.repeated(n); });
         };
         QTest::newRow("1024 letters with a háček") << folderName(QStringLiteral("ř"), 1024) << true;
         QTest::newRow("1024 emoji") << folderName(QStringLiteral("👨‍👩‍👧"), 1024) << true;
         QTest::newRow("1025 letters") << folderName(QStringLiteral("a"), 1025) << false;
         QTest::newRow("empty folder name") << folderName(QString(), 0) << true;
         const auto lastSuccess = [](double unixSeconds) {
-            return Change([unixSeconds](Settings &s) { s.lastSuccessAt = Instant::fromUnixSeconds(unixSeconds); });
+            return SettingsChange([unixSeconds](Settings &s) { s.lastSuccessAt = Instant::fromUnixSeconds(unixSeconds); });
         };
         QTest::newRow("success at 1900-01-01") << lastSuccess(-2'208'988'800.0) << true;
         QTest::newRow("success at 2200-01-01") << lastSuccess(7'258'118'400.0) << true;
         QTest::newRow("a second before 1900") << lastSuccess(-2'208'988'801.0) << false;
         QTest::newRow("a second after 2200") << lastSuccess(7'258'118'401.0) << false;
         QTest::newRow("infinite success")
-            << Change([](Settings &s) { s.lastSuccessAt = Instant(std::numeric_limits<double>::infinity()); })
+            << SettingsChange([](Settings &s) { s.lastSuccessAt = Instant(std::numeric_limits<double>::infinity()); })
             << false;
-        QTest::newRow("no success") << Change([](Settings &s) { s.lastSuccessAt.reset(); }) << true;
-        const auto lastError = [](int n) { return Change([n](Settings &s) { s.lastError = QStringLiteral("é").repeated(n); }); };
+        QTest::newRow("no success") << SettingsChange([](Settings &s) { s.lastSuccessAt.reset(); }) << true;
+        const auto lastError = [](int n) { return SettingsChange([n](Settings &s) { s.lastError = QStringLiteral("é").repeated(n); }); };
         QTest::newRow("error of 1000 characters") << lastError(1000) << true;
         QTest::newRow("error of 1001 characters") << lastError(1001) << false;
     }
 
     void validateChecksEachRule()
     {
-        QFETCH(Change, change);
+        QFETCH(SettingsChange, change);
         QFETCH(bool, valid);
         Settings settings = validSettings();
         change(settings);
         const Settings before = settings;
         QCOMPARE(caughtKind<AutomaticBackupError>([&] { settings.validate(); }),
-                 valid ? OptKind() : OptKind(Kind::folder));
+                 valid ? OptAutomaticKind() : OptAutomaticKind(AutomaticKind::folder));
         QCOMPARE(settings, before);
     }
 
@@ -320,23 +318,23 @@ private Q_SLOTS:
 
     void nextKeepsThePragueWallTime_data()
     {
-        QTest::addColumn<Frequency>("frequency");
+        QTest::addColumn<SettingsFrequency>("frequency");
         QTest::addColumn<Instant>("after");
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("day");
-        QTest::newRow("daily into summer time") << Frequency::daily << pragueAt(QStringLiteral("2026-03-28 12:00"))
+        QTest::newRow("daily into summer time") << SettingsFrequency::daily << pragueAt(QStringLiteral("2026-03-28 12:00"))
                                                 << 23 * 3600.0 << QStringLiteral("2026-03-29");
-        QTest::newRow("weekly into winter time") << Frequency::weekly << pragueAt(QStringLiteral("2026-10-20 09:00"))
+        QTest::newRow("weekly into winter time") << SettingsFrequency::weekly << pragueAt(QStringLiteral("2026-10-20 09:00"))
                                                  << 7 * 86400.0 + 3600 << QStringLiteral("2026-10-27");
-        QTest::newRow("daily into a new year") << Frequency::daily << pragueAt(QStringLiteral("2026-12-31 23:30"))
+        QTest::newRow("daily into a new year") << SettingsFrequency::daily << pragueAt(QStringLiteral("2026-12-31 23:30"))
                                                << 86400.0 << QStringLiteral("2027-01-01");
-        QTest::newRow("weekly in June") << Frequency::weekly << pragueAt(QStringLiteral("2026-06-01 07:15"))
+        QTest::newRow("weekly in June") << SettingsFrequency::weekly << pragueAt(QStringLiteral("2026-06-01 07:15"))
                                         << 7 * 86400.0 << QStringLiteral("2026-06-08");
     }
 
     void nextKeepsThePragueWallTime()
     {
-        QFETCH(Frequency, frequency);
+        QFETCH(SettingsFrequency, frequency);
         QFETCH(Instant, after);
         QFETCH(double, seconds);
         QFETCH(QString, day);
@@ -353,7 +351,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasSettings");
         QTest::addColumn<bool>("showsFolderSentence");
         Settings failed = validSettings();
-        failed.lastError = sentence(Kind::write);
+        failed.lastError = sentence(AutomaticKind::write);
         QTest::newRow("nothing stored") << SettingsValue() << false << false;
         QTest::newRow("a valid record") << SettingsValue{QString::fromUtf8(validSettings().toJson())} << true << false;
         QTest::newRow("a record with its last error")
@@ -378,7 +376,7 @@ private Q_SLOTS:
         QCOMPARE(model.settings().has_value(), hasSettings);
         if (hasSettings)
             QCOMPARE(QString::fromUtf8(model.settings()->toJson()), std::get<QString>(value.data));
-        QCOMPARE(model.errorMessage(), showsFolderSentence ? std::optional(sentence(Kind::folder)) : std::nullopt);
+        QCOMPARE(model.errorMessage(), showsFolderSentence ? std::optional(sentence(AutomaticKind::folder)) : std::nullopt);
         QCOMPARE(h.defaults.value(Settings::key), value);
         QVERIFY(!model.notice());
         QVERIFY(!model.isRunning());
@@ -391,18 +389,18 @@ private Q_SLOTS:
         Harness h;
         AutomaticBackupModel &model = h.make();
         QSignalSpy settingsSpy(&model, &AutomaticBackupModel::settingsChanged);
-        QVERIFY(model.configure(h.folder() + u'/', password, Frequency::weekly, 10, true));
+        QVERIFY(model.configure(h.folder() + u'/', automaticBackupPassword, SettingsFrequency::weekly, 10, true));
         const Settings settings = *model.settings();
         QVERIFY(!settings.installationID.isNull());
         QCOMPARE(settings.bookmark, FakeBackupDestination::bookmarkFor(h.folder() + u'/', 1));
         QCOMPARE(settings.folderName, QStringLiteral("Zálohy"));
-        QCOMPARE(settings.frequency, Frequency::weekly);
+        QCOMPARE(settings.frequency, SettingsFrequency::weekly);
         QCOMPARE(settings.retention, 10);
         QVERIFY(settings.includeDocuments);
         QVERIFY(settings.enabled);
         QVERIFY(!settings.lastSuccessAt && !settings.lastError);
         QCOMPARE(h.storedText(), QString::fromUtf8(settings.toJson()));
-        QCOMPARE(h.storedPassword(), password);
+        QCOMPARE(h.storedPassword(), automaticBackupPassword);
         QCOMPARE(model.notice(), configuredNotice);
         QVERIFY(!model.errorMessage());
         QCOMPARE(settingsSpy.size(), 1);
@@ -425,7 +423,7 @@ private Q_SLOTS:
         model.setEnabled(false);
         QVERIFY(model.settings()->lastSuccessAt && model.settings()->lastError);
 
-        QVERIFY(model.configure(h.folder(), otherPassword, Frequency::weekly, 3, false));
+        QVERIFY(model.configure(h.folder(), otherPassword, SettingsFrequency::weekly, 3, false));
         QCOMPARE(model.settings()->installationID, installation);
         QVERIFY(model.settings()->enabled);
         QVERIFY(!model.settings()->lastSuccessAt && !model.settings()->lastError);
@@ -449,22 +447,22 @@ private Q_SLOTS:
         QTest::newRow("a run in progress") << Breakage([](Harness &h) {
             h.hold();
             launchTask(h.model->run(start));
-        }) << otherPassword << 5 << sentence(Kind::unavailable) << 0;
+        }) << otherPassword << 5 << sentence(AutomaticKind::unavailable) << 0;
         QTest::newRow("11-character password") << none << QStringLiteral("krátké heslo").left(11) << 5
-                                               << sentence(Kind::password) << 0;
+                                               << sentence(AutomaticKind::password) << 0;
         QTest::newRow("password with a control character")
-            << none << QStringLiteral("dlouhé heslo\tzáloh") << 5 << sentence(Kind::password) << 0;
+            << none << QStringLiteral("dlouhé heslo\tzáloh") << 5 << sentence(AutomaticKind::password) << 0;
         QTest::newRow("folder access refused") << Breakage([](Harness &h) { h.destination->refuseAccess = true; })
-                                               << otherPassword << 5 << sentence(Kind::folder) << 0;
+                                               << otherPassword << 5 << sentence(AutomaticKind::folder) << 0;
         QTest::newRow("bookmark cannot be made") << Breakage([](Harness &h) { h.destination->failBookmark = true; })
-                                                 << otherPassword << 5 << sentence(Kind::folder) << 1;
-        QTest::newRow("retention 4") << none << otherPassword << 4 << sentence(Kind::folder) << 1;
+                                                 << otherPassword << 5 << sentence(AutomaticKind::folder) << 1;
+        QTest::newRow("retention 4") << none << otherPassword << 4 << sentence(AutomaticKind::folder) << 1;
         QTest::newRow("keychain refuses") << Breakage([](Harness &h) {
             h.secrets.failUpdate = -25308;
             h.secrets.failAdd = -25308;
-        }) << otherPassword << 5 << sentence(Kind::keychain) << 1;
+        }) << otherPassword << 5 << sentence(AutomaticKind::keychain) << 1;
         QTest::newRow("settings cannot be stored") << Breakage([](Harness &h) { h.defaults.failWrites = true; })
-                                                   << otherPassword << 5 << sentence(Kind::folder) << 1;
+                                                   << otherPassword << 5 << sentence(AutomaticKind::folder) << 1;
     }
 
     void failedConfigureKeepsEverything()
@@ -484,14 +482,14 @@ private Q_SLOTS:
         const int granted = h.destination->granted;
         const int stopped = h.destination->stopped;
 
-        QVERIFY(!model.configure(h.folder(), newPassword, Frequency::weekly, retention, false));
+        QVERIFY(!model.configure(h.folder(), newPassword, SettingsFrequency::weekly, retention, false));
         QCOMPARE(model.errorMessage(), expected);
         QCOMPARE(model.settings(), before);
         QCOMPARE(h.storedText(), text);
         QCOMPARE(model.notice(), notice);
         h.secrets.failUpdate.reset();
         h.secrets.failAdd.reset();
-        QCOMPARE(h.storedPassword(), password);
+        QCOMPARE(h.storedPassword(), automaticBackupPassword);
         QCOMPARE(h.destination->granted - granted, accessesGranted);
         QCOMPARE(h.destination->stopped - stopped, accessesGranted);
     }
@@ -505,8 +503,8 @@ private Q_SLOTS:
         QVERIFY(h.secrets.add(KeychainBackupPasswordStorage::service, KeychainBackupPasswordStorage::account,
                               KeychainBackupPasswordStorage::label, QByteArray("\xff\xfe", 2))
                     .ok());
-        QVERIFY(model.configure(h.folder(), password, Frequency::daily, 5, false));
-        QCOMPARE(h.storedPassword(), password);
+        QVERIFY(model.configure(h.folder(), automaticBackupPassword, SettingsFrequency::daily, 5, false));
+        QCOMPARE(h.storedPassword(), automaticBackupPassword);
     }
 
     // ---- switching
@@ -531,7 +529,7 @@ private Q_SLOTS:
         QCOMPARE(model.settings(), off);
         QCOMPARE(h.stored(), off);
         QVERIFY(!model.errorMessage());
-        QCOMPARE(h.storedPassword(), password);
+        QCOMPARE(h.storedPassword(), automaticBackupPassword);
         QVERIFY(finish(model.run(start.addingSeconds(60))));
         QVERIFY(h.documentsMade.isEmpty());
 
@@ -554,7 +552,7 @@ private Q_SLOTS:
 
         model.setEnabled(false);
         QCOMPARE(model.settings(), before);
-        QCOMPARE(model.errorMessage(), sentence(Kind::folder));
+        QCOMPARE(model.errorMessage(), sentence(AutomaticKind::folder));
         h.defaults.failWrites = false;
         QCOMPARE(h.stored(), before);
         // The retry time still holds.
@@ -581,14 +579,14 @@ private Q_SLOTS:
         QCOMPARE(files.size(), 1);
         QFile file(QDir(h.folder()).filePath(files[0]));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(EncryptedBackupCodec::decrypt(file.readAll(), password), backuptest::validDocument().encoded());
+        QCOMPARE(EncryptedBackupCodec::decrypt(file.readAll(), automaticBackupPassword), backuptest::validDocument().encoded());
     }
 
     void runReportsLeftoversOfTheCleanup()
     {
         Harness h;
         AutomaticBackupModel &model = h.configured();
-        QVERIFY(model.configure(h.folder(), password, Frequency::daily, 3, false));
+        QVERIFY(model.configure(h.folder(), automaticBackupPassword, SettingsFrequency::daily, 3, false));
         for (int day = 0; day < 3; ++day)
             QVERIFY(finish(model.run(start.addingSeconds(day * 86400.0))));
         QCOMPARE(model.notice(), savedNotice);
@@ -617,32 +615,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
                 QTest::newRow("password item deleted")
             << Breakage([](Harness &h) { KeychainBackupPasswordStorage(h.secrets).remove(); })
-            << sentence(Kind::keychain);
+            << sentence(AutomaticKind::keychain);
         QTest::newRow("stored password breaks the rule")
             << Breakage([](Harness &h) { KeychainBackupPasswordStorage(h.secrets).save(QStringLiteral("krátké")); })
-            << sentence(Kind::keychain);
+            << sentence(AutomaticKind::keychain);
         QTest::newRow("keychain refuses to read") << Breakage([](Harness &h) { h.secrets.failLoad = -25308; })
-                                                  << sentence(Kind::keychain);
+                                                  << sentence(AutomaticKind::keychain);
         QTest::newRow("bookmark cannot be resolved") << Breakage([](Harness &h) { h.destination->failResolve = true; })
-                                                     << sentence(Kind::write);
+                                                     << sentence(AutomaticKind::write);
         QTest::newRow("folder access refused") << Breakage([](Harness &h) { h.destination->refuseAccess = true; })
-                                               << sentence(Kind::folder);
+                                               << sentence(AutomaticKind::folder);
         QTest::newRow("stale bookmark cannot be renewed") << Breakage([](Harness &h) {
             h.destination->stale = true;
             h.destination->failBookmark = true;
-        }) << sentence(Kind::write);
+        }) << sentence(AutomaticKind::write);
         QTest::newRow("local data unavailable") << Breakage([](Harness &h) {
             h.documentFailure = [] { throw BackupError(BackupError::Kind::unavailable); };
         }) << BackupError(BackupError::Kind::unavailable).message();
         QTest::newRow("a store fails its own way") << Breakage([](Harness &h) {
             h.documentFailure = [] { throw std::runtime_error("disk"); };
-        }) << sentence(Kind::write);
-        QTest::newRow("sealing fails") << Breakage([](Harness &h) { h.seal->failure = Kind::encryption; })
-                                       << sentence(Kind::encryption);
+        }) << sentence(AutomaticKind::write);
+        QTest::newRow("sealing fails") << Breakage([](Harness &h) { h.seal->failure = AutomaticKind::encryption; })
+                                       << sentence(AutomaticKind::encryption);
         QTest::newRow("index damaged")
-            << Breakage([](Harness &h) { QVERIFY(writePlainFile(h.indexPath(), "zorvik")); }) << sentence(Kind::index);
+            << Breakage([](Harness &h) { QVERIFY(writePlainFile(h.indexPath(), "zorvik")); }) << sentence(AutomaticKind::index);
         QTest::newRow("folder gone") << Breakage([](Harness &h) { QVERIFY(QDir(h.folder()).removeRecursively()); })
-                                     << sentence(Kind::folder);
+                                     << sentence(AutomaticKind::folder);
     }
 
     void failedRunRecordsItsSentence()
@@ -682,7 +680,7 @@ private Q_SLOTS:
         const Settings before = *model.settings();
         h.defaults.failWrites = true;
         QVERIFY(finish(model.run(start)));
-        QCOMPARE(model.errorMessage(), sentence(Kind::write));
+        QCOMPARE(model.errorMessage(), sentence(AutomaticKind::write));
         QVERIFY(!model.notice());
         QCOMPARE(model.settings(), before);
         h.defaults.failWrites = false;
@@ -703,7 +701,7 @@ private Q_SLOTS:
         // Renewed, then the index turns out damaged: the old bookmark stays.
         QVERIFY(writePlainFile(h.indexPath(), "zorvik"));
         QVERIFY(finish(model.run(start)));
-        QCOMPARE(model.errorMessage(), sentence(Kind::index));
+        QCOMPARE(model.errorMessage(), sentence(AutomaticKind::index));
         QCOMPARE(h.destination->bookmarksMade, 2);
         QCOMPARE(model.settings()->bookmark, first);
         QCOMPARE(h.stored()->bookmark, first);
@@ -780,31 +778,31 @@ private Q_SLOTS:
 
     void dueRule_data()
     {
-        QTest::addColumn<Frequency>("frequency");
+        QTest::addColumn<SettingsFrequency>("frequency");
         QTest::addColumn<Instant>("earlierRun");
         QTest::addColumn<bool>("earlierFailed");
         QTest::addColumn<Instant>("check");
         QTest::addColumn<bool>("runs");
         const Instant yesterday = pragueAt(QStringLiteral("2026-05-03 10:00"));
-        QTest::newRow("half a minute before a day") << Frequency::daily << yesterday << false
+        QTest::newRow("half a minute before a day") << SettingsFrequency::daily << yesterday << false
                                                      << start.addingSeconds(-30) << false;
-        QTest::newRow("a day to the second") << Frequency::daily << yesterday << false << start << true;
-        QTest::newRow("six days of a week") << Frequency::weekly << yesterday << false
+        QTest::newRow("a day to the second") << SettingsFrequency::daily << yesterday << false << start << true;
+        QTest::newRow("six days of a week") << SettingsFrequency::weekly << yesterday << false
                                             << start.addingSeconds(5 * 86400.0) << false;
-        QTest::newRow("a week") << Frequency::weekly << yesterday << false << start.addingSeconds(6 * 86400.0)
+        QTest::newRow("a week") << SettingsFrequency::weekly << yesterday << false << start.addingSeconds(6 * 86400.0)
                                 << true;
-        QTest::newRow("a second before the retry") << Frequency::daily << start << true << start.addingSeconds(3599)
+        QTest::newRow("a second before the retry") << SettingsFrequency::daily << start << true << start.addingSeconds(3599)
                                                    << false;
-        QTest::newRow("the retry time") << Frequency::daily << start << true << start.addingSeconds(3600) << true;
+        QTest::newRow("the retry time") << SettingsFrequency::daily << start << true << start.addingSeconds(3600) << true;
         // A clock that was once set ahead must not stop the backups until that date.
         const Instant ahead = pragueAt(QStringLiteral("2027-01-15 10:00"));
-        QTest::newRow("last success in the future") << Frequency::daily << ahead << false << start << true;
-        QTest::newRow("retry time far ahead") << Frequency::daily << ahead << true << start << true;
+        QTest::newRow("last success in the future") << SettingsFrequency::daily << ahead << false << start << true;
+        QTest::newRow("retry time far ahead") << SettingsFrequency::daily << ahead << true << start << true;
     }
 
     void dueRule()
     {
-        QFETCH(Frequency, frequency);
+        QFETCH(SettingsFrequency, frequency);
         QFETCH(Instant, earlierRun);
         QFETCH(bool, earlierFailed);
         QFETCH(Instant, check);

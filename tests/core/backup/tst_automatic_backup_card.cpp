@@ -8,13 +8,11 @@
 #include <QTest>
 
 using namespace zorvik;
-using Content = AutomaticBackupCardContent;
-using Frequency = AutomaticBackupSettings::Frequency;
-using OptText = std::optional<QString>;
+using AutomaticCardContent = AutomaticBackupCardContent;
+using CardFrequency = AutomaticBackupSettings::Frequency;
+using OptCardText = std::optional<QString>;
 using OptInstant = std::optional<Instant>;
-Q_DECLARE_METATYPE(Content::Input)
-Q_DECLARE_METATYPE(OptText)
-Q_DECLARE_METATYPE(OptInstant)
+Q_DECLARE_METATYPE(AutomaticCardContent::Input)
 
 namespace {
 
@@ -22,7 +20,7 @@ const Instant lastSuccess = pragueAt(QStringLiteral("2026-05-04 10:00"));
 const QString storedError = AutomaticBackupError(AutomaticBackupError::Kind::index).message();
 const QString modelError = AutomaticBackupError(AutomaticBackupError::Kind::write).message();
 
-AutomaticBackupSettings settings(bool enabled, Frequency frequency = Frequency::daily,
+AutomaticBackupSettings settings(bool enabled, CardFrequency frequency = CardFrequency::daily,
                                  std::optional<Instant> last = std::nullopt)
 {
     AutomaticBackupSettings s;
@@ -31,13 +29,13 @@ AutomaticBackupSettings settings(bool enabled, Frequency frequency = Frequency::
     s.folderName = QStringLiteral("Zálohy");
     s.frequency = frequency;
     s.retention = 10;
-    s.includeDocuments = frequency == Frequency::weekly;
+    s.includeDocuments = frequency == CardFrequency::weekly;
     s.enabled = enabled;
     s.lastSuccessAt = last;
     return s;
 }
 
-Content::Input input(std::optional<AutomaticBackupSettings> s, bool running = false, OptText error = {},
+AutomaticCardContent::Input input(std::optional<AutomaticBackupSettings> s, bool running = false, OptCardText error = {},
                      bool ready = true)
 {
     return {std::move(s), running, std::move(error), ready};
@@ -51,8 +49,8 @@ class AutomaticBackupCardTest : public QObject {
 private Q_SLOTS:
     void cardFollowsTheModel_data()
     {
-        QTest::addColumn<Content::Input>("state");
-        QTest::addColumn<OptText>("errorText");
+        QTest::addColumn<AutomaticCardContent::Input>("state");
+        QTest::addColumn<OptCardText>("errorText");
         QTest::addColumn<bool>("errorHasIdentifier");
         QTest::addColumn<QString>("setupTitle");
         QTest::addColumn<bool>("setupEnabled");
@@ -67,40 +65,40 @@ private Q_SLOTS:
         const QString day = QStringLiteral("2026-05-05 10:00");
         QTest::newRow("not set up, start-up error")
             << input(std::nullopt, false, AutomaticBackupError(AutomaticBackupError::Kind::folder).message())
-            << OptText(AutomaticBackupError(AutomaticBackupError::Kind::folder).message()) << false << setUp << true
+            << OptCardText(AutomaticBackupError(AutomaticBackupError::Kind::folder).message()) << false << setUp << true
             << QString() << false << OptInstant() << false;
-        QTest::newRow("not set up") << input(std::nullopt) << OptText() << false << setUp << true << QString() << false
+        QTest::newRow("not set up") << input(std::nullopt) << OptCardText() << false << setUp << true << QString() << false
                                     << OptInstant() << false;
-        QTest::newRow("off, never backed up") << input(settings(false)) << OptText() << false << change << true << now
+        QTest::newRow("off, never backed up") << input(settings(false)) << OptCardText() << false << change << true << now
                                               << false << OptInstant() << true;
-        QTest::newRow("off after a success") << input(settings(false, Frequency::daily, lastSuccess)) << OptText()
+        QTest::newRow("off after a success") << input(settings(false, CardFrequency::daily, lastSuccess)) << OptCardText()
                                              << false << change << true << now << false << OptInstant() << false;
-        QTest::newRow("on, never backed up") << input(settings(true)) << OptText() << false << change << true << now
+        QTest::newRow("on, never backed up") << input(settings(true)) << OptCardText() << false << change << true << now
                                              << true << OptInstant() << true;
-        QTest::newRow("on, daily") << input(settings(true, Frequency::daily, lastSuccess)) << OptText() << false
+        QTest::newRow("on, daily") << input(settings(true, CardFrequency::daily, lastSuccess)) << OptCardText() << false
                                    << change << true << now << true << OptInstant(pragueAt(day)) << false;
-        QTest::newRow("on, weekly") << input(settings(true, Frequency::weekly, lastSuccess)) << OptText() << false
+        QTest::newRow("on, weekly") << input(settings(true, CardFrequency::weekly, lastSuccess)) << OptCardText() << false
                                     << change << true << now << true
                                     << OptInstant(pragueAt(QStringLiteral("2026-05-11 10:00"))) << false;
-        QTest::newRow("on, not ready") << input(settings(true, Frequency::daily, lastSuccess), false, {}, false)
-                                       << OptText() << false << change << true << now << false
+        QTest::newRow("on, not ready") << input(settings(true, CardFrequency::daily, lastSuccess), false, {}, false)
+                                       << OptCardText() << false << change << true << now << false
                                        << OptInstant(pragueAt(day)) << false;
-        QTest::newRow("running") << input(settings(true, Frequency::daily, lastSuccess), true) << OptText() << false
+        QTest::newRow("running") << input(settings(true, CardFrequency::daily, lastSuccess), true) << OptCardText() << false
                                  << change << false << QStringLiteral("Zálohuji…") << false
                                  << OptInstant(pragueAt(day)) << false;
-        auto failed = settings(true, Frequency::daily, lastSuccess);
+        auto failed = settings(true, CardFrequency::daily, lastSuccess);
         failed.lastError = storedError;
         QTest::newRow("stored error after a restart")
-            << input(failed) << OptText(storedError) << true << change << true << now << true
+            << input(failed) << OptCardText(storedError) << true << change << true << now << true
             << OptInstant(pragueAt(day)) << false;
-        QTest::newRow("model's error wins") << input(failed, false, modelError) << OptText(modelError) << true << change
+        QTest::newRow("model's error wins") << input(failed, false, modelError) << OptCardText(modelError) << true << change
                                             << true << now << true << OptInstant(pragueAt(day)) << false;
     }
 
     void cardFollowsTheModel()
     {
-        QFETCH(Content::Input, state);
-        QFETCH(OptText, errorText);
+        QFETCH(AutomaticCardContent::Input, state);
+        QFETCH(OptCardText, errorText);
         QFETCH(bool, errorHasIdentifier);
         QFETCH(QString, setupTitle);
         QFETCH(bool, setupEnabled);
@@ -108,7 +106,7 @@ private Q_SLOTS:
         QFETCH(bool, runEnabled);
         QFETCH(OptInstant, nextDue);
         QFETCH(bool, noBackupYet);
-        const Content content = Content::make(state);
+        const AutomaticCardContent content = AutomaticCardContent::make(state);
         QCOMPARE(content.configured, state.settings.has_value());
         QCOMPARE(content.errorText, errorText);
         QCOMPARE(content.errorHasIdentifier, errorHasIdentifier);
@@ -116,37 +114,37 @@ private Q_SLOTS:
         QCOMPARE(content.setupEnabled, setupEnabled);
         QCOMPARE(content.runTitle, runTitle);
         QCOMPARE(content.runEnabled, runEnabled);
-        QCOMPARE(content.runEnabled, Content::canRunNow(state));
+        QCOMPARE(content.runEnabled, AutomaticCardContent::canRunNow(state));
         QCOMPARE(content.showsProgress, state.isRunning);
         QCOMPARE(content.nextDueLine,
-                 nextDue ? OptText(QStringLiteral("Další nejdříve: ") + localDateTimeText(*nextDue)) : OptText());
+                 nextDue ? OptCardText(QStringLiteral("Další nejdříve: ") + localDateTimeText(*nextDue)) : OptCardText());
         QCOMPARE(content.showsNoBackupYet, noBackupYet);
         const auto last = state.settings ? state.settings->lastSuccessAt : std::nullopt;
-        QCOMPARE(content.lastSuccessText, last ? OptText(localDateTimeText(*last)) : OptText());
+        QCOMPARE(content.lastSuccessText, last ? OptCardText(localDateTimeText(*last)) : OptCardText());
     }
 
     void configuredCardDescribesTheSettings()
     {
-        const Content weekly = Content::make(input(settings(true, Frequency::weekly)));
+        const AutomaticCardContent weekly = AutomaticCardContent::make(input(settings(true, CardFrequency::weekly)));
         QCOMPARE(weekly.frequencyText, QStringLiteral("Týdně"));
         QCOMPARE(weekly.retentionText, QStringLiteral("10"));
         QCOMPARE(weekly.documentsText, QStringLiteral("Včetně dokladů u pohybů."));
-        const Content daily = Content::make(input(settings(true, Frequency::daily)));
+        const AutomaticCardContent daily = AutomaticCardContent::make(input(settings(true, CardFrequency::daily)));
         QCOMPARE(daily.frequencyText, QStringLiteral("Denně"));
         QCOMPARE(daily.documentsText, QStringLiteral("Bez obsahu dokladů, včetně poznámek a štítků."));
     }
 
     void setupSaveReadiness_data()
     {
-        QTest::addColumn<OptText>("folder");
+        QTest::addColumn<OptCardText>("folder");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<bool>("canSave");
-        const OptText folder(QStringLiteral("/media/disk/Zálohy"));
+        const OptCardText folder(QStringLiteral("/media/disk/Zálohy"));
         const QString twelve = QStringLiteral("abcdefghijkl");
         QTest::newRow("12 characters twice") << folder << twelve << twelve << true;
         QTest::newRow("11 characters twice") << folder << twelve.left(11) << twelve.left(11) << false;
-        QTest::newRow("no folder") << OptText() << twelve << twelve << false;
+        QTest::newRow("no folder") << OptCardText() << twelve << twelve << false;
         QTest::newRow("two different valid passwords") << folder << twelve << QStringLiteral("abcdefghijkm") << false;
         QTest::newRow("composed and decomposed é")
             << folder << QStringLiteral("kávové heslo\u00e9") << QStringLiteral("kávové hesloe\u0301") << true;
@@ -155,7 +153,7 @@ private Q_SLOTS:
 
     void setupSaveReadiness()
     {
-        QFETCH(OptText, folder);
+        QFETCH(OptCardText, folder);
         QFETCH(QString, password);
         QFETCH(QString, confirmation);
         QFETCH(bool, canSave);

@@ -18,7 +18,7 @@
 
 using namespace zorvik;
 using namespace zorvik::backuptest;
-using Content = BackupSettingsCardContent;
+using SettingsCardContent = BackupSettingsCardContent;
 
 namespace {
 
@@ -55,7 +55,6 @@ bool writeSparseFile(const QString &path, qint64 size)
 } // namespace
 
 Q_DECLARE_METATYPE(MakeFile)
-Q_DECLARE_METATYPE(std::exception_ptr)
 
 class BackupCardContentTest : public QObject {
     Q_OBJECT
@@ -81,7 +80,7 @@ private Q_SLOTS:
         QFETCH(bool, ready);
         QFETCH(bool, hasAccount);
         QFETCH(bool, syncing);
-        const Content content = Content::make({ready, hasAccount, syncing, std::nullopt});
+        const SettingsCardContent content = SettingsCardContent::make({ready, hasAccount, syncing, std::nullopt});
         QTEST(content.saveEnabled, "save");
         QTEST(content.openEnabled, "open");
         QTEST(content.showsSyncLine, "syncLine");
@@ -91,10 +90,10 @@ private Q_SLOTS:
     void lastSaveLineShowsTheStoredTime()
     {
         const Instant saved = Instant::fromUnixSeconds(1'741'303'800);
-        const Content content = Content::make({true, true, false, saved});
+        const SettingsCardContent content = SettingsCardContent::make({true, true, false, saved});
         QCOMPARE(content.lastSaveLine, QStringLiteral("Poslední uložení zálohy: ") + localDateTimeText(saved));
         // Shown in every state once there is a time.
-        QVERIFY(Content::make({false, false, true, saved}).lastSaveLine);
+        QVERIFY(SettingsCardContent::make({false, false, true, saved}).lastSaveLine);
     }
 
     // This test runs in Los Angeles: the name carries Prague's day all the same.
@@ -112,7 +111,7 @@ private Q_SLOTS:
         QFETCH(QString, utc);
         const QDateTime moment = QDateTime::fromString(utc, Qt::ISODate);
         QVERIFY(moment.isValid());
-        QTEST(Content::fileName(Instant::fromDateTime(moment)), "name");
+        QTEST(SettingsCardContent::fileName(Instant::fromDateTime(moment)), "name");
     }
 
     void failureSentences_data()
@@ -124,14 +123,14 @@ private Q_SLOTS:
         QTest::newRow("unavailable") << std::make_exception_ptr(BackupError(BackupError::Kind::unavailable))
                                      << BackupError(BackupError::Kind::unavailable).message();
         QTest::newRow("a store's error")
-            << std::make_exception_ptr(std::runtime_error("disk")) << Content::dataUnavailable;
+            << std::make_exception_ptr(std::runtime_error("disk")) << SettingsCardContent::dataUnavailable;
         QTest::newRow("an envelope's error")
-            << std::make_exception_ptr(AutomaticBackupError(AutomaticBackupError::Kind::write)) << Content::dataUnavailable;
+            << std::make_exception_ptr(AutomaticBackupError(AutomaticBackupError::Kind::write)) << SettingsCardContent::dataUnavailable;
     }
     void failureSentences()
     {
         QFETCH(std::exception_ptr, error);
-        QTEST(Content::saveFailureSentence(error), "sentence");
+        QTEST(SettingsCardContent::saveFailureSentence(error), "sentence");
     }
 
     void openingLeadsToTheSheetOrTheSentence_data()
@@ -163,21 +162,21 @@ private Q_SLOTS:
         otherFormat.replace("ZorvikBackup", "ZorvikBackuq");
         QTest::newRow("plain backup of another format")
             << contents(otherFormat) << BackupError(BackupError::Kind::unsupportedVersion).message();
-        QTest::newRow("missing file") << Make([](const QString &) { return true; }) << Content::openFailed;
+        QTest::newRow("missing file") << Make([](const QString &) { return true; }) << SettingsCardContent::openFailed;
         QTest::newRow("dangling link") << Make([](const QString &path) {
             return QFile::link(path + QStringLiteral(".gone"), path);
-        }) << Content::openFailed;
-        QTest::newRow("folder") << Make([](const QString &path) { return QDir().mkdir(path); }) << Content::openFailed;
+        }) << SettingsCardContent::openFailed;
+        QTest::newRow("folder") << Make([](const QString &path) { return QDir().mkdir(path); }) << SettingsCardContent::openFailed;
         // Nobody writes into it: reading would wait for ever.
         QTest::newRow("FIFO") << Make([](const QString &path) {
             return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-        }) << Content::openFailed;
+        }) << SettingsCardContent::openFailed;
         // Endless: reading would fill the memory.
         QTest::newRow("link to /dev/zero") << Make([](const QString &path) {
             return QFile::link(QStringLiteral("/dev/zero"), path);
-        }) << Content::openFailed;
+        }) << SettingsCardContent::openFailed;
         QTest::newRow("one byte over the limit") << Make([](const QString &path) {
-            return writeSparseFile(path, Content::maximumFile + 1);
+            return writeSparseFile(path, SettingsCardContent::maximumFile + 1);
         }) << tooLargeSentence;
         QTest::newRow("far over the limit") << Make([](const QString &path) {
             return writeSparseFile(path, qint64(4) << 30);
@@ -222,10 +221,10 @@ private Q_SLOTS:
         installation.open();
         TempFolder files;
         const QString path = files.at(QStringLiteral("zaloha.json"));
-        QVERIFY(writeSpacedEnvelope(path, Content::maximumFile));
+        QVERIFY(writeSpacedEnvelope(path, SettingsCardContent::maximumFile));
         const BackupFileOpening opening = BackupFileOpening::open(path, *installation.service);
         QVERIFY(opening.encrypted);
-        QCOMPARE(opening.encrypted->data.size(), Content::maximumFile);
+        QCOMPARE(opening.encrypted->data.size(), SettingsCardContent::maximumFile);
     }
 
     void everyOpeningGetsItsOwnId()

@@ -12,24 +12,23 @@
 using namespace zorvik;
 using namespace zorvik::backuptest;
 
-using Kind = BackupError::Kind;
-using OptKind = std::optional<Kind>;
-using Change = std::function<void(VurBackupDocument &)>;
+using BackupKind = BackupError::Kind;
+using OptBackupKind = std::optional<BackupKind>;
+using DocumentChange = std::function<void(VurBackupDocument &)>;
 using TreeChange = std::function<void(JsonObject &)>;
-Q_DECLARE_METATYPE(OptKind)
-Q_DECLARE_METATYPE(Change)
-Q_DECLARE_METATYPE(TreeChange)
+Q_DECLARE_METATYPE(OptBackupKind)
+Q_DECLARE_METATYPE(DocumentChange)
 
 namespace {
 
 constexpr qint64 textLimit = 104'857'600;
 
-OptKind validationError(const VurBackupDocument &document)
+OptBackupKind validationError(const VurBackupDocument &document)
 {
     return caughtKind<BackupError>([&] { document.validate(now); });
 }
 
-OptKind decodeError(const QByteArray &bytes)
+OptBackupKind decodeError(const QByteArray &bytes)
 {
     return caughtKind<BackupError>([&] { (void)VurBackupDocument::decode(bytes); });
 }
@@ -171,62 +170,62 @@ void BackupDocumentTest::textForm()
 void BackupDocumentTest::decodeRefuses_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<OptKind>("error");
+    QTest::addColumn<OptBackupKind>("error");
     const QStringList account0{QStringLiteral("accounts"), QStringLiteral("0")};
     const auto change = [&](const QStringList &path, const TreeChange &c) { return text(edited(validTree(), path, c)); };
     const auto set = [&](const QStringList &path, const QString &key, const JsonValue &value) {
         return change(path, [=](JsonObject &o) { o.insert(key, value); });
     };
-    QTest::newRow("valid") << text(validTree()) << OptKind();
-    QTest::newRow("not JSON") << QByteArray("{\"accounts\": [") << OptKind(Kind::invalidFile);
-    QTest::newRow("empty") << QByteArray() << OptKind(Kind::invalidFile);
-    QTest::newRow("top-level array") << QByteArray("[]") << OptKind(Kind::invalidFile);
+    QTest::newRow("valid") << text(validTree()) << OptBackupKind();
+    QTest::newRow("not JSON") << QByteArray("{\"accounts\": [") << OptBackupKind(BackupKind::invalidFile);
+    QTest::newRow("empty") << QByteArray() << OptBackupKind(BackupKind::invalidFile);
+    QTest::newRow("top-level array") << QByteArray("[]") << OptBackupKind(BackupKind::invalidFile);
     QTest::newRow("missing key") << change(account0, [](JsonObject &o) { o.remove(u"createdAt"); })
-                                 << OptKind(Kind::invalidFile);
+                                 << OptBackupKind(BackupKind::invalidFile);
     QTest::newRow("missing list") << change(account0, [](JsonObject &o) { o.remove(u"transferAccounts"); })
-                                  << OptKind(Kind::invalidFile);
-    QTest::newRow("wrong type") << set(account0, QStringLiteral("label"), JsonValue::fromInt(7)) << OptKind(Kind::invalidFile);
-    QTest::newRow("null required") << set(account0, QStringLiteral("preferences"), JsonValue()) << OptKind(Kind::invalidFile);
+                                  << OptBackupKind(BackupKind::invalidFile);
+    QTest::newRow("wrong type") << set(account0, QStringLiteral("label"), JsonValue::fromInt(7)) << OptBackupKind(BackupKind::invalidFile);
+    QTest::newRow("null required") << set(account0, QStringLiteral("preferences"), JsonValue()) << OptBackupKind(BackupKind::invalidFile);
     QTest::newRow("35-digit amount")
         << set(account0 + QStringList{QStringLiteral("transactions"), QStringLiteral("0")}, QStringLiteral("amount"),
                JsonValue::number(u"-1234567890123456789012345678901234.5"))
-        << OptKind(Kind::invalidFile);
+        << OptBackupKind(BackupKind::invalidFile);
     QTest::newRow("35-digit reserve")
         << set(account0, QStringLiteral("reserves"),
                JsonObject{{QStringLiteral("2026-03"), JsonValue::number(u"12345678901234567890123456789012345")}})
-        << OptKind(Kind::invalidFile);
+        << OptBackupKind(BackupKind::invalidFile);
     QTest::newRow("unknown enumeration text")
         << set(account0 + QStringList{QStringLiteral("preferences")}, QStringLiteral("taxBasis"), QStringLiteral("gross"))
-        << OptKind(Kind::invalidFile);
+        << OptBackupKind(BackupKind::invalidFile);
     QTest::newRow("unknown decision")
         << set(account0 + QStringList{QStringLiteral("preferences")}, QStringLiteral("decisions"),
                JsonObject{{serviceA, QStringLiteral("Confirmed")}})
-        << OptKind(Kind::invalidFile);
+        << OptBackupKind(BackupKind::invalidFile);
     QTest::newRow("fractional tax percent")
         << set(account0 + QStringList{QStringLiteral("preferences")}, QStringLiteral("taxPercent"), JsonValue::number(u"15.5"))
-        << OptKind(Kind::invalidFile);
+        << OptBackupKind(BackupKind::invalidFile);
     QTest::newRow("UUID of 35 characters")
         << set(account0, QStringLiteral("id"), QStringLiteral("0B0B0B0B-0000-4000-8000-0000000000A"))
-        << OptKind(Kind::invalidFile);
+        << OptBackupKind(BackupKind::invalidFile);
     QTest::newRow("UUID in braces")
         << set(account0, QStringLiteral("id"), QStringLiteral("{0B0B0B0B-0000-4000-8000-0000000000A1}"))
-        << OptKind(Kind::invalidFile);
-    QTest::newRow("version 2") << set({}, QStringLiteral("version"), JsonValue::fromInt(2)) << OptKind(Kind::unsupportedVersion);
+        << OptBackupKind(BackupKind::invalidFile);
+    QTest::newRow("version 2") << set({}, QStringLiteral("version"), JsonValue::fromInt(2)) << OptBackupKind(BackupKind::unsupportedVersion);
     QTest::newRow("other format") << set({}, QStringLiteral("format"), QStringLiteral("OtherBackup"))
-                                  << OptKind(Kind::unsupportedVersion);
+                                  << OptBackupKind(BackupKind::unsupportedVersion);
     QTest::newRow("version 2 with a missing key")
         << text(edited(edited(validTree(), account0, [](JsonObject &o) { o.remove(u"label"); }), {},
                        [](JsonObject &o) { o.insert(QStringLiteral("version"), JsonValue::fromInt(2)); }))
-        << OptKind(Kind::invalidFile);
-    QTest::newRow("version as text") << set({}, QStringLiteral("version"), QStringLiteral("1")) << OptKind(Kind::invalidFile);
+        << OptBackupKind(BackupKind::invalidFile);
+    QTest::newRow("version as text") << set({}, QStringLiteral("version"), QStringLiteral("1")) << OptBackupKind(BackupKind::invalidFile);
     QTest::newRow("validation passes through")
-        << set(account0, QStringLiteral("label"), QString()) << OptKind(Kind::invalidFile);
+        << set(account0, QStringLiteral("label"), QString()) << OptBackupKind(BackupKind::invalidFile);
 }
 
 void BackupDocumentTest::decodeRefuses()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(OptKind, error);
+    QFETCH(OptBackupKind, error);
     QCOMPARE(decodeError(bytes), error);
 }
 
@@ -237,36 +236,36 @@ void BackupDocumentTest::sizeLimitOfDecode()
     QCOMPARE(bytes.size(), textLimit);
     QCOMPARE(VurBackupDocument::decode(bytes), validDocument());
     bytes.append(' ');
-    QCOMPARE(decodeError(bytes), OptKind(Kind::tooLarge));
+    QCOMPARE(decodeError(bytes), OptBackupKind(BackupKind::tooLarge));
     // Refused before parsing: broken JSON of that size is too large, not invalid.
-    QCOMPARE(decodeError(QByteArray(textLimit + 1, '{')), OptKind(Kind::tooLarge));
+    QCOMPARE(decodeError(QByteArray(textLimit + 1, '{')), OptBackupKind(BackupKind::tooLarge));
 }
 
 void BackupDocumentTest::encodedValidatesFirst()
 {
     VurBackupDocument document = validDocument();
     document.accounts[0].preferences.taxPercent = 61;
-    QCOMPARE(caughtKind<BackupError>([&] { (void)document.encoded(); }), OptKind(Kind::invalidFile));
+    QCOMPARE(caughtKind<BackupError>([&] { (void)document.encoded(); }), OptBackupKind(BackupKind::invalidFile));
     document.version = 2;
-    QCOMPARE(caughtKind<BackupError>([&] { (void)document.encoded(); }), OptKind(Kind::unsupportedVersion));
+    QCOMPARE(caughtKind<BackupError>([&] { (void)document.encoded(); }), OptBackupKind(BackupKind::unsupportedVersion));
 }
 
 void BackupDocumentTest::validate_data()
 {
-    QTest::addColumn<Change>("change");
-    QTest::addColumn<OptKind>("error");
-    const OptKind ok;
-    const OptKind invalid(Kind::invalidFile);
-    const OptKind tooLarge(Kind::tooLarge);
+    QTest::addColumn<DocumentChange>("change");
+    QTest::addColumn<OptBackupKind>("error");
+    const OptBackupKind ok;
+    const OptBackupKind invalid(BackupKind::invalidFile);
+    const OptBackupKind tooLarge(BackupKind::tooLarge);
     const auto accounts = [](int n) {
-        return Change([n](VurBackupDocument &d) {
+        return DocumentChange([n](VurBackupDocument &d) {
             while (d.accounts.size() < n)
                 d.accounts.append(emptyAccount(QUuid::createUuid()));
         });
     };
     // Fills the document to `n` bytes of attachments in all.
     const auto documentBytes = [](qint64 n) {
-        return Change([n](VurBackupDocument &d) {
+        return DocumentChange([n](VurBackupDocument &d) {
             MovementNotesBackup notes;
             const qint64 rest = n - d.accounts[0].notes->documents.first().size();
             notes.documents.insert(QString(64, u'f'), QByteArray(rest - 1, 'x'));
@@ -274,9 +273,9 @@ void BackupDocumentTest::validate_data()
             d.accounts[1].notes = notes;
         });
     };
-    const auto both = [](Change a, Change b) { return Change([a, b](VurBackupDocument &d) { a(d); b(d); }); };
+    const auto both = [](DocumentChange a, DocumentChange b) { return DocumentChange([a, b](VurBackupDocument &d) { a(d); b(d); }); };
     const auto movements = [](int total) {
-        return Change([total](VurBackupDocument &d) {
+        return DocumentChange([total](VurBackupDocument &d) {
             // Spread over two accounts with bank accounts.
             VurBackupDocument::Account second = fullAccount();
             second.id = QUuid::createUuid();
@@ -292,7 +291,7 @@ void BackupDocumentTest::validate_data()
         });
     };
     const auto account = [](std::function<void(VurBackupDocument::Account &)> f) {
-        return Change([f](VurBackupDocument &d) { f(d.accounts[0]); });
+        return DocumentChange([f](VurBackupDocument &d) { f(d.accounts[0]); });
     };
     const auto bank = [&](std::function<void(VurAccount &)> f) {
         return account([f](VurBackupDocument::Account &a) { f(*a.bankAccount); });
@@ -321,37 +320,37 @@ void BackupDocumentTest::validate_data()
         return account([f](VurBackupDocument::Account &a) { f(a.preferences); });
     };
     const auto second = [](std::function<void(VurBackupDocument::Account &)> f) {
-        return Change([f](VurBackupDocument &d) { f(d.accounts[1]); });
+        return DocumentChange([f](VurBackupDocument &d) { f(d.accounts[1]); });
     };
     const Instant earliest = unix(-2'208'988'800);
     const Instant latest = unix(7'258'118'400);
 
-    QTest::newRow("valid") << Change([](VurBackupDocument &) {}) << ok;
+    QTest::newRow("valid") << DocumentChange([](VurBackupDocument &) {}) << ok;
     // 1. Format and version win over everything.
-    QTest::newRow("version 2") << Change([](VurBackupDocument &d) { d.version = 2; }) << OptKind(Kind::unsupportedVersion);
-    QTest::newRow("other format") << Change([](VurBackupDocument &d) { d.format = QStringLiteral("zorvikbackup"); })
-                                  << OptKind(Kind::unsupportedVersion);
+    QTest::newRow("version 2") << DocumentChange([](VurBackupDocument &d) { d.version = 2; }) << OptBackupKind(BackupKind::unsupportedVersion);
+    QTest::newRow("other format") << DocumentChange([](VurBackupDocument &d) { d.format = QStringLiteral("zorvikbackup"); })
+                                  << OptBackupKind(BackupKind::unsupportedVersion);
     QTest::newRow("wrong version wins over everything")
-        << Change([=](VurBackupDocument &d) {
+        << DocumentChange([=](VurBackupDocument &d) {
                documentBytes(60'000'000)(d);
                accounts(101)(d);
                d.createdAt = Instant(std::nan(""));
                d.accounts[0].label.clear();
                d.version = 0;
            })
-        << OptKind(Kind::unsupportedVersion);
+        << OptBackupKind(BackupKind::unsupportedVersion);
     // 2-7. The whole document.
-    QTest::newRow("created before 1900") << Change([=](VurBackupDocument &d) { d.createdAt = earliest.addingSeconds(-1); }) << invalid;
-    QTest::newRow("created at 1900") << Change([=](VurBackupDocument &d) { d.createdAt = earliest; }) << ok;
-    QTest::newRow("created at 2200") << Change([=](VurBackupDocument &d) { d.createdAt = latest; }) << ok;
-    QTest::newRow("created a second after 2200") << Change([=](VurBackupDocument &d) { d.createdAt = latest.addingSeconds(1); }) << invalid;
-    QTest::newRow("created NaN") << Change([](VurBackupDocument &d) { d.createdAt = Instant(std::nan("")); }) << invalid;
-    QTest::newRow("no account") << Change([](VurBackupDocument &d) { d.accounts.clear(); }) << invalid;
+    QTest::newRow("created before 1900") << DocumentChange([=](VurBackupDocument &d) { d.createdAt = earliest.addingSeconds(-1); }) << invalid;
+    QTest::newRow("created at 1900") << DocumentChange([=](VurBackupDocument &d) { d.createdAt = earliest; }) << ok;
+    QTest::newRow("created at 2200") << DocumentChange([=](VurBackupDocument &d) { d.createdAt = latest; }) << ok;
+    QTest::newRow("created a second after 2200") << DocumentChange([=](VurBackupDocument &d) { d.createdAt = latest.addingSeconds(1); }) << invalid;
+    QTest::newRow("created NaN") << DocumentChange([](VurBackupDocument &d) { d.createdAt = Instant(std::nan("")); }) << invalid;
+    QTest::newRow("no account") << DocumentChange([](VurBackupDocument &d) { d.accounts.clear(); }) << invalid;
     QTest::newRow("100 accounts") << accounts(100) << ok;
     QTest::newRow("101 accounts") << accounts(101) << invalid;
-    QTest::newRow("same account id") << Change([](VurBackupDocument &d) { d.accounts[1].id = d.accounts[0].id; }) << invalid;
+    QTest::newRow("same account id") << DocumentChange([](VurBackupDocument &d) { d.accounts[1].id = d.accounts[0].id; }) << invalid;
     QTest::newRow("same bank account")
-        << Change([](VurBackupDocument &d) {
+        << DocumentChange([](VurBackupDocument &d) {
                VurBackupDocument::Account other = d.accounts[1];
                other.bankAccount = d.accounts[0].bankAccount;
                other.bankAccount->closingBalance = dec(u"1");
@@ -364,7 +363,7 @@ void BackupDocumentTest::validate_data()
     QTest::newRow("100000 movements over two accounts") << movements(100'000) << ok;
     QTest::newRow("100001 movements over two accounts") << movements(100'001) << invalid;
     QTest::newRow("own-account id in two accounts")
-        << Change([](VurBackupDocument &d) {
+        << DocumentChange([](VurBackupDocument &d) {
                TransferExclusionEntry entry = ownAccount(accountB, 5);
                entry.id = d.accounts[0].transferAccounts[0].id;
                d.accounts[1].transferAccounts = {entry};
@@ -575,8 +574,8 @@ void BackupDocumentTest::validate_data()
 
 void BackupDocumentTest::validate()
 {
-    QFETCH(Change, change);
-    QFETCH(OptKind, error);
+    QFETCH(DocumentChange, change);
+    QFETCH(OptBackupKind, error);
     VurBackupDocument document = validDocument();
     change(document);
     QCOMPARE(validationError(document), error);

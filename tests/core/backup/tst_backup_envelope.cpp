@@ -11,11 +11,10 @@
 using namespace zorvik;
 using Codec = EncryptedBackupCodec;
 using Edit = std::function<void(JsonObject &)>;
-Q_DECLARE_METATYPE(Edit)
 
 namespace {
 
-const QString password = QStringLiteral("Zelený kůň 2026 – heslo");
+const QString envelopePassword = QStringLiteral("Zelený kůň 2026 – heslo");
 
 QByteArray fixture(const QString &name)
 {
@@ -83,13 +82,13 @@ private Q_SLOTS:
 
 void BackupEnvelopeTest::initTestCase()
 {
-    m_file = Codec::encrypt(m_plaintext, password);
+    m_file = Codec::encrypt(m_plaintext, envelopePassword);
 }
 
 void BackupEnvelopeTest::independentWriterOpens()
 {
     const QByteArray file = fixture(QStringLiteral("envelope.zorvikbackup"));
-    QCOMPARE(Codec::decrypt(file, password), fixture(QStringLiteral("envelope-plaintext.json")));
+    QCOMPARE(Codec::decrypt(file, envelopePassword), fixture(QStringLiteral("envelope-plaintext.json")));
     QVERIFY(Codec::isEncrypted(file));
     // Our writer spells the same envelope byte for byte.
     const auto envelope = Codec::Envelope::read(file);
@@ -99,10 +98,10 @@ void BackupEnvelopeTest::independentWriterOpens()
 
 void BackupEnvelopeTest::roundTrips()
 {
-    const QByteArray again = Codec::encrypt(m_plaintext, password);
+    const QByteArray again = Codec::encrypt(m_plaintext, envelopePassword);
     QVERIFY(again != m_file);
-    QCOMPARE(Codec::decrypt(m_file, password), m_plaintext);
-    QCOMPARE(Codec::decrypt(again, password), m_plaintext);
+    QCOMPARE(Codec::decrypt(m_file, envelopePassword), m_plaintext);
+    QCOMPARE(Codec::decrypt(again, envelopePassword), m_plaintext);
 
     const auto envelope = Codec::Envelope::read(m_file);
     QVERIFY(envelope);
@@ -117,9 +116,9 @@ void BackupEnvelopeTest::roundTrips()
 
 void BackupEnvelopeTest::emptyPlaintext()
 {
-    const QByteArray file = Codec::encrypt(QByteArray(), password);
+    const QByteArray file = Codec::encrypt(QByteArray(), envelopePassword);
     QCOMPARE(Codec::Envelope::read(file)->sealed.size(), 28);
-    QCOMPARE(Codec::decrypt(file, password), QByteArray());
+    QCOMPARE(Codec::decrypt(file, envelopePassword), QByteArray());
 }
 
 void BackupEnvelopeTest::passwordRule_data()
@@ -152,7 +151,7 @@ void BackupEnvelopeTest::encryptRefuses()
 {
     QCOMPARE(thrown([] { Codec::encrypt("x", QStringLiteral("krátké")); }), "AutomaticBackupError.password");
     const QByteArray huge(Codec::maximumPlaintext + 1, ' ');
-    QCOMPARE(thrown([&] { Codec::encrypt(huge, password); }), "BackupError.tooLarge");
+    QCOMPARE(thrown([&] { Codec::encrypt(huge, envelopePassword); }), "BackupError.tooLarge");
     // The password is judged first.
     QCOMPARE(thrown([&] { Codec::encrypt(huge, QStringLiteral("krátké")); }), "AutomaticBackupError.password");
 }
@@ -168,39 +167,39 @@ void BackupEnvelopeTest::decryptRefuses_data()
     const auto bytes = [](const QString &key, int n) {
         return Edit([=](JsonObject &o) { o.insert(key, QString::fromLatin1(QByteArray(n, 'x').toBase64())); });
     };
-    QTest::newRow("format missing") << drop(QStringLiteral("format")) << password;
-    QTest::newRow("version missing") << drop(QStringLiteral("version")) << password;
-    QTest::newRow("rounds missing") << drop(QStringLiteral("rounds")) << password;
-    QTest::newRow("salt missing") << drop(QStringLiteral("salt")) << password;
-    QTest::newRow("sealed missing") << drop(QStringLiteral("sealed")) << password;
-    QTest::newRow("other format") << set(QStringLiteral("format"), QStringLiteral("zorvikEncryptedBackup")) << password;
-    QTest::newRow("version 2") << set(QStringLiteral("version"), JsonValue::fromInt(2)) << password;
-    QTest::newRow("version as text") << set(QStringLiteral("version"), QStringLiteral("1")) << password;
-    QTest::newRow("rounds 599999") << set(QStringLiteral("rounds"), JsonValue::fromInt(599'999)) << password;
-    QTest::newRow("rounds 600001") << set(QStringLiteral("rounds"), JsonValue::fromInt(600'001)) << password;
-    QTest::newRow("rounds 6e5") << set(QStringLiteral("rounds"), JsonValue::number(u"6e5")) << password;
-    QTest::newRow("salt of 15") << bytes(QStringLiteral("salt"), 15) << password;
-    QTest::newRow("salt of 17") << bytes(QStringLiteral("salt"), 17) << password;
-    QTest::newRow("sealed of 27") << bytes(QStringLiteral("sealed"), 27) << password;
-    QTest::newRow("salt not Base64") << set(QStringLiteral("salt"), QStringLiteral("AAECAwQFBgcICQoLDA0ODw=!")) << password;
+    QTest::newRow("format missing") << drop(QStringLiteral("format")) << envelopePassword;
+    QTest::newRow("version missing") << drop(QStringLiteral("version")) << envelopePassword;
+    QTest::newRow("rounds missing") << drop(QStringLiteral("rounds")) << envelopePassword;
+    QTest::newRow("salt missing") << drop(QStringLiteral("salt")) << envelopePassword;
+    QTest::newRow("sealed missing") << drop(QStringLiteral("sealed")) << envelopePassword;
+    QTest::newRow("other format") << set(QStringLiteral("format"), QStringLiteral("zorvikEncryptedBackup")) << envelopePassword;
+    QTest::newRow("version 2") << set(QStringLiteral("version"), JsonValue::fromInt(2)) << envelopePassword;
+    QTest::newRow("version as text") << set(QStringLiteral("version"), QStringLiteral("1")) << envelopePassword;
+    QTest::newRow("rounds 599999") << set(QStringLiteral("rounds"), JsonValue::fromInt(599'999)) << envelopePassword;
+    QTest::newRow("rounds 600001") << set(QStringLiteral("rounds"), JsonValue::fromInt(600'001)) << envelopePassword;
+    QTest::newRow("rounds 6e5") << set(QStringLiteral("rounds"), JsonValue::number(u"6e5")) << envelopePassword;
+    QTest::newRow("salt of 15") << bytes(QStringLiteral("salt"), 15) << envelopePassword;
+    QTest::newRow("salt of 17") << bytes(QStringLiteral("salt"), 17) << envelopePassword;
+    QTest::newRow("sealed of 27") << bytes(QStringLiteral("sealed"), 27) << envelopePassword;
+    QTest::newRow("salt not Base64") << set(QStringLiteral("salt"), QStringLiteral("AAECAwQFBgcICQoLDA0ODw=!")) << envelopePassword;
     QTest::newRow("space inside sealed") << Edit([](JsonObject &o) {
         QString sealed = *o.string(u"sealed");
         sealed[8] = u' ';
         o.insert(QStringLiteral("sealed"), sealed);
-    }) << password;
+    }) << envelopePassword;
     QTest::newRow("padding inside sealed") << Edit([](JsonObject &o) {
         QString sealed = *o.string(u"sealed");
         sealed[8] = u'=';
         o.insert(QStringLiteral("sealed"), sealed);
-    }) << password;
+    }) << envelopePassword;
     QTest::newRow("line break in sealed") << Edit([](JsonObject &o) {
         QString sealed = *o.string(u"sealed");
         sealed.insert(8, QStringLiteral("\nAAA"));
         o.insert(QStringLiteral("sealed"), sealed);
-    }) << password;
+    }) << envelopePassword;
     QTest::newRow("salt without padding") << Edit([](JsonObject &o) {
         o.insert(QStringLiteral("salt"), o.string(u"salt")->chopped(2));
-    }) << password;
+    }) << envelopePassword;
     // 16 bytes leave the last Base64 digit four unused bits: setting one keeps the bytes.
     QTest::newRow("salt with unused bits set") << Edit([](JsonObject &o) {
         static const QString alphabet =
@@ -209,17 +208,17 @@ void BackupEnvelopeTest::decryptRefuses_data()
         salt[21] = alphabet.at(alphabet.indexOf(salt.at(21)) ^ 1);
         QCOMPARE(QByteArray::fromBase64(salt.toLatin1()), QByteArray::fromBase64(o.string(u"salt")->toLatin1()));
         o.insert(QStringLiteral("salt"), salt);
-    }) << password;
+    }) << envelopePassword;
     QTest::newRow("invalid password") << Edit([](JsonObject &) {}) << QStringLiteral("krátké");
     QTest::newRow("wrong password") << Edit([](JsonObject &) {}) << QStringLiteral("Zelený kůň 2026 – Heslo");
-    QTest::newRow("password with a leading space") << Edit([](JsonObject &) {}) << u' ' + password;
-    QTest::newRow("salt byte changed") << flipByte(QStringLiteral("salt"), 3) << password;
-    QTest::newRow("nonce byte changed") << flipByte(QStringLiteral("sealed"), 0) << password;
-    QTest::newRow("ciphertext byte changed") << flipByte(QStringLiteral("sealed"), 20) << password;
+    QTest::newRow("password with a leading space") << Edit([](JsonObject &) {}) << u' ' + envelopePassword;
+    QTest::newRow("salt byte changed") << flipByte(QStringLiteral("salt"), 3) << envelopePassword;
+    QTest::newRow("nonce byte changed") << flipByte(QStringLiteral("sealed"), 0) << envelopePassword;
+    QTest::newRow("ciphertext byte changed") << flipByte(QStringLiteral("sealed"), 20) << envelopePassword;
     QTest::newRow("tag byte changed") << Edit([](JsonObject &o) {
         const qsizetype last = QByteArray::fromBase64(o.string(u"sealed")->toLatin1()).size() - 1;
         flipByte(QStringLiteral("sealed"), last)(o);
-    }) << password;
+    }) << envelopePassword;
 }
 
 void BackupEnvelopeTest::decryptRefuses()
@@ -232,13 +231,13 @@ void BackupEnvelopeTest::decryptRefuses()
 
 void BackupEnvelopeTest::sizeLimitOfDecrypt()
 {
-    QCOMPARE(thrown([] { Codec::decrypt(QByteArray(), password); }), "AutomaticBackupError.unlock");
-    QCOMPARE(thrown([] { Codec::decrypt("[]", password); }), "AutomaticBackupError.unlock");
+    QCOMPARE(thrown([] { Codec::decrypt(QByteArray(), envelopePassword); }), "AutomaticBackupError.unlock");
+    QCOMPARE(thrown([] { Codec::decrypt("[]", envelopePassword); }), "AutomaticBackupError.unlock");
     QByteArray file = m_file;
     file.append(QByteArray(Codec::maximumFile - file.size(), ' '));
-    QCOMPARE(Codec::decrypt(file, password), m_plaintext);
+    QCOMPARE(Codec::decrypt(file, envelopePassword), m_plaintext);
     file.append(' ');
-    QCOMPARE(thrown([&] { Codec::decrypt(file, password); }), "BackupError.tooLarge");
+    QCOMPARE(thrown([&] { Codec::decrypt(file, envelopePassword); }), "BackupError.tooLarge");
 }
 
 void BackupEnvelopeTest::recognition_data()
@@ -264,7 +263,7 @@ void BackupEnvelopeTest::recognition()
     QFETCH(bool, encrypted);
     QCOMPARE(Codec::isEncrypted(bytes), encrypted);
     if (encrypted)
-        QCOMPARE(thrown([&] { Codec::decrypt(bytes, password); }), "AutomaticBackupError.unlock");
+        QCOMPARE(thrown([&] { Codec::decrypt(bytes, envelopePassword); }), "AutomaticBackupError.unlock");
 }
 
 void BackupEnvelopeTest::sentences()

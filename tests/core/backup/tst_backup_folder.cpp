@@ -19,11 +19,10 @@
 
 using namespace zorvik;
 using Folder = EncryptedBackupFolder;
-using Kind = AutomaticBackupError::Kind;
-using OptKind = std::optional<Kind>;
-using Setup = std::function<void(const QString &folder, const Folder &backups)>;
-Q_DECLARE_METATYPE(OptKind)
-Q_DECLARE_METATYPE(Setup)
+using FolderErrorKind = AutomaticBackupError::Kind;
+using OptFolderErrorKind = std::optional<FolderErrorKind>;
+using FolderSetup = std::function<void(const QString &folder, const Folder &backups)>;
+Q_DECLARE_METATYPE(FolderSetup)
 
 namespace {
 
@@ -98,7 +97,7 @@ QByteArray indexOfSize(qsizetype n)
     return text + QByteArray(n - text.size(), ' ');
 }
 
-OptKind writeError(const Folder &backups, const QByteArray &bytes, int retention = 3)
+OptFolderErrorKind writeError(const Folder &backups, const QByteArray &bytes, int retention = 3)
 {
     return caughtKind<AutomaticBackupError>([&] { (void)backups.write(bytes, retention, Instant(1000)); });
 }
@@ -200,49 +199,49 @@ void BackupFolderTest::argumentsRefusedBeforeAnything()
     QFETCH(QByteArray, bytes);
     QFETCH(int, retention);
     QTemporaryDir dir;
-    QCOMPARE(writeError(Folder(dir.path(), owner), bytes, retention), OptKind(Kind::write));
+    QCOMPARE(writeError(Folder(dir.path(), owner), bytes, retention), OptFolderErrorKind(FolderErrorKind::write));
     QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 void BackupFolderTest::olderFilesLeftInPlace_data()
 {
-    QTest::addColumn<Setup>("tamper");
+    QTest::addColumn<FolderSetup>("tamper");
     QTest::addColumn<bool>("warning");
     QTest::addColumn<bool>("entryStays");
     const auto oldest = [](const QString &folder, const Folder &backups) {
         return QDir(folder).filePath(backups.backupFileName(storedIndex(folder).entries.first().id));
     };
-    QTest::newRow("other bytes of the same size") << Setup([=](const QString &f, const Folder &b) {
+    QTest::newRow("other bytes of the same size") << FolderSetup([=](const QString &f, const Folder &b) {
         QByteArray bytes = readFile(oldest(f, b));
         bytes[2] = 'X';
         writeFile(oldest(f, b), bytes);
     }) << true << true;
-    QTest::newRow("truncated") << Setup([=](const QString &f, const Folder &b) {
+    QTest::newRow("truncated") << FolderSetup([=](const QString &f, const Folder &b) {
         writeFile(oldest(f, b), readFile(oldest(f, b)).chopped(1));
     }) << true << true;
-    QTest::newRow("link to a valid backup") << Setup([=](const QString &f, const Folder &b) {
+    QTest::newRow("link to a valid backup") << FolderSetup([=](const QString &f, const Folder &b) {
         const QString path = oldest(f, b);
         QFile::rename(path, path + QStringLiteral(".moved"));
         QVERIFY(QFile::link(path + QStringLiteral(".moved"), path));
     }) << true << true;
-    QTest::newRow("dangling link") << Setup([=](const QString &f, const Folder &b) {
+    QTest::newRow("dangling link") << FolderSetup([=](const QString &f, const Folder &b) {
         const QString path = oldest(f, b);
         QFile::remove(path);
         QVERIFY(QFile::link(QStringLiteral("nowhere"), path));
     }) << true << true;
-    QTest::newRow("folder in its place") << Setup([=](const QString &f, const Folder &b) {
+    QTest::newRow("folder in its place") << FolderSetup([=](const QString &f, const Folder &b) {
         const QString path = oldest(f, b);
         QFile::remove(path);
         QVERIFY(QDir().mkdir(path));
     }) << true << true;
-    QTest::newRow("already deleted") << Setup([=](const QString &f, const Folder &b) { QFile::remove(oldest(f, b)); })
+    QTest::newRow("already deleted") << FolderSetup([=](const QString &f, const Folder &b) { QFile::remove(oldest(f, b)); })
                                      << false << false;
-    QTest::newRow("untouched") << Setup([](const QString &, const Folder &) {}) << false << false;
+    QTest::newRow("untouched") << FolderSetup([](const QString &, const Folder &) {}) << false << false;
 }
 
 void BackupFolderTest::olderFilesLeftInPlace()
 {
-    QFETCH(Setup, tamper);
+    QFETCH(FolderSetup, tamper);
     QFETCH(bool, warning);
     QFETCH(bool, entryStays);
     QTemporaryDir dir;
@@ -323,10 +322,10 @@ void BackupFolderTest::missingIndexNeverDeletes()
 
 void BackupFolderTest::refusedLeavesFolderAsItWas_data()
 {
-    QTest::addColumn<Setup>("setup");
-    QTest::addColumn<OptKind>("error");
+    QTest::addColumn<FolderSetup>("setup");
+    QTest::addColumn<OptFolderErrorKind>("error");
     const auto entries = [](int n) {
-        return Setup([n](const QString &f, const Folder &) {
+        return FolderSetup([n](const QString &f, const Folder &) {
             QList<Folder::Entry> list;
             for (int i = 0; i < n; ++i)
                 list.append(Folder::Entry{QUuid::createUuid(), Instant(i), 10, QString(64, u'a')});
@@ -334,21 +333,21 @@ void BackupFolderTest::refusedLeavesFolderAsItWas_data()
         });
     };
     const auto oneEntry = [](Folder::Entry entry) {
-        return Setup([entry](const QString &f, const Folder &) { writeIndex(f, {entry}); });
+        return FolderSetup([entry](const QString &f, const Folder &) { writeIndex(f, {entry}); });
     };
     const auto indexText = [](const QByteArray &text) {
-        return Setup([text](const QString &f, const Folder &b) { writeFile(QDir(f).filePath(b.indexFileName()), text); });
+        return FolderSetup([text](const QString &f, const Folder &b) { writeFile(QDir(f).filePath(b.indexFileName()), text); });
     };
     const Folder::Entry valid{QUuid::createUuid(), Instant(100), 10, QString(64, u'a')};
     const Instant latest = Instant::fromUnixSeconds(7'258'118'400);
-    const OptKind ok;
-    const OptKind index(Kind::index);
+    const OptFolderErrorKind ok;
+    const OptFolderErrorKind index(FolderErrorKind::index);
     QTest::newRow("999 entries") << entries(999) << ok;
     QTest::newRow("1000 entries") << entries(1000) << index;
     QTest::newRow("1 MiB and a byte") << indexText(indexOfSize(1'048'577)) << index;
     QTest::newRow("1 MiB") << indexText(indexOfSize(1'048'576)) << ok;
-    QTest::newRow("same id twice") << Setup([=](const QString &f, const Folder &) { writeIndex(f, {valid, valid}); }) << index;
-    QTest::newRow("other owner") << Setup([=](const QString &f, const Folder &b) {
+    QTest::newRow("same id twice") << FolderSetup([=](const QString &f, const Folder &) { writeIndex(f, {valid, valid}); }) << index;
+    QTest::newRow("other owner") << FolderSetup([=](const QString &f, const Folder &b) {
         Folder::Index other;
         other.owner = otherOwner;
         other.entries = {valid};
@@ -367,29 +366,29 @@ void BackupFolderTest::refusedLeavesFolderAsItWas_data()
     QTest::newRow("size over 160 MiB") << oneEntry({valid.id, valid.createdAt, 167'772'161, valid.digest}) << index;
     QTest::newRow("dated 2200") << oneEntry({valid.id, latest, 10, valid.digest}) << ok;
     QTest::newRow("dated a second after 2200") << oneEntry({valid.id, latest.addingSeconds(1), 10, valid.digest}) << index;
-    QTest::newRow("index is a link") << Setup([=](const QString &f, const Folder &b) {
+    QTest::newRow("index is a link") << FolderSetup([=](const QString &f, const Folder &b) {
         writeIndex(f, {valid});
         QFile::rename(QDir(f).filePath(b.indexFileName()), QDir(f).filePath(QStringLiteral("real.json")));
         QVERIFY(QFile::link(QStringLiteral("real.json"), QDir(f).filePath(b.indexFileName())));
     }) << index;
-    QTest::newRow("index is a dangling link") << Setup([=](const QString &f, const Folder &b) {
+    QTest::newRow("index is a dangling link") << FolderSetup([=](const QString &f, const Folder &b) {
         QVERIFY(QFile::link(QStringLiteral("nowhere.json"), QDir(f).filePath(b.indexFileName())));
     }) << index;
-    QTest::newRow("index is a folder") << Setup([=](const QString &f, const Folder &b) {
+    QTest::newRow("index is a folder") << FolderSetup([=](const QString &f, const Folder &b) {
         QVERIFY(QDir(f).mkdir(b.indexFileName()));
     }) << index;
-    QTest::newRow("folder at the lock's name") << Setup([](const QString &f, const Folder &b) {
+    QTest::newRow("folder at the lock's name") << FolderSetup([](const QString &f, const Folder &b) {
         QVERIFY(QDir(f).mkdir(b.lockFileName()));
-    }) << OptKind(Kind::folder);
-    QTest::newRow("link at the lock's name") << Setup([](const QString &f, const Folder &b) {
+    }) << OptFolderErrorKind(FolderErrorKind::folder);
+    QTest::newRow("link at the lock's name") << FolderSetup([](const QString &f, const Folder &b) {
         QVERIFY(QFile::link(QStringLiteral("elsewhere.lock"), QDir(f).filePath(b.lockFileName())));
-    }) << OptKind(Kind::folder);
+    }) << OptFolderErrorKind(FolderErrorKind::folder);
 }
 
 void BackupFolderTest::refusedLeavesFolderAsItWas()
 {
-    QFETCH(Setup, setup);
-    QFETCH(OptKind, error);
+    QFETCH(FolderSetup, setup);
+    QFETCH(OptFolderErrorKind, error);
     QTemporaryDir dir;
     const Folder backups(dir.path(), owner);
     setup(dir.path(), backups);
@@ -410,10 +409,10 @@ void BackupFolderTest::lockHeldFailsAtOnce()
     QLockFile other(dir.filePath(backups.lockFileName()));
     QVERIFY(other.tryLock(0));
     const QStringList before = listing(dir.path());
-    QCOMPARE(writeError(backups, backupBytes(1)), OptKind(Kind::write));
+    QCOMPARE(writeError(backups, backupBytes(1)), OptFolderErrorKind(FolderErrorKind::write));
     QCOMPARE(listing(dir.path()), before);
     other.unlock();
-    QCOMPARE(writeError(backups, backupBytes(1)), OptKind());
+    QCOMPARE(writeError(backups, backupBytes(1)), OptFolderErrorKind());
 }
 
 void BackupFolderTest::newFileIsPrivate()
@@ -426,8 +425,8 @@ void BackupFolderTest::newFileIsPrivate()
     QCOMPARE(QFile::permissions(dir.filePath(backups.indexFileName())) & ~(QFile::ReadUser | QFile::WriteUser), owned);
     QCOMPARE(QFile::permissions(dir.filePath(backups.lockFileName())) & ~(QFile::ReadUser | QFile::WriteUser), owned);
     // A missing or non-folder place refuses at the lock.
-    QCOMPARE(writeError(Folder(dir.filePath(QStringLiteral("nothing")), owner), backupBytes(1)), OptKind(Kind::folder));
-    QCOMPARE(writeError(Folder(dir.filePath(result.filename), owner), backupBytes(1)), OptKind(Kind::folder));
+    QCOMPARE(writeError(Folder(dir.filePath(QStringLiteral("nothing")), owner), backupBytes(1)), OptFolderErrorKind(FolderErrorKind::folder));
+    QCOMPARE(writeError(Folder(dir.filePath(result.filename), owner), backupBytes(1)), OptFolderErrorKind(FolderErrorKind::folder));
 }
 
 void BackupFolderTest::killedWriterLeavesAUsableFolder()
@@ -504,9 +503,9 @@ void BackupFolderTest::bookmarks()
     // Another filesystem root: the drive it was on is not mounted there now.
     QVERIFY(!access.startAccess({resolved.location.path, QStringLiteral("/media/zorvik-usb")}));
     QCOMPARE(caughtKind<AutomaticBackupError>([&] { access.makeBookmark(dir.filePath(QStringLiteral("nothing"))); }),
-             OptKind(Kind::folder));
-    QCOMPARE(caughtKind<AutomaticBackupError>([&] { access.resolve("{\"path\":1}"); }), OptKind(Kind::folder));
-    QCOMPARE(caughtKind<AutomaticBackupError>([&] { access.resolve(QByteArray()); }), OptKind(Kind::folder));
+             OptFolderErrorKind(FolderErrorKind::folder));
+    QCOMPARE(caughtKind<AutomaticBackupError>([&] { access.resolve("{\"path\":1}"); }), OptFolderErrorKind(FolderErrorKind::folder));
+    QCOMPARE(caughtKind<AutomaticBackupError>([&] { access.resolve(QByteArray()); }), OptFolderErrorKind(FolderErrorKind::folder));
 }
 
 int main(int argc, char **argv)

@@ -9,8 +9,8 @@
 
 using namespace zorvik;
 using Storage = KeychainBackupPasswordStorage;
-using Kind = AutomaticBackupError::Kind;
-using OptKind = std::optional<Kind>;
+using StorageErrorKind = AutomaticBackupError::Kind;
+using OptStorageErrorKind = std::optional<StorageErrorKind>;
 
 namespace {
 
@@ -54,7 +54,7 @@ private Q_SLOTS:
             setUp(store);
             return caughtKind<AutomaticBackupError>([&] { call(storage); });
         };
-        const OptKind keychain(Kind::keychain);
+        const OptStorageErrorKind keychain(StorageErrorKind::keychain);
         const auto save = [](Storage &s) { s.save(first); };
         // Update refused for another reason than a missing item: nothing is added.
         QCOMPARE(attempt([](MemorySecretStore &m) { m.failUpdate = SecretStatus::keychainLocked; }, save), keychain);
@@ -69,7 +69,7 @@ private Q_SLOTS:
                  keychain);
         QCOMPARE(attempt([](MemorySecretStore &m) { m.failUpdateLabel = SecretStatus::failure; },
                          [](Storage &s) { s.updateLabel(QStringLiteral("x")); }),
-                 OptKind());
+                 OptStorageErrorKind());
         // Nothing was written on any failed save.
         MemorySecretStore refused;
         refused.failUpdate = SecretStatus::keychainLocked;
@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         MemorySecretStore store;
         QVERIFY(store.add(Storage::service, Storage::account, Storage::label, QByteArray("heslo \xff\xfe")).ok());
-        QCOMPARE(caughtKind<AutomaticBackupError>([&] { (void)Storage(store).load(); }), OptKind(Kind::keychain));
+        QCOMPARE(caughtKind<AutomaticBackupError>([&] { (void)Storage(store).load(); }), OptStorageErrorKind(StorageErrorKind::keychain));
     }
 
     void realSecretService()
@@ -97,7 +97,7 @@ private Q_SLOTS:
         storage.save(second);
         QCOMPARE(storage.load(), second);
         QVERIFY(store.update(Storage::service, Storage::account, Storage::label, QByteArray("\xc3\x28")).ok());
-        QCOMPARE(caughtKind<AutomaticBackupError>([&] { (void)storage.load(); }), OptKind(Kind::keychain));
+        QCOMPARE(caughtKind<AutomaticBackupError>([&] { (void)storage.load(); }), OptStorageErrorKind(StorageErrorKind::keychain));
         storage.remove();
         QCOMPARE(storage.load(), std::nullopt);
     }

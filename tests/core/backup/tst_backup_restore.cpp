@@ -25,7 +25,7 @@ namespace {
 using Step = std::function<void(BackupInstallation &)>;
 using Policy = BackupRestorePlan::ConflictPolicy;
 
-const QUuid accountC{QStringLiteral("0B0B0B0B-0000-4000-8000-0000000000C3")};
+const QUuid restoreAccountC{QStringLiteral("0B0B0B0B-0000-4000-8000-0000000000C3")};
 const QUuid fixedID{QStringLiteral("0F0F0F0F-0000-4000-8000-000000000001")};
 
 const QString restoredSentence = BackupError(BackupError::Kind::restoreFailed).message();
@@ -43,7 +43,7 @@ QString sentenceOf(const std::function<void()> &call)
     return QString();
 }
 
-VurBackupDocument backupOf(QList<VurBackupDocument::Account> accounts)
+VurBackupDocument restoreBackupOf(QList<VurBackupDocument::Account> accounts)
 {
     VurBackupDocument document;
     document.createdAt = Instant(786'100'000);
@@ -155,7 +155,6 @@ LocalVurAccount registryAccount(BackupInstallation &i, const QUuid &id)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Step)
 
 class TestBackupRestore : public QObject {
     Q_OBJECT
@@ -196,13 +195,13 @@ void TestBackupRestore::failuresPutEverythingBack_data()
         QVERIFY(i.settings.remove(WorkspaceSettingsStore::key(accountA)));
     }) << true;
     QTest::newRow("second account's notes") << Step([](BackupInstallation &i) {
-        const auto notes = accountWithReceipt(accountC, QStringLiteral("555"), 77).notes;
+        const auto notes = accountWithReceipt(restoreAccountC, QStringLiteral("555"), 77).notes;
         const MovementDocument document = notes->records.first().documents.first();
-        QVERIFY(QDir().mkpath(i.notes->accountFolder(accountC) + u'/' + document.fileName()));
+        QVERIFY(QDir().mkpath(i.notes->accountFolder(restoreAccountC) + u'/' + document.fileName()));
     }) << Step([](BackupInstallation &i) {
-        const auto notes = accountWithReceipt(accountC, QStringLiteral("555"), 77).notes;
+        const auto notes = accountWithReceipt(restoreAccountC, QStringLiteral("555"), 77).notes;
         const MovementDocument document = notes->records.first().documents.first();
-        QVERIFY(QDir(i.notes->accountFolder(accountC) + u'/' + document.fileName()).removeRecursively());
+        QVERIFY(QDir(i.notes->accountFolder(restoreAccountC) + u'/' + document.fileName()).removeRecursively());
     }) << false;
     QTest::newRow("own-account list") << Step([](BackupInstallation &i) {
         i.ownAccountSaves->failing = {i.ownAccountSaves->saves + 1};
@@ -231,11 +230,11 @@ void TestBackupRestore::failuresPutEverythingBack()
     VurBackupDocument::Account local = fullAccount();
     local.label = QStringLiteral("Moje");
     installation.seed(local, 0);
-    installation.seed(accountWithReceipt(accountC, QStringLiteral("555"), 40), 1);
+    installation.seed(accountWithReceipt(restoreAccountC, QStringLiteral("555"), 40), 1);
     installation.open();
     VurBackupDocument::Account a = fullAccount();
     a.preferences.workspace->counterpartyAliases.insert(aliasKey(5000), QStringLiteral("Nový"));
-    const QByteArray bytes = backupOf({a, accountWithReceipt(accountC, QStringLiteral("555"), 77)}).encoded();
+    const QByteArray bytes = restoreBackupOf({a, accountWithReceipt(restoreAccountC, QStringLiteral("555"), 77)}).encoded();
 
     obstruct(installation);
     if (QTest::currentTestFailed())
@@ -261,7 +260,7 @@ void TestBackupRestore::aFailedPutBackIsRecoveryFailed()
     BackupInstallation installation;
     installation.seed(plainAccount(accountA));
     installation.open();
-    const BackupRestorePlan plan = installation.service->preview(backupOf({fullAccount()}).encoded());
+    const BackupRestorePlan plan = installation.service->preview(restoreBackupOf({fullAccount()}).encoded());
     // The own-account list is written, the registry refuses, and the list cannot go back.
     installation.ownAccountSaves->failing = {installation.ownAccountSaves->saves + 2};
     installation.registrySaves->failing = {installation.registrySaves->saves + 1};
@@ -276,7 +275,7 @@ void TestBackupRestore::theJournalLastsOnlyWhileTheRestoreWrites()
     installation.seed(accountWithReceipt(accountA, QStringLiteral("123"), 40));
     installation.open();
     const BackupRestorePlan plan =
-        installation.service->preview(backupOf({accountWithReceipt(accountA, QStringLiteral("123"), 60)}).encoded());
+        installation.service->preview(restoreBackupOf({accountWithReceipt(accountA, QStringLiteral("123"), 60)}).encoded());
     const VurAccountRegistryDocument registryBefore = installation.registry->document();
     const QList<TransferExclusionEntry> ownAccountsBefore = installation.transfers->store()->entries();
     const MovementNotesBackup notesBefore = installation.notes->backup(accountA, true);
@@ -324,7 +323,7 @@ void TestBackupRestore::checksWriteNothing()
              BackupError(BackupError::Kind::changedSincePreview).message());
 
     BackupRestorePlan unknown = plan;
-    unknown.matches[0].sourceID = accountC;
+    unknown.matches[0].sourceID = restoreAccountC;
     QCOMPARE(sentenceOf([&] { installation.service->restore(unknown, Policy::useBackup); }),
              BackupError(BackupError::Kind::invalidFile).message());
     QCOMPARE(installation.snapshot().difference(before), QString());
@@ -353,7 +352,7 @@ void TestBackupRestore::startFinishesAnInterruptedRestore()
     installation.seed(local);
     installation.open();
     const BackupRestorePlan plan = installation.service->preview(
-        backupOf({accountWithReceipt(accountA, QStringLiteral("123"), 60), emptyAccount(accountB)}).encoded());
+        restoreBackupOf({accountWithReceipt(accountA, QStringLiteral("123"), 60), emptyAccount(accountB)}).encoded());
     const InstallationSnapshot before = installation.snapshot();
 
     // What a crash just before the history commit leaves: every file beside the history
@@ -388,7 +387,7 @@ void TestBackupRestore::aJournalThatCannotBePutBackWaits()
     installation.seed(accountWithReceipt(accountA, QStringLiteral("123"), 40));
     installation.open();
     const BackupRestorePlan plan =
-        installation.service->preview(backupOf({accountWithReceipt(accountA, QStringLiteral("123"), 60)}).encoded());
+        installation.service->preview(restoreBackupOf({accountWithReceipt(accountA, QStringLiteral("123"), 60)}).encoded());
     const InstallationSnapshot before = installation.snapshot();
     CrashState crash;
     installation.service->setCheckpointHook([&](VurBackupService::RestoreCheckpoint reached) {
@@ -419,7 +418,7 @@ void TestBackupRestore::restoringTheSameFileTwiceAddsNothing()
     BackupInstallation installation;
     installation.open();
     const QByteArray bytes =
-        backupOf({fullAccount(), emptyAccount(accountB), accountWithReceipt(accountC, QStringLiteral("555"), 50)}).encoded();
+        restoreBackupOf({fullAccount(), emptyAccount(accountB), accountWithReceipt(restoreAccountC, QStringLiteral("555"), 50)}).encoded();
 
     installation.service->restore(installation.service->preview(bytes), Policy::keepLocal);
     QCOMPARE(installation.service->notice(),
@@ -447,11 +446,11 @@ void TestBackupRestore::restoringTheSameFileTwiceAddsNothing()
 void TestBackupRestore::newAccountsJoinAfterTheExistingOnes()
 {
     BackupInstallation installation;
-    installation.seed(plainAccount(accountC), 4);
+    installation.seed(plainAccount(restoreAccountC), 4);
     installation.registryDocument().activeAccountID.reset();
     installation.open();
     VurBackupDocument::Account a = fullAccount();
-    const BackupRestorePlan plan = installation.service->preview(backupOf({a, emptyAccount(accountB)}).encoded());
+    const BackupRestorePlan plan = installation.service->preview(restoreBackupOf({a, emptyAccount(accountB)}).encoded());
     QVERIFY(plan.matches[0].isNew && plan.matches[1].isNew);
 
     installation.service->restore(plan, Policy::keepLocal);
@@ -493,7 +492,7 @@ void TestBackupRestore::keepLocalKeepsWhatTheLocalSideHolds()
     const QString fromMovement = SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(local.transactions[0]),
                                                                  VurHistoryStore::accountKey(*local.bankAccount));
     backup.preferences.decisions.insert(fromMovement, SubscriptionDecision::Confirmed);
-    installation.service->restore(installation.service->preview(backupOf({backup}).encoded()), Policy::keepLocal);
+    installation.service->restore(installation.service->preview(restoreBackupOf({backup}).encoded()), Policy::keepLocal);
 
     const LocalVurAccount after = registryAccount(installation, accountA);
     QCOMPARE(after.label, QStringLiteral("Moje"));
@@ -520,7 +519,7 @@ void TestBackupRestore::useBackupTakesTheBackupsValues()
     VurBackupDocument::Account backup = fullAccount();
     backup.preferences.cadences.clear(); // the backup knows the service, without a cadence
     backup.lastSuccessAt = Instant(500); // older than the local one
-    installation.service->restore(installation.service->preview(backupOf({backup}).encoded()), Policy::useBackup);
+    installation.service->restore(installation.service->preview(restoreBackupOf({backup}).encoded()), Policy::useBackup);
 
     const LocalVurAccount after = registryAccount(installation, accountA);
     QCOMPARE(after.label, backup.label);
@@ -535,9 +534,9 @@ void TestBackupRestore::ownAccountsAreNeverAddedTwice()
 {
     BackupInstallation installation;
     VurBackupDocument::Account local = fullAccount();
-    TransferExclusionEntry other = ownAccount(accountC, 700000000007);
+    TransferExclusionEntry other = ownAccount(restoreAccountC, 700000000007);
     installation.seed(local, 0);
-    VurBackupDocument::Account c = plainAccount(accountC);
+    VurBackupDocument::Account c = plainAccount(restoreAccountC);
     c.transferAccounts = {other};
     installation.seed(c, 1);
     installation.open();
@@ -548,7 +547,7 @@ void TestBackupRestore::ownAccountsAreNeverAddedTwice()
     clash.accountScope = accountA;
     backup.transferAccounts.append(clash);
     installation.service->setIdGenerator([] { return fixedID; });
-    installation.service->restore(installation.service->preview(backupOf({backup}).encoded()), Policy::useBackup);
+    installation.service->restore(installation.service->preview(restoreBackupOf({backup}).encoded()), Policy::useBackup);
 
     const QList<TransferExclusionEntry> entries = installation.transfers->store()->entries();
     QCOMPARE(entries.size(), 3);

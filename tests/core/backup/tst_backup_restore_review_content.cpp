@@ -11,13 +11,11 @@
 
 using namespace zorvik;
 using namespace zorvik::backuptest;
-using Content = BackupRestoreReviewContent;
+using ReviewContent = BackupRestoreReviewContent;
 using Match = BackupRestorePlan::AccountMatch;
-using OptText = std::optional<QString>;
+using OptReviewText = std::optional<QString>;
 Q_DECLARE_METATYPE(VurBackupDocument::Account)
 Q_DECLARE_METATYPE(Match)
-Q_DECLARE_METATYPE(OptText)
-Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
 
@@ -58,7 +56,7 @@ private Q_SLOTS:
         QTest::addColumn<VurBackupDocument::Account>("account");
         QTest::addColumn<Match>("match");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<OptText>("notesLine");
+        QTest::addColumn<OptReviewText>("notesLine");
         QTest::addColumn<QString>("recordsLine");
         QTest::addColumn<QString>("subscriptionsLine");
         QTest::addColumn<QStringList>("workspaceLines");
@@ -72,7 +70,7 @@ private Q_SLOTS:
         // One service with a decision, a cadence and details.
         QTest::newRow("merged, everything once")
             << full << matchOf(full) << merged
-            << OptText(QStringLiteral("Pohyby s poznámkami a štítky: 1 · doklady: 1")) << fullRecords
+            << OptReviewText(QStringLiteral("Pohyby s poznámkami a štítky: 1 · doklady: 1")) << fullRecords
             << QStringLiteral("Volby předplatného: 1 · vlastní účty pro převody: 1") << fullWorkspace;
 
         VurBackupDocument::Account withoutContents = full;
@@ -80,7 +78,7 @@ private Q_SLOTS:
         withoutContents.notes->includesDocuments = false;
         QTest::newRow("saved without document contents")
             << withoutContents << matchOf(withoutContents) << merged
-            << OptText(QStringLiteral("Pohyby s poznámkami a štítky: 1 · doklady: 0 · obsah dokladů není v záloze"))
+            << OptReviewText(QStringLiteral("Pohyby s poznámkami a štítky: 1 · doklady: 0 · obsah dokladů není v záloze"))
             << fullRecords << QStringLiteral("Volby předplatného: 1 · vlastní účty pro převody: 1") << fullWorkspace;
 
         VurBackupDocument::Account services = full;
@@ -89,7 +87,7 @@ private Q_SLOTS:
         services.preferences.cadences.remove(serviceA);
         QTest::newRow("services in several maps count once")
             << services << matchOf(services) << merged
-            << OptText(QStringLiteral("Pohyby s poznámkami a štítky: 1 · doklady: 1")) << fullRecords
+            << OptReviewText(QStringLiteral("Pohyby s poznámkami a štítky: 1 · doklady: 1")) << fullRecords
             << QStringLiteral("Volby předplatného: 2 · vlastní účty pro převody: 1") << fullWorkspace;
 
         VurBackupDocument::Account workspace = full;
@@ -100,7 +98,7 @@ private Q_SLOTS:
         workspace.preferences.workspace->counterpartyAliases.insert(QString(64, u'e'), QStringLiteral("Jiný"));
         QTest::newRow("workspace counts, aliases left out")
             << workspace << matchOf(workspace) << merged
-            << OptText(QStringLiteral("Pohyby s poznámkami a štítky: 1 · doklady: 1")) << fullRecords
+            << OptReviewText(QStringLiteral("Pohyby s poznámkami a štítky: 1 · doklady: 1")) << fullRecords
             << QStringLiteral("Volby předplatného: 1 · vlastní účty pro převody: 1")
             << QStringList{QStringLiteral("Rozpočty: 1 · uložené filtry: 0 · vyřešené kontroly: 2"),
                            QStringLiteral("Pravidelné náklady: 3"),
@@ -108,7 +106,7 @@ private Q_SLOTS:
 
         const VurBackupDocument::Account plain = plainAccount(accountB, QStringLiteral("Chata"));
         QTest::newRow("new, without notes or workspace")
-            << plain << matchOf(plain, true) << QStringLiteral("Chata · nový účet") << OptText()
+            << plain << matchOf(plain, true) << QStringLiteral("Chata · nový účet") << OptReviewText()
             << QStringLiteral("Kategorie: 1 · pravidla: 0 · ruční odklady: 0")
             << QStringLiteral("Volby předplatného: 0 · vlastní účty pro převody: 0") << QStringList();
     }
@@ -117,9 +115,9 @@ private Q_SLOTS:
     {
         QFETCH(VurBackupDocument::Account, account);
         QFETCH(Match, match);
-        const Content content = Content::make(planOf({account}, {match}));
+        const ReviewContent content = ReviewContent::make(planOf({account}, {match}));
         QCOMPARE(content.accounts.size(), 1);
-        const Content::Account &row = content.accounts.first();
+        const ReviewContent::Account &row = content.accounts.first();
         QCOMPARE(row.sourceID, account.id);
         QTEST(row.title, "title");
         // The movement counts are the match's, not the document's.
@@ -133,20 +131,20 @@ private Q_SLOTS:
     void differingItemsAreCutAfterTwenty_data()
     {
         QTest::addColumn<int>("conflicts");
-        QTest::addColumn<OptText>("title");
+        QTest::addColumn<OptReviewText>("title");
         QTest::addColumn<QStringList>("lines");
 
-        QTest::newRow("none: no group") << 0 << OptText() << QStringList();
-        QTest::newRow("one") << 1 << OptText(QStringLiteral("Rozdílné položky: 1")) << conflictLines(1);
-        QTest::newRow("exactly twenty") << 20 << OptText(QStringLiteral("Rozdílné položky: 20")) << conflictLines(20);
+        QTest::newRow("none: no group") << 0 << OptReviewText() << QStringList();
+        QTest::newRow("one") << 1 << OptReviewText(QStringLiteral("Rozdílné položky: 1")) << conflictLines(1);
+        QTest::newRow("exactly twenty") << 20 << OptReviewText(QStringLiteral("Rozdílné položky: 20")) << conflictLines(20);
         QTest::newRow("twenty-one")
-            << 21 << OptText(QStringLiteral("Rozdílné položky: 21"))
+            << 21 << OptReviewText(QStringLiteral("Rozdílné položky: 21"))
             << conflictLines(20) + QStringList{QStringLiteral("A dalších 1.")};
         QTest::newRow("twenty-three")
-            << 23 << OptText(QStringLiteral("Rozdílné položky: 23"))
+            << 23 << OptReviewText(QStringLiteral("Rozdílné položky: 23"))
             << conflictLines(20) + QStringList{QStringLiteral("A dalších 3.")};
         QTest::newRow("thousands, no grouping")
-            << 1520 << OptText(QStringLiteral("Rozdílné položky: 1520"))
+            << 1520 << OptReviewText(QStringLiteral("Rozdílné položky: 1520"))
             << conflictLines(20) + QStringList{QStringLiteral("A dalších 1500.")};
     }
 
@@ -154,7 +152,7 @@ private Q_SLOTS:
     {
         QFETCH(int, conflicts);
         const VurBackupDocument::Account account = fullAccount();
-        const Content content = Content::make(planOf({account}, {matchOf(account, false, conflictLines(conflicts))}));
+        const ReviewContent content = ReviewContent::make(planOf({account}, {matchOf(account, false, conflictLines(conflicts))}));
         QTEST(content.accounts.first().conflictsTitle, "title");
         QTEST(content.accounts.first().conflictLines, "lines");
     }
@@ -166,8 +164,8 @@ private Q_SLOTS:
         Match stray = matchOf(second, true);
         stray.sourceID = QUuid(QStringLiteral("0B0B0B0B-0000-4000-8000-0000000000FF"));
         stray.label = QStringLiteral("Ztracený");
-        const Content content =
-            Content::make(planOf({first, second}, {matchOf(first), stray, matchOf(second, true)}));
+        const ReviewContent content =
+            ReviewContent::make(planOf({first, second}, {matchOf(first), stray, matchOf(second, true)}));
         QCOMPARE(content.accounts.size(), 2);
         QCOMPARE(content.accounts.at(0).sourceID, first.id);
         QCOMPARE(content.accounts.at(1).sourceID, second.id);
@@ -179,7 +177,7 @@ private Q_SLOTS:
         // 04:05 UTC on 13 March is still the evening before in Los Angeles.
         BackupRestorePlan plan = planOf({}, {});
         plan.document.createdAt = Instant::fromUnixSeconds(1'773'374'700);
-        QCOMPARE(Content::make(plan).createdLine, QStringLiteral("Záloha z 12.03.26 21:05"));
+        QCOMPARE(ReviewContent::make(plan).createdLine, QStringLiteral("Záloha z 12.03.26 21:05"));
     }
 
     void failureSentence_data()
@@ -208,7 +206,7 @@ private Q_SLOTS:
     void failureSentence()
     {
         QFETCH(std::exception_ptr, error);
-        QTEST(Content::failureSentence(error), "sentence");
+        QTEST(ReviewContent::failureSentence(error), "sentence");
     }
 };
 

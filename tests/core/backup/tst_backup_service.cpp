@@ -23,11 +23,11 @@ using namespace zorvik::backuptest;
 namespace {
 
 // Seeds, breaks or changes an installation.
-using Setup = std::function<void(BackupInstallation &)>;
-using Change = Setup;
-using Local = Setup;
+using InstallationSetup = std::function<void(BackupInstallation &)>;
+using InstallationChange = InstallationSetup;
+using Local = InstallationSetup;
 
-const QUuid accountC{QStringLiteral("0B0B0B0B-0000-4000-8000-0000000000C3")};
+const QUuid serviceAccountC{QStringLiteral("0B0B0B0B-0000-4000-8000-0000000000C3")};
 
 // The error as a comparable line: its type and case.
 QString describe(const std::exception_ptr &error)
@@ -102,7 +102,7 @@ QByteArray plainBytes(const VurBackupDocument &document)
     return writeJson(document.toJson(), {.sortedKeys = true, .pretty = true});
 }
 
-VurBackupDocument backupOf(QList<VurBackupDocument::Account> accounts)
+VurBackupDocument serviceBackupOf(QList<VurBackupDocument::Account> accounts)
 {
     VurBackupDocument document;
     document.createdAt = Instant(786'100'000);
@@ -112,11 +112,8 @@ VurBackupDocument backupOf(QList<VurBackupDocument::Account> accounts)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Setup)
 Q_DECLARE_METATYPE(VurBackupDocument)
 Q_DECLARE_METATYPE(QList<VurBackupDocument::Account>)
-Q_DECLARE_METATYPE(SettingsValue)
-Q_DECLARE_METATYPE(std::optional<Instant>)
 
 class TestBackupService : public QObject {
     Q_OBJECT
@@ -148,28 +145,28 @@ private Q_SLOTS:
 
 void TestBackupService::assembly_data()
 {
-    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<InstallationSetup>("setup");
     QTest::addColumn<bool>("includeDocuments");
     QTest::addColumn<QList<VurBackupDocument::Account>>("expected");
 
-    QTest::newRow("no accounts") << Setup([](BackupInstallation &) {}) << true
+    QTest::newRow("no accounts") << InstallationSetup([](BackupInstallation &) {}) << true
                                  << QList<VurBackupDocument::Account>{};
 
     QTest::newRow("every record, with documents")
-        << Setup([](BackupInstallation &i) { i.seed(fullAccount()); }) << true
+        << InstallationSetup([](BackupInstallation &i) { i.seed(fullAccount()); }) << true
         << QList<VurBackupDocument::Account>{readBack(fullAccount(), true)};
     QTest::newRow("every record, notes without documents")
-        << Setup([](BackupInstallation &i) { i.seed(fullAccount()); }) << false
+        << InstallationSetup([](BackupInstallation &i) { i.seed(fullAccount()); }) << false
         << QList<VurBackupDocument::Account>{readBack(fullAccount())};
 
     QTest::newRow("sortOrder first, ties in file order")
-        << Setup([](BackupInstallation &i) {
+        << InstallationSetup([](BackupInstallation &i) {
                i.seed(plainAccount(accountA, QStringLiteral("A")), 2);
-               i.seed(plainAccount(accountC, QStringLiteral("C")), 1);
+               i.seed(plainAccount(serviceAccountC, QStringLiteral("C")), 1);
                i.seed(plainAccount(accountB, QStringLiteral("B")), 1);
            })
         << true
-        << QList<VurBackupDocument::Account>{plainAccount(accountC, QStringLiteral("C")),
+        << QList<VurBackupDocument::Account>{plainAccount(serviceAccountC, QStringLiteral("C")),
                                              plainAccount(accountB, QStringLiteral("B")),
                                              plainAccount(accountA, QStringLiteral("A"))};
 
@@ -183,7 +180,7 @@ void TestBackupService::assembly_data()
         VurBackupDocument::Account expected = a;
         std::swap(expected.categories[0], expected.categories[1]);
         QTest::newRow("categories by code point")
-            << Setup([a](BackupInstallation &i) { i.seed(a); }) << true << QList<VurBackupDocument::Account>{expected};
+            << InstallationSetup([a](BackupInstallation &i) { i.seed(a); }) << true << QList<VurBackupDocument::Account>{expected};
     }
 
     {
@@ -192,7 +189,7 @@ void TestBackupService::assembly_data()
         VurBackupDocument::Account b = plainAccount(accountB);
         b.transferAccounts = {ownAccount(accountB, 500000000005)};
         QTest::newRow("own accounts of that account only, by id")
-            << Setup([a, b](BackupInstallation &i) {
+            << InstallationSetup([a, b](BackupInstallation &i) {
                    i.seed(a, 0);
                    i.seed(b, 1);
                })
@@ -203,14 +200,14 @@ void TestBackupService::assembly_data()
         VurBackupDocument::Account a = fullAccount();
         a.notes.reset();
         QTest::newRow("no note records: no notes, also with documents")
-            << Setup([a](BackupInstallation &i) { i.seed(a); }) << true << QList<VurBackupDocument::Account>{readBack(a, true)};
+            << InstallationSetup([a](BackupInstallation &i) { i.seed(a); }) << true << QList<VurBackupDocument::Account>{readBack(a, true)};
     }
 
     {
         VurBackupDocument::Account a = fullAccount();
         a.preferences.workspace.reset();
         QTest::newRow("empty workspace is left out")
-            << Setup([a](BackupInstallation &i) {
+            << InstallationSetup([a](BackupInstallation &i) {
                    i.seed(a);
                    QVERIFY(i.settings.setText(WorkspaceSettingsStore::key(accountA),
                                               WorkspaceSettingsStore::prepare(WorkspaceSettings())));
@@ -220,7 +217,7 @@ void TestBackupService::assembly_data()
         one.preferences.workspace = WorkspaceSettings();
         one.preferences.workspace->counterpartyAliases = {{QString(64, u'c'), QStringLiteral("Soused")}};
         QTest::newRow("one alias carries all six collections")
-            << Setup([one](BackupInstallation &i) { i.seed(one); }) << false
+            << InstallationSetup([one](BackupInstallation &i) { i.seed(one); }) << false
             << QList<VurBackupDocument::Account>{readBack(one)};
     }
 
@@ -230,14 +227,14 @@ void TestBackupService::assembly_data()
         expected.preferences.taxPercent = 15;
         expected.preferences.taxBasis = SetAsideBasis::netFlow;
         QTest::newRow("percent 80 and basis \"Income\" read as the tax screen reads them")
-            << Setup([a](BackupInstallation &i) {
+            << InstallationSetup([a](BackupInstallation &i) {
                    i.seed(a);
                    QVERIFY(i.settings.setNumber(TaxSetAsideSettings::percentKey(accountA), 80));
                    QVERIFY(i.settings.setText(TaxSetAsideSettings::basisKey(accountA), QStringLiteral("Income")));
                })
             << false << QList<VurBackupDocument::Account>{expected};
         QTest::newRow("percent as a text of digits, basis removed")
-            << Setup([a](BackupInstallation &i) {
+            << InstallationSetup([a](BackupInstallation &i) {
                    i.seed(a);
                    QVERIFY(i.settings.setText(TaxSetAsideSettings::percentKey(accountA), QStringLiteral("20")));
                    QVERIFY(i.settings.remove(TaxSetAsideSettings::basisKey(accountA)));
@@ -246,7 +243,7 @@ void TestBackupService::assembly_data()
         VurBackupDocument::Account fraction = expected;
         fraction.preferences.taxBasis = SetAsideBasis::income;
         QTest::newRow("percent with a fraction")
-            << Setup([a](BackupInstallation &i) {
+            << InstallationSetup([a](BackupInstallation &i) {
                    i.seed(a);
                    QVERIFY(i.settings.setNumber(TaxSetAsideSettings::percentKey(accountA), 20.5));
                })
@@ -257,14 +254,14 @@ void TestBackupService::assembly_data()
         // Never synchronised: the registry has no accountKey, the store still has the history.
         VurBackupDocument::Account a = fullAccount();
         QTest::newRow("never synchronised account is included")
-            << Setup([a](BackupInstallation &i) { i.seed(a, 0, false); }) << false
+            << InstallationSetup([a](BackupInstallation &i) { i.seed(a, 0, false); }) << false
             << QList<VurBackupDocument::Account>{readBack(a)};
     }
 }
 
 void TestBackupService::assembly()
 {
-    QFETCH(Setup, setup);
+    QFETCH(InstallationSetup, setup);
     QFETCH(bool, includeDocuments);
     QFETCH(QList<VurBackupDocument::Account>, expected);
 
@@ -318,29 +315,29 @@ void TestBackupService::storedPercentOutsideTheRangeStillEncodes()
 
 void TestBackupService::failuresPassThroughUnchanged_data()
 {
-    QTest::addColumn<Setup>("breakIt");
+    QTest::addColumn<InstallationSetup>("breakIt");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("no registry") << Setup([](BackupInstallation &i) {
+    QTest::newRow("no registry") << InstallationSetup([](BackupInstallation &i) {
         VurBackupService::Members m = i.members();
         m.registry = nullptr;
         i.service = std::make_unique<VurBackupService>(m);
     }) << QStringLiteral("BackupError.unavailable");
-    QTest::newRow("history failed to open") << Setup([](BackupInstallation &i) {
+    QTest::newRow("history failed to open") << InstallationSetup([](BackupInstallation &i) {
         VurBackupService::Members m = i.members();
         m.history = []() -> VurHistoryStore & { throw std::runtime_error("opening failed"); };
         i.service = std::make_unique<VurBackupService>(m);
     }) << QStringLiteral("opening failed");
-    QTest::newRow("own-account model without its store") << Setup([](BackupInstallation &i) {
+    QTest::newRow("own-account model without its store") << InstallationSetup([](BackupInstallation &i) {
         QVERIFY(writePlainFile(i.ownAccountsPath(), "not a list"));
         i.transfers = std::make_unique<TransferExclusions>(
             std::make_unique<FileAccountRegistryStorage>(i.ownAccountsPath()));
         i.service = std::make_unique<VurBackupService>(i.members());
     }) << QStringLiteral("TransferExclusionError ") + TransferExclusionError(TransferExclusionError::Kind::unavailable).message();
-    QTest::newRow("workspace settings unreadable") << Setup([](BackupInstallation &i) {
+    QTest::newRow("workspace settings unreadable") << InstallationSetup([](BackupInstallation &i) {
         QVERIFY(i.settings.setText(WorkspaceSettingsStore::key(accountB), QStringLiteral("{")));
     }) << describe(std::make_exception_ptr(WorkspaceSettingsError(WorkspaceSettingsError::Kind::invalid)));
-    QTest::newRow("notes unreadable") << Setup([](BackupInstallation &i) {
+    QTest::newRow("notes unreadable") << InstallationSetup([](BackupInstallation &i) {
         QVERIFY(QDir().mkpath(i.notes->accountFolder(accountA)));
         QVERIFY(writePlainFile(i.notes->accountFolder(accountA) + QStringLiteral("/notes.json"), "{"));
     }) << QStringLiteral("MovementNotesFileError");
@@ -348,7 +345,7 @@ void TestBackupService::failuresPassThroughUnchanged_data()
 
 void TestBackupService::failuresPassThroughUnchanged()
 {
-    QFETCH(Setup, breakIt);
+    QFETCH(InstallationSetup, breakIt);
     QFETCH(QString, expected);
 
     BackupInstallation installation;
@@ -413,33 +410,33 @@ void TestBackupService::noticeNotifiesOnlyOnChange()
 
 void TestBackupService::readiness_data()
 {
-    QTest::addColumn<Setup>("change");
+    QTest::addColumn<InstallationSetup>("change");
     QTest::addColumn<bool>("ready");
     QTest::addColumn<bool>("canBackUp");
 
-    QTest::newRow("everything there") << Setup([](BackupInstallation &) {}) << true << true;
-    QTest::newRow("no own-account model") << Setup([](BackupInstallation &i) {
+    QTest::newRow("everything there") << InstallationSetup([](BackupInstallation &) {}) << true << true;
+    QTest::newRow("no own-account model") << InstallationSetup([](BackupInstallation &i) {
         VurBackupService::Members m = i.members();
         m.transfers = nullptr;
         i.service = std::make_unique<VurBackupService>(m);
     }) << true << true;
-    QTest::newRow("synchronisation running") << Setup([](BackupInstallation &i) {
+    QTest::newRow("synchronisation running") << InstallationSetup([](BackupInstallation &i) {
         VurBackupService::Members m = i.members();
         m.canRestore = [] { return false; };
         i.service = std::make_unique<VurBackupService>(m);
     }) << true << false;
-    QTest::newRow("no accounts") << Setup([](BackupInstallation &i) {
+    QTest::newRow("no accounts") << InstallationSetup([](BackupInstallation &i) {
         i.registry->remove(accountA);
     }) << true << false;
-    QTest::newRow("no registry") << Setup([](BackupInstallation &i) {
+    QTest::newRow("no registry") << InstallationSetup([](BackupInstallation &i) {
         i.registry.reset();
     }) << false << false;
-    QTest::newRow("history failed to open") << Setup([](BackupInstallation &i) {
+    QTest::newRow("history failed to open") << InstallationSetup([](BackupInstallation &i) {
         VurBackupService::Members m = i.members();
         m.history = []() -> VurHistoryStore & { throw std::runtime_error("opening failed"); };
         i.service = std::make_unique<VurBackupService>(m);
     }) << false << false;
-    QTest::newRow("own-account model without its store") << Setup([](BackupInstallation &i) {
+    QTest::newRow("own-account model without its store") << InstallationSetup([](BackupInstallation &i) {
         QVERIFY(writePlainFile(i.ownAccountsPath(), "[1]"));
         i.transfers = std::make_unique<TransferExclusions>(
             std::make_unique<FileAccountRegistryStorage>(i.ownAccountsPath()));
@@ -449,7 +446,7 @@ void TestBackupService::readiness_data()
 
 void TestBackupService::readiness()
 {
-    QFETCH(Setup, change);
+    QFETCH(InstallationSetup, change);
     QFETCH(bool, ready);
     QFETCH(bool, canBackUp);
 
@@ -500,27 +497,27 @@ void TestBackupService::preview_data()
     const auto seedFull = Local([](BackupInstallation &i) { i.seed(fullAccount()); });
 
     QTest::newRow("the same data: all existing, no conflicts")
-        << seedFull << backupOf({full}) << QList<ExpectedMatch>{{accountA, 0, 3, {}}};
+        << seedFull << serviceBackupOf({full}) << QList<ExpectedMatch>{{accountA, 0, 3, {}}};
 
     {
         // The local account with the backup's id has another bank account.
         VurBackupDocument::Account other = bankAccount(accountA, QStringLiteral("999"));
-        VurBackupDocument::Account same = bankAccount(accountC, full.bankAccount->accountID);
+        VurBackupDocument::Account same = bankAccount(serviceAccountC, full.bankAccount->accountID);
         same.label = QStringLiteral("Společný");
         QTest::newRow("bank identity beats ids")
             << Local([other, same](BackupInstallation &i) {
                    i.seed(other, 0);
                    i.seed(same, 1);
                })
-            << backupOf({full}) << QList<ExpectedMatch>{{accountC, 0, 3, {QStringLiteral("Název účtu")}}};
+            << serviceBackupOf({full}) << QList<ExpectedMatch>{{serviceAccountC, 0, 3, {QStringLiteral("Název účtu")}}};
     }
 
     QTest::newRow("never synchronised local account never matches a bank account")
-        << Local([](BackupInstallation &i) { i.seed(fullAccount(), 0, false); }) << backupOf({full})
+        << Local([](BackupInstallation &i) { i.seed(fullAccount(), 0, false); }) << serviceBackupOf({full})
         << QList<ExpectedMatch>{{std::nullopt, 3, 0, {}}};
 
     {
-        VurBackupDocument::Account restored = plainAccount(accountC, QStringLiteral("Obnovený"));
+        VurBackupDocument::Account restored = plainAccount(serviceAccountC, QStringLiteral("Obnovený"));
         QTest::newRow("without a bank account by backupSourceID, first in sortOrder")
             << Local([restored](BackupInstallation &i) {
                    VurBackupDocument::Account later = plainAccount(accountA, QStringLiteral("Obnovený"));
@@ -529,8 +526,8 @@ void TestBackupService::preview_data()
                    for (LocalVurAccount &a : i.registryDocument().accounts)
                        a.backupSourceID = accountB;
                })
-            << backupOf({plainAccount(accountB, QStringLiteral("Obnovený"))})
-            << QList<ExpectedMatch>{{accountC, 0, 0, {}}};
+            << serviceBackupOf({plainAccount(accountB, QStringLiteral("Obnovený"))})
+            << QList<ExpectedMatch>{{serviceAccountC, 0, 0, {}}};
     }
 
     {
@@ -539,7 +536,7 @@ void TestBackupService::preview_data()
         backup.transactions.append(movement(QStringLiteral("2002"), u"-20"));
         backup.transactions.removeAt(1);
         QTest::newRow("counts add up to the backup's movements")
-            << seedFull << backupOf({backup}) << QList<ExpectedMatch>{{accountA, 2, 2, {}}};
+            << seedFull << serviceBackupOf({backup}) << QList<ExpectedMatch>{{accountA, 2, 2, {}}};
     }
 
     {
@@ -558,7 +555,7 @@ void TestBackupService::preview_data()
         backup.transferAccounts[0].label = QStringLiteral("Jiný");
         const QString date = QStringLiteral("16. listopadu 2025");
         QTest::newRow("every conflict, in order")
-            << seedFull << backupOf({backup})
+            << seedFull << serviceBackupOf({backup})
             << QList<ExpectedMatch>{{accountA, 0, 3,
                                      {QStringLiteral("Pohyb ") + date + QStringLiteral(": ") + backup.transactions[0].title(),
                                       QStringLiteral("Pohyb ") + date + QStringLiteral(": ") + backup.transactions[2].title(),
@@ -576,7 +573,7 @@ void TestBackupService::preview_data()
         backup.label = QStringLiteral("Jiný název");
         backup.transactions[0].amount = dec(u"-1");
         QTest::newRow("a new account has no conflicts")
-            << Local([](BackupInstallation &) {}) << backupOf({backup}) << QList<ExpectedMatch>{{std::nullopt, 3, 0, {}}};
+            << Local([](BackupInstallation &) {}) << serviceBackupOf({backup}) << QList<ExpectedMatch>{{std::nullopt, 3, 0, {}}};
     }
 
     {
@@ -585,7 +582,7 @@ void TestBackupService::preview_data()
         VurBackupDocument::Account backup = fullAccount();
         backup.reserves = {{QStringLiteral("2026-03"), dec(u"1000.00")}, {QStringLiteral("2026-06"), dec(u"8")}};
         QTest::newRow("reserves compare as decimals, one-sided months are no conflict")
-            << Local([local](BackupInstallation &i) { i.seed(local); }) << backupOf({backup})
+            << Local([local](BackupInstallation &i) { i.seed(local); }) << serviceBackupOf({backup})
             << QList<ExpectedMatch>{{accountA, 0, 3, {}}};
     }
 
@@ -593,10 +590,10 @@ void TestBackupService::preview_data()
         VurBackupDocument::Account backup = readBack(fullAccount());
         backup.transactions = fullAccount().transactions;
         QTest::newRow("a backup without documents against attached receipts")
-            << seedFull << backupOf({backup}) << QList<ExpectedMatch>{{accountA, 0, 3, {}}};
+            << seedFull << serviceBackupOf({backup}) << QList<ExpectedMatch>{{accountA, 0, 3, {}}};
         backup.notes->records[QStringLiteral("1001")].text = QStringLiteral("Jiný text");
         QTest::newRow("without documents, a text still differs")
-            << seedFull << backupOf({backup})
+            << seedFull << serviceBackupOf({backup})
             << QList<ExpectedMatch>{{accountA, 0, 3, {QStringLiteral("Poznámky, štítky nebo doklady u pohybů")}}};
     }
 
@@ -605,7 +602,7 @@ void TestBackupService::preview_data()
         backup.transferAccounts[0].id = QUuid(QStringLiteral("0E0E0E0E-0000-4000-8000-00000000FFFF"));
         backup.transferAccounts[0].sortOrder = 9;
         QTest::newRow("own accounts compare as IBAN to label")
-            << seedFull << backupOf({backup}) << QList<ExpectedMatch>{{accountA, 0, 3, {}}};
+            << seedFull << serviceBackupOf({backup}) << QList<ExpectedMatch>{{accountA, 0, 3, {}}};
     }
 
     {
@@ -614,10 +611,10 @@ void TestBackupService::preview_data()
         VurBackupDocument::Account backup = fullAccount();
         backup.notes.reset();
         QTest::newRow("notes on the local side only")
-            << Local([local](BackupInstallation &i) { i.seed(local); }) << backupOf({backup})
+            << Local([local](BackupInstallation &i) { i.seed(local); }) << serviceBackupOf({backup})
             << QList<ExpectedMatch>{{accountA, 0, 3, {}}};
         QTest::newRow("notes in the backup, none locally")
-            << Local([local](BackupInstallation &i) { i.seed(local); }) << backupOf({fullAccount()})
+            << Local([local](BackupInstallation &i) { i.seed(local); }) << serviceBackupOf({fullAccount()})
             << QList<ExpectedMatch>{{accountA, 0, 3, {QStringLiteral("Poznámky, štítky nebo doklady u pohybů")}}};
     }
 }
@@ -665,7 +662,7 @@ void TestBackupService::previewMakesFreshIdsForNewAccountsOnly()
     BackupInstallation installation;
     installation.seed(fullAccount());
     installation.open();
-    const QByteArray bytes = backupOf({fullAccount(), plainAccount(accountB)}).encoded();
+    const QByteArray bytes = serviceBackupOf({fullAccount(), plainAccount(accountB)}).encoded();
 
     const BackupRestorePlan first = installation.service->preview(bytes);
     const BackupRestorePlan second = installation.service->preview(bytes);
@@ -711,24 +708,24 @@ void TestBackupService::tamperedFilesAreRefused()
 
 void TestBackupService::fingerprintFollowsTheLocalData_data()
 {
-    QTest::addColumn<Change>("change");
+    QTest::addColumn<InstallationChange>("change");
 
-    QTest::newRow("active account") << Change([](BackupInstallation &i) { i.registry->select(accountB); });
-    QTest::newRow("tax key") << Change([](BackupInstallation &i) {
+    QTest::newRow("active account") << InstallationChange([](BackupInstallation &i) { i.registry->select(accountB); });
+    QTest::newRow("tax key") << InstallationChange([](BackupInstallation &i) {
         QVERIFY(i.settings.setNumber(TaxSetAsideSettings::percentKey(accountB), 33));
     });
-    QTest::newRow("workspace filter") << Change([](BackupInstallation &i) {
+    QTest::newRow("workspace filter") << InstallationChange([](BackupInstallation &i) {
         WorkspaceSettings settings = fullAccount().preferences.workspace.value();
         settings.counterpartyAliases.insert(QString(64, u'd'), QStringLiteral("Nový"));
         QVERIFY(i.settings.setText(WorkspaceSettingsStore::key(accountA), WorkspaceSettingsStore::prepare(settings)));
     });
-    QTest::newRow("note text") << Change([](BackupInstallation &i) {
+    QTest::newRow("note text") << InstallationChange([](BackupInstallation &i) {
         MovementNotesBackup notes = i.notes->backup(accountA, true);
         notes.records[QStringLiteral("1001")].text = QStringLiteral("Jiná poznámka");
         i.notes->write(notes, accountA);
     });
     const auto storeMovement = [](std::function<void(VurTransaction &)> edit) {
-        return Change([edit](BackupInstallation &i) {
+        return InstallationChange([edit](BackupInstallation &i) {
             VurBackupDocument::Account a = fullAccount();
             edit(a.transactions[2]);
             AccountMatch match{a.id, a.id, a.label, false, 0, 3, {}};
@@ -742,7 +739,7 @@ void TestBackupService::fingerprintFollowsTheLocalData_data()
     });
     QTest::newRow("movement without split") << storeMovement([](VurTransaction &t) { t.split.reset(); });
     QTest::newRow("movement manual category") << storeMovement([](VurTransaction &t) { t.isManualCategory = true; });
-    QTest::newRow("own-account label") << Change([](BackupInstallation &i) {
+    QTest::newRow("own-account label") << InstallationChange([](BackupInstallation &i) {
         i.transfers->activate(accountA);
         QVERIFY(i.transfers->rename(i.transfers->entries().at(0).id, QStringLiteral("Jiný štítek")));
     });
@@ -750,7 +747,7 @@ void TestBackupService::fingerprintFollowsTheLocalData_data()
 
 void TestBackupService::fingerprintFollowsTheLocalData()
 {
-    QFETCH(Change, change);
+    QFETCH(InstallationChange, change);
 
     BackupInstallation installation;
     installation.seed(fullAccount(), 0);

@@ -21,7 +21,7 @@ using namespace zorvik::backuptest;
 
 namespace {
 
-const QString password = QStringLiteral("Zelený kůň 2026 – heslo");
+const QString unlockPassword = QStringLiteral("Zelený kůň 2026 – heslo");
 const QString unlockSentence = AutomaticBackupError(AutomaticBackupError::Kind::unlock).message();
 
 // Turns the event loop until the task has ended.
@@ -59,7 +59,6 @@ struct HeldDecryption {
 
 using FileOf = std::function<QByteArray()>;
 Q_DECLARE_METATYPE(FileOf)
-Q_DECLARE_METATYPE(std::exception_ptr)
 
 class BackupUnlockTest : public QObject {
     Q_OBJECT
@@ -74,7 +73,7 @@ private Q_SLOTS:
         // The rule of passwords is the decryption's, which answers with its sentence.
         QTest::newRow("one character") << false << QStringLiteral("a") << true;
         QTest::newRow("only spaces") << false << QStringLiteral("   ") << true;
-        QTest::newRow("while unlocking") << true << password << false;
+        QTest::newRow("while unlocking") << true << unlockPassword << false;
     }
     void anyTypedPasswordMayBeTried()
     {
@@ -105,23 +104,23 @@ private Q_SLOTS:
         QTest::addColumn<FileOf>("file");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("sentence");
-        const FileOf valid = [] { return EncryptedBackupCodec::encrypt(validDocument().encoded(), password); };
+        const FileOf valid = [] { return EncryptedBackupCodec::encrypt(validDocument().encoded(), unlockPassword); };
         QTest::newRow("wrong password") << valid << QStringLiteral("Zelený kůň 2026 – hesl0") << unlockSentence;
         QTest::newRow("password under the rule") << valid << QStringLiteral("a") << unlockSentence;
         QTest::newRow("changed byte of the envelope") << FileOf([] {
-            const QByteArray file = EncryptedBackupCodec::encrypt(validDocument().encoded(), password);
+            const QByteArray file = EncryptedBackupCodec::encrypt(validDocument().encoded(), unlockPassword);
             auto envelope = *EncryptedBackupCodec::Envelope::read(file);
             envelope.sealed[envelope.sealed.size() / 2] = char(envelope.sealed.at(envelope.sealed.size() / 2) ^ 0x01);
             return envelope.encoded();
-        }) << password << unlockSentence;
+        }) << unlockPassword << unlockSentence;
         QTest::newRow("envelope without its fields")
-            << FileOf([] { return QByteArray(R"({"format":"ZorvikEncryptedBackup"})"); }) << password << unlockSentence;
+            << FileOf([] { return QByteArray(R"({"format":"ZorvikEncryptedBackup"})"); }) << unlockPassword << unlockSentence;
         // The right password over a plaintext that is no backup: the document's sentence.
         QTest::newRow("plaintext cut short") << FileOf([] {
             QByteArray plain = validDocument().encoded();
             plain.chop(1);
-            return EncryptedBackupCodec::encrypt(plain, password);
-        }) << password << BackupError(BackupError::Kind::invalidFile).message();
+            return EncryptedBackupCodec::encrypt(plain, unlockPassword);
+        }) << unlockPassword << BackupError(BackupError::Kind::invalidFile).message();
     }
     void attemptEndsInItsSentence()
     {
@@ -147,10 +146,10 @@ private Q_SLOTS:
         installation.seed(plainAccount(accountA));
         installation.open();
         const InstallationSnapshot before = installation.snapshot();
-        BackupUnlock unlock(EncryptedBackupInput::make(EncryptedBackupCodec::encrypt(validDocument().encoded(), password)),
+        BackupUnlock unlock(EncryptedBackupInput::make(EncryptedBackupCodec::encrypt(validDocument().encoded(), unlockPassword)),
                             previewOf(*installation.service));
         QSignalSpy unlocked(&unlock, &BackupUnlock::unlocked);
-        QVERIFY(runToEnd(unlock.unlock(password)));
+        QVERIFY(runToEnd(unlock.unlock(unlockPassword)));
         QCOMPARE(unlocked.size(), 1);
         const auto plan = unlocked.at(0).at(0).value<BackupRestorePlan>();
         QCOMPARE(plan.document, VurBackupDocument::decode(validDocument().encoded()));
@@ -167,7 +166,7 @@ private Q_SLOTS:
             throw BackupError(BackupError::Kind::unavailable);
         });
         unlock.setDecrypt([](QByteArrayView, const QString &) { return validDocument().encoded(); });
-        QVERIFY(runToEnd(unlock.unlock(password)));
+        QVERIFY(runToEnd(unlock.unlock(unlockPassword)));
         QCOMPARE(unlock.issue().value_or(QString()), BackupError(BackupError::Kind::unavailable).message());
     }
 
@@ -182,15 +181,15 @@ private Q_SLOTS:
         held.plain = "plain";
         unlock.setDecrypt(held.decrypt());
         held.gate->release();
-        QVERIFY(runToEnd(unlock.unlock(password)));
+        QVERIFY(runToEnd(unlock.unlock(unlockPassword)));
         QVERIFY(unlock.issue());
 
         // The next attempt clears the sentence as it starts and stays until its worker ends.
-        const auto done = launchTask(unlock.unlock(password));
+        const auto done = launchTask(unlock.unlock(unlockPassword));
         QVERIFY(unlock.opening());
         QVERIFY(!unlock.issue());
         // A second press ends at once, starting nothing.
-        QVERIFY(*launchTask(unlock.unlock(password)));
+        QVERIFY(*launchTask(unlock.unlock(unlockPassword)));
         QCoreApplication::processEvents();
         QVERIFY(unlock.opening());
         QVERIFY(!*done);
@@ -215,7 +214,7 @@ private Q_SLOTS:
         });
         HeldDecryption held;
         unlock->setDecrypt(held.decrypt());
-        const auto done = launchTask(unlock->unlock(password));
+        const auto done = launchTask(unlock->unlock(unlockPassword));
         QVERIFY(unlock->opening());
         delete unlock;
 

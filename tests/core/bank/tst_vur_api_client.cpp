@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString token = QStringLiteral("Tk9").repeated(21) + QStringLiteral("x"); // 64 letters and digits
-const Instant start(800000000);
+const Instant clientStart(800000000);
 
 struct Outcome {
     std::optional<VurStatement> statement;
@@ -119,7 +119,7 @@ private:
 // A fake bank on loopback, a manual clock and a client with its own gate.
 struct Harness {
     FakeVurBank bank;
-    ManualClock clock{start, 5000};
+    ManualClock clock{clientStart, 5000};
     VurRequestGate gate{clock};
     std::unique_ptr<VurAPIClient> client;
 
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(sent.method, QByteArray("GET"));
         QCOMPARE(sent.path, "/v1/rest/periods/" + token.toLatin1() + "/2024-03-01/2024-03-03/transactions.json");
         QCOMPARE(sent.header("Accept"), QByteArray("application/json"));
-        QCOMPARE(h.nextAllowed(), start.addingSeconds(30));
+        QCOMPARE(h.nextAllowed(), clientStart.addingSeconds(30));
 
         h.clock.advance(30);
         const Outcome last = h.fetch(VurStatementRequest::last());
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.error, expected);
         QCOMPARE(h.bank.requests().size(), 1);
         // The token is free again, the spacing stays.
-        QCOMPARE(h.nextAllowed(), start.addingSeconds(30));
+        QCOMPARE(h.nextAllowed(), clientStart.addingSeconds(30));
     }
 
     void throttledAnswerExtendsTheGate_data()
@@ -232,8 +232,8 @@ private Q_SLOTS:
         Harness h;
         h.bank.answerThrottled(retryAfter);
         const Outcome outcome = h.fetch(VurStatementRequest::last());
-        QCOMPARE(outcome.error, VurAPIError::throttled(start.addingSeconds(wait)));
-        QCOMPARE(h.nextAllowed(), start.addingSeconds(wait));
+        QCOMPARE(outcome.error, VurAPIError::throttled(clientStart.addingSeconds(wait)));
+        QCOMPARE(h.nextAllowed(), clientStart.addingSeconds(wait));
     }
 
     void tokenShapedTextIsScrubbed()
@@ -368,7 +368,7 @@ private Q_SLOTS:
         before.cancel();
         QVERIFY(h.fetch(VurStatementRequest::last(), token, before.token()).cancelled);
         QCOMPARE(h.bank.requests().size(), 0);
-        QCOMPARE(h.nextAllowed(), start); // nothing reserved
+        QCOMPARE(h.nextAllowed(), clientStart); // nothing reserved
 
         CancellationSource onTheWire;
         connect(&h.bank, &FakeVurBank::requestReceived, this, [&] { onTheWire.cancel(); });
@@ -377,7 +377,7 @@ private Q_SLOTS:
         QVERIFY(h.fetch(VurStatementRequest::last(), token, onTheWire.token()).cancelled);
         QVERIFY(timer.elapsed() < 1500);
         QCOMPARE(h.bank.requests().size(), 1);
-        QCOMPARE(h.nextAllowed(), start.addingSeconds(30)); // the slot is not given back
+        QCOMPARE(h.nextAllowed(), clientStart.addingSeconds(30)); // the slot is not given back
         h.clock.advance(30);
         h.gate.reserve(VurSecret::fingerprint(token)); // but the in-flight mark is gone
     }
@@ -396,7 +396,7 @@ private Q_SLOTS:
         Harness h;
         QCOMPARE(h.fetch(VurStatementRequest::last(), badToken).error, VurAPIError::invalidToken());
         QCOMPARE(h.bank.requests().size(), 0);
-        QCOMPARE(h.gate.nextAllowed(VurSecret::fingerprint(badToken.left(64))), start);
+        QCOMPARE(h.gate.nextAllowed(VurSecret::fingerprint(badToken.left(64))), clientStart);
     }
 
     void sameTokenCannotOverlap()
@@ -406,12 +406,12 @@ private Q_SLOTS:
         auto first = h.client->fetch(token, VurStatementRequest::last());
         const Outcome second = h.fetch(VurStatementRequest::last());
         // The first one's spacing is what the second one is told to wait for.
-        QCOMPARE(second.error, VurAPIError::throttled(start.addingSeconds(30)));
+        QCOMPARE(second.error, VurAPIError::throttled(clientStart.addingSeconds(30)));
         QVERIFY(outcomeOf(std::move(first)).statement);
         QCOMPARE(h.bank.requests().size(), 1);
 
         h.clock.advance(10);
-        QCOMPARE(h.fetch(VurStatementRequest::last()).error, VurAPIError::throttled(start.addingSeconds(30)));
+        QCOMPARE(h.fetch(VurStatementRequest::last()).error, VurAPIError::throttled(clientStart.addingSeconds(30)));
         QCOMPARE(h.bank.requests().size(), 1);
     }
 
@@ -494,7 +494,7 @@ private Q_SLOTS:
         QVERIFY(!refusing.baseUrl().isValid());
         QCOMPARE(outcomeOf(refusing.fetch(token, VurStatementRequest::last())).error,
                  VurAPIError::networkUnavailable());
-        QCOMPARE(h.nextAllowed(), start);
+        QCOMPARE(h.nextAllowed(), clientStart);
     }
 };
 

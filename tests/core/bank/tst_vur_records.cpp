@@ -24,7 +24,7 @@ Decimal dec(const char *text) { return *Decimal::parse(QString::fromLatin1(text)
 
 using OptText = std::optional<QString>;
 
-VurTransaction movement(OptText counterpart = std::nullopt, OptText kind = std::nullopt)
+VurTransaction recordMovement(OptText counterpart = std::nullopt, OptText kind = std::nullopt)
 {
     return TransactionBuilder().date(prague(2024, 3, 5)).amount("-1500").counterpart(counterpart).kind(kind);
 }
@@ -85,7 +85,7 @@ void VurRecordsTest::title()
     QFETCH(OptText, counterpart);
     QFETCH(OptText, kind);
     QFETCH(QString, title);
-    QCOMPARE(movement(counterpart, kind).title(), title);
+    QCOMPARE(recordMovement(counterpart, kind).title(), title);
 }
 
 void VurRecordsTest::accountIdentity()
@@ -248,7 +248,7 @@ void VurRecordsTest::preciseString()
 
 void VurRecordsTest::transactionKeyedForm()
 {
-    VurTransaction full = movement(QStringLiteral("Webhosting / s.r.o."), QStringLiteral("Platba"));
+    VurTransaction full = recordMovement(QStringLiteral("Webhosting / s.r.o."), QStringLiteral("Platba"));
     full.date = Instant(731'000'000.125);
     full.amount = dec("-1500.50");
     full.message = QStringLiteral("Faktura");
@@ -269,7 +269,7 @@ void VurRecordsTest::transactionKeyedForm()
     QCOMPARE(back->date.secondsSinceReference(), 731'000'000.125);
     QVERIFY(bytes.contains(R"("amount":-1500.5)"));
 
-    const VurTransaction minimal = movement();
+    const VurTransaction minimal = recordMovement();
     const JsonValue json = minimal.toJson();
     QCOMPARE(json.toObject().size(), 5); // absent optionals are left out, never null
     QVERIFY(VurTransaction::fromJson(json) == minimal);
@@ -325,8 +325,8 @@ void VurRecordsTest::rangeKeyedFormIsTakenAsStored()
 
 void VurRecordsTest::equalityComparesAmountsByValue()
 {
-    VurTransaction a = movement();
-    VurTransaction b = movement();
+    VurTransaction a = recordMovement();
+    VurTransaction b = recordMovement();
     b.amount = dec("-1500.00");
     QVERIFY(a == b);
     b.isManualCategory = true;

@@ -18,7 +18,6 @@ using Alarm = CalendarAlarmOption;
 using Origin = CalendarReminder::Origin;
 Q_DECLARE_METATYPE(std::optional<CalendarAlarmOption>)
 Q_DECLARE_METATYPE(std::optional<Instant>)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 

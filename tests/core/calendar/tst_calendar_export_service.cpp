@@ -18,17 +18,17 @@ using namespace zorvik;
 namespace {
 
 using Status = CalendarAuthorization;
-using Kind = CalendarExportError::Kind;
+using ExportErrorKind = CalendarExportError::Kind;
 
-CalendarReminder reminder(Instant date = pragueAt("2025-03-05 15:30"))
+CalendarReminder exportServiceReminder(Instant date = pragueAt("2025-03-05 15:30"))
 {
     return CalendarReminder{QStringLiteral("template-income-tax-2025-3"), QStringLiteral("Přiznání k dani"), date,
                             CalendarReminder::Kind::Tax, CalendarReminder::Origin::Template, std::nullopt,
                             QStringLiteral("Ověř lhůtu."), std::nullopt};
 }
 
-const QString reminderKey = VurSecret::fingerprint(reminder().id);
-const QUrl reminderUrl = calendarExportPayload(reminder(), CalendarAlarmOption::None).url;
+const QString reminderKey = VurSecret::fingerprint(exportServiceReminder().id);
+const QUrl reminderUrl = calendarExportPayload(exportServiceReminder(), CalendarAlarmOption::None).url;
 
 struct Fixture {
     MemorySettingsStore settings;
@@ -42,11 +42,11 @@ struct Fixture {
             built = std::make_unique<CalendarExportService>(backend, settings);
         return *built;
     }
-    bool exportReminder(CalendarReminder r = reminder())
+    bool exportReminder(CalendarReminder r = exportServiceReminder())
     {
         return *launchTask(service().exportReminder(std::move(r), CalendarAlarmOption::OneDayBefore));
     }
-    bool removeReminder(CalendarReminder r = reminder())
+    bool removeReminder(CalendarReminder r = exportServiceReminder())
     {
         return *launchTask(service().remove(std::move(r)));
     }
@@ -73,17 +73,16 @@ struct Fixture {
 using Arrange = std::function<void(Fixture &)>;
 enum class Action { Export, Remove };
 
-const QString deniedText = CalendarExportError(Kind::denied).message();
-const QString noCalendarText = CalendarExportError(Kind::noCalendar).message();
-const QString ownershipText = CalendarExportError(Kind::ownershipChanged).message();
-const QString duplicateText = CalendarExportError(Kind::duplicate).message();
-const QString generalText = CalendarExportError(Kind::operationFailed).message();
+const QString deniedText = CalendarExportError(ExportErrorKind::denied).message();
+const QString noCalendarText = CalendarExportError(ExportErrorKind::noCalendar).message();
+const QString ownershipText = CalendarExportError(ExportErrorKind::ownershipChanged).message();
+const QString duplicateText = CalendarExportError(ExportErrorKind::duplicate).message();
+const QString generalText = CalendarExportError(ExportErrorKind::operationFailed).message();
 
 } // namespace
 
 Q_DECLARE_METATYPE(Arrange)
 Q_DECLARE_METATYPE(Action)
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(zorvik::SettingsValue)
 Q_DECLARE_METATYPE(std::exception_ptr)
 
@@ -288,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(service.failed(), failed);
         QVERIFY(!service.isBusy());
         QCOMPARE(f.storedEntry(), entry);
-        QCOMPARE(service.wasExported(reminder()), entry.has_value());
+        QCOMPARE(service.wasExported(exportServiceReminder()), entry.has_value());
         QCOMPARE(f.eventIDs(), events);
         QCOMPARE(f.backend.accessRequests, requests);
         // Never a second calendar, and none at all without access.
@@ -303,11 +302,11 @@ private Q_SLOTS:
         CalendarExportService &service = f.service();
         QSignalSpy busy(&service, &CalendarExportService::isBusyChanged);
 
-        const auto first = launchTask(service.exportReminder(reminder(), CalendarAlarmOption::None));
+        const auto first = launchTask(service.exportReminder(exportServiceReminder(), CalendarAlarmOption::None));
         QVERIFY(f.backend.waiting());
         QVERIFY(service.isBusy());
-        QVERIFY(*launchTask(service.exportReminder(reminder(), CalendarAlarmOption::None)));
-        QVERIFY(*launchTask(service.remove(reminder())));
+        QVERIFY(*launchTask(service.exportReminder(exportServiceReminder(), CalendarAlarmOption::None)));
+        QVERIFY(*launchTask(service.remove(exportServiceReminder())));
         QCOMPARE(f.backend.accessRequests, 1);
         QCOMPARE(service.message(), std::nullopt);
         QVERIFY(service.isBusy());
@@ -329,9 +328,9 @@ private Q_SLOTS:
         f.backend.holdRequests = true;
         CalendarExportService &service = f.service();
 
-        const auto removal = launchTask(service.remove(reminder()));
+        const auto removal = launchTask(service.remove(exportServiceReminder()));
         QVERIFY(service.isBusy());
-        QVERIFY(*launchTask(service.exportReminder(reminder(), CalendarAlarmOption::None)));
+        QVERIFY(*launchTask(service.exportReminder(exportServiceReminder(), CalendarAlarmOption::None)));
         QCOMPARE(f.backend.accessRequests, 1);
         QCOMPARE(service.message(), std::nullopt);
 
@@ -347,7 +346,7 @@ private Q_SLOTS:
         Fixture f;
         f.backend.status = Status::NotDetermined;
         f.backend.holdRequests = true;
-        const auto done = launchTask(f.service().exportReminder(reminder(), CalendarAlarmOption::None));
+        const auto done = launchTask(f.service().exportReminder(exportServiceReminder(), CalendarAlarmOption::None));
         f.built.reset();
         f.backend.answer(true);
         QVERIFY(*done);
@@ -360,7 +359,7 @@ private Q_SLOTS:
         const QVariantMap stored{{reminderKey, 5}, {QStringLiteral("other"), QStringLiteral("event-3")}};
         QVERIFY(f.settings.setDictionary(CalendarExportService::identifiersKey, stored));
         CalendarExportService &service = f.service();
-        QVERIFY(!service.wasExported(reminder()));
+        QVERIFY(!service.wasExported(exportServiceReminder()));
         QCOMPARE(f.settings.dictionary(CalendarExportService::identifiersKey).value.size(), 2);
 
         QVERIFY(f.exportReminder());
@@ -377,7 +376,7 @@ private Q_SLOTS:
         QSignalSpy changes(&service, &CalendarExportService::exportsChanged);
         QVERIFY(f.exportReminder());
         QCOMPARE(service.message(), std::optional(CalendarExportService::addedMessage));
-        QVERIFY(service.wasExported(reminder()));
+        QVERIFY(service.wasExported(exportServiceReminder()));
         QCOMPARE(changes.count(), 1);
         QVERIFY(f.settings.value(CalendarExportService::identifiersKey).isAbsent());
 
@@ -393,11 +392,11 @@ private Q_SLOTS:
         Fixture f;
         CalendarExportService &service = f.service();
         QSignalSpy changes(&service, &CalendarExportService::exportsChanged);
-        QVERIFY(!service.wasExported(reminder()));
+        QVERIFY(!service.wasExported(exportServiceReminder()));
         QVERIFY(f.exportReminder());
-        QVERIFY(service.wasExported(reminder()));
+        QVERIFY(service.wasExported(exportServiceReminder()));
         QVERIFY(f.removeReminder());
-        QVERIFY(!service.wasExported(reminder()));
+        QVERIFY(!service.wasExported(exportServiceReminder()));
         QCOMPARE(changes.count(), 2);
         // A removal of nothing writes the map but changes nothing.
         QVERIFY(f.removeReminder());
@@ -453,20 +452,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sentence");
         const QString general =
             QStringLiteral("Změnu v Kalendáři se nepodařilo uložit. Zkontroluj jeho dostupnost a zkus to znovu.");
-        QTest::newRow("denied") << std::make_exception_ptr(CalendarExportError(Kind::denied))
+        QTest::newRow("denied") << std::make_exception_ptr(CalendarExportError(ExportErrorKind::denied))
                                 << QStringLiteral("Přístup ke Kalendáři není povolený. Přehled můžeš dál používat "
                                                   "bez exportu.");
-        QTest::newRow("no calendar") << std::make_exception_ptr(CalendarExportError(Kind::noCalendar))
+        QTest::newRow("no calendar") << std::make_exception_ptr(CalendarExportError(ExportErrorKind::noCalendar))
                                      << QStringLiteral("Kalendář Zorvik se nepodařilo vytvořit. Zkontroluj, že je "
                                                        "kalendář v počítači zapisovatelný, a zkus to znovu.");
         QTest::newRow("ownership changed")
-            << std::make_exception_ptr(CalendarExportError(Kind::ownershipChanged))
+            << std::make_exception_ptr(CalendarExportError(ExportErrorKind::ownershipChanged))
             << QStringLiteral("Označení nebo kalendář dříve přidané události se změnily. Nechali jsme ji beze změny; "
                               "zkontroluj ji v Kalendáři.");
-        QTest::newRow("duplicate") << std::make_exception_ptr(CalendarExportError(Kind::duplicate))
+        QTest::newRow("duplicate") << std::make_exception_ptr(CalendarExportError(ExportErrorKind::duplicate))
                                    << QStringLiteral("V kalendáři Zorvik je víc kopií téhle události. Nechali jsme je "
                                                      "beze změny; zkontroluj je v Kalendáři.");
-        QTest::newRow("operation failed") << std::make_exception_ptr(CalendarExportError(Kind::operationFailed))
+        QTest::newRow("operation failed") << std::make_exception_ptr(CalendarExportError(ExportErrorKind::operationFailed))
                                           << general;
         QTest::newRow("store error") << std::make_exception_ptr(CalendarBackendError(QStringLiteral("x"))) << general;
         QTest::newRow("anything else") << std::make_exception_ptr(std::runtime_error("x")) << general;

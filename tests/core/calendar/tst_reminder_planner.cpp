@@ -71,7 +71,7 @@ QList<CalendarReminder> ofOrigin(const QList<CalendarReminder> &reminders, Origi
     return out;
 }
 
-QStringList ids(const QList<CalendarReminder> &reminders)
+QStringList reminderPlannerIds(const QList<CalendarReminder> &reminders)
 {
     QStringList out;
     for (const CalendarReminder &r : reminders)
@@ -283,14 +283,14 @@ private Q_SLOTS:
                     out.append(r);
             return out;
         }();
-        QCOMPARE(ids(onDay), (QStringList{"demo-MerchantCursor-2025-12", "estimate-" + serviceOf(cafe),
+        QCOMPARE(reminderPlannerIds(onDay), (QStringList{"demo-MerchantCursor-2025-12", "estimate-" + serviceOf(cafe),
                                           "template-a-2025-12", "template-b-2025-12"}));
 
         // U+FF61 is one UTF-16 unit above the surrogates that write U+1F600, yet the smaller code point.
         const QString high = QStringLiteral("x") + QString::fromUcs4(U"\U0001F600");
         const QString low = QStringLiteral("x") + QChar(0xFF61);
         const QList<ReminderTemplate> pair{{high, "A", {5}, 3, ""}, {low, "B", {5}, 3, ""}};
-        QCOMPARE(ids(plan(2025, {}, false, {}, pair)),
+        QCOMPARE(reminderPlannerIds(plan(2025, {}, false, {}, pair)),
                  (QStringList{"template-" + low + "-2025-5", "template-" + high + "-2025-5"}));
     }
 

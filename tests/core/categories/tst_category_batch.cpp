@@ -22,7 +22,7 @@ VurTransaction assigned(VurTransaction t, const Assignment &a)
     return t;
 }
 
-QList<CategoryValue> categories()
+QList<CategoryValue> batchCategories()
 {
     return {{QStringLiteral("ads"), QStringLiteral("Reklama"), CategoryKind::expense, false, 0},
             {QStringLiteral("old"), QStringLiteral("Staré"), CategoryKind::expense, true, 1},
@@ -55,7 +55,7 @@ QList<VurTransaction> rows()
 QString manualOutcome(const QSet<QString> &ids, const std::optional<QString> &categoryID)
 {
     try {
-        CategoryBatch::manual(ids, categoryID, rows(), categories(), {}, scope);
+        CategoryBatch::manual(ids, categoryID, rows(), batchCategories(), {}, scope);
     } catch (const CategoryBatchError &e) {
         static const char *const names[] = {"missingRows", "invalidCategory", "stale", "unavailable", "splitProtected"};
         return QString::fromLatin1(names[int(e.kind())]);
@@ -113,7 +113,7 @@ void CategoryBatchTest::manualChanges()
 {
     const QList<RuleValue> rules{rule(QStringLiteral("r1"), QStringLiteral("obchod"), QStringLiteral("ads"))};
     const CategoryBatch batch =
-        CategoryBatch::manual({QStringLiteral("2"), QStringLiteral("1")}, QStringLiteral("ads"), rows(), categories(), rules, scope);
+        CategoryBatch::manual({QStringLiteral("2"), QStringLiteral("1")}, QStringLiteral("ads"), rows(), batchCategories(), rules, scope);
     // Movement 2 already has the category by hand; 1 had it from a rule and becomes manual.
     QCOMPARE(changedIDs(batch), QStringList{QStringLiteral("1")});
     QCOMPARE(batch.changes.first().before, (Assignment{QStringLiteral("ads"), false, QStringLiteral("r1")}));
@@ -122,7 +122,7 @@ void CategoryBatchTest::manualChanges()
     QCOMPARE(batch.title, QStringLiteral("Hromadné zařazení"));
     QCOMPARE(batch.scope, scope);
     QCOMPARE(batch.expectedRows, rows());
-    QCOMPARE(batch.expectedCategories, categories());
+    QCOMPARE(batch.expectedCategories, batchCategories());
     QCOMPARE(batch.expectedRules, rules);
     QCOMPARE(batch.selectedCount, 2);
     QCOMPARE(batch.untouchedManualCount, 0);
@@ -131,7 +131,7 @@ void CategoryBatchTest::manualChanges()
 
     // Clearing marks the movements as chosen by hand, in row order.
     const CategoryBatch cleared =
-        CategoryBatch::manual({QStringLiteral("3"), QStringLiteral("1")}, std::nullopt, rows(), categories(), rules, scope);
+        CategoryBatch::manual({QStringLiteral("3"), QStringLiteral("1")}, std::nullopt, rows(), batchCategories(), rules, scope);
     QCOMPARE(changedIDs(cleared), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
     for (const CategoryBatch::Change &c : cleared.changes)
         QCOMPARE(c.after, (Assignment{std::nullopt, true, std::nullopt}));
@@ -158,7 +158,7 @@ void CategoryBatchTest::ruleBatch()
     QFETCH(int, untouched);
     const QList<RuleValue> rules{rule(QStringLiteral("r1"), QStringLiteral("obchod"), QStringLiteral("ads"), ruleEnabled),
                                  rule(QStringLiteral("r2"), QStringLiteral("klient"), QStringLiteral("client"))};
-    const CategoryBatch batch = CategoryBatch::rules(rows(), categories(), rules, scope, includeManual);
+    const CategoryBatch batch = CategoryBatch::rules(rows(), batchCategories(), rules, scope, includeManual);
     QCOMPARE(changedIDs(batch), changed);
     QCOMPARE(batch.untouchedManualCount, untouched);
     QCOMPARE(batch.selectedCount, int(rows().size()) - untouched);

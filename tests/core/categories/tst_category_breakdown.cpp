@@ -40,7 +40,7 @@ QList<VurTransaction> movements(const QList<Row> &rows)
     return out;
 }
 
-const QList<CategoryValue> categories = {
+const QList<CategoryValue> breakdownCategories = {
     {"a", "Alfa", CategoryKind::expense, false, 3},
     {"b", "Beta", CategoryKind::expense, false, 4},
     {"c", "Cé", CategoryKind::expense, true, 5},
@@ -102,7 +102,7 @@ void CategoryBreakdownTest::slices()
     QFETCH(QList<Row>, rows);
     QFETCH(Slices, expected);
     QFETCH(QString, total);
-    const auto result = CategoryBreakdown::make(movements(rows), categories, CategoryKind::expense, "CZK", start, end);
+    const auto result = CategoryBreakdown::make(movements(rows), breakdownCategories, CategoryKind::expense, "CZK", start, end);
     QVERIFY(result);
     QCOMPARE(result->slices, expected);
     QCOMPARE(result->total, *Decimal::parse(total));
@@ -112,10 +112,10 @@ void CategoryBreakdownTest::slices()
 void CategoryBreakdownTest::absentWithoutKnownCategory()
 {
     const QList<Row> onlyUncategorised{{"-900", std::nullopt}, {"-100", "in"}, {"-5", "gone"}};
-    QVERIFY(!CategoryBreakdown::make(movements(onlyUncategorised), categories, CategoryKind::expense, "CZK", start,
+    QVERIFY(!CategoryBreakdown::make(movements(onlyUncategorised), breakdownCategories, CategoryKind::expense, "CZK", start,
                                      end));
     const QList<Row> otherCurrency{{"-100", "a", "EUR"}};
-    QVERIFY(!CategoryBreakdown::make(movements(otherCurrency), categories, CategoryKind::expense, "CZK", start, end));
+    QVERIFY(!CategoryBreakdown::make(movements(otherCurrency), breakdownCategories, CategoryKind::expense, "CZK", start, end));
 }
 
 void CategoryBreakdownTest::countsAndInterval()
@@ -130,7 +130,7 @@ void CategoryBreakdownTest::countsAndInterval()
         {"-50", std::nullopt},
         {"-25", "in"},                                  // income category on an expense
     };
-    const auto result = CategoryBreakdown::make(movements(rows), categories, CategoryKind::expense, "CZK", start, end);
+    const auto result = CategoryBreakdown::make(movements(rows), breakdownCategories, CategoryKind::expense, "CZK", start, end);
     QVERIFY(result);
     QCOMPARE(result->total, dec("175"));
     QCOMPARE(result->excludedCurrencyCount, 1);
@@ -143,7 +143,7 @@ void CategoryBreakdownTest::splitParts()
 {
     MovementSplit split{dec("-1000"), "CZK", {{"a", dec("600")}, {"b", dec("300")}, {"in", dec("100")}}};
     const QList<Row> rows{{"-1000", std::nullopt, "CZK", start, split}};
-    const auto result = CategoryBreakdown::make(movements(rows), categories, CategoryKind::expense, "CZK", start, end);
+    const auto result = CategoryBreakdown::make(movements(rows), breakdownCategories, CategoryKind::expense, "CZK", start, end);
     QVERIFY(result);
     QCOMPARE(result->slices, (Slices{slice("a", "Alfa", "600", 3), slice("b", "Beta", "300", 4),
                                      slice("uncategorized", "Nezařazeno", "100", -1)}));

@@ -7,7 +7,7 @@ using namespace zorvik;
 
 namespace {
 
-const QList<CategoryValue> categories{
+const QList<CategoryValue> reviewCategories{
     {QStringLiteral("soft"), QStringLiteral("Software"), CategoryKind::expense, false, 0},
     {QStringLiteral("old"), QStringLiteral("Kancelář"), CategoryKind::expense, true, 1},
     {QStringLiteral("soft"), QStringLiteral("Duplicitní"), CategoryKind::expense, false, 2},
@@ -32,7 +32,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, id);
         QFETCH(QString, expected);
-        QCOMPARE(SortingRulesList::categoryName(id, categories), expected);
+        QCOMPARE(SortingRulesList::categoryName(id, reviewCategories), expected);
     }
 
     void ruleLines()
@@ -40,12 +40,12 @@ private Q_SLOTS:
         const RuleValue rule{QStringLiteral("r"), RuleField::message, QStringLiteral("  Nájem "), RuleAmountSign::expense,
                              QStringLiteral("old"), 3, true};
         QCOMPARE(SortingRulesList::matchLine(rule), QStringLiteral("Zpráva / komentář obsahuje „  Nájem “"));
-        QCOMPARE(SortingRulesList::targetLine(rule, categories), QStringLiteral("Jen výdaj → Kancelář (archiv)"));
+        QCOMPARE(SortingRulesList::targetLine(rule, reviewCategories), QStringLiteral("Jen výdaj → Kancelář (archiv)"));
     }
 
     void newRuleAndAdding()
     {
-        QList<CategoryValue> archivedFirst{categories[1], categories[0]};
+        QList<CategoryValue> archivedFirst{reviewCategories[1], reviewCategories[0]};
         const RuleValue rule = SortingRulesList::newRule(archivedFirst);
         QCOMPARE(rule.categoryID, QStringLiteral("soft"));
         QCOMPARE(rule.field, RuleField::merchant);
@@ -53,11 +53,11 @@ private Q_SLOTS:
         QVERIFY(rule.pattern.isEmpty() && rule.isEnabled && rule.priority == 0);
         QVERIFY(!QUuid::fromString(rule.id).isNull());
         QVERIFY(SortingRulesList::newRule(archivedFirst).id != rule.id);
-        QCOMPARE(SortingRulesList::newRule({categories[1]}).categoryID, QString());
+        QCOMPARE(SortingRulesList::newRule({reviewCategories[1]}).categoryID, QString());
 
         QVERIFY(SortingRulesList::canAddRule(true, archivedFirst));
         QVERIFY(!SortingRulesList::canAddRule(false, archivedFirst));
-        QVERIFY(!SortingRulesList::canAddRule(true, {categories[1]}));
+        QVERIFY(!SortingRulesList::canAddRule(true, {reviewCategories[1]}));
         QVERIFY(!SortingRulesList::canAddRule(true, {}));
     }
 
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QFETCH(bool, manual);
         QFETCH(std::optional<QString>, rule);
         QFETCH(QString, expected);
-        QCOMPARE(CategoryBatchTexts::assignmentText({category, manual, rule}, categories), expected);
+        QCOMPARE(CategoryBatchTexts::assignmentText({category, manual, rule}, reviewCategories), expected);
     }
 
     void counts()

@@ -9,7 +9,7 @@ using namespace zorvik;
 
 namespace {
 
-const QList<CategoryValue> categories = {
+const QList<CategoryValue> draftCategories = {
     {QStringLiteral("software"), QStringLiteral("Software"), CategoryKind::expense, false, 0},
     {QStringLiteral("old"), QStringLiteral("Staré"), CategoryKind::expense, true, 1},
     {QStringLiteral("client"), QStringLiteral("Klient"), CategoryKind::income, false, 2},
@@ -25,7 +25,6 @@ VurTransaction movement(const char *amount, std::optional<QString> counterpart, 
 
 } // namespace
 
-Q_DECLARE_METATYPE(VurTransaction)
 Q_DECLARE_METATYPE(RuleField)
 
 class MovementRuleDraftTest : public QObject {
@@ -70,7 +69,7 @@ private Q_SLOTS:
         QFETCH(VurTransaction, transaction);
         QFETCH(RuleField, field);
         QFETCH(QString, pattern);
-        const RuleValue draft = MovementRuleDraft::make(transaction, categories);
+        const RuleValue draft = MovementRuleDraft::make(transaction, draftCategories);
         QCOMPARE(draft.field, field);
         QCOMPARE(draft.pattern, pattern);
     }
@@ -93,13 +92,13 @@ private Q_SLOTS:
         QFETCH(VurTransaction, transaction);
         QFETCH(QString, category);
         QFETCH(RuleAmountSign, sign);
-        const RuleValue draft = MovementRuleDraft::make(transaction, categories);
+        const RuleValue draft = MovementRuleDraft::make(transaction, draftCategories);
         QCOMPARE(draft.categoryID, category);
         QCOMPARE(draft.sign, sign);
         QCOMPARE(draft.priority, 0);
         QVERIFY(draft.isEnabled);
         QVERIFY(!QUuid::fromString(draft.id).isNull());
-        QVERIFY(draft.id != MovementRuleDraft::make(transaction, categories).id);
+        QVERIFY(draft.id != MovementRuleDraft::make(transaction, draftCategories).id);
     }
 };
 

@@ -9,13 +9,13 @@ using namespace zorvik;
 
 namespace {
 
-Decimal dec(const QString &text) { return *Decimal::parse(text); }
+Decimal splitDec(const QString &text) { return *Decimal::parse(text); }
 
 MovementSplit split(const QString &original, QList<QPair<QString, QString>> parts, const QString &currency = "CZK")
 {
-    MovementSplit s{dec(original), currency, {}};
+    MovementSplit s{splitDec(original), currency, {}};
     for (const auto &p : parts)
-        s.parts.append({p.first, dec(p.second)});
+        s.parts.append({p.first, splitDec(p.second)});
     return s;
 }
 

@@ -9,19 +9,19 @@ using namespace zorvik;
 
 namespace {
 
-RuleValue rule(const QString &id, RuleField field, const QString &pattern, const QString &categoryID,
+RuleValue sortingRuleMatcherRule(const QString &id, RuleField field, const QString &pattern, const QString &categoryID,
                RuleAmountSign sign = RuleAmountSign::any, int priority = 0, bool enabled = true)
 {
     return RuleValue{id, field, pattern, sign, categoryID, priority, enabled};
 }
 
-VurTransaction movement(const char *amount, std::optional<QString> counterpart,
+VurTransaction sortingRuleMatcherMovement(const char *amount, std::optional<QString> counterpart,
                         std::optional<QString> variableSymbol = std::nullopt)
 {
     return TransactionBuilder().amount(amount).counterpart(std::move(counterpart)).variableSymbol(std::move(variableSymbol));
 }
 
-const QList<CategoryValue> categories = {
+const QList<CategoryValue> matcherCategories = {
     {QStringLiteral("hosting"), QStringLiteral("Hosting"), CategoryKind::expense, false, 0},
     {QStringLiteral("ads"), QStringLiteral("Reklama"), CategoryKind::expense, false, 1},
     {QStringLiteral("old"), QStringLiteral("Staré"), CategoryKind::expense, true, 2},
@@ -30,7 +30,6 @@ const QList<CategoryValue> categories = {
 
 } // namespace
 
-Q_DECLARE_METATYPE(VurTransaction)
 
 class SortingRuleMatcherTest : public QObject {
     Q_OBJECT
@@ -49,36 +48,36 @@ void SortingRuleMatcherTest::firstMatch_data()
     QTest::addColumn<QString>("winner"); // empty: no rule
 
     const auto m = RuleField::merchant;
-    const VurTransaction hetzner = movement("-100", QStringLiteral("Platba HETZNER Online GmbH"));
+    const VurTransaction hetzner = sortingRuleMatcherMovement("-100", QStringLiteral("Platba HETZNER Online GmbH"));
     QTest::newRow("equal priority: smaller id wins")
-        << QList<RuleValue>{rule("b", m, "hetzner", "hosting"), rule("a", m, "online", "ads")} << hetzner << "a";
+        << QList<RuleValue>{sortingRuleMatcherRule("b", m, "hetzner", "hosting"), sortingRuleMatcherRule("a", m, "online", "ads")} << hetzner << "a";
     QTest::newRow("priority before id")
-        << QList<RuleValue>{rule("a", m, "hetzner", "ads", RuleAmountSign::any, 2), rule("b", m, "hetzner", "hosting", RuleAmountSign::any, 1)}
+        << QList<RuleValue>{sortingRuleMatcherRule("a", m, "hetzner", "ads", RuleAmountSign::any, 2), sortingRuleMatcherRule("b", m, "hetzner", "hosting", RuleAmountSign::any, 1)}
         << hetzner << "b";
     QTest::newRow("disabled rule is skipped")
-        << QList<RuleValue>{rule("a", m, "hetzner", "ads", RuleAmountSign::any, 0, false), rule("b", m, "hetzner", "hosting", RuleAmountSign::any, 5)}
+        << QList<RuleValue>{sortingRuleMatcherRule("a", m, "hetzner", "ads", RuleAmountSign::any, 0, false), sortingRuleMatcherRule("b", m, "hetzner", "hosting", RuleAmountSign::any, 5)}
         << hetzner << "b";
-    QTest::newRow("blank pattern never matches") << QList<RuleValue>{rule("a", m, "   ", "ads")} << hetzner << "";
+    QTest::newRow("blank pattern never matches") << QList<RuleValue>{sortingRuleMatcherRule("a", m, "   ", "ads")} << hetzner << "";
     QTest::newRow("case, accents and spaces folded")
-        << QList<RuleValue>{rule("a", m, "  kavárna   u ", "ads")}
-        << movement("-50", QStringLiteral("Moje KAVARNA  U mostu")) << "a";
-    QTest::newRow("absent counterpart") << QList<RuleValue>{rule("a", m, "x", "ads")}
-                                        << movement("-50", std::nullopt) << "";
+        << QList<RuleValue>{sortingRuleMatcherRule("a", m, "  kavárna   u ", "ads")}
+        << sortingRuleMatcherMovement("-50", QStringLiteral("Moje KAVARNA  U mostu")) << "a";
+    QTest::newRow("absent counterpart") << QList<RuleValue>{sortingRuleMatcherRule("a", m, "x", "ads")}
+                                        << sortingRuleMatcherMovement("-50", std::nullopt) << "";
     QTest::newRow("variable symbol substring")
-        << QList<RuleValue>{rule("a", RuleField::variableSymbol, "345", "ads")}
-        << movement("-5", QStringLiteral("X"), QStringLiteral("1234567")) << "a";
+        << QList<RuleValue>{sortingRuleMatcherRule("a", RuleField::variableSymbol, "345", "ads")}
+        << sortingRuleMatcherMovement("-5", QStringLiteral("X"), QStringLiteral("1234567")) << "a";
     QTest::newRow("income rule, expense movement")
-        << QList<RuleValue>{rule("a", m, "hetzner", "client", RuleAmountSign::income)} << hetzner << "";
+        << QList<RuleValue>{sortingRuleMatcherRule("a", m, "hetzner", "client", RuleAmountSign::income)} << hetzner << "";
     QTest::newRow("any rule, income category, expense movement")
-        << QList<RuleValue>{rule("a", m, "hetzner", "client")} << hetzner << "";
+        << QList<RuleValue>{sortingRuleMatcherRule("a", m, "hetzner", "client")} << hetzner << "";
     QTest::newRow("expense rule matches expense")
-        << QList<RuleValue>{rule("a", m, "hetzner", "hosting", RuleAmountSign::expense)} << hetzner << "a";
-    QTest::newRow("zero amount gets no rule") << QList<RuleValue>{rule("a", m, "hetzner", "hosting")}
-                                              << movement("0", QStringLiteral("Hetzner")) << "";
+        << QList<RuleValue>{sortingRuleMatcherRule("a", m, "hetzner", "hosting", RuleAmountSign::expense)} << hetzner << "a";
+    QTest::newRow("zero amount gets no rule") << QList<RuleValue>{sortingRuleMatcherRule("a", m, "hetzner", "hosting")}
+                                              << sortingRuleMatcherMovement("0", QStringLiteral("Hetzner")) << "";
     QTest::newRow("archived category: next rule")
-        << QList<RuleValue>{rule("a", m, "hetzner", "old"), rule("b", m, "hetzner", "hosting", RuleAmountSign::any, 1)}
+        << QList<RuleValue>{sortingRuleMatcherRule("a", m, "hetzner", "old"), sortingRuleMatcherRule("b", m, "hetzner", "hosting", RuleAmountSign::any, 1)}
         << hetzner << "b";
-    QTest::newRow("missing category") << QList<RuleValue>{rule("a", m, "hetzner", "gone")} << hetzner << "";
+    QTest::newRow("missing category") << QList<RuleValue>{sortingRuleMatcherRule("a", m, "hetzner", "gone")} << hetzner << "";
 }
 
 void SortingRuleMatcherTest::firstMatch()
@@ -86,10 +85,10 @@ void SortingRuleMatcherTest::firstMatch()
     QFETCH(QList<RuleValue>, rules);
     QFETCH(VurTransaction, transaction);
     QFETCH(QString, winner);
-    const std::optional<RuleValue> found = SortingRuleMatcher::firstMatch(transaction, rules, categories);
+    const std::optional<RuleValue> found = SortingRuleMatcher::firstMatch(transaction, rules, matcherCategories);
     QCOMPARE(found ? found->id : QString(), winner);
     // The prepared form answers the same.
-    const std::optional<RuleValue> prepared = SortingRuleMatcher(rules, categories).match(transaction);
+    const std::optional<RuleValue> prepared = SortingRuleMatcher(rules, matcherCategories).match(transaction);
     QCOMPARE(prepared ? prepared->id : QString(), winner);
 }
 
@@ -98,7 +97,7 @@ void SortingRuleMatcherTest::memoAnswersTheSame()
     QFETCH(QList<RuleValue>, rules);
     QFETCH(VurTransaction, transaction);
     QFETCH(QString, winner);
-    const SortingRuleMatcher matcher(rules, categories);
+    const SortingRuleMatcher matcher(rules, matcherCategories);
     SortingRuleMatcher::FoldMemo memo;
     // Folded the first time, taken from the memo the second; neither may change the answer.
     for (int round = 0; round < 2; ++round) {

@@ -13,14 +13,11 @@
 #include "core/tax/reserve_month.h"
 #include "core/transfers/transfer_exclusion_set.h"
 #include "foundation/json/record_json.h"
+#include "support/history_test_data.h"
 #include "support/prague_times.h"
 #include "support/transaction_builder.h"
 
 Q_DECLARE_METATYPE(zorvik::ExpenseReconciliation::Status)
-Q_DECLARE_METATYPE(zorvik::VurTransaction)
-Q_DECLARE_METATYPE(QList<zorvik::VurTransaction>)
-Q_DECLARE_METATYPE(QList<zorvik::SubscriptionEntry>)
-Q_DECLARE_METATYPE(QList<zorvik::RecurringExpense>)
 Q_DECLARE_METATYPE(zorvik::ExpenseForecast::Occurrence)
 Q_DECLARE_METATYPE(zorvik::ExpenseReconciliation::Matches)
 Q_DECLARE_METATYPE(zorvik::ExpenseReconciliation::Aliases)
@@ -39,10 +36,7 @@ inline const QUuid otherID(QStringLiteral("AAAAAAAA-2222-3333-4444-555555555555"
 inline const QString ownIBAN = QStringLiteral("CZ43 0800 0000 1900 0012 3456"); // 19-123456/0800
 inline const Instant now = pragueAt(QStringLiteral("2025-03-20 12:00"));
 
-inline Decimal dec(const char *text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
+using testdata::dec;
 
 inline VurTransaction pay(const QString &id, const char *amount, const QString &at,
                    const QString &counterpart = QStringLiteral("Obchod"), const QString &currency = QStringLiteral("CZK"))

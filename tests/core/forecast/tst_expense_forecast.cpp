@@ -14,8 +14,6 @@ using Decision = SubscriptionDecision;
 using Lifecycle = SubscriptionDetails::Lifecycle;
 
 Q_DECLARE_METATYPE(zorvik::ExpenseFrequency)
-Q_DECLARE_METATYPE(QList<zorvik::SubscriptionEntry>)
-Q_DECLARE_METATYPE(QList<zorvik::RecurringExpense>)
 
 namespace {
 
@@ -59,7 +57,7 @@ const QString serviceB = QString(64, u'b');
 const QUuid expenseA(QStringLiteral("11111111-2222-3333-4444-555555555555"));
 const QUuid expenseB(QStringLiteral("AAAAAAAA-2222-3333-4444-555555555555"));
 
-SubscriptionEntry subscription(const QString &id, const QString &lastCharge, SubscriptionCadence cadence,
+SubscriptionEntry forecastSubscription(const QString &id, const QString &lastCharge, SubscriptionCadence cadence,
                                const char *amount = "199", Decision decision = Decision::Confirmed,
                                Lifecycle lifecycle = Lifecycle::Active, const QString &currency = QStringLiteral("CZK"))
 {
@@ -232,30 +230,30 @@ private Q_SLOTS:
         const auto unknown = SubscriptionCadence::Unknown;
 
         QTest::newRow("monthly from 31 Jan")
-            << Subs{subscription(serviceA, "2024-01-31 10:00", monthly)} << Plans{} << 90 << "2024-03-01 08:00"
+            << Subs{forecastSubscription(serviceA, "2024-01-31 10:00", monthly)} << Plans{} << 90 << "2024-03-01 08:00"
             << QStringList{serviceID(serviceA, "2024-03-31"), serviceID(serviceA, "2024-04-30")} << 0;
         QTest::newRow("charged today is not expected today")
-            << Subs{subscription(serviceA, "2024-01-01 09:00", monthly)} << Plans{} << 30 << "2024-01-01 18:00"
+            << Subs{forecastSubscription(serviceA, "2024-01-01 09:00", monthly)} << Plans{} << 30 << "2024-01-01 18:00"
             << QStringList{} << 0;
-        QTest::newRow("yearly") << Subs{subscription(serviceA, "2023-04-10 09:00", SubscriptionCadence::Yearly)}
+        QTest::newRow("yearly") << Subs{forecastSubscription(serviceA, "2023-04-10 09:00", SubscriptionCadence::Yearly)}
                                 << Plans{} << 90 << "2024-03-01 08:00"
                                 << QStringList{serviceID(serviceA, "2024-04-10")} << 0;
         QTest::newRow("no cadence counts")
-            << Subs{subscription(serviceA, "2024-02-10 09:00", unknown),
-                    subscription(serviceB, "2024-02-10 09:00", unknown, "0")}
+            << Subs{forecastSubscription(serviceA, "2024-02-10 09:00", unknown),
+                    forecastSubscription(serviceB, "2024-02-10 09:00", unknown, "0")}
             << Plans{} << 30 << "2024-03-01 08:00" << QStringList{} << 2;
         QTest::newRow("only confirmed and running count")
-            << Subs{subscription(serviceA, "2024-02-10 09:00", unknown, "199", Decision::Automatic),
-                    subscription(serviceA, "2024-02-10 09:00", unknown, "199", Decision::Excluded),
-                    subscription(serviceA, "2024-02-10 09:00", unknown, "199", Decision::Confirmed, Lifecycle::Paused),
-                    subscription(serviceB, "2024-02-10 09:00", monthly, "199", Decision::Confirmed, Lifecycle::Ended),
-                    subscription(serviceB, "2024-02-10 09:00", monthly, "199", Decision::Automatic)}
+            << Subs{forecastSubscription(serviceA, "2024-02-10 09:00", unknown, "199", Decision::Automatic),
+                    forecastSubscription(serviceA, "2024-02-10 09:00", unknown, "199", Decision::Excluded),
+                    forecastSubscription(serviceA, "2024-02-10 09:00", unknown, "199", Decision::Confirmed, Lifecycle::Paused),
+                    forecastSubscription(serviceB, "2024-02-10 09:00", monthly, "199", Decision::Confirmed, Lifecycle::Ended),
+                    forecastSubscription(serviceB, "2024-02-10 09:00", monthly, "199", Decision::Automatic)}
             << Plans{} << 30 << "2024-03-01 08:00" << QStringList{} << 0;
         QTest::newRow("no amount, no payment")
-            << Subs{subscription(serviceA, "2024-02-10 09:00", monthly, "0")} << Plans{} << 30 << "2024-03-01 08:00"
+            << Subs{forecastSubscription(serviceA, "2024-02-10 09:00", monthly, "0")} << Plans{} << 30 << "2024-03-01 08:00"
             << QStringList{} << 0;
         QTest::newRow("last charge before 1900")
-            << Subs{subscription(serviceA, "1899-12-31 09:00", monthly)} << Plans{} << 30 << "2024-03-01 08:00"
+            << Subs{forecastSubscription(serviceA, "1899-12-31 09:00", monthly)} << Plans{} << 30 << "2024-03-01 08:00"
             << QStringList{} << 0;
         QTest::newRow("disabled and invalid plan nothing")
             << Subs{}
@@ -269,7 +267,7 @@ private Q_SLOTS:
             << Subs{} << Plans{expense(expenseA, "2024-06-05 15:00", Frequency::weekly)} << 90 << "2024-03-01 08:00"
             << QStringList{} << 0;
         QTest::newRow("manual before service on a day, by UUID text")
-            << Subs{subscription(serviceA, "2024-02-10 09:00", monthly)}
+            << Subs{forecastSubscription(serviceA, "2024-02-10 09:00", monthly)}
             << Plans{expense(expenseB, "2024-01-10 00:00", Frequency::monthly),
                      expense(expenseA, "2024-02-10 00:00", Frequency::monthly)}
             << 30 << "2024-03-01 08:00"
@@ -299,7 +297,7 @@ private Q_SLOTS:
 
     void occurrencesCarryTheirPlan()
     {
-        const SubscriptionEntry entry = subscription(serviceA, "2024-02-10 09:00", SubscriptionCadence::Monthly,
+        const SubscriptionEntry entry = forecastSubscription(serviceA, "2024-02-10 09:00", SubscriptionCadence::Monthly,
                                                      "12.90", Decision::Confirmed, Lifecycle::Active, "EUR");
         const RecurringExpense rent = expense(expenseA, "2024-03-10 00:00", Frequency::monthly, "14200");
         const ExpenseForecast forecast =
@@ -325,7 +323,7 @@ private Q_SLOTS:
     void totalsPerCurrencyExact()
     {
         const ExpenseForecast forecast = ExpenseForecast::make(
-            {subscription(serviceA, "2024-02-10 09:00", SubscriptionCadence::Monthly, "0.10", Decision::Confirmed,
+            {forecastSubscription(serviceA, "2024-02-10 09:00", SubscriptionCadence::Monthly, "0.10", Decision::Confirmed,
                           Lifecycle::Active, "EUR")},
             {expense(expenseA, "2024-01-04 00:00", Frequency::weekly, "0.10"),
              expense(expenseB, "2024-02-20 00:00", Frequency::monthly, "14200.20")},

@@ -103,7 +103,7 @@ private:
     ManualClock &m_clock;
 };
 
-struct Harness {
+struct CnbHistoryHarness {
     TempFolder folder;
     ManualClock clock{at(QStringLiteral("2026-03-11 10:00"))}; // a Wednesday
     ScriptedHistory client{clock};
@@ -155,7 +155,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<qint64>, years);
         QFETCH(QList<qint64>, asked);
-        Harness h;
+        CnbHistoryHarness h;
         CNBHistoryModel &m = h.open();
         h.run(years);
         QCOMPARE(h.client.asked, asked);
@@ -166,7 +166,7 @@ private Q_SLOTS:
 
     void lastQueuedCallWins()
     {
-        Harness h;
+        CnbHistoryHarness h;
         CNBHistoryModel &m = h.open();
         h.client.delay = 1;
         m.refresh({2025}, false);
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QFETCH(QString, now);
         QFETCH(bool, userInitiated);
         QFETCH(bool, due);
-        Harness h;
+        CnbHistoryHarness h;
         h.clock.setNow(at(last));
         const QString lastDay = last.left(10);
         h.client.answers.insert(2026, record(2026, at(last),
@@ -228,7 +228,7 @@ private Q_SLOTS:
 
     void pastYears()
     {
-        Harness h;
+        CnbHistoryHarness h;
         h.clock.setNow(at(QStringLiteral("2025-12-30 12:00")));
         CNBHistoryModel &m = h.open();
         h.run({2025});
@@ -254,7 +254,7 @@ private Q_SLOTS:
 
     void failedFetchKeepsItsAttempt()
     {
-        Harness h;
+        CnbHistoryHarness h;
         CNBHistoryModel &m = h.open();
         h.run({2024});
         h.client.failing = {2025};
@@ -276,7 +276,7 @@ private Q_SLOTS:
 
     void recordOfAnotherYearFails()
     {
-        Harness h;
+        CnbHistoryHarness h;
         CNBHistoryModel &m = h.open();
         h.client.answers.insert(2025, record(2024, h.clock.now()));
         h.run({2025});
@@ -296,7 +296,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, earlierAttempt);
         QFETCH(bool, clientIgnoresCancel);
-        Harness h;
+        CnbHistoryHarness h;
         CNBHistoryModel &m = h.open();
         const Instant first = h.clock.now();
         if (earlierAttempt) {
@@ -325,7 +325,7 @@ private Q_SLOTS:
 
     void trimKeepsTheCallsYears()
     {
-        Harness h;
+        CnbHistoryHarness h;
         CNBHistoryModel::Years held;
         for (qint64 y : {2022, 2023, 2024, 2025})
             held.insert(y, finalRecord(y));
@@ -350,7 +350,7 @@ private Q_SLOTS:
 
     void trimNeverLeavesMoreThanTheFileAccepts()
     {
-        Harness h;
+        CnbHistoryHarness h;
         CNBHistoryModel::Years held;
         for (qint64 y : {2022, 2023, 2024})
             held.insert(y, finalRecord(y));
@@ -391,7 +391,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, readable);
-        Harness h;
+        CnbHistoryHarness h;
         writeFile(h.file(), bytes);
         CNBHistoryModel &m = h.open();
         QCOMPARE(m.storageMessage().has_value(), !readable);
@@ -407,7 +407,7 @@ private Q_SLOTS:
 
     void savingFollowsMemory()
     {
-        Harness h;
+        CnbHistoryHarness h;
         CNBHistoryModel &m = h.open();
         QVERIFY(!QFile::exists(h.file()));
         QVERIFY(!m.storageMessage());
@@ -438,7 +438,7 @@ private Q_SLOTS:
 
     void lookups()
     {
-        Harness h;
+        CnbHistoryHarness h;
         h.clock.setNow(at(QStringLiteral("2026-03-11 16:00")));
         h.client.answers.insert(2026, record(2026, h.clock.now(),
                                              {QStringLiteral("2026-03-02"), QStringLiteral("2026-03-05"),

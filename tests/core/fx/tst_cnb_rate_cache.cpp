@@ -16,12 +16,12 @@ using namespace zorvik;
 
 namespace {
 
-Instant day(const QString &key)
+Instant cnbRateCacheDay(const QString &key)
 {
     return pragueDay(key);
 }
 
-Instant at(const QString &text)
+Instant cnbRateCacheAt(const QString &text)
 {
     return pragueAt(text);
 }
@@ -117,13 +117,13 @@ QString timeText(const QString &key, Instant t)
 
 const QString euroRow = QStringLiteral("{\"code\":\"EUR\",\"amount\":1,\"rate\":25.285}");
 
-struct Harness {
+struct CnbRateCacheHarness {
     TempFolder folder;
     ManualClock clock;
     ScriptedFetching client{clock};
     std::unique_ptr<CNBRateCache> cache;
 
-    explicit Harness(Instant now, const std::optional<QByteArray> &file = std::nullopt) : clock(now)
+    explicit CnbRateCacheHarness(Instant now, const std::optional<QByteArray> &file = std::nullopt) : clock(now)
     {
         if (file) {
             QDir().mkpath(QFileInfo(path()).path());
@@ -149,7 +149,7 @@ QList<Instant> pastDays(const QString &first, int count)
 {
     QList<Instant> out;
     for (int i = 0; i < count; ++i)
-        out << PragueCalendar::addingDays(day(first), i);
+        out << PragueCalendar::addingDays(cnbRateCacheDay(first), i);
     return out;
 }
 
@@ -205,11 +205,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, file);
         QFETCH(QStringList, keys);
         QFETCH(bool, unreadable);
-        Harness h(at("2024-03-05 10:00"), file);
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-03-05 10:00"), file);
         QCOMPARE(h.cache->packets().keys(), keys);
         QCOMPARE(h.cache->message(), unreadable ? std::optional(unreadableText) : std::nullopt);
         // Attempts are taken as they are, also for a dropped packet; the file is left alone.
-        QCOMPARE(h.cache->lastCheck(day("2024-03-01")).has_value(), !unreadable && file.contains("\"2024-03-01\":7"));
+        QCOMPARE(h.cache->lastCheck(cnbRateCacheDay("2024-03-01")).has_value(), !unreadable && file.contains("\"2024-03-01\":7"));
         QFile f(h.path());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), file);
@@ -217,77 +217,77 @@ private Q_SLOTS:
 
     void noFileMeansAnEmptyCacheWithoutMessage()
     {
-        Harness h(at("2024-03-05 10:00"));
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-03-05 10:00"));
         QVERIFY(h.cache->packets().isEmpty());
         QVERIFY(!h.cache->message());
         ManualClock clock;
         ScriptedFetching client(clock);
         CNBRateCache memoryOnly(client, std::nullopt, clock);
-        QCoro::waitFor(memoryOnly.refresh({day("1970-01-01")}, false));
+        QCoro::waitFor(memoryOnly.refresh({cnbRateCacheDay("1970-01-01")}, false));
         QCOMPARE(memoryOnly.packets().size(), 1);
         QCOMPARE(memoryOnly.message(), std::optional(storedText));
     }
 
     void packetForADay()
     {
-        const Instant fetched = at("2024-06-08 10:00");
+        const Instant fetched = cnbRateCacheAt("2024-06-08 10:00");
         // Saturday's entry holds Friday's ticket.
-        Harness h(at("2024-06-10 10:00"),
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 10:00"),
                   DiskText({packetText("2024-06-08", "2024-06-07", fetched)}, {timeText("2024-06-08", fetched)}).json());
-        const auto friday = h.cache->packet(day("2024-06-07"));
+        const auto friday = h.cache->packet(cnbRateCacheDay("2024-06-07"));
         QVERIFY(friday);
         QCOMPARE(friday->requestedDate, QStringLiteral("2024-06-07"));
         QCOMPARE(friday->rateDate, QStringLiteral("2024-06-07"));
         QCOMPARE(friday->fetchedAt, fetched);
-        QCOMPARE(h.cache->packet(day("2024-06-08"))->requestedDate, QStringLiteral("2024-06-08"));
-        QVERIFY(!h.cache->packet(day("2024-06-09")));
+        QCOMPARE(h.cache->packet(cnbRateCacheDay("2024-06-08"))->requestedDate, QStringLiteral("2024-06-08"));
+        QVERIFY(!h.cache->packet(cnbRateCacheDay("2024-06-09")));
 
         // Friday's own entry does not serve the Saturday.
-        Harness fridayOnly(at("2024-06-10 10:00"),
+        CnbRateCacheHarness fridayOnly(cnbRateCacheAt("2024-06-10 10:00"),
                            DiskText({packetText("2024-06-07", "2024-06-07", fetched)}, {}).json());
-        QVERIFY(!fridayOnly.cache->packet(day("2024-06-08")));
+        QVERIFY(!fridayOnly.cache->packet(cnbRateCacheDay("2024-06-08")));
     }
 
     void latestGoesByRequestedDay()
     {
-        const Instant f = at("2024-06-10 10:00");
+        const Instant f = cnbRateCacheAt("2024-06-10 10:00");
         const QByteArray file = DiskText({packetText("2024-06-07", "2024-06-07", f), packetText("2024-06-10", "2024-06-07", f),
                                           packetText("2024-06-12", "2024-06-12", f)}, {}).json();
-        Harness h(at("2024-06-10 10:00"), file);
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 10:00"), file);
         QCOMPARE(h.cache->latest()->requestedDate, QStringLiteral("2024-06-10"));
-        h.clock.setNow(at("2024-06-09 23:59"));
+        h.clock.setNow(cnbRateCacheAt("2024-06-09 23:59"));
         QCOMPARE(h.cache->latest()->requestedDate, QStringLiteral("2024-06-07"));
-        h.clock.setNow(at("2024-06-06 12:00"));
+        h.clock.setNow(cnbRateCacheAt("2024-06-06 12:00"));
         QVERIFY(!h.cache->latest());
     }
 
     void savedFileReadsBack()
     {
-        Harness h(at("2024-06-10 16:00"));
-        h.client.answerAt[0] = ticket(QStringLiteral("2024-06-08"), QStringLiteral("2024-06-07"), at("2024-06-10 16:00"));
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 16:00"));
+        h.client.answerAt[0] = ticket(QStringLiteral("2024-06-08"), QStringLiteral("2024-06-07"), cnbRateCacheAt("2024-06-10 16:00"));
         h.client.answerAt[0].rates.append(CNBRate{QStringLiteral("JPY"), 100, *Decimal::parse(u"14.9870")});
-        h.refresh({day("2024-06-08")});
+        h.refresh({cnbRateCacheDay("2024-06-08")});
         QCOMPARE(fileMode(h.path()), 0600);
         ScriptedFetching other(h.clock);
         const CNBRateCache reloaded(other, h.path(), h.clock);
         QCOMPARE(reloaded.packets(), h.cache->packets());
-        QCOMPARE(reloaded.lastCheck(day("2024-06-08")), h.cache->lastCheck(day("2024-06-08")));
+        QCOMPARE(reloaded.lastCheck(cnbRateCacheDay("2024-06-08")), h.cache->lastCheck(cnbRateCacheDay("2024-06-08")));
         QVERIFY(!reloaded.message());
         QVERIFY(h.stored().contains(u"failures"));
     }
 
     void failedSaveKeepsTheStateInMemory()
     {
-        Harness h(at("2024-06-10 16:00"));
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 16:00"));
         // A file where the folder should be: no one, root included, can create it.
         QVERIFY(writePlainFile(h.folder.at(QStringLiteral("Zorvik")), "x"));
-        h.refresh({day("2024-06-07")});
+        h.refresh({cnbRateCacheDay("2024-06-07")});
         QCOMPARE(h.cache->message(), std::optional(saveFailedText));
         QCOMPARE(h.cache->packets().keys(), QStringList{"2024-06-07"});
-        QVERIFY(h.cache->lastCheck(day("2024-06-07")));
+        QVERIFY(h.cache->lastCheck(cnbRateCacheDay("2024-06-07")));
 
         QVERIFY(QFile::remove(h.folder.at(QStringLiteral("Zorvik"))));
-        h.refresh({day("2024-06-06")});
+        h.refresh({cnbRateCacheDay("2024-06-06")});
         QCOMPARE(h.cache->message(), std::optional(storedText));
         const JsonObject stored = h.stored();
         QCOMPARE(stored.object(u"packets")->size(), 2);
@@ -298,12 +298,12 @@ private Q_SLOTS:
     // points at.
     void aLinkInPlaceOfTheFileIsNeverWrittenThrough()
     {
-        Harness h(at("2024-06-10 16:00"));
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 16:00"));
         const QString notes = h.folder.at(QStringLiteral("notes.txt"));
         QVERIFY(writePlainFile(notes, "the user's own notes"));
         QVERIFY(QDir().mkpath(QFileInfo(h.path()).path()));
         QVERIFY(QFile::link(notes, h.path()));
-        h.refresh({day("2024-06-07")});
+        h.refresh({cnbRateCacheDay("2024-06-07")});
         QCOMPARE(h.cache->message(), std::optional(saveFailedText));
         QCOMPARE(h.cache->packets().keys(), QStringList{"2024-06-07"});
         QFile f(notes);
@@ -364,11 +364,11 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         DiskText disk;
         if (!rateDate.isEmpty())
-            disk.packets << packetText(dayKey, rateDate, at(fetchedAt));
+            disk.packets << packetText(dayKey, rateDate, cnbRateCacheAt(fetchedAt));
         if (!last.isEmpty())
-            disk.attempts << timeText(dayKey, at(last));
-        Harness h(at(now), disk.json());
-        const std::optional<Instant> due = h.cache->nextRefresh(day(dayKey).addingSeconds(7200), user);
+            disk.attempts << timeText(dayKey, cnbRateCacheAt(last));
+        CnbRateCacheHarness h(cnbRateCacheAt(now), disk.json());
+        const std::optional<Instant> due = h.cache->nextRefresh(cnbRateCacheDay(dayKey).addingSeconds(7200), user);
         const QString got = !due ? QStringLiteral("never")
                             : *due == CNBRateCache::distantPast() ? QStringLiteral("at once")
                                                                   : pragueText(*due);
@@ -377,7 +377,7 @@ private Q_SLOTS:
 
     void emptyRun()
     {
-        Harness h(at("2024-06-10 10:00"));
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 10:00"));
         QSignalSpy loading(h.cache.get(), &CNBRateCache::isLoadingChanged);
         h.refresh({});
         QCOMPARE(h.cache->total(), 0);
@@ -389,10 +389,10 @@ private Q_SLOTS:
 
     void oneDayThriceIsOneDay()
     {
-        Harness h(at("2024-06-10 16:00"));
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 16:00"));
         QList<CNBDailyRates> told;
         h.cache->setDidRefresh([&told](const CNBDailyRates &t) { told.append(t); });
-        h.refresh({at("2024-06-07 00:00"), at("2024-06-07 12:00"), at("2024-06-07 23:59")});
+        h.refresh({cnbRateCacheAt("2024-06-07 00:00"), cnbRateCacheAt("2024-06-07 12:00"), cnbRateCacheAt("2024-06-07 23:59")});
         QCOMPARE(h.cache->total(), 1);
         QCOMPARE(h.cache->completed(), 1);
         QCOMPARE(h.client.asked, QStringList{"2024-06-07"});
@@ -403,8 +403,8 @@ private Q_SLOTS:
 
     void futureDayIsSkipped()
     {
-        Harness h(at("2024-06-10 16:00"));
-        h.refresh({at("2024-06-11 09:00")});
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 16:00"));
+        h.refresh({cnbRateCacheAt("2024-06-11 09:00")});
         QVERIFY(h.client.asked.isEmpty());
         QCOMPARE(h.cache->completed(), 1);
         QCOMPARE(h.cache->message(), std::optional(skippedText));
@@ -413,17 +413,17 @@ private Q_SLOTS:
 
     void userRefreshTooSoonIsSkipped()
     {
-        Harness h(at("2024-06-10 16:00"));
-        h.refresh({at("2024-06-10 16:00")}, true);
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 16:00"));
+        h.refresh({cnbRateCacheAt("2024-06-10 16:00")}, true);
         h.clock.advance(30);
-        h.refresh({at("2024-06-10 16:00")}, true);
+        h.refresh({cnbRateCacheAt("2024-06-10 16:00")}, true);
         QCOMPARE(h.client.asked.size(), 1);
         QCOMPARE(h.cache->message(), std::optional(skippedText));
     }
 
     void fortyTicketsPerRun()
     {
-        Harness h(at("2024-06-10 16:00"));
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 16:00"));
         const QList<Instant> days = pastDays(QStringLiteral("2024-03-01"), 50);
         h.refresh(days);
         QCOMPARE(h.client.asked.size(), 40);
@@ -441,7 +441,7 @@ private Q_SLOTS:
 
     void stopDuringTheThirdFetch()
     {
-        Harness h(at("2024-06-10 16:00"));
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 16:00"));
         h.client.onFetch = [&h](int call) {
             if (call == 2)
                 h.cache->setStopping(true);
@@ -456,7 +456,7 @@ private Q_SLOTS:
 
     void failureOnTheSecondOfFive()
     {
-        Harness h(at("2024-06-10 16:00"));
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 16:00"));
         h.client.failAt[1] = CNBError::Kind::unavailable;
         // The check is on the disk before the fetch starts.
         QStringList savedBeforeFetch;
@@ -499,22 +499,22 @@ private Q_SLOTS:
         QFETCH(QString, requested);
         QFETCH(QString, rateDate);
         QFETCH(bool, stored);
-        Harness h(at("2024-06-10 16:00"));
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 16:00"));
         h.client.answerAt[0] = ticket(requested, rateDate, h.clock.now());
-        h.refresh({day("2024-06-07")});
+        h.refresh({cnbRateCacheDay("2024-06-07")});
         QCOMPARE(h.cache->packets().contains(QStringLiteral("2024-06-07")), stored);
-        QCOMPARE(h.cache->failedCheck(day("2024-06-07")), !stored);
+        QCOMPARE(h.cache->failedCheck(cnbRateCacheDay("2024-06-07")), !stored);
         QCOMPARE(h.cache->message(), std::optional(stored ? storedText : failedText));
     }
 
     void callDuringARunReturnsAtOnce()
     {
-        Harness h(at("2024-06-10 16:00"));
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 16:00"));
         h.client.delay = 1;
-        auto running = h.cache->refresh({day("2024-06-07")}, false);
+        auto running = h.cache->refresh({cnbRateCacheDay("2024-06-07")}, false);
         QVERIFY(h.cache->isLoading());
         QVERIFY(running.isReady() == false);
-        auto second = h.cache->refresh({day("2024-06-06")}, true);
+        auto second = h.cache->refresh({cnbRateCacheDay("2024-06-06")}, true);
         QVERIFY(second.isReady());
         QCOMPARE(h.cache->total(), 1);
         h.clock.advance(1);
@@ -525,22 +525,22 @@ private Q_SLOTS:
 
     void cancellationEndsTheRunQuietly()
     {
-        Harness h(at("2024-06-10 16:00"));
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 16:00"));
         h.client.delay = 1;
         CancellationSource source;
         auto running = h.cache->refresh(pastDays(QStringLiteral("2024-06-03"), 3), false, source.token());
         source.cancel();
         QCoro::waitFor(running);
         QCOMPARE(h.client.asked.size(), 1);
-        QVERIFY(!h.cache->failedCheck(day("2024-06-03")));
-        QVERIFY(h.cache->lastCheck(day("2024-06-03")));
+        QVERIFY(!h.cache->failedCheck(cnbRateCacheDay("2024-06-03")));
+        QVERIFY(h.cache->lastCheck(cnbRateCacheDay("2024-06-03")));
         QCOMPARE(h.cache->message(), std::optional(storedText));
         QVERIFY(!h.cache->isLoading());
     }
 
     void notifiesOnlyOnRealChanges()
     {
-        Harness h(at("2024-06-10 16:00"));
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 16:00"));
         QSignalSpy stopping(h.cache.get(), &CNBRateCache::isStoppingChanged);
         h.cache->setStopping(false);
         QCOMPARE(stopping.size(), 0);

@@ -13,12 +13,12 @@ using namespace zorvik;
 
 namespace {
 
-Instant day(const char *key)
+Instant cnbTicketsDay(const char *key)
 {
     return *PragueCalendar::parseDayKey(QString::fromLatin1(key));
 }
 
-const Instant readAt = day("2024-06-01").addingSeconds(3600);
+const Instant readAt = cnbTicketsDay("2024-06-01").addingSeconds(3600);
 
 QByteArray fixture(const QString &name)
 {
@@ -31,7 +31,7 @@ QByteArray fixture(const QString &name)
 const QByteArray header = "03.05.2024 #85";
 const QByteArray columns = "země|měna|množství|kód|kurz";
 
-QByteArray ticket(const QByteArrayList &rows, const QByteArray &head = header)
+QByteArray cnbTicketsTicket(const QByteArrayList &rows, const QByteArray &head = header)
 {
     return (QByteArrayList{head, columns} + rows).join('\n') + '\n';
 }
@@ -54,7 +54,7 @@ class CnbTicketsTest : public QObject {
 private Q_SLOTS:
     void dailyFixtureReadsEveryRow()
     {
-        const Instant requested = day("2018-07-18").addingSeconds(50000);
+        const Instant requested = cnbTicketsDay("2018-07-18").addingSeconds(50000);
         const CNBDailyRates t = CNBDailyRateParser::parse(fixture(QStringLiteral("denni_kurz_2018-07-18.txt")), requested, readAt);
         QCOMPARE(t.requestedDate, QStringLiteral("2018-07-18"));
         QCOMPARE(t.rateDate, QStringLiteral("2018-07-18"));
@@ -75,9 +75,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("firstRate"); // empty: refused
 
         const QByteArray usd = "USA|dolar|1|USD|23,105";
-        QTest::newRow("plain") << ticket({usd}) << "2024-05-03" << "USD 1 23.105";
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF") + ticket({usd}) << "2024-05-03" << "USD 1 23.105";
-        QTest::newRow("U+FEFF inside the code") << ticket({"USA|dolar|1|US\xEF\xBB\xBF" "D|23,105"}) << "2024-05-03"
+        QTest::newRow("plain") << cnbTicketsTicket({usd}) << "2024-05-03" << "USD 1 23.105";
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF") + cnbTicketsTicket({usd}) << "2024-05-03" << "USD 1 23.105";
+        QTest::newRow("U+FEFF inside the code") << cnbTicketsTicket({"USA|dolar|1|US\xEF\xBB\xBF" "D|23,105"}) << "2024-05-03"
                                                << "USD 1 23.105";
         QTest::newRow("CR LF, no final newline") << QByteArray(header + "\r\n" + columns + "\r\n" + usd) << "2024-05-03"
                                                 << "USD 1 23.105";
@@ -86,19 +86,19 @@ private Q_SLOTS:
         QTest::newRow("U+2028 and U+0085 and VT/FF separate")
             << QByteArray(header + "\xE2\x80\xA8" + columns + "\xC2\x85" + usd + "\x0B\x0C") << "2024-05-03"
             << "USD 1 23.105";
-        QTest::newRow("last line of spaces") << ticket({usd, "   "}) << "2024-05-03" << "";
-        QTest::newRow("invalid UTF-8") << ticket({"USA|dol\xFF" "ar|1|USD|23,105"}) << "2024-05-03" << "";
-        QTest::newRow("header and columns only") << ticket({}) << "2024-05-03" << "";
-        QTest::newRow("ticket number 0") << ticket({usd}, "03.05.2024 #0") << "2024-05-03" << "USD 1 23.105";
-        QTest::newRow("one-digit day") << ticket({usd}, "3.05.2024 #85") << "2024-05-03" << "";
-        QTest::newRow("nothing after #") << ticket({usd}, "03.05.2024 #") << "2024-05-03" << "";
-        QTest::newRow("two spaces before #") << ticket({usd}, "03.05.2024  #85") << "2024-05-03" << "";
-        QTest::newRow("trailing space") << ticket({usd}, "03.05.2024 #85 ") << "2024-05-03" << "";
-        QTest::newRow("Arabic-Indic digit in number") << ticket({usd}, "03.05.2024 #8\xD9\xA5") << "2024-05-03" << "";
-        QTest::newRow("29 February, non-leap year") << ticket({usd}, "29.02.2023 #41") << "2023-03-01" << "";
-        QTest::newRow("29 February, leap year") << ticket({usd}, "29.02.2024 #41") << "2024-03-01" << "USD 1 23.105";
-        QTest::newRow("dated the day after") << ticket({usd}) << "2024-05-02" << "";
-        QTest::newRow("dated a year earlier") << ticket({usd}) << "2025-05-03" << "USD 1 23.105";
+        QTest::newRow("last line of spaces") << cnbTicketsTicket({usd, "   "}) << "2024-05-03" << "";
+        QTest::newRow("invalid UTF-8") << cnbTicketsTicket({"USA|dol\xFF" "ar|1|USD|23,105"}) << "2024-05-03" << "";
+        QTest::newRow("header and columns only") << cnbTicketsTicket({}) << "2024-05-03" << "";
+        QTest::newRow("ticket number 0") << cnbTicketsTicket({usd}, "03.05.2024 #0") << "2024-05-03" << "USD 1 23.105";
+        QTest::newRow("one-digit day") << cnbTicketsTicket({usd}, "3.05.2024 #85") << "2024-05-03" << "";
+        QTest::newRow("nothing after #") << cnbTicketsTicket({usd}, "03.05.2024 #") << "2024-05-03" << "";
+        QTest::newRow("two spaces before #") << cnbTicketsTicket({usd}, "03.05.2024  #85") << "2024-05-03" << "";
+        QTest::newRow("trailing space") << cnbTicketsTicket({usd}, "03.05.2024 #85 ") << "2024-05-03" << "";
+        QTest::newRow("Arabic-Indic digit in number") << cnbTicketsTicket({usd}, "03.05.2024 #8\xD9\xA5") << "2024-05-03" << "";
+        QTest::newRow("29 February, non-leap year") << cnbTicketsTicket({usd}, "29.02.2023 #41") << "2023-03-01" << "";
+        QTest::newRow("29 February, leap year") << cnbTicketsTicket({usd}, "29.02.2024 #41") << "2024-03-01" << "USD 1 23.105";
+        QTest::newRow("dated the day after") << cnbTicketsTicket({usd}) << "2024-05-02" << "";
+        QTest::newRow("dated a year earlier") << cnbTicketsTicket({usd}) << "2025-05-03" << "USD 1 23.105";
         QTest::newRow("column line case differs") << QByteArray(header + "\nZemě|měna|množství|kód|kurz\n" + usd)
                                                  << "2024-05-03" << "";
         QTest::newRow("column line with trailing space") << QByteArray(header + "\n" + columns + " \n" + usd)
@@ -106,30 +106,30 @@ private Q_SLOTS:
         QTest::newRow("column line decomposed (NFD)")
             << QByteArray(header + "\nzeme\xCC\x8C|me\xCC\x8Cna|mnoz\xCC\x8Cstvi\xCC\x81|ko\xCC\x81" "d|kurz\n" + usd)
             << "2024-05-03" << "USD 1 23.105";
-        QTest::newRow("quantity +100") << ticket({"Japonsko|jen|+100|JPY|15,012"}) << "2024-05-03" << "JPY 100 15.012";
-        QTest::newRow("quantity 1000000") << ticket({"X|y|1000000|XAU|1"}) << "2024-05-03" << "XAU 1000000 1";
-        QTest::newRow("quantity 0") << ticket({"USA|dolar|0|USD|23,105"}) << "2024-05-03" << "";
-        QTest::newRow("quantity -1") << ticket({"USA|dolar|-1|USD|23,105"}) << "2024-05-03" << "";
-        QTest::newRow("quantity with leading space") << ticket({"USA|dolar| 1|USD|23,105"}) << "2024-05-03" << "";
-        QTest::newRow("quantity 1000001") << ticket({"USA|dolar|1000001|USD|23,105"}) << "2024-05-03" << "";
-        QTest::newRow("quantity overflows") << ticket({"USA|dolar|99999999999999999999|USD|23,105"}) << "2024-05-03" << "";
-        QTest::newRow("rate 0,0123") << ticket({"USA|dolar|1|USD|0,0123"}) << "2024-05-03" << "USD 1 0.0123";
-        QTest::newRow("rate 25") << ticket({"USA|dolar|1|USD|25"}) << "2024-05-03" << "USD 1 25";
-        QTest::newRow("rate with point") << ticket({"USA|dolar|1|USD|25.285"}) << "2024-05-03" << "";
-        QTest::newRow("rate comma without decimals") << ticket({"USA|dolar|1|USD|25,"}) << "2024-05-03" << "";
-        QTest::newRow("rate ,5") << ticket({"USA|dolar|1|USD|,5"}) << "2024-05-03" << "";
-        QTest::newRow("rate 0") << ticket({"USA|dolar|1|USD|0"}) << "2024-05-03" << "";
-        QTest::newRow("rate 0,000") << ticket({"USA|dolar|1|USD|0,000"}) << "2024-05-03" << "";
-        QTest::newRow("rate with a full-width digit") << ticket({"USA|dolar|1|USD|2\xEF\xBC\x93"}) << "2024-05-03" << "";
+        QTest::newRow("quantity +100") << cnbTicketsTicket({"Japonsko|jen|+100|JPY|15,012"}) << "2024-05-03" << "JPY 100 15.012";
+        QTest::newRow("quantity 1000000") << cnbTicketsTicket({"X|y|1000000|XAU|1"}) << "2024-05-03" << "XAU 1000000 1";
+        QTest::newRow("quantity 0") << cnbTicketsTicket({"USA|dolar|0|USD|23,105"}) << "2024-05-03" << "";
+        QTest::newRow("quantity -1") << cnbTicketsTicket({"USA|dolar|-1|USD|23,105"}) << "2024-05-03" << "";
+        QTest::newRow("quantity with leading space") << cnbTicketsTicket({"USA|dolar| 1|USD|23,105"}) << "2024-05-03" << "";
+        QTest::newRow("quantity 1000001") << cnbTicketsTicket({"USA|dolar|1000001|USD|23,105"}) << "2024-05-03" << "";
+        QTest::newRow("quantity overflows") << cnbTicketsTicket({"USA|dolar|99999999999999999999|USD|23,105"}) << "2024-05-03" << "";
+        QTest::newRow("rate 0,0123") << cnbTicketsTicket({"USA|dolar|1|USD|0,0123"}) << "2024-05-03" << "USD 1 0.0123";
+        QTest::newRow("rate 25") << cnbTicketsTicket({"USA|dolar|1|USD|25"}) << "2024-05-03" << "USD 1 25";
+        QTest::newRow("rate with point") << cnbTicketsTicket({"USA|dolar|1|USD|25.285"}) << "2024-05-03" << "";
+        QTest::newRow("rate comma without decimals") << cnbTicketsTicket({"USA|dolar|1|USD|25,"}) << "2024-05-03" << "";
+        QTest::newRow("rate ,5") << cnbTicketsTicket({"USA|dolar|1|USD|,5"}) << "2024-05-03" << "";
+        QTest::newRow("rate 0") << cnbTicketsTicket({"USA|dolar|1|USD|0"}) << "2024-05-03" << "";
+        QTest::newRow("rate 0,000") << cnbTicketsTicket({"USA|dolar|1|USD|0,000"}) << "2024-05-03" << "";
+        QTest::newRow("rate with a full-width digit") << cnbTicketsTicket({"USA|dolar|1|USD|2\xEF\xBC\x93"}) << "2024-05-03" << "";
         QTest::newRow("rate of 40 digits is kept exact or refused")
-            << ticket({"USA|dolar|1|USD|1234567890123456789012345678901234567890"}) << "2024-05-03" << "";
-        QTest::newRow("code in lower case") << ticket({"USA|dolar|1|usd|23,105"}) << "2024-05-03" << "";
-        QTest::newRow("code of two letters") << ticket({"USA|dolar|1|US|23,105"}) << "2024-05-03" << "";
-        QTest::newRow("code of four letters") << ticket({"USA|dolar|1|USDD|23,105"}) << "2024-05-03" << "";
-        QTest::newRow("code seen twice") << ticket({usd, "USA|dolar|1|USD|23,200"}) << "2024-05-03" << "";
-        QTest::newRow("trailing |") << ticket({usd + "|"}) << "2024-05-03" << "";
-        QTest::newRow("four fields") << ticket({"dolar|1|USD|23,105"}) << "2024-05-03" << "";
-        QTest::newRow("empty names are fine") << ticket({"||1|USD|23,105"}) << "2024-05-03" << "USD 1 23.105";
+            << cnbTicketsTicket({"USA|dolar|1|USD|1234567890123456789012345678901234567890"}) << "2024-05-03" << "";
+        QTest::newRow("code in lower case") << cnbTicketsTicket({"USA|dolar|1|usd|23,105"}) << "2024-05-03" << "";
+        QTest::newRow("code of two letters") << cnbTicketsTicket({"USA|dolar|1|US|23,105"}) << "2024-05-03" << "";
+        QTest::newRow("code of four letters") << cnbTicketsTicket({"USA|dolar|1|USDD|23,105"}) << "2024-05-03" << "";
+        QTest::newRow("code seen twice") << cnbTicketsTicket({usd, "USA|dolar|1|USD|23,200"}) << "2024-05-03" << "";
+        QTest::newRow("trailing |") << cnbTicketsTicket({usd + "|"}) << "2024-05-03" << "";
+        QTest::newRow("four fields") << cnbTicketsTicket({"dolar|1|USD|23,105"}) << "2024-05-03" << "";
+        QTest::newRow("empty names are fine") << cnbTicketsTicket({"||1|USD|23,105"}) << "2024-05-03" << "USD 1 23.105";
     }
 
     void dailyTicket()
@@ -156,15 +156,15 @@ private Q_SLOTS:
             const QByteArray end = "|dolar|1|USD|23,105\n";
             return start + QByteArray(size - start.size() - end.size(), 'a') + end;
         };
-        QCOMPARE(CNBDailyRateParser::parse(padded(999999), day("2024-05-03"), readAt).rates.size(), 1);
-        QCOMPARE(dailyFailure(padded(1000000), day("2024-05-03")), CNBError::Kind::invalidData);
+        QCOMPARE(CNBDailyRateParser::parse(padded(999999), cnbTicketsDay("2024-05-03"), readAt).rates.size(), 1);
+        QCOMPARE(dailyFailure(padded(1000000), cnbTicketsDay("2024-05-03")), CNBError::Kind::invalidData);
     }
 
     void requestedDayIsPragueDay()
     {
         // 23:30 UTC on 2 May is already 3 May in Prague (the test runs in Los Angeles time).
         const Instant lateEvening = Instant::fromDateTime(QDateTime(QDate(2024, 5, 2), QTime(23, 30), Qt::UTC));
-        const CNBDailyRates t = CNBDailyRateParser::parse(ticket({"USA|dolar|1|USD|23,105"}), lateEvening, readAt);
+        const CNBDailyRates t = CNBDailyRateParser::parse(cnbTicketsTicket({"USA|dolar|1|USD|23,105"}), lateEvening, readAt);
         QCOMPARE(t.requestedDate, QStringLiteral("2024-05-03"));
         QCOMPARE(t.rateDate, QStringLiteral("2024-05-03"));
     }
@@ -206,7 +206,7 @@ private Q_SLOTS:
 
     void yearFixtureReadsEveryDay()
     {
-        const Instant read = day("2019-01-02");
+        const Instant read = cnbTicketsDay("2019-01-02");
         const CNBYearRates y = CNBAnnualRateParser::parse(fixture(QStringLiteral("rok_2018.txt")), 2018, read);
         QCOMPARE(y.year, 2018);
         QCOMPARE(y.packets.size(), 250);
@@ -330,12 +330,12 @@ private Q_SLOTS:
     {
         // 366 data lines pass the count (a leap year has them all), 367 do not.
         QByteArrayList lines{"Datum|1 EUR"};
-        Instant d = day("2024-01-01");
+        Instant d = cnbTicketsDay("2024-01-01");
         for (int i = 0; i < 366; ++i, d = PragueCalendar::addingDays(d, 1)) {
             const auto f = PragueCalendar::fields(d);
             lines << QStringLiteral("%1.%2.%3|25,1").arg(f.day, 2, 10, QLatin1Char('0')).arg(f.month, 2, 10, QLatin1Char('0')).arg(f.year).toLatin1();
         }
-        const Instant lateRead = day("2025-01-01");
+        const Instant lateRead = cnbTicketsDay("2025-01-01");
         QCOMPARE(CNBAnnualRateParser::parse(yearText(lines), 2024, lateRead).packets.size(), 366);
         lines << "01.01.2024|25,1";
         QVERIFY(caught<CNBError>([&] { CNBAnnualRateParser::parse(yearText(lines), 2024, lateRead); }));

@@ -21,7 +21,7 @@ using Permission = CurrencyNotificationPermission;
 
 namespace {
 
-Decimal dec(const char *text)
+Decimal currencyAlertsDec(const char *text)
 {
     return *Decimal::parse(QString::fromLatin1(text));
 }
@@ -32,22 +32,22 @@ Instant afternoon(const QString &key)
     return PragueCalendar::parseDayKey(key)->addingSeconds(15 * 3600);
 }
 
-CNBDailyRates ticket(const QString &requested, const char *eurRate, const QString &rateDate = {})
+CNBDailyRates currencyAlertsTicket(const QString &requested, const char *eurRate, const QString &rateDate = {})
 {
     return CNBDailyRates{requested, rateDate.isEmpty() ? requested : rateDate,
-                         {CNBRate{QStringLiteral("EUR"), 1, dec(eurRate)}, CNBRate{QStringLiteral("JPY"), 100, dec("15.5")}},
+                         {CNBRate{QStringLiteral("EUR"), 1, currencyAlertsDec(eurRate)}, CNBRate{QStringLiteral("JPY"), 100, currencyAlertsDec("15.5")}},
                          afternoon(requested).addingSeconds(-60)};
 }
 
 CurrencyAlertRule rule(const char *currency = "EUR", Condition condition = Condition::below, const char *threshold = "25")
 {
-    return CurrencyAlertRule{QUuid::createUuid(), QString::fromLatin1(currency), condition, dec(threshold), true, false, std::nullopt};
+    return CurrencyAlertRule{QUuid::createUuid(), QString::fromLatin1(currency), condition, currencyAlertsDec(threshold), true, false, std::nullopt};
 }
 
 CurrencyAlertEvent alertEvent(const char *rate = "24.9", const char *rateDate = "2026-03-10")
 {
     return CurrencyAlertEvent{QUuid::createUuid(), QUuid::createUuid(), QStringLiteral("EUR"), Condition::below,
-                              dec("25"), dec(rate), QString::fromLatin1(rateDate), Instant(800'000'000.5),
+                              currencyAlertsDec("25"), currencyAlertsDec(rate), QString::fromLatin1(rateDate), Instant(800'000'000.5),
                               Delivery::sent};
 }
 
@@ -62,7 +62,7 @@ QString documentText(const QList<CurrencyAlertRule> &rules, const QList<Currency
         .arg(r.join(QLatin1Char(',')), e.join(QLatin1Char(',')));
 }
 
-struct Harness {
+struct CurrencyAlertsHarness {
     ManualClock clock{afternoon(QStringLiteral("2026-03-09"))};
     MemorySettingsStore store;
     ScriptedNotifications notifications{clock};
@@ -76,7 +76,7 @@ struct Harness {
     void receiveOn(const QString &key, const char *eurRate)
     {
         clock.setNow(afternoon(key));
-        model->receive(ticket(key, eurRate), clock.now());
+        model->receive(currencyAlertsTicket(key, eurRate), clock.now());
     }
     QString stored() const { return store.text(CurrencyAlertsModel::documentKey).value; }
 };
@@ -129,7 +129,7 @@ private Q_SLOTS:
         r.condition = Condition::above;
         QCOMPARE(r.title(), QStringLiteral("EUR · stoupne nad 24,50 Kč"));
         CurrencyAlertEvent e = alertEvent("24.315", "2026-03-12");
-        e.threshold = dec("24.5");
+        e.threshold = currencyAlertsDec("24.5");
         QCOMPARE(e.message(), QStringLiteral("1 EUR = 24,315 Kč · klesne pod 24,50 Kč · kurz z 12.03.2026"));
         e.rateDate = QStringLiteral("2026-13-01");
         QVERIFY(e.message().endsWith(QStringLiteral(" · kurz z 2026-13-01")));
@@ -194,7 +194,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(bool, readable);
-        Harness h;
+        CurrencyAlertsHarness h;
         QVERIFY(h.store.setText(CurrencyAlertsModel::documentKey, text));
         CurrencyAlertsModel &m = h.open();
         QCOMPARE(m.isAvailable(), readable);
@@ -220,7 +220,7 @@ private Q_SLOTS:
 
     void noDocumentWritesNothing()
     {
-        Harness h;
+        CurrencyAlertsHarness h;
         CurrencyAlertsModel &m = h.open();
         QVERIFY(m.isAvailable());
         h.receiveOn(QStringLiteral("2026-03-09"), "24");
@@ -231,7 +231,7 @@ private Q_SLOTS:
 
     void documentRoundTrip()
     {
-        Harness h;
+        CurrencyAlertsHarness h;
         CurrencyAlertsModel &m = h.open();
         QVERIFY(m.save(rule()));
         QVERIFY(m.save(rule("USD", Condition::above, "23.123456789")));
@@ -246,7 +246,7 @@ private Q_SLOTS:
 
     void edits()
     {
-        Harness h;
+        CurrencyAlertsHarness h;
         CurrencyAlertsModel &m = h.open();
         const CurrencyAlertRule r = rule();
         QVERIFY(m.save(r));
@@ -257,12 +257,12 @@ private Q_SLOTS:
         QCOMPARE(evaluated.lastRateDate, std::optional(QStringLiteral("2026-03-09")));
 
         CurrencyAlertRule same = r; // the editor's copy: enabled, never evaluated
-        same.threshold = dec("25.000");
+        same.threshold = currencyAlertsDec("25.000");
         QVERIFY(m.save(same));
         QCOMPARE(m.rules().first(), evaluated);
 
         CurrencyAlertRule changed = r;
-        changed.threshold = dec("24");
+        changed.threshold = currencyAlertsDec("24");
         QVERIFY(m.save(changed));
         QVERIFY(!m.rules().first().wasSatisfied);
         QVERIFY(!m.rules().first().lastRateDate);
@@ -293,7 +293,7 @@ private Q_SLOTS:
 
     void firesOnlyWhenTheConditionStartsToHold()
     {
-        Harness h;
+        CurrencyAlertsHarness h;
         CurrencyAlertsModel &m = h.open();
         QVERIFY(m.save(rule()));
         const QStringList days{"2026-03-09", "2026-03-10", "2026-03-11", "2026-03-12", "2026-03-13"};
@@ -302,7 +302,7 @@ private Q_SLOTS:
             h.receiveOn(days[i], rates[i]);
         QCOMPARE(m.events().size(), 2);
         QCOMPARE(m.events()[0].rateDate, QStringLiteral("2026-03-13"));
-        QCOMPARE(m.events()[0].rate, dec("24.95"));
+        QCOMPARE(m.events()[0].rate, currencyAlertsDec("24.95"));
         QCOMPARE(m.events()[1].rateDate, QStringLiteral("2026-03-10"));
         QCOMPARE(m.events()[1].delivery, Delivery::inApp);
         QCOMPARE(m.events()[1].ruleID, m.rules().first().id);
@@ -311,7 +311,7 @@ private Q_SLOTS:
 
     void eachTicketDateOnce()
     {
-        Harness h;
+        CurrencyAlertsHarness h;
         CurrencyAlertsModel &m = h.open();
         QVERIFY(m.save(rule()));
         h.receiveOn(QStringLiteral("2026-03-13"), "26"); // Friday
@@ -319,11 +319,11 @@ private Q_SLOTS:
         QSignalSpy rulesSpy(&m, &CurrencyAlertsModel::rulesChanged);
         // Friday again later, and Saturday's ticket carrying Friday's date and other rates.
         h.clock.setNow(afternoon(QStringLiteral("2026-03-13")).addingSeconds(3600));
-        CNBDailyRates again = ticket(QStringLiteral("2026-03-13"), "24");
+        CNBDailyRates again = currencyAlertsTicket(QStringLiteral("2026-03-13"), "24");
         again.rates.removeLast();
         m.receive(again, h.clock.now());
         h.clock.setNow(afternoon(QStringLiteral("2026-03-14")));
-        CNBDailyRates saturday = ticket(QStringLiteral("2026-03-14"), "24", QStringLiteral("2026-03-13"));
+        CNBDailyRates saturday = currencyAlertsTicket(QStringLiteral("2026-03-14"), "24", QStringLiteral("2026-03-13"));
         saturday.rates.removeLast();
         m.receive(saturday, h.clock.now());
         QVERIFY(m.events().isEmpty());
@@ -335,22 +335,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<CNBDailyRates>("rates");
         const QString today = QStringLiteral("2026-03-10");
-        CNBDailyRates yesterday = ticket(QStringLiteral("2026-03-09"), "24");
+        CNBDailyRates yesterday = currencyAlertsTicket(QStringLiteral("2026-03-09"), "24");
         yesterday.fetchedAt = afternoon(today).addingSeconds(-60);
         QTest::newRow("asked for yesterday") << yesterday;
-        CNBDailyRates old = ticket(today, "24");
+        CNBDailyRates old = currencyAlertsTicket(today, "24");
         old.fetchedAt = afternoon(QStringLiteral("2026-03-09"));
         QTest::newRow("fetched yesterday") << old;
-        CNBDailyRates future = ticket(today, "24");
+        CNBDailyRates future = currencyAlertsTicket(today, "24");
         future.fetchedAt = afternoon(today).addingSeconds(60);
         QTest::newRow("fetched in the future") << future;
-        QTest::newRow("later rate date") << ticket(today, "24", QStringLiteral("2026-03-11"));
-        QTest::newRow("sloppy rate date") << ticket(today, "24", QStringLiteral("2026-3-10"));
+        QTest::newRow("later rate date") << currencyAlertsTicket(today, "24", QStringLiteral("2026-03-11"));
+        QTest::newRow("sloppy rate date") << currencyAlertsTicket(today, "24", QStringLiteral("2026-3-10"));
     }
     void ignoresTicketsNotOfToday()
     {
         QFETCH(CNBDailyRates, rates);
-        Harness h;
+        CurrencyAlertsHarness h;
         CurrencyAlertsModel &m = h.open();
         QVERIFY(m.save(rule()));
         const QString before = h.stored();
@@ -361,7 +361,7 @@ private Q_SLOTS:
 
     void newestEventsFirstAndCapped()
     {
-        Harness h;
+        CurrencyAlertsHarness h;
         CurrencyAlertsModel &m = h.open();
         const CurrencyAlertRule first = rule("EUR", Condition::below, "30");
         const CurrencyAlertRule second = rule("JPY", Condition::above, "0.1");
@@ -370,7 +370,7 @@ private Q_SLOTS:
         h.receiveOn(QStringLiteral("2026-03-09"), "24");
         QCOMPARE(m.events().size(), 2);
         QCOMPARE(m.events()[0].ruleID, second.id);
-        QCOMPARE(m.events()[0].rate, dec("0.155"));
+        QCOMPARE(m.events()[0].rate, currencyAlertsDec("0.155"));
         QCOMPARE(m.events()[1].ruleID, first.id);
 
         // Alternate so the EUR rule fires every second day, up to well past the cap.
@@ -405,7 +405,7 @@ private Q_SLOTS:
         QFETCH(bool, postFails);
         QFETCH(int, meanwhile);
         QFETCH(Delivery, expected);
-        Harness h;
+        CurrencyAlertsHarness h;
         CurrencyAlertsModel &m = h.open();
         const CurrencyAlertRule r = rule();
         QVERIFY(m.save(r));
@@ -431,7 +431,7 @@ private Q_SLOTS:
 
     void deliveryAfterResetWritesNothing()
     {
-        Harness h;
+        CurrencyAlertsHarness h;
         CurrencyAlertsModel &m = h.open();
         QVERIFY(m.save(rule()));
         m.setSystemNotifications(true);
@@ -468,7 +468,7 @@ private Q_SLOTS:
         QFETCH(bool, requestFails);
         QFETCH(bool, expectedOn);
         QFETCH(QString, expectedMessage);
-        Harness h;
+        CurrencyAlertsHarness h;
         CurrencyAlertsModel &m = h.open();
         h.notifications.answer = permission;
         h.notifications.grant = grant;
@@ -483,7 +483,7 @@ private Q_SLOTS:
 
     void doubleSwitchRunsTheFirstOnly()
     {
-        Harness h;
+        CurrencyAlertsHarness h;
         CurrencyAlertsModel &m = h.open();
         h.notifications.hold = 1;
         m.setSystemNotifications(true);
@@ -507,7 +507,7 @@ private Q_SLOTS:
         CurrencyAlertsModel m(store, notifications, clock);
         QVERIFY(m.save(rule()));
         m.setSystemNotifications(true);
-        m.receive(ticket(QStringLiteral("2026-03-09"), "24.315"), clock.now());
+        m.receive(currencyAlertsTicket(QStringLiteral("2026-03-09"), "24.315"), clock.now());
         QCOMPARE(m.events().first().delivery, Delivery::sent);
         QCOMPARE(desktop.posted.size(), 1);
         QCOMPARE(desktop.posted.first().summary, QStringLiteral("Zorvik · kurzové upozornění"));
@@ -530,14 +530,14 @@ private Q_SLOTS:
 
     void monitor()
     {
-        Harness h;
+        CurrencyAlertsHarness h;
         struct Fetching final : CNBFetching {
-            Harness *h;
+            CurrencyAlertsHarness *h;
             int calls = 0;
             QCoro::Task<CNBDailyRates> fetch(Instant date, CancellationToken) override
             {
                 ++calls;
-                CNBDailyRates t = ticket(PragueCalendar::dayKey(date), "24");
+                CNBDailyRates t = currencyAlertsTicket(PragueCalendar::dayKey(date), "24");
                 t.fetchedAt = h->clock.now();
                 co_return t;
             }
@@ -556,7 +556,7 @@ private Q_SLOTS:
         QCOMPARE(h.clock.pendingSleepCount(), 1);
         h.model.reset();
         QCOMPARE(h.clock.pendingSleepCount(), 0);
-        cache.didRefresh()(ticket(QStringLiteral("2026-03-09"), "24")); // the model is gone: nothing happens
+        cache.didRefresh()(currencyAlertsTicket(QStringLiteral("2026-03-09"), "24")); // the model is gone: nothing happens
     }
 };
 

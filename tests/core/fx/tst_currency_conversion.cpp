@@ -12,24 +12,24 @@ using namespace zorvik;
 
 namespace {
 
-Decimal dec(const char *text)
+Decimal currencyConversionDec(const char *text)
 {
     return *Decimal::parse(QString::fromLatin1(text));
 }
 
 CNBRate row(const char *code, qint64 amount, const char *rate)
 {
-    return CNBRate{QString::fromLatin1(code), amount, dec(rate)};
+    return CNBRate{QString::fromLatin1(code), amount, currencyConversionDec(rate)};
 }
 
-CNBDailyRates ticket(QList<CNBRate> rows, const char *requested = "2024-05-03", const char *rateDate = "2024-05-03")
+CNBDailyRates currencyConversionTicket(QList<CNBRate> rows, const char *requested = "2024-05-03", const char *rateDate = "2024-05-03")
 {
     return CNBDailyRates{QString::fromLatin1(requested), QString::fromLatin1(rateDate), std::move(rows), Instant()};
 }
 
-const CNBDailyRates standard = ticket({row("EUR", 1, "25.285"), row("USD", 1, "23.5"), row("JPY", 100, "15.5")});
+const CNBDailyRates standard = currencyConversionTicket({row("EUR", 1, "25.285"), row("USD", 1, "23.5"), row("JPY", 100, "15.5")});
 
-Instant day(const char *key)
+Instant currencyConversionDay(const char *key)
 {
     return *PragueCalendar::parseDayKey(QString::fromLatin1(key));
 }
@@ -99,30 +99,30 @@ private Q_SLOTS:
 
     void unitValueTakesOnlyTheFirstRow()
     {
-        const CNBDailyRates t = ticket({row("EUR", 0, "25"), row("EUR", 1, "25")});
+        const CNBDailyRates t = currencyConversionTicket({row("EUR", 0, "25"), row("EUR", 1, "25")});
         QVERIFY(!CurrencyConversion::unitValue(QStringLiteral("EUR"), t));
-        const CNBDailyRates zero = ticket({row("EUR", 1, "0"), row("EUR", 1, "25")});
+        const CNBDailyRates zero = currencyConversionTicket({row("EUR", 1, "0"), row("EUR", 1, "25")});
         QVERIFY(!CurrencyConversion::unitValue(QStringLiteral("EUR"), zero));
     }
 
     void convert()
     {
-        const auto eurToCzk = CurrencyConversion::convert(dec("100"), QStringLiteral("EUR"), QStringLiteral("CZK"), standard);
+        const auto eurToCzk = CurrencyConversion::convert(currencyConversionDec("100"), QStringLiteral("EUR"), QStringLiteral("CZK"), standard);
         QVERIFY(eurToCzk);
-        QCOMPARE(eurToCzk->amount, dec("2528.5"));
-        QCOMPARE(eurToCzk->unitRate, dec("25.285"));
+        QCOMPARE(eurToCzk->amount, currencyConversionDec("2528.5"));
+        QCOMPARE(eurToCzk->unitRate, currencyConversionDec("25.285"));
         QCOMPARE(eurToCzk->rateDate, std::optional(QStringLiteral("2024-05-03")));
 
-        const auto czkToEur = CurrencyConversion::convert(dec("100"), QStringLiteral("CZK"), QStringLiteral("EUR"), standard);
+        const auto czkToEur = CurrencyConversion::convert(currencyConversionDec("100"), QStringLiteral("CZK"), QStringLiteral("EUR"), standard);
         QVERIFY(czkToEur);
-        QCOMPARE(czkToEur->unitRate, Decimal::fromInt(1) / dec("25.285"));
-        QCOMPARE(czkToEur->amount, dec("100") * (Decimal::fromInt(1) / dec("25.285")));
+        QCOMPARE(czkToEur->unitRate, Decimal::fromInt(1) / currencyConversionDec("25.285"));
+        QCOMPARE(czkToEur->amount, currencyConversionDec("100") * (Decimal::fromInt(1) / currencyConversionDec("25.285")));
 
-        const auto usdToEur = CurrencyConversion::convert(dec("10"), QStringLiteral("USD"), QStringLiteral("EUR"), standard);
+        const auto usdToEur = CurrencyConversion::convert(currencyConversionDec("10"), QStringLiteral("USD"), QStringLiteral("EUR"), standard);
         QVERIFY(usdToEur);
-        QCOMPARE(usdToEur->unitRate, dec("23.5") / dec("25.285"));
+        QCOMPARE(usdToEur->unitRate, currencyConversionDec("23.5") / currencyConversionDec("25.285"));
 
-        const auto zero = CurrencyConversion::convert(dec("0"), QStringLiteral("EUR"), QStringLiteral("CZK"), standard);
+        const auto zero = CurrencyConversion::convert(currencyConversionDec("0"), QStringLiteral("EUR"), QStringLiteral("CZK"), standard);
         QVERIFY(zero);
         QVERIFY(zero->amount.isZero());
     }
@@ -136,9 +136,9 @@ private Q_SLOTS:
     void convertSameCode()
     {
         QFETCH(QString, code);
-        const auto r = CurrencyConversion::convert(dec("12.345"), code, code, std::nullopt);
+        const auto r = CurrencyConversion::convert(currencyConversionDec("12.345"), code, code, std::nullopt);
         QVERIFY(r);
-        QCOMPARE(*r, (CurrencyConversion::Result{dec("12.345"), Decimal::fromInt(1), std::nullopt}));
+        QCOMPARE(*r, (CurrencyConversion::Result{currencyConversionDec("12.345"), Decimal::fromInt(1), std::nullopt}));
     }
 
     void convertRefuses_data()
@@ -195,7 +195,7 @@ private Q_SLOTS:
     {
         QCOMPARE(CurrencyCatalog::codes(std::nullopt, {QStringLiteral("SEK"), QStringLiteral("CZK"), QStringLiteral("nok")}),
                  (QStringList{"CHF", "EUR", "GBP", "PLN", "SEK", "USD"}));
-        const CNBDailyRates t = ticket({row("USD", 1, "23"), row("EUR", 1, "25"), row("CZK", 1, "1"), row("USD", 1, "2")});
+        const CNBDailyRates t = currencyConversionTicket({row("USD", 1, "23"), row("EUR", 1, "25"), row("CZK", 1, "1"), row("USD", 1, "2")});
         QCOMPARE(CurrencyCatalog::codes(t, {QStringLiteral("EUR"), QStringLiteral("AUD")}),
                  (QStringList{"AUD", "EUR", "USD"}));
     }
@@ -217,27 +217,27 @@ private Q_SLOTS:
         QFETCH(QString, amount);
         QFETCH(QString, currency);
         QFETCH(QString, expected);
-        const CNBDailyRates t = ticket({row("USD", 1, "1"), row("JPY", 100, "0.133")});
-        const auto c = ForeignAmountConverter::convert(*Decimal::parse(amount), currency, day("2024-05-03"), t);
+        const CNBDailyRates t = currencyConversionTicket({row("USD", 1, "1"), row("JPY", 100, "0.133")});
+        const auto c = ForeignAmountConverter::convert(*Decimal::parse(amount), currency, currencyConversionDay("2024-05-03"), t);
         QCOMPARE(c ? c->amountCZK.toString() : QString(), expected);
     }
 
     void foreignAmountUsesOnlyTheDaysOwnTicket()
     {
         // Saturday 4 May: Friday's ticket is not used, the one asked for Saturday is.
-        const Instant saturday = day("2024-05-04").addingSeconds(20 * 3600);
-        const CNBDailyRates friday = ticket({row("EUR", 1, "25")}, "2024-05-03", "2024-05-03");
-        QVERIFY(!ForeignAmountConverter::convert(dec("1"), QStringLiteral("EUR"), saturday, friday));
-        const CNBDailyRates own = ticket({row("EUR", 100, "2500")}, "2024-05-04", "2024-05-03");
-        const auto c = ForeignAmountConverter::convert(dec("2"), QStringLiteral("EUR"), saturday, own);
+        const Instant saturday = currencyConversionDay("2024-05-04").addingSeconds(20 * 3600);
+        const CNBDailyRates friday = currencyConversionTicket({row("EUR", 1, "25")}, "2024-05-03", "2024-05-03");
+        QVERIFY(!ForeignAmountConverter::convert(currencyConversionDec("1"), QStringLiteral("EUR"), saturday, friday));
+        const CNBDailyRates own = currencyConversionTicket({row("EUR", 100, "2500")}, "2024-05-04", "2024-05-03");
+        const auto c = ForeignAmountConverter::convert(currencyConversionDec("2"), QStringLiteral("EUR"), saturday, own);
         QVERIFY(c);
-        QCOMPARE(*c, (ForeignAmountConverter::Conversion{dec("50.00"), dec("2500"), 100, QStringLiteral("2024-05-03")}));
-        const auto koruna = ForeignAmountConverter::convert(dec("1.005"), QStringLiteral("CZK"), saturday, std::nullopt);
+        QCOMPARE(*c, (ForeignAmountConverter::Conversion{currencyConversionDec("50.00"), currencyConversionDec("2500"), 100, QStringLiteral("2024-05-03")}));
+        const auto koruna = ForeignAmountConverter::convert(currencyConversionDec("1.005"), QStringLiteral("CZK"), saturday, std::nullopt);
         QVERIFY(koruna);
-        QCOMPARE(*koruna, (ForeignAmountConverter::Conversion{dec("1.005"), dec("1"), 1, QStringLiteral("2024-05-04")}));
+        QCOMPARE(*koruna, (ForeignAmountConverter::Conversion{currencyConversionDec("1.005"), currencyConversionDec("1"), 1, QStringLiteral("2024-05-04")}));
         CNBDailyRates late = own;
         late.rateDate = QStringLiteral("2024-05-05");
-        QVERIFY(!ForeignAmountConverter::convert(dec("1"), QStringLiteral("EUR"), saturday, late));
+        QVERIFY(!ForeignAmountConverter::convert(currencyConversionDec("1"), QStringLiteral("EUR"), saturday, late));
     }
 
     // Preferences

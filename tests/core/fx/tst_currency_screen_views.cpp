@@ -22,26 +22,26 @@ using Permission = CurrencyNotificationPermission;
 
 namespace {
 
-Decimal dec(const char *text)
+Decimal currencyScreenViewsDec(const char *text)
 {
     return *Decimal::parse(QString::fromLatin1(text));
 }
 
-CNBDailyRates ticket(const QString &key, QList<CNBRate> rows)
+CNBDailyRates currencyScreenViewsTicket(const QString &key, QList<CNBRate> rows)
 {
     return CNBDailyRates{key, key, std::move(rows), pragueAt(key + QStringLiteral(" 14:40"))};
 }
 
-CNBRate row(const char *code, qint64 amount, const char *rate)
+CNBRate currencyScreenViewsRow(const char *code, qint64 amount, const char *rate)
 {
-    return CNBRate{QString::fromLatin1(code), amount, dec(rate)};
+    return CNBRate{QString::fromLatin1(code), amount, currencyScreenViewsDec(rate)};
 }
 
 QList<Point> points(const QList<QPair<QString, const char *>> &days)
 {
     QList<Point> out;
     for (const auto &[key, rate] : days)
-        out.append(Point{pragueDay(key), dec(rate)});
+        out.append(Point{pragueDay(key), currencyScreenViewsDec(rate)});
     return out;
 }
 
@@ -184,7 +184,7 @@ private Q_SLOTS:
     {
         QCOMPARE(CurrencyRateList::czechName(QStringLiteral("EUR")), QStringLiteral("euro"));
         QCOMPARE(CurrencyRateList::czechName(QStringLiteral("QQQ")), QStringLiteral("QQQ"));
-        const CNBDailyRates rates = ticket(QStringLiteral("2026-03-02"), {row("EUR", 1, "24.315"), row("JPY", 100, "15.5")});
+        const CNBDailyRates rates = currencyScreenViewsTicket(QStringLiteral("2026-03-02"), {currencyScreenViewsRow("EUR", 1, "24.315"), currencyScreenViewsRow("JPY", 100, "15.5")});
         QCOMPARE(CurrencyRateList::rateText(QStringLiteral("EUR"), rates), QStringLiteral("24,315 Kč"));
         QCOMPARE(CurrencyRateList::rateText(QStringLiteral("JPY"), rates), QStringLiteral("0,155 Kč"));
         QCOMPARE(CurrencyRateList::rateText(QStringLiteral("USD"), rates), QStringLiteral("Kurz chybí"));
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QFETCH(QString, amount);
         QFETCH(int, kind);
         QFETCH(QString, shown);
-        const CNBDailyRates rates = ticket(QStringLiteral("2026-03-02"), {row("EUR", 1, "24.315"), row("USD", 1, "24.32")});
+        const CNBDailyRates rates = currencyScreenViewsTicket(QStringLiteral("2026-03-02"), {currencyScreenViewsRow("EUR", 1, "24.315"), currencyScreenViewsRow("USD", 1, "24.32")});
         const CurrencyConverterView view =
             CurrencyConverterView::make(amount, QStringLiteral("CZK"), QStringLiteral("USD"), rates);
         QCOMPARE(int(view.kind), kind);
@@ -291,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(same.rateLine, QStringLiteral("Stejná měna · převod 1 : 1"));
         QCOMPARE(QString(same.amountText).replace(u'\u00A0', u' '), QStringLiteral("12 JP¥"));
 
-        const CNBDailyRates euroOnly = ticket(QStringLiteral("2026-03-02"), {row("EUR", 1, "24.315")});
+        const CNBDailyRates euroOnly = currencyScreenViewsTicket(QStringLiteral("2026-03-02"), {currencyScreenViewsRow("EUR", 1, "24.315")});
         QCOMPARE(CurrencyConverterView::make(QStringLiteral("100"), QStringLiteral("EUR"), QStringLiteral("USD"), euroOnly).kind,
                  Kind::missingRate);
         QCOMPARE(CurrencyConverterView::make(QStringLiteral("100"), QStringLiteral("EUR"), QStringLiteral("CZK"), std::nullopt).kind,
@@ -416,7 +416,7 @@ private Q_SLOTS:
         QFETCH(QString, last);
         QFETCH(QString, line);
         CurrencyHistorySeries series;
-        series.points = {Point{pragueDay(QStringLiteral("2026-03-02")), dec("25")},
+        series.points = {Point{pragueDay(QStringLiteral("2026-03-02")), currencyScreenViewsDec("25")},
                          Point{pragueDay(QStringLiteral("2026-03-03")), *Decimal::parse(last)}};
         QCOMPARE(CurrencyHistoryView::changeLine(series), line);
         series.points.removeLast();
@@ -428,7 +428,7 @@ private Q_SLOTS:
     void historyCodesAndPartialYears()
     {
         CNBHistoryModel::Years years;
-        CNBYearRates y2026{2026, {ticket(QStringLiteral("2026-01-05"), {row("EUR", 1, "25"), row("XDR", 1, "30")})},
+        CNBYearRates y2026{2026, {currencyScreenViewsTicket(QStringLiteral("2026-01-05"), {currencyScreenViewsRow("EUR", 1, "25"), currencyScreenViewsRow("XDR", 1, "30")})},
                            pragueAt(QStringLiteral("2026-01-05 15:00"))};
         years.insert(2026, y2026);
         QCOMPARE(CurrencyHistoryView::historyCodes({QStringLiteral("USD"), QStringLiteral("EUR")}, years),
@@ -466,31 +466,31 @@ private Q_SLOTS:
 
     void newRuleThreshold()
     {
-        QCOMPARE(CurrencyAlertViews::newRule(std::nullopt).threshold, dec("25"));
-        const CNBDailyRates noEuro = ticket(QStringLiteral("2026-03-09"), {row("USD", 1, "21")});
-        QCOMPARE(CurrencyAlertViews::newRule(noEuro).threshold, dec("25"));
-        const CNBDailyRates euro = ticket(QStringLiteral("2026-03-09"), {row("EUR", 1, "24.315")});
+        QCOMPARE(CurrencyAlertViews::newRule(std::nullopt).threshold, currencyScreenViewsDec("25"));
+        const CNBDailyRates noEuro = currencyScreenViewsTicket(QStringLiteral("2026-03-09"), {currencyScreenViewsRow("USD", 1, "21")});
+        QCOMPARE(CurrencyAlertViews::newRule(noEuro).threshold, currencyScreenViewsDec("25"));
+        const CNBDailyRates euro = currencyScreenViewsTicket(QStringLiteral("2026-03-09"), {currencyScreenViewsRow("EUR", 1, "24.315")});
         const CurrencyAlertRule rule = CurrencyAlertViews::newRule(euro);
-        QCOMPARE(rule.threshold, dec("24.315"));
+        QCOMPARE(rule.threshold, currencyScreenViewsDec("24.315"));
         QCOMPARE(rule.currency, QStringLiteral("EUR"));
         QCOMPARE(rule.condition, CurrencyAlertRule::Condition::below);
         QVERIFY(rule.isEnabled && !rule.wasSatisfied && !rule.lastRateDate);
         QVERIFY(CurrencyAlertViews::newRule(std::nullopt).id != rule.id);
         QCOMPARE(CurrencyAlertViews::thresholdText(rule.threshold), QStringLiteral("24,315"));
-        QCOMPARE(CurrencyAlertViews::thresholdText(dec("25")), QStringLiteral("25"));
-        QCOMPARE(CurrencyAlertViews::thresholdText(dec("1000000000")), QStringLiteral("1000000000"));
-        QCOMPARE(CurrencyAlertViews::readThreshold(CurrencyAlertViews::thresholdText(dec("0.000001"))), dec("0.000001"));
+        QCOMPARE(CurrencyAlertViews::thresholdText(currencyScreenViewsDec("25")), QStringLiteral("25"));
+        QCOMPARE(CurrencyAlertViews::thresholdText(currencyScreenViewsDec("1000000000")), QStringLiteral("1000000000"));
+        QCOMPARE(CurrencyAlertViews::readThreshold(CurrencyAlertViews::thresholdText(currencyScreenViewsDec("0.000001"))), currencyScreenViewsDec("0.000001"));
     }
 
     void editorThreshold_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<std::optional<Decimal>>("read");
-        QTest::newRow("25") << QStringLiteral("25") << std::optional(dec("25"));
-        QTest::newRow("comma") << QStringLiteral("24,315") << std::optional(dec("24.315"));
-        QTest::newRow("point") << QStringLiteral("24.315") << std::optional(dec("24.315"));
-        QTest::newRow("space") << QStringLiteral("1 000") << std::optional(dec("1000"));
-        QTest::newRow("limit") << QStringLiteral("1000000000") << std::optional(dec("1000000000"));
+        QTest::newRow("25") << QStringLiteral("25") << std::optional(currencyScreenViewsDec("25"));
+        QTest::newRow("comma") << QStringLiteral("24,315") << std::optional(currencyScreenViewsDec("24.315"));
+        QTest::newRow("point") << QStringLiteral("24.315") << std::optional(currencyScreenViewsDec("24.315"));
+        QTest::newRow("space") << QStringLiteral("1 000") << std::optional(currencyScreenViewsDec("1000"));
+        QTest::newRow("limit") << QStringLiteral("1000000000") << std::optional(currencyScreenViewsDec("1000000000"));
         QTest::newRow("empty") << QString() << std::optional<Decimal>();
         QTest::newRow("zero") << QStringLiteral("0") << std::optional<Decimal>();
         QTest::newRow("zero with decimals") << QStringLiteral("0,0") << std::optional<Decimal>();
@@ -560,7 +560,7 @@ private Q_SLOTS:
         QVERIFY(CurrencyAlertViews::save(alerts, rates.cache, rule, QStringLiteral("EUR"),
                                          CurrencyAlertRule::Condition::above, QStringLiteral("1"), rates.clock.now()));
         QCOMPARE(alerts.rules().size(), 1);
-        QCOMPARE(alerts.rules().first().threshold, dec("1"));
+        QCOMPARE(alerts.rules().first().threshold, currencyScreenViewsDec("1"));
         QCOMPARE(alerts.events().size(), 1);
 
         Rates failed(QStringLiteral("2026-06-11 15:00"));

@@ -57,7 +57,7 @@ void own(VurHistoryStore &store, const QString &key, const std::optional<QString
     });
 }
 
-MovementSplit split(const char *original, const QList<std::pair<QString, const char *>> &parts)
+MovementSplit backupSplit(const char *original, const QList<std::pair<QString, const char *>> &parts)
 {
     MovementSplit s;
     s.originalAmount = dec(original);
@@ -183,7 +183,7 @@ void fillLocal(VurHistoryStore &store)
         first.categoryID = QStringLiteral("loc-food");
         first.isManualCategory = true;
         first.matchedRuleID = QStringLiteral("local-rule");
-        first.splitData = split("-100", {{QStringLiteral("loc-food"), "60"}, {QStringLiteral("expense-ads"), "40"}})
+        first.splitData = backupSplit("-100", {{QStringLiteral("loc-food"), "60"}, {QStringLiteral("expense-ads"), "40"}})
                               .encoded();
         store.database().save(first);
     });
@@ -472,7 +472,7 @@ void HistoryBackupTest::failureLeavesNothing()
         restore.accounts[1].reserves.insert(QStringLiteral("2024-1"), dec("1"));
         break;
     case Failure::invalidSplit:
-        restore.accounts[1].transactions[0].split = split("-8", {{QStringLiteral("other"), "8"}});
+        restore.accounts[1].transactions[0].split = backupSplit("-8", {{QStringLiteral("other"), "8"}});
         break;
     case Failure::prepareThrows:
         restore.onPrepare = [](const AccountMatch &m) {
@@ -575,7 +575,7 @@ void HistoryBackupTest::foldedNameMergesAndRemaps()
     a.rules = {rule(QStringLiteral("r"), QStringLiteral("bistro"), QStringLiteral("b-food"))};
     VurTransaction t = movement(QStringLiteral("3"), "-100");
     t.categoryID = QStringLiteral("b-food");
-    t.split = split("-100", {{QStringLiteral("b-food"), "70"}, {QStringLiteral("expense-ads"), "30"}});
+    t.split = backupSplit("-100", {{QStringLiteral("b-food"), "70"}, {QStringLiteral("expense-ads"), "30"}});
     a.transactions = {t};
     Restore restore{{a}, {matchOf(sourceOne, ownerA)}};
     restore.run(store, policy);
@@ -585,7 +585,7 @@ void HistoryBackupTest::foldedNameMergesAndRemaps()
     QCOMPARE(rulesOf(store, scopeA).first().categoryID, QStringLiteral("loc-food"));
     const VurTransaction restored = storedMovement(store, keyOf(QStringLiteral("B")), QStringLiteral("3")).value();
     QCOMPARE(restored.categoryID, QStringLiteral("loc-food"));
-    QCOMPARE(restored.split, split("-100", {{QStringLiteral("loc-food"), "70"}, {QStringLiteral("expense-ads"), "30"}}));
+    QCOMPARE(restored.split, backupSplit("-100", {{QStringLiteral("loc-food"), "70"}, {QStringLiteral("expense-ads"), "30"}}));
 }
 
 void HistoryBackupTest::legacyMigratedRowsMatchOnlyByName()
@@ -711,7 +711,7 @@ void HistoryBackupTest::movementsFollowPolicy()
     VurTransaction repeated = movement(QStringLiteral("3"), "-30");
     repeated.categoryID = QStringLiteral("b-cat");
     repeated.isManualCategory = true;
-    repeated.split = split("-30", {{QStringLiteral("b-cat"), "20"}, {QStringLiteral("expense-ads"), "10"}});
+    repeated.split = backupSplit("-30", {{QStringLiteral("b-cat"), "20"}, {QStringLiteral("expense-ads"), "10"}});
     VurTransaction again = movement(QStringLiteral("3"), "-31", day(2026, 3, 6), QStringLiteral("Znovu"));
     VurTransaction wrongKind = movement(QStringLiteral("4"), "25");
     wrongKind.categoryID = QStringLiteral("b-cat");

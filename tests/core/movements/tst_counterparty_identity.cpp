@@ -16,7 +16,7 @@ struct Party {
     std::optional<QString> contraBankCode;
 };
 
-VurTransaction movement(const Party &p)
+VurTransaction partyMovement(const Party &p)
 {
     VurTransaction t;
     t.id = p.id;
@@ -82,7 +82,7 @@ void CounterpartyIdentityTest::rules()
     QFETCH(QString, basis);
     QFETCH(bool, groups);
 
-    const VurTransaction t = movement(party);
+    const VurTransaction t = partyMovement(party);
     QCOMPARE(CounterpartyIdentity::key(t), key);
     const CounterpartyIdentity identity(t);
     QCOMPARE(identity.id, sha256Hex(key.toUtf8()));
@@ -109,16 +109,16 @@ void CounterpartyIdentityTest::sharedIdentities()
 {
     QFETCH(Party, a);
     QFETCH(Party, b);
-    QCOMPARE(CounterpartyIdentity(movement(a)).id, CounterpartyIdentity(movement(b)).id);
+    QCOMPARE(CounterpartyIdentity(partyMovement(a)).id, CounterpartyIdentity(partyMovement(b)).id);
 }
 
 void CounterpartyIdentityTest::movementIdentitiesStandAlone()
 {
-    const CounterpartyIdentity first(movement({"10", "Platba"}));
-    const CounterpartyIdentity second(movement({"11", "Platba"}));
+    const CounterpartyIdentity first(partyMovement({"10", "Platba"}));
+    const CounterpartyIdentity second(partyMovement({"11", "Platba"}));
     QVERIFY(first.id != second.id);
     // A stored format: a known key gives a known digest.
-    QCOMPARE(CounterpartyIdentity(movement({"1", "Alza.cz"})).id,
+    QCOMPARE(CounterpartyIdentity(partyMovement({"1", "Alza.cz"})).id,
              QStringLiteral("42461c343ff64a5e3c4c975a19ae6f84148571bfc99932c95fd796cc3e1f67dd"));
 }
 
@@ -132,7 +132,7 @@ void CounterpartyIdentityTest::manyAtOnce()
     for (const QString &suffix : {QString(), QStringLiteral("0")}) {
         for (Party party : parties) {
             party.id += suffix;
-            const VurTransaction t = movement(party);
+            const VurTransaction t = partyMovement(party);
             QCOMPARE(identities.id(t), CounterpartyIdentity(t).id);
         }
     }

@@ -16,7 +16,7 @@ namespace {
 using Movements = QList<VurTransaction>;
 using Key = MovementRowKey;
 
-const Instant now = pragueTime(2025, 3, 15, 10, 30);
+const Instant browserNow = pragueTime(2025, 3, 15, 10, 30);
 
 QStringList rowIDs(const MovementBrowser &browser)
 {
@@ -27,7 +27,7 @@ QStringList rowIDs(const MovementBrowser &browser)
 }
 
 void update(MovementBrowser &browser, const Movements &movements, const MovementSortOrder &order = {},
-            const MovementFilter &filter = MovementFilter(now), const QHash<QString, QString> &aliases = {},
+            const MovementFilter &filter = MovementFilter(browserNow), const QHash<QString, QString> &aliases = {},
             const std::optional<QHash<QString, int>> &counts = std::nullopt,
             const QHash<QString, MovementNote> &notes = {})
 {
@@ -36,7 +36,6 @@ void update(MovementBrowser &browser, const Movements &movements, const Movement
 
 } // namespace
 
-Q_DECLARE_METATYPE(Movements)
 Q_DECLARE_METATYPE(MovementSortOrder)
 
 class MovementBrowserTest : public QObject {
@@ -48,7 +47,7 @@ private Q_SLOTS:
         MovementBrowser browser;
         update(browser, {});
         QVERIFY(browser.rows().isEmpty() && browser.transactions().isEmpty() && browser.totals().isEmpty());
-        MovementFilter invalid(now);
+        MovementFilter invalid(browserNow);
         invalid.maximumAmount = QStringLiteral("x");
         update(browser, {movement("1", "-1")}, {}, invalid);
         QVERIFY(browser.rows().isEmpty() && browser.transactions().isEmpty() && browser.totals().isEmpty());
@@ -126,7 +125,7 @@ private Q_SLOTS:
         const QHash<QString, QString> aliases{{CounterpartyIdentity(movements[0]).id, QString()},
                                               {CounterpartyIdentity(movements[5]).id, QStringLiteral("Ranní káva")}};
         const QHash<QString, MovementNote> notes{{"1", MovementNote{QStringLiteral("Poznámka"), {"a", "b"}, {}}}};
-        MovementFilter filter(now);
+        MovementFilter filter(browserNow);
         filter.searchText = QStringLiteral("ka");
         MovementBrowser browser;
         update(browser, movements, {}, filter, aliases, QHash<QString, int>{{"2", 3}}, notes);
@@ -144,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(browser.rows()[1].searchFields,
                  (QList<MovementSearchQuery::Field>{MovementSearchQuery::Field::bank, MovementSearchQuery::Field::alias}));
 
-        update(browser, movements, {}, MovementFilter(now), aliases);
+        update(browser, movements, {}, MovementFilter(browserNow), aliases);
         const auto &rows = browser.rows();
         QCOMPARE(rows[1].title(), QStringLiteral("••••0800"));
         QCOMPARE(rows[2].title(), QStringLiteral("Pohyb na účtu"));
@@ -164,11 +163,11 @@ private Q_SLOTS:
         const QHash<QString, QString> aliases{{CounterpartyIdentity(m).id, QStringLiteral("Pekař")},
                                               {CounterpartyIdentity(renamed).id, QStringLiteral("Cukrář")}};
         MovementBrowser browser;
-        update(browser, {m}, {}, MovementFilter(now), aliases);
+        update(browser, {m}, {}, MovementFilter(browserNow), aliases);
         QCOMPARE(browser.rows()[0].title(), QStringLiteral("Pekař"));
-        update(browser, {renamed}, {}, MovementFilter(now), aliases);
+        update(browser, {renamed}, {}, MovementFilter(browserNow), aliases);
         QCOMPARE(browser.rows()[0].title(), QStringLiteral("Cukrář"));
-        update(browser, {renamed}, {}, MovementFilter(now), {{CounterpartyIdentity(renamed).id, "Jiný"}});
+        update(browser, {renamed}, {}, MovementFilter(browserNow), {{CounterpartyIdentity(renamed).id, "Jiný"}});
         QCOMPARE(browser.rows()[0].title(), QStringLiteral("Jiný"));
     }
 
@@ -178,7 +177,7 @@ private Q_SLOTS:
         MovementBrowser browser;
         update(browser, split);
         QCOMPARE(browser.totals()[0].expenses, money("100"));
-        MovementFilter food(now);
+        MovementFilter food(browserNow);
         food.category = MovementFilter::Category::selected(QStringLiteral("food"));
         update(browser, split, {}, food);
         QCOMPARE(ids(browser.transactions()), QStringList{"1"});
@@ -197,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(browser.isIndexing());
         QCOMPARE(rowIDs(browser), QStringList{"x"}); // the earlier result stays meanwhile
         // The same movements again: the index on its way lands with these arguments.
-        MovementFilter spending(now);
+        MovementFilter spending(browserNow);
         spending.direction = MovementFilter::Direction::expense;
         update(browser, many, {{Key::title, true}}, spending);
         QVERIFY(browser.isIndexing());
@@ -286,7 +285,7 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 4);
         // A new note changes a row, not the movements nor their totals.
         const Movements same{movement("3", "-1"), movement("2", "5")};
-        update(browser, same, {}, MovementFilter(now), {}, std::nullopt, {{"2", MovementNote{"Nová", {}, {}}}});
+        update(browser, same, {}, MovementFilter(browserNow), {}, std::nullopt, {{"2", MovementNote{"Nová", {}, {}}}});
         QCOMPARE(rows.size(), 5);
         QCOMPARE(transactions.size(), 2);
         QCOMPARE(totals.size(), 1);

@@ -28,7 +28,7 @@ using namespace zorvik::samples;
 
 namespace {
 
-const Instant now = pragueTime(2025, 12, 1, 9);
+const Instant browserEquivalenceNow = pragueTime(2025, 12, 1, 9);
 
 // Everything one update is given besides the filter and the sort order.
 using Sources = MovementIndex::Sources;
@@ -276,7 +276,7 @@ public:
 
     MovementFilter filter(const Sources &s)
     {
-        MovementFilter f(now);
+        MovementFilter f(browserEquivalenceNow);
         if (chance(50))
             f.searchText = pick<QString>({"a", "al", "albert", "kav", "KÁVA", "praha 12", "dane", "2024", "x",
                                           "0800", "platba 1", "cis", "pekar", "ucten", "domacnost", "  ", "ch",
@@ -325,7 +325,7 @@ private:
     QRandomGenerator m_random;
 };
 
-QStringList rowIDs(const QList<MovementTableRow> &rows)
+QStringList browserEquivalenceRowIDs(const QList<MovementTableRow> &rows)
 {
     QStringList result;
     for (const auto &row : rows)
@@ -347,7 +347,7 @@ class MovementBrowserEquivalenceTest : public QObject {
     // Random movements, and unless `anyFilter`, no filter and the newest first.
     struct Setting {
         Setting(quint32 seed, bool anyFilter)
-            : g(seed), s(g.sources(movementCount)), f(anyFilter ? g.filter(s) : MovementFilter(now)),
+            : g(seed), s(g.sources(movementCount)), f(anyFilter ? g.filter(s) : MovementFilter(browserEquivalenceNow)),
               order(anyFilter ? g.sortOrder() : MovementSortOrder{{MovementRowKey::date, true}})
         {
         }
@@ -375,7 +375,7 @@ class MovementBrowserEquivalenceTest : public QObject {
         QCOMPARE(ids(browser.transactions()), ids(expected.transactions));
         QVERIFY(browser.transactions() == expected.transactions);
         QCOMPARE(browser.totals(), expected.totals);
-        QCOMPARE(rowIDs(browser.rows()), rowIDs(expected.rows));
+        QCOMPARE(browserEquivalenceRowIDs(browser.rows()), browserEquivalenceRowIDs(expected.rows));
         for (qsizetype i = 0; i < expected.rows.size(); ++i)
             QVERIFY2(browser.rows()[i] == expected.rows[i], qPrintable(expected.rows[i].id()));
     }
@@ -694,7 +694,7 @@ private Q_SLOTS:
             QStringList shown;
             for (int r = 0; r < model.rowCount(); ++r)
                 shown.append(model.index(r, 0).data(MovementTableModel::IdRole).toString());
-            QCOMPARE(shown, rowIDs(browser.rows()));
+            QCOMPARE(shown, browserEquivalenceRowIDs(browser.rows()));
             QSet<QString> stillSelected;
             for (const QModelIndex &at : selection.selectedRows())
                 stillSelected.insert(at.data(MovementTableModel::IdRole).toString());

@@ -24,7 +24,6 @@ VurAccount account(const std::optional<QString> &bankID)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Change)
 
 class MovementDetailTest : public QObject {
     Q_OBJECT

@@ -15,17 +15,17 @@ namespace {
 
 using Change = std::function<void(MovementFilter &)>;
 
-Instant pragueTime(int year, int month, int day, int hour = 0, int minute = 0)
+Instant filterPragueTime(int year, int month, int day, int hour = 0, int minute = 0)
 {
     return PragueCalendar::dayStart(year, month, day)->addingSeconds(hour * 3600.0 + minute * 60.0);
 }
 
 // 2025-03-15 10:30 in Prague.
-const Instant now = pragueTime(2025, 3, 15, 10, 30);
+const Instant filterNow = filterPragueTime(2025, 3, 15, 10, 30);
 
 MovementFilter changed(const Change &change)
 {
-    MovementFilter filter(now);
+    MovementFilter filter(filterNow);
     change(filter);
     return filter;
 }
@@ -58,16 +58,15 @@ QSet<QString> numberedIDs(int count)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Change)
 
 class MovementFilterTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void defaults()
     {
-        const MovementFilter filter(now);
-        QCOMPARE(filter.from, pragueTime(2025, 3, 1));
-        QCOMPARE(filter.through, now);
+        const MovementFilter filter(filterNow);
+        QCOMPARE(filter.from, filterPragueTime(2025, 3, 1));
+        QCOMPARE(filter.through, filterNow);
         QVERIFY(!filter.isActive());
         QCOMPARE(filter.validationMessage(), std::nullopt);
         filter.validateForStorage();
@@ -137,14 +136,14 @@ private Q_SLOTS:
             });
         };
         QTest::newRow("same Prague day, reversed times")
-            << dates(true, pragueTime(2025, 3, 10, 18), pragueTime(2025, 3, 10, 9)) << QString();
+            << dates(true, filterPragueTime(2025, 3, 10, 18), filterPragueTime(2025, 3, 10, 9)) << QString();
         QTest::newRow("from on the next day")
-            << dates(true, pragueTime(2025, 3, 11, 0), pragueTime(2025, 3, 10, 23, 59)) << dateMessage;
+            << dates(true, filterPragueTime(2025, 3, 11, 0), filterPragueTime(2025, 3, 10, 23, 59)) << dateMessage;
         QTest::newRow("reversed but unused")
-            << dates(false, pragueTime(2025, 3, 11), pragueTime(2025, 3, 10)) << QString();
+            << dates(false, filterPragueTime(2025, 3, 11), filterPragueTime(2025, 3, 10)) << QString();
         QTest::newRow("date message first") << Change([](MovementFilter &f) {
             f.usesDates = true;
-            f.from = pragueTime(2025, 4, 1);
+            f.from = filterPragueTime(2025, 4, 1);
             f.minimumAmount = QStringLiteral("x");
         }) << dateMessage;
     }
@@ -215,8 +214,8 @@ private Q_SLOTS:
 
     void equality()
     {
-        const MovementFilter a(now);
-        QVERIFY(a == MovementFilter(now));
+        const MovementFilter a(filterNow);
+        QVERIFY(a == MovementFilter(filterNow));
         QVERIFY(!(a == changed([](MovementFilter &f) { f.through = f.through.addingSeconds(1); })));
         QVERIFY(!(a == changed([](MovementFilter &f) { f.currency = QString(); })));
         QVERIFY(MovementFilter::Category::selected("a") != MovementFilter::Category::selected("b"));
@@ -233,7 +232,7 @@ private Q_SLOTS:
         const QByteArray expected = "{\"category\":{\"selected\":{\"_0\":\"cat/1\"}},\"direction\":\"expense\","
                                     "\"from\":" + writeJson(JsonValue::fromDouble(filter.from.secondsSinceReference()))
                                     + ",\"maximumAmount\":\"\",\"minimumAmount\":\"\",\"searchText\":\"\","
-                                      "\"through\":" + writeJson(JsonValue::fromDouble(now.secondsSinceReference()))
+                                      "\"through\":" + writeJson(JsonValue::fromDouble(filterNow.secondsSinceReference()))
                                     + ",\"usesDates\":false}";
         QCOMPARE(written(filter), expected);
     }
@@ -282,7 +281,7 @@ private Q_SLOTS:
 
     void readingRules()
     {
-        const QByteArray base = written(MovementFilter(now));
+        const QByteArray base = written(MovementFilter(filterNow));
         const auto with = [&](const char *member, const char *value) {
             auto object = parseJson(base)->toObject();
             const QString key = QString::fromUtf8(member);
@@ -297,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(with("transactionIDs", "null")->transactionIDs, std::nullopt);
         QCOMPARE(with("transactionIDs", "[\"1\",\"1\",\"2\"]")->transactionIDs, (QSet<QString>{"1", "2"}));
         QCOMPARE(with("category", "{\"all\":{\"x\":1},\"other\":{}}")->category, MovementFilter::Category::all());
-        QCOMPARE(with("unknown", "[1]"), MovementFilter(now));
+        QCOMPARE(with("unknown", "[1]"), MovementFilter(filterNow));
     }
 
     void refusedReadings_data()
@@ -331,7 +330,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, member);
         QFETCH(QByteArray, value);
-        auto object = parseJson(written(MovementFilter(now)))->toObject();
+        auto object = parseJson(written(MovementFilter(filterNow)))->toObject();
         if (value.isEmpty())
             object.remove(QString::fromUtf8(member));
         else

@@ -48,7 +48,6 @@ MovementResultsSummary summary(const char *currency, const char *income, const c
 
 } // namespace
 
-Q_DECLARE_METATYPE(Movements)
 Q_DECLARE_METATYPE(Summaries)
 
 class MovementFilterChoicesTest : public QObject {

@@ -13,12 +13,10 @@ namespace {
 using Change = std::function<void(MovementFilter &)>;
 using Movements = QList<VurTransaction>;
 
-const Instant now = pragueTime(2025, 3, 15, 10, 30);
+const Instant filterEvaluationNow = pragueTime(2025, 3, 15, 10, 30);
 
 } // namespace
 
-Q_DECLARE_METATYPE(Change)
-Q_DECLARE_METATYPE(Movements)
 
 class MovementFilterEvaluationTest : public QObject {
     Q_OBJECT
@@ -149,7 +147,7 @@ private Q_SLOTS:
         QFETCH(Movements, movements);
         QFETCH(Change, change);
         QFETCH(QStringList, expected);
-        MovementFilter filter(now);
+        MovementFilter filter(filterEvaluationNow);
         if (change)
             change(filter);
         QCOMPARE(applied(filter, movements), expected);
@@ -175,7 +173,7 @@ private Q_SLOTS:
         QFETCH(int, documents);
         QFETCH(bool, withCounts);
         QFETCH(QStringList, expected);
-        MovementFilter filter(now);
+        MovementFilter filter(filterEvaluationNow);
         filter.documents = MovementFilter::Documents(documents);
         const Movements movements{movement("1", "-1"), movement("2", "-1"), movement("3", "-1")};
         const std::optional<QHash<QString, int>> counts =
@@ -185,7 +183,7 @@ private Q_SLOTS:
 
     void exactSymbolArgumentReplacesTheFilters()
     {
-        MovementFilter filter(now);
+        MovementFilter filter(filterEvaluationNow);
         filter.exactVS = QStringLiteral("1");
         const Movements movements{movement("1", "-1", [](auto &m) { m.variableSymbol = "1"; }),
                                   movement("2", "-1", [](auto &m) { m.variableSymbol = "2"; })};
@@ -194,7 +192,7 @@ private Q_SLOTS:
 
     void uncategorizedWithoutListOnlyMissingIDs()
     {
-        MovementFilter filter(now);
+        MovementFilter filter(filterEvaluationNow);
         filter.category = MovementFilter::Category::uncategorized();
         const Movements movements{movement("1", "-1", [](auto &m) { m.categoryID = "gone"; }), movement("2", "-1")};
         QCOMPARE(ids(filter.apply(movements, {}, std::nullopt, std::nullopt, {}, {}, {})), QStringList{"2"});
@@ -204,7 +202,7 @@ private Q_SLOTS:
     {
         const Movements movements{movement("1", "-1", [](auto &m) { m.message = "Káva s sebou"; }),
                                   movement("2", "-1"), movement("3", "-1")};
-        MovementFilter filter(now);
+        MovementFilter filter(filterEvaluationNow);
         filter.searchText = QStringLiteral("  KAVA ");
         QCOMPARE(applied(filter, movements), QStringList{"1"});
         const QHash<QString, QString> aliases{{CounterpartyIdentity(movements[1]).id, QStringLiteral("Kavárna u rohu")}};

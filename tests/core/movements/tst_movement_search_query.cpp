@@ -14,7 +14,7 @@ using Fields = QList<Field>;
 
 const QString noMatch = QStringLiteral("-");
 
-QString described(const std::optional<Fields> &fields)
+QString searchQueryDescribed(const std::optional<Fields> &fields)
 {
     if (!fields)
         return noMatch;
@@ -85,7 +85,7 @@ private Q_SLOTS:
         const MovementNote note{QStringLiteral("Dobrá káva"), {QStringLiteral("Daně"), QStringLiteral("2024")},
                                 {MovementDocument{QUuid(), QStringLiteral("Smlouva.pdf")}}};
         const auto result = MovementSearchQuery(search).fields(m, QStringLiteral("Ranní \n kafe"), &note);
-        QCOMPARE(described(result), found);
+        QCOMPARE(searchQueryDescribed(result), found);
     }
 
     void bankText_data()

@@ -9,7 +9,7 @@ using namespace zorvik;
 
 namespace {
 
-Decimal dec(const QString &text)
+Decimal splitTemplateDec(const QString &text)
 {
     return *Decimal::parse(text);
 }
@@ -20,7 +20,7 @@ Instant day(int n)
     return day1.addingSeconds(86400.0 * (n - 1));
 }
 
-const QList<CategoryValue> categories = {
+const QList<CategoryValue> splitTemplateCategories = {
     {"food", "Jídlo", CategoryKind::expense, false, 0},
     {"home", "Domácnost", CategoryKind::expense, false, 1},
     {"old", "Staré", CategoryKind::expense, true, 2},
@@ -28,12 +28,12 @@ const QList<CategoryValue> categories = {
     {"pay", "Mzda", CategoryKind::income, false, 9},
 };
 
-VurTransaction payment(const QString &id, const QString &amount, Instant date, const QString &counterpart = "Albert",
+VurTransaction splitTemplatePayment(const QString &id, const QString &amount, Instant date, const QString &counterpart = "Albert",
                        QList<MovementSplit::Part> parts = {})
 {
     VurTransaction t;
     t.id = id;
-    t.amount = dec(amount);
+    t.amount = splitTemplateDec(amount);
     t.currency = QStringLiteral("CZK");
     t.date = date;
     t.counterpart = counterpart;
@@ -46,7 +46,7 @@ QList<MovementSplit::Part> parts(std::initializer_list<std::pair<const char *, c
 {
     QList<MovementSplit::Part> out;
     for (const auto &[category, amount] : list)
-        out.append({QString::fromLatin1(category), dec(QString::fromLatin1(amount))});
+        out.append({QString::fromLatin1(category), splitTemplateDec(QString::fromLatin1(amount))});
     return out;
 }
 
@@ -55,7 +55,7 @@ const TransferExclusionSet noExclusions;
 std::optional<QString> sourceOf(const VurTransaction &target, const QList<VurTransaction> &rows,
                                 Instant now = day(100))
 {
-    const auto t = MovementSplitTemplate::previous(target, rows, categories, noExclusions, now);
+    const auto t = MovementSplitTemplate::previous(target, rows, splitTemplateCategories, noExclusions, now);
     return t ? std::optional<QString>(t->source.id) : std::nullopt;
 }
 
@@ -80,50 +80,50 @@ void MovementSplitTemplateTest::choosesSource_data()
     QTest::addColumn<std::optional<QString>>("source");
 
     const auto split = parts({{"food", "600"}, {"home", "400"}});
-    const VurTransaction target = payment("500", "-1200", day(10));
+    const VurTransaction target = splitTemplatePayment("500", "-1200", day(10));
 
     QTest::newRow("newer source wins")
-        << QList<VurTransaction>{payment("1", "-1000", day(2), "Albert", split),
-                                 payment("2", "-1000", day(5), "ALBERT", split)}
+        << QList<VurTransaction>{splitTemplatePayment("1", "-1000", day(2), "Albert", split),
+                                 splitTemplatePayment("2", "-1000", day(5), "ALBERT", split)}
         << target << std::optional<QString>("2");
     QTest::newRow("same day: 10 before 9")
-        << QList<VurTransaction>{payment("9", "-1000", day(5), "Albert", split),
-                                 payment("10", "-1000", day(5), "Albert", split)}
+        << QList<VurTransaction>{splitTemplatePayment("9", "-1000", day(5), "Albert", split),
+                                 splitTemplatePayment("10", "-1000", day(5), "Albert", split)}
         << target << std::optional<QString>("10");
     QTest::newRow("archived category skips to the older payment")
-        << QList<VurTransaction>{payment("1", "-1000", day(2), "Albert", split),
-                                 payment("2", "-1000", day(5), "Albert", parts({{"old", "600"}, {"home", "400"}}))}
+        << QList<VurTransaction>{splitTemplatePayment("1", "-1000", day(2), "Albert", split),
+                                 splitTemplatePayment("2", "-1000", day(5), "Albert", parts({{"old", "600"}, {"home", "400"}}))}
         << target << std::optional<QString>("1");
     QTest::newRow("unrescalable newest gives none")
-        << QList<VurTransaction>{payment("1", "-1000", day(2), "Albert", split),
-                                 payment("2", "-3000", day(5), "Albert",
+        << QList<VurTransaction>{splitTemplatePayment("1", "-1000", day(2), "Albert", split),
+                                 splitTemplatePayment("2", "-3000", day(5), "Albert",
                                          parts({{"food", "2999.99"}, {"home", "0.01"}}))}
-        << payment("500", "-0.40", day(10)) << std::optional<QString>();
+        << splitTemplatePayment("500", "-0.40", day(10)) << std::optional<QString>();
     QTest::newRow("same day is not earlier")
-        << QList<VurTransaction>{payment("1", "-1000", day(10), "Albert", split)} << target
+        << QList<VurTransaction>{splitTemplatePayment("1", "-1000", day(10), "Albert", split)} << target
         << std::optional<QString>();
     QTest::newRow("future target")
-        << QList<VurTransaction>{payment("1", "-1000", day(2), "Albert", split)}
-        << payment("500", "-1200", day(200)) << std::optional<QString>();
+        << QList<VurTransaction>{splitTemplatePayment("1", "-1000", day(2), "Albert", split)}
+        << splitTemplatePayment("500", "-1200", day(200)) << std::optional<QString>();
     QTest::newRow("income never takes an expense split")
-        << QList<VurTransaction>{payment("1", "-1000", day(2), "Albert", split)} << payment("500", "1200", day(10))
+        << QList<VurTransaction>{splitTemplatePayment("1", "-1000", day(2), "Albert", split)} << splitTemplatePayment("500", "1200", day(10))
         << std::optional<QString>();
     QTest::newRow("split no longer current is skipped")
         << QList<VurTransaction>{[&] {
-               VurTransaction t = payment("1", "-1000", day(2), "Albert", split);
-               t.amount = dec("-1100");
+               VurTransaction t = splitTemplatePayment("1", "-1000", day(2), "Albert", split);
+               t.amount = splitTemplateDec("-1100");
                return t;
            }()}
         << target << std::optional<QString>();
     QTest::newRow("another counterparty")
-        << QList<VurTransaction>{payment("1", "-1000", day(2), "Lidl", split)} << target
+        << QList<VurTransaction>{splitTemplatePayment("1", "-1000", day(2), "Lidl", split)} << target
         << std::optional<QString>();
     QTest::newRow("a target without a grouping identity")
-        << QList<VurTransaction>{payment("1", "-1000", day(2), "Platba kartou", split)}
-        << payment("500", "-1200", day(10), "Platba kartou") << std::optional<QString>();
+        << QList<VurTransaction>{splitTemplatePayment("1", "-1000", day(2), "Platba kartou", split)}
+        << splitTemplatePayment("500", "-1200", day(10), "Platba kartou") << std::optional<QString>();
     QTest::newRow("other currency")
         << QList<VurTransaction>{[&] {
-               VurTransaction t = payment("1", "-1000", day(2), "Albert", split);
+               VurTransaction t = splitTemplatePayment("1", "-1000", day(2), "Albert", split);
                t.currency = t.split->currency = QStringLiteral("EUR");
                return t;
            }()}
@@ -145,14 +145,14 @@ void MovementSplitTemplateTest::ownTransfersHaveNoTemplate()
     synced.bankID = QStringLiteral("0800");
     const TransferExclusionSet exclusions({}, synced);
     auto own = [](const QString &id, const QString &amount, Instant date, QList<MovementSplit::Part> p = {}) {
-        VurTransaction t = payment(id, amount, date, "Spoření", p);
+        VurTransaction t = splitTemplatePayment(id, amount, date, "Spoření", p);
         t.contraAccount = QStringLiteral("2000145399");
         t.contraBankCode = QStringLiteral("0800");
         return t;
     };
     const auto split = parts({{"food", "600"}, {"home", "400"}});
     QVERIFY(!MovementSplitTemplate::previous(own("500", "-1200", day(10)), {own("1", "-1000", day(2), split)},
-                                             categories, exclusions, day(100)));
+                                             splitTemplateCategories, exclusions, day(100)));
 }
 
 void MovementSplitTemplateTest::rescales_data()
@@ -169,14 +169,14 @@ void MovementSplitTemplateTest::rescales()
 {
     QFETCH(QString, target);
     QFETCH(QList<MovementSplit::Part>, expected);
-    const MovementSplitTemplate t{payment("1", "-1500.00", day(2), "Albert", parts({{"food", "1000.00"}, {"home", "500.00"}}))};
-    const MovementSplit split = t.applying(payment("2", target, day(3)), categories);
+    const MovementSplitTemplate t{splitTemplatePayment("1", "-1500.00", day(2), "Albert", parts({{"food", "1000.00"}, {"home", "500.00"}}))};
+    const MovementSplit split = t.applying(splitTemplatePayment("2", target, day(3)), splitTemplateCategories);
     QCOMPARE(split.parts, expected);
-    QCOMPARE(split.originalAmount, dec(target));
+    QCOMPARE(split.originalAmount, splitTemplateDec(target));
     Decimal sum;
     for (const auto &p : split.parts)
         sum += p.amount;
-    QCOMPARE(sum, dec(target).abs());
+    QCOMPARE(sum, splitTemplateDec(target).abs());
 }
 
 void MovementSplitTemplateTest::refusals_data()
@@ -185,16 +185,16 @@ void MovementSplitTemplateTest::refusals_data()
     QTest::addColumn<VurTransaction>("target");
     QTest::addColumn<MovementSplitError::Kind>("kind");
     const auto three = parts({{"food", "1.00"}, {"home", "1.00"}, {"fun", "1.00"}});
-    QTest::newRow("rounds to zero") << payment("1", "-3.00", day(2), "Albert", three)
-                                    << payment("2", "-0.02", day(3)) << MovementSplitError::Kind::invalid;
+    QTest::newRow("rounds to zero") << splitTemplatePayment("1", "-3.00", day(2), "Albert", three)
+                                    << splitTemplatePayment("2", "-0.02", day(3)) << MovementSplitError::Kind::invalid;
     const auto split = parts({{"food", "600"}, {"home", "400"}});
-    QTest::newRow("zero target") << payment("1", "-1000", day(2), "Albert", split) << payment("2", "0", day(3))
+    QTest::newRow("zero target") << splitTemplatePayment("1", "-1000", day(2), "Albert", split) << splitTemplatePayment("2", "0", day(3))
                                  << MovementSplitError::Kind::category;
-    QTest::newRow("other sign") << payment("1", "-1000", day(2), "Albert", split) << payment("2", "10", day(3))
+    QTest::newRow("other sign") << splitTemplatePayment("1", "-1000", day(2), "Albert", split) << splitTemplatePayment("2", "10", day(3))
                                 << MovementSplitError::Kind::category;
-    QTest::newRow("other counterparty") << payment("1", "-1000", day(2), "Albert", split)
-                                        << payment("2", "-10", day(3), "Lidl") << MovementSplitError::Kind::category;
-    QTest::newRow("no split") << payment("1", "-1000", day(2)) << payment("2", "-10", day(3))
+    QTest::newRow("other counterparty") << splitTemplatePayment("1", "-1000", day(2), "Albert", split)
+                                        << splitTemplatePayment("2", "-10", day(3), "Lidl") << MovementSplitError::Kind::category;
+    QTest::newRow("no split") << splitTemplatePayment("1", "-1000", day(2)) << splitTemplatePayment("2", "-10", day(3))
                               << MovementSplitError::Kind::category;
 }
 
@@ -204,7 +204,7 @@ void MovementSplitTemplateTest::refusals()
     QFETCH(VurTransaction, target);
     QFETCH(MovementSplitError::Kind, kind);
     try {
-        MovementSplitTemplate{source}.applying(target, categories);
+        MovementSplitTemplate{source}.applying(target, splitTemplateCategories);
         QFAIL("applied");
     } catch (const MovementSplitError &e) {
         QCOMPARE(e.kind(), kind);

@@ -13,7 +13,7 @@ using Movements = QList<VurTransaction>;
 using Category = MovementFilter::Category;
 
 // "CZK +income -expenses ~transfers" per entry, joined by "; ".
-QString described(const QList<MovementResultsSummary> &summaries)
+QString totalsDescribed(const QList<MovementResultsSummary> &summaries)
 {
     QStringList entries;
     for (const auto &s : summaries)
@@ -22,7 +22,7 @@ QString described(const QList<MovementResultsSummary> &summaries)
     return entries.join(QStringLiteral("; "));
 }
 
-QString described(const QList<MovementSelectionTotal> &totals)
+QString totalsDescribed(const QList<MovementSelectionTotal> &totals)
 {
     QStringList entries;
     for (const auto &t : totals)
@@ -34,7 +34,6 @@ void inCurrency(VurTransaction &m, const char *code) { m.currency = QString::fro
 
 } // namespace
 
-Q_DECLARE_METATYPE(Movements)
 Q_DECLARE_METATYPE(Category)
 
 class MovementTotalsTest : public QObject {
@@ -82,14 +81,14 @@ private Q_SLOTS:
         QFETCH(Movements, movements);
         QFETCH(Category, category);
         QFETCH(QString, expected);
-        QCOMPARE(described(MovementResultsSummary::make(movements, ownAccounts(), category, categories())), expected);
+        QCOMPARE(totalsDescribed(MovementResultsSummary::make(movements, ownAccounts(), category, categories())), expected);
     }
 
     void emptyExclusionsMarkNoTransfer()
     {
         const auto summaries =
             MovementResultsSummary::make({movement("1", "-5000", toOwnAccount)}, {}, Category::all(), {});
-        QCOMPARE(described(summaries), QStringLiteral("CZK +0 -5000 ~0"));
+        QCOMPARE(totalsDescribed(summaries), QStringLiteral("CZK +0 -5000 ~0"));
     }
 
     void selection_data()
@@ -119,7 +118,7 @@ private Q_SLOTS:
                          inCurrency(m, "USD");
                      }),
         };
-        QCOMPARE(described(MovementSelectionTotal::make(movements, QSet<QString>(selected.begin(), selected.end()))),
+        QCOMPARE(totalsDescribed(MovementSelectionTotal::make(movements, QSet<QString>(selected.begin(), selected.end()))),
                  expected);
     }
 };

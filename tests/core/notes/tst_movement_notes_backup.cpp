@@ -9,7 +9,6 @@ using namespace zorvik;
 using namespace zorvik::notestest;
 using Kind = MovementNotesError::Kind;
 using OptKind = std::optional<Kind>;
-Q_DECLARE_METATYPE(OptKind)
 Q_DECLARE_METATYPE(MovementNotesBackup)
 
 namespace {

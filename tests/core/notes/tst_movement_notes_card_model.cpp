@@ -12,9 +12,9 @@ using namespace zorvik::notestest;
 
 namespace {
 
-const QUuid account = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
-const QUuid other = QUuid::fromString(QStringLiteral("AAAAAAAA-2222-3333-4444-555555555555"));
-const QString movement = QStringLiteral("42");
+const QUuid cardModelAccount = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
+const QUuid cardModelOther = QUuid::fromString(QStringLiteral("AAAAAAAA-2222-3333-4444-555555555555"));
+const QString cardModelMovement = QStringLiteral("42");
 
 QList<bool> flags(const QSignalSpy &spy)
 {
@@ -34,9 +34,9 @@ class MovementNotesCardModelTest : public QObject {
     bool m_inHistory = true;
 
     QString root() const { return m_dir->path() + "/ZorvikMovementNotes"; }
-    std::unique_ptr<MovementNotesCardModel> card(std::optional<QUuid> scope = account)
+    std::unique_ptr<MovementNotesCardModel> card(std::optional<QUuid> scope = cardModelAccount)
     {
-        return std::make_unique<MovementNotesCardModel>(m_notes.get(), movement, scope, [this] { return m_inHistory; });
+        return std::make_unique<MovementNotesCardModel>(m_notes.get(), cardModelMovement, scope, [this] { return m_inHistory; });
     }
     QUrl chosen(const QString &name, const QByteArray &bytes)
     {
@@ -46,11 +46,11 @@ class MovementNotesCardModelTest : public QObject {
     }
     void storeNote(const QString &text, const QStringList &tags)
     {
-        QVERIFY(m_notes->save(text, tags, movement, account));
+        QVERIFY(m_notes->save(text, tags, cardModelMovement, cardModelAccount));
     }
     bool attach(const QByteArray &bytes, const QString &name = QStringLiteral("uctenka.png"))
     {
-        return QCoro::waitFor(m_notes->importFiles({chosen(name, bytes)}, movement, account, [] { return true; }));
+        return QCoro::waitFor(m_notes->importFiles({chosen(name, bytes)}, cardModelMovement, cardModelAccount, [] { return true; }));
     }
     static bool waitForImport(MovementNotesCardModel &model)
     {
@@ -62,7 +62,7 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_notes = std::make_unique<MovementNotesModel>(MovementNotesStore(root()));
-        m_notes->activate(account);
+        m_notes->activate(cardModelAccount);
         m_inHistory = true;
     }
 
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(flags(dirty), (QList<bool>{false, true, false}));
 
         // A movement without a note reports nothing on appearing.
-        auto empty = std::make_unique<MovementNotesCardModel>(m_notes.get(), QStringLiteral("7"), account,
+        auto empty = std::make_unique<MovementNotesCardModel>(m_notes.get(), QStringLiteral("7"), cardModelAccount,
                                                               [] { return true; });
         QSignalSpy quiet(empty.get(), &MovementNotesCardModel::dirtyChanged);
         empty->load();
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(model->notice(), saved ? std::optional(MovementNotesCardModel::savedNotice) : m_notes->errorMessage());
         QVERIFY(model->notice().has_value());
         if (text.isEmpty() && saved)
-            QVERIFY(!m_notes->records().contains(movement));
+            QVERIFY(!m_notes->records().contains(cardModelMovement));
     }
 
     void noScopeDoesNothing()
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(waitForImport(*model));
         QCOMPARE(flags(busy), (QList<bool>{true, false}));
         QCOMPARE(model->notice(), MovementNotesCardModel::attachedNotice);
-        QCOMPARE(m_notes->records().value(movement).documents.size(), 3);
+        QCOMPARE(m_notes->records().value(cardModelMovement).documents.size(), 3);
         QCOMPARE(model->text(), QStringLiteral("rozepsáno"));
     }
 
@@ -234,12 +234,12 @@ private Q_SLOTS:
                 QSKIP("The first read finished before the drop.");
         }
         if (otherAccountActive)
-            m_notes->activate(other);
+            m_notes->activate(cardModelOther);
         QCOMPARE(model->drop({chosen("b.png", receipt(2))}), taken);
         QVERIFY(waitForImport(*model));
-        m_notes->activate(account);
+        m_notes->activate(cardModelAccount);
         QStringList names;
-        for (const MovementDocument &d : m_notes->records().value(movement).documents)
+        for (const MovementDocument &d : m_notes->records().value(cardModelMovement).documents)
             names.append(d.name);
         QCOMPARE(names.contains(QStringLiteral("b.png")), taken);
     }
@@ -250,7 +250,7 @@ private Q_SLOTS:
         model->importFiles({chosen("a.png", receipt(1))});
         model.reset();
         // The import still lands in the notes.
-        QVERIFY(QTest::qWaitFor([&] { return m_notes->records().value(movement).documents.size() == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return m_notes->records().value(cardModelMovement).documents.size() == 1; }, 10000));
     }
 
     void removalOutcomes()
@@ -259,20 +259,20 @@ private Q_SLOTS:
         QVERIFY(attach(receipt(2), QStringLiteral("druha.png")));
         auto model = card();
         model->chooserFailed();
-        const auto documents = m_notes->records().value(movement).documents;
+        const auto documents = m_notes->records().value(cardModelMovement).documents;
         model->remove(documents[0].id);
         // A removal needs no line: the row goes; the earlier line stays.
-        QCOMPARE(m_notes->records().value(movement).documents.size(), 1);
+        QCOMPARE(m_notes->records().value(cardModelMovement).documents.size(), 1);
         QCOMPARE(model->notice(), MovementNotesCardModel::chooserFailedNotice);
 
         // A notes file that cannot be read any more: the removal fails while the notes
         // still count as available, so only the result line can tell.
-        putFile(root() + '/' + account.toString(QUuid::WithoutBraces).toUpper() + "/notes.json", "{ nejde");
+        putFile(root() + '/' + cardModelAccount.toString(QUuid::WithoutBraces).toUpper() + "/notes.json", "{ nejde");
         model->remove(documents[1].id);
         QVERIFY(m_notes->isAvailable());
         QVERIFY(m_notes->errorMessage().has_value());
         QCOMPARE(model->notice(), m_notes->errorMessage());
-        QCOMPARE(m_notes->records().value(movement).documents.size(), 1);
+        QCOMPARE(m_notes->records().value(cardModelMovement).documents.size(), 1);
     }
 
     void copyOutcomes()
@@ -280,7 +280,7 @@ private Q_SLOTS:
         const QByteArray bytes = pdfWithPages(1);
         QVERIFY(attach(bytes, QStringLiteral("faktura.pdf")));
         auto model = card();
-        const MovementDocument document = m_notes->records().value(movement).documents.first();
+        const MovementDocument document = m_notes->records().value(cardModelMovement).documents.first();
         QCOMPARE(model->copyBytes(document), bytes);
         QVERIFY(!model->notice());
         model->copyWritten(true);
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(model->notice(), MovementNotesCardModel::copyFailedNotice);
         QCOMPARE(MovementNotesCardModel::contentType(document.format), QStringLiteral("application/pdf"));
 
-        putFile(root() + '/' + account.toString(QUuid::WithoutBraces).toUpper() + '/' + document.fileName(),
+        putFile(root() + '/' + cardModelAccount.toString(QUuid::WithoutBraces).toUpper() + '/' + document.fileName(),
                 pdfWithPages(2));
         QVERIFY(!model->copyBytes(document));
         QCOMPARE(model->notice(), MovementNotesCardModel::copyMissingNotice);
@@ -299,10 +299,10 @@ private Q_SLOTS:
     {
         auto model = card();
         QVERIFY(model->isAvailable());
-        m_notes->activate(other);
+        m_notes->activate(cardModelOther);
         QVERIFY(!model->isAvailable());
         QVERIFY(!model->canAct());
-        m_notes->activate(account);
+        m_notes->activate(cardModelAccount);
         QVERIFY(model->isAvailable());
         m_notes->activate(std::nullopt);
         QVERIFY(!model->isAvailable());

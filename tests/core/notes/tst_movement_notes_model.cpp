@@ -14,8 +14,8 @@ using Kind = MovementNotesError::Kind;
 
 namespace {
 
-const QUuid account = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
-const QUuid other = QUuid::fromString(QStringLiteral("AAAAAAAA-2222-3333-4444-555555555555"));
+const QUuid modelAccount = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
+const QUuid modelOther = QUuid::fromString(QStringLiteral("AAAAAAAA-2222-3333-4444-555555555555"));
 
 
 } // namespace
@@ -38,11 +38,11 @@ class MovementNotesModelTest : public QObject {
     }
     bool import(const QList<QUrl> &files, const QString &movement = QStringLiteral("m"), bool allowed = true)
     {
-        return QCoro::waitFor(model().importFiles(files, movement, account, [allowed] { return allowed; }));
+        return QCoro::waitFor(model().importFiles(files, movement, modelAccount, [allowed] { return allowed; }));
     }
     QString storedFile(const QByteArray &bytes) const
     {
-        return root() + '/' + account.toString(QUuid::WithoutBraces).toUpper() + '/' + sha256Hex(bytes) + ".png";
+        return root() + '/' + modelAccount.toString(QUuid::WithoutBraces).toUpper() + '/' + sha256Hex(bytes) + ".png";
     }
 
 private Q_SLOTS:
@@ -50,13 +50,13 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_model = std::make_unique<MovementNotesModel>(MovementNotesStore(root()));
-        model().activate(account);
+        model().activate(modelAccount);
     }
 
     void activation()
     {
         QVERIFY(model().isAvailable());
-        QCOMPARE(model().accountID(), std::optional<QUuid>(account));
+        QCOMPARE(model().accountID(), std::optional<QUuid>(modelAccount));
         QVERIFY(model().records().isEmpty());
 
         QSignalSpy available(&model(), &MovementNotesModel::isAvailableChanged);
@@ -65,11 +65,11 @@ private Q_SLOTS:
         QCOMPARE(available.size(), 1);
         QCOMPARE(records.size(), 0);
         QVERIFY(!model().accountID());
-        QVERIFY(!model().save("x", {}, "m", account));
+        QVERIFY(!model().save("x", {}, "m", modelAccount));
         QCOMPARE(model().errorMessage(), model().message(Kind::unavailable));
 
-        putFile(store().accountFolder(other) + "/notes.json", "[]");
-        model().activate(other);
+        putFile(store().accountFolder(modelOther) + "/notes.json", "[]");
+        model().activate(modelOther);
         QVERIFY(!model().isAvailable());
         QCOMPARE(model().errorMessage(), model().message(Kind::unavailable));
     }
@@ -78,8 +78,8 @@ private Q_SLOTS:
     // keeps every real file and makes them private again.
     void openingRemovesWhatAnInterruptedWriteLeft()
     {
-        QVERIFY(model().save(QStringLiteral("Nájem"), {}, QStringLiteral("m"), account));
-        const QString folder = store().accountFolder(account);
+        QVERIFY(model().save(QStringLiteral("Nájem"), {}, QStringLiteral("m"), modelAccount));
+        const QString folder = store().accountFolder(modelAccount);
         const QByteArray receipt = "receipt bytes";
         putFile(storedFile(receipt), receipt);
         QVERIFY(QFile::setPermissions(storedFile(receipt), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
@@ -91,7 +91,7 @@ private Q_SLOTS:
         real.removeAll(QFileInfo(storedFile(receipt)).fileName() + ".k2LmQ0");
 
         model().activate(std::nullopt);
-        model().activate(account);
+        model().activate(modelAccount);
         QVERIFY(model().isAvailable());
         QCOMPARE(model().records().value(QStringLiteral("m")).text, QStringLiteral("Nájem"));
         QCOMPARE(QDir(folder).entryList(QDir::Files), real);
@@ -102,32 +102,32 @@ private Q_SLOTS:
 
     void savingAndRemoving()
     {
-        QVERIFY(!model().save("x", {}, "m", other));
+        QVERIFY(!model().save("x", {}, "m", modelOther));
         QVERIFY(!QFileInfo::exists(root()));
-        QVERIFY(model().save("   ", {}, "m", account));
+        QVERIFY(model().save("   ", {}, "m", modelAccount));
         QCOMPARE(model().records().value("m").text, QStringLiteral("   "));
         QVERIFY(model().errorMessage() == std::nullopt);
 
-        QVERIFY(!model().save("x", {"Práce", "prace"}, "m", account));
+        QVERIFY(!model().save("x", {"Práce", "prace"}, "m", modelAccount));
         QCOMPARE(model().errorMessage(), model().message(Kind::invalid));
         QCOMPARE(model().records().value("m").text, QStringLiteral("   "));
 
         // An empty note without documents goes; one with documents stays.
-        QVERIFY(model().save("", {}, "m", account));
+        QVERIFY(model().save("", {}, "m", modelAccount));
         QVERIFY(model().records().isEmpty());
         QVERIFY(model().errorMessage() == std::nullopt);
         QVERIFY(import({chosen("a.png", receipt(1))}, "m"));
         QVERIFY(import({chosen("a.png", receipt(1))}, "n"));
-        QVERIFY(model().save("", {}, "m", account));
+        QVERIFY(model().save("", {}, "m", modelAccount));
         QCOMPARE(model().records().value("m").documents.size(), 1);
-        QCOMPARE(store().read(account), model().records());
+        QCOMPARE(store().read(modelAccount), model().records());
 
         // The last document of an empty note takes the record; the file stays for "n".
-        QVERIFY(model().remove(QUuid::createUuid(), "m", account));
-        QVERIFY(model().remove(model().records().value("m").documents[0].id, "m", account));
+        QVERIFY(model().remove(QUuid::createUuid(), "m", modelAccount));
+        QVERIFY(model().remove(model().records().value("m").documents[0].id, "m", modelAccount));
         QVERIFY(!model().records().contains("m"));
         QVERIFY(QFileInfo::exists(storedFile(receipt(1))));
-        QVERIFY(model().remove(model().records().value("n").documents[0].id, "n", account));
+        QVERIFY(model().remove(model().records().value("n").documents[0].id, "n", modelAccount));
         QVERIFY(!QFileInfo::exists(storedFile(receipt(1))));
         QVERIFY(model().records().isEmpty());
     }
@@ -188,10 +188,10 @@ private Q_SLOTS:
             QVERIFY(import({chosen("1.png", receipt(1)), chosen("2.png", receipt(2)), chosen("3.png", receipt(3))}));
             files << chosen("4.png", receipt(4)) << chosen("5.png", receipt(5)) << chosen("6.png", receipt(6));
         }
-        const auto before = store().read(account);
+        const auto before = store().read(modelAccount);
         QVERIFY(!import(files, "m", allowed));
         QCOMPARE(model().errorMessage(), std::optional<QString>(sentence));
-        QCOMPARE(store().read(account), before);
+        QCOMPARE(store().read(modelAccount), before);
         QCOMPARE(model().records(), before);
     }
 
@@ -214,19 +214,19 @@ private Q_SLOTS:
         // The second import runs whole while the first waits between reading and writing.
         const QUrl second = chosen("b.png", receipt(2));
         bool secondResult = false;
-        QVERIFY(QCoro::waitFor(model().importFiles({chosen("a.png", receipt(1))}, "m", account, [&] {
+        QVERIFY(QCoro::waitFor(model().importFiles({chosen("a.png", receipt(1))}, "m", modelAccount, [&] {
             secondResult = import({second}, "m");
             return true;
         })));
         QVERIFY(secondResult);
-        QCOMPARE(store().read(account).value("m").documents.size(), 2);
-        QCOMPARE(model().records(), store().read(account));
+        QCOMPARE(store().read(modelAccount).value("m").documents.size(), 2);
+        QCOMPARE(model().records(), store().read(modelAccount));
     }
 
     void accountSwitchWhileReading()
     {
-        const bool result = QCoro::waitFor(model().importFiles({chosen("a.png", receipt(1))}, "m", account, [&] {
-            model().activate(other);
+        const bool result = QCoro::waitFor(model().importFiles({chosen("a.png", receipt(1))}, "m", modelAccount, [&] {
+            model().activate(modelOther);
             return true;
         }));
         QVERIFY(!result);
@@ -238,7 +238,7 @@ private Q_SLOTS:
     {
         QVERIFY(import({chosen("a.png", receipt(1)), chosen("b.png", receipt(2))}, "m"));
         putFile(storedFile(receipt(1)), receipt(9));
-        QVERIFY(model().save("upraveno", {"oběd"}, "m", account));
+        QVERIFY(model().save("upraveno", {"oběd"}, "m", modelAccount));
         QVERIFY(import({chosen("c.png", receipt(3))}, "n"));
         // Attaching the same content anywhere repairs the file.
         QVERIFY(import({chosen("a.png", receipt(1))}, "n"));
@@ -248,20 +248,20 @@ private Q_SLOTS:
         QCOMPARE(model().records().value("m").documents.size(), 2);
         // And a damaged document can still be taken off.
         putFile(storedFile(receipt(2)), receipt(9));
-        QVERIFY(model().remove(model().records().value("m").documents[1].id, "m", account));
+        QVERIFY(model().remove(model().records().value("m").documents[1].id, "m", modelAccount));
         QCOMPARE(model().records().value("m").documents.size(), 1);
     }
 
     void clearing()
     {
-        QVERIFY(model().save("x", {}, "m", account));
+        QVERIFY(model().save("x", {}, "m", modelAccount));
         QSignalSpy records(&model(), &MovementNotesModel::recordsChanged);
-        model().clear(other);
+        model().clear(modelOther);
         QCOMPARE(records.size(), 0);
-        model().clear(account);
+        model().clear(modelAccount);
         QVERIFY(model().isAvailable());
         QVERIFY(model().records().isEmpty());
-        QVERIFY(!QFileInfo::exists(store().accountFolder(account)));
+        QVERIFY(!QFileInfo::exists(store().accountFolder(modelAccount)));
     }
 };
 

@@ -12,11 +12,10 @@ using namespace zorvik;
 using namespace zorvik::notestest;
 using Kind = MovementNotesError::Kind;
 using OptKind = std::optional<Kind>;
-Q_DECLARE_METATYPE(OptKind)
 
 namespace {
 
-const QUuid account = QUuid::fromString(QStringLiteral("6f9619ff-8b86-d011-b42d-00cf4fc964ff"));
+const QUuid storeAccount = QUuid::fromString(QStringLiteral("6f9619ff-8b86-d011-b42d-00cf4fc964ff"));
 
 QByteArray fileBytes(const QString &path)
 {
@@ -40,14 +39,14 @@ class MovementNotesStoreTest : public QObject {
     QTemporaryDir m_dir;
     QString root() const { return m_dir.path() + "/ZorvikMovementNotes"; }
     MovementNotesStore store() const { return MovementNotesStore(root()); }
-    QString folder() const { return store().accountFolder(account); }
+    QString folder() const { return store().accountFolder(storeAccount); }
 
 private Q_SLOTS:
     void cleanup() { QDir(root()).removeRecursively(); }
 
     void readingNothingCreatesNothing()
     {
-        QCOMPARE(store().read(account), MovementNotesBackup::Records());
+        QCOMPARE(store().read(storeAccount), MovementNotesBackup::Records());
         QVERIFY(!QFileInfo::exists(root()));
     }
 
@@ -56,9 +55,9 @@ private Q_SLOTS:
         MovementNotesBackup form = formWith({{"m1", receipt(1)}, {"m2", receipt(1)}, {"m2", receipt(2)}});
         // The second note holds the first content under its own id.
         form.records["m1"].text = QStringLiteral("Oběd");
-        store().write(form, account);
-        QCOMPARE(store().read(account), form.records);
-        QCOMPARE(QFileInfo(folder()).fileName(), account.toString(QUuid::WithoutBraces).toUpper());
+        store().write(form, storeAccount);
+        QCOMPARE(store().read(storeAccount), form.records);
+        QCOMPARE(QFileInfo(folder()).fileName(), storeAccount.toString(QUuid::WithoutBraces).toUpper());
         QCOMPARE(mode(root()), 0700);
         QCOMPARE(mode(folder()), 0700);
         const QString notes = folder() + "/notes.json";
@@ -71,21 +70,21 @@ private Q_SLOTS:
         const QString file = folder() + '/' + sha256Hex(receipt(1)) + ".png";
         QCOMPARE(fileBytes(file), receipt(1));
         QCOMPARE(mode(file), 0600);
-        QCOMPARE(store().backup(account, true), form);
-        QCOMPARE(MovementDocumentReader::read(form.records["m1"].documents[0], account, store()), receipt(1));
+        QCOMPARE(store().backup(storeAccount, true), form);
+        QCOMPARE(MovementDocumentReader::read(form.records["m1"].documents[0], storeAccount, store()), receipt(1));
     }
 
     void sharedReceiptStaysUntilLastNote()
     {
         MovementNotesBackup form = formWith({{"m1", receipt(1)}, {"m2", receipt(1)}});
-        store().write(form, account);
+        store().write(form, storeAccount);
         const QString file = folder() + '/' + sha256Hex(receipt(1)) + ".png";
         form.records.remove("m1");
-        store().write(form, account);
+        store().write(form, storeAccount);
         QVERIFY(QFileInfo::exists(file));
         form.records.remove("m2");
         form.documents.clear();
-        store().write(form, account);
+        store().write(form, storeAccount);
         QVERIFY(!QFileInfo::exists(file));
         QCOMPARE(fileBytes(folder() + "/notes.json"), QByteArray("{}"));
     }
@@ -93,12 +92,12 @@ private Q_SLOTS:
     // A write cut short before notes.json was replaced left a new receipt behind.
     void unreferencedDocumentsAreRemoved()
     {
-        store().write(formWith({{"m1", receipt(1)}}), account);
+        store().write(formWith({{"m1", receipt(1)}}), storeAccount);
         const QString kept = folder() + '/' + sha256Hex(receipt(1)) + ".png";
         const QString orphan = folder() + '/' + sha256Hex(receipt(2)) + ".png";
         putFile(orphan, receipt(2));
         putFile(folder() + "/notes.json.a1B2c3", "{");
-        store().removeUnreferenced(account);
+        store().removeUnreferenced(storeAccount);
         QCOMPARE(QDir(folder()).entryList(QDir::Files, QDir::Name),
                  QStringList({QFileInfo(kept).fileName(), QStringLiteral("notes.json")}));
     }
@@ -107,21 +106,21 @@ private Q_SLOTS:
     {
         const QByteArray json = R"({"m":{"documents":[],"tags":["a"],"text":"b"}})";
         putFile(folder() + "/notes.json", json + QByteArray(16'777'216 - json.size(), ' '));
-        QCOMPARE(store().read(account).value("m").tags, QStringList{"a"});
+        QCOMPARE(store().read(storeAccount).value("m").tags, QStringList{"a"});
         putFile(folder() + "/notes.json", json + QByteArray(16'777'217 - json.size(), ' '));
-        QCOMPARE(thrownKind([&] { store().read(account); }), OptKind(Kind::unavailable));
+        QCOMPARE(thrownKind([&] { store().read(storeAccount); }), OptKind(Kind::unavailable));
     }
 
     void unreadableNotesBlockWrites()
     {
         putFile(folder() + "/notes.json", "not json");
-        QVERIFY_THROWS_EXCEPTION(MovementNotesFileError, store().read(account));
-        QVERIFY_THROWS_EXCEPTION(MovementNotesFileError, store().write(formWith({{"m", receipt(1)}}), account));
+        QVERIFY_THROWS_EXCEPTION(MovementNotesFileError, store().read(storeAccount));
+        QVERIFY_THROWS_EXCEPTION(MovementNotesFileError, store().write(formWith({{"m", receipt(1)}}), storeAccount));
         QCOMPARE(fileBytes(folder() + "/notes.json"), QByteArray("not json"));
         QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"notes.json"});
         putFile(folder() + "/notes.json", R"({"m":{"documents":[],"text":"","tags":["1","2","3","4","5","6","7","8","9","10","11","12","13"]}})");
-        QCOMPARE(thrownKind([&] { store().read(account); }), OptKind(Kind::invalid));
-        store().clear(account);
+        QCOMPARE(thrownKind([&] { store().read(storeAccount); }), OptKind(Kind::invalid));
+        store().clear(storeAccount);
         QVERIFY(!QFileInfo::exists(folder()));
     }
 
@@ -138,7 +137,7 @@ private Q_SLOTS:
         QFETCH(QString, linked);
         const MovementNotesBackup form = formWith({{"m", receipt(1)}});
         const MovementDocument document = form.records["m"].documents[0];
-        store().write(form, account);
+        store().write(form, storeAccount);
         const QString target = m_dir.path() + "/elsewhere-" + linked;
         QString path;
         if (linked == "notes")
@@ -153,16 +152,16 @@ private Q_SLOTS:
         QVERIFY(QFile::link(target, path));
         const auto unavailable = OptKind(Kind::unavailable);
         if (linked != "document") {
-            QCOMPARE(thrownKind([&] { store().read(account); }), unavailable);
-            QCOMPARE(thrownKind([&] { store().backup(account, false); }), unavailable);
+            QCOMPARE(thrownKind([&] { store().read(storeAccount); }), unavailable);
+            QCOMPARE(thrownKind([&] { store().backup(storeAccount, false); }), unavailable);
         }
-        QCOMPARE(thrownKind([&] { store().write(form, account); }), unavailable);
+        QCOMPARE(thrownKind([&] { store().write(form, storeAccount); }), unavailable);
         if (linked != "notes") {
-            QCOMPARE(thrownKind([&] { store().documentURL(document, account); }), unavailable);
-            QCOMPARE(thrownKind([&] { MovementDocumentReader::read(document, account, store()); }), unavailable);
+            QCOMPARE(thrownKind([&] { store().documentURL(document, storeAccount); }), unavailable);
+            QCOMPARE(thrownKind([&] { MovementDocumentReader::read(document, storeAccount, store()); }), unavailable);
         }
         if (linked == "folder" || linked == "root") {
-            QCOMPARE(thrownKind([&] { store().clear(account); }), unavailable);
+            QCOMPARE(thrownKind([&] { store().clear(storeAccount); }), unavailable);
             QVERIFY(QFileInfo(target).isDir());
         }
         if (linked == "root")
@@ -177,7 +176,7 @@ private Q_SLOTS:
     void failedWriteUndoesDocumentFiles()
     {
         const MovementNotesBackup before = formWith({{"m1", receipt(1)}});
-        store().write(before, account);
+        store().write(before, storeAccount);
         const QString first = folder() + '/' + sha256Hex(receipt(1)) + ".png";
         // A damaged copy with the right name is replaced, and put back on failure.
         putFile(first, receipt(9));
@@ -185,67 +184,67 @@ private Q_SLOTS:
         // A folder where the last document must go fails the write, also for root.
         QVERIFY(QDir().mkpath(folder() + '/' + sha256Hex(receipt(3)) + ".png"));
         const QByteArray notes = fileBytes(folder() + "/notes.json");
-        QVERIFY_THROWS_EXCEPTION(MovementNotesFileError, store().write(after, account));
+        QVERIFY_THROWS_EXCEPTION(MovementNotesFileError, store().write(after, storeAccount));
         QCOMPARE(fileBytes(first), receipt(9));
         QVERIFY(!QFileInfo::exists(folder() + '/' + sha256Hex(receipt(2)) + ".png"));
         QCOMPARE(fileBytes(folder() + "/notes.json"), notes);
 
         QDir(folder() + '/' + sha256Hex(receipt(3)) + ".png").removeRecursively();
-        store().write(after, account);
+        store().write(after, storeAccount);
         QCOMPARE(fileBytes(first), receipt(1));
     }
 
     void editedDocumentIsMissing()
     {
         const MovementNotesBackup form = formWith({{"m", receipt(1)}});
-        store().write(form, account);
+        store().write(form, storeAccount);
         const MovementDocument document = form.records["m"].documents[0];
         putFile(folder() + '/' + document.fileName(), receipt(2));
         const auto missing = OptKind(Kind::missing);
-        QCOMPARE(thrownKind([&] { store().documentURL(document, account); }), missing);
-        QCOMPARE(thrownKind([&] { MovementDocumentReader::read(document, account, store()); }), missing);
-        QCOMPARE(thrownKind([&] { store().backup(account, true); }), missing);
+        QCOMPARE(thrownKind([&] { store().documentURL(document, storeAccount); }), missing);
+        QCOMPARE(thrownKind([&] { MovementDocumentReader::read(document, storeAccount, store()); }), missing);
+        QCOMPARE(thrownKind([&] { store().backup(storeAccount, true); }), missing);
         // Without documents, and with replacement bytes, the damage does not matter.
-        QCOMPARE(store().backup(account, false).records["m"].documents.size(), 0);
-        QCOMPARE(store().backup(account, true, {{document.digest, receipt(1)}}), form);
+        QCOMPARE(store().backup(storeAccount, false).records["m"].documents.size(), 0);
+        QCOMPARE(store().backup(storeAccount, true, {{document.digest, receipt(1)}}), form);
     }
 
     void formWithoutBytesKeepsStoredFile()
     {
         MovementNotesBackup form = formWith({{"m", receipt(1)}});
-        store().write(form, account);
+        store().write(form, storeAccount);
         const MovementDocument document = form.records["m"].documents[0];
         const QString file = folder() + '/' + document.fileName();
         putFile(file, receipt(2)); // damaged on disk
         form.documents.clear();
         form.records["m"].text = QStringLiteral("stále upravitelná");
-        store().write(form, account);
-        QCOMPARE(store().read(account), form.records);
+        store().write(form, storeAccount);
+        QCOMPARE(store().read(storeAccount), form.records);
         QCOMPARE(fileBytes(file), receipt(2));
         // Bytes for content no stored note has are still required.
         MovementNotesBackup other = formWith({{"n", receipt(3)}});
         other.documents.clear();
-        QCOMPARE(thrownKind([&] { store().write(other, account); }), OptKind(Kind::missing));
+        QCOMPARE(thrownKind([&] { store().write(other, storeAccount); }), OptKind(Kind::missing));
     }
 
     void backupSelections()
     {
         MovementNotesBackup form = formWith({{"a", receipt(1)}, {"b", receipt(2)}});
         form.records["a"].text = QStringLiteral("text");
-        store().write(form, account);
-        const MovementNotesBackup bare = store().backup(account, false);
+        store().write(form, storeAccount);
+        const MovementNotesBackup bare = store().backup(storeAccount, false);
         QVERIFY(!bare.includesDocuments);
         QVERIFY(bare.documents.isEmpty());
         QCOMPARE(bare.records["a"], (MovementNote{QStringLiteral("text"), {}, {}}));
         QCOMPARE(bare.records["b"], MovementNote{});
-        const MovementNotesBackup some = store().backup(account, true, {}, QSet<QString>{"b", "zzz"});
+        const MovementNotesBackup some = store().backup(storeAccount, true, {}, QSet<QString>{"b", "zzz"});
         QCOMPARE(some.records.keys(), QStringList{"b"});
         QCOMPARE(some.documents.keys(), QStringList{sha256Hex(receipt(2))});
     }
 
     void clearAllRemovesAccountFolders()
     {
-        store().write(formWith({{"m", receipt(1)}}), account);
+        store().write(formWith({{"m", receipt(1)}}), storeAccount);
         const QString lower = root() + '/' + QUuid::createUuid().toString(QUuid::WithoutBraces);
         QVERIFY(QDir().mkpath(lower));
         putFile(root() + "/keep.txt", "x");

@@ -14,12 +14,11 @@ using namespace zorvik;
 using namespace zorvik::qrtest;
 using Source = QRPrefillRequest::Source;
 using Action = QRPrefillConfirmationContent::Action;
-using Kind = QRPrefillPlanner::Plan::Kind;
+using PlanKind = QRPrefillPlanner::Plan::Kind;
 using Slot = QRPaymentScreenModel::PreviewSlot;
 
 Q_DECLARE_METATYPE(Source)
 Q_DECLARE_METATYPE(QList<Action>)
-Q_DECLARE_METATYPE(QRPrefillPlanner::Plan)
 Q_DECLARE_METATYPE(QRPayeeTemplatesCardState::Body)
 
 namespace {
@@ -363,13 +362,13 @@ private Q_SLOTS:
         QRPaymentScreenModel model(m_templates.get(), m_clock, accountA);
         const QRPrefillRequest link = request(Source::Inbound, {}, QStringLiteral("Pojišťovna"), {});
         model.consumePrefill(link);
-        QCOMPARE(model.prefillPlan(link).kind, Kind::missingTemplate);
+        QCOMPARE(model.prefillPlan(link).kind, PlanKind::missingTemplate);
         int changes = 0;
         connect(&model, &QRPaymentScreenModel::templatesStateChanged, this, [&changes] { ++changes; });
         m_templates->save(std::nullopt, draft(QStringLiteral("Pojišťovna")));
-        QCOMPARE(model.prefillPlan(link).kind, Kind::applyTemplate);
+        QCOMPARE(model.prefillPlan(link).kind, PlanKind::applyTemplate);
         model.setActiveAccountID(accountB);
-        QCOMPARE(model.prefillPlan(link).kind, Kind::accountChanged);
+        QCOMPARE(model.prefillPlan(link).kind, PlanKind::accountChanged);
         QVERIFY(changes >= 2);
         // A new template from the card keeps the request waiting.
         QRTemplateEditorRequest editor = model.createTemplateRequest();
@@ -432,22 +431,22 @@ private Q_SLOTS:
                                    << "Tenhle název má víc šablon. Vyber si šablonu ručně v seznamu níže, nebo potvrď "
                                       "jen částku."
                                    << false << false << QList<Action>{Action::createTemplate};
-        QTest::newRow("no templates, tax") << Source::Taxes << "" << "100" << QRPrefillPlanner::Plan::only(Kind::noTemplates)
+        QTest::newRow("no templates, tax") << Source::Taxes << "" << "100" << QRPrefillPlanner::Plan::only(PlanKind::noTemplates)
                                            << taxes
                                            << "Nemáš uloženou QR šablonu. Vytvoř si ji podle vlastního přehledu; účet "
                                               "ani symboly za tebe nedoplňuji."
                                            << true << true << QList<Action>{Action::createTemplate};
-        QTest::newRow("unavailable") << Source::Inbound << "" << "" << QRPrefillPlanner::Plan::only(Kind::unavailable)
+        QTest::newRow("unavailable") << Source::Inbound << "" << "" << QRPrefillPlanner::Plan::only(PlanKind::unavailable)
                                      << inbound
                                      << "Pro vyplnění si nejdřív vyber účet s dostupným úložištěm šablon. Formulář "
                                         "zůstává beze změny."
                                      << false << false << QList<Action>{Action::manageAccounts};
         QTest::newRow("account changed")
-            << Source::Inbound << "Nájem" << "80" << QRPrefillPlanner::Plan::only(Kind::accountChanged) << inbound
+            << Source::Inbound << "Nájem" << "80" << QRPrefillPlanner::Plan::only(PlanKind::accountChanged) << inbound
             << "Mezitím jsi změnil účet. Tenhle návrh nepoužiji; připrav si ho znovu pro aktuální účet." << true << true
             << QList<Action>{};
         QTest::newRow("currency") << Source::Taxes << "" << "100"
-                                  << QRPrefillPlanner::Plan::only(Kind::incompatibleCurrency) << taxes
+                                  << QRPrefillPlanner::Plan::only(PlanKind::incompatibleCurrency) << taxes
                                   << "Odklad je v Kč a šablona má jinou měnu. Vyber si korunovou šablonu; částku "
                                      "nepřevádím."
                                   << true << true << QList<Action>{};

@@ -14,8 +14,8 @@ Q_DECLARE_METATYPE(std::optional<Decimal>)
 
 namespace {
 
-const QUuid accountA = QUuid(QStringLiteral("{0a0a0a0a-0000-4000-8000-00000000000a}"));
-const QUuid accountB = QUuid(QStringLiteral("{0b0b0b0b-0000-4000-8000-00000000000b}"));
+const QUuid plannerAccountA = QUuid(QStringLiteral("{0a0a0a0a-0000-4000-8000-00000000000a}"));
+const QUuid plannerAccountB = QUuid(QStringLiteral("{0b0b0b0b-0000-4000-8000-00000000000b}"));
 const QString idRent = QStringLiteral("AAAAAAAA-0000-4000-8000-00000000000A");
 const QString idEuro = QStringLiteral("22222222-0000-4000-8000-000000000000");
 const QString idOther = QStringLiteral("33333333-0000-4000-8000-000000000000");
@@ -32,7 +32,7 @@ QRPayeeTemplateValue templ(const QString &id, const QString &name, const QString
 }
 
 QRPrefillRequest request(Source source, std::optional<QString> templateID, std::optional<QString> nameHint,
-                         std::optional<QUuid> account = accountA)
+                         std::optional<QUuid> account = plannerAccountA)
 {
     QRPrefillRequest r;
     r.id = QUuid::createUuid();
@@ -61,7 +61,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("available");
         QTest::addColumn<Plan>("expected");
         using K = Plan::Kind;
-        const std::optional<QUuid> a = accountA;
+        const std::optional<QUuid> a = plannerAccountA;
         const auto inbound = [](std::optional<QString> id, std::optional<QString> hint) {
             return request(Source::Inbound, id, hint);
         };
@@ -74,7 +74,7 @@ private Q_SLOTS:
             << std::optional<QUuid>() << true << Plan::only(K::unavailable);
         QTest::newRow("2 templates unreadable, no template named")
             << inbound(std::nullopt, std::nullopt) << saved << a << false << Plan::only(K::unavailable);
-        QTest::newRow("3 another account") << request(Source::Inbound, idRent, std::nullopt, accountB) << saved << a
+        QTest::newRow("3 another account") << request(Source::Inbound, idRent, std::nullopt, plannerAccountB) << saved << a
                                            << true << Plan::only(K::accountChanged);
         QTest::newRow("3 request without account")
             << request(Source::Inbound, idRent, std::nullopt, std::nullopt) << saved << a << true

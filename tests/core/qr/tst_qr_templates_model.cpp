@@ -19,7 +19,7 @@ using Kind = QRPayeeTemplateError::Kind;
 
 const QString unreadable = QStringLiteral("Šablony se nepodařilo načíst z tohoto počítače. Zkus Zorvik znovu otevřít.");
 
-QStringList names(const QRPayeeTemplates &model)
+QStringList templatesModelNames(const QRPayeeTemplates &model)
 {
     QStringList result;
     for (const QRPayeeTemplateValue &v : model.values())
@@ -28,7 +28,7 @@ QStringList names(const QRPayeeTemplates &model)
 }
 
 template<class F>
-std::optional<Kind> templateError(F &&call)
+std::optional<Kind> modelTemplateError(F &&call)
 {
     try {
         call();
@@ -103,7 +103,7 @@ private Q_SLOTS:
             [&] { model.migrateLegacyScope(accountA); },
         };
         for (const auto &change : changes)
-            QCOMPARE(templateError(change), std::optional(Kind::unreadable));
+            QCOMPARE(modelTemplateError(change), std::optional(Kind::unreadable));
         model.activate(accountA);
         QCOMPARE(model.errorMessage(), std::optional(unreadable));
         model.reload();
@@ -114,13 +114,13 @@ private Q_SLOTS:
     {
         fill();
         QRPayeeTemplates model(realStore(), m_clock);
-        QCOMPARE(names(model), (QStringList{"Legacy", "A1", "A2", "B1"}));
+        QCOMPARE(templatesModelNames(model), (QStringList{"Legacy", "A1", "A2", "B1"}));
         model.activate(accountA);
-        QCOMPARE(names(model), (QStringList{"A1", "A2"}));
+        QCOMPARE(templatesModelNames(model), (QStringList{"A1", "A2"}));
         model.activate(accountB);
-        QCOMPARE(names(model), QStringList{"B1"});
+        QCOMPARE(templatesModelNames(model), QStringList{"B1"});
         model.activate(accountA);
-        QCOMPARE(names(model), (QStringList{"A1", "A2"}));
+        QCOMPARE(templatesModelNames(model), (QStringList{"A1", "A2"}));
         model.activate(std::nullopt);
         QVERIFY(model.values().isEmpty());
         QCOMPARE(model.errorMessage(), std::nullopt);
@@ -132,14 +132,14 @@ private Q_SLOTS:
         QRPayeeTemplates model(realStore(), m_clock);
         model.activate(accountA);
         model.save(std::nullopt, draft(QStringLiteral("A3")));
-        QCOMPARE(names(model), (QStringList{"A1", "A2", "A3"}));
+        QCOMPARE(templatesModelNames(model), (QStringList{"A1", "A2", "A3"}));
         QCOMPARE(model.values().last().createdAt, Instant(1000));
         model.save(model.values().first().id, draft(QStringLiteral("A1 edited")));
-        QCOMPARE(names(model), (QStringList{"A1 edited", "A2", "A3"}));
+        QCOMPARE(templatesModelNames(model), (QStringList{"A1 edited", "A2", "A3"}));
 
         QSignalSpy valuesSpy(&model, &QRPayeeTemplates::valuesChanged);
-        QCOMPARE(templateError([&] { model.save(std::nullopt, draft(QString())); }), std::optional(Kind::nameRequired));
-        QCOMPARE(names(model), (QStringList{"A1 edited", "A2", "A3"}));
+        QCOMPARE(modelTemplateError([&] { model.save(std::nullopt, draft(QString())); }), std::optional(Kind::nameRequired));
+        QCOMPARE(templatesModelNames(model), (QStringList{"A1 edited", "A2", "A3"}));
         QCOMPARE(valuesSpy.count(), 0);
     }
 
@@ -153,7 +153,7 @@ private Q_SLOTS:
         const QString id = model.values().first().id;
         other.remove(id);
         model.remove(id);
-        QCOMPARE(names(model), QStringList{"A2"});
+        QCOMPARE(templatesModelNames(model), QStringList{"A2"});
         QCOMPARE(model.errorMessage(), std::nullopt);
     }
 
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QRPayeeTemplates model(realStore(), m_clock);
         model.activate(accountA);
         model.clear(accountB);
-        QCOMPARE(names(model), (QStringList{"A1", "A2"}));
+        QCOMPARE(templatesModelNames(model), (QStringList{"A1", "A2"}));
         model.clear(accountA);
         QVERIFY(model.values().isEmpty());
         model.activate(accountB);
@@ -179,9 +179,9 @@ private Q_SLOTS:
         QRPayeeTemplates model(realStore(), m_clock);
         model.activate(accountA);
         model.migrateLegacyScope(accountA);
-        QCOMPARE(names(model), (QStringList{"A1", "A2"}));
+        QCOMPARE(templatesModelNames(model), (QStringList{"A1", "A2"}));
         model.reload();
-        QCOMPARE(names(model), (QStringList{"Legacy", "A1", "A2"}));
+        QCOMPARE(templatesModelNames(model), (QStringList{"Legacy", "A1", "A2"}));
     }
 
     void sameListNotifiesNobody()
@@ -207,10 +207,10 @@ private Q_SLOTS:
         model.activate(accountA);
         addUnreadableRow(m_path, accountA);
         model.reload();
-        QCOMPARE(names(model), (QStringList{"A1", "A2"}));
+        QCOMPARE(templatesModelNames(model), (QStringList{"A1", "A2"}));
         QCOMPARE(model.errorMessage(), std::optional(unreadable));
         model.activate(accountA);
-        QCOMPARE(names(model), (QStringList{"A1", "A2"}));
+        QCOMPARE(templatesModelNames(model), (QStringList{"A1", "A2"}));
     }
 
     void failedReadAfterSwitchShowsNoOtherAccountsPayees()
@@ -220,13 +220,13 @@ private Q_SLOTS:
         QRPayeeTemplates model(realStore(), m_clock);
         QCOMPARE(model.errorMessage(), std::optional(unreadable));
         model.activate(accountA);
-        QCOMPARE(names(model), (QStringList{"A1", "A2"}));
+        QCOMPARE(templatesModelNames(model), (QStringList{"A1", "A2"}));
         QCOMPARE(model.errorMessage(), std::nullopt);
         model.activate(accountB);
         QVERIFY(model.values().isEmpty());
         QCOMPARE(model.errorMessage(), std::optional(unreadable));
         model.activate(accountA);
-        QCOMPARE(names(model), (QStringList{"A1", "A2"}));
+        QCOMPARE(templatesModelNames(model), (QStringList{"A1", "A2"}));
         QCOMPARE(model.errorMessage(), std::nullopt);
     }
 };

@@ -5,6 +5,7 @@
 #include "core/categories/category_value.h"
 #include "core/subscriptions/subscription_detector.h"
 #include "core/subscriptions/subscription_entry.h"
+#include "support/history_test_data.h"
 #include "support/prague_times.h"
 #include "support/transaction_builder.h"
 
@@ -65,9 +66,6 @@ inline QStringList ids(const QList<VurTransaction> &movements)
     return out;
 }
 
-inline Decimal dec(const char *text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
+using testdata::dec;
 
 } // namespace zorvik::reporttest

@@ -13,11 +13,11 @@ using namespace zorvik::reporttest;
 
 namespace {
 
-const Instant now = pragueAt(QStringLiteral("2026-06-14 10:00"));
+const Instant annualAndComparisonNow = pragueAt(QStringLiteral("2026-06-14 10:00"));
 const TransferExclusionSet own({ownIBAN}, std::nullopt);
 
 std::optional<AnnualReport> annual(int year, const QList<VurTransaction> &movements,
-                                   const QList<SubscriptionEntry> &entries = {}, Instant at = now)
+                                   const QList<SubscriptionEntry> &entries = {}, Instant at = annualAndComparisonNow)
 {
     return AnnualReport::make(year, QStringLiteral("Firma"), movements, categories(), entries, scope, own,
                               VurDateRange(pragueDay("2020-01-01"), pragueDay("2026-06-14")), std::nullopt, at);
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QFETCH(QList<VurTransaction>, movements);
         QFETCH(int, selected);
         QFETCH(QList<int>, expected);
-        QCOMPARE(AnnualReport::years(movements, selected, now), expected);
+        QCOMPARE(AnnualReport::years(movements, selected, annualAndComparisonNow), expected);
     }
 
     void intervalsAndExplanation_data()
@@ -295,7 +295,7 @@ private Q_SLOTS:
         add("-20", "2026-05-07", "fun", "USD");
         const auto result = MonthlyChangeInsights::make(ReserveMonth(pragueDay("2026-05-01")), movements, categories(),
                                                         own, VurDateRange(pragueDay("2026-01-01"), pragueDay("2026-06-14")),
-                                                        now);
+                                                        annualAndComparisonNow);
         QVERIFY(!result.unavailableReason);
         QStringList ids;
         for (const auto &insight : result.insights)

@@ -14,7 +14,7 @@ using namespace zorvik::reporttest;
 
 namespace {
 
-const Instant now = pragueAt(QStringLiteral("2026-06-14 10:00"));
+const Instant comparisonRowsNow = pragueAt(QStringLiteral("2026-06-14 10:00"));
 
 // "1_200,00_Kč" with the locale's non-breaking spaces.
 QString czech(const char *text)
@@ -36,7 +36,7 @@ PeriodComparison::Change row(const char *previous, const char *current, Category
     return change;
 }
 
-VurTransaction inCategory(const QString &id, const char *amount, const QString &day, const QString &categoryID,
+VurTransaction comparisonRowsInCategory(const QString &id, const char *amount, const QString &day, const QString &categoryID,
                           const QString &currency = QStringLiteral("CZK"))
 {
     VurTransaction t = movement(id, amount, day, currency);
@@ -45,7 +45,7 @@ VurTransaction inCategory(const QString &id, const char *amount, const QString &
 }
 
 MonthlyChangesView::Figures changes(const QList<VurTransaction> &movements, std::optional<VurAccount> account,
-                                    const QString &month = QStringLiteral("2026-06-01"), Instant at = now)
+                                    const QString &month = QStringLiteral("2026-06-01"), Instant at = comparisonRowsNow)
 {
     MonthlyChangesView::Inputs inputs;
     inputs.month = ReserveMonth(pragueDay(month));
@@ -109,7 +109,7 @@ private Q_SLOTS:
         const auto comparison = PeriodComparison::make(
             ReserveMonth(pragueDay("2026-05-01")),
             {movement("1", "-20", "2026-04-03", "EUR"), movement("2", "-30", "2026-05-03", "EUR")}, categories(),
-            TransferExclusionSet(), VurDateRange(pragueDay("2020-01-01"), now), now, true);
+            TransferExclusionSet(), VurDateRange(pragueDay("2020-01-01"), comparisonRowsNow), comparisonRowsNow, true);
         const QList<PeriodComparison::Change> totals = comparison.totalChanges();
         QCOMPARE(totals.size(), 2);
         QCOMPARE(totals.first().kind, CategoryKind::income);
@@ -211,12 +211,12 @@ private Q_SLOTS:
         QFETCH(bool, categorised);
         QFETCH(QString, from);
         QFETCH(QString, dayAfter);
-        const auto comparison = PeriodComparison::make(ReserveMonth(now), {}, categories(), TransferExclusionSet(),
-                                                       VurDateRange(pragueDay("2020-01-01"), now), now, true);
+        const auto comparison = PeriodComparison::make(ReserveMonth(comparisonRowsNow), {}, categories(), TransferExclusionSet(),
+                                                       VurDateRange(pragueDay("2020-01-01"), comparisonRowsNow), comparisonRowsNow, true);
         const auto income = row("100", "50", CategoryKind::income,
                                 categorised ? std::optional<QString>(QStringLiteral("salary")) : std::nullopt);
         const MovementFilter filter = ComparisonRows::movementFilter(
-            income, earlier ? comparison.previousInterval : comparison.currentInterval, now);
+            income, earlier ? comparison.previousInterval : comparison.currentInterval, comparisonRowsNow);
         QCOMPARE(filter.category, categorised ? MovementFilter::Category::selected(QStringLiteral("salary"))
                                               : MovementFilter::Category::uncategorized());
         QCOMPARE(filter.direction, MovementFilter::Direction::income);
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(filter.from, pragueDay(from));
         QCOMPARE(filter.through, pragueDay(dayAfter).addingSeconds(-1));
         // The rest stays as the browser's defaults at `now`.
-        MovementFilter defaults(now);
+        MovementFilter defaults(comparisonRowsNow);
         defaults.category = filter.category;
         defaults.direction = filter.direction;
         defaults.currency = filter.currency;
@@ -233,7 +233,7 @@ private Q_SLOTS:
         defaults.from = filter.from;
         defaults.through = filter.through;
         QCOMPARE(filter, defaults);
-        QCOMPARE(ComparisonRows::movementFilter(row("1", "2"), comparison.currentInterval, now).direction,
+        QCOMPARE(ComparisonRows::movementFilter(row("1", "2"), comparison.currentInterval, comparisonRowsNow).direction,
                  MovementFilter::Direction::expense);
     }
 
@@ -280,8 +280,8 @@ private Q_SLOTS:
     void blocksCarryTheirSentenceAndContributions()
     {
         const auto figures =
-            changes({inCategory("1", "-100", "2026-05-03", "food"), inCategory("2", "-1000", "2026-06-03", "food"),
-                     inCategory("3", "-400", "2026-05-03", "home"), inCategory("4", "-100", "2026-06-03", "home")},
+            changes({comparisonRowsInCategory("1", "-100", "2026-05-03", "food"), comparisonRowsInCategory("2", "-1000", "2026-06-03", "food"),
+                     comparisonRowsInCategory("3", "-400", "2026-05-03", "home"), comparisonRowsInCategory("4", "-100", "2026-06-03", "home")},
                     accountIn("CZK"));
         QCOMPARE(figures.primary.size(), 1);
         const MonthlyChangesView::Block &block = figures.primary.first();

@@ -18,9 +18,9 @@ namespace {
 using Spending = ForeignCurrencySpending;
 
 // Sunday 14 June 2026, 10:00 in Prague.
-const Instant now = pragueAt(QStringLiteral("2026-06-14 10:00"));
+const Instant foreignSpendingNow = pragueAt(QStringLiteral("2026-06-14 10:00"));
 const ReserveMonth june(pragueDay(QStringLiteral("2026-06-01")));
-const QString ownIBAN = QStringLiteral("CZ6508000000192000145399");
+const QString foreignOwnIBAN = QStringLiteral("CZ6508000000192000145399");
 
 VurTransaction payment(const QString &id, const char *amount, const QString &currency, const QString &day)
 {
@@ -56,10 +56,10 @@ SubscriptionEntry entry(const QString &id, const char *amount, const QString &cu
 Spending make(const QList<VurTransaction> &movements, const ReserveMonth &month = june,
               const TransferExclusionSet &exclusions = {})
 {
-    return Spending::make(month, movements, {}, exclusions, std::nullopt, now);
+    return Spending::make(month, movements, {}, exclusions, std::nullopt, foreignSpendingNow);
 }
 
-QStringList ids(const QList<VurTransaction> &movements)
+QStringList foreignIds(const QList<VurTransaction> &movements)
 {
     QStringList out;
     for (const VurTransaction &t : movements)
@@ -67,7 +67,7 @@ QStringList ids(const QList<VurTransaction> &movements)
     return out;
 }
 
-Decimal dec(const char *text)
+Decimal foreignDec(const char *text)
 {
     return *Decimal::parse(QString::fromLatin1(text));
 }
@@ -121,21 +121,21 @@ private Q_SLOTS:
             payment("10", "-7", "EUR", "2026-06-15"), // tomorrow
             payment("11", "-3", "USD", "2026-06-14"), // today counts
         });
-        QCOMPARE(ids(spending.payments), (QStringList{"1", "11"}));
+        QCOMPARE(foreignIds(spending.payments), (QStringList{"1", "11"}));
     }
 
     // A movement dated later today (the bank's own instant) is not yet spent.
     void aPaymentAfterNowIsNotCounted()
     {
         VurTransaction later = payment("1", "-10", "EUR", "2026-06-14");
-        later.date = now.addingSeconds(60);
+        later.date = foreignSpendingNow.addingSeconds(60);
         QVERIFY(make({later}).payments.isEmpty());
     }
 
     void ownAccountTransfersStayOut()
     {
         VurTransaction toOwn = payment("1", "-200", "EUR", "2026-06-05");
-        toOwn.contraAccount = ownIBAN;
+        toOwn.contraAccount = foreignOwnIBAN;
         VurTransaction withoutAccount = toOwn;
         withoutAccount.id = QStringLiteral("2");
         withoutAccount.contraAccount.reset();
@@ -143,9 +143,9 @@ private Q_SLOTS:
         toOther.id = QStringLiteral("3");
         toOther.contraAccount = QStringLiteral("19-2000145399");
         toOther.contraBankCode = QStringLiteral("0100");
-        const TransferExclusionSet own({ownIBAN}, std::nullopt);
+        const TransferExclusionSet own({foreignOwnIBAN}, std::nullopt);
         const Spending spending = make({toOwn, withoutAccount, toOther}, june, own);
-        QCOMPARE(ids(spending.payments), (QStringList{"2", "3"}));
+        QCOMPARE(foreignIds(spending.payments), (QStringList{"2", "3"}));
     }
 
     // Larger magnitude first; equal magnitudes by id as text, so "10" before "9".
@@ -155,7 +155,7 @@ private Q_SLOTS:
                                         payment("10", "-30", "USD", "2026-06-03"),
                                         payment("2", "-5", "EUR", "2026-06-04"),
                                         payment("3", "-45.5", "EUR", "2026-06-01")});
-        QCOMPARE(ids(spending.payments), (QStringList{"3", "10", "9", "2"}));
+        QCOMPARE(foreignIds(spending.payments), (QStringList{"3", "10", "9", "2"}));
     }
 
     void totalsPerCurrencyByCode()
@@ -164,9 +164,9 @@ private Q_SLOTS:
                                         payment("2", "-2.5", "EUR", "2026-06-02"),
                                         payment("3", "-7", "CHF", "2026-06-02"),
                                         payment("4", "-1.25", "EUR", "2026-06-03")});
-        const QList<Spending::Total> expected{{QStringLiteral("CHF"), dec("7"), 1},
-                                              {QStringLiteral("EUR"), dec("3.75"), 2},
-                                              {QStringLiteral("USD"), dec("10"), 1}};
+        const QList<Spending::Total> expected{{QStringLiteral("CHF"), foreignDec("7"), 1},
+                                              {QStringLiteral("EUR"), foreignDec("3.75"), 2},
+                                              {QStringLiteral("USD"), foreignDec("10"), 1}};
         QCOMPARE(spending.totals, expected);
     }
 
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QFETCH(QString, czk);
         const auto packet = withTicket ? std::optional(ticket()) : std::nullopt;
         // The month plays no part: a future month gives the same estimates.
-        const Spending spending = Spending::make(ReserveMonth(pragueDay("2026-09-01")), {}, {subscription}, {}, packet, now);
+        const Spending spending = Spending::make(ReserveMonth(pragueDay("2026-09-01")), {}, {subscription}, {}, packet, foreignSpendingNow);
         QCOMPARE(spending.estimates.size(), listed ? 1 : 0);
         if (!listed) {
             QCOMPARE(spending.missingEstimateCount(), 0);
@@ -229,8 +229,8 @@ private Q_SLOTS:
     void yearlyPriceIsDividedExactly()
     {
         const Spending spending = Spending::make(june, {}, {entry("a", "100", "USD", SubscriptionCadence::Yearly)}, {},
-                                                 ticket(), now);
-        QCOMPARE(*spending.estimates.first().monthly, dec("100") / Decimal::fromInt(12));
+                                                 ticket(), foreignSpendingNow);
+        QCOMPARE(*spending.estimates.first().monthly, foreignDec("100") / Decimal::fromInt(12));
         QVERIFY(spending.estimates.first().monthly->toString().startsWith(QStringLiteral("8.33333333333")));
     }
 
@@ -240,12 +240,12 @@ private Q_SLOTS:
             june, {},
             {entry("b2", "10", "EUR", SubscriptionCadence::Monthly), entry("a1", "2", "USD", SubscriptionCadence::Monthly),
              entry("b10", "1", "EUR", SubscriptionCadence::Unknown)},
-            {}, ticket(), now);
+            {}, ticket(), foreignSpendingNow);
         QStringList order;
         for (const auto &e : spending.estimates)
             order.append(e.id);
         QCOMPARE(order, (QStringList{"a1", "b10", "b2"}));
-        QCOMPARE(spending.estimatedCZK(), dec("245") + dec("45.5"));
+        QCOMPARE(spending.estimatedCZK(), foreignDec("245") + foreignDec("45.5"));
         QCOMPARE(spending.missingEstimateCount(), 1);
     }
 
@@ -266,11 +266,11 @@ private Q_SLOTS:
         QFETCH(QString, paymentID);
         QFETCH(QStringList, expected);
         VurTransaction transfer = payment("4", "-9", "EUR", "2026-06-02");
-        transfer.contraAccount = ownIBAN;
+        transfer.contraAccount = foreignOwnIBAN;
         const Spending spending = make({payment("1", "-9", "EUR", "2026-06-02"), payment("2", "-8", "EUR", "2026-06-03"),
                                         payment("3", "-7", "USD", "2026-06-04"), transfer,
                                         payment("5", "-1", "CZK", "2026-06-04")},
-                                       june, TransferExclusionSet({ownIBAN}, std::nullopt));
+                                       june, TransferExclusionSet({foreignOwnIBAN}, std::nullopt));
         const auto optional = [](const QString &s) { return s.isEmpty() ? std::nullopt : std::optional(s); };
         const MovementFilter filter = spending.filter(optional(currency), optional(paymentID));
         QCOMPARE(filter.direction, MovementFilter::Direction::expense);
@@ -322,7 +322,7 @@ private Q_SLOTS:
     {
         const QList<VurTransaction> movements{payment("1", "-1", "EUR", "2026-08-03"),
                                               payment("2", "-1", "EUR", "2023-02-03")};
-        const QList<ReserveMonth> months = ForeignSpendingCardView::monthChoices(movements, june, now);
+        const QList<ReserveMonth> months = ForeignSpendingCardView::monthChoices(movements, june, foreignSpendingNow);
         QCOMPARE(months.first(), june);
         QCOMPARE(months.size(), 24 + 1);
         QCOMPARE(months.last(), ReserveMonth(pragueDay("2023-02-01")));
@@ -376,7 +376,7 @@ private Q_SLOTS:
         QFETCH(QString, total);
         QFETCH(QString, missing);
         const Spending spending =
-            Spending::make(june, {}, entries, {}, withTicket ? std::optional(ticket()) : std::nullopt, now);
+            Spending::make(june, {}, entries, {}, withTicket ? std::optional(ticket()) : std::nullopt, foreignSpendingNow);
         ForeignSpendingEstimatesModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setEstimates(spending.estimates);
@@ -395,8 +395,8 @@ private Q_SLOTS:
         const Spending spending = make({payment("1", "-1", "EUR", "2026-06-02"), payment("2", "-5", "EUR", "2026-06-02"),
                                         payment("3", "-4", "EUR", "2026-06-02"), payment("4", "-3", "EUR", "2026-06-02"),
                                         payment("5", "-2", "EUR", "2026-06-02"), payment("6", "-9", "USD", "2026-06-02")});
-        QCOMPARE(ids(ForeignSpendingCardView::largestPayments(spending, "EUR")), (QStringList{"2", "3", "4"}));
-        QCOMPARE(ids(ForeignSpendingCardView::largestPayments(spending, "USD")), (QStringList{"6"}));
+        QCOMPARE(foreignIds(ForeignSpendingCardView::largestPayments(spending, "EUR")), (QStringList{"2", "3", "4"}));
+        QCOMPARE(foreignIds(ForeignSpendingCardView::largestPayments(spending, "USD")), (QStringList{"6"}));
         QVERIFY(ForeignSpendingCardView::namesTotal(spending, QStringLiteral("USD")));
         QVERIFY(!ForeignSpendingCardView::namesTotal(spending, QStringLiteral("GBP")));
         QVERIFY(!ForeignSpendingCardView::namesTotal(spending, std::nullopt));
@@ -416,18 +416,18 @@ private Q_SLOTS:
     {
         ForeignSpendingCardView::Inputs inputs;
         VurTransaction toOwn = payment("2", "-50", "EUR", "2026-06-05");
-        toOwn.contraAccount = ownIBAN;
+        toOwn.contraAccount = foreignOwnIBAN;
         inputs.transactions = {payment("1", "-9", "EUR", "2026-06-02"), toOwn};
         inputs.entries = {entry("a", "10", "EUR", SubscriptionCadence::Monthly)};
-        inputs.ownAccounts = {ownIBAN};
+        inputs.ownAccounts = {foreignOwnIBAN};
         inputs.packet = ticket();
         inputs.month = june;
-        inputs.now = now;
+        inputs.now = foreignSpendingNow;
         const auto figures = ForeignSpendingCardView::make(inputs);
         QCOMPARE(figures.spending, Spending::make(june, inputs.transactions, inputs.entries,
-                                                  TransferExclusionSet({ownIBAN}, std::nullopt), ticket(), now));
-        QCOMPARE(ids(figures.spending.payments), QStringList{"1"});
-        QCOMPARE(figures.months, ForeignSpendingCardView::monthChoices(inputs.transactions, june, now));
+                                                  TransferExclusionSet({foreignOwnIBAN}, std::nullopt), ticket(), foreignSpendingNow));
+        QCOMPARE(foreignIds(figures.spending.payments), QStringList{"1"});
+        QCOMPARE(figures.months, ForeignSpendingCardView::monthChoices(inputs.transactions, june, foreignSpendingNow));
     }
 };
 

@@ -24,7 +24,7 @@ VurTransaction at(const QString &id, const char *amount, const QString &currency
         QStringLiteral("Obchod ") + id).category(std::move(category));
 }
 
-CNBDailyRates ticket(const QString &requested, const QString &printed = {})
+CNBDailyRates ioExportTicket(const QString &requested, const QString &printed = {})
 {
     CNBDailyRates rates;
     rates.requestedDate = requested;
@@ -38,7 +38,7 @@ CNBDailyRates ticket(const QString &requested, const QString &printed = {})
 // A lookup that answers with the ticket requested for the day asked.
 IOExportBuilder::RateLookup ticketsOfTheDay()
 {
-    return [](Instant date) { return std::optional(ticket(PragueCalendar::dayKey(date))); };
+    return [](Instant date) { return std::optional(ioExportTicket(PragueCalendar::dayKey(date))); };
 }
 
 IOExportBuilder::Options period(const QString &from, const QString &through, bool candidates = true,
@@ -204,13 +204,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedCZK"); // empty = no conversion
         QTest::addColumn<QString>("expectedRateDate");
 
-        QTest::newRow("EUR, ticket of the day") << "EUR" << std::optional(ticket("2026-05-10")) << "304.06" << "2026-05-10";
+        QTest::newRow("EUR, ticket of the day") << "EUR" << std::optional(ioExportTicket("2026-05-10")) << "304.06" << "2026-05-10";
         QTest::newRow("EUR, printed a day earlier")
-            << "EUR" << std::optional(ticket("2026-05-10", "2026-05-08")) << "304.06" << "2026-05-08";
-        QTest::newRow("JPY per hundred") << "JPY" << std::optional(ticket("2026-05-10")) << "1.89" << "2026-05-10";
+            << "EUR" << std::optional(ioExportTicket("2026-05-10", "2026-05-08")) << "304.06" << "2026-05-08";
+        QTest::newRow("JPY per hundred") << "JPY" << std::optional(ioExportTicket("2026-05-10")) << "1.89" << "2026-05-10";
         QTest::newRow("no ticket") << "EUR" << std::optional<CNBDailyRates>() << "" << "";
-        QTest::newRow("ticket of another day") << "EUR" << std::optional(ticket("2026-05-09")) << "" << "";
-        QTest::newRow("currency not in the ticket") << "GBP" << std::optional(ticket("2026-05-10")) << "" << "";
+        QTest::newRow("ticket of another day") << "EUR" << std::optional(ioExportTicket("2026-05-09")) << "" << "";
+        QTest::newRow("currency not in the ticket") << "GBP" << std::optional(ioExportTicket("2026-05-10")) << "" << "";
         QTest::newRow("CZK without a ticket") << "CZK" << std::optional<CNBDailyRates>() << "12.5" << "2026-05-10";
     }
     void convertsOnlyWithTheTicketOfTheDay()

@@ -9,9 +9,9 @@ using namespace zorvik::reporttest;
 
 namespace {
 
-const QString foreign = QStringLiteral("expense-foreign-service");
+const QString ioExportScreenModelForeign = QStringLiteral("expense-foreign-service");
 
-VurTransaction payment(const QString &id, const char *amount, const QString &currency, const QString &day,
+VurTransaction ioExportScreenModelPayment(const QString &id, const char *amount, const QString &currency, const QString &day,
                        std::optional<QString> category = std::nullopt)
 {
     return TransactionBuilder(id).amount(amount).currency(currency).date(pragueAt(day + QStringLiteral(" 12:00")))
@@ -27,8 +27,8 @@ struct Model {
         CNBDailyRates ticket;
         ticket.requestedDate = ticket.rateDate = QStringLiteral("2026-05-03");
         ticket.rates = {{QStringLiteral("EUR"), 1, dec("25")}};
-        model.setInputs({payment("1", "-10", "EUR", "2026-05-03"), payment("2", "-4", "EUR", "2026-05-03"),
-                         payment("3", "-7", "USD", "2026-05-05"), payment("4", "-100", "CZK", "2026-05-06", foreign)},
+        model.setInputs({ioExportScreenModelPayment("1", "-10", "EUR", "2026-05-03"), ioExportScreenModelPayment("2", "-4", "EUR", "2026-05-03"),
+                         ioExportScreenModelPayment("3", "-7", "USD", "2026-05-05"), ioExportScreenModelPayment("4", "-100", "CZK", "2026-05-06", ioExportScreenModelForeign)},
                         categories(), {{ticket.requestedDate, ticket}});
     }
     IOExportScreenModel model;

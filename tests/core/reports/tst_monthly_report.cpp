@@ -11,17 +11,17 @@ using namespace zorvik::reporttest;
 namespace {
 
 // Sunday 14 June 2026, 10:00 in Prague.
-const Instant now = pragueAt(QStringLiteral("2026-06-14 10:00"));
-const ReserveMonth june(pragueDay(QStringLiteral("2026-06-01")));
-const ReserveMonth may(pragueDay(QStringLiteral("2026-05-01")));
+const Instant monthlyReportNow = pragueAt(QStringLiteral("2026-06-14 10:00"));
+const ReserveMonth monthlyReportJune(pragueDay(QStringLiteral("2026-06-01")));
+const ReserveMonth monthlyReportMay(pragueDay(QStringLiteral("2026-05-01")));
 
-MonthlyReport make(const QList<VurTransaction> &movements, const ReserveMonth &month = may,
+MonthlyReport monthlyReportMake(const QList<VurTransaction> &movements, const ReserveMonth &month = monthlyReportMay,
                    const QList<SubscriptionEntry> &entries = {},
                    const std::optional<VurDateRange> &coverage = std::nullopt,
                    const QString &label = QStringLiteral("Firma"))
 {
     return MonthlyReport::make(month, label, movements, categories(), entries, scope,
-                               TransferExclusionSet({ownIBAN}, std::nullopt), coverage, std::nullopt, now);
+                               TransferExclusionSet({ownIBAN}, std::nullopt), coverage, std::nullopt, monthlyReportNow);
 }
 
 using Total = MonthlyReport::CategoryTotal;
@@ -90,11 +90,11 @@ private Q_SLOTS:
         QFETCH(QString, month);
         QFETCH(QString, end);
         QFETCH(bool, partial);
-        const MonthlyReport report = make({movement("1", "-10", "2026-06-14"), movement("2", "-10", "2026-07-02")},
+        const MonthlyReport report = monthlyReportMake({movement("1", "-10", "2026-06-14"), movement("2", "-10", "2026-07-02")},
                                           ReserveMonth(pragueDay(month)));
         QCOMPARE(report.interval, (DateInterval{pragueDay(month), pragueDay(end)}));
         QCOMPARE(report.isPartial, partial);
-        QCOMPARE(report.generatedAt, now);
+        QCOMPARE(report.generatedAt, monthlyReportNow);
         QCOMPARE(report.month, ReserveMonth(pragueDay(month)));
         if (month == "2026-06-01") // today's movement counts
             QCOMPARE(ids(report.transactions), QStringList{"1"});
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QFETCH(QString, last);
         QFETCH(bool, covered);
         const MonthlyReport report =
-            make({}, ReserveMonth(pragueDay(month)), {}, VurDateRange(pragueDay(first), pragueDay(last)));
+            monthlyReportMake({}, ReserveMonth(pragueDay(month)), {}, VurDateRange(pragueDay(first), pragueDay(last)));
         QCOMPARE(report.hasCoverage, covered);
         QCOMPARE(report.coverageMessage, covered ? QStringLiteral("Načtený rozsah zahrnuje vybrané dny. Úplnost výpisu ověř ve Vur.")
                                                  : QStringLiteral("Neúplná nebo nedoložená historie pro vybrané dny. "
@@ -138,7 +138,7 @@ private Q_SLOTS:
     {
         VurTransaction nan = movement("5", "-1", "2026-05-03");
         nan.amount = Decimal::nan();
-        const MonthlyReport report = make({movement("9", "-30", "2026-05-02"), movement("10", "-20", "2026-05-02"),
+        const MonthlyReport report = monthlyReportMake({movement("9", "-30", "2026-05-02"), movement("10", "-20", "2026-05-02"),
                                            movement("3", "0", "2026-05-01", "EUR"), nan,
                                            toOwnAccount("7", "-2000", "2026-05-04"),
                                            movement("8", "1500", "2026-05-05"), movement("1", "-5", "2026-04-30")});
@@ -191,7 +191,7 @@ private Q_SLOTS:
     {
         QList<CategoryValue> list = categories();
         list.append(category("food", "Jiné jídlo", CategoryKind::expense));
-        const MonthlyReport report = MonthlyReport::make(may, {}, {}, list, {}, scope, {}, std::nullopt, std::nullopt, now);
+        const MonthlyReport report = MonthlyReport::make(monthlyReportMay, {}, {}, list, {}, scope, {}, std::nullopt, std::nullopt, monthlyReportNow);
         QCOMPARE(report.categoryNames.value("food"), QStringLiteral("Jídlo"));
         QCOMPARE(report.categoryNames.value("old"), QStringLiteral("Staré (archiv)"));
         QCOMPARE(report.categoryNames.size(), 5);
@@ -215,7 +215,7 @@ private Q_SLOTS:
             serviceOf(b, SubscriptionDecision::Confirmed, QStringLiteral("Cizí")),
             serviceOf(c, SubscriptionDecision::Excluded),
             serviceOf(movement("9", "-1", "2026-03-01"), SubscriptionDecision::Confirmed)};
-        const MonthlyReport report = make({a1, a2, b, c, refund, transfer}, may, entries);
+        const MonthlyReport report = monthlyReportMake({a1, a2, b, c, refund, transfer}, monthlyReportMay, entries);
         QCOMPARE(report.services.size(), 2);
         QVERIFY(report.services.at(0).id < report.services.at(1).id);
         for (const MonthlyReport::PaidService &service : report.services) {
@@ -235,7 +235,7 @@ private Q_SLOTS:
     void tokenInTheLabelIsMasked()
     {
         const QString token(64, QLatin1Char('a'));
-        const MonthlyReport report = make({}, may, {}, std::nullopt, QStringLiteral("Účet ") + token + QStringLiteral("xy"));
+        const MonthlyReport report = monthlyReportMake({}, monthlyReportMay, {}, std::nullopt, QStringLiteral("Účet ") + token + QStringLiteral("xy"));
         QCOMPARE(report.accountLabel, QStringLiteral("Účet ***TOKEN***xy"));
     }
 };

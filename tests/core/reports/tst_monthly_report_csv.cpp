@@ -14,18 +14,18 @@ using test::CsvRecord;
 
 namespace {
 
-const Instant now = pragueAt(QStringLiteral("2026-06-14 10:00"));
-const ReserveMonth june(pragueDay(QStringLiteral("2026-06-01")));
-const ReserveMonth may(pragueDay(QStringLiteral("2026-05-01")));
+const Instant monthlyReportCsvNow = pragueAt(QStringLiteral("2026-06-14 10:00"));
+const ReserveMonth monthlyReportCsvJune(pragueDay(QStringLiteral("2026-06-01")));
+const ReserveMonth monthlyReportCsvMay(pragueDay(QStringLiteral("2026-05-01")));
 enum { section, from, through, currency, item, categoryColumn, income, expense, transfer, difference, count, status,
        date, vurID, split };
 
-MonthlyReport report(const QList<VurTransaction> &movements, const ReserveMonth &month = may,
+MonthlyReport monthlyReportCsvReport(const QList<VurTransaction> &movements, const ReserveMonth &month = monthlyReportCsvMay,
                      const QList<SubscriptionEntry> &entries = {}, const QString &label = QStringLiteral("Firma"))
 {
     return MonthlyReport::make(month, label, movements, categories(), entries, scope,
                                TransferExclusionSet({ownIBAN}, std::nullopt),
-                               VurDateRange(pragueDay("2026-01-01"), pragueDay("2026-06-14")), std::nullopt, now);
+                               VurDateRange(pragueDay("2026-01-01"), pragueDay("2026-06-14")), std::nullopt, monthlyReportCsvNow);
 }
 
 QList<CsvRecord> records(const MonthlyReport &r)
@@ -71,8 +71,8 @@ private Q_SLOTS:
         VurTransaction multiLine = movement("5", "-1", "2026-05-09");
         multiLine.counterpart = QStringLiteral("Řádek 1\r\nŘádek 2; \"x\"");
         const VurTransaction paid = movement("6", "-199", "2026-05-10");
-        for (const ReserveMonth &month : {may, june, ReserveMonth(pragueDay("2026-07-01"))}) {
-            const auto all = records(report({movement("1", "-249.5", "2026-05-02"), movement("2", "1500", "2026-06-03"),
+        for (const ReserveMonth &month : {monthlyReportCsvMay, monthlyReportCsvJune, ReserveMonth(pragueDay("2026-07-01"))}) {
+            const auto all = records(monthlyReportCsvReport({movement("1", "-249.5", "2026-05-02"), movement("2", "1500", "2026-06-03"),
                                              toOwnAccount("3", "-2000", "2026-05-04"), splitMovement, multiLine, paid,
                                              movement("7", "-5", "2026-06-02", "EUR")},
                                             month, {serviceOf(paid, SubscriptionDecision::Confirmed)}));
@@ -113,7 +113,7 @@ private Q_SLOTS:
     {
         QFETCH(VurTransaction, movement);
         QFETCH(QStringList, cells);
-        const QList<CsvRecord> moves = rowsOf(records(report({movement})), QStringLiteral("Pohyb"));
+        const QList<CsvRecord> moves = rowsOf(records(monthlyReportCsvReport({movement})), QStringLiteral("Pohyb"));
         QCOMPARE(moves.size(), 1);
         QCOMPARE(test::cellTexts(moves.first()).mid(income, 6), cells);
         QCOMPARE(moves.first().at(date).text, QStringLiteral("2026-05-02"));
@@ -149,7 +149,7 @@ private Q_SLOTS:
         VurTransaction t = movement("1", "-12", "2026-05-02");
         t.counterpart = QStringLiteral("=HYPERLINK(\"x\")");
         const QString token(64, QLatin1Char('1'));
-        const auto all = records(report({t, movement(token, "-3", "2026-05-03")}, may, {}, QStringLiteral("Účet ") + token));
+        const auto all = records(monthlyReportCsvReport({t, movement(token, "-3", "2026-05-03")}, monthlyReportCsvMay, {}, QStringLiteral("Účet ") + token));
         const QList<CsvRecord> moves = rowsOf(all, QStringLiteral("Pohyb"));
         QCOMPARE(moves.at(0).at(item).text, QStringLiteral("'=HYPERLINK(\"x\")"));
         QCOMPARE(moves.at(1).at(vurID).text, QStringLiteral("***TOKEN***"));
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QFETCH(QString, od);
         QFETCH(QString, doText);
         QFETCH(int, information);
-        const auto all = records(report({}, ReserveMonth(pragueDay(month))));
+        const auto all = records(monthlyReportCsvReport({}, ReserveMonth(pragueDay(month))));
         QCOMPARE(all.size(), 1 + information);
         for (const CsvRecord &r : all.mid(1)) {
             QCOMPARE(r.at(from).text, od);
@@ -189,7 +189,7 @@ private Q_SLOTS:
         VurTransaction food = movement("11", "-249.5", "2026-05-02");
         food.categoryID = QStringLiteral("food");
         const VurTransaction salary = movement("12", "1500", "2026-05-10", "EUR");
-        const QByteArray bytes = MonthlyReportCSV::data(report({food, salary, toOwnAccount("13", "-2000", "2026-05-20")}));
+        const QByteArray bytes = MonthlyReportCSV::data(monthlyReportCsvReport({food, salary, toOwnAccount("13", "-2000", "2026-05-20")}));
         const QString od = "\"2026-05-01\";\"2026-05-31\";";
         const QString expected =
             QStringLiteral("\"Sekce\";\"Od\";\"Do\";\"Měna\";\"Položka\";\"Kategorie\";\"Příjmy\";\"Výdaje\";"

@@ -17,17 +17,17 @@ using namespace zorvik::reporttest;
 
 namespace {
 
-const Instant now = pragueAt(QStringLiteral("2026-06-14 10:00"));
-const ReserveMonth may(pragueDay(QStringLiteral("2026-05-01")));
-const ReserveMonth june(pragueDay(QStringLiteral("2026-06-01")));
+const Instant monthlyReportPdfNow = pragueAt(QStringLiteral("2026-06-14 10:00"));
+const ReserveMonth monthlyReportPdfMay(pragueDay(QStringLiteral("2026-05-01")));
+const ReserveMonth monthlyReportPdfJune(pragueDay(QStringLiteral("2026-06-01")));
 const QString token(64, u'a');
 constexpr double pageHeight = 842;
 
-MonthlyReport report(const QList<VurTransaction> &movements = {}, const ReserveMonth &month = may)
+MonthlyReport monthlyReportPdfReport(const QList<VurTransaction> &movements = {}, const ReserveMonth &month = monthlyReportPdfMay)
 {
     return MonthlyReport::make(month, QStringLiteral("Firma"), movements, categories(), {}, scope,
                                TransferExclusionSet({ownIBAN}, std::nullopt),
-                               VurDateRange(pragueDay("2026-01-01"), pragueDay("2026-06-14")), std::nullopt, now);
+                               VurDateRange(pragueDay("2026-01-01"), pragueDay("2026-06-14")), std::nullopt, monthlyReportPdfNow);
 }
 
 MonthlyReport::CategoryTotal category(const QString &name, CategoryKind kind = CategoryKind::expense,
@@ -144,7 +144,7 @@ private Q_SLOTS:
     void emptyMonthOnOnePage()
     {
         QList<QSizeF> sizes;
-        const QStringList pages = pageTexts(MonthlyReportPDF::data(report()), &sizes);
+        const QStringList pages = pageTexts(MonthlyReportPDF::data(monthlyReportPdfReport()), &sizes);
         QCOMPARE(pages.size(), 1);
         QCOMPARE(sizes.first(), QSizeF(595, 842));
         // Header and footer come first, as they are drawn when the page opens.
@@ -185,7 +185,7 @@ private Q_SLOTS:
     void partialMonthLine()
     {
         QFETCH(bool, partial);
-        const MonthlyReport r = report({}, partial ? june : may);
+        const MonthlyReport r = monthlyReportPdfReport({}, partial ? monthlyReportPdfJune : monthlyReportPdfMay);
         QCOMPARE(r.isPartial, partial);
         const QString text = pageTexts(MonthlyReportPDF::data(r)).join(u' ');
         const QString line = QStringLiteral("Rozpracovaný měsíc: pouze dosud uložené platby, včetně dneška.");
@@ -197,7 +197,7 @@ private Q_SLOTS:
     // Each currency: its code, then income, expenses, difference and transfers in Czech money.
     void totalsPerCurrency()
     {
-        const QString text = pageTexts(MonthlyReportPDF::data(report(
+        const QString text = pageTexts(MonthlyReportPDF::data(monthlyReportPdfReport(
             {movement("1", "-1249.5", "2026-05-02"), movement("2", "30000", "2026-05-03"),
              movement("3", "-20", "2026-05-04", QStringLiteral("EUR"))}))).join(u' ');
         const QString nbsp(QChar(0xA0));
@@ -232,7 +232,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, separator);
         QFETCH(int, linesApart);
-        MonthlyReport r = report();
+        MonthlyReport r = monthlyReportPdfReport();
         r.accountLabel = QStringLiteral("Alfa") + separator + QStringLiteral("Beta");
         r.categories = {category(QStringLiteral("Nákup ") + token + QStringLiteral(" hotově"))};
         const QByteArray pdf = MonthlyReportPDF::data(r);
@@ -257,7 +257,7 @@ private Q_SLOTS:
     // line height below the cursor under the rule.
     void longListRunsOntoNextPage()
     {
-        MonthlyReport r = report();
+        MonthlyReport r = monthlyReportPdfReport();
         r.categories = manyCategories(40);
         QList<QSizeF> sizes;
         const QByteArray pdf = MonthlyReportPDF::data(r);
@@ -293,7 +293,7 @@ private Q_SLOTS:
     void headingsKeepRoom()
     {
         for (int count = 30; count <= 64; ++count) {
-            MonthlyReport r = report();
+            MonthlyReport r = monthlyReportPdfReport();
             r.categories = manyCategories(count);
             const QList<Word> all = words(MonthlyReportPDF::data(r));
             const double descent = descentPerPoint(all);
@@ -317,7 +317,7 @@ private Q_SLOTS:
     {
         QFETCH(int, words);
         QFETCH(bool, split);
-        MonthlyReport r = report();
+        MonthlyReport r = monthlyReportPdfReport();
         // 18 single-line categories leave 157 points above the bottom of page 1.
         r.categories = manyCategories(18);
         QStringList text;
@@ -338,7 +338,7 @@ private Q_SLOTS:
     {
         TempFolder folder;
         const QString path = folder.at(QStringLiteral("report.pdf"));
-        QVERIFY(writePlainFile(path, MonthlyReportPDF::data(report())));
+        QVERIFY(writePlainFile(path, MonthlyReportPDF::data(monthlyReportPdfReport())));
         const QStringList lines = QString::fromUtf8(runTool(QStringLiteral("pdffonts"), {path})).split(u'\n');
         bool regular = false;
         bool bold = false;

@@ -20,9 +20,9 @@ using notestest::receipt;
 
 namespace {
 
-const Instant june14 = pragueAt(QStringLiteral("2026-06-14 10:00"));
-const ReserveMonth may(pragueDay(QStringLiteral("2026-05-01")));
-const ReserveMonth june(pragueDay(QStringLiteral("2026-06-01")));
+const Instant monthlyReportScreenModelJune14 = pragueAt(QStringLiteral("2026-06-14 10:00"));
+const ReserveMonth monthlyReportScreenModelMay(pragueDay(QStringLiteral("2026-05-01")));
+const ReserveMonth monthlyReportScreenModelJune(pragueDay(QStringLiteral("2026-06-01")));
 const QUuid accountA = QUuid::fromString(QStringLiteral("{0a0a0a0a-0000-4000-8000-00000000000a}"));
 const QUuid accountB = QUuid::fromString(QStringLiteral("{0b0b0b0b-0000-4000-8000-00000000000b}"));
 
@@ -41,9 +41,9 @@ QList<VurTransaction> movements()
 }
 
 // Notes of account A: movements 1 and 2 share a receipt, movement 9 (June) has its own.
-class Fixture {
+class MonthlyReportScreenModelFixture {
 public:
-    Fixture()
+    MonthlyReportScreenModelFixture()
     {
         MovementNotesBackup form;
         form.includesDocuments = true;
@@ -61,7 +61,7 @@ public:
         store.write(form, accountA);
         notes.activate(accountA);
 
-        model = std::make_unique<MonthlyReportScreenModel>(&clock, may, &notes);
+        model = std::make_unique<MonthlyReportScreenModel>(&clock, monthlyReportScreenModelMay, &notes);
         model->setSynchronous(true);
         model->setSaver([this](const QByteArray &data, const QString &name, const QString &type,
                                std::function<void(bool)> completion) {
@@ -76,7 +76,7 @@ public:
         inputs.transactions = std::move(transactions);
         inputs.categories = categories();
         inputs.account = VurAccount();
-        inputs.coverage = VurDateRange(pragueDay("2026-01-01"), june14);
+        inputs.coverage = VurDateRange(pragueDay("2026-01-01"), monthlyReportScreenModelJune14);
         inputs.scope = scope;
         inputs.accountLabel = QStringLiteral("Firma");
         inputs.activeAccountID = active;
@@ -100,7 +100,7 @@ public:
     TempFolder folder;
     MovementNotesStore store{folder.at(QStringLiteral("notes"))};
     MovementNotesModel notes{store};
-    ManualClock clock{june14};
+    ManualClock clock{monthlyReportScreenModelJune14};
     MovementDocument sharedDocument;
     std::unique_ptr<MonthlyReportScreenModel> model;
     QList<Offer> offers;
@@ -119,11 +119,11 @@ class MonthlyReportScreenModelTest : public QObject {
 private Q_SLOTS:
     void theFiguresAreThePlainFunctionsWithOneNow()
     {
-        Fixture f;
+        MonthlyReportScreenModelFixture f;
         const MonthlyReportScreenModel::Figures &figures = f.model->figures();
-        QCOMPARE(figures, MonthlyReportScreenModel::make(f.model->inputs(), may, june14));
+        QCOMPARE(figures, MonthlyReportScreenModel::make(f.model->inputs(), monthlyReportScreenModelMay, monthlyReportScreenModelJune14));
         QCOMPARE(figures.report.transactions.size(), 3);
-        QCOMPARE(figures.report.generatedAt, june14);
+        QCOMPARE(figures.report.generatedAt, monthlyReportScreenModelJune14);
         QCOMPARE(figures.comparison.currentInterval, figures.changes.currentInterval);
         // The clock moves: a refresh makes everything with the new moment.
         f.clock.setNow(pragueAt(QStringLiteral("2026-06-20 08:00")));
@@ -134,12 +134,12 @@ private Q_SLOTS:
 
     void futureMonthsAreNeverOffered()
     {
-        Fixture f;
+        MonthlyReportScreenModelFixture f;
         const ReserveMonth july(pragueDay("2026-07-01"));
         f.model->chooseMonth(july);
         const QList<ReserveMonth> choices = f.model->figures().choices;
         QVERIFY(!choices.contains(july));
-        QCOMPARE(choices.first(), june);
+        QCOMPARE(choices.first(), monthlyReportScreenModelJune);
         QCOMPARE(choices.size(), 24);
         QCOMPARE(MonthlyReportScreenModel::monthTitle(ReserveMonth(pragueDay("2025-03-01"))),
                  QStringLiteral("březen 2025"));
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, type);
         QFETCH(QString, notice);
-        Fixture f;
+        MonthlyReportScreenModelFixture f;
         const QString earlier = QStringLiteral("earlier");
         if (outcome < 0) {
             // A cancelled dialog keeps whatever the line said.
@@ -202,7 +202,7 @@ private Q_SLOTS:
 
     void aFailingPdf()
     {
-        Fixture f;
+        MonthlyReportScreenModelFixture f;
         f.model->setPdfMaker(&failingPdf);
         f.model->save(true);
         QVERIFY(f.offers.isEmpty());
@@ -219,7 +219,7 @@ private Q_SLOTS:
 
     void tooManyMovementsForThePackage()
     {
-        Fixture f;
+        MonthlyReportScreenModelFixture f;
         f.model->setPdfMaker([](const MonthlyReport &) { return QByteArray("%PDF-stand-in"); });
         QList<VurTransaction> many;
         many.reserve(10'001);
@@ -251,7 +251,7 @@ private Q_SLOTS:
     {
         QFETCH(int, damage);
         QFETCH(QString, notice);
-        Fixture f;
+        MonthlyReportScreenModelFixture f;
         const QString path = f.documentPath(f.sharedDocument);
         if (damage == 2) {
             QVERIFY(writePlainFile(f.store.accountFolder(accountA) + QStringLiteral("/notes.json"), "{ not json"));
@@ -267,7 +267,7 @@ private Q_SLOTS:
 
     void onlyThisMonthsNotesAndEachDocumentOnce()
     {
-        Fixture f;
+        MonthlyReportScreenModelFixture f;
         f.model->savePackage();
         QCOMPARE(f.offers.size(), 1);
         const QByteArray archive = f.offers.first().data;
@@ -308,7 +308,7 @@ private Q_SLOTS:
                 return std::nullopt;
             return which == 1 ? accountA : accountB;
         };
-        Fixture f;
+        MonthlyReportScreenModelFixture f;
         f.notes.activate(account(notesAccount));
         f.setInputs(movements(), account(activeAccount));
         QCOMPARE(f.model->packageEnabled(), enabled);
@@ -326,7 +326,7 @@ private Q_SLOTS:
 
     void packageButtonFollowsTheNotes()
     {
-        Fixture f;
+        MonthlyReportScreenModelFixture f;
         QVERIFY(f.model->packageEnabled());
         bool told = false;
         connect(f.model.get(), &MonthlyReportScreenModel::packageEnabledChanged, this, [&] { told = true; });
@@ -349,14 +349,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, month);
         QFETCH(QString, nextDay);
-        Fixture f;
+        MonthlyReportScreenModelFixture f;
         f.model->chooseMonth(ReserveMonth(pragueDay(month)));
         const MonthlyReport &report = f.model->figures().report;
         QVERIFY(!report.categories.isEmpty());
         const auto uncategorised = std::find_if(report.categories.cbegin(), report.categories.cend(),
                                                 [](const auto &row) { return !row.categoryID; });
         QVERIFY(uncategorised != report.categories.cend());
-        const MovementFilter filter = MonthlyReportScreenModel::movementFilter(*uncategorised, report.interval, june14);
+        const MovementFilter filter = MonthlyReportScreenModel::movementFilter(*uncategorised, report.interval, monthlyReportScreenModelJune14);
         QCOMPARE(filter.from, pragueDay(month));
         QCOMPARE(filter.through, pragueDay(nextDay).addingSeconds(-1));
         QCOMPARE(filter.category, MovementFilter::Category::uncategorized());
@@ -367,13 +367,13 @@ private Q_SLOTS:
 
     void aNewScopeOrMonthClearsTheLine()
     {
-        Fixture f;
+        MonthlyReportScreenModelFixture f;
         f.model->setScope(QStringLiteral("demo"), accountA);
         f.model->save(false);
         f.offers.takeLast().completion(true);
         QVERIFY(f.model->notice());
         // Chosen again: the same month keeps nothing either.
-        f.model->chooseMonth(may);
+        f.model->chooseMonth(monthlyReportScreenModelMay);
         QCOMPARE(f.model->notice(), std::nullopt);
 
         f.model->save(false);
@@ -381,23 +381,23 @@ private Q_SLOTS:
         // The first statement turns "demo" into the account's key.
         f.model->setScope(scope, accountA);
         QCOMPARE(f.model->notice(), std::nullopt);
-        QCOMPARE(f.model->month(), june);
-        QCOMPARE(f.model->figures().month, june);
+        QCOMPARE(f.model->month(), monthlyReportScreenModelJune);
+        QCOMPARE(f.model->figures().month, monthlyReportScreenModelJune);
 
-        f.model->chooseMonth(may);
+        f.model->chooseMonth(monthlyReportScreenModelMay);
         f.model->save(false);
         f.offers.takeLast().completion(true);
         f.model->setScope(scope, accountA);
         QVERIFY(f.model->notice());
-        QCOMPARE(f.model->month(), may);
+        QCOMPARE(f.model->month(), monthlyReportScreenModelMay);
         f.model->setScope(scope, accountB);
         QCOMPARE(f.model->notice(), std::nullopt);
-        QCOMPARE(f.model->month(), june);
+        QCOMPARE(f.model->month(), monthlyReportScreenModelJune);
     }
 
     void aCompletionAfterTheScreenWentIsDropped()
     {
-        Fixture f;
+        MonthlyReportScreenModelFixture f;
         f.model->save(false);
         f.model.reset();
         f.offers.first().completion(true);

@@ -9,7 +9,7 @@
 #include <functional>
 
 using namespace zorvik;
-using Kind = ReviewFinding::Kind;
+using FindingKind = ReviewFinding::Kind;
 
 namespace {
 
@@ -46,7 +46,7 @@ VurTransaction pay(const QString &id, int day, const char *amount, const QString
         .category(category);
 }
 
-MovementSplit split(const char *original, const char *first, const char *second)
+MovementSplit findingsSplit(const char *original, const char *first, const char *second)
 {
     MovementSplit s;
     s.originalAmount = *Decimal::parse(QString::fromLatin1(original));
@@ -98,18 +98,18 @@ private Q_SLOTS:
     void theExampleIdentifier()
     {
         const QByteArray text =
-            ReviewFinding::identifierText(QStringLiteral("demo"), Kind::uncategorized, {exampleMovement()});
+            ReviewFinding::identifierText(QStringLiteral("demo"), FindingKind::uncategorized, {exampleMovement()});
         QCOMPARE(text, QByteArray("4:demo13:uncategorized10:261234567811:732150000.07:-1234.53:CZK13:Kavarna Modra0:"
                                   "7:20240010:0:0:13:Platba kartou"));
-        QCOMPARE(ReviewFinding::identifier(QStringLiteral("demo"), Kind::uncategorized, {exampleMovement()}),
+        QCOMPARE(ReviewFinding::identifier(QStringLiteral("demo"), FindingKind::uncategorized, {exampleMovement()}),
                  QStringLiteral("56baf5d72ba42134116d9fc97eb2856df01f5d2922f18cc65db05317d391d383"));
 
         // Lengths count UTF-8 bytes, not characters.
         VurTransaction accented = exampleMovement();
         accented.counterpart = QStringLiteral("Kavárna Modrá");
-        QVERIFY(ReviewFinding::identifierText(QStringLiteral("démo"), Kind::uncategorized, {accented})
+        QVERIFY(ReviewFinding::identifierText(QStringLiteral("démo"), FindingKind::uncategorized, {accented})
                     .startsWith(QStringLiteral("5:démo").toUtf8()));
-        QVERIFY(ReviewFinding::identifierText(QStringLiteral("demo"), Kind::uncategorized, {accented})
+        QVERIFY(ReviewFinding::identifierText(QStringLiteral("demo"), FindingKind::uncategorized, {accented})
                     .contains(QStringLiteral("15:Kavárna Modrá0:").toUtf8()));
     }
 
@@ -125,10 +125,10 @@ private Q_SLOTS:
             change(t);
             return t;
         };
-        const int uncategorized = int(Kind::uncategorized);
+        const int uncategorized = int(FindingKind::uncategorized);
         QTest::newRow("same content") << "demo" << uncategorized << exampleMovement() << false;
         QTest::newRow("scope") << "0f1e" << uncategorized << exampleMovement() << true;
-        QTest::newRow("kind") << "demo" << int(Kind::staleSplit) << exampleMovement() << true;
+        QTest::newRow("kind") << "demo" << int(FindingKind::staleSplit) << exampleMovement() << true;
         QTest::newRow("id") << "demo" << uncategorized << changed([](auto &t) { t.id = "2612345679"; }) << true;
         QTest::newRow("date") << "demo" << uncategorized
                               << changed([](auto &t) { t.date = t.date.addingSeconds(86400); }) << true;
@@ -150,9 +150,9 @@ private Q_SLOTS:
                                    << true;
         QTest::newRow("bank kind") << "demo" << uncategorized << changed([](auto &t) { t.kind = "Platba"; }) << true;
         QTest::newRow("split") << "demo" << uncategorized
-                               << changed([](auto &t) { t.split = split("-1234.5", "1000", "234.5"); }) << true;
+                               << changed([](auto &t) { t.split = findingsSplit("-1234.5", "1000", "234.5"); }) << true;
         QTest::newRow("split breaking the rules")
-            << "demo" << uncategorized << changed([](auto &t) { t.split = split("-1234.5", "1000", "0"); }) << true;
+            << "demo" << uncategorized << changed([](auto &t) { t.split = findingsSplit("-1234.5", "1000", "0"); }) << true;
         QTest::newRow("manual category") << "demo" << uncategorized
                                          << changed([](auto &t) { t.isManualCategory = true; }) << false;
         QTest::newRow("rule") << "demo" << uncategorized << changed([](auto &t) { t.matchedRuleID = "r1"; }) << false;
@@ -164,8 +164,8 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(VurTransaction, movement);
         QFETCH(bool, changes);
-        const QString base = ReviewFinding::identifier(QStringLiteral("demo"), Kind::uncategorized, {exampleMovement()});
-        const QString id = ReviewFinding::identifier(scope, Kind(kind), {movement});
+        const QString base = ReviewFinding::identifier(QStringLiteral("demo"), FindingKind::uncategorized, {exampleMovement()});
+        const QString id = ReviewFinding::identifier(scope, FindingKind(kind), {movement});
         QCOMPARE(id.size(), 64);
         QCOMPARE(id != base, changes);
     }
@@ -174,14 +174,14 @@ private Q_SLOTS:
     {
         VurTransaction t = exampleMovement();
         t.date = Instant(732150000.25);
-        t.split = split("-1234.5", "1000", "234.5");
+        t.split = findingsSplit("-1234.5", "1000", "234.5");
         const QByteArray base64 = t.split->encoded().toBase64();
-        QByteArray text = ReviewFinding::identifierText(QStringLiteral("demo"), Kind::staleSplit, {t});
+        QByteArray text = ReviewFinding::identifierText(QStringLiteral("demo"), FindingKind::staleSplit, {t});
         QVERIFY(text.contains("10:261234567812:732150000.25"));
         QVERIFY(text.endsWith("5:split" + QByteArray::number(base64.size()) + ':' + base64));
 
-        t.split = split("-1234.5", "1234.5", "0");
-        text = ReviewFinding::identifierText(QStringLiteral("demo"), Kind::staleSplit, {t});
+        t.split = findingsSplit("-1234.5", "1234.5", "0");
+        text = ReviewFinding::identifierText(QStringLiteral("demo"), FindingKind::staleSplit, {t});
         QVERIFY(text.endsWith("5:split7:invalid"));
     }
 
@@ -189,12 +189,12 @@ private Q_SLOTS:
     {
         const VurTransaction a = pay("10", 5, "-99", "Pekárna Klas");
         const VurTransaction b = pay("9", 5, "-99", "Pekárna Klas");
-        const QString id = ReviewFinding::identifier("demo", Kind::similarPayments, {a, b});
-        QCOMPARE(ReviewFinding::identifier("demo", Kind::similarPayments, {b, a}), id);
+        const QString id = ReviewFinding::identifier("demo", FindingKind::similarPayments, {a, b});
+        QCOMPARE(ReviewFinding::identifier("demo", FindingKind::similarPayments, {b, a}), id);
         // Text order of ids: "10" before "9".
-        QVERIFY(ReviewFinding::identifierText("demo", Kind::similarPayments, {b, a}).contains("2:10"));
-        QVERIFY(ReviewFinding::identifierText("demo", Kind::similarPayments, {b, a}).indexOf("2:10")
-                < ReviewFinding::identifierText("demo", Kind::similarPayments, {b, a}).indexOf("1:9"));
+        QVERIFY(ReviewFinding::identifierText("demo", FindingKind::similarPayments, {b, a}).contains("2:10"));
+        QVERIFY(ReviewFinding::identifierText("demo", FindingKind::similarPayments, {b, a}).indexOf("2:10")
+                < ReviewFinding::identifierText("demo", FindingKind::similarPayments, {b, a}).indexOf("1:9"));
 
         const QList<ReviewFinding> forward = make({a, b});
         const QList<ReviewFinding> backward = make({b, a});
@@ -240,14 +240,14 @@ private Q_SLOTS:
             << QStringList{"uncategorized:2", "uncategorized:1"};
 
         VurTransaction stale = pay("1", 3, "-300", "A", std::nullopt);
-        stale.split = split("-200", "100", "100");
+        stale.split = findingsSplit("-200", "100", "100");
         VurTransaction staleFiled = pay("2", 4, "-300", "B");
-        staleFiled.split = split("-200", "100", "100");
+        staleFiled.split = findingsSplit("-200", "100", "100");
         VurTransaction otherCurrency = pay("3", 5, "-200", "C", std::nullopt);
-        otherCurrency.split = split("-200", "100", "100");
+        otherCurrency.split = findingsSplit("-200", "100", "100");
         otherCurrency.split->currency = QStringLiteral("EUR");
         VurTransaction current = pay("4", 6, "-200", "D", std::nullopt);
-        current.split = split("-200", "150", "50");
+        current.split = findingsSplit("-200", "150", "50");
         QTest::newRow("splits: stale ones judged by their own category, current ones by their parts")
             << QList<VurTransaction>{stale, staleFiled, otherCurrency, current} << cats
             << QList<SubscriptionPriceChange>{}
@@ -284,7 +284,7 @@ private Q_SLOTS:
             << cats << QList<SubscriptionPriceChange>{} << QStringList{};
 
         VurTransaction everything = pay("7", 8, "-300", "Kino", std::nullopt);
-        everything.split = split("-200", "100", "100");
+        everything.split = findingsSplit("-200", "100", "100");
         QTest::newRow("one movement in three kinds")
             << QList<VurTransaction>{pay("8", 8, "-300", "Kino"), everything} << cats
             << QList<SubscriptionPriceChange>{}
@@ -312,7 +312,7 @@ private Q_SLOTS:
         const QList<ReviewFinding> findings = make(rows, categories, changes);
         QCOMPARE(described(findings), expected);
         for (const ReviewFinding &finding : findings) {
-            QCOMPARE(finding.priceChange.has_value(), finding.kind == Kind::subscriptionPriceIncrease);
+            QCOMPARE(finding.priceChange.has_value(), finding.kind == FindingKind::subscriptionPriceIncrease);
             if (!finding.priceChange)
                 QCOMPARE(finding.id, ReviewFinding::identifier(QStringLiteral("demo"), finding.kind, finding.rows));
         }
@@ -348,12 +348,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("withChange");
         QTest::addColumn<QString>("title");
-        QTest::newRow("uncategorized") << int(Kind::uncategorized) << false << "Nezařazený pohyb";
-        QTest::newRow("similar") << int(Kind::similarPayments) << false << "Podobné platby · ověř si je";
-        QTest::newRow("stale split") << int(Kind::staleSplit) << false << "Zkontroluj rozdělení pohybu";
-        QTest::newRow("price increase") << int(Kind::subscriptionPriceIncrease) << true << "Možné zdražení: Netflix";
+        QTest::newRow("uncategorized") << int(FindingKind::uncategorized) << false << "Nezařazený pohyb";
+        QTest::newRow("similar") << int(FindingKind::similarPayments) << false << "Podobné platby · ověř si je";
+        QTest::newRow("stale split") << int(FindingKind::staleSplit) << false << "Zkontroluj rozdělení pohybu";
+        QTest::newRow("price increase") << int(FindingKind::subscriptionPriceIncrease) << true << "Možné zdražení: Netflix";
         QTest::newRow("price increase without its change")
-            << int(Kind::subscriptionPriceIncrease) << false << "Možné zdražení: Předplatné";
+            << int(FindingKind::subscriptionPriceIncrease) << false << "Možné zdražení: Předplatné";
     }
 
     void titles()
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QFETCH(bool, withChange);
         QFETCH(QString, title);
         ReviewFinding finding;
-        finding.kind = Kind(kind);
+        finding.kind = FindingKind(kind);
         if (withChange)
             finding.priceChange = priceChange("Netflix", 3);
         QCOMPARE(finding.title(), title);

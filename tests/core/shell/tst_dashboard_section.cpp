@@ -5,7 +5,6 @@
 using namespace zorvik;
 using S = DashboardSection;
 
-Q_DECLARE_METATYPE(QList<zorvik::DashboardSection>)
 
 class DashboardSectionTest : public QObject {
     Q_OBJECT

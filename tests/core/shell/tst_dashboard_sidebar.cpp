@@ -11,7 +11,6 @@ using S = DashboardSection;
 using G = DashboardSidebarGroup;
 using Sections = QList<DashboardSection>;
 
-Q_DECLARE_METATYPE(QList<zorvik::DashboardSection>)
 
 class DashboardSidebarTest : public QObject {
     Q_OBJECT

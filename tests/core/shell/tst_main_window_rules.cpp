@@ -11,13 +11,13 @@ using S = DashboardSection;
 
 namespace {
 
-const QUuid accountA = QUuid::fromString(QStringLiteral("{5d7f0a52-6a0e-4d51-9c1b-aaaaaaaaaaaa}"));
-const QUuid accountB = QUuid::fromString(QStringLiteral("{5d7f0a52-6a0e-4d51-9c1b-bbbbbbbbbbbb}"));
+const QUuid mainWindowRulesAccountA = QUuid::fromString(QStringLiteral("{5d7f0a52-6a0e-4d51-9c1b-aaaaaaaaaaaa}"));
+const QUuid mainWindowRulesAccountB = QUuid::fromString(QStringLiteral("{5d7f0a52-6a0e-4d51-9c1b-bbbbbbbbbbbb}"));
 
 QRPrefillRequest inboundRequest()
 {
     return QRPrefillRequest{QUuid::createUuid(), std::nullopt, QStringLiteral("Nájem"), Decimal::fromInt(9800),
-                            QRPrefillRequest::Source::Inbound, accountA};
+                            QRPrefillRequest::Source::Inbound, mainWindowRulesAccountA};
 }
 
 } // namespace
@@ -75,9 +75,9 @@ private Q_SLOTS:
         QFETCH(bool, expenseKept);
 
         DashboardNavigation navigation(&clock);
-        DashboardContentState content(&navigation, accountA);
+        DashboardContentState content(&navigation, mainWindowRulesAccountA);
         navigation.setPendingQRRequest(inboundRequest());
-        navigation.setPendingExpenseAccountID(accountA);
+        navigation.setPendingExpenseAccountID(mainWindowRulesAccountA);
         navigation.setPendingSettingsPane(SettingsPane::Data);
         navigation.setTransactionVSFilter(QStringLiteral("77"));
 
@@ -97,14 +97,14 @@ private Q_SLOTS:
     void aRequestSetWithItsSectionSurvives()
     {
         DashboardNavigation navigation(&clock);
-        DashboardContentState content(&navigation, accountA);
+        DashboardContentState content(&navigation, mainWindowRulesAccountA);
         navigation.showQRPayment(inboundRequest());
         QTest::qWait(1);
         QVERIFY(navigation.pendingQRRequest());
 
-        navigation.showNewExpense(accountB);
+        navigation.showNewExpense(mainWindowRulesAccountB);
         QTest::qWait(1);
-        QCOMPARE(navigation.pendingExpenseAccountID(), OptionalUuid(accountB));
+        QCOMPARE(navigation.pendingExpenseAccountID(), OptionalUuid(mainWindowRulesAccountB));
         QVERIFY(!navigation.pendingQRRequest());
 
         DashboardNavigation::Action held;
@@ -114,7 +114,7 @@ private Q_SLOTS:
         navigation.showQRPayment(inboundRequest());
         QTest::qWait(1);
         QCOMPARE(navigation.selection(), OptionalDashboardSection(S::Forecast));
-        QCOMPARE(navigation.pendingExpenseAccountID(), OptionalUuid(accountB));
+        QCOMPARE(navigation.pendingExpenseAccountID(), OptionalUuid(mainWindowRulesAccountB));
         held();
         QTest::qWait(1);
         QCOMPARE(navigation.selection(), OptionalDashboardSection(S::QrPayment));
@@ -130,24 +130,24 @@ private Q_SLOTS:
     void anotherAccountClearsTransientRequestsAndKeepsTheSection()
     {
         DashboardNavigation navigation(&clock);
-        DashboardContentState content(&navigation, accountA);
+        DashboardContentState content(&navigation, mainWindowRulesAccountA);
         QSignalSpy identity(&content, &DashboardContentState::identityChanged);
         navigation.setSelection(S::Taxes);
         QTest::qWait(1);
         navigation.setPendingQRRequest(inboundRequest());
-        navigation.setPendingExpenseAccountID(accountA);
+        navigation.setPendingExpenseAccountID(mainWindowRulesAccountA);
         navigation.setTransactionVSFilter(QStringLiteral("77"));
         navigation.setPendingSettingsPane(SettingsPane::Accounts);
         navigation.setShowingQuickActions(true);
 
         // The same account again (a rename, a new binding) is no change.
-        content.setActiveAccountID(accountA);
+        content.setActiveAccountID(mainWindowRulesAccountA);
         QCOMPARE(identity.size(), 0);
         QVERIFY(navigation.pendingQRRequest());
 
-        content.setActiveAccountID(accountB);
+        content.setActiveAccountID(mainWindowRulesAccountB);
         QCOMPARE(identity.size(), 1);
-        QCOMPARE(content.identity(), OptionalUuid(accountB));
+        QCOMPARE(content.identity(), OptionalUuid(mainWindowRulesAccountB));
         QVERIFY(!navigation.pendingQRRequest() && !navigation.pendingExpenseAccountID());
         QVERIFY(!navigation.transactionVSFilter());
         QCOMPARE(navigation.pendingSettingsPane(), OptionalSettingsPane(SettingsPane::Accounts));

@@ -13,7 +13,7 @@ using Kind = ShortcutIntentError::Kind;
 
 namespace {
 
-const QUuid account = QUuid::fromString(QStringLiteral("{0b4c8a52-6a0e-4d51-9c1b-333333333333}"));
+const QUuid shortcutAccount = QUuid::fromString(QStringLiteral("{0b4c8a52-6a0e-4d51-9c1b-333333333333}"));
 const QString none = QStringLiteral("<none>");
 
 std::optional<QString> given(const QString &text)
@@ -42,7 +42,7 @@ struct Fixture {
     MemorySettingsStore defaults;
     ShortcutsPreferences preferences{defaults};
     DashboardNavigation navigation;
-    std::optional<QUuid> activeAccount = account;
+    std::optional<QUuid> activeAccount = shortcutAccount;
     ShortcutNavigationRuntime runtime{preferences, navigation, [this] { return activeAccount; }};
     int presented = 0;
 
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(f.runtime.openTransactions(QStringLiteral(" 0012 ")), std::nullopt);
         QCOMPARE(f.navigation.selection(), OptionalDashboardSection(DashboardSection::Transactions));
         QCOMPARE(f.navigation.transactionVSFilter(), OptionalText(QStringLiteral("0012")));
-        QCOMPARE(f.navigation.pendingMovementRequest()->accountID, std::optional(account));
+        QCOMPARE(f.navigation.pendingMovementRequest()->accountID, std::optional(shortcutAccount));
         QVERIFY(f.runtime.pendingWindowPresentation());
 
         f.registerCounter();
@@ -206,7 +206,7 @@ private Q_SLOTS:
         const OptionalQRPrefillRequest request = f.navigation.pendingQRRequest();
         QVERIFY(request);
         QCOMPARE(request->nameHint, std::optional(QStringLiteral("Nájem")));
-        QCOMPARE(request->accountID, std::optional(account));
+        QCOMPARE(request->accountID, std::optional(shortcutAccount));
     }
 
     void presenterThatRegistersAgainRunsOnce()

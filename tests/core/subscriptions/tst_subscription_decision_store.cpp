@@ -7,10 +7,10 @@
 using namespace zorvik;
 
 namespace {
-const QString scope = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
-const QString decisionsKey = SubscriptionDecisionStore::decisionsPrefix + scope;
-const QString cadencesKey = SubscriptionDecisionStore::cadencesPrefix + scope;
-const QString detailsKey = SubscriptionDecisionStore::detailsPrefix + scope;
+const QString subscriptionDecisionStoreScope = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+const QString decisionsKey = SubscriptionDecisionStore::decisionsPrefix + subscriptionDecisionStoreScope;
+const QString cadencesKey = SubscriptionDecisionStore::cadencesPrefix + subscriptionDecisionStoreScope;
+const QString detailsKey = SubscriptionDecisionStore::detailsPrefix + subscriptionDecisionStoreScope;
 const Instant now(760000000.5);
 
 SubscriptionDetails details(SubscriptionDetails::Lifecycle lifecycle, std::optional<Instant> endedAt = {},
@@ -35,15 +35,15 @@ private Q_SLOTS:
     void automaticRemovesTheIdAndLeavesAnEmptyDictionary()
     {
         SubscriptionDecisionStore store(*prefs, *clock);
-        QVERIFY(store.save(SubscriptionDecision::Confirmed, "svc", scope));
-        QCOMPARE(store.read(scope), (SubscriptionDecisionMap{{"svc", SubscriptionDecision::Confirmed}}));
-        QVERIFY(store.save(SubscriptionDecision::Automatic, "svc", scope));
+        QVERIFY(store.save(SubscriptionDecision::Confirmed, "svc", subscriptionDecisionStoreScope));
+        QCOMPARE(store.read(subscriptionDecisionStoreScope), (SubscriptionDecisionMap{{"svc", SubscriptionDecision::Confirmed}}));
+        QVERIFY(store.save(SubscriptionDecision::Automatic, "svc", subscriptionDecisionStoreScope));
         const auto stored = prefs->dictionary(decisionsKey);
         QVERIFY(stored.ok());
         QVERIFY(stored.value.isEmpty());
 
-        QVERIFY(store.saveCadence(SubscriptionCadence::Yearly, "svc", scope));
-        QVERIFY(store.saveCadence(SubscriptionCadence::Unknown, "svc", scope));
+        QVERIFY(store.saveCadence(SubscriptionCadence::Yearly, "svc", subscriptionDecisionStoreScope));
+        QVERIFY(store.saveCadence(SubscriptionCadence::Unknown, "svc", subscriptionDecisionStoreScope));
         QVERIFY(prefs->dictionary(cadencesKey).ok());
         QVERIFY(prefs->dictionary(cadencesKey).value.isEmpty());
     }
@@ -53,10 +53,10 @@ private Q_SLOTS:
         QVERIFY(prefs->setDictionary(decisionsKey, {{"a", "confirmed"}, {"b", "maybe"}, {"c", 3.0}}));
         QVERIFY(prefs->setDictionary(cadencesKey, {{"a", "unknown"}, {"b", "weekly"}, {"c", true}}));
         SubscriptionDecisionStore store(*prefs, *clock);
-        QCOMPARE(store.read(scope), (SubscriptionDecisionMap{{"a", SubscriptionDecision::Confirmed}}));
-        QCOMPARE(store.readCadences(scope), (SubscriptionCadenceMap{{"a", SubscriptionCadence::Unknown}}));
+        QCOMPARE(store.read(subscriptionDecisionStoreScope), (SubscriptionDecisionMap{{"a", SubscriptionDecision::Confirmed}}));
+        QCOMPARE(store.readCadences(subscriptionDecisionStoreScope), (SubscriptionCadenceMap{{"a", SubscriptionCadence::Unknown}}));
 
-        QVERIFY(store.save(SubscriptionDecision::Excluded, "d", scope));
+        QVERIFY(store.save(SubscriptionDecision::Excluded, "d", subscriptionDecisionStoreScope));
         QCOMPARE(prefs->dictionary(decisionsKey).value, (QVariantMap{{"a", "confirmed"}, {"d", "excluded"}}));
     }
 
@@ -65,18 +65,18 @@ private Q_SLOTS:
         QVERIFY(prefs->setText(decisionsKey, "confirmed"));
         QVERIFY(prefs->setTextList(detailsKey, {"x"}));
         SubscriptionDecisionStore store(*prefs, *clock);
-        QVERIFY(store.read(scope).isEmpty());
-        QVERIFY(store.readDetails(scope).isEmpty());
+        QVERIFY(store.read(subscriptionDecisionStoreScope).isEmpty());
+        QVERIFY(store.readDetails(subscriptionDecisionStoreScope).isEmpty());
     }
 
     void failedWritesAreReported()
     {
         SubscriptionDecisionStore store(*prefs, *clock);
         prefs->failWrites = true;
-        QVERIFY(!store.save(SubscriptionDecision::Confirmed, "svc", scope));
-        QVERIFY(!store.saveCadence(SubscriptionCadence::Monthly, "svc", scope));
-        QVERIFY(!store.saveDetails(SubscriptionDetails{}, "svc", scope));
-        QVERIFY(!store.clear(scope));
+        QVERIFY(!store.save(SubscriptionDecision::Confirmed, "svc", subscriptionDecisionStoreScope));
+        QVERIFY(!store.saveCadence(SubscriptionCadence::Monthly, "svc", subscriptionDecisionStoreScope));
+        QVERIFY(!store.saveDetails(SubscriptionDetails{}, "svc", subscriptionDecisionStoreScope));
+        QVERIFY(!store.clear(subscriptionDecisionStoreScope));
     }
 
     // Details: stored form
@@ -112,9 +112,9 @@ private Q_SLOTS:
     {
         SubscriptionDecisionStore store(*prefs, *clock);
         const auto ended = details(SubscriptionDetails::Lifecycle::Ended, Instant(0.1 + 0.2), "řádek\nnový");
-        QVERIFY(store.saveDetails(ended, "a", scope));
-        QVERIFY(store.saveDetails(SubscriptionDetails{}, "b", scope));
-        QCOMPARE(store.readDetails(scope), (SubscriptionDetailsMap{{"a", ended}, {"b", SubscriptionDetails{}}}));
+        QVERIFY(store.saveDetails(ended, "a", subscriptionDecisionStoreScope));
+        QVERIFY(store.saveDetails(SubscriptionDetails{}, "b", subscriptionDecisionStoreScope));
+        QCOMPARE(store.readDetails(subscriptionDecisionStoreScope), (SubscriptionDetailsMap{{"a", ended}, {"b", SubscriptionDetails{}}}));
         QCOMPARE(prefs->dictionary(detailsKey).value.value("b").toString(),
                  QStringLiteral(R"({"lifecycle":"active","note":""})"));
     }
@@ -123,17 +123,17 @@ private Q_SLOTS:
     {
         QVERIFY(prefs->setDictionary(detailsKey, {{"old", "{broken"}}));
         SubscriptionDecisionStore store(*prefs, *clock);
-        QVERIFY(store.saveDetails(SubscriptionDetails{}, "new", scope));
+        QVERIFY(store.saveDetails(SubscriptionDetails{}, "new", subscriptionDecisionStoreScope));
         const auto stored = prefs->dictionary(detailsKey).value;
         QCOMPARE(stored.value("old").toString(), QStringLiteral("{broken"));
-        QCOMPARE(store.readDetails(scope).keys(), QStringList{"new"});
+        QCOMPARE(store.readDetails(subscriptionDecisionStoreScope).keys(), QStringList{"new"});
     }
 
     void aDetailsDictionaryWithANonTextReadsAsEmpty()
     {
         QVERIFY(prefs->setDictionary(detailsKey, {{"a", R"({"lifecycle":"paused","note":""})"}, {"b", 1.0}}));
         SubscriptionDecisionStore store(*prefs, *clock);
-        QVERIFY(store.readDetails(scope).isEmpty());
+        QVERIFY(store.readDetails(subscriptionDecisionStoreScope).isEmpty());
     }
 
     void savingDetailsDropsOnlyTheNonTextValues()
@@ -143,12 +143,12 @@ private Q_SLOTS:
                                      {{"a", paused}, {"b", 1.0}, {"c", "{broken"}, {"d", QStringList{"x"}}}));
         SubscriptionDecisionStore store(*prefs, *clock);
         const auto ended = details(SubscriptionDetails::Lifecycle::Ended, now, "zrušeno");
-        QVERIFY(store.saveDetails(ended, "e", scope));
+        QVERIFY(store.saveDetails(ended, "e", subscriptionDecisionStoreScope));
 
         const auto stored = prefs->dictionary(detailsKey).value;
         QCOMPARE(stored.keys(), (QStringList{"a", "c", "e"}));
         QCOMPARE(stored.value("c").toString(), QStringLiteral("{broken"));
-        QCOMPARE(store.readDetails(scope),
+        QCOMPARE(store.readDetails(subscriptionDecisionStoreScope),
                  (SubscriptionDetailsMap{{"a", details(SubscriptionDetails::Lifecycle::Paused, {}, "do jara")},
                                          {"e", ended}}));
     }
@@ -189,13 +189,13 @@ private Q_SLOTS:
     void invalidDetailsAreRefusedWithoutWriting()
     {
         SubscriptionDecisionStore store(*prefs, *clock);
-        QVERIFY(store.saveDetails(details(SubscriptionDetails::Lifecycle::Paused), "a", scope));
+        QVERIFY(store.saveDetails(details(SubscriptionDetails::Lifecycle::Paused), "a", subscriptionDecisionStoreScope));
         const auto before = prefs->dictionary(detailsKey).value;
         QVERIFY_THROWS_EXCEPTION(SubscriptionDetailsError,
-                                 (void)store.saveDetails(details(SubscriptionDetails::Lifecycle::Ended), "a", scope));
+                                 (void)store.saveDetails(details(SubscriptionDetails::Lifecycle::Ended), "a", subscriptionDecisionStoreScope));
         QVERIFY_THROWS_EXCEPTION(SubscriptionDetailsError,
                                  (void)store.saveDetails(details(SubscriptionDetails::Lifecycle::Active,
-                                                                 Instant(qInf())), "a", scope));
+                                                                 Instant(qInf())), "a", subscriptionDecisionStoreScope));
         QCOMPARE(prefs->dictionary(detailsKey).value, before);
     }
 
@@ -204,15 +204,15 @@ private Q_SLOTS:
     void clearingOneScopeLeavesTheOthers()
     {
         SubscriptionDecisionStore store(*prefs, *clock);
-        for (const QString &s : {scope, QStringLiteral("demo")}) {
+        for (const QString &s : {subscriptionDecisionStoreScope, QStringLiteral("demo")}) {
             QVERIFY(store.save(SubscriptionDecision::Confirmed, "a", s));
             QVERIFY(store.saveCadence(SubscriptionCadence::Monthly, "a", s));
             QVERIFY(store.saveDetails(SubscriptionDetails{}, "a", s));
         }
         QVERIFY(prefs->setBoolean("zorvik.autoSyncEveryFiveMinutes", true));
 
-        QVERIFY(store.clear(scope));
-        QVERIFY(store.read(scope).isEmpty());
+        QVERIFY(store.clear(subscriptionDecisionStoreScope));
+        QVERIFY(store.read(subscriptionDecisionStoreScope).isEmpty());
         QCOMPARE(prefs->keys().size(), 4);
         QCOMPARE(store.read("demo").size(), 1);
 
@@ -234,13 +234,13 @@ private Q_SLOTS:
         QCOMPARE(snapshot.decisions, (QMap<QString, QString>{{"a", "automatic"}, {"b", "excluded"}}));
 
         SubscriptionDecisionStore store(*prefs, *clock);
-        QVERIFY(store.save(SubscriptionDecision::Confirmed, "old", scope));
-        QVERIFY(store.applySnapshot(snapshot, scope));
-        QCOMPARE(store.read(scope), decisions);
-        QCOMPARE(store.readCadences(scope), cadences);
-        QCOMPARE(store.readDetails(scope), detailMap);
+        QVERIFY(store.save(SubscriptionDecision::Confirmed, "old", subscriptionDecisionStoreScope));
+        QVERIFY(store.applySnapshot(snapshot, subscriptionDecisionStoreScope));
+        QCOMPARE(store.read(subscriptionDecisionStoreScope), decisions);
+        QCOMPARE(store.readCadences(subscriptionDecisionStoreScope), cadences);
+        QCOMPARE(store.readDetails(subscriptionDecisionStoreScope), detailMap);
 
-        QVERIFY(store.applySnapshot({}, scope));
+        QVERIFY(store.applySnapshot({}, subscriptionDecisionStoreScope));
         for (const QString &key : {decisionsKey, cadencesKey, detailsKey}) {
             QVERIFY(prefs->dictionary(key).ok());
             QVERIFY(prefs->dictionary(key).value.isEmpty());

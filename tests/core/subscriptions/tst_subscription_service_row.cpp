@@ -15,22 +15,22 @@ using Decision = SubscriptionDecision;
 using Cadence = SubscriptionCadence;
 
 // 00:30 in Prague on 20 March 2025: still 19 March in Los Angeles.
-const Instant now = PragueCalendar::dayStart(2025, 3, 20)->addingSeconds(30 * 60);
+const Instant subscriptionServiceRowNow = PragueCalendar::dayStart(2025, 3, 20)->addingSeconds(30 * 60);
 
-Instant day(int year, int month, int d)
+Instant subscriptionServiceRowDay(int year, int month, int d)
 {
     return *PragueCalendar::dayStart(year, month, d);
 }
 
 // The formatter's non-breaking spaces as plain ones, so the tables stay readable.
-QString plain(QString text)
+QString serviceRowPlain(QString text)
 {
     return text.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
 }
 
-std::optional<QString> plain(const std::optional<QString> &text)
+std::optional<QString> serviceRowPlain(const std::optional<QString> &text)
 {
-    return text ? std::optional<QString>(plain(*text)) : std::nullopt;
+    return text ? std::optional<QString>(serviceRowPlain(*text)) : std::nullopt;
 }
 
 struct Shape {
@@ -38,14 +38,14 @@ struct Shape {
     Cadence cadence = Cadence::Unknown;
     Lifecycle lifecycle = Lifecycle::Active;
     const char *amount = "199";
-    Instant lastCharge = day(2025, 3, 5);
+    Instant lastCharge = subscriptionServiceRowDay(2025, 3, 5);
     int payments = 14;
     std::optional<Instant> estimate;
     std::optional<Instant> endedAt;
     QString note;
 };
 
-SubscriptionEntry entry(const Shape &shape)
+SubscriptionEntry subscriptionServiceRowEntry(const Shape &shape)
 {
     SubscriptionEntry e;
     e.id = QStringLiteral("service-1");
@@ -97,7 +97,7 @@ private Q_SLOTS:
             << proposal;
 
         Shape estimated;
-        estimated.estimate = day(2025, 4, 5);
+        estimated.estimate = subscriptionServiceRowDay(2025, 4, 5);
         QTest::newRow("automatic with an estimate") << estimated
             << QList<Item>{Item::header, Item::payment, Item::renewal, Item::actions, Item::manage}
             << "Rozpoznáno opakování · odhad" << Tone::info
@@ -105,7 +105,7 @@ private Q_SLOTS:
 
         Shape unknown;
         unknown.decision = Decision::Confirmed;
-        unknown.estimate = day(2025, 4, 5);
+        unknown.estimate = subscriptionServiceRowDay(2025, 4, 5);
         QTest::newRow("confirmed without a cadence") << unknown
             << QList<Item>{Item::header, Item::payment, Item::renewal, Item::cadence, Item::actions, Item::manage}
             << "Potvrzeno tebou" << Tone::income << std::optional<QString>("Odhad další obnovy: 5. dubna 2025")
@@ -133,7 +133,7 @@ private Q_SLOTS:
 
         // The renewal fell on the Prague day before today; in Los Angeles it is that day still.
         Shape yesterday;
-        yesterday.estimate = day(2025, 3, 19);
+        yesterday.estimate = subscriptionServiceRowDay(2025, 3, 19);
         QTest::newRow("renewal yesterday") << yesterday
             << QList<Item>{Item::header, Item::payment, Item::renewal, Item::actions, Item::manage}
             << "Rozpoznáno opakování · odhad" << Tone::info
@@ -141,7 +141,7 @@ private Q_SLOTS:
             << std::optional<QString>() << proposal;
 
         Shape today;
-        today.estimate = day(2025, 3, 20);
+        today.estimate = subscriptionServiceRowDay(2025, 3, 20);
         QTest::newRow("renewal today") << today
             << QList<Item>{Item::header, Item::payment, Item::renewal, Item::actions, Item::manage}
             << "Rozpoznáno opakování · odhad" << Tone::info
@@ -155,7 +155,7 @@ private Q_SLOTS:
 
         Shape ended = monthly;
         ended.lifecycle = Lifecycle::Ended;
-        ended.endedAt = day(2025, 2, 1);
+        ended.endedAt = subscriptionServiceRowDay(2025, 2, 1);
         QTest::newRow("ended with a date") << ended
             << QList<Item>{Item::header, Item::payment, Item::end, Item::actions, Item::manage} << "Ukončené"
             << Tone::income << std::optional<QString>() << std::optional<QString>() << confirmed;
@@ -193,12 +193,12 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, cost);
         QFETCH(QStringList, actions);
 
-        const auto row = SubscriptionServiceRowContent::make(entry(shape), now);
+        const auto row = SubscriptionServiceRowContent::make(subscriptionServiceRowEntry(shape), subscriptionServiceRowNow);
         QCOMPARE(row.items, items);
         QCOMPARE(row.title, QStringLiteral("Netflix"));
         QCOMPARE(row.status, status);
         QCOMPARE(row.statusTone, statusTone);
-        QCOMPARE(plain(row.amount), plain(QString::fromLatin1(shape.amount) == QLatin1String("1200")
+        QCOMPARE(serviceRowPlain(row.amount), serviceRowPlain(QString::fromLatin1(shape.amount) == QLatin1String("1200")
                                               ? QStringLiteral("1 200,00 Kč")
                                               : QStringLiteral("199,00 Kč")));
         QCOMPARE(row.paymentLine, QStringLiteral("Zaplaceno 5. března 2025 · počet plateb v historii: %1")
@@ -207,7 +207,7 @@ private Q_SLOTS:
         if (renewal)
             QCOMPARE(row.renewalTone, *renewal == SubscriptionServiceRowContent::renewalHint ? Tone::secondaryText
                                                                                             : Tone::info);
-        QCOMPARE(plain(row.costLine), cost);
+        QCOMPARE(serviceRowPlain(row.costLine), cost);
         QStringList titles;
         for (const auto &action : row.actions)
             titles.append(action.title);
@@ -223,7 +223,7 @@ private Q_SLOTS:
     {
         Shape shape;
         using Action = SubscriptionServiceRowContent::Action;
-        auto row = SubscriptionServiceRowContent::make(entry(shape), now);
+        auto row = SubscriptionServiceRowContent::make(subscriptionServiceRowEntry(shape), subscriptionServiceRowNow);
         QCOMPARE(row.actions, (QList<Action>{{"Potvrdit předplatné", Decision::Confirmed, "Potvrdit předplatné Netflix"},
                                              {"Není předplatné", Decision::Excluded, "Netflix není předplatné"}}));
         QCOMPARE(row.manageLabel, QStringLiteral("Stav a poznámka služby Netflix"));
@@ -231,7 +231,7 @@ private Q_SLOTS:
 
         shape.decision = Decision::Confirmed;
         shape.cadence = Cadence::Yearly;
-        row = SubscriptionServiceRowContent::make(entry(shape), now);
+        row = SubscriptionServiceRowContent::make(subscriptionServiceRowEntry(shape), subscriptionServiceRowNow);
         QCOMPARE(row.actions.first(),
                  (Action{"Zrušit potvrzení", Decision::Automatic, "Zrušit potvrzení předplatného Netflix"}));
         QCOMPARE(row.cadence, Cadence::Yearly);
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(row.cadenceIdentifier, QStringLiteral("subscription-cadence-MerchantNetflix"));
 
         shape.decision = Decision::Excluded;
-        row = SubscriptionServiceRowContent::make(entry(shape), now);
+        row = SubscriptionServiceRowContent::make(subscriptionServiceRowEntry(shape), subscriptionServiceRowNow);
         QCOMPARE(row.actions, (QList<Action>{{"Vrátit do návrhů", Decision::Automatic, "Vrátit Netflix do návrhů"}}));
     }
 };

@@ -21,28 +21,28 @@ using Lifecycle = SubscriptionDetails::Lifecycle;
 using Cadence = SubscriptionCadence;
 using Decision = SubscriptionDecision;
 
-const QString scope = QStringLiteral("demo");
-const QString kavarna = QStringLiteral("Kavárna Štěpán");
+const QString subscriptionValuesScope = QStringLiteral("demo");
+const QString subscriptionValuesKavarna = QStringLiteral("Kavárna Štěpán");
 const QString ownAccount = QStringLiteral("2000145399");
-const QString ownBank = QStringLiteral("0800");
+const QString subscriptionValuesOwnBank = QStringLiteral("0800");
 
-Instant day(int year, int month, int d)
+Instant subscriptionValuesDay(int year, int month, int d)
 {
     return *PragueCalendar::dayStart(year, month, d);
 }
 
-Decimal dec(const char *text)
+Decimal subscriptionValuesDec(const char *text)
 {
     return qstrcmp(text, "NaN") == 0 ? Decimal::nan() : *Decimal::parse(QString::fromLatin1(text));
 }
 
-VurTransaction movement(const QString &id, Instant date, const char *amount, const QString &counterpart = kavarna,
+VurTransaction subscriptionValuesMovement(const QString &id, Instant date, const char *amount, const QString &counterpart = subscriptionValuesKavarna,
                         const QString &currency = QStringLiteral("CZK"))
 {
     VurTransaction t;
     t.id = id;
     t.date = date;
-    t.amount = dec(amount);
+    t.amount = subscriptionValuesDec(amount);
     t.currency = currency;
     t.counterpart = counterpart;
     return t;
@@ -50,7 +50,7 @@ VurTransaction movement(const QString &id, Instant date, const char *amount, con
 
 QString serviceOf(const VurTransaction &t)
 {
-    return SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(t), scope);
+    return SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(t), subscriptionValuesScope);
 }
 
 SubscriptionEntry entryFor(const VurTransaction &newest, Decision decision = Decision::Confirmed,
@@ -72,7 +72,7 @@ SubscriptionEntry entryFor(const VurTransaction &newest, Decision decision = Dec
 
 VurAccount account()
 {
-    return VurAccount{ownAccount, ownBank, QStringLiteral("CZK"), Decimal(), std::nullopt};
+    return VurAccount{ownAccount, subscriptionValuesOwnBank, QStringLiteral("CZK"), Decimal(), std::nullopt};
 }
 
 TransferExclusionSet noOwnAccounts()
@@ -154,17 +154,17 @@ void TestSubscriptionValues::priceChangeRule()
     QFETCH(int, gap2);
     QFETCH(bool, expected);
 
-    const Instant n = day(2026, 6, 15);
+    const Instant n = subscriptionValuesDay(2026, 6, 15);
     const Instant p = PragueCalendar::addingDays(n, -gap1);
     const Instant e = PragueCalendar::addingDays(p, -gap2);
     const QByteArray a = "-" + newest.toLatin1(), b = "-" + previous.toLatin1(), c = "-" + earlier.toLatin1();
-    const QList<VurTransaction> rows = {movement("3", n, a.constData()), movement("2", p, b.constData()),
-                                        movement("1", e, c.constData()),
+    const QList<VurTransaction> rows = {subscriptionValuesMovement("3", n, a.constData()), subscriptionValuesMovement("2", p, b.constData()),
+                                        subscriptionValuesMovement("1", e, c.constData()),
                                         // Older payments play no part.
-                                        movement("0", PragueCalendar::addingDays(e, -3), "-5000")};
+                                        subscriptionValuesMovement("0", PragueCalendar::addingDays(e, -3), "-5000")};
     const SubscriptionEntry entry = entryFor(rows[0], Decision::Confirmed, Cadence(cadence));
 
-    const auto changes = SubscriptionPriceChange::make({entry}, rows, scope, noOwnAccounts(), day(2026, 7, 1));
+    const auto changes = SubscriptionPriceChange::make({entry}, rows, subscriptionValuesScope, noOwnAccounts(), subscriptionValuesDay(2026, 7, 1));
     QCOMPARE(changes.size(), expected ? 1 : 0);
     if (!expected)
         return;
@@ -172,7 +172,7 @@ void TestSubscriptionValues::priceChangeRule()
     QCOMPARE(change.previous, *Decimal::parse(previous));
     QCOMPARE(change.current, *Decimal::parse(newest));
     QCOMPARE(change.cadence, Cadence(cadence));
-    QCOMPARE(change.title, kavarna);
+    QCOMPARE(change.title, subscriptionValuesKavarna);
     QCOMPARE(change.currency, QStringLiteral("CZK"));
     QCOMPARE(change.rows, rows.mid(0, 3));
     QCOMPARE(change.id.size(), 64);
@@ -205,20 +205,20 @@ void TestSubscriptionValues::priceChangeEndsOn()
     QFETCH(QString, change);
     QFETCH(bool, expected);
 
-    const Instant n = day(2026, 6, 15);
-    const Instant now = day(2026, 6, 20);
-    const QString name = change == "movementOnly" ? QStringLiteral("Platba kartou") : kavarna;
-    QList<VurTransaction> rows = {movement("3", n, "-103", name), movement("2", day(2026, 5, 16), "-100", name),
-                                  movement("1", day(2026, 4, 16), "-100", name)};
+    const Instant n = subscriptionValuesDay(2026, 6, 15);
+    const Instant now = subscriptionValuesDay(2026, 6, 20);
+    const QString name = change == "movementOnly" ? QStringLiteral("Platba kartou") : subscriptionValuesKavarna;
+    QList<VurTransaction> rows = {subscriptionValuesMovement("3", n, "-103", name), subscriptionValuesMovement("2", subscriptionValuesDay(2026, 5, 16), "-100", name),
+                                  subscriptionValuesMovement("1", subscriptionValuesDay(2026, 4, 16), "-100", name)};
     SubscriptionEntry entry = entryFor(rows[0]);
     if (change == "split")
         rows[0].split = MovementSplit{};
     if (change == "counterAccount") {
         rows[0].contraAccount = QStringLiteral("19-2000145399");
-        rows[0].contraBankCode = ownBank;
+        rows[0].contraBankCode = subscriptionValuesOwnBank;
     }
     if (change == "lastCharge")
-        entry.lastCharge = day(2026, 6, 14);
+        entry.lastCharge = subscriptionValuesDay(2026, 6, 14);
     if (change == "automatic")
         entry.decision = Decision::Automatic;
     if (change == "excluded")
@@ -229,15 +229,15 @@ void TestSubscriptionValues::priceChangeEndsOn()
         entry.details = {Lifecycle::Ended, n, {}};
     if (change == "unknown")
         entry.cadence = Cadence::Unknown;
-    VurTransaction extra = movement("9", day(2026, 6, 18), "-500");
+    VurTransaction extra = subscriptionValuesMovement("9", subscriptionValuesDay(2026, 6, 18), "-500");
     if (change == "future")
-        extra.date = day(2026, 6, 21);
+        extra.date = subscriptionValuesDay(2026, 6, 21);
     if (change == "ownTransfer") {
         extra.contraAccount = ownAccount;
-        extra.contraBankCode = ownBank;
+        extra.contraBankCode = subscriptionValuesOwnBank;
     }
     if (change == "incoming")
-        extra.amount = dec("500");
+        extra.amount = subscriptionValuesDec("500");
     if (change == "nan")
         extra.amount = Decimal::nan();
     if (change == "future" || change == "ownTransfer" || change == "incoming" || change == "nan")
@@ -245,7 +245,7 @@ void TestSubscriptionValues::priceChangeEndsOn()
 
     const TransferExclusionSet own({}, account());
     QVERIFY(serviceOf(extra) == entry.id || change != "ownTransfer");
-    const auto changes = SubscriptionPriceChange::make({entry}, rows, scope, own, now);
+    const auto changes = SubscriptionPriceChange::make({entry}, rows, subscriptionValuesScope, own, now);
     QCOMPARE(changes.size(), expected ? 1 : 0);
 }
 
@@ -254,30 +254,30 @@ void TestSubscriptionValues::priceChangesOrderedByNewestThenID()
     QList<VurTransaction> rows;
     QList<SubscriptionEntry> entries;
     // Two services charged on the same newest day, one on an older day.
-    const QList<std::pair<QString, Instant>> services = {{QStringLiteral("Older"), day(2026, 6, 10)},
-                                                         {QStringLiteral("Alpha"), day(2026, 6, 15)},
-                                                         {QStringLiteral("Beta"), day(2026, 6, 15)}};
+    const QList<std::pair<QString, Instant>> services = {{QStringLiteral("Older"), subscriptionValuesDay(2026, 6, 10)},
+                                                         {QStringLiteral("Alpha"), subscriptionValuesDay(2026, 6, 15)},
+                                                         {QStringLiteral("Beta"), subscriptionValuesDay(2026, 6, 15)}};
     int id = 0;
     for (const auto &[name, newest] : services) {
         const QList<VurTransaction> charges = {
-            movement(QString::number(++id), newest, "-110", name),
-            movement(QString::number(++id), PragueCalendar::addingDays(newest, -30), "-100", name),
-            movement(QString::number(++id), PragueCalendar::addingDays(newest, -60), "-100", name)};
+            subscriptionValuesMovement(QString::number(++id), newest, "-110", name),
+            subscriptionValuesMovement(QString::number(++id), PragueCalendar::addingDays(newest, -30), "-100", name),
+            subscriptionValuesMovement(QString::number(++id), PragueCalendar::addingDays(newest, -60), "-100", name)};
         rows += charges;
         entries.append(entryFor(charges.front()));
     }
-    const auto changes = SubscriptionPriceChange::make(entries, rows, scope, noOwnAccounts(), day(2026, 7, 1));
+    const auto changes = SubscriptionPriceChange::make(entries, rows, subscriptionValuesScope, noOwnAccounts(), subscriptionValuesDay(2026, 7, 1));
     QCOMPARE(changes.size(), 3);
     QVERIFY(changes[0].id < changes[1].id);
-    QCOMPARE(changes[0].rows.front().date, day(2026, 6, 15));
-    QCOMPARE(changes[1].rows.front().date, day(2026, 6, 15));
+    QCOMPARE(changes[0].rows.front().date, subscriptionValuesDay(2026, 6, 15));
+    QCOMPARE(changes[1].rows.front().date, subscriptionValuesDay(2026, 6, 15));
     QCOMPARE(changes[2].title, QStringLiteral("Older"));
 }
 
 void TestSubscriptionValues::fingerprintText()
 {
-    QList<VurTransaction> rows = {movement("10", Instant(12.0), "-199.00"), movement("9", Instant(-3.5), "-19.50"),
-                                  movement("8", Instant(803167200.1), "-0.10")};
+    QList<VurTransaction> rows = {subscriptionValuesMovement("10", Instant(12.0), "-199.00"), subscriptionValuesMovement("9", Instant(-3.5), "-19.50"),
+                                  subscriptionValuesMovement("8", Instant(803167200.1), "-0.10")};
     const QString service = QStringLiteral("0123abcd");
     QCOMPARE(CounterpartyIdentity(rows[0]).id,
              QStringLiteral("d36580841ce8bbceee3e1a789ee1edb7a78e3b91ac9328251f15c7dcb4077fa9"));
@@ -287,8 +287,8 @@ void TestSubscriptionValues::fingerprintText()
         "2:104:12.04:-1993:CZK64:d36580841ce8bbceee3e1a789ee1edb7a78e3b91ac9328251f15c7dcb4077fa9"
         "1:94:-3.55:-19.53:CZK64:d36580841ce8bbceee3e1a789ee1edb7a78e3b91ac9328251f15c7dcb4077fa9"
         "1:811:803167200.14:-0.13:CZK64:d36580841ce8bbceee3e1a789ee1edb7a78e3b91ac9328251f15c7dcb4077fa9");
-    QCOMPARE(SubscriptionPriceChange::fingerprintText(scope, service, Cadence::Monthly, rows), expected);
-    QCOMPARE(SubscriptionPriceChange::fingerprint(scope, service, Cadence::Monthly, rows),
+    QCOMPARE(SubscriptionPriceChange::fingerprintText(subscriptionValuesScope, service, Cadence::Monthly, rows), expected);
+    QCOMPARE(SubscriptionPriceChange::fingerprint(subscriptionValuesScope, service, Cadence::Monthly, rows),
              QStringLiteral("3ea85a1957901258bbf8f04d6448a9737a6d679ee8439fa8b72cf4f5ef0ebb4e"));
     // Byte lengths, not characters, so a Czech scope shifts them.
     QVERIFY(SubscriptionPriceChange::fingerprintText(QStringLiteral("účet"), service, Cadence::Yearly, rows)
@@ -297,22 +297,22 @@ void TestSubscriptionValues::fingerprintText()
 
 void TestSubscriptionValues::alertsWithoutData()
 {
-    const QList<VurTransaction> charges = {movement("1", day(2026, 4, 10), "-199"),
-                                           movement("2", day(2026, 5, 10), "-199"),
-                                           movement("3", day(2026, 6, 10), "-199")};
-    const Instant now = day(2026, 6, 9);
-    const auto none = SubscriptionAlerts::make(std::nullopt, charges, scope, now, noOwnAccounts(), {});
+    const QList<VurTransaction> charges = {subscriptionValuesMovement("1", subscriptionValuesDay(2026, 4, 10), "-199"),
+                                           subscriptionValuesMovement("2", subscriptionValuesDay(2026, 5, 10), "-199"),
+                                           subscriptionValuesMovement("3", subscriptionValuesDay(2026, 6, 10), "-199")};
+    const Instant now = subscriptionValuesDay(2026, 6, 9);
+    const auto none = SubscriptionAlerts::make(std::nullopt, charges, subscriptionValuesScope, now, noOwnAccounts(), {});
     QVERIFY(none.isDemo);
     QVERIFY(none.alerts.isEmpty());
 
     QList<VurTransaction> nanOnly = charges;
     for (VurTransaction &t : nanOnly)
         t.amount = Decimal::nan();
-    const auto nan = SubscriptionAlerts::make(account(), nanOnly, scope, now, noOwnAccounts(), {});
+    const auto nan = SubscriptionAlerts::make(account(), nanOnly, subscriptionValuesScope, now, noOwnAccounts(), {});
     QVERIFY(nan.isDemo);
     QVERIFY(nan.alerts.isEmpty());
 
-    const auto unrelated = SubscriptionAlerts::make(account(), {movement("1", day(2026, 6, 1), "-50")}, scope, now,
+    const auto unrelated = SubscriptionAlerts::make(account(), {subscriptionValuesMovement("1", subscriptionValuesDay(2026, 6, 1), "-50")}, subscriptionValuesScope, now,
                                                     noOwnAccounts(), {});
     QVERIFY(!unrelated.isDemo);
     QVERIFY(unrelated.alerts.isEmpty());
@@ -336,11 +336,11 @@ void TestSubscriptionValues::priceAlerts()
     QFETCH(QString, previous);
 
     QList<VurTransaction> rows;
-    const Instant last = day(2026, 6, 10);
+    const Instant last = subscriptionValuesDay(2026, 6, 10);
     for (qsizetype i = 0; i < amounts.size(); ++i)
-        rows.append(movement(QString::number(i + 1), PragueCalendar::addingMonths(last, int(i - amounts.size() + 1)),
+        rows.append(subscriptionValuesMovement(QString::number(i + 1), PragueCalendar::addingMonths(last, int(i - amounts.size() + 1)),
                              amounts[i].toLatin1().constData()));
-    const auto result = SubscriptionAlerts::make(account(), rows, scope, day(2026, 6, 12), noOwnAccounts(), {});
+    const auto result = SubscriptionAlerts::make(account(), rows, subscriptionValuesScope, subscriptionValuesDay(2026, 6, 12), noOwnAccounts(), {});
     QVERIFY(!result.isDemo);
     if (previous.isEmpty()) {
         QVERIFY(result.alerts.isEmpty());
@@ -373,13 +373,13 @@ void TestSubscriptionValues::renewalWindow()
     QFETCH(int, daysAhead);
     QFETCH(bool, expected);
 
-    const QList<VurTransaction> rows = {movement("1", day(2025, 12, 5), "-199"),
-                                        movement("2", day(2026, 1, 5), "-199"),
-                                        movement("3", day(2026, 2, 5), "-199")};
-    const Instant estimate = day(2026, 3, 5);
+    const QList<VurTransaction> rows = {subscriptionValuesMovement("1", subscriptionValuesDay(2025, 12, 5), "-199"),
+                                        subscriptionValuesMovement("2", subscriptionValuesDay(2026, 1, 5), "-199"),
+                                        subscriptionValuesMovement("3", subscriptionValuesDay(2026, 2, 5), "-199")};
+    const Instant estimate = subscriptionValuesDay(2026, 3, 5);
     // Late evening in Prague: only the day counts.
     const Instant now = PragueCalendar::addingDays(estimate, -daysAhead).addingSeconds(23 * 3600);
-    const auto result = SubscriptionAlerts::make(account(), rows, scope, now, noOwnAccounts(), {});
+    const auto result = SubscriptionAlerts::make(account(), rows, subscriptionValuesScope, now, noOwnAccounts(), {});
     QCOMPARE(result.alerts.size(), expected ? 1 : 0);
     if (expected) {
         QCOMPARE(result.alerts.front().kind, SubscriptionAlert::Kind(SubscriptionAlert::Renewal{estimate}));
@@ -405,23 +405,23 @@ void TestSubscriptionValues::alertsLeaveOutOwnTransfersAndExcludedServices()
     QFETCH(QString, change);
     QFETCH(int, expected);
 
-    QList<VurTransaction> rows = {movement("1", day(2026, 4, 10), "-199"), movement("2", day(2026, 5, 10), "-199"),
-                                  movement("3", day(2026, 6, 10), "-219")};
+    QList<VurTransaction> rows = {subscriptionValuesMovement("1", subscriptionValuesDay(2026, 4, 10), "-199"), subscriptionValuesMovement("2", subscriptionValuesDay(2026, 5, 10), "-199"),
+                                  subscriptionValuesMovement("3", subscriptionValuesDay(2026, 6, 10), "-219")};
     QStringList listed;
     QSet<QString> excluded;
     if (change == "account") {
         rows[1].contraAccount = ownAccount;
-        rows[1].contraBankCode = ownBank;
+        rows[1].contraBankCode = subscriptionValuesOwnBank;
     }
     if (change == "listed") {
         listed = {QStringLiteral("CZ65 0800 0000 1920 0014 5399")};
         rows[1].contraAccount = QStringLiteral("19-2000145399");
-        rows[1].contraBankCode = ownBank;
+        rows[1].contraBankCode = subscriptionValuesOwnBank;
     }
     if (change == "excluded")
         excluded = {serviceOf(rows[0])};
 
-    const auto result = SubscriptionAlerts::make(account(), rows, scope, day(2026, 7, 9),
+    const auto result = SubscriptionAlerts::make(account(), rows, subscriptionValuesScope, subscriptionValuesDay(2026, 7, 9),
                                                  TransferExclusionSet(listed, std::nullopt), excluded);
     QCOMPARE(result.alerts.size(), expected);
     if (expected == 2) {
@@ -434,22 +434,22 @@ void TestSubscriptionValues::alertsLeaveOutOwnTransfersAndExcludedServices()
 void TestSubscriptionValues::alertsForeignCounterpartyIsNoPreviousCharge()
 {
     const QList<VurTransaction> rows = {
-        movement("1", day(2026, 4, 10), "-219"), movement("2", day(2026, 5, 10), "-219"),
-        movement("3", day(2026, 6, 10), "-219"),
+        subscriptionValuesMovement("1", subscriptionValuesDay(2026, 4, 10), "-219"), subscriptionValuesMovement("2", subscriptionValuesDay(2026, 5, 10), "-219"),
+        subscriptionValuesMovement("3", subscriptionValuesDay(2026, 6, 10), "-219"),
         // Newer than the real previous charge and of the same generic brand.
-        movement("4", day(2026, 5, 11), "-200", QStringLiteral("Jiná kavárna"))};
-    const auto result = SubscriptionAlerts::make(account(), rows, scope, day(2026, 6, 12), noOwnAccounts(), {});
+        subscriptionValuesMovement("4", subscriptionValuesDay(2026, 5, 11), "-200", QStringLiteral("Jiná kavárna"))};
+    const auto result = SubscriptionAlerts::make(account(), rows, subscriptionValuesScope, subscriptionValuesDay(2026, 6, 12), noOwnAccounts(), {});
     QVERIFY(std::none_of(result.alerts.cbegin(), result.alerts.cend(),
                          [](const SubscriptionAlert &a) { return a.isPriceChange(); }));
 }
 
 void TestSubscriptionValues::costsWithoutEntries()
 {
-    const Instant now = day(2026, 6, 12).addingSeconds(3600);
-    const auto costs = SubscriptionCosts::make({}, {movement("1", day(2026, 6, 1), "-199")}, scope, now);
+    const Instant now = subscriptionValuesDay(2026, 6, 12).addingSeconds(3600);
+    const auto costs = SubscriptionCosts::make({}, {subscriptionValuesMovement("1", subscriptionValuesDay(2026, 6, 1), "-199")}, subscriptionValuesScope, now);
     QVERIFY(costs.totals.isEmpty());
     QCOMPARE(costs.missingCadenceCount, 0);
-    QCOMPARE(costs.month.start(), day(2026, 6, 1));
+    QCOMPARE(costs.month.start(), subscriptionValuesDay(2026, 6, 1));
 }
 
 void TestSubscriptionValues::costsPerEntryKind_data()
@@ -499,9 +499,9 @@ void TestSubscriptionValues::costsPerEntryKind()
     QFETCH(int, missingCadence);
 
     const QByteArray charged = "-" + amount.toLatin1();
-    const VurTransaction payment = movement("1", day(2026, 6, 3), charged.constData());
+    const VurTransaction payment = subscriptionValuesMovement("1", subscriptionValuesDay(2026, 6, 3), charged.constData());
     const SubscriptionEntry entry = entryFor(payment, Decision(decision), Cadence(cadence), Lifecycle(lifecycle));
-    const auto costs = SubscriptionCosts::make({entry}, {payment}, scope, day(2026, 6, 12));
+    const auto costs = SubscriptionCosts::make({entry}, {payment}, subscriptionValuesScope, subscriptionValuesDay(2026, 6, 12));
     QCOMPARE(costs.missingCadenceCount, missingCadence);
     QCOMPARE(costs.totals.size(), hasRow ? 1 : 0);
     if (!hasRow)
@@ -510,8 +510,8 @@ void TestSubscriptionValues::costsPerEntryKind()
     QCOMPARE(row.currency, QStringLiteral("CZK"));
     QCOMPARE(row.paid, *Decimal::parse(paid));
     if (QTest::currentDataTag() == QByteArray("yearly not rounded")) {
-        QCOMPARE(row.monthlyEstimate, dec("100") / dec("12"));
-        QVERIFY(row.monthlyEstimate != dec("8.33"));
+        QCOMPARE(row.monthlyEstimate, subscriptionValuesDec("100") / subscriptionValuesDec("12"));
+        QVERIFY(row.monthlyEstimate != subscriptionValuesDec("8.33"));
     } else {
         QCOMPARE(row.monthlyEstimate, *Decimal::parse(monthly));
     }
@@ -526,13 +526,13 @@ void TestSubscriptionValues::costsPaidInPragueMonth_data()
     QTest::addColumn<QString>("counterpart");
     QTest::addColumn<QString>("paid");
 
-    const Instant first = day(2026, 6, 1);
-    QTest::newRow("first day") << first << "-50" << kavarna << "50";
-    QTest::newRow("last minute before") << first.addingSeconds(-60) << "-50" << kavarna << "0";
-    QTest::newRow("next month") << day(2026, 7, 1) << "-50" << kavarna << "0";
-    QTest::newRow("after now") << day(2026, 6, 13) << "-50" << kavarna << "0";
-    QTest::newRow("incoming") << first << "50" << kavarna << "0";
-    QTest::newRow("NaN") << first << "NaN" << kavarna << "0";
+    const Instant first = subscriptionValuesDay(2026, 6, 1);
+    QTest::newRow("first day") << first << "-50" << subscriptionValuesKavarna << "50";
+    QTest::newRow("last minute before") << first.addingSeconds(-60) << "-50" << subscriptionValuesKavarna << "0";
+    QTest::newRow("next month") << subscriptionValuesDay(2026, 7, 1) << "-50" << subscriptionValuesKavarna << "0";
+    QTest::newRow("after now") << subscriptionValuesDay(2026, 6, 13) << "-50" << subscriptionValuesKavarna << "0";
+    QTest::newRow("incoming") << first << "50" << subscriptionValuesKavarna << "0";
+    QTest::newRow("NaN") << first << "NaN" << subscriptionValuesKavarna << "0";
     QTest::newRow("no entry") << first << "-50" << QStringLiteral("Pekárna") << "0";
 }
 
@@ -543,27 +543,27 @@ void TestSubscriptionValues::costsPaidInPragueMonth()
     QFETCH(QString, counterpart);
     QFETCH(QString, paid);
 
-    const VurTransaction listed = movement("1", day(2026, 5, 20), "-199");
+    const VurTransaction listed = subscriptionValuesMovement("1", subscriptionValuesDay(2026, 5, 20), "-199");
     const SubscriptionEntry entry = entryFor(listed, Decision::Automatic);
-    const VurTransaction payment = movement("2", date, amount.toLatin1().constData(), counterpart);
-    const auto costs = SubscriptionCosts::make({entry}, {listed, payment}, scope, day(2026, 6, 12));
+    const VurTransaction payment = subscriptionValuesMovement("2", date, amount.toLatin1().constData(), counterpart);
+    const auto costs = SubscriptionCosts::make({entry}, {listed, payment}, subscriptionValuesScope, subscriptionValuesDay(2026, 6, 12));
     QCOMPARE(costs.totals.size(), 1);
     QCOMPARE(costs.totals.front().paid, *Decimal::parse(paid));
 }
 
 void TestSubscriptionValues::costRowsInCodeOrder()
 {
-    const VurTransaction usd = movement("1", day(2026, 6, 2), "-20", QStringLiteral("Hosting"), "USD");
-    const VurTransaction czk = movement("2", day(2026, 6, 2), "-199", kavarna, "CZK");
-    const VurTransaction eur = movement("3", day(2026, 6, 2), "-12", QStringLiteral("Noviny"), "EUR");
-    const auto costs = SubscriptionCosts::make({entryFor(usd), entryFor(czk), entryFor(eur)}, {usd, czk, eur}, scope,
-                                               day(2026, 6, 12));
+    const VurTransaction usd = subscriptionValuesMovement("1", subscriptionValuesDay(2026, 6, 2), "-20", QStringLiteral("Hosting"), "USD");
+    const VurTransaction czk = subscriptionValuesMovement("2", subscriptionValuesDay(2026, 6, 2), "-199", subscriptionValuesKavarna, "CZK");
+    const VurTransaction eur = subscriptionValuesMovement("3", subscriptionValuesDay(2026, 6, 2), "-12", QStringLiteral("Noviny"), "EUR");
+    const auto costs = SubscriptionCosts::make({entryFor(usd), entryFor(czk), entryFor(eur)}, {usd, czk, eur}, subscriptionValuesScope,
+                                               subscriptionValuesDay(2026, 6, 12));
     QCOMPARE(costs.totals.size(), 3);
     QCOMPARE(costs.totals[0].currency, QStringLiteral("CZK"));
     QCOMPARE(costs.totals[1].currency, QStringLiteral("EUR"));
     QCOMPARE(costs.totals[2].currency, QStringLiteral("USD"));
-    QCOMPARE(costs.totals[1].monthlyEstimate, dec("12"));
-    QCOMPARE(costs.totals[2].paid, dec("20"));
+    QCOMPARE(costs.totals[1].monthlyEstimate, subscriptionValuesDec("12"));
+    QCOMPARE(costs.totals[2].paid, subscriptionValuesDec("20"));
 }
 
 QTEST_GUILESS_MAIN(TestSubscriptionValues)

@@ -9,7 +9,7 @@ namespace {
 using F = SubscriptionListFilter;
 using Content = SubscriptionsScreenModel::Content;
 
-SubscriptionEntry entry(const QString &id, const QString &title, SubscriptionDecision decision,
+SubscriptionEntry screenModelEntry(const QString &id, const QString &title, SubscriptionDecision decision,
                         SubscriptionCadence cadence = SubscriptionCadence::Unknown)
 {
     SubscriptionEntry e;
@@ -31,16 +31,16 @@ SubscriptionPriceChange change(const QString &id)
 SubscriptionsScreenModel::Inputs inputs()
 {
     SubscriptionsScreenModel::Inputs in;
-    in.entries = {entry("b", "Spotify", SubscriptionDecision::Confirmed),
-                  entry("a", "Netflix", SubscriptionDecision::Automatic),
-                  entry("c", "Kino", SubscriptionDecision::Excluded)};
+    in.entries = {screenModelEntry("b", "Spotify", SubscriptionDecision::Confirmed),
+                  screenModelEntry("a", "Netflix", SubscriptionDecision::Automatic),
+                  screenModelEntry("c", "Kino", SubscriptionDecision::Excluded)};
     in.priceChanges = {change("p1"), change("p2")};
     in.costs.missingCadenceCount = 1;
     in.hasAccount = true;
     return in;
 }
 
-QStringList ids(const QList<SubscriptionEntry> &entries)
+QStringList screenModelIds(const QList<SubscriptionEntry> &entries)
 {
     QStringList out;
     for (const SubscriptionEntry &e : entries)
@@ -59,7 +59,7 @@ private Q_SLOTS:
         SubscriptionsScreenModel model;
         model.setInputs(inputs());
         model.setSearch(QStringLiteral("netf"));
-        QCOMPARE(ids(model.visible()), QStringList{"a"});
+        QCOMPARE(screenModelIds(model.visible()), QStringList{"a"});
         // Both proposals and confirmed services without cadence wait for review.
         QCOMPARE(model.pickerTitle(F::Active), QStringLiteral("Aktivní (2)"));
         QCOMPARE(model.pickerTitle(F::NeedsReview), QStringLiteral("K doplnění (2)"));
@@ -76,32 +76,32 @@ private Q_SLOTS:
         SubscriptionsScreenModel::Inputs in = inputs();
         model.setInputs(in);
         model.setSearch(QStringLiteral("rodinny"));
-        QCOMPARE(ids(model.visible()), QStringList{});
+        QCOMPARE(screenModelIds(model.visible()), QStringList{});
 
         in.entries[1].details.note = QStringLiteral("Rodinný tarif");
         model.setInputs(in);
-        QCOMPARE(ids(model.visible()), QStringList{"a"});
+        QCOMPARE(screenModelIds(model.visible()), QStringList{"a"});
 
         // A new title moves the entry; the texts stay with their entries.
         in.entries[1].title = QStringLiteral("Voyo");
         model.setInputs(in);
-        QCOMPARE(ids(model.visible()), QStringList{"a"});
+        QCOMPARE(screenModelIds(model.visible()), QStringList{"a"});
         model.setSearch(QStringLiteral("voyo czk rodinny"));
-        QCOMPARE(ids(model.visible()), QStringList{"a"});
+        QCOMPARE(screenModelIds(model.visible()), QStringList{"a"});
         model.setSearch(QStringLiteral("netflix"));
-        QCOMPARE(ids(model.visible()), QStringList{});
+        QCOMPARE(screenModelIds(model.visible()), QStringList{});
 
         // An entry sorted first shifts every other one.
-        in.entries.append(entry("d", "Apple Music", SubscriptionDecision::Confirmed));
+        in.entries.append(screenModelEntry("d", "Apple Music", SubscriptionDecision::Confirmed));
         model.setInputs(in);
         model.setSearch(QStringLiteral("spot"));
-        QCOMPARE(ids(model.visible()), QStringList{"b"});
+        QCOMPARE(screenModelIds(model.visible()), QStringList{"b"});
         model.setSearch(QStringLiteral("music czk"));
-        QCOMPARE(ids(model.visible()), QStringList{"d"});
+        QCOMPARE(screenModelIds(model.visible()), QStringList{"d"});
 
         in.entries[3].currency = QStringLiteral("EUR");
         model.setInputs(in);
-        QCOMPARE(ids(model.visible()), QStringList{});
+        QCOMPARE(screenModelIds(model.visible()), QStringList{});
     }
 
     void contentStates()
@@ -119,7 +119,7 @@ private Q_SLOTS:
 
         model.setInputs(inputs());
         QCOMPARE(model.content(), Content::rows);
-        QCOMPARE(ids(model.visible()), (QStringList{"a", "b"}));
+        QCOMPARE(screenModelIds(model.visible()), (QStringList{"a", "b"}));
         model.setSection(F::Inactive);
         QCOMPARE(model.content(), Content::emptyPart);
         QVERIFY(model.showsCosts());
@@ -138,7 +138,7 @@ private Q_SLOTS:
         model.showMissingCadences();
         QCOMPARE(model.section(), F::NeedsReview);
         QCOMPARE(model.search(), QString());
-        QCOMPARE(ids(model.visible()), (QStringList{"a", "b"}));
+        QCOMPARE(screenModelIds(model.visible()), (QStringList{"a", "b"}));
 
         model.setSearch(QStringLiteral("spot"));
         model.resetForAccount();

@@ -10,7 +10,6 @@ const QString sameAccount = QStringLiteral("CZ:08000000190000123456");
 using OptText = std::optional<QString>;
 }
 
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TransferAccountIdentityTest : public QObject {
     Q_OBJECT

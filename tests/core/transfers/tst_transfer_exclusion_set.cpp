@@ -10,8 +10,8 @@ namespace {
 
 using OptText = std::optional<QString>;
 const OptText none;
-const QString czechIBAN = QStringLiteral("CZ43 0800 0000 1900 0012 3456"); // 19-123456/0800
-const QString germanIBAN = QStringLiteral("DE89 3704 0044 0532 0130 00");
+const QString setCzechIBAN = QStringLiteral("CZ43 0800 0000 1900 0012 3456"); // 19-123456/0800
+const QString setGermanIBAN = QStringLiteral("DE89 3704 0044 0532 0130 00");
 
 VurAccount synced(const QString &number, const QString &bank)
 {
@@ -34,7 +34,6 @@ VurTransaction movement(const QString &id, const OptText &account, const OptText
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<zorvik::VurAccount>)
 
 class TransferExclusionSetTest : public QObject {
@@ -57,7 +56,7 @@ void TransferExclusionSetTest::isTransfer_data()
     const std::optional<VurAccount> noAccount;
     const std::optional<VurAccount> syncedAccount = synced(QStringLiteral("123456"), QStringLiteral("2010"));
     const QStringList noList;
-    const QStringList czech{czechIBAN};
+    const QStringList czech{setCzechIBAN};
 
     QTest::newRow("empty set") << noList << noAccount << OptText("123456") << OptText("2010") << false;
     QTest::newRow("synced account, domestic number")
@@ -75,16 +74,16 @@ void TransferExclusionSetTest::isTransfer_data()
     QTest::newRow("listed czech IBAN, no prefix is another account")
         << czech << noAccount << OptText("123456") << OptText("0800") << false;
     QTest::newRow("listed foreign IBAN, by IBAN in lower case")
-        << QStringList{germanIBAN} << noAccount << OptText("de89370400440532013000") << none << true;
+        << QStringList{setGermanIBAN} << noAccount << OptText("de89370400440532013000") << none << true;
     QTest::newRow("listed foreign IBAN, not by a domestic-looking number")
-        << QStringList{germanIBAN} << noAccount << OptText("532013000") << OptText("3704") << false;
+        << QStringList{setGermanIBAN} << noAccount << OptText("532013000") << OptText("3704") << false;
     QTest::newRow("no bank code anywhere")
         << czech << syncedAccount << OptText("123456") << none << false;
     QTest::newRow("no counter-account") << czech << syncedAccount << none << OptText("0800") << false;
     QTest::newRow("token-shaped counter-account")
         << czech << noAccount << OptText("19-123456/0800" + QString(64, QLatin1Char('x'))) << none << false;
     QTest::newRow("invalid list text ignored, the others apply")
-        << QStringList{QStringLiteral("not an IBAN"), QStringLiteral("DE89 3704"), czechIBAN} << noAccount
+        << QStringList{QStringLiteral("not an IBAN"), QStringLiteral("DE89 3704"), setCzechIBAN} << noAccount
         << OptText("19-123456") << OptText("0800") << true;
 }
 
@@ -109,14 +108,14 @@ void TransferExclusionSetTest::financialRowsKeepOrderAndLeaveTheInput()
         movement(QStringLiteral("2"), OptText("19-123456"), OptText("0800")),
         movement(QStringLiteral("3"), none, none),
         movement(QStringLiteral("4"), OptText("123456"), OptText("2010")),
-        movement(QStringLiteral("5"), OptText(germanIBAN), none),
+        movement(QStringLiteral("5"), OptText(setGermanIBAN), none),
     };
     const QList<VurTransaction> before = movements;
 
     QCOMPARE(TransferExclusionSet().financialRows(movements), movements);
     QCOMPARE(TransferExclusionSet({}, std::nullopt).financialRows(movements), movements);
 
-    const TransferExclusionSet set({czechIBAN}, synced(QStringLiteral("123456"), QStringLiteral("2010")));
+    const TransferExclusionSet set({setCzechIBAN}, synced(QStringLiteral("123456"), QStringLiteral("2010")));
     QStringList kept;
     for (const VurTransaction &t : set.financialRows(movements))
         kept.append(t.id);
@@ -126,11 +125,11 @@ void TransferExclusionSetTest::financialRowsKeepOrderAndLeaveTheInput()
 
 void TransferExclusionSetTest::identitiesCollapse()
 {
-    const TransferExclusionSet set({czechIBAN, QStringLiteral("cz99080000001900 00123456")}, std::nullopt);
+    const TransferExclusionSet set({setCzechIBAN, QStringLiteral("cz99080000001900 00123456")}, std::nullopt);
     QCOMPARE(set.identities().size(), 1);
     // The synced account's own number is one more identity, even with an empty list.
     QCOMPARE(TransferExclusionSet({}, synced(QStringLiteral("19-123456"), QStringLiteral("0800"))),
-             TransferExclusionSet({czechIBAN}, std::nullopt));
+             TransferExclusionSet({setCzechIBAN}, std::nullopt));
     QCOMPARE(TransferExclusionSet({}, synced(QStringLiteral("123456"), QStringLiteral(""))).identities().size(), 0);
 }
 

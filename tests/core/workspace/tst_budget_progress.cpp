@@ -17,12 +17,12 @@ using namespace zorvik::workspacetest;
 
 namespace {
 
-using Status = BudgetProgress::Status;
+using BudgetStatus = BudgetProgress::Status;
 
 const QString food = QStringLiteral("food");
 const QString fuel = QStringLiteral("fuel");
 const QString salary = QStringLiteral("salary");
-const QString ownIBAN = QStringLiteral("CZ43 0800 0000 1900 0012 3456"); // 19-123456/0800
+const QString budgetProgressOwnIBAN = QStringLiteral("CZ43 0800 0000 1900 0012 3456"); // 19-123456/0800
 
 QList<CategoryValue> categories()
 {
@@ -34,8 +34,8 @@ QList<CategoryValue> categories()
 }
 
 // 15 March 2025, noon in Prague.
-const Instant now = pragueAt(QStringLiteral("2025-03-15 12:00"));
-const ReserveMonth march(now);
+const Instant budgetProgressNow = pragueAt(QStringLiteral("2025-03-15 12:00"));
+const ReserveMonth march(budgetProgressNow);
 
 VurTransaction spend(const QString &id, const char *amount, const char *day, const QString &category = food)
 {
@@ -46,7 +46,7 @@ BudgetProgress single(const CategoryBudget &budget, const QList<VurTransaction> 
                       const ReserveMonth &month = march, const TransferExclusionSet &exclusions = {})
 {
     const auto result = BudgetProgress::make({budget}, month, movements, categories(), exclusions,
-                                             VurDateRange(pragueDay(QStringLiteral("2024-01-01")), now), now);
+                                             VurDateRange(pragueDay(QStringLiteral("2024-01-01")), budgetProgressNow), budgetProgressNow);
     return result.value(0);
 }
 
@@ -56,7 +56,7 @@ Decimal plainSpent(const CategoryBudget &budget, const QList<VurTransaction> &mo
 {
     Decimal sum;
     for (const VurTransaction &m : exclusions.financialRows(movements)) {
-        if (m.amount.isNaN() || !m.amount.isNegative() || m.date < start || !(m.date < end) || m.date > now)
+        if (m.amount.isNaN() || !m.amount.isNegative() || m.date < start || !(m.date < end) || m.date > budgetProgressNow)
             continue;
         if (m.currency == budget.currency)
             sum += MovementAllocation::amountIn(m, budget.categoryID).abs();
@@ -75,19 +75,19 @@ private Q_SLOTS:
     void status_data()
     {
         QTest::addColumn<QString>("spent");
-        QTest::addColumn<Status>("status");
-        QTest::newRow("nothing") << "0" << Status::ok;
-        QTest::newRow("just below 80 %") << "799.99" << Status::ok;
-        QTest::newRow("80 % exactly") << "800" << Status::warning;
-        QTest::newRow("just below the limit") << "999.99" << Status::warning;
-        QTest::newRow("the limit") << "1000.00" << Status::over;
-        QTest::newRow("above") << "1300" << Status::over;
+        QTest::addColumn<BudgetStatus>("status");
+        QTest::newRow("nothing") << "0" << BudgetStatus::ok;
+        QTest::newRow("just below 80 %") << "799.99" << BudgetStatus::ok;
+        QTest::newRow("80 % exactly") << "800" << BudgetStatus::warning;
+        QTest::newRow("just below the limit") << "999.99" << BudgetStatus::warning;
+        QTest::newRow("the limit") << "1000.00" << BudgetStatus::over;
+        QTest::newRow("above") << "1300" << BudgetStatus::over;
     }
 
     void status()
     {
         QFETCH(QString, spent);
-        QFETCH(Status, status);
+        QFETCH(BudgetStatus, status);
         BudgetProgress progress;
         progress.budget = budget(1, food, "1000");
         progress.spent = *Decimal::parse(spent);
@@ -135,7 +135,7 @@ private Q_SLOTS:
         VurTransaction transfer = spend("1", "-900", "2025-03-04 10:00");
         transfer.contraAccount = QStringLiteral("19-123456");
         transfer.contraBankCode = QStringLiteral("0800");
-        const TransferExclusionSet exclusions({ownIBAN}, std::nullopt);
+        const TransferExclusionSet exclusions({budgetProgressOwnIBAN}, std::nullopt);
         QCOMPARE(single(budget(1, food, "1000"), {transfer}, march, exclusions).spent, Decimal());
         QCOMPARE(single(budget(1, food, "1000"), {transfer}).spent, dec("900"));
     }
@@ -160,13 +160,13 @@ private Q_SLOTS:
         const BudgetProgress future = single(budget(1, food, "1000"), movements, march.shifted(1));
         QCOMPARE(future.spent, Decimal());
         QVERIFY(!future.hasCoverage);
-        QVERIFY(BudgetProgress::make({}, march, movements, categories(), {}, std::nullopt, now).isEmpty());
+        QVERIFY(BudgetProgress::make({}, march, movements, categories(), {}, std::nullopt, budgetProgressNow).isEmpty());
 
         // The examined part of the current month ends at the start of tomorrow.
         const VurDateRange throughToday(pragueDay(QStringLiteral("2025-03-01")), pragueDay(QStringLiteral("2025-03-15")));
         const VurDateRange throughYesterday(pragueDay(QStringLiteral("2025-03-01")), pragueDay(QStringLiteral("2025-03-14")));
         const auto covered = [&](const VurDateRange &range) {
-            return BudgetProgress::make({budget(1, food)}, march, {}, categories(), {}, range, now)[0].hasCoverage;
+            return BudgetProgress::make({budget(1, food)}, march, {}, categories(), {}, range, budgetProgressNow)[0].hasCoverage;
         };
         QVERIFY(covered(throughToday));
         QVERIFY(!covered(throughYesterday));
@@ -205,8 +205,8 @@ private Q_SLOTS:
         for (const QString &id : ids)
             for (const QString &currency : currencies)
                 budgets.append(budget(++n, id, "1000", currency.toLatin1().constData()));
-        const TransferExclusionSet exclusions({ownIBAN}, std::nullopt);
-        const auto progresses = BudgetProgress::make(budgets, march, movements, categories(), exclusions, std::nullopt, now);
+        const TransferExclusionSet exclusions({budgetProgressOwnIBAN}, std::nullopt);
+        const auto progresses = BudgetProgress::make(budgets, march, movements, categories(), exclusions, std::nullopt, budgetProgressNow);
         QCOMPARE(progresses.size(), budgets.size());
         const Instant tomorrow = pragueDay(QStringLiteral("2025-03-16"));
         for (qsizetype i = 0; i < budgets.size(); ++i) {

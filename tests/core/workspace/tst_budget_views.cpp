@@ -17,21 +17,21 @@ using namespace zorvik::workspacetest;
 
 namespace {
 
-const QString food = QStringLiteral("food");
-const QString fuel = QStringLiteral("fuel");
+const QString budgetViewsFood = QStringLiteral("food");
+const QString budgetViewsFuel = QStringLiteral("fuel");
 const QString home = QStringLiteral("home");
-const QString salary = QStringLiteral("salary");
-const QUuid first = uuid(100);
-const QUuid second = uuid(101);
-const Instant now = pragueAt(QStringLiteral("2025-03-15 12:00"));
+const QString budgetViewsSalary = QStringLiteral("salary");
+const QUuid budgetViewsFirst = uuid(100);
+const QUuid budgetViewsSecond = uuid(101);
+const Instant budgetViewsNow = pragueAt(QStringLiteral("2025-03-15 12:00"));
 const QString refused = WorkspaceSettingsError(WorkspaceSettingsError::Kind::invalidBudget).message();
 
-QList<CategoryValue> categories()
+QList<CategoryValue> budgetViewsCategories()
 {
     return {
-        {salary, QStringLiteral("Mzda"), CategoryKind::income, false, 0},
-        {fuel, QStringLiteral("Pohonné hmoty"), CategoryKind::expense, true, 0},
-        {food, QStringLiteral("Jídlo"), CategoryKind::expense, false, 1},
+        {budgetViewsSalary, QStringLiteral("Mzda"), CategoryKind::income, false, 0},
+        {budgetViewsFuel, QStringLiteral("Pohonné hmoty"), CategoryKind::expense, true, 0},
+        {budgetViewsFood, QStringLiteral("Jídlo"), CategoryKind::expense, false, 1},
         {home, QStringLiteral("Domácnost"), CategoryKind::expense, false, 2},
     };
 }
@@ -40,9 +40,9 @@ BudgetProgress progress(const char *spent, const char *limit = "1000", const cha
                         bool hasCategory = true)
 {
     BudgetProgress p;
-    p.budget = budget(1, food, limit, currency);
+    p.budget = budget(1, budgetViewsFood, limit, currency);
     if (hasCategory)
-        p.category = categories()[2];
+        p.category = budgetViewsCategories()[2];
     p.spent = dec(spent);
     p.hasCoverage = true;
     return p;
@@ -59,9 +59,9 @@ VurAccount account(const QString &currency)
 
 struct Workspace {
     MemorySettingsStore defaults;
-    ManualClock clock{now};
+    ManualClock clock{budgetViewsNow};
     AccountWorkspace workspace{defaults, clock};
-    Workspace() { workspace.activate(first); }
+    Workspace() { workspace.activate(budgetViewsFirst); }
 };
 
 } // namespace
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(budgetCardTitle(value), QStringLiteral("Jídlo (archiv)"));
         value.category.reset();
         QCOMPARE(budgetCardTitle(value), QStringLiteral("Nedostupná kategorie"));
-        QCOMPARE(budgetMonthTitle(ReserveMonth(now)), QStringLiteral("březen 2025"));
+        QCOMPARE(budgetMonthTitle(ReserveMonth(budgetViewsNow)), QStringLiteral("březen 2025"));
     }
 
     void monthChoicesNeverLieAhead()
@@ -133,11 +133,11 @@ private Q_SLOTS:
         const QList<VurTransaction> movements{
             TransactionBuilder("future").amount("-5").date(pragueAt(QStringLiteral("2025-06-02 10:00"))),
             TransactionBuilder("old").amount("-5").date(pragueAt(QStringLiteral("2021-01-10 10:00")))};
-        const QList<ReserveMonth> choices = budgetMonthChoices(movements, ReserveMonth(now), now);
-        QCOMPARE(choices.first(), ReserveMonth(now));
+        const QList<ReserveMonth> choices = budgetMonthChoices(movements, ReserveMonth(budgetViewsNow), budgetViewsNow);
+        QCOMPARE(choices.first(), ReserveMonth(budgetViewsNow));
         QCOMPARE(choices.last(), ReserveMonth(pragueDay(QStringLiteral("2021-01-10"))));
         for (const ReserveMonth &month : choices)
-            QVERIFY(month.start() <= ReserveMonth(now).start());
+            QVERIFY(month.start() <= ReserveMonth(budgetViewsNow).start());
     }
 
     void movementsFilter_data()
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QTest::addColumn<Instant>("month");
         QTest::addColumn<Instant>("through");
         QTest::newRow("current month ends with today")
-            << now << pragueAt(QStringLiteral("2025-03-16 00:00")).addingSeconds(-1);
+            << budgetViewsNow << pragueAt(QStringLiteral("2025-03-16 00:00")).addingSeconds(-1);
         QTest::newRow("earlier month ends with its last second")
             << pragueDay(QStringLiteral("2025-01-20")) << pragueAt(QStringLiteral("2025-02-01 00:00")).addingSeconds(-1);
     }
@@ -155,8 +155,8 @@ private Q_SLOTS:
         QFETCH(Instant, month);
         QFETCH(Instant, through);
         const BudgetProgress value = progress("10", "1000", "EUR");
-        const MovementFilter filter = budgetMovementsFilter(value, ReserveMonth(month), now);
-        QCOMPARE(filter.category, MovementFilter::Category::selected(food));
+        const MovementFilter filter = budgetMovementsFilter(value, ReserveMonth(month), budgetViewsNow);
+        QCOMPARE(filter.category, MovementFilter::Category::selected(budgetViewsFood));
         QCOMPARE(filter.direction, MovementFilter::Direction::expense);
         QCOMPARE(filter.currency, std::optional<QString>(QStringLiteral("EUR")));
         QVERIFY(filter.usesDates);
@@ -167,14 +167,14 @@ private Q_SLOTS:
 
     void newBudgetDefaults()
     {
-        const std::optional<CategoryBudget> fresh = newBudget(categories(), account(QStringLiteral("EUR")));
+        const std::optional<CategoryBudget> fresh = newBudget(budgetViewsCategories(), account(QStringLiteral("EUR")));
         QVERIFY(fresh);
-        QCOMPARE(fresh->categoryID, food);
+        QCOMPARE(fresh->categoryID, budgetViewsFood);
         QCOMPARE(fresh->currency, QStringLiteral("EUR"));
         QCOMPARE(fresh->limit, dec("1000"));
         QVERIFY(!fresh->id.isNull());
-        QCOMPARE(newBudget(categories(), std::nullopt)->currency, QStringLiteral("CZK"));
-        QVERIFY(!newBudget(categories().mid(0, 2), std::nullopt));
+        QCOMPARE(newBudget(budgetViewsCategories(), std::nullopt)->currency, QStringLiteral("CZK"));
+        QVERIFY(!newBudget(budgetViewsCategories().mid(0, 2), std::nullopt));
     }
 
     void limitText_data()
@@ -217,23 +217,23 @@ private Q_SLOTS:
 
     void editorOffersOpenCategoriesAndTheSelectedOne()
     {
-        BudgetEditorForm form(budget(1, fuel), first);
+        BudgetEditorForm form(budget(1, budgetViewsFuel), budgetViewsFirst);
         auto ids = [&form] {
             QStringList list;
-            for (const CategoryValue &category : form.categories(categories()))
+            for (const CategoryValue &category : form.categories(budgetViewsCategories()))
                 list << category.id;
             return list;
         };
-        QCOMPARE(ids(), (QStringList{fuel, food, home}));
+        QCOMPARE(ids(), (QStringList{budgetViewsFuel, budgetViewsFood, home}));
         form.budget.categoryID = home;
-        QCOMPARE(ids(), (QStringList{food, home}));
-        form.budget.categoryID = salary;
-        QCOMPARE(ids(), (QStringList{food, home}));
+        QCOMPARE(ids(), (QStringList{budgetViewsFood, home}));
+        form.budget.categoryID = budgetViewsSalary;
+        QCOMPARE(ids(), (QStringList{budgetViewsFood, home}));
     }
 
     void editorCurrencies()
     {
-        BudgetEditorForm form(budget(1, food, "10", "GBP"), first);
+        BudgetEditorForm form(budget(1, budgetViewsFood, "10", "GBP"), budgetViewsFirst);
         const QList<VurTransaction> movements{TransactionBuilder("1").amount("-5").currency(QStringLiteral("PLN")),
                                               TransactionBuilder("2").amount("-5").currency(QStringLiteral("CZK"))};
         QCOMPARE(form.currencies(movements, account(QStringLiteral("CHF"))),
@@ -243,21 +243,21 @@ private Q_SLOTS:
 
     void editorCanSaveOnlyForTheActiveAccount()
     {
-        QVERIFY(BudgetEditorForm(budget(1, food), first).canSave(true, first));
-        QVERIFY(BudgetEditorForm(budget(1, food), std::nullopt).canSave(true, std::nullopt));
-        QVERIFY(!BudgetEditorForm(budget(1, food), first).canSave(false, first));
-        QVERIFY(!BudgetEditorForm(budget(1, food), first).canSave(true, second));
-        QVERIFY(!BudgetEditorForm(budget(1, food), first).canSave(true, std::nullopt));
-        QVERIFY(!BudgetEditorForm(budget(1, food), std::nullopt).canSave(true, first));
+        QVERIFY(BudgetEditorForm(budget(1, budgetViewsFood), budgetViewsFirst).canSave(true, budgetViewsFirst));
+        QVERIFY(BudgetEditorForm(budget(1, budgetViewsFood), std::nullopt).canSave(true, std::nullopt));
+        QVERIFY(!BudgetEditorForm(budget(1, budgetViewsFood), budgetViewsFirst).canSave(false, budgetViewsFirst));
+        QVERIFY(!BudgetEditorForm(budget(1, budgetViewsFood), budgetViewsFirst).canSave(true, budgetViewsSecond));
+        QVERIFY(!BudgetEditorForm(budget(1, budgetViewsFood), budgetViewsFirst).canSave(true, std::nullopt));
+        QVERIFY(!BudgetEditorForm(budget(1, budgetViewsFood), std::nullopt).canSave(true, budgetViewsFirst));
     }
 
     void editorSavesTheTypedLimit()
     {
         Workspace w;
-        BudgetEditorForm form(budget(1, food), first);
+        BudgetEditorForm form(budget(1, budgetViewsFood), budgetViewsFirst);
         form.amount = QStringLiteral("5 000,50");
-        QVERIFY(form.save(w.workspace, first, categories()));
-        QCOMPARE(w.workspace.settings().budgets, (QList<CategoryBudget>{budget(1, food, "5000.50")}));
+        QVERIFY(form.save(w.workspace, budgetViewsFirst, budgetViewsCategories()));
+        QCOMPARE(w.workspace.settings().budgets, (QList<CategoryBudget>{budget(1, budgetViewsFood, "5000.50")}));
     }
 
     void editorRefuses_data()
@@ -265,14 +265,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("categoryID");
         QTest::addColumn<bool>("otherAccount");
-        QTest::newRow("two separators") << "5.000,50" << food << false;
-        QTest::newRow("three decimals") << "12,345" << food << false;
-        QTest::newRow("negative") << "-5" << food << false;
-        QTest::newRow("letters") << "abc" << food << false;
-        QTest::newRow("zero, refused by the workspace") << "0" << food << false;
+        QTest::newRow("two separators") << "5.000,50" << budgetViewsFood << false;
+        QTest::newRow("three decimals") << "12,345" << budgetViewsFood << false;
+        QTest::newRow("negative") << "-5" << budgetViewsFood << false;
+        QTest::newRow("letters") << "abc" << budgetViewsFood << false;
+        QTest::newRow("zero, refused by the workspace") << "0" << budgetViewsFood << false;
         QTest::newRow("deleted category") << "100" << "gone" << false;
-        QTest::newRow("income category") << "100" << salary << false;
-        QTest::newRow("another account active") << "100" << food << true;
+        QTest::newRow("income category") << "100" << budgetViewsSalary << false;
+        QTest::newRow("another account active") << "100" << budgetViewsFood << true;
     }
 
     void editorRefuses()
@@ -281,9 +281,9 @@ private Q_SLOTS:
         QFETCH(QString, categoryID);
         QFETCH(bool, otherAccount);
         Workspace w;
-        BudgetEditorForm form(budget(1, categoryID, "77"), first);
+        BudgetEditorForm form(budget(1, categoryID, "77"), budgetViewsFirst);
         form.amount = amount;
-        QVERIFY(!form.save(w.workspace, otherAccount ? second : first, categories()));
+        QVERIFY(!form.save(w.workspace, otherAccount ? budgetViewsSecond : budgetViewsFirst, budgetViewsCategories()));
         QCOMPARE(form.issue, std::optional(refused));
         QVERIFY(w.workspace.settings().budgets.isEmpty());
     }
@@ -291,18 +291,18 @@ private Q_SLOTS:
     void editorShowsTheWorkspaceSentence()
     {
         Workspace w;
-        QVERIFY(w.workspace.saveBudget(budget(1, food), first));
-        BudgetEditorForm duplicate(budget(2, food), first);
+        QVERIFY(w.workspace.saveBudget(budget(1, budgetViewsFood), budgetViewsFirst));
+        BudgetEditorForm duplicate(budget(2, budgetViewsFood), budgetViewsFirst);
         duplicate.amount = QStringLiteral("100");
-        QVERIFY(!duplicate.save(w.workspace, first, categories()));
+        QVERIFY(!duplicate.save(w.workspace, budgetViewsFirst, budgetViewsCategories()));
         QCOMPARE(duplicate.issue, w.workspace.errorMessage());
         QCOMPARE(duplicate.issue,
                  std::optional(WorkspaceSettingsError(WorkspaceSettingsError::Kind::duplicate).message()));
         QCOMPARE(duplicate.budget.limit, dec("100"));
 
-        BudgetEditorForm otherCurrency(budget(3, food, "10", "EUR"), first);
+        BudgetEditorForm otherCurrency(budget(3, budgetViewsFood, "10", "EUR"), budgetViewsFirst);
         otherCurrency.amount = QStringLiteral("100");
-        QVERIFY(otherCurrency.save(w.workspace, first, categories()));
+        QVERIFY(otherCurrency.save(w.workspace, budgetViewsFirst, budgetViewsCategories()));
         QCOMPARE(w.workspace.settings().budgets.size(), 2);
     }
 
@@ -312,17 +312,17 @@ private Q_SLOTS:
         const QString codes = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
         for (int i = 0; i < 200; ++i) {
             const QString currency = QString(codes[i / 26 % 26]) + codes[i % 26] + QLatin1Char('X');
-            QVERIFY(w.workspace.saveBudget({uuid(1000 + i), food, currency, dec("10")}, first));
+            QVERIFY(w.workspace.saveBudget({uuid(1000 + i), budgetViewsFood, currency, dec("10")}, budgetViewsFirst));
         }
-        BudgetEditorForm extra(budget(1, home), first);
+        BudgetEditorForm extra(budget(1, home), budgetViewsFirst);
         extra.amount = QStringLiteral("100");
-        QVERIFY(!extra.save(w.workspace, first, categories()));
+        QVERIFY(!extra.save(w.workspace, budgetViewsFirst, budgetViewsCategories()));
         QCOMPARE(extra.issue, std::optional(WorkspaceSettingsError(WorkspaceSettingsError::Kind::unavailable).message()));
         QCOMPARE(w.workspace.settings().budgets.size(), 200);
 
-        BudgetEditorForm change(w.workspace.settings().budgets[5], first);
+        BudgetEditorForm change(w.workspace.settings().budgets[5], budgetViewsFirst);
         change.amount = QStringLiteral("55");
-        QVERIFY(change.save(w.workspace, first, categories()));
+        QVERIFY(change.save(w.workspace, budgetViewsFirst, budgetViewsCategories()));
         QCOMPARE(w.workspace.settings().budgets[5].limit, dec("55"));
     }
 };

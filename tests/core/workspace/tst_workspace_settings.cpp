@@ -63,7 +63,6 @@ Change both(const Change &a, const Change &b)
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
-Q_DECLARE_METATYPE(std::optional<Kind>)
 
 class WorkspaceSettingsTest : public QObject {
     Q_OBJECT

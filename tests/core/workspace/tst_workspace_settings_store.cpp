@@ -13,10 +13,10 @@ namespace {
 
 using Kind = WorkspaceSettingsError::Kind;
 
-const QUuid scope(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
+const QUuid settingsScope(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
 const QString scopeKey = QStringLiteral("zorvik.workspace.6F9619FF-8B86-D011-B42D-00C04FC964FF");
 
-std::optional<Kind> readError(const WorkspaceSettingsStore &store, const QUuid &id = scope)
+std::optional<Kind> readError(const WorkspaceSettingsStore &store, const QUuid &id = settingsScope)
 {
     return caughtKind<WorkspaceSettingsError>([&] { (void)store.read(id); });
 }
@@ -87,7 +87,6 @@ public:
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::optional<Kind>)
 Q_DECLARE_METATYPE(SettingsValue)
 
 class WorkspaceSettingsStoreTest : public QObject {
@@ -95,13 +94,13 @@ class WorkspaceSettingsStoreTest : public QObject {
 private Q_SLOTS:
     void key()
     {
-        QCOMPARE(WorkspaceSettingsStore::key(scope), scopeKey);
+        QCOMPARE(WorkspaceSettingsStore::key(settingsScope), scopeKey);
     }
 
     void nothingStoredReadsEmpty()
     {
         MemorySettingsStore defaults;
-        QCOMPARE(WorkspaceSettingsStore(defaults).read(scope), WorkspaceSettings());
+        QCOMPARE(WorkspaceSettingsStore(defaults).read(settingsScope), WorkspaceSettings());
     }
 
     void preparesAllKeysSortedAndCompact()
@@ -125,7 +124,7 @@ private Q_SLOTS:
         const QString text = WorkspaceSettingsStore::prepare(s);
         QCOMPARE(WorkspaceSettingsStore::prepare(s), text);
         QVERIFY(defaults.setText(scopeKey, text));
-        const WorkspaceSettings read = WorkspaceSettingsStore(defaults).read(scope);
+        const WorkspaceSettings read = WorkspaceSettingsStore(defaults).read(settingsScope);
         QCOMPARE(read, s);
         QCOMPARE(WorkspaceSettingsStore::prepare(read), text);
     }
@@ -134,7 +133,7 @@ private Q_SLOTS:
     {
         MemorySettingsStore defaults;
         QVERIFY(defaults.setText(scopeKey, QStringLiteral(" { } ")));
-        QCOMPARE(WorkspaceSettingsStore(defaults).read(scope), WorkspaceSettings());
+        QCOMPARE(WorkspaceSettingsStore(defaults).read(settingsScope), WorkspaceSettings());
     }
 
     void refusedValues_data()
@@ -184,7 +183,7 @@ private Q_SLOTS:
         MemorySettingsStore defaults;
         const WorkspaceSettingsStore store(defaults);
         QVERIFY(defaults.setText(scopeKey, exact));
-        QCOMPARE(store.read(scope).filters.size(), 100);
+        QCOMPARE(store.read(settingsScope).filters.size(), 100);
         QVERIFY(defaults.setText(scopeKey, exact + u' ')); // still JSON, one byte too many
         QCOMPARE(readError(store), std::optional(Kind::invalid));
     }
@@ -205,7 +204,7 @@ private Q_SLOTS:
         WorkspaceSettingsStore store(defaults);
         store.clearAllReviewMarks();
         first.reviewed.clear();
-        QCOMPARE(store.read(scope), first);
+        QCOMPARE(store.read(settingsScope), first);
         QCOMPARE(store.read(other), WorkspaceSettings());
         // a key in other letter case is cleared where it is, not copied
         QCOMPARE(defaults.text(lowerKey).value, WorkspaceSettingsStore::prepare(WorkspaceSettings()));

@@ -10,8 +10,8 @@
 
 using namespace zorvik;
 
-using Operation = std::function<SecretResult(SecretStore &, const QString &service, const QString &account)>;
-Q_DECLARE_METATYPE(Operation)
+using StoreOperation = std::function<SecretResult(SecretStore &, const QString &service, const QString &account)>;
+Q_DECLARE_METATYPE(StoreOperation)
 
 namespace {
 
@@ -176,22 +176,22 @@ private:
 
 void addOperations()
 {
-    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<StoreOperation>("operation");
     QTest::addColumn<QByteArray>("dataAfter"); // empty: no item
     QTest::addColumn<QString>("labelAfter");
-    QTest::newRow("update") << Operation([](SecretStore &st, const QString &s, const QString &a) {
+    QTest::newRow("update") << StoreOperation([](SecretStore &st, const QString &s, const QString &a) {
         return st.update(s, a, QStringLiteral("new label"), "new");
     }) << QByteArray("new") << QStringLiteral("new label");
-    QTest::newRow("save") << Operation([](SecretStore &st, const QString &s, const QString &a) {
+    QTest::newRow("save") << StoreOperation([](SecretStore &st, const QString &s, const QString &a) {
         return st.save(s, a, QStringLiteral("new label"), "new");
     }) << QByteArray("new") << QStringLiteral("new label");
-    QTest::newRow("update label") << Operation([](SecretStore &st, const QString &s, const QString &a) {
+    QTest::newRow("update label") << StoreOperation([](SecretStore &st, const QString &s, const QString &a) {
         return st.updateLabel(s, a, QStringLiteral("new label"));
     }) << QByteArray("old") << QStringLiteral("new label");
-    QTest::newRow("remove") << Operation([](SecretStore &st, const QString &s, const QString &a) {
+    QTest::newRow("remove") << StoreOperation([](SecretStore &st, const QString &s, const QString &a) {
         return st.remove(s, a);
     }) << QByteArray() << QStringLiteral("<0 items>");
-    QTest::newRow("load") << Operation([](SecretStore &st, const QString &s, const QString &a) {
+    QTest::newRow("load") << StoreOperation([](SecretStore &st, const QString &s, const QString &a) {
         return SecretResult{st.load(s, a).status, std::nullopt};
     }) << QByteArray("old") << QStringLiteral("old label");
 }
@@ -338,7 +338,7 @@ private Q_SLOTS:
     void lockedItemIsReportedLocked_data() { addOperations(); }
     void lockedItemIsReportedLocked()
     {
-        QFETCH(Operation, operation);
+        QFETCH(StoreOperation, operation);
         USE_REAL_BACKEND();
         SideCollection side;
         QVERIFY(side.isValid());
@@ -357,7 +357,7 @@ private Q_SLOTS:
     void itemOutsideTheDefaultCollectionIsChangedInPlace_data() { addOperations(); }
     void itemOutsideTheDefaultCollectionIsChangedInPlace()
     {
-        QFETCH(Operation, operation);
+        QFETCH(StoreOperation, operation);
         QFETCH(QByteArray, dataAfter);
         QFETCH(QString, labelAfter);
         USE_REAL_BACKEND();

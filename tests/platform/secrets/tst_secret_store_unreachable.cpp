@@ -7,8 +7,8 @@
 
 using namespace zorvik;
 
-using Operation = std::function<SecretResult(SecretStore &)>;
-Q_DECLARE_METATYPE(Operation)
+using UnreachableOperation = std::function<SecretResult(SecretStore &)>;
+Q_DECLARE_METATYPE(UnreachableOperation)
 
 // Runs with DBUS_SESSION_BUS_ADDRESS pointing at a socket that does not exist.
 class SecretStoreUnreachableTest : public QObject {
@@ -21,18 +21,18 @@ private Q_SLOTS:
 
     void everyOperationReportsNoAccess_data()
     {
-        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<UnreachableOperation>("operation");
         const QString s = QStringLiteral("cz.brennholt.zorvik.test"), a = QStringLiteral("account");
-        QTest::newRow("load") << Operation([=](SecretStore &st) { return st.load(s, a); });
-        QTest::newRow("add") << Operation([=](SecretStore &st) { return st.add(s, a, QStringLiteral("l"), "d"); });
-        QTest::newRow("update") << Operation([=](SecretStore &st) { return st.update(s, a, QStringLiteral("l"), "d"); });
-        QTest::newRow("save") << Operation([=](SecretStore &st) { return st.save(s, a, QStringLiteral("l"), "d"); });
-        QTest::newRow("update label") << Operation([=](SecretStore &st) { return st.updateLabel(s, a, QStringLiteral("l")); });
-        QTest::newRow("remove") << Operation([=](SecretStore &st) { return st.remove(s, a); });
+        QTest::newRow("load") << UnreachableOperation([=](SecretStore &st) { return st.load(s, a); });
+        QTest::newRow("add") << UnreachableOperation([=](SecretStore &st) { return st.add(s, a, QStringLiteral("l"), "d"); });
+        QTest::newRow("update") << UnreachableOperation([=](SecretStore &st) { return st.update(s, a, QStringLiteral("l"), "d"); });
+        QTest::newRow("save") << UnreachableOperation([=](SecretStore &st) { return st.save(s, a, QStringLiteral("l"), "d"); });
+        QTest::newRow("update label") << UnreachableOperation([=](SecretStore &st) { return st.updateLabel(s, a, QStringLiteral("l")); });
+        QTest::newRow("remove") << UnreachableOperation([=](SecretStore &st) { return st.remove(s, a); });
     }
     void everyOperationReportsNoAccess()
     {
-        QFETCH(Operation, operation);
+        QFETCH(UnreachableOperation, operation);
         LibsecretSecretStore store;
         QCOMPARE(operation(store), (SecretResult{SecretStatus::noKeychainAccess, std::nullopt}));
     }

@@ -1,5 +1,7 @@
 #include "support/app/test_app_container.h"
 
+#include "core/accounts/vur_account_registry.h"
+#include "core/accounts/vur_accounts_model.h"
 #include "foundation/prague_calendar.h"
 #include "platform/app_folders.h"
 #include "support/run_sync.h"
@@ -83,6 +85,14 @@ QString TestAppContainer::dataPath(const QString &relative) const
 bool TestAppContainer::runSync()
 {
     return runSyncToEnd(*services().sync(), clock);
+}
+
+QUuid TestAppContainer::addAccount(const QString &label, const QString &token)
+{
+    VurAccountsModel *accounts = services().accounts();
+    if (!accounts->add(label, token))
+        return {};
+    return accounts->registry()->active()->id;
 }
 
 } // namespace zorvik

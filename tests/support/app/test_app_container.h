@@ -50,6 +50,8 @@ public:
     QString dataPath(const QString &relative) const;
     // Runs one synchronisation of the active account to its end.
     bool runSync();
+    // Adds an account by its token and makes it active; a null id when the token is refused.
+    QUuid addAccount(const QString &label, const QString &token);
 
     TempFolder folder;
     MemorySettingsStore settings;

@@ -25,7 +25,7 @@ using Frequency = AutomaticBackupSettings::Frequency;
 
 namespace {
 
-const QString password = QStringLiteral("heslo pro zálohy 2026");
+const QString automaticBackupPassword = QStringLiteral("heslo pro zálohy 2026");
 const QString savedNotice = QStringLiteral("Šifrovaná záloha je uložená a ověřená.");
 
 bool waitUntilIdle(AutomaticBackupModel &model)
@@ -41,7 +41,7 @@ QStringList backupFiles(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("Zorvik-auto-*.zorvikbackup")}, QDir::Files);
 }
 
-struct CardFixture : AccountsUiFixture {
+struct AutomaticCardFixture : AccountsUiFixture {
     TempFolder backups;
     AutomaticBackupModel &model() { return *app.services().automaticBackup(); }
     void typePasswords(AutomaticBackupSetup &setup, const QString &first, const QString &second)
@@ -59,7 +59,7 @@ class AutomaticBackupCardWidgetsTest : public QObject {
 private Q_SLOTS:
     void cardFollowsTheModel()
     {
-        CardFixture f;
+        AutomaticCardFixture f;
         f.add(QStringLiteral("Rodina"), TestAppContainer::tokenA, true);
         AutomaticBackupCard card(f.environment());
         card.show();
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(!card.errorLine()->isVisible());
         QVERIFY(VessaSymbols::contains(card.setupButton()->symbol()));
 
-        QVERIFY(f.model().configure(f.backups.path(), password, Frequency::weekly, 10, false));
+        QVERIFY(f.model().configure(f.backups.path(), automaticBackupPassword, Frequency::weekly, 10, false));
         QVERIFY(!card.notConfiguredLine()->isVisible());
         QVERIFY(card.enabledSwitch()->isChecked());
         QCOMPARE(card.folderRow()->value(), QFileInfo(f.backups.path()).fileName());
@@ -115,9 +115,9 @@ private Q_SLOTS:
 
     void errorLineShowsOneSentence()
     {
-        CardFixture f;
+        AutomaticCardFixture f;
         f.add(QStringLiteral("Rodina"), TestAppContainer::tokenA, true);
-        QVERIFY(f.model().configure(f.backups.path(), password, Frequency::daily, 5, false));
+        QVERIFY(f.model().configure(f.backups.path(), automaticBackupPassword, Frequency::daily, 5, false));
         QVERIFY(QDir(f.backups.path()).removeRecursively());
         {
             AutomaticBackupCard card(f.environment());
@@ -143,7 +143,7 @@ private Q_SLOTS:
 
     void unreadableSettingsShowTheirSentenceWithoutIdentifier()
     {
-        CardFixture f;
+        AutomaticCardFixture f;
         QVERIFY(f.app.settings.setText(AutomaticBackupSettings::key, QStringLiteral("{zorvik")));
         AutomaticBackupCard card(f.environment());
         card.show();
@@ -157,8 +157,8 @@ private Q_SLOTS:
 
     void setupStartsWithTheStoredChoicesOnly()
     {
-        CardFixture f;
-        QVERIFY(f.model().configure(f.backups.path(), password, Frequency::weekly, 10, false));
+        AutomaticCardFixture f;
+        QVERIFY(f.model().configure(f.backups.path(), automaticBackupPassword, Frequency::weekly, 10, false));
         AutomaticBackupCard card(f.environment());
         card.show();
         card.setupButton()->click();
@@ -177,7 +177,7 @@ private Q_SLOTS:
 
     void setupSavesOnlyACompleteChoice()
     {
-        CardFixture f;
+        AutomaticCardFixture f;
         f.add(QStringLiteral("Rodina"), TestAppContainer::tokenA, true);
         AutomaticBackupCard card(f.environment());
         card.show();
@@ -230,13 +230,13 @@ private Q_SLOTS:
 
     void cancelChangesNothing()
     {
-        CardFixture f;
+        AutomaticCardFixture f;
         AutomaticBackupCard card(f.environment());
         card.show();
         card.setupButton()->click();
         AutomaticBackupSetup *setup = card.setup();
         setup->takeFolderAnswer(f.backups.path());
-        f.typePasswords(*setup, password, password);
+        f.typePasswords(*setup, automaticBackupPassword, automaticBackupPassword);
         QTest::keyClick(setup, Qt::Key_Escape);
         QVERIFY(!card.setup() || !card.setup()->isVisible());
         QVERIFY(!f.model().settings());
@@ -245,9 +245,9 @@ private Q_SLOTS:
 
     void cardInEveryLook()
     {
-        CardFixture f;
+        AutomaticCardFixture f;
         f.add(QStringLiteral("Rodina"), TestAppContainer::tokenA, true);
-        QVERIFY(f.model().configure(f.backups.path(), password, Frequency::daily, 5, true));
+        QVERIFY(f.model().configure(f.backups.path(), automaticBackupPassword, Frequency::daily, 5, true));
         AutomaticBackupCard card(f.environment());
         card.show();
         for (const Look &look : screenshotLooks()) {
@@ -262,7 +262,7 @@ private Q_SLOTS:
 
     void setupInEveryLook()
     {
-        CardFixture f;
+        AutomaticCardFixture f;
         AutomaticBackupCard card(f.environment());
         card.show();
         for (const Look &look : screenshotLooks()) {
@@ -271,7 +271,7 @@ private Q_SLOTS:
             AutomaticBackupSetup *setup = card.setup();
             test::saveScreenshot(setup, QStringLiteral("automatic-backup-setup-empty-") + look.name);
             setup->takeFolderAnswer(f.backups.path());
-            f.typePasswords(*setup, password, password);
+            f.typePasswords(*setup, automaticBackupPassword, automaticBackupPassword);
             // Covered in privacy mode, and the cover disables what it hides.
             QCOMPARE(setup->saveButton()->isEnabled(), !look.privacy);
             test::saveScreenshot(setup, QStringLiteral("automatic-backup-setup-filled-") + look.name);

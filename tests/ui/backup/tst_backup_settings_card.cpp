@@ -32,7 +32,7 @@ using namespace zorvik::accountstest;
 
 namespace {
 
-const QString password = QStringLiteral("Zelený kůň 2026 – heslo");
+const QString encryptedBackupPassword = QStringLiteral("Zelený kůň 2026 – heslo");
 const QString unlockSentence = AutomaticBackupError(AutomaticBackupError::Kind::unlock).message();
 const QString invalidFileSentence = BackupError(BackupError::Kind::invalidFile).message();
 
@@ -114,7 +114,7 @@ VurBackupDocument::Account accountWithDocuments(int index, int megabytes)
     return account;
 }
 
-struct CardFixture : AccountsUiFixture {
+struct SettingsCardFixture : AccountsUiFixture {
     TempFolder files;
     VurBackupService &backup() { return *app.services().backup(); }
     void setSyncRunning(bool running) { VurSyncServiceTester::setSyncRunning(*app.services().sync(), running); }
@@ -138,7 +138,7 @@ struct CardFixture : AccountsUiFixture {
     QString encryptedBackup(const QByteArray &plain)
     {
         const QString path = files.at(QStringLiteral("zaloha.zorvikbackup"));
-        writePlainFile(path, EncryptedBackupCodec::encrypt(plain, password));
+        writePlainFile(path, EncryptedBackupCodec::encrypt(plain, encryptedBackupPassword));
         return path;
     }
 };
@@ -156,7 +156,7 @@ class BackupSettingsCardTest : public QObject {
 private Q_SLOTS:
     void buttonsFollowReadiness()
     {
-        CardFixture f;
+        SettingsCardFixture f;
         BackupSettingsCard card(f.environment());
         card.show();
         // Nothing to back up yet, but a restore may start.
@@ -194,7 +194,7 @@ private Q_SLOTS:
     void missingStoresDisableBoth()
     {
         QFETCH(bool, withoutHistory);
-        CardFixture f;
+        SettingsCardFixture f;
         BackupInstallation installation;
         installation.seed(backuptest::plainAccount(backuptest::accountA));
         installation.open();
@@ -219,7 +219,7 @@ private Q_SLOTS:
 
     void saveWritesThePlainBackup()
     {
-        CardFixture f;
+        SettingsCardFixture f;
         f.add(QStringLiteral("Rodina"), TestAppContainer::tokenA, true);
         // 00:30 on 1 March in Prague, still 28 February on this computer.
         f.app.clock.setNow(Instant::fromDateTime(QDateTime::fromString(QStringLiteral("2025-02-28T23:30:00Z"), Qt::ISODate)));
@@ -255,7 +255,7 @@ private Q_SLOTS:
     void cancelledOrFailedSaveKeepsTheLastTime()
     {
         QFETCH(bool, cancel);
-        CardFixture f;
+        SettingsCardFixture f;
         f.add(QStringLiteral("Rodina"), TestAppContainer::tokenA, true);
         const Instant earlier = f.app.clock.now().addingSeconds(-86'400);
         QVERIFY(f.app.settings.setNumber(VurBackupService::lastExportAtKey, earlier.secondsSinceReference()));
@@ -280,7 +280,7 @@ private Q_SLOTS:
 
     void documentsOverTheLimitRefuseBeforeThePanel()
     {
-        CardFixture f;
+        SettingsCardFixture f;
         BackupInstallation installation;
         for (int i = 1; i <= 3; ++i)
             installation.seed(accountWithDocuments(i, 18), i);
@@ -316,7 +316,7 @@ private Q_SLOTS:
 
     void saveWithoutLocalDataGivesItsSentence()
     {
-        CardFixture f;
+        SettingsCardFixture f;
         f.add(QStringLiteral("Rodina"), TestAppContainer::tokenA, true);
         BackupInstallation installation;
         installation.seed(backuptest::plainAccount(backuptest::accountA));
@@ -343,7 +343,7 @@ private Q_SLOTS:
 
     void openPanelOffersBackupsAndAnyFile()
     {
-        CardFixture f;
+        SettingsCardFixture f;
         BackupSettingsCard card(f.environment());
         card.show();
         card.takeFile(f.files.at(QStringLiteral("chybí.json")));
@@ -378,7 +378,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, kind);
         QFETCH(QString, outcome);
-        CardFixture f;
+        SettingsCardFixture f;
         f.add(QStringLiteral("Rodina"), TestAppContainer::tokenA, true);
         QString path = f.files.at(QStringLiteral("soubor"));
         if (kind == QLatin1String("plain")) {
@@ -419,7 +419,7 @@ private Q_SLOTS:
 
     void oneSheetAtATime()
     {
-        CardFixture f;
+        SettingsCardFixture f;
         f.add(QStringLiteral("Rodina"), TestAppContainer::tokenA, true);
         ReviewRecorder reviews;
         BackupSettingsCard card(f.environment());
@@ -439,7 +439,7 @@ private Q_SLOTS:
 
     void errorAndNoticeShowTogether()
     {
-        CardFixture f;
+        SettingsCardFixture f;
         BackupSettingsCard card(f.environment());
         card.show();
         f.backup().setNotice(QStringLiteral("Obnova dokončena. Sloučené účty: 1. Tokeny ani události v Kalendáři se neobnovovaly."));
@@ -453,7 +453,7 @@ private Q_SLOTS:
 
     void interruptedRestoreShowsUntilAnOpen()
     {
-        CardFixture f;
+        SettingsCardFixture f;
         BackupInstallation installation;
         installation.open();
         VurBackupService::Members members = installation.members();
@@ -473,7 +473,7 @@ private Q_SLOTS:
 
     void unlockButtonNeedsAPassword()
     {
-        CardFixture f;
+        SettingsCardFixture f;
         BackupSettingsCard card(f.environment());
         card.show();
         card.takeFile(f.encryptedBackup(backuptest::validDocument().encoded()));
@@ -496,7 +496,7 @@ private Q_SLOTS:
 
     void wrongPasswordKeepsItForCorrection()
     {
-        CardFixture f;
+        SettingsCardFixture f;
         f.add(QStringLiteral("Rodina"), TestAppContainer::tokenA, true);
         ReviewRecorder reviews;
         BackupSettingsCard card(f.environment());
@@ -519,7 +519,7 @@ private Q_SLOTS:
         QCOMPARE(f.snapshot().difference(before), QString());
 
         // Corrected: the review takes the sheet's place with the plan, the password is gone.
-        sheet->passwordField()->setText(password);
+        sheet->passwordField()->setText(encryptedBackupPassword);
         sheet->unlockButton()->click();
         QVERIFY(sheet->issueLine()->isHidden());
         QPointer<BackupUnlockSheet> unlock(sheet);
@@ -535,7 +535,7 @@ private Q_SLOTS:
 
     void closingDuringAnAttemptShowsNothing()
     {
-        CardFixture f;
+        SettingsCardFixture f;
         ReviewRecorder reviews;
         BackupSettingsCard card(f.environment());
         card.show();
@@ -547,7 +547,7 @@ private Q_SLOTS:
             gate->acquire();
             return backuptest::validDocument().encoded();
         });
-        sheet->passwordField()->setText(password);
+        sheet->passwordField()->setText(encryptedBackupPassword);
         sheet->unlockButton()->click();
         QVERIFY(sheet->unlock()->opening());
         // Escape works while "Odemykám…" shows, and the typed password goes with the form.
@@ -568,7 +568,7 @@ private Q_SLOTS:
 
     void sameFileAgainStartsAfresh()
     {
-        CardFixture f;
+        SettingsCardFixture f;
         BackupSettingsCard card(f.environment());
         card.show();
         const QString path = f.files.at(QStringLiteral("obalka.json"));
@@ -576,7 +576,7 @@ private Q_SLOTS:
         card.takeFile(path);
         BackupUnlockSheet *first = unlockSheetOf(card);
         QVERIFY(first);
-        first->passwordField()->setText(password);
+        first->passwordField()->setText(encryptedBackupPassword);
         first->unlockButton()->click();
         QVERIFY(waitFor([first] { return !first->unlock()->opening(); }));
         QCOMPARE(first->issueLine()->text(), unlockSentence);
@@ -602,7 +602,7 @@ private Q_SLOTS:
     void restoreThroughTheReviewLeavesItsSentenceOnTheCard()
     {
         QFETCH(bool, encrypted);
-        CardFixture f;
+        SettingsCardFixture f;
         f.add(QStringLiteral("Rodina"), TestAppContainer::tokenA, true);
         const QByteArray plain = f.backup().makeDocument(true).encoded();
         BackupSettingsCard card(f.environment());
@@ -611,7 +611,7 @@ private Q_SLOTS:
             card.takeFile(f.encryptedBackup(plain));
             BackupUnlockSheet *sheet = unlockSheetOf(card);
             QVERIFY(sheet);
-            sheet->passwordField()->setText(password);
+            sheet->passwordField()->setText(encryptedBackupPassword);
             sheet->unlockButton()->click();
             QVERIFY(waitFor([&card] { return qobject_cast<BackupRestoreReview *>(card.sheet()) != nullptr; }));
         } else {
@@ -631,7 +631,7 @@ private Q_SLOTS:
 
     void cardInEveryLook()
     {
-        CardFixture f;
+        SettingsCardFixture f;
         f.add(QStringLiteral("Rodina"), TestAppContainer::tokenA, true);
         QVERIFY(f.app.settings.setNumber(VurBackupService::lastExportAtKey, f.app.clock.now().secondsSinceReference()));
         BackupSettingsCard card(f.environment());
@@ -655,7 +655,7 @@ private Q_SLOTS:
 
     void unlockSheetInEveryLook()
     {
-        CardFixture f;
+        SettingsCardFixture f;
         BackupSettingsCard card(f.environment());
         card.show();
         const QString path = f.files.at(QStringLiteral("obalka.json"));
@@ -670,8 +670,8 @@ private Q_SLOTS:
                 throw AutomaticBackupError(AutomaticBackupError::Kind::unlock);
             });
             // Privacy's cover disables the button it hides; the attempt is started behind it.
-            sheet->passwordField()->setText(password);
-            (void)sheet->unlock()->unlock(password);
+            sheet->passwordField()->setText(encryptedBackupPassword);
+            (void)sheet->unlock()->unlock(encryptedBackupPassword);
             QVERIFY(waitFor([sheet] { return !sheet->unlock()->opening(); }));
             QCOMPARE(sheet->issueLine()->isHidden(), false);
             test::saveScreenshot(sheet, QStringLiteral("backup-unlock-error-") + look.name);

@@ -73,7 +73,7 @@ CalendarScreenModel::Planning fixedPlanning(QList<CalendarReminder> reminders)
     return planning;
 }
 
-bool shown(QWidget *widget)
+bool screenShown(QWidget *widget)
 {
     return widget->isVisibleTo(widget->window());
 }
@@ -225,7 +225,7 @@ private Q_SLOTS:
         CalendarFixture f;
         f.exports.setSuggestionsEnabled(true);
         auto screen = f.show({reminderAt("s", "2026-06-10 09:00")});
-        QVERIFY(shown(screen->tip()));
+        QVERIFY(screenShown(screen->tip()));
         QVERIFY(!screen->listRows()->findChild<VessaEmptyState *>());
 
         screen->rangePicker()->segment(0)->click(); // the day
@@ -234,7 +234,7 @@ private Q_SLOTS:
         auto *empty = screen->listRows()->findChild<VessaEmptyState *>();
         QVERIFY(empty);
         QCOMPARE(empty->titleLabel()->text(), CalendarScreen::emptyTitle);
-        QVERIFY(!shown(screen->tip())); // hidden while the list is empty, suggestions or not
+        QVERIFY(!screenShown(screen->tip())); // hidden while the list is empty, suggestions or not
 
         screen->model()->select(pragueDay("2026-08-03"));
         auto *showAll = screen->listRows()->findChild<VessaButton *>(QStringLiteral("calendar-show-all"));
@@ -280,9 +280,9 @@ private Q_SLOTS:
     {
         CalendarFixture f;
         auto screen = f.show({});
-        QVERIFY(shown(screen->demoBadge()));
-        QVERIFY(!shown(screen->localLabel()));
-        QVERIFY(!shown(screen->demoToggle()));
+        QVERIFY(screenShown(screen->demoBadge()));
+        QVERIFY(!screenShown(screen->localLabel()));
+        QVERIFY(!screenShown(screen->demoToggle()));
     }
 
     void withABankAccountTheToggleDecides()
@@ -290,13 +290,13 @@ private Q_SLOTS:
         CalendarFixture f;
         f.addAccount();
         auto screen = f.show({});
-        QVERIFY(shown(screen->demoToggle()));
-        QVERIFY(!shown(screen->demoBadge()));
-        QVERIFY(shown(screen->localLabel()));
+        QVERIFY(screenShown(screen->demoToggle()));
+        QVERIFY(!screenShown(screen->demoBadge()));
+        QVERIFY(screenShown(screen->localLabel()));
         screen->demoToggle()->click();
         QVERIFY(screen->model()->showDemoRenewals());
-        QVERIFY(shown(screen->demoBadge()));
-        QVERIFY(!shown(screen->localLabel()));
+        QVERIFY(screenShown(screen->demoBadge()));
+        QVERIFY(!screenShown(screen->localLabel()));
     }
 
     void aRowClickClearsTheMessageAndOpensThePreview()

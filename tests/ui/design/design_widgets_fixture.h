@@ -30,9 +30,6 @@
 #include <limits>
 
 
-Q_DECLARE_METATYPE(zorvik::VessaAppearance)
-Q_DECLARE_METATYPE(zorvik::VessaResolvedAppearance)
-Q_DECLARE_METATYPE(zorvik::VessaTextSize)
 Q_DECLARE_METATYPE(QList<zorvik::VessaDonutSegment>)
 
 namespace zorvik::designtest {

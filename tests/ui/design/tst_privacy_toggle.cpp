@@ -13,8 +13,6 @@
 using namespace zorvik;
 using A = VessaResolvedAppearance;
 
-Q_DECLARE_METATYPE(zorvik::VessaResolvedAppearance)
-Q_DECLARE_METATYPE(zorvik::VessaTextSize)
 
 namespace {
 

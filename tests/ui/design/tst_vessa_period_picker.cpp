@@ -9,7 +9,6 @@
 using namespace zorvik;
 using P = DashboardPeriod;
 
-Q_DECLARE_METATYPE(zorvik::VessaTextSize)
 
 class VessaPeriodPickerTest : public QObject {
     Q_OBJECT

@@ -12,7 +12,6 @@
 using namespace zorvik;
 using A = VessaResolvedAppearance;
 
-Q_DECLARE_METATYPE(zorvik::VessaResolvedAppearance)
 
 namespace {
 bool sameRgb(const QColor &a, const QColor &b)

@@ -9,8 +9,6 @@
 using namespace zorvik;
 
 Q_DECLARE_METATYPE(zorvik::SettingsValue)
-Q_DECLARE_METATYPE(zorvik::VessaTextSize)
-Q_DECLARE_METATYPE(zorvik::VessaAppearance)
 
 class VessaPreferencesTest : public QObject {
     Q_OBJECT

@@ -18,7 +18,6 @@ using S = DashboardSection;
 using T = VessaTheme::Token;
 
 Q_DECLARE_METATYPE(zorvik::DashboardSection)
-Q_DECLARE_METATYPE(zorvik::VessaTheme::Token)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
@@ -35,7 +34,7 @@ QColor washOver(const QColor &accent, const QColor &base)
                             accent.blueF() * a + base.blueF() * (1 - a));
 }
 
-bool near(const QColor &a, const QColor &b)
+bool vessaScreenNear(const QColor &a, const QColor &b)
 {
     return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
 }
@@ -91,14 +90,14 @@ private Q_SLOTS:
         QWidget *tile = heading->tile();
         QCOMPARE(tile->size(), QSize(44, 44));
         const QColor corner = pixelAt(tile, QPoint(22, 4));
-        QVERIFY2(near(corner, washOver(VessaTheme::color(accent), VessaTheme::surface())),
+        QVERIFY2(vessaScreenNear(corner, washOver(VessaTheme::color(accent), VessaTheme::surface())),
                  qPrintable(corner.name()));
         // The symbol itself is drawn in the full accent somewhere in the middle.
         const QImage image = tile->grab().toImage();
         bool found = false;
         for (int y = 12; y < 32 && !found; ++y)
             for (int x = 12; x < 32 && !found; ++x)
-                found = near(image.pixelColor(x, y), VessaTheme::color(accent));
+                found = vessaScreenNear(image.pixelColor(x, y), VessaTheme::color(accent));
         QVERIFY(found);
     }
 

@@ -15,7 +15,6 @@
 
 using namespace zorvik;
 
-Q_DECLARE_METATYPE(zorvik::VessaTextSize)
 
 namespace {
 VessaSearchInput *subscriptionSearch()

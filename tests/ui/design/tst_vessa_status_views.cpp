@@ -15,7 +15,6 @@ using K = VessaStatusMessage::Kind;
 using T = VessaTheme::Token;
 
 Q_DECLARE_METATYPE(zorvik::VessaStatusMessage::Kind)
-Q_DECLARE_METATYPE(zorvik::VessaTheme::Token)
 
 namespace {
 const QString longText = QStringLiteral(

@@ -20,11 +20,10 @@
 
 using namespace zorvik;
 
-Q_DECLARE_METATYPE(zorvik::VessaAppearance)
 
 namespace {
 
-bool near(const QColor &a, const QColor &b, int tolerance = 3)
+bool vessaStyleNear(const QColor &a, const QColor &b, int tolerance = 3)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
         && qAbs(a.blue() - b.blue()) <= tolerance;
@@ -109,10 +108,10 @@ private Q_SLOTS:
         const QColor expected = QColor::fromRgbF(token.redF() * a + behind.redF() * (1 - a),
                                                  token.greenF() * a + behind.greenF() * (1 - a),
                                                  token.blueF() * a + behind.blueF() * (1 - a));
-        QVERIFY2(near(capsule, expected), qPrintable(capsule.name() + QLatin1Char(' ') + expected.name()));
+        QVERIFY2(vessaStyleNear(capsule, expected), qPrintable(capsule.name() + QLatin1Char(' ') + expected.name()));
         for (int y = slider.bottom() + 2; y < bar->height(); ++y)
             for (int x = 0; x < bar->width(); ++x)
-                QVERIFY2(near(image.pixelColor(x, y), behind, 0), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                QVERIFY2(vessaStyleNear(image.pixelColor(x, y), behind, 0), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         QCOMPARE(image.pixelColor(0, slider.center().y()), behind);
     }
 
@@ -150,16 +149,16 @@ private Q_SLOTS:
         for (QWidget *w : std::initializer_list<QWidget *>{combo, field, date}) {
             const QImage image = w->grab().toImage();
             const int middle = image.height() / 2;
-            QVERIFY2(near(image.pixelColor(4, middle), VessaTheme::surface()),
+            QVERIFY2(vessaStyleNear(image.pixelColor(4, middle), VessaTheme::surface()),
                      qPrintable(w->metaObject()->className() + QStringLiteral(" inside ")
                                 + image.pixelColor(4, middle).name()));
             // The focused one shows the brand around it.
             const QColor expectedEdge = w->hasFocus() ? VessaTheme::primaryFill() : outline;
-            QVERIFY2(near(image.pixelColor(0, middle), expectedEdge, 40),
+            QVERIFY2(vessaStyleNear(image.pixelColor(0, middle), expectedEdge, 40),
                      qPrintable(w->metaObject()->className() + QStringLiteral(" edge ")
                                 + image.pixelColor(0, middle).name()));
             // Rounded: the very corner is not the field.
-            QVERIFY(!near(image.pixelColor(0, 0), VessaTheme::surface()));
+            QVERIFY(!vessaStyleNear(image.pixelColor(0, 0), VessaTheme::surface()));
         }
 
         const auto indicatorOf = [](QCheckBox *box) {
@@ -169,11 +168,11 @@ private Q_SLOTS:
         };
         const QRect tickedRect = indicatorOf(ticked);
         const QImage tickedImage = ticked->grab().toImage();
-        QVERIFY2(near(tickedImage.pixelColor(tickedRect.left() + 3, tickedRect.top() + 3), VessaTheme::primaryFill(), 12),
+        QVERIFY2(vessaStyleNear(tickedImage.pixelColor(tickedRect.left() + 3, tickedRect.top() + 3), VessaTheme::primaryFill(), 12),
                  qPrintable(tickedImage.pixelColor(tickedRect.left() + 3, tickedRect.top() + 3).name()));
         const QRect untickedRect = indicatorOf(unticked);
         const QImage untickedImage = unticked->grab().toImage();
-        QVERIFY(near(untickedImage.pixelColor(untickedRect.center()), VessaTheme::surface()));
+        QVERIFY(vessaStyleNear(untickedImage.pixelColor(untickedRect.center()), VessaTheme::surface()));
         // The outline differs clearly from the window behind it.
         const QColor behind = window.palette().color(QPalette::Window);
         int difference = 0;

@@ -8,8 +8,6 @@ using namespace zorvik;
 using T = VessaTheme::Token;
 using A = VessaResolvedAppearance;
 
-Q_DECLARE_METATYPE(zorvik::VessaTheme::Token)
-Q_DECLARE_METATYPE(zorvik::VessaResolvedAppearance)
 
 class VessaThemeTest : public QObject {
     Q_OBJECT

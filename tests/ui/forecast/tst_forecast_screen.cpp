@@ -49,7 +49,7 @@ QStringList rowNames(QWidget *card, const QString &name)
 }
 
 // Types like a keyboard, letters with diacritics included, so the field sees user edits.
-void type(QWidget *field, const QString &text)
+void screenType(QWidget *field, const QString &text)
 {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
@@ -339,12 +339,12 @@ private Q_SLOTS:
         setPlans({});
         auto view = screen();
         RecurringExpenseEditor *editor = openNewEditor(*view);
-        type(editor->titleField(), title);
+        screenType(editor->titleField(), title);
         editor->amountField()->clear();
-        type(editor->amountField(), amount);
+        screenType(editor->amountField(), amount);
         if (!currency.isEmpty()) {
             editor->currencyField()->clear();
-            type(editor->currencyField(), currency);
+            screenType(editor->currencyField(), currency);
             QCOMPARE(editor->currencyField()->text(), currency.toUpper());
         }
         const QUuid id = editor->form().expense.id;
@@ -376,7 +376,7 @@ private Q_SLOTS:
         storePlans(plans);
         auto view = screen();
         RecurringExpenseEditor *editor = openNewEditor(*view);
-        type(editor->titleField(), QStringLiteral("Navíc"));
+        screenType(editor->titleField(), QStringLiteral("Navíc"));
         editor->saveButton()->click();
         QCOMPARE(view->editor(), editor);
         QCOMPARE(editor->issueLabel()->text(), unavailableSentence);
@@ -385,7 +385,7 @@ private Q_SLOTS:
         // One of the 200 can still be edited.
         view->recurringCard()->findChildren<QAbstractButton *>(QStringLiteral("expense-edit")).at(7)->click();
         view->editor()->amountField()->setText(QString());
-        type(view->editor()->amountField(), QStringLiteral("11"));
+        screenType(view->editor()->amountField(), QStringLiteral("11"));
         view->editor()->saveButton()->click();
         QVERIFY(!view->editor());
         QCOMPARE(workspace()->settings().recurring.at(7).amount, Decimal::fromInt(11));
@@ -397,7 +397,7 @@ private Q_SLOTS:
     {
         auto view = screen();
         RecurringExpenseEditor *editor = openNewEditor(*view);
-        type(editor->titleField(), QStringLiteral("Doména"));
+        screenType(editor->titleField(), QStringLiteral("Doména"));
         editor->firstDuePicker()->setDate(QDate(2026, 3, 29));
         editor->saveButton()->click();
         QVERIFY(!view->editor());
@@ -409,14 +409,14 @@ private Q_SLOTS:
     {
         auto view = screen();
         RecurringExpenseEditor *editor = openNewEditor(*view);
-        type(editor->titleField(), QStringLiteral("Internet"));
+        screenType(editor->titleField(), QStringLiteral("Internet"));
         QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(!view->editor());
         QVERIFY(!view->model()->editor());
         QVERIFY(workspace()->settings().recurring.isEmpty());
 
         editor = openNewEditor(*view);
-        type(editor->titleField(), QStringLiteral("Internet"));
+        screenType(editor->titleField(), QStringLiteral("Internet"));
         QTest::keyClick(editor, Qt::Key_Return);
         QVERIFY(!view->editor());
         QCOMPARE(workspace()->settings().recurring.size(), 1);
@@ -430,7 +430,7 @@ private Q_SLOTS:
         QVERIFY(app.services().accounts()->select(first));
         auto view = screen();
         RecurringExpenseEditor *editor = openNewEditor(*view);
-        type(editor->titleField(), QStringLiteral("Internet"));
+        screenType(editor->titleField(), QStringLiteral("Internet"));
         QPointer<RecurringExpenseEditor> watched = editor;
         const QList<LocalVurAccount> all = app.services().accounts()->registry()->accounts();
         const auto other = std::find_if(all.begin(), all.end(), [&](const LocalVurAccount &a) { return a.id != first; });

@@ -109,7 +109,7 @@ void switchRow(IOExportScreen &screen, int row, bool on)
                            Qt::CheckStateRole));
 }
 
-bool visible(const QWidget *widget)
+bool exportVisible(const QWidget *widget)
 {
     return widget->isVisibleTo(widget->window());
 }
@@ -155,12 +155,12 @@ private Q_SLOTS:
         QVERIFY(screen->candidatesSwitch()->isChecked());
         QVERIFY(!screen->incomeSwitch()->isChecked());
         QVERIFY(!screen->explanation()->isExpanded());
-        QVERIFY(!visible(screen->periodWarning()));
+        QVERIFY(!exportVisible(screen->periodWarning()));
 
         // Nine card payments abroad and the EUR transfer to an own account.
         QCOMPARE(model.rows().size(), 10);
-        QVERIFY(visible(screen->table()));
-        QVERIFY(!visible(screen->emptyState()) && !visible(screen->syncEmptyState()));
+        QVERIFY(exportVisible(screen->table()));
+        QVERIFY(!exportVisible(screen->emptyState()) && !exportVisible(screen->syncEmptyState()));
         QCOMPARE(screen->table()->model()->rowCount(), 10);
         const QModelIndex first = screen->tableModel()->index(0, IOExportTableModel::SwitchColumn);
         QCOMPARE(first.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Zahrnout řádek 2026-06-02"));
@@ -171,7 +171,7 @@ private Q_SLOTS:
         // The first show asked for the days of the foreign rows.
         QVERIFY(f.heldRates.isLoading());
         QVERIFY(f.finishRefresh());
-        QVERIFY(!visible(screen->missingWarning()));
+        QVERIFY(!exportVisible(screen->missingWarning()));
         QVERIFY(screen->tableModel()->index(0, IOExportTableModel::CZKColumn).data(Qt::ToolTipRole)
                     .toString().startsWith(QStringLiteral("Kurz ")));
     }
@@ -181,22 +181,22 @@ private Q_SLOTS:
         {
             Fixture f(false);
             auto screen = f.show();
-            QVERIFY(visible(screen->syncEmptyState()));
-            QVERIFY(!visible(screen->emptyState()) && !visible(screen->table()) && !visible(screen->summary()));
+            QVERIFY(exportVisible(screen->syncEmptyState()));
+            QVERIFY(!exportVisible(screen->emptyState()) && !exportVisible(screen->table()) && !exportVisible(screen->summary()));
             // The first download brings movements, none of them in the export.
             screen->candidatesSwitch()->click();
             QVERIFY(runSyncToEnd(*f.app.services().sync(), f.app.clock, HistoryImportPeriod::threeMonths));
             QApplication::processEvents();
             QVERIFY(screen->model().rows().isEmpty());
-            QVERIFY(visible(screen->emptyState()));
-            QVERIFY(!visible(screen->syncEmptyState()));
+            QVERIFY(exportVisible(screen->emptyState()));
+            QVERIFY(!exportVisible(screen->syncEmptyState()));
         }
         Fixture f;
         auto screen = f.show();
         screen->candidatesSwitch()->click();
         QVERIFY(screen->model().rows().isEmpty());
-        QVERIFY(visible(screen->emptyState()));
-        QVERIFY(!visible(screen->syncEmptyState()) && !visible(screen->csvButton()));
+        QVERIFY(exportVisible(screen->emptyState()));
+        QVERIFY(!exportVisible(screen->syncEmptyState()) && !exportVisible(screen->csvButton()));
         QCOMPARE(screen->emptyState()->titleLabel()->text(), QStringLiteral("Zatím tu nic není"));
         VessaButton *showMovements = screen->emptyState()->findChild<VessaButton *>();
         QVERIFY(showMovements);
@@ -211,9 +211,9 @@ private Q_SLOTS:
         auto screen = f.show();
         screen->model().setFrom(pragueAt("2026-06-14 23:00"));
         screen->model().setThrough(pragueAt("2026-06-13 23:30"));
-        QVERIFY(visible(screen->periodWarning()));
+        QVERIFY(exportVisible(screen->periodWarning()));
         QCOMPARE(screen->periodWarning()->text(), QStringLiteral("Začátek období musí být před koncem."));
-        QVERIFY(visible(screen->emptyState()));
+        QVERIFY(exportVisible(screen->emptyState()));
     }
 
     void everyRowSwitchedOff()
@@ -226,7 +226,7 @@ private Q_SLOTS:
         for (int row = 0; row < count; ++row)
             switchRow(*screen, row, false);
         QCOMPARE(screen->model().rows().size(), count);
-        QVERIFY(visible(screen->table()));
+        QVERIFY(exportVisible(screen->table()));
         QCOMPARE(screen->summary()->text(),
                  QStringLiteral("Vybráno 0 z %1 · součet dostupných přepočtů 0,00\u00A0Kč").arg(count));
         QVERIFY(!screen->csvButton()->isEnabled());
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(screen->model().rows().first().currency, QStringLiteral("CZK"));
         QVERIFY(!screen->refreshButton()->isEnabled());
         QVERIFY(screen->csvButton()->isEnabled());
-        QVERIFY(!visible(screen->missingWarning()));
+        QVERIFY(!exportVisible(screen->missingWarning()));
         QVERIFY(!f.heldRates.isLoading());
         QVERIFY(f.daily.asked.isEmpty());
     }
@@ -285,7 +285,7 @@ private Q_SLOTS:
         Fixture f;
         auto screen = f.show();
         QVERIFY(f.heldRates.isLoading());
-        QVERIFY(visible(screen->progressRow()));
+        QVERIFY(exportVisible(screen->progressRow()));
         QCOMPARE(screen->progressLabel()->text(),
                  QStringLiteral("Kurzy ČNB: %1 / %2").arg(f.heldRates.completed()).arg(f.heldRates.total()));
         QVERIFY(!screen->csvButton()->isEnabled());
@@ -296,11 +296,11 @@ private Q_SLOTS:
         QVERIFY(f.heldRates.isStopping());
         QVERIFY(!screen->stopButton()->isEnabled());
         QVERIFY(f.finishRefresh());
-        QVERIFY(!visible(screen->progressRow()));
+        QVERIFY(!exportVisible(screen->progressRow()));
         QVERIFY(screen->csvButton()->isEnabled());
         QVERIFY(screen->refreshButton()->isEnabled());
         // Stopped early: some rows lack their rate and say so.
-        QVERIFY(visible(screen->missingWarning()));
+        QVERIFY(exportVisible(screen->missingWarning()));
         QVERIFY(screen->missingWarning()->text().startsWith(QStringLiteral("Chybí kurz ČNB u ")));
     }
 
@@ -342,12 +342,12 @@ private Q_SLOTS:
 
         // Cancelled: no notice appears, none is replaced.
         QCOMPARE(answerSave(*screen, false, {}), QStringLiteral("Zorvik-IO-2026-06-01-2026-06-10.csv"));
-        QVERIFY(!visible(screen->notice()));
+        QVERIFY(!exportVisible(screen->notice()));
 
         const QString path = folder.path() + QStringLiteral("/export.csv");
         answerSave(*screen, false, path);
         QCOMPARE(screen->model().notice(), std::optional(IOExportScreenModel::savedNotice));
-        QVERIFY(visible(screen->notice()));
+        QVERIFY(exportVisible(screen->notice()));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), IOExportBuilder::csv(screen->model().selected()));
@@ -373,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(f.app.services().accounts()->add(QStringLiteral("Druhý"), TestAppContainer::tokenB));
         QTRY_VERIFY(screen->model().excluded().isEmpty());
         QCOMPARE(screen->model().notice(), std::nullopt);
-        QVERIFY(!visible(screen->notice()));
+        QVERIFY(!exportVisible(screen->notice()));
         QCOMPARE(screen->model().from(), pragueDay("2026-06-03"));
         QVERIFY(screen->model().includeIncome());
         QVERIFY(screen->model().includeCandidates());

@@ -52,7 +52,7 @@ const ReserveMonth june(pragueDay(QStringLiteral("2026-06-01")));
 const ReserveMonth april(pragueDay(QStringLiteral("2026-04-01")));
 
 // The screen over the shared fixture, for the month given or the month of now.
-class Fixture : public reportui::Fixture {
+class MonthlyReportScreenFixture : public reportui::Fixture {
 public:
     using reportui::Fixture::Fixture;
 
@@ -109,7 +109,7 @@ private Q_SLOTS:
 
     void beforeTheFirstStatementOnlyTheEmptyState()
     {
-        Fixture f(std::nullopt);
+        MonthlyReportScreenFixture f(std::nullopt);
         MonthlyReportScreen *screen = f.show();
         QVERIFY(visible(screen->emptyState()));
         QVERIFY(!visible(screen->reportContent()));
@@ -128,7 +128,7 @@ private Q_SLOTS:
 
     void theRunningMonthAndAPastMonth()
     {
-        Fixture f;
+        MonthlyReportScreenFixture f;
         MonthlyReportScreen *screen = f.show();
         QAbstractItemModelTester categories(screen->categoryReport()->model(),
                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -151,7 +151,7 @@ private Q_SLOTS:
 
     void aFutureMonthIsNeverOffered()
     {
-        Fixture f;
+        MonthlyReportScreenFixture f;
         const ReserveMonth july(pragueDay("2026-07-01"));
         MonthlyReportScreen *screen = f.show(july);
         QCOMPARE(screen->model().month(), july);
@@ -163,7 +163,7 @@ private Q_SLOTS:
 
     void anUnloadedMonthWarns()
     {
-        Fixture f;
+        MonthlyReportScreenFixture f;
         MonthlyReportScreen *screen = f.show();
         const QColor warning = VessaTheme::color(VessaTheme::Token::Warning);
         QVERIFY(screen->model().figures().report.hasCoverage);
@@ -178,7 +178,7 @@ private Q_SLOTS:
 
     void aNewMonthOrAccountClearsTheNotice()
     {
-        Fixture f;
+        MonthlyReportScreenFixture f;
         MonthlyReportScreen *screen = f.show();
         const QString path = f.app.folder.at(QStringLiteral("report.csv"));
         reportui::answerWith(path);
@@ -207,7 +207,7 @@ private Q_SLOTS:
 
     void theCompletionMayComeAfterTheScreenWent()
     {
-        Fixture f;
+        MonthlyReportScreenFixture f;
         MonthlyReportScreen *screen = f.show();
         QPointer<QFileDialog> open;
         ExportFileWriter::setPresenter([&open](QFileDialog *dialog) { open = dialog; });
@@ -224,7 +224,7 @@ private Q_SLOTS:
 
     void thePackageButtonFollowsTheNotesAccount()
     {
-        Fixture f;
+        MonthlyReportScreenFixture f;
         MonthlyReportScreen *screen = f.show();
         QVERIFY(screen->packageButton()->isEnabled());
         f.app.services().notes()->activate(QUuid::createUuid());
@@ -237,7 +237,7 @@ private Q_SLOTS:
 
     void uncategorisedOpensItsMovements()
     {
-        Fixture f;
+        MonthlyReportScreenFixture f;
         MonthlyReportScreen *screen = f.show(april);
         const MonthlyReport &report = screen->model().figures().report;
         const auto row = std::find_if(report.categories.cbegin(), report.categories.cend(),
@@ -271,7 +271,7 @@ private Q_SLOTS:
         QFETCH(int, categoryHeight);
         QFETCH(int, services);
         QFETCH(int, servicesHeight);
-        Fixture f(std::nullopt);
+        MonthlyReportScreenFixture f(std::nullopt);
         MonthlyCategoryReport categoryReport(f.app.environment());
         MonthlyServicesReport servicesReport;
         QList<MonthlyReport::CategoryTotal> rows;
@@ -295,7 +295,7 @@ private Q_SLOTS:
 
     void theSelectionOutlivesAMonthChange()
     {
-        Fixture f;
+        MonthlyReportScreenFixture f;
         MonthlyReportScreen *screen = f.show(april);
         MonthlyCategoryReport *categories = screen->categoryReport();
         VessaButton *open = categories->openSelectedButton();
@@ -324,7 +324,7 @@ private Q_SLOTS:
 
     void privacyCoversEverything()
     {
-        Fixture f;
+        MonthlyReportScreenFixture f;
         MonthlyReportScreen *screen = f.show();
         PrivacyPreferences::shared().setEnabled(true);
         QApplication::processEvents();
@@ -342,7 +342,7 @@ private Q_SLOTS:
     void looks()
     {
         QFETCH(QString, month);
-        Fixture f(HistoryImportPeriod::twelveMonths);
+        MonthlyReportScreenFixture f(HistoryImportPeriod::twelveMonths);
         // Two documents on two movements of April.
         const QList<VurTransaction> movements = f.app.services().sync()->transactions();
         QStringList april;

@@ -18,8 +18,8 @@ using reportui::visible;
 
 namespace {
 
-const ReserveMonth june(pragueDay(QStringLiteral("2026-06-01")));
-const ReserveMonth april(pragueDay(QStringLiteral("2026-04-01")));
+const ReserveMonth hubJune(pragueDay(QStringLiteral("2026-06-01")));
+const ReserveMonth hubApril(pragueDay(QStringLiteral("2026-04-01")));
 
 FinanceReportsScreen *hub(reportui::Fixture &f)
 {
@@ -53,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(screen->periodPicker()->segment(1)->text(), QStringLiteral("Roční přehled"));
         QVERIFY(screen->monthlyScreen());
         QVERIFY(!screen->annualScreen());
-        QCOMPARE(screen->monthlyScreen()->model().month(), june);
+        QCOMPARE(screen->monthlyScreen()->model().month(), hubJune);
         QCOMPARE(screen->year(), 2026);
     }
 
@@ -78,12 +78,12 @@ private Q_SLOTS:
     {
         reportui::Fixture f;
         FinanceReportsScreen *screen = hub(f);
-        reportui::pick(screen->monthlyScreen()->monthPicker(), april.start().secondsSinceReference());
-        QCOMPARE(screen->monthlyScreen()->model().month(), april);
+        reportui::pick(screen->monthlyScreen()->monthPicker(), hubApril.start().secondsSinceReference());
+        QCOMPARE(screen->monthlyScreen()->model().month(), hubApril);
         segment(screen, 1);
         segment(screen, 0);
-        QCOMPARE(screen->monthlyScreen()->model().month(), june);
-        QCOMPARE(screen->month(), june);
+        QCOMPARE(screen->monthlyScreen()->model().month(), hubJune);
+        QCOMPARE(screen->month(), hubJune);
     }
 
     void aMonthCardOpensItsMonthAfresh()
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(!screen->annualScreen());
         MonthlyReportScreen *monthly = screen->monthlyScreen();
         QVERIFY(monthly);
-        QCOMPARE(monthly->model().month(), april);
+        QCOMPARE(monthly->model().month(), hubApril);
         QCOMPARE(monthly->model().notice(), std::nullopt);
         QCOMPARE(monthly->categoryReport()->selectedID(), std::nullopt);
         QVERIFY(visible(monthly));

@@ -63,7 +63,7 @@ void storeThree(ViewsFixture &f)
 
 QStringList barActions(const MovementViewBar &bar) { return menuTitles(bar.actionsButton()->menu()); }
 
-MovementViewEditor *openEditor(ViewsFixture &f, const MovementViewProfile &p, bool isNew,
+MovementViewEditor *workViewBarOpenEditor(ViewsFixture &f, const MovementViewProfile &p, bool isNew,
                                QList<MovementViewProfile> *saved = nullptr, QList<QUuid> *deleted = nullptr)
 {
     auto *editor = new MovementViewEditor(
@@ -299,7 +299,7 @@ private Q_SLOTS:
     void aNewViewStartsBlankAndPinned()
     {
         ViewsFixture f;
-        auto *editor = openEditor(f, profile(9, QString(), true), true);
+        auto *editor = workViewBarOpenEditor(f, profile(9, QString(), true), true);
         QCOMPARE(editor->titleLabel()->text(), QStringLiteral("Uložit pracovní pohled"));
         QVERIFY(editor->nameField()->text().isEmpty());
         QVERIFY(editor->pinToggle()->isChecked());
@@ -343,7 +343,7 @@ private Q_SLOTS:
         Host host;
         MovementViewBar bar(f.environment(), host.actions());
         QList<MovementViewProfile> saved;
-        auto *editor = openEditor(f, profile(9, QString(), true), true, &saved);
+        auto *editor = workViewBarOpenEditor(f, profile(9, QString(), true), true, &saved);
         editor->nameField()->insert(QStringLiteral("  Čtvrtletí  "));
         editor->pinToggle()->setChecked(false);
         QPointer<MovementViewEditor> alive(editor);
@@ -365,7 +365,7 @@ private Q_SLOTS:
     {
         ViewsFixture f;
         storeThree(f);
-        auto *editor = openEditor(f, f.workspace().movementViews().at(1), false);
+        auto *editor = workViewBarOpenEditor(f, f.workspace().movementViews().at(1), false);
         QCOMPARE(editor->titleLabel()->text(), QStringLiteral("Upravit pracovní pohled"));
         QVERIFY(editor->pinToggle()->isChecked());
         editor->nameField()->setText(QStringLiteral("Služby"));
@@ -381,7 +381,7 @@ private Q_SLOTS:
         ViewsFixture f;
         storeThree(f);
         const auto before = f.workspace().movementViews();
-        auto *editor = openEditor(f, before.at(2), false);
+        auto *editor = workViewBarOpenEditor(f, before.at(2), false);
         editor->nameField()->setText(QStringLiteral("mesicni KONTROLA"));
         editor->save();
         QVERIFY(editor->isVisible());
@@ -400,7 +400,7 @@ private Q_SLOTS:
         Host host;
         MovementViewBar bar(f.environment(), host.actions());
         QVERIFY(menuAction(bar.actionsButton(), QStringLiteral("Uložit jako nový pohled…"))->isEnabled());
-        auto *editor = openEditor(f, profile(13, QString(), true), true);
+        auto *editor = workViewBarOpenEditor(f, profile(13, QString(), true), true);
         editor->nameField()->setText(QStringLiteral("Třináctý"));
         editor->save();
         QVERIFY(editor->isVisible());
@@ -415,7 +415,7 @@ private Q_SLOTS:
         ViewsFixture f;
         storeThree(f);
         QList<QUuid> deleted;
-        auto *editor = openEditor(f, f.workspace().movementViews().at(0), false, nullptr, &deleted);
+        auto *editor = workViewBarOpenEditor(f, f.workspace().movementViews().at(0), false, nullptr, &deleted);
         QPointer<MovementViewEditor> alive(editor);
         editor->deleteButton()->click();
         QVERIFY(editor->deleteConfirmation());
@@ -439,7 +439,7 @@ private Q_SLOTS:
     {
         ViewsFixture f;
         storeThree(f);
-        auto *editor = openEditor(f, f.workspace().movementViews().at(0), false);
+        auto *editor = workViewBarOpenEditor(f, f.workspace().movementViews().at(0), false);
         QPointer<MovementViewEditor> alive(editor);
         QVERIFY(editor->isVisible());
         editor->nameField()->setText(QStringLiteral("Jinak"));
