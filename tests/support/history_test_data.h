@@ -15,6 +15,7 @@
 #include "core/tax/tax_reserve_entry.h"
 #include "foundation/decimal.h"
 #include "foundation/prague_calendar.h"
+#include "support/decimal_text.h"
 #include "support/transaction_builder.h"
 
 #include <QList>
@@ -29,11 +30,6 @@ inline const QString scopeA = QStringLiteral("6F1C2A34-0000-4000-8000-0000000000
 inline const QString scopeB = QStringLiteral("6F1C2A34-0000-4000-8000-00000000000B");
 inline const QUuid ownerA(scopeA);
 inline const QUuid ownerB(scopeB);
-
-inline Decimal dec(const char *text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
 
 inline Instant day(int y, int m, int d)
 {

@@ -6,6 +6,7 @@
 #include "core/bank/vur_transaction.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
+#include "support/decimal_text.h"
 #include "support/transaction_builder.h"
 
 #include <QTest>
@@ -20,7 +21,7 @@ Instant prague(int y, int m, int d, int h = 0, int min = 0)
     return Instant::fromDateTime(QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone("Europe/Prague")));
 }
 
-Decimal dec(const char *text) { return *Decimal::parse(QString::fromLatin1(text)); }
+using zorvik::testdata::dec;
 
 using OptText = std::optional<QString>;
 

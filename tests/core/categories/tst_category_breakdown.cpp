@@ -1,5 +1,6 @@
 #include "core/bank/vur_transaction.h"
 #include "core/categories/category_breakdown.h"
+#include "support/decimal_text.h"
 
 #include <QTest>
 
@@ -10,10 +11,7 @@ namespace {
 const Instant start(1000.0 * 86400);
 const Instant end(1031.0 * 86400);
 
-Decimal dec(const char *text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
+using zorvik::testdata::dec;
 
 struct Row {
     QString amount;

@@ -13,7 +13,7 @@
 #include "core/tax/reserve_month.h"
 #include "core/transfers/transfer_exclusion_set.h"
 #include "foundation/json/record_json.h"
-#include "support/history_test_data.h"
+#include "support/decimal_text.h"
 #include "support/prague_times.h"
 #include "support/transaction_builder.h"
 

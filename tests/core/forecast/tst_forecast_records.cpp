@@ -1,13 +1,14 @@
 #include <QTest>
 
-#include "support/caught.h"
 #include "core/bank/vur_transaction.h"
 #include "core/forecast/expense_payment_match.h"
 #include "core/forecast/recurring_expense.h"
-#include "foundation/workspace_settings_error.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/prague_calendar.h"
+#include "foundation/workspace_settings_error.h"
+#include "support/caught.h"
+#include "support/decimal_text.h"
 
 #include <functional>
 
@@ -18,7 +19,7 @@ namespace {
 using ExpenseChange = std::function<void(RecurringExpense &)>;
 using MatchChange = std::function<void(ExpensePaymentMatch &)>;
 
-Decimal recordsDec(const char *text) { return *Decimal::parse(QString::fromLatin1(text)); }
+using zorvik::testdata::dec;
 Instant unix(double seconds) { return Instant::fromUnixSeconds(seconds); }
 
 const QString recordsManualID = QStringLiteral("manual:6F9619FF-8B86-D011-B42D-00C04FC964FF|2025-03-05");
@@ -29,7 +30,7 @@ RecurringExpense recordsExpense()
     RecurringExpense e;
     e.id = QUuid(QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"));
     e.title = QStringLiteral("Nájem");
-    e.amount = recordsDec("12500");
+    e.amount = dec("12500");
     e.currency = QStringLiteral("CZK");
     e.frequency = ExpenseFrequency::monthly;
     e.firstDue = dueDay;
@@ -38,7 +39,7 @@ RecurringExpense recordsExpense()
 
 ExpenseForecast::Occurrence occurrence(const QString &title = QStringLiteral("Nájem/garáž"))
 {
-    return {recordsManualID, title, recordsDec("12500.5"), QStringLiteral("CZK"), dueDay, ExpenseForecast::Occurrence::Source::manual};
+    return {recordsManualID, title, dec("12500.5"), QStringLiteral("CZK"), dueDay, ExpenseForecast::Occurrence::Source::manual};
 }
 
 // A link that passes: its planned fingerprint is that of its own snapshot.
@@ -48,7 +49,7 @@ ExpensePaymentMatch match(const MatchChange &change = {})
     m.id = recordsManualID;
     m.title = QStringLiteral("Nájem/garáž");
     m.dueDate = dueDay;
-    m.expectedAmount = recordsDec("12500.5");
+    m.expectedAmount = dec("12500.5");
     m.currency = QStringLiteral("CZK");
     m.transactionID = QStringLiteral("123");
     m.transactionFingerprint = QString(64, u'a');
@@ -81,7 +82,7 @@ private Q_SLOTS:
         QTest::addColumn<ExpenseChange>("change");
         QTest::addColumn<bool>("valid");
         const auto title = [](const QString &t) { return ExpenseChange([=](RecurringExpense &e) { e.title = t; }); };
-        const auto amount = [](const char *a) { return ExpenseChange([=](RecurringExpense &e) { e.amount = recordsDec(a); }); };
+        const auto amount = [](const char *a) { return ExpenseChange([=](RecurringExpense &e) { e.amount = dec(a); }); };
         const auto currency = [](const char *c) {
             return ExpenseChange([=](RecurringExpense &e) { e.currency = QString::fromLatin1(c); });
         };
@@ -107,7 +108,7 @@ private Q_SLOTS:
         QTest::newRow("due at 2200") << due(7258118400.0) << true;
         QTest::newRow("due after 2200") << due(7258118401.0) << false;
         QTest::newRow("disabled is still checked")
-            << ExpenseChange([](RecurringExpense &e) { e.isEnabled = false; e.amount = recordsDec("0"); }) << false;
+            << ExpenseChange([](RecurringExpense &e) { e.isEnabled = false; e.amount = dec("0"); }) << false;
     }
     void expenseValidation()
     {
@@ -122,7 +123,7 @@ private Q_SLOTS:
     void expenseJson()
     {
         RecurringExpense e = recordsExpense();
-        e.amount = recordsDec("199.50");
+        e.amount = dec("199.50");
         e.frequency = ExpenseFrequency::quarterly;
         e.firstDue = Instant(1234.5);
         e.isEnabled = false;
@@ -179,7 +180,7 @@ private Q_SLOTS:
         ExpenseForecast::Occurrence o =
             occurrence(QStringLiteral("a\"b\\c\b\f\n\r\t\u0001\u001f\u007fž\U0001F600"));
         o.currency = QStringLiteral("EUR");
-        o.amount = recordsDec("0.350");
+        o.amount = dec("0.350");
         o.source = ExpenseForecast::Occurrence::Source::subscription; // does not enter
         // ["…","a\"b\\c\b\f\n\r\t\u0001\u001f<DEL>ž😀","2025-03-05","EUR","0.35"]
         QCOMPARE(ExpensePaymentMatch::planFingerprint(o),
@@ -191,7 +192,7 @@ private Q_SLOTS:
         VurTransaction t;
         t.id = QStringLiteral("123");
         t.date = dueDay.addingSeconds(36000);
-        t.amount = recordsDec("-1250.00");
+        t.amount = dec("-1250.00");
         t.currency = QStringLiteral("CZK");
         t.counterpart = QStringLiteral("Nájem/garáž");
         t.variableSymbol = QStringLiteral("42");
@@ -238,13 +239,13 @@ private Q_SLOTS:
                                            << true;
         QTest::newRow("confirmed after 2200")
             << MatchChange([](ExpensePaymentMatch &m) { m.confirmedAt = unix(7258118401.0); }) << false;
-        QTest::newRow("amount 0") << MatchChange([](ExpensePaymentMatch &m) { m.expectedAmount = recordsDec("0"); }) << false;
-        QTest::newRow("negative amount") << MatchChange([](ExpensePaymentMatch &m) { m.expectedAmount = recordsDec("-1"); })
+        QTest::newRow("amount 0") << MatchChange([](ExpensePaymentMatch &m) { m.expectedAmount = dec("0"); }) << false;
+        QTest::newRow("negative amount") << MatchChange([](ExpensePaymentMatch &m) { m.expectedAmount = dec("-1"); })
                                          << false;
         QTest::newRow("amount maximum")
-            << MatchChange([](ExpensePaymentMatch &m) { m.expectedAmount = recordsDec("999999999999"); }) << true;
+            << MatchChange([](ExpensePaymentMatch &m) { m.expectedAmount = dec("999999999999"); }) << true;
         QTest::newRow("amount trillion")
-            << MatchChange([](ExpensePaymentMatch &m) { m.expectedAmount = recordsDec("1000000000000"); }) << false;
+            << MatchChange([](ExpensePaymentMatch &m) { m.expectedAmount = dec("1000000000000"); }) << false;
         QTest::newRow("lower-case currency") << MatchChange([](ExpensePaymentMatch &m) { m.currency = "czk"; }) << false;
         QTest::newRow("empty transaction id") << MatchChange([](ExpensePaymentMatch &m) { m.transactionID.clear(); })
                                               << false;
@@ -271,7 +272,7 @@ private Q_SLOTS:
         m.title += QStringLiteral(" 2"); // changed after the fingerprint was taken
         QVERIFY(caught<WorkspaceSettingsError>([&] { m.validate(); }));
         m = match();
-        m.expectedAmount = recordsDec("12500.50"); // the same value in another scale
+        m.expectedAmount = dec("12500.50"); // the same value in another scale
         m.validate();
     }
 

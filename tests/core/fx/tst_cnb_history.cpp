@@ -9,6 +9,7 @@
 #include "foundation/operation_cancelled.h"
 #include "foundation/prague_calendar.h"
 #include "platform/clock.h"
+#include "support/decimal_text.h"
 #include "support/prague_times.h"
 #include "support/temp_folder.h"
 
@@ -20,10 +21,7 @@ using namespace zorvik;
 
 namespace {
 
-Decimal dec(const char *text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
+using zorvik::testdata::dec;
 
 Instant day(const QString &key)
 {

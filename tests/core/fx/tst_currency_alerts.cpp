@@ -9,6 +9,7 @@
 #include "platform/memory_notifier.h"
 #include "platform/memory_settings_store.h"
 #include "support/caught.h"
+#include "support/decimal_text.h"
 #include "support/fake_cnb_sources.h"
 
 #include <QSignalSpy>
@@ -21,10 +22,7 @@ using Permission = CurrencyNotificationPermission;
 
 namespace {
 
-Decimal currencyAlertsDec(const char *text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
+using zorvik::testdata::dec;
 
 // 15:00 in Prague on the day.
 Instant afternoon(const QString &key)
@@ -35,19 +33,19 @@ Instant afternoon(const QString &key)
 CNBDailyRates currencyAlertsTicket(const QString &requested, const char *eurRate, const QString &rateDate = {})
 {
     return CNBDailyRates{requested, rateDate.isEmpty() ? requested : rateDate,
-                         {CNBRate{QStringLiteral("EUR"), 1, currencyAlertsDec(eurRate)}, CNBRate{QStringLiteral("JPY"), 100, currencyAlertsDec("15.5")}},
+                         {CNBRate{QStringLiteral("EUR"), 1, dec(eurRate)}, CNBRate{QStringLiteral("JPY"), 100, dec("15.5")}},
                          afternoon(requested).addingSeconds(-60)};
 }
 
 CurrencyAlertRule rule(const char *currency = "EUR", Condition condition = Condition::below, const char *threshold = "25")
 {
-    return CurrencyAlertRule{QUuid::createUuid(), QString::fromLatin1(currency), condition, currencyAlertsDec(threshold), true, false, std::nullopt};
+    return CurrencyAlertRule{QUuid::createUuid(), QString::fromLatin1(currency), condition, dec(threshold), true, false, std::nullopt};
 }
 
 CurrencyAlertEvent alertEvent(const char *rate = "24.9", const char *rateDate = "2026-03-10")
 {
     return CurrencyAlertEvent{QUuid::createUuid(), QUuid::createUuid(), QStringLiteral("EUR"), Condition::below,
-                              currencyAlertsDec("25"), currencyAlertsDec(rate), QString::fromLatin1(rateDate), Instant(800'000'000.5),
+                              dec("25"), dec(rate), QString::fromLatin1(rateDate), Instant(800'000'000.5),
                               Delivery::sent};
 }
 
@@ -129,7 +127,7 @@ private Q_SLOTS:
         r.condition = Condition::above;
         QCOMPARE(r.title(), QStringLiteral("EUR · stoupne nad 24,50 Kč"));
         CurrencyAlertEvent e = alertEvent("24.315", "2026-03-12");
-        e.threshold = currencyAlertsDec("24.5");
+        e.threshold = dec("24.5");
         QCOMPARE(e.message(), QStringLiteral("1 EUR = 24,315 Kč · klesne pod 24,50 Kč · kurz z 12.03.2026"));
         e.rateDate = QStringLiteral("2026-13-01");
         QVERIFY(e.message().endsWith(QStringLiteral(" · kurz z 2026-13-01")));
@@ -257,12 +255,12 @@ private Q_SLOTS:
         QCOMPARE(evaluated.lastRateDate, std::optional(QStringLiteral("2026-03-09")));
 
         CurrencyAlertRule same = r; // the editor's copy: enabled, never evaluated
-        same.threshold = currencyAlertsDec("25.000");
+        same.threshold = dec("25.000");
         QVERIFY(m.save(same));
         QCOMPARE(m.rules().first(), evaluated);
 
         CurrencyAlertRule changed = r;
-        changed.threshold = currencyAlertsDec("24");
+        changed.threshold = dec("24");
         QVERIFY(m.save(changed));
         QVERIFY(!m.rules().first().wasSatisfied);
         QVERIFY(!m.rules().first().lastRateDate);
@@ -302,7 +300,7 @@ private Q_SLOTS:
             h.receiveOn(days[i], rates[i]);
         QCOMPARE(m.events().size(), 2);
         QCOMPARE(m.events()[0].rateDate, QStringLiteral("2026-03-13"));
-        QCOMPARE(m.events()[0].rate, currencyAlertsDec("24.95"));
+        QCOMPARE(m.events()[0].rate, dec("24.95"));
         QCOMPARE(m.events()[1].rateDate, QStringLiteral("2026-03-10"));
         QCOMPARE(m.events()[1].delivery, Delivery::inApp);
         QCOMPARE(m.events()[1].ruleID, m.rules().first().id);
@@ -370,7 +368,7 @@ private Q_SLOTS:
         h.receiveOn(QStringLiteral("2026-03-09"), "24");
         QCOMPARE(m.events().size(), 2);
         QCOMPARE(m.events()[0].ruleID, second.id);
-        QCOMPARE(m.events()[0].rate, currencyAlertsDec("0.155"));
+        QCOMPARE(m.events()[0].rate, dec("0.155"));
         QCOMPARE(m.events()[1].ruleID, first.id);
 
         // Alternate so the EUR rule fires every second day, up to well past the cap.

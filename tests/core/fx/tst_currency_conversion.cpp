@@ -4,6 +4,7 @@
 #include "core/fx/foreign_amount_converter.h"
 #include "foundation/prague_calendar.h"
 #include "platform/memory_settings_store.h"
+#include "support/decimal_text.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,14 +13,11 @@ using namespace zorvik;
 
 namespace {
 
-Decimal currencyConversionDec(const char *text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
+using zorvik::testdata::dec;
 
 CNBRate row(const char *code, qint64 amount, const char *rate)
 {
-    return CNBRate{QString::fromLatin1(code), amount, currencyConversionDec(rate)};
+    return CNBRate{QString::fromLatin1(code), amount, dec(rate)};
 }
 
 CNBDailyRates currencyConversionTicket(QList<CNBRate> rows, const char *requested = "2024-05-03", const char *rateDate = "2024-05-03")
@@ -107,22 +105,22 @@ private Q_SLOTS:
 
     void convert()
     {
-        const auto eurToCzk = CurrencyConversion::convert(currencyConversionDec("100"), QStringLiteral("EUR"), QStringLiteral("CZK"), standard);
+        const auto eurToCzk = CurrencyConversion::convert(dec("100"), QStringLiteral("EUR"), QStringLiteral("CZK"), standard);
         QVERIFY(eurToCzk);
-        QCOMPARE(eurToCzk->amount, currencyConversionDec("2528.5"));
-        QCOMPARE(eurToCzk->unitRate, currencyConversionDec("25.285"));
+        QCOMPARE(eurToCzk->amount, dec("2528.5"));
+        QCOMPARE(eurToCzk->unitRate, dec("25.285"));
         QCOMPARE(eurToCzk->rateDate, std::optional(QStringLiteral("2024-05-03")));
 
-        const auto czkToEur = CurrencyConversion::convert(currencyConversionDec("100"), QStringLiteral("CZK"), QStringLiteral("EUR"), standard);
+        const auto czkToEur = CurrencyConversion::convert(dec("100"), QStringLiteral("CZK"), QStringLiteral("EUR"), standard);
         QVERIFY(czkToEur);
-        QCOMPARE(czkToEur->unitRate, Decimal::fromInt(1) / currencyConversionDec("25.285"));
-        QCOMPARE(czkToEur->amount, currencyConversionDec("100") * (Decimal::fromInt(1) / currencyConversionDec("25.285")));
+        QCOMPARE(czkToEur->unitRate, Decimal::fromInt(1) / dec("25.285"));
+        QCOMPARE(czkToEur->amount, dec("100") * (Decimal::fromInt(1) / dec("25.285")));
 
-        const auto usdToEur = CurrencyConversion::convert(currencyConversionDec("10"), QStringLiteral("USD"), QStringLiteral("EUR"), standard);
+        const auto usdToEur = CurrencyConversion::convert(dec("10"), QStringLiteral("USD"), QStringLiteral("EUR"), standard);
         QVERIFY(usdToEur);
-        QCOMPARE(usdToEur->unitRate, currencyConversionDec("23.5") / currencyConversionDec("25.285"));
+        QCOMPARE(usdToEur->unitRate, dec("23.5") / dec("25.285"));
 
-        const auto zero = CurrencyConversion::convert(currencyConversionDec("0"), QStringLiteral("EUR"), QStringLiteral("CZK"), standard);
+        const auto zero = CurrencyConversion::convert(dec("0"), QStringLiteral("EUR"), QStringLiteral("CZK"), standard);
         QVERIFY(zero);
         QVERIFY(zero->amount.isZero());
     }
@@ -136,9 +134,9 @@ private Q_SLOTS:
     void convertSameCode()
     {
         QFETCH(QString, code);
-        const auto r = CurrencyConversion::convert(currencyConversionDec("12.345"), code, code, std::nullopt);
+        const auto r = CurrencyConversion::convert(dec("12.345"), code, code, std::nullopt);
         QVERIFY(r);
-        QCOMPARE(*r, (CurrencyConversion::Result{currencyConversionDec("12.345"), Decimal::fromInt(1), std::nullopt}));
+        QCOMPARE(*r, (CurrencyConversion::Result{dec("12.345"), Decimal::fromInt(1), std::nullopt}));
     }
 
     void convertRefuses_data()
@@ -227,17 +225,17 @@ private Q_SLOTS:
         // Saturday 4 May: Friday's ticket is not used, the one asked for Saturday is.
         const Instant saturday = currencyConversionDay("2024-05-04").addingSeconds(20 * 3600);
         const CNBDailyRates friday = currencyConversionTicket({row("EUR", 1, "25")}, "2024-05-03", "2024-05-03");
-        QVERIFY(!ForeignAmountConverter::convert(currencyConversionDec("1"), QStringLiteral("EUR"), saturday, friday));
+        QVERIFY(!ForeignAmountConverter::convert(dec("1"), QStringLiteral("EUR"), saturday, friday));
         const CNBDailyRates own = currencyConversionTicket({row("EUR", 100, "2500")}, "2024-05-04", "2024-05-03");
-        const auto c = ForeignAmountConverter::convert(currencyConversionDec("2"), QStringLiteral("EUR"), saturday, own);
+        const auto c = ForeignAmountConverter::convert(dec("2"), QStringLiteral("EUR"), saturday, own);
         QVERIFY(c);
-        QCOMPARE(*c, (ForeignAmountConverter::Conversion{currencyConversionDec("50.00"), currencyConversionDec("2500"), 100, QStringLiteral("2024-05-03")}));
-        const auto koruna = ForeignAmountConverter::convert(currencyConversionDec("1.005"), QStringLiteral("CZK"), saturday, std::nullopt);
+        QCOMPARE(*c, (ForeignAmountConverter::Conversion{dec("50.00"), dec("2500"), 100, QStringLiteral("2024-05-03")}));
+        const auto koruna = ForeignAmountConverter::convert(dec("1.005"), QStringLiteral("CZK"), saturday, std::nullopt);
         QVERIFY(koruna);
-        QCOMPARE(*koruna, (ForeignAmountConverter::Conversion{currencyConversionDec("1.005"), currencyConversionDec("1"), 1, QStringLiteral("2024-05-04")}));
+        QCOMPARE(*koruna, (ForeignAmountConverter::Conversion{dec("1.005"), dec("1"), 1, QStringLiteral("2024-05-04")}));
         CNBDailyRates late = own;
         late.rateDate = QStringLiteral("2024-05-05");
-        QVERIFY(!ForeignAmountConverter::convert(currencyConversionDec("1"), QStringLiteral("EUR"), saturday, late));
+        QVERIFY(!ForeignAmountConverter::convert(dec("1"), QStringLiteral("EUR"), saturday, late));
     }
 
     // Preferences

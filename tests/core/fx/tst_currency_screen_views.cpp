@@ -9,6 +9,7 @@
 #include "core/fx/currency_rate_list.h"
 #include "foundation/local_date_time_text.h"
 #include "platform/memory_settings_store.h"
+#include "support/decimal_text.h"
 #include "support/fake_cnb_sources.h"
 #include "support/prague_times.h"
 #include "support/task_driver.h"
@@ -22,10 +23,7 @@ using Permission = CurrencyNotificationPermission;
 
 namespace {
 
-Decimal currencyScreenViewsDec(const char *text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
+using zorvik::testdata::dec;
 
 CNBDailyRates currencyScreenViewsTicket(const QString &key, QList<CNBRate> rows)
 {
@@ -34,14 +32,14 @@ CNBDailyRates currencyScreenViewsTicket(const QString &key, QList<CNBRate> rows)
 
 CNBRate currencyScreenViewsRow(const char *code, qint64 amount, const char *rate)
 {
-    return CNBRate{QString::fromLatin1(code), amount, currencyScreenViewsDec(rate)};
+    return CNBRate{QString::fromLatin1(code), amount, dec(rate)};
 }
 
 QList<Point> points(const QList<QPair<QString, const char *>> &days)
 {
     QList<Point> out;
     for (const auto &[key, rate] : days)
-        out.append(Point{pragueDay(key), currencyScreenViewsDec(rate)});
+        out.append(Point{pragueDay(key), dec(rate)});
     return out;
 }
 
@@ -416,7 +414,7 @@ private Q_SLOTS:
         QFETCH(QString, last);
         QFETCH(QString, line);
         CurrencyHistorySeries series;
-        series.points = {Point{pragueDay(QStringLiteral("2026-03-02")), currencyScreenViewsDec("25")},
+        series.points = {Point{pragueDay(QStringLiteral("2026-03-02")), dec("25")},
                          Point{pragueDay(QStringLiteral("2026-03-03")), *Decimal::parse(last)}};
         QCOMPARE(CurrencyHistoryView::changeLine(series), line);
         series.points.removeLast();
@@ -466,31 +464,31 @@ private Q_SLOTS:
 
     void newRuleThreshold()
     {
-        QCOMPARE(CurrencyAlertViews::newRule(std::nullopt).threshold, currencyScreenViewsDec("25"));
+        QCOMPARE(CurrencyAlertViews::newRule(std::nullopt).threshold, dec("25"));
         const CNBDailyRates noEuro = currencyScreenViewsTicket(QStringLiteral("2026-03-09"), {currencyScreenViewsRow("USD", 1, "21")});
-        QCOMPARE(CurrencyAlertViews::newRule(noEuro).threshold, currencyScreenViewsDec("25"));
+        QCOMPARE(CurrencyAlertViews::newRule(noEuro).threshold, dec("25"));
         const CNBDailyRates euro = currencyScreenViewsTicket(QStringLiteral("2026-03-09"), {currencyScreenViewsRow("EUR", 1, "24.315")});
         const CurrencyAlertRule rule = CurrencyAlertViews::newRule(euro);
-        QCOMPARE(rule.threshold, currencyScreenViewsDec("24.315"));
+        QCOMPARE(rule.threshold, dec("24.315"));
         QCOMPARE(rule.currency, QStringLiteral("EUR"));
         QCOMPARE(rule.condition, CurrencyAlertRule::Condition::below);
         QVERIFY(rule.isEnabled && !rule.wasSatisfied && !rule.lastRateDate);
         QVERIFY(CurrencyAlertViews::newRule(std::nullopt).id != rule.id);
         QCOMPARE(CurrencyAlertViews::thresholdText(rule.threshold), QStringLiteral("24,315"));
-        QCOMPARE(CurrencyAlertViews::thresholdText(currencyScreenViewsDec("25")), QStringLiteral("25"));
-        QCOMPARE(CurrencyAlertViews::thresholdText(currencyScreenViewsDec("1000000000")), QStringLiteral("1000000000"));
-        QCOMPARE(CurrencyAlertViews::readThreshold(CurrencyAlertViews::thresholdText(currencyScreenViewsDec("0.000001"))), currencyScreenViewsDec("0.000001"));
+        QCOMPARE(CurrencyAlertViews::thresholdText(dec("25")), QStringLiteral("25"));
+        QCOMPARE(CurrencyAlertViews::thresholdText(dec("1000000000")), QStringLiteral("1000000000"));
+        QCOMPARE(CurrencyAlertViews::readThreshold(CurrencyAlertViews::thresholdText(dec("0.000001"))), dec("0.000001"));
     }
 
     void editorThreshold_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<std::optional<Decimal>>("read");
-        QTest::newRow("25") << QStringLiteral("25") << std::optional(currencyScreenViewsDec("25"));
-        QTest::newRow("comma") << QStringLiteral("24,315") << std::optional(currencyScreenViewsDec("24.315"));
-        QTest::newRow("point") << QStringLiteral("24.315") << std::optional(currencyScreenViewsDec("24.315"));
-        QTest::newRow("space") << QStringLiteral("1 000") << std::optional(currencyScreenViewsDec("1000"));
-        QTest::newRow("limit") << QStringLiteral("1000000000") << std::optional(currencyScreenViewsDec("1000000000"));
+        QTest::newRow("25") << QStringLiteral("25") << std::optional(dec("25"));
+        QTest::newRow("comma") << QStringLiteral("24,315") << std::optional(dec("24.315"));
+        QTest::newRow("point") << QStringLiteral("24.315") << std::optional(dec("24.315"));
+        QTest::newRow("space") << QStringLiteral("1 000") << std::optional(dec("1000"));
+        QTest::newRow("limit") << QStringLiteral("1000000000") << std::optional(dec("1000000000"));
         QTest::newRow("empty") << QString() << std::optional<Decimal>();
         QTest::newRow("zero") << QStringLiteral("0") << std::optional<Decimal>();
         QTest::newRow("zero with decimals") << QStringLiteral("0,0") << std::optional<Decimal>();
@@ -560,7 +558,7 @@ private Q_SLOTS:
         QVERIFY(CurrencyAlertViews::save(alerts, rates.cache, rule, QStringLiteral("EUR"),
                                          CurrencyAlertRule::Condition::above, QStringLiteral("1"), rates.clock.now()));
         QCOMPARE(alerts.rules().size(), 1);
-        QCOMPARE(alerts.rules().first().threshold, currencyScreenViewsDec("1"));
+        QCOMPARE(alerts.rules().first().threshold, dec("1"));
         QCOMPARE(alerts.events().size(), 1);
 
         Rates failed(QStringLiteral("2026-06-11 15:00"));

@@ -10,7 +10,7 @@ using namespace zorvik::samples;
 
 namespace {
 
-using Change = std::function<void(MovementDetailData &)>;
+using DetailChange = std::function<void(MovementDetailData &)>;
 
 const QString none = QStringLiteral("Není uvedeno");
 
@@ -44,49 +44,49 @@ private Q_SLOTS:
 
     void values_data()
     {
-        QTest::addColumn<Change>("change");
+        QTest::addColumn<DetailChange>("change");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("value");
 
-        QTest::newRow("no counterpart") << Change([](auto &d) { d.transaction.counterpart.reset(); }) << 2 << none;
-        QTest::newRow("no account") << Change() << 3 << none;
-        QTest::newRow("no contra-account") << Change([](auto &d) { d.transaction.contraBankCode = "0800"; }) << 4 << none;
-        QTest::newRow("no symbol") << Change() << 5 << none;
-        QTest::newRow("no message") << Change() << 6 << none;
-        QTest::newRow("blank message") << Change([](auto &d) { d.transaction.message = " \n\t "; }) << 6 << none;
+        QTest::newRow("no counterpart") << DetailChange([](auto &d) { d.transaction.counterpart.reset(); }) << 2 << none;
+        QTest::newRow("no account") << DetailChange() << 3 << none;
+        QTest::newRow("no contra-account") << DetailChange([](auto &d) { d.transaction.contraBankCode = "0800"; }) << 4 << none;
+        QTest::newRow("no symbol") << DetailChange() << 5 << none;
+        QTest::newRow("no message") << DetailChange() << 6 << none;
+        QTest::newRow("blank message") << DetailChange([](auto &d) { d.transaction.message = " \n\t "; }) << 6 << none;
         QTest::newRow("message kept untrimmed")
-            << Change([](auto &d) { d.transaction.message = "  ahoj "; }) << 6 << QStringLiteral("  ahoj ");
+            << DetailChange([](auto &d) { d.transaction.message = "  ahoj "; }) << 6 << QStringLiteral("  ahoj ");
         QTest::newRow("account with bank")
-            << Change([](auto &d) { d.account = account(QStringLiteral("2010")); }) << 3 << QStringLiteral("2001234567/2010");
+            << DetailChange([](auto &d) { d.account = account(QStringLiteral("2010")); }) << 3 << QStringLiteral("2001234567/2010");
         QTest::newRow("account without bank")
-            << Change([](auto &d) { d.account = account(std::nullopt); }) << 3 << QStringLiteral("2001234567");
+            << DetailChange([](auto &d) { d.account = account(std::nullopt); }) << 3 << QStringLiteral("2001234567");
         QTest::newRow("contra-account without bank")
-            << Change([](auto &d) { d.transaction.contraAccount = "19-123"; }) << 4 << QStringLiteral("19-123");
-        QTest::newRow("empty contra-account with bank") << Change([](auto &d) {
+            << DetailChange([](auto &d) { d.transaction.contraAccount = "19-123"; }) << 4 << QStringLiteral("19-123");
+        QTest::newRow("empty contra-account with bank") << DetailChange([](auto &d) {
             d.transaction.contraAccount = "";
             d.transaction.contraBankCode = "0800";
         }) << 4 << QStringLiteral("/0800");
-        QTest::newRow("valid split ignores the name") << Change([](auto &d) {
+        QTest::newRow("valid split ignores the name") << DetailChange([](auto &d) {
             splitOver(d.transaction, {{"food", "3"}, {"rent", "3"}, {"x", "4"}});
             d.categoryName = QStringLiteral("Jídlo");
         }) << 7 << QStringLiteral("Rozděleno do 3 kategorií");
-        QTest::newRow("stale split") << Change([](auto &d) {
+        QTest::newRow("stale split") << DetailChange([](auto &d) {
             splitOver(d.transaction, {{"food", "6"}, {"rent", "4"}});
             d.transaction.amount = money("-11");
             d.categoryName = QStringLiteral("Jídlo");
         }) << 7 << QStringLiteral("Rozdělení vyžaduje kontrolu");
-        QTest::newRow("category name") << Change([](auto &d) {
+        QTest::newRow("category name") << DetailChange([](auto &d) {
             d.transaction.categoryID = "food";
             d.categoryName = QStringLiteral("Jídlo");
         }) << 7 << QStringLiteral("Jídlo");
-        QTest::newRow("deleted category") << Change([](auto &d) { d.transaction.categoryID = "gone"; }) << 7
+        QTest::newRow("deleted category") << DetailChange([](auto &d) { d.transaction.categoryID = "gone"; }) << 7
                                           << QStringLiteral("Kategorie není dostupná");
-        QTest::newRow("no category") << Change() << 7 << QStringLiteral("Nezařazeno");
+        QTest::newRow("no category") << DetailChange() << 7 << QStringLiteral("Nezařazeno");
     }
 
     void values()
     {
-        QFETCH(Change, change);
+        QFETCH(DetailChange, change);
         QFETCH(int, row);
         QFETCH(QString, value);
         MovementDetailData data{movement("1", "-10"), std::nullopt, std::nullopt};

@@ -5,7 +5,7 @@
 #include "core/categories/category_value.h"
 #include "core/subscriptions/subscription_detector.h"
 #include "core/subscriptions/subscription_entry.h"
-#include "support/history_test_data.h"
+#include "support/decimal_text.h"
 #include "support/prague_times.h"
 #include "support/transaction_builder.h"
 

@@ -5,6 +5,7 @@
 #include "core/reports/foreign_spending_totals_model.h"
 #include "core/reports/monthly_report.h"
 #include "core/transfers/transfer_exclusion_set.h"
+#include "support/decimal_text.h"
 #include "support/prague_times.h"
 #include "support/transaction_builder.h"
 
@@ -67,10 +68,7 @@ QStringList foreignIds(const QList<VurTransaction> &movements)
     return out;
 }
 
-Decimal foreignDec(const char *text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
+using zorvik::testdata::dec;
 
 } // namespace
 
@@ -164,9 +162,9 @@ private Q_SLOTS:
                                         payment("2", "-2.5", "EUR", "2026-06-02"),
                                         payment("3", "-7", "CHF", "2026-06-02"),
                                         payment("4", "-1.25", "EUR", "2026-06-03")});
-        const QList<Spending::Total> expected{{QStringLiteral("CHF"), foreignDec("7"), 1},
-                                              {QStringLiteral("EUR"), foreignDec("3.75"), 2},
-                                              {QStringLiteral("USD"), foreignDec("10"), 1}};
+        const QList<Spending::Total> expected{{QStringLiteral("CHF"), dec("7"), 1},
+                                              {QStringLiteral("EUR"), dec("3.75"), 2},
+                                              {QStringLiteral("USD"), dec("10"), 1}};
         QCOMPARE(spending.totals, expected);
     }
 
@@ -230,7 +228,7 @@ private Q_SLOTS:
     {
         const Spending spending = Spending::make(june, {}, {entry("a", "100", "USD", SubscriptionCadence::Yearly)}, {},
                                                  ticket(), foreignSpendingNow);
-        QCOMPARE(*spending.estimates.first().monthly, foreignDec("100") / Decimal::fromInt(12));
+        QCOMPARE(*spending.estimates.first().monthly, dec("100") / Decimal::fromInt(12));
         QVERIFY(spending.estimates.first().monthly->toString().startsWith(QStringLiteral("8.33333333333")));
     }
 
@@ -245,7 +243,7 @@ private Q_SLOTS:
         for (const auto &e : spending.estimates)
             order.append(e.id);
         QCOMPARE(order, (QStringList{"a1", "b10", "b2"}));
-        QCOMPARE(spending.estimatedCZK(), foreignDec("245") + foreignDec("45.5"));
+        QCOMPARE(spending.estimatedCZK(), dec("245") + dec("45.5"));
         QCOMPARE(spending.missingEstimateCount(), 1);
     }
 

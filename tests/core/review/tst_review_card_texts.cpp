@@ -1,12 +1,13 @@
 #include <QTest>
 
 #include "core/review/review_card_texts.h"
+#include "support/decimal_text.h"
 
 using namespace zorvik;
 
 namespace {
 
-Decimal dec(const char *text) { return *Decimal::parse(QString::fromLatin1(text)); }
+using zorvik::testdata::dec;
 
 MovementSplit split(const char *original, const QString &currency, const char *first, const char *second)
 {

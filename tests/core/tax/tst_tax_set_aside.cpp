@@ -6,6 +6,7 @@
 #include "core/transfers/transfer_exclusion_set.h"
 #include "foundation/json/json_value.h"
 #include "platform/clock.h"
+#include "support/decimal_text.h"
 #include "support/prague_times.h"
 #include "support/transaction_builder.h"
 
@@ -48,10 +49,7 @@ VurTransaction withoutAmount(const QString &when, const QString &currency)
     return TransactionBuilder().date(pragueAt(when)).amount(Decimal::nan()).currency(currency);
 }
 
-Decimal dec(const char *text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
+using zorvik::testdata::dec;
 
 SettingsValue number(double v)
 {

@@ -1,5 +1,6 @@
 #include "core/qr/qr_prefill_planner.h"
 #include "core/tax/tax_views.h"
+#include "support/decimal_text.h"
 #include "support/prague_times.h"
 
 #include <QTest>
@@ -22,10 +23,7 @@ ReserveMonth march()
     return ReserveMonth(pragueAt(QStringLiteral("2026-03-10 12:00")));
 }
 
-Decimal viewsDec(const char *text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
+using zorvik::testdata::dec;
 
 struct Counts {
     int counted = 0;
@@ -37,11 +35,11 @@ SetAsideSummary summary(Counts counts, const char *target, const char *saved = "
                         const char *expenses = "0", const char *base = "0")
 {
     SetAsideSummary s{march(), 15, SetAsideBasis::netFlow, {}, {}, {}, {}, {}};
-    s.income = viewsDec(income);
-    s.expenses = viewsDec(expenses);
-    s.base = viewsDec(base);
-    s.target = viewsDec(target);
-    s.manualSaved = viewsDec(saved);
+    s.income = dec(income);
+    s.expenses = dec(expenses);
+    s.base = dec(base);
+    s.target = dec(target);
+    s.manualSaved = dec(saved);
     s.transactionCount = counts.counted;
     s.excludedTransferCount = counts.transfers;
     s.excludedCurrencyCount = counts.currencies;
@@ -197,9 +195,9 @@ void TestTaxViews::amountLine_data()
     const QString noEstimate = QStringLiteral("Pro tenhle měsíc nemáš odhad odkladu, částku doplň sám.");
     QTest::newRow("4 500 with 3 000 saved") << summary({5}, "4500", "3000")
                                             << cs(QStringLiteral("Orientační částka: 4_500,00_Kč"))
-                                            << std::optional(viewsDec("4500"));
+                                            << std::optional(dec("4500"));
     QTest::newRow("9 999 999") << summary({5}, "9999999") << cs(QStringLiteral("Orientační částka: 9_999_999,00_Kč"))
-                               << std::optional(viewsDec("9999999"));
+                               << std::optional(dec("9999999"));
     QTest::newRow("10 000 000") << summary({5}, "10000000")
                                 << QStringLiteral("Odhad překračuje limit QR. Částku doplň sám.")
                                 << std::optional<Decimal>();
@@ -235,7 +233,7 @@ void TestTaxViews::requestCarriesTheWholeTarget()
     QCOMPARE(first->nameHint, OptText());
     QCOMPARE(first->source, QRPrefillRequest::Source::Taxes);
     QCOMPARE(first->accountID, std::optional(account));
-    QCOMPARE(first->amount, std::optional(viewsDec("4500")));
+    QCOMPARE(first->amount, std::optional(dec("4500")));
     QVERIFY(!first->id.isNull());
     QVERIFY(first->id != second->id);
 }
@@ -305,7 +303,7 @@ void TestTaxViews::settingsSummary()
 {
     QCOMPARE(TaxViews::settingsLine(15, SetAsideBasis::netFlow), QStringLiteral("15 % · Čistý měsíční pohyb"));
     QCOMPARE(TaxViews::settingsLine(30, SetAsideBasis::income), QStringLiteral("30 % · Jen příjmy"));
-    const QMap<QString, Decimal> reserves{{QStringLiteral("2026-02"), viewsDec("1200")}};
+    const QMap<QString, Decimal> reserves{{QStringLiteral("2026-02"), dec("1200")}};
     QCOMPARE(TaxViews::settingsMonthLine(march(), reserves), cs(QStringLiteral("březen 2026 · už odloženo 0,00_Kč")));
     QCOMPARE(TaxViews::settingsMonthLine(march().shifted(-1), reserves),
              cs(QStringLiteral("únor 2026 · už odloženo 1_200,00_Kč")));
@@ -313,8 +311,8 @@ void TestTaxViews::settingsSummary()
 
 void TestTaxViews::reserveDraftReadsBack()
 {
-    const QMap<QString, Decimal> reserves{{QStringLiteral("2026-03"), viewsDec("1500.5")},
-                                          {QStringLiteral("2026-02"), viewsDec("1500")}};
+    const QMap<QString, Decimal> reserves{{QStringLiteral("2026-03"), dec("1500.5")},
+                                          {QStringLiteral("2026-02"), dec("1500")}};
     QCOMPARE(TaxViews::reserveDraft(march(), reserves), cs(QStringLiteral("1_500,5")));
     QCOMPARE(TaxViews::reserveDraft(march().shifted(-1), reserves), cs(QStringLiteral("1_500")));
     QCOMPARE(TaxViews::reserveDraft(march().shifted(-2), reserves), QStringLiteral("0"));

@@ -2,13 +2,14 @@
 
 #include "core/workspace/workspace_settings.h"
 #include "foundation/prague_calendar.h"
+#include "support/decimal_text.h"
 
 #include <QUuid>
 
 // Small valid records for the settings document's tests.
 namespace zorvik::workspacetest {
 
-inline Decimal dec(const char *text) { return *Decimal::parse(QString::fromLatin1(text)); }
+using testdata::dec;
 inline Instant unix(double seconds) { return Instant::fromUnixSeconds(seconds); }
 
 // Distinct, stable UUIDs and 64-digit keys by number.
