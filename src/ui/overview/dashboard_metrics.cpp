@@ -9,6 +9,7 @@
 #include "ui/overview/metric_card.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 
 namespace zorvik {
 

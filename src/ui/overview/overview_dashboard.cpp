@@ -21,6 +21,7 @@
 #include "ui/workspace/workspace_notice.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace zorvik {
