@@ -23,6 +23,8 @@ ExpenseForecastScreenModel::ExpenseForecastScreenModel(const Sources &sources, Q
     connect(m_sources.workspace, &AccountWorkspace::settingsChanged, this,
             &ExpenseForecastScreenModel::inputsChanged);
     connect(&m_forecast, &DerivedValueSignals::valueChanged, this, &ExpenseForecastScreenModel::forecastChanged);
+    connect(&m_forecast, &DerivedValueSignals::isComputingChanged, this,
+            &ExpenseForecastScreenModel::isComputingChanged);
     if (VurAccountRegistry *registry = m_sources.accounts ? m_sources.accounts->registry() : nullptr) {
         connect(registry, &VurAccountRegistry::activeChanged, this, [this] {
             // The editor belongs to the account it was opened for.

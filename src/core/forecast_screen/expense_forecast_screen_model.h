@@ -93,6 +93,8 @@ Q_SIGNALS:
     void editorChanged();
     void deletingChanged();
     void forecastChanged();
+    // The figures started or finished a computation, whether or not they changed.
+    void isComputingChanged();
 
 private:
     void inputsChanged();

@@ -49,6 +49,10 @@ void ReviewScreenModel::accountMaybeChanged()
     m_resolved = false;
     m_kind.reset();
     setDiscardScope(std::nullopt);
+    // The findings held were made for the previous account; until the new account's are
+    // published nothing is listed, so no pass can take the old ids.
+    m_findings.clear();
+    m_index.clear();
     rebuild();
 }
 

@@ -127,13 +127,20 @@ ExpenseForecastScreen::ExpenseForecastScreen(const ViewEnvironment &environment,
 
     // The forecast runs over the plans on a worker; while another screen is shown this
     // one waits.
+    // The body is made once the figures for the new inputs are there: at once when they
+    // come synchronously, else when they land (changed or not).
     auto *gate = new RefreshWhenShown(this, [this] {
         m_model->refresh();
-        rebuild();
+        if (!m_model->isComputing())
+            rebuild();
     });
     m_model->setRefreshScheduler([gate] { gate->request(); });
     connect(environment.workspace, &AccountWorkspace::isAvailableChanged, gate, &RefreshWhenShown::request);
     connect(m_model, &ExpenseForecastScreenModel::forecastChanged, this, &ExpenseForecastScreen::rebuild);
+    connect(m_model, &ExpenseForecastScreenModel::isComputingChanged, this, [this] {
+        if (!m_model->isComputing())
+            rebuild();
+    });
     connect(m_model, &ExpenseForecastScreenModel::modeChanged, this, [this] {
         m_mode->setCurrentIndex(m_model->mode() == ExpenseForecastScreenModel::Mode::actual ? 1 : 0);
         rebuild();
@@ -173,7 +180,21 @@ void ExpenseForecastScreen::rebuild()
     // The section follows its own models; it is made anew only when the mode returns to it.
     if (!forecastMode && m_section)
         return;
+    // The gate and the landing figures may both ask for one change: a body made anew for
+    // nothing would only lose the focus.
+    Shown shown{m_model->mode(), m_model->activeID(), m_environment.workspace->isAvailable(), m_model->forecast(),
+                m_environment.workspace->settings().recurring};
+    if (m_body && m_shown == shown)
+        return;
+    m_shown = std::move(shown);
     m_section = nullptr;
+    // A control that had the focus has it again in the new body (the same identifier and name).
+    QString focusedName;
+    QString focusedLabel;
+    if (QWidget *focused = focusWidget(); m_body && focused && m_body->isAncestorOf(focused)) {
+        focusedName = focused->objectName();
+        focusedLabel = focused->accessibleName();
+    }
     // The old cards may hold the sender of what asked for this.
     if (m_body) {
         m_body->hide();
@@ -191,6 +212,16 @@ void ExpenseForecastScreen::rebuild()
         layout->addWidget(m_section);
     }
     m_bodyLayout->addWidget(m_body);
+    // Shown now rather than on the layout's next pass, so it can take the focus at once.
+    m_body->show();
+    if (!focusedName.isEmpty()) {
+        for (QWidget *control : m_body->findChildren<QWidget *>(focusedName)) {
+            if (control->accessibleName() == focusedLabel) {
+                control->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
 }
 
 void ExpenseForecastScreen::buildForecast(QVBoxLayout *column)

@@ -68,6 +68,16 @@ private:
     VessaButton *m_add = nullptr;
     ExpenseReconciliationSection *m_section = nullptr;
     QList<QCheckBox *> m_switches;
+    // What the body shows; a request that would show the same builds nothing.
+    struct Shown {
+        ExpenseForecastScreenModel::Mode mode;
+        std::optional<QUuid> activeID;
+        bool available;
+        ExpenseForecast forecast;
+        QList<RecurringExpense> recurring;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    std::optional<Shown> m_shown;
     QPointer<RecurringExpenseEditor> m_editor;
     QPointer<QMessageBox> m_deleteDialog;
 };

@@ -177,10 +177,9 @@ void ForeignCurrencySpendingCard::buildSpending(QVBoxLayout *root)
     header->setSectionResizeMode(ForeignSpendingTotalsModel::detailColumn, QHeaderView::ResizeToContents);
     layout->addWidget(m_totalsTable);
     connect(m_totalsTable->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        // Ctrl+click on the chosen row empties the selection: no currency is chosen then.
         const QModelIndexList rows = m_totalsTable->selectionModel()->selectedRows();
-        if (rows.isEmpty())
-            return;
-        m_selected = rows.first().data(Qt::UserRole).toString();
+        m_selected = rows.isEmpty() ? std::nullopt : std::optional(rows.first().data(Qt::UserRole).toString());
         showSelection();
     });
 
@@ -306,7 +305,11 @@ void ForeignCurrencySpendingCard::present(const Figures &figures)
     m_payments->setVisible(hasTotals);
 
     const QList<ForeignCurrencySpending::Total> before = m_totalsModel->totals();
-    m_totalsModel->setTotals(spending.totals);
+    {
+        // The reset's own emptying is no choice of the user's; the stored one is put back below.
+        const QSignalBlocker blocker(m_totalsTable->selectionModel());
+        m_totalsModel->setTotals(spending.totals);
+    }
     if (before != spending.totals) {
         for (int row = 0; row < spending.totals.size(); ++row) {
             const QString currency = spending.totals.at(row).currency;

@@ -14,6 +14,7 @@
 #include "ui/accounts/sync_control.h"
 #include "ui/design/demo_badge.h"
 #include "ui/design/merchant_icon.h"
+#include "ui/design/privacy_preferences.h"
 #include "ui/design/privacy_toggle.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_binding.h"
@@ -69,7 +70,16 @@ public:
         layout->addWidget(amount);
         vessaSensitive(amount);
         setContent(content);
-        vessaSetIdentifier(this, QStringLiteral("menu-metric"), title + QStringLiteral(", ") + value);
+        // One element for the title and the value; the value is masked in privacy mode
+        // as the shown one is.
+        vessaKeepInStep(this, "_menuMetricName", &PrivacyPreferences::shared(), &PrivacyPreferences::isEnabledChanged,
+                        [this, title, value] {
+                            vessaSetIdentifier(this, QStringLiteral("menu-metric"),
+                                               title + QStringLiteral(", ")
+                                                   + (PrivacyPreferences::shared().isEnabled()
+                                                          ? VessaSensitive::bulletsAccessibleName
+                                                          : value));
+                        });
     }
 
 protected:

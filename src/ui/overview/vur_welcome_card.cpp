@@ -91,17 +91,21 @@ void VurWelcomeCard::refresh()
     VurAccountsModel *accounts = m_environment.accounts;
     VurAccountRegistry *registry = m_environment.accountRegistry();
     const bool hasLocalAccount = registry && !registry->accounts().isEmpty();
-    delete m_button;
+    // One button, changed in place: a click on it may be what led here.
+    if (!m_button) {
+        m_button = new VessaPrimaryButton;
+        connect(m_button, &QAbstractButton::clicked, this, &VurWelcomeCard::act);
+        m_stepColumn->addWidget(m_button, 0, Qt::AlignLeft);
+    }
     if (hasLocalAccount) {
-        m_button = new VessaPrimaryButton(QStringLiteral("Otevřít nastavení účtu"));
+        m_button->setText(QStringLiteral("Otevřít nastavení účtu"));
         vessaSetIdentifier(m_button, QStringLiteral("welcome-account-settings"), m_button->text());
+        m_button->setEnabled(true);
     } else {
-        m_button = new VessaPrimaryButton(QStringLiteral("Připojit Vur účet…"));
+        m_button->setText(QStringLiteral("Připojit Vur účet…"));
         vessaSetIdentifier(m_button, QStringLiteral("welcome-connect-account"), m_button->text());
         m_button->setEnabled(registry != nullptr);
     }
-    connect(m_button, &QAbstractButton::clicked, this, &VurWelcomeCard::act);
-    m_stepColumn->addWidget(m_button, 0, Qt::AlignLeft);
 
     delete m_error;
     m_error = nullptr;

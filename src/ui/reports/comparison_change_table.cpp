@@ -109,11 +109,10 @@ ComparisonChangeTable::ComparisonChangeTable(bool showsKind, OpenAction open, co
     VessaTextPreferences::bindFont(m_table, bodySize);
     column->addWidget(m_table);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        // Ctrl+click on the chosen row empties the selection: no row is chosen then.
         const QModelIndexList rows = m_table->selectionModel()->selectedRows();
-        // A reset empties the view's selection; the stored one stays.
-        if (rows.isEmpty())
-            return;
-        m_selectedID = rows.first().data(ComparisonChangesModel::IDRole).toString();
+        m_selectedID = rows.isEmpty() ? std::nullopt
+                                      : std::optional(rows.first().data(ComparisonChangesModel::IDRole).toString());
         showSelection();
     });
 
@@ -140,7 +139,11 @@ const QList<PeriodComparison::Change> &ComparisonChangeTable::changes() const
 
 void ComparisonChangeTable::setChanges(const QList<PeriodComparison::Change> &changes)
 {
-    m_model->setRows(changes);
+    {
+        // The reset's own emptying is no choice of the user's; the stored one is put back below.
+        const QSignalBlocker blocker(m_table->selectionModel());
+        m_model->setRows(changes);
+    }
     const bool empty = changes.isEmpty();
     m_empty->setVisible(empty);
     m_table->setVisible(!empty);
@@ -172,6 +175,7 @@ void ComparisonChangeTable::showSelection()
 {
     if (m_openSelected)
         m_openSelected->setEnabled(ComparisonRows::selectedRow(m_model->rows(), m_selectedID).has_value());
+    markSelectedLinks(m_table, ComparisonChangesModel::itemColumn);
 }
 
 void ComparisonChangeTable::placeTitleLinks()

@@ -69,11 +69,10 @@ MonthlyCategoryReport::MonthlyCategoryReport(const ViewEnvironment &environment,
         header->setSectionResizeMode(c, QHeaderView::Fixed);
     filled->addWidget(m_table);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        // Ctrl+click on the chosen row empties the selection: no row is chosen then.
         const QModelIndexList rows = m_table->selectionModel()->selectedRows();
-        // A reset empties the view's selection; the stored one stays.
-        if (rows.isEmpty())
-            return;
-        m_selectedID = rows.first().data(MonthlyCategoryTableModel::IDRole).toString();
+        m_selectedID = rows.isEmpty() ? std::nullopt
+                                      : std::optional(rows.first().data(MonthlyCategoryTableModel::IDRole).toString());
         showSelection();
     });
 
@@ -98,7 +97,11 @@ void MonthlyCategoryReport::setRows(const QList<MonthlyReport::CategoryTotal> &r
     m_interval = interval;
     m_now = now;
     if (rows != m_model->rows()) {
-        m_model->setRows(rows);
+        {
+            // The reset's own emptying is no choice of the user's; the stored one is put back below.
+            const QSignalBlocker blocker(m_table->selectionModel());
+            m_model->setRows(rows);
+        }
         placeNameLinks();
     }
     m_empty->setVisible(rows.isEmpty());
@@ -127,6 +130,7 @@ void MonthlyCategoryReport::setSelectedID(const std::optional<QString> &id)
 void MonthlyCategoryReport::showSelection()
 {
     m_openSelected->setEnabled(MonthlyReportScreenModel::selectedRow(m_model->rows(), m_selectedID).has_value());
+    markSelectedLinks(m_table, MonthlyCategoryTableModel::nameColumn);
 }
 
 void MonthlyCategoryReport::placeNameLinks()

@@ -1,5 +1,6 @@
 #include "ui/subscriptions/subscription_list_row.h"
 
+#include "foundation/prague_calendar.h"
 #include "ui/design/merchant_icon.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_binding.h"
@@ -12,6 +13,7 @@
 #include "ui/design/vessa_theme.h"
 #include "ui/subscriptions/subscription_labels.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -20,6 +22,38 @@ namespace zorvik {
 
 namespace {
 
+// One container whose children stay reachable one by one; its default action opens the
+// detail as the summary does.
+class ListRowAccessible final : public QAccessibleWidget {
+public:
+    explicit ListRowAccessible(SubscriptionListRow *row)
+        : QAccessibleWidget(row, QAccessible::Grouping)
+    {
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && widget()->isEnabled())
+            static_cast<SubscriptionListRow *>(widget())->openDetail();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface *listRowFactory(const QString &, QObject *object)
+{
+    if (auto *row = qobject_cast<SubscriptionListRow *>(object))
+        return new ListRowAccessible(row);
+    return nullptr;
+}
 
 } // namespace
 
@@ -27,6 +61,7 @@ SubscriptionListRow::SubscriptionListRow(const SubscriptionEntry &entry, Instant
                                          QWidget *parent)
     : QWidget(parent)
     , m_entry(entry)
+    , m_day(PragueCalendar::startOfDay(now))
     , m_content(SubscriptionListRowContent::make(entry, now))
     , m_open(std::move(open))
     , m_summary(new VessaRowButton)
@@ -34,6 +69,11 @@ SubscriptionListRow::SubscriptionListRow(const SubscriptionEntry &entry, Instant
     , m_amount(new QWidget)
     , m_action(new VessaSecondaryButton(m_content.actionTitle))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(listRowFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     vessaSetIdentifier(this, QStringLiteral("subscription-row"), m_content.title);
 
     auto *identity = new QHBoxLayout(m_identity);

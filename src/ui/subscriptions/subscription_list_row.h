@@ -25,6 +25,10 @@ public:
                         QWidget *parent = nullptr);
 
     const SubscriptionEntry &entry() const { return m_entry; }
+    // The start of the Prague day the texts were made for.
+    Instant day() const { return m_day; }
+    // What the summary button and the row's default accessibility action do.
+    void openDetail() { m_open(false); }
     const SubscriptionListRowContent &content() const { return m_content; }
     VessaRowButton *summary() const { return m_summary; }
     VessaButton *action() const { return m_action; }
@@ -33,6 +37,7 @@ public:
 
 private:
     SubscriptionEntry m_entry;
+    Instant m_day;
     SubscriptionListRowContent m_content;
     std::function<void(bool)> m_open;
     VessaRowButton *m_summary;

@@ -17,6 +17,20 @@
 
 namespace zorvik {
 
+namespace {
+
+// The controls of a row that take the focus from the keyboard, in the row's order.
+QList<QWidget *> focusableControls(const QWidget *row)
+{
+    QList<QWidget *> controls;
+    for (QWidget *child : row->findChildren<QWidget *>())
+        if ((child->focusPolicy() & Qt::TabFocus) && child->isEnabled() && child->isVisibleTo(row))
+            controls.append(child);
+    return controls;
+}
+
+} // namespace
+
 SubscriptionServiceDetail::SubscriptionServiceDetail(const ViewEnvironment &environment,
                                                      const SubscriptionDetailRequest &request, QWidget *parent)
     : SheetFrame(title, parent)
@@ -86,6 +100,14 @@ void SubscriptionServiceDetail::refresh()
     const QList<SubscriptionEntry> entries = m_environment.sync->subscriptionEntries();
     const auto found = std::find_if(entries.cbegin(), entries.cend(),
                                     [this](const SubscriptionEntry &e) { return e.id == m_request.entryID; });
+    // A choice made from the keyboard keeps the focus in the row: on the control of the
+    // same identifier in the new row, else on the one in the same place.
+    QString focusedName;
+    qsizetype focusedPlace = -1;
+    if (QWidget *focused = focusWidget(); m_row && focused && m_row->isAncestorOf(focused)) {
+        focusedName = focused->objectName();
+        focusedPlace = focusableControls(m_row).indexOf(focused);
+    }
     // The old row may be the sender of the click that led here: it goes once that returns.
     if (m_row) {
         m_row->hide();
@@ -119,6 +141,14 @@ void SubscriptionServiceDetail::refresh()
     // takes it when the window becomes active.
     if (appears && (!m_request.focusesCadence || !m_row->cadencePicker()))
         setFocus(Qt::OtherFocusReason);
+    if (focusedPlace >= 0) {
+        const QList<QWidget *> controls = focusableControls(m_row);
+        QWidget *same = focusedName.isEmpty() ? nullptr : m_row->findChild<QWidget *>(focusedName);
+        if (!same && !controls.isEmpty())
+            same = controls.at(std::min(focusedPlace, controls.size() - 1));
+        if (same)
+            same->setFocus(Qt::OtherFocusReason);
+    }
     Q_EMIT rowChanged();
 }
 

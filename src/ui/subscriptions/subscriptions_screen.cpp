@@ -2,8 +2,10 @@
 
 #include "core/accounts/sync_status_text.h"
 #include "core/accounts/vur_sync_service.h"
+#include "core/kit/prague_day_tick.h"
 #include "core/shell/dashboard_navigation.h"
 #include "core/workspace/account_workspace.h"
+#include "foundation/prague_calendar.h"
 #include "platform/clock.h"
 #include "ui/accounts/history_import_button.h"
 #include "ui/accounts/sync_status_banner.h"
@@ -85,6 +87,8 @@ SubscriptionsScreen::SubscriptionsScreen(const ViewEnvironment &environment, QWi
 
     VurSyncService *sync = environment.sync;
     m_gate = new RefreshWhenShown(this, [this] { refresh(); });
+    m_day = new PragueDayTick([clock = environment.clock] { return clock->now(); }, this);
+    connect(m_day, &PragueDayTick::dayChanged, this, &SubscriptionsScreen::scheduleRefresh);
     connect(sync, &VurSyncService::subscriptionValuesChanged, this, &SubscriptionsScreen::scheduleRefresh);
     connect(sync, &VurSyncService::accountChanged, this, &SubscriptionsScreen::scheduleRefresh);
     // Compared a turn later: choosing the shown account again reloads its history, and
@@ -289,6 +293,11 @@ void SubscriptionsScreen::updateRows()
     // the scroll position and the focus. While the order stays, a changed service only
     // swaps its own row, so one decision lays out one row.
     const Instant now = m_environment.clock->now();
+    // A row made on another day may name a renewal that has passed since.
+    const auto current = [today = PragueCalendar::startOfDay(now)](const SubscriptionListRow *row,
+                                                                    const SubscriptionEntry &entry) {
+        return row->entry() == entry && row->day() == today;
+    };
     const bool showsRows = m_model.content() == SubscriptionsScreenModel::Content::rows;
     const QList<SubscriptionEntry> visible = showsRows ? m_model.visible() : QList<SubscriptionEntry>();
     QStringList order;
@@ -305,7 +314,7 @@ void SubscriptionsScreen::updateRows()
         // The same rows: only the changed ones are swapped, the others stay as they are.
         for (const SubscriptionEntry &entry : visible) {
             SubscriptionListRow *&row = m_rows[entry.id];
-            if (row->entry() == entry)
+            if (current(row, entry))
                 continue;
             SubscriptionListRow *fresh = freshRow(entry);
             m_rowsStack->replaceRow(row, fresh);
@@ -318,7 +327,7 @@ void SubscriptionsScreen::updateRows()
     QHash<QString, SubscriptionListRow *> kept;
     for (const SubscriptionEntry &entry : visible) {
         SubscriptionListRow *row = m_rows.take(entry.id);
-        if (row && row->entry() == entry) {
+        if (row && current(row, entry)) {
             kept.insert(entry.id, row);
             continue;
         }

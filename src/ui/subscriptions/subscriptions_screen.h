@@ -19,6 +19,7 @@ namespace zorvik {
 
 class VessaRowStack;
 
+class PragueDayTick;
 class RefreshWhenShown;
 class ScreenFrame;
 class SubscriptionCostsCard;
@@ -56,6 +57,8 @@ public:
     VessaEmptyState *noEntriesState() const { return m_noEntries; }
     VessaEmptyState *emptyPartState() const { return m_emptyPart; }
     QList<SubscriptionListRow *> rows() const;
+    // Renewal texts are made for a day: at Prague midnight the rows are made again.
+    PragueDayTick *dayTick() const { return m_day; }
     QLabel *summaryLabel() const { return m_summary; }
     VessaButton *infoButton() const { return m_info; }
     VessaPopover *explanation() const { return m_explanation; }
@@ -84,6 +87,7 @@ private:
     std::optional<SubscriptionDetailRequest> m_editing;
     QPointer<SubscriptionServiceDetail> m_detail;
     RefreshWhenShown *m_gate = nullptr;
+    PragueDayTick *m_day = nullptr;
     bool m_refreshPending = false;
 
     ScreenFrame *m_frame = nullptr;

@@ -1,4 +1,5 @@
 #include "app/about_zorvik_window.h"
+#include "core/accounts/history_import_period.h"
 #include "app/vur_app_services.h"
 #include "app/zorvik_app.h"
 #include "app/zorvik_commands.h"
@@ -20,7 +21,13 @@
 #include "ui/shell/dashboard_sidebar.h"
 #include "ui/shell/privacy_notice.h"
 #include "ui/shell/section_area.h"
+#include "ui/accounts/account_editor.h"
+#include "ui/design/vessa_button.h"
+#include "ui/overview/vur_welcome_card.h"
+#include "ui/subscriptions/subscription_list_row.h"
+#include "ui/subscriptions/subscriptions_screen.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -118,6 +125,40 @@ private Q_SLOTS:
         QVERIFY(seen.undoManager != &app.undoManager);
         QCOMPARE(seen.sync, app.services().sync());
         QVERIFY(!app.environment().usesGlobalSync);
+    }
+
+    // The welcome card's button and a subscription row's default accessibility action
+    // open their sheets over the main window.
+    void screensOpenTheirSheetsOverTheWindow()
+    {
+        TestAppContainer app;
+        ZorvikMainWindow window(app.environment(), ScreenFactory());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *welcome = window.sectionArea()->currentScreen()->findChild<VurWelcomeCard *>();
+        QVERIFY(welcome);
+        welcome->button()->click();
+        QVERIFY(welcome->editor());
+        QCOMPARE(welcome->editor()->parentWidget(), &window);
+        QVERIFY(welcome->editor()->isVisible());
+        welcome->editor()->reject();
+        QTRY_VERIFY(!welcome->editor());
+
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        QVERIFY(runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::threeMonths));
+        app.navigation.setSelection(S::Subscriptions);
+        auto *screen = qobject_cast<SubscriptionsScreen *>(window.sectionArea()->currentScreen());
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->rows().isEmpty());
+        QAccessibleInterface *row = QAccessible::queryAccessibleInterface(screen->rows().first());
+        QVERIFY(row && row->actionInterface());
+        row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(screen->detail());
+        QCOMPARE(screen->detail()->parentWidget()->window(), &window);
+        QVERIFY(screen->detail()->isVisible());
+        QCOMPARE(screen->editing(), (SubscriptionDetailRequest{screen->rows().first()->entry().id, false}));
+        screen->detail()->reject();
+        QTRY_VERIFY(!screen->detail());
     }
 
     void titleAndNoticeFollowPrivacyAndTheActiveAccount()

@@ -2,6 +2,7 @@
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/bank/vur_account.h"
+#include "core/forecast/expense_reconciliation.h"
 #include "core/forecast/expense_reconciliation_index.h"
 #include "core/forecast/recurring_expense.h"
 #include "core/forecast_screen/expense_match_review_model.h"
@@ -189,6 +190,62 @@ private Q_SLOTS:
         QVERIFY(review.confirmEnabled());
         QVERIFY(review.confirm());
         QCOMPARE(workspace()->settings().expenseMatches.size(), 1);
+    }
+
+    // A service link stored under a day its service no longer has is adopted by the
+    // occurrence of the same month: the review offers the link's payment as its own and
+    // confirms it in the occurrence's place.
+    void anAdoptedLinkIsConfirmedInItsPlace()
+    {
+        // Every service found confirmed as monthly, so the months list their days.
+        VurSyncService *sync = app->services().sync();
+        QTRY_VERIFY(!sync->isComputingSubscriptionValues());
+        const QList<SubscriptionEntry> found = sync->subscriptionEntries();
+        QVERIFY(!found.isEmpty());
+        for (const SubscriptionEntry &entry : found) {
+            for (const SubscriptionEntry &e : sync->subscriptionEntries())
+                if (e.id == entry.id)
+                    sync->decideSubscription(e, SubscriptionDecision::Confirmed);
+            QTRY_VERIFY(!sync->isComputingSubscriptionValues());
+            for (const SubscriptionEntry &e : sync->subscriptionEntries())
+                if (e.id == entry.id)
+                    sync->setSubscriptionCadence(SubscriptionCadence::Monthly, e);
+            QTRY_VERIFY(!sync->isComputingSubscriptionValues());
+        }
+
+        // A service's occurrence of this or last month and the payment it suggests.
+        const TransferExclusionSet exclusions(sync->transferAccounts(), sync->account());
+        std::optional<ExpenseReconciliation::Item> item;
+        for (int back = 0; back < 2 && !item; ++back) {
+            const ReserveMonth month(PragueCalendar::addingMonths(app->clock.now(), -back));
+            for (const ExpenseReconciliation::Item &i : ExpenseReconciliation::make(
+                     ExpenseReconciliation::occurrences(month, sync->subscriptionEntries(), {}, sync->transactions(),
+                                                        sync->subscriptionScope(), exclusions),
+                     sync->transactions(), sync->subscriptionScope(), {}, {}, exclusions, app->clock.now()))
+                if (!item && i.occurrence.id.startsWith(QStringLiteral("service:")) && !i.suggestions.isEmpty())
+                    item = i;
+        }
+        QVERIFY(item);
+        const ExpenseForecast::Occurrence current = item->occurrence;
+        const VurTransaction payment = item->suggestions.first();
+
+        // The link of a day one off, in the same month.
+        ExpenseForecast::Occurrence moved = current;
+        const bool firstDay = PragueCalendar::fields(current.date).day == 1;
+        moved.date = PragueCalendar::addingDays(PragueCalendar::startOfDay(current.date), firstDay ? 1 : -1);
+        moved.id = current.id.left(current.id.lastIndexOf(u'|') + 1) + PragueCalendar::dayKey(moved.date);
+        QVERIFY(workspace()->confirmExpenseMatch(moved, payment, accountA, exclusions, app->clock.now()));
+
+        auto review = std::make_unique<ExpenseMatchReviewModel>(
+            ExpenseMatchReviewModel::Sources{sync, workspace(), accounts(), &app->clock}, current, accountA,
+            payment.id);
+        QCOMPARE(review->adoptedID(), std::optional(moved.id));
+        QCOMPARE(review->selectedPayment(), std::optional(payment));
+        QVERIFY(review->confirmEnabled());
+        QVERIFY(review->confirm());
+        const QStringList stored = workspace()->settings().expenseMatches.keys();
+        QCOMPARE(stored, QStringList{current.id});
+        QCOMPARE(workspace()->settings().expenseMatches.value(current.id).transactionID, payment.id);
     }
 };
 

@@ -352,6 +352,26 @@ private Q_SLOTS:
         QVERIFY(f.model->resumeCardShown());
     }
 
+    // The findings held belong to the account they were made for: after a switch none is
+    // listed until the new account's arrive, so a pass started meanwhile takes no old id.
+    void anAccountChangeDropsTheHeldFindings()
+    {
+        Fixture f(openFindings(3));
+        QCOMPARE(f.model->visibleList().size(), 3);
+
+        f.switchTo(accountB);
+        QVERIFY(f.model->findings().isEmpty());
+        QVERIFY(f.model->visibleList().isEmpty());
+        QCOMPARE(f.model->openCount(), 0);
+        QVERIFY(!f.model->finding(hexID(0)));
+        f.model->start();
+        const auto session = f.workspace->reviewSession();
+        QVERIFY(!session || session->queue.ids.isEmpty());
+
+        f.model->setFindings(openFindings(2, 10));
+        QCOMPARE(idsOf(*f.model, f.model->visibleList()), (QStringList{hexID(10), hexID(11)}));
+    }
+
     // The account moved on before the screen heard of it: pass actions do nothing.
     void actionsForAnAccountNoLongerActiveDoNothing()
     {

@@ -55,6 +55,21 @@ void screenType(QWidget *field, const QString &text)
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// Counts the widgets put into one parent: each body the screen builds is one.
+class ChildCounter : public QObject {
+public:
+    explicit ChildCounter(QObject *watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 // The expense forecast screen and its editor over a year of the fake bank's movements, on
@@ -238,6 +253,37 @@ private Q_SLOTS:
         QVERIFY(view->model()->forecast().occurrences.size() < before);
         view->includeSwitches().first()->click();
         QCOMPARE(workspace()->settings().recurring.first(), rent);
+    }
+
+    // A switch turned from the keyboard: one new body for the change, and the focus on
+    // the same switch in it, so the next Space turns it back.
+    void switchKeepsTheFocus()
+    {
+        setPlans(fivePlans());
+        auto view = screen();
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QCheckBox *lunches = view->includeSwitches().at(1);
+        const QString name = lunches->accessibleName();
+        lunches->setFocus(Qt::TabFocusReason);
+        ChildCounter bodies(view->recurringCard()->parentWidget()->parentWidget());
+
+        QTest::keyClick(lunches, Qt::Key_Space);
+        QApplication::processEvents();
+        QCOMPARE(bodies.count, 1);
+        QVERIFY(!workspace()->settings().recurring.at(1).isEnabled);
+        QCheckBox *rebuilt = view->includeSwitches().at(1);
+        QCOMPARE(rebuilt->accessibleName(), name);
+        QVERIFY(!rebuilt->isChecked());
+        QCOMPARE(QApplication::focusWidget(), rebuilt);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QApplication::processEvents();
+        QCOMPARE(bodies.count, 2);
+        QVERIFY(workspace()->settings().recurring.at(1).isEnabled);
+        QCOMPARE(QApplication::focusWidget(), view->includeSwitches().at(1));
+        QVERIFY(view->includeSwitches().at(1)->isChecked());
     }
 
     void deletingAsksFirst()

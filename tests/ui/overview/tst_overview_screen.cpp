@@ -30,6 +30,7 @@
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/privacy_preferences.h"
+#include "ui/accounts/account_editor.h"
 #include "ui/overview/vur_welcome_card.h"
 #include "ui/fx/fx_disclaimer.h"
 #include "ui/design/vessa_fitting_label.h"
@@ -126,6 +127,26 @@ private Q_SLOTS:
     {
         DerivedValueSignals::setSynchronousEverywhere(false);
         test::resetLook();
+    }
+
+    // The click clears the accounts' message, which redraws the card: the clicked button
+    // stays the same widget, and the editor opens.
+    void theWelcomeButtonOutlivesItsClick()
+    {
+        TestAppContainer app;
+        app.synchronousFigures = true;
+        auto screen = makeScreen(app);
+        VurWelcomeCard *welcome = screen->welcomeCard();
+        QVERIFY(welcome);
+        QVERIFY(!app.services().accounts()->add(QString(), QString()));
+        QVERIFY(welcome->errorMessage());
+        const QPointer<VessaButton> button = welcome->button();
+        button->click();
+        QVERIFY(button);
+        QCOMPARE(welcome->button(), button.data());
+        QVERIFY(!welcome->errorMessage());
+        QVERIFY(welcome->editor());
+        welcome->editor()->reject();
     }
 
     // Welcome without account and token; the heading over the first-load state with a

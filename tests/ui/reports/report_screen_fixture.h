@@ -7,6 +7,7 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/kit/derived_value.h"
+#include "core/reports/monthly_report.h"
 #include "platform/memory_settings_store.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
@@ -101,6 +102,19 @@ inline void answerWith(const QString &path)
         dialog->selectFile(path);
         static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
     });
+}
+
+// Category row `i` of a monthly report: ten crowns in one payment.
+inline MonthlyReport::CategoryTotal categoryRow(int i)
+{
+    MonthlyReport::CategoryTotal row;
+    row.key = QStringLiteral("category:c%1").arg(i);
+    row.name = QStringLiteral("Kategorie %1").arg(i);
+    row.currency = QStringLiteral("CZK");
+    row.amount = *Decimal::parse(QStringLiteral("10"));
+    row.count = 1;
+    row.categoryID = QStringLiteral("c%1").arg(i);
+    return row;
 }
 
 } // namespace zorvik::reportui

@@ -74,17 +74,7 @@ void choose(MonthlyReportScreen &screen, const ReserveMonth &month)
     reportui::pick(screen.monthPicker(), month.start().secondsSinceReference());
 }
 
-MonthlyReport::CategoryTotal categoryRow(int i)
-{
-    MonthlyReport::CategoryTotal row;
-    row.key = QStringLiteral("category:c%1").arg(i);
-    row.name = QStringLiteral("Kategorie %1").arg(i);
-    row.currency = QStringLiteral("CZK");
-    row.amount = *Decimal::parse(QStringLiteral("10"));
-    row.count = 1;
-    row.categoryID = QStringLiteral("c%1").arg(i);
-    return row;
-}
+using reportui::categoryRow;
 
 MonthlyReport::PaidService serviceRow(int i)
 {

@@ -9,6 +9,7 @@
 #include "platform/memory_settings_store.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
+#include "support/worker_hold.h"
 #include "support/ui/looks.h"
 #include "support/ui/screenshot.h"
 #include "ui/categories/movement_category_picker.h"
@@ -34,6 +35,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
 
 using namespace zorvik;
@@ -140,6 +142,47 @@ class ReviewScreenTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // While the new account's findings are made on a worker, the screen lists none of the
+    // previous account's: a pass started then takes none of their ids.
+    void anAccountSwitchDropsTheHeldFindings()
+    {
+        TestAppContainer app;
+        VurSyncService *sync = app.services().sync();
+        const QUuid other = app.addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        QVERIFY(!other.isNull());
+        QVERIFY(runSyncToEnd(*sync, app.clock));
+        QVERIFY(!app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA).isNull());
+        QVERIFY(runSyncToEnd(*sync, app.clock));
+        // Not shown: nothing is painted while the pool is held (painting uses the pool too).
+        ReviewScreen screen(app.environment());
+        QTRY_VERIFY(!sync->isComputingReviewFindings() && !screen.model()->findings().isEmpty());
+        QSet<QString> previous;
+        for (const ReviewFinding &finding : screen.model()->findings())
+            previous.insert(finding.id);
+
+        // Every worker of the pool held: the new account's findings wait. A failure below
+        // returns early, and the holds let go as they end.
+        std::vector<std::unique_ptr<WorkerHold>> holds;
+        for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount(); ++i) {
+            holds.push_back(std::make_unique<WorkerHold>());
+            QThreadPool::globalInstance()->start([gate = holds.back()->gate()] { gate.wait(); });
+            holds.back()->waitUntilHeld();
+        }
+        QVERIFY(app.services().accounts()->select(other));
+        QApplication::processEvents();
+        QVERIFY(screen.model()->findings().isEmpty());
+        QVERIFY(screen.model()->visibleList().isEmpty());
+        screen.model()->start();
+        for (const auto &hold : holds)
+            hold->letGo();
+
+        QTRY_VERIFY(!sync->isComputingReviewFindings() && !screen.model()->findings().isEmpty());
+        const std::optional<ReviewSession> &session = app.services().workspace()->reviewSession();
+        if (session)
+            for (const QString &id : session->queue.ids)
+                QVERIFY2(!previous.contains(id), qPrintable(id));
+    }
+
     void cardCases_data()
     {
         QTest::addColumn<int>("rows");

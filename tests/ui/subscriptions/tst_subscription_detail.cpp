@@ -157,6 +157,37 @@ private Q_SLOTS:
         }
     }
 
+    // A choice made from the keyboard leaves the focus where it was: on the picker after
+    // a cadence, in the row after a decision, so a following Space never closes the sheet.
+    void focusStaysAfterAChoice()
+    {
+        DetailFixture f;
+        const SubscriptionEntry entry = f.confirmed(SubscriptionCadence::Unknown);
+        auto sheet = f.detail(entry.id, true);
+        sheet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheet.get()));
+        QCOMPARE(QApplication::focusWidget(), sheet->row()->cadencePicker());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(f.entry().cadence, SubscriptionCadence::Monthly);
+        QCOMPARE(sheet->row()->cadencePicker()->currentText(), QStringLiteral("Měsíčně"));
+        QCOMPARE(QApplication::focusWidget(), sheet->row()->cadencePicker());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(f.entry().cadence, SubscriptionCadence::Yearly);
+        QCOMPARE(QApplication::focusWidget(), sheet->row()->cadencePicker());
+
+        VessaButton *cancel = DetailFixture::button(sheet->row(), QStringLiteral("Zrušit potvrzení"));
+        QVERIFY(cancel);
+        cancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cancel, Qt::Key_Space);
+        QCOMPARE(f.entry().decision, SubscriptionDecision::Automatic);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && sheet->row()->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_Space);
+        QApplication::processEvents();
+        QVERIFY(sheet && sheet->isVisible());
+    }
+
     void editorCancelledAndSaved()
     {
         DetailFixture f;

@@ -1,3 +1,4 @@
+#include "core/kit/prague_day_tick.h"
 #include "core/overview/dashboard_attention.h"
 #include "core/shell/dashboard_navigation.h"
 #include "core/shell/sidebar_attention.h"
@@ -12,6 +13,7 @@
 #include "ui/subscriptions/subscription_list_row.h"
 #include "ui/subscriptions/subscriptions_screen.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -39,6 +41,14 @@ QStringList segmentTitles(const SubscriptionsScreen &screen)
     for (int i = 0; i < 4; ++i)
         titles.append(screen.sectionPicker()->segment(i)->text());
     return titles;
+}
+
+SubscriptionListRow *rowOf(const SubscriptionsScreen &screen, const QString &id)
+{
+    for (SubscriptionListRow *row : screen.rows())
+        if (row->entry().id == id)
+            return row;
+    return nullptr;
 }
 
 bool shown(QWidget *widget)
@@ -206,6 +216,53 @@ private Q_SLOTS:
         QCOMPARE(screen->editing(), (SubscriptionDetailRequest{confirmed.id, false}));
         screen->detail()->reject();
         QTRY_VERIFY(!screen->detail());
+    }
+
+    // The row as a whole opens the detail as its summary does, for assistive tools.
+    void theRowsDefaultActionOpensTheDetail()
+    {
+        SubscriptionsFixture f;
+        auto screen = showScreen(f);
+        SubscriptionListRow *row = rowOf(*screen, f.entry().id);
+        QVERIFY(row);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(row);
+        QVERIFY(accessible && accessible->actionInterface());
+        QCOMPARE(accessible->role(), QAccessible::Grouping);
+        QVERIFY(accessible->childCount() > 1);
+        const QStringList actions = accessible->actionInterface()->actionNames();
+        QVERIFY(!actions.isEmpty());
+        QCOMPARE(actions.first(), QAccessibleActionInterface::pressAction());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(screen->detail());
+        QCOMPARE(screen->editing(), (SubscriptionDetailRequest{f.entry().id, false}));
+        screen->detail()->reject();
+        QTRY_VERIFY(!screen->detail());
+    }
+
+    // A renewal on today's date is not past; after Prague midnight it is, though the
+    // service itself did not change.
+    void rowsFollowPragueMidnight()
+    {
+        SubscriptionsFixture f;
+        const SubscriptionEntry confirmed = f.confirmed(SubscriptionCadence::Monthly);
+        const std::optional<Instant> renewal = confirmed.nextRenewal();
+        QVERIFY(renewal && *renewal >= f.todayStart());
+        const QString suffix = QStringLiteral(" · uplynulý termín, ověř");
+        f.app.clock.setNow(PragueCalendar::addingDays(PragueCalendar::startOfDay(*renewal), 1).addingSeconds(-30 * 60));
+        auto screen = showScreen(f);
+        const auto renewalText = [&] {
+            SubscriptionListRow *row = rowOf(*screen, confirmed.id);
+            return row && row->content().renewal ? *row->content().renewal : QString();
+        };
+        QVERIFY(renewalText().startsWith(QStringLiteral("Odhad obnovy ")));
+        QVERIFY(!renewalText().endsWith(suffix));
+
+        f.app.clock.setNow(PragueCalendar::addingDays(PragueCalendar::startOfDay(*renewal), 1).addingSeconds(30 * 60));
+        screen->dayTick()->check();
+        QTRY_VERIFY(renewalText().endsWith(suffix));
+        QCOMPARE(rowOf(*screen, confirmed.id)->entry(), confirmed);
+        auto *label = rowOf(*screen, confirmed.id)->findChild<QLabel *>(QStringLiteral("subscription-row-renewal"));
+        QVERIFY(label && label->text().endsWith(suffix));
     }
 
     // Another account closes the sheet and resets the list; the same account again
