@@ -50,7 +50,9 @@ QByteArray InstanceMessage::encode() const
     QJsonObject object;
     if (link)
         object.insert(QStringLiteral("link"), *link);
-    object.insert(QStringLiteral("token"), QString::fromUtf8(activationToken));
+    object.insert(QStringLiteral("token"), activationToken.size() <= maxTokenLength
+                                               ? QString::fromUtf8(activationToken)
+                                               : QString());
     if (action) {
         const bool qr = action->kind == InstanceAction::Kind::OpenQRTemplate;
         object.insert(QStringLiteral("action"), qr ? qrTemplateAction : movementsVSAction);
