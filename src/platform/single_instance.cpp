@@ -86,6 +86,9 @@ std::optional<InstanceMessage> InstanceMessage::decode(const QByteArray &data)
     if (!readText(object, QStringLiteral("token"), token))
         return std::nullopt;
     message.activationToken = token.value_or(QString()).toUtf8();
+    // As encode() leaves it out.
+    if (message.activationToken.size() > maxTokenLength)
+        message.activationToken.clear();
     std::optional<QString> action;
     if (!readText(object, QStringLiteral("action"), action))
         return std::nullopt;

@@ -32,7 +32,7 @@ struct InstanceAction {
 struct InstanceMessage {
     // The longest value of an action, in UTF-16 code units.
     static constexpr qsizetype maxValueLength = 1000;
-    // A longer token is left out: it only lets the window come forward.
+    // A longer token is left out, written or read: it only lets the window come forward.
     static constexpr qsizetype maxTokenLength = 512;
 
     std::optional<QString> link;

@@ -249,6 +249,25 @@ private Q_SLOTS:
         QCOMPARE(handled.first().activationToken, tokenKept ? message.activationToken : QByteArray());
     }
 
+    // Read as it is written: a message read back is encoded the same.
+    void aLongTokenIsLeftOutWhenRead_data()
+    {
+        QTest::addColumn<int>("tokenLength");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("at the limit") << int(InstanceMessage::maxTokenLength) << true;
+        QTest::newRow("one over") << int(InstanceMessage::maxTokenLength + 1) << false;
+    }
+    void aLongTokenIsLeftOutWhenRead()
+    {
+        QFETCH(int, tokenLength);
+        QFETCH(bool, kept);
+        const QByteArray token(tokenLength, 't');
+        const std::optional<InstanceMessage> read = InstanceMessage::decode("{\"token\":\"" + token + "\"}");
+        QVERIFY(read);
+        QCOMPARE(read->activationToken, kept ? token : QByteArray());
+        QCOMPARE(InstanceMessage::decode(read->encode().chopped(1))->activationToken, read->activationToken);
+    }
+
     void anInstanceThatCannotAnswerGivesNoReply()
     {
         QTemporaryDir folder;
