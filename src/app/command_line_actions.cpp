@@ -3,7 +3,6 @@
 #include <QProcess>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace zorvik::CommandLineActions {
 
@@ -151,8 +150,8 @@ bool startInstance(const QString &program)
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    // A session of its own: the caller's terminal closing does not end it.
-    process.setChildProcessModifier([] { ::setsid(); });
+    // Started detached, it runs in a session of its own: the caller's terminal closing
+    // does not end it.
     return process.startDetached();
 }
 
