@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <optional>
 
 using namespace zorvik;
 
@@ -85,14 +86,15 @@ private Q_SLOTS:
         TempFolder folder;
         AppFolders::setDataRootOverride(folder.at(QStringLiteral("data")));
         MemorySettingsStore settings;
-        BareBus bare(folder);
-        QDBusConnection connection = bus == QLatin1String("session")
-                                         ? QDBusConnection::sessionBus()
-                                         : bus == QLatin1String("bare")
-                                               ? bare.connect()
-                                               : QDBusConnection::connectToBus(QStringLiteral("unix:path=")
-                                                                                   + folder.at(QStringLiteral("no-bus")),
-                                                                               QStringLiteral("calendar-choice-no-bus"));
+        std::optional<BareBus> bare;
+        if (bus == QLatin1String("bare"))
+            bare.emplace(folder);
+        QDBusConnection connection =
+            bus == QLatin1String("session") ? QDBusConnection::sessionBus()
+            : bare                          ? bare->connect()
+                                            : QDBusConnection::connectToBus(
+                                                  QStringLiteral("unix:path=") + folder.at(QStringLiteral("no-bus")),
+                                                  QStringLiteral("calendar-choice-no-bus"));
         QCOMPARE(connection.isConnected(), bus != QLatin1String("none"));
         const std::unique_ptr<CalendarEventBackend> backend = makeSystemCalendarBackend(settings, connection);
         QCOMPARE(backend->kind(), kind);
