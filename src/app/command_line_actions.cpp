@@ -21,6 +21,35 @@ CommandLineRequest malformed()
     return request;
 }
 
+// Options QApplication and its platform plugins take out of the arguments (also with two
+// dashes, or "=value"); an X11 session restores the program with -session. True when the
+// option is followed by its value. X11's -name is left out: it is too near our --name.
+std::optional<bool> qtOption(const QString &argument)
+{
+    static const QStringList withValue{
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("geometry"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("title"), QStringLiteral("qwindowicon"),
+        QStringLiteral("icon"), QStringLiteral("session"), QStringLiteral("display"),
+        QStringLiteral("style"), QStringLiteral("stylesheet")};
+    static const QStringList flags{QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                   QStringLiteral("testability"), QStringLiteral("sync"),
+                                   QStringLiteral("nograb"), QStringLiteral("dograb")};
+    if (!argument.startsWith(u'-'))
+        return std::nullopt;
+    const QStringView bare = QStringView(argument).sliced(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+    const qsizetype equals = bare.indexOf(u'=');
+    const QStringView option = equals < 0 ? bare : bare.first(equals);
+    if (equals >= 0)
+        return withValue.contains(option) || option == QLatin1String("qmljsdebugger") ? std::optional(false)
+                                                                                       : std::nullopt;
+    if (withValue.contains(option))
+        return true;
+    if (flags.contains(option))
+        return false;
+    return std::nullopt;
+}
+
 } // namespace
 
 CommandLineRequest parse(const QStringList &arguments)
@@ -50,6 +79,9 @@ CommandLineRequest parse(const QStringList &arguments)
             if (value)
                 return malformed();
             value = arguments[++i];
+        } else if (const std::optional<bool> takesQtValue = qtOption(argument)) {
+            if (*takesQtValue && ++i >= arguments.size())
+                return malformed();
         } else if (argument.startsWith(QStringLiteral("zorvik:"))) {
             request.link = argument;
         } else if (argument.startsWith(u'-')) {
@@ -100,8 +132,8 @@ int run(const InstanceAction &action, const QByteArray &activationToken, const Q
     message.activationToken = activationToken;
     message.action = action;
     // The started instance gets no arguments: the action goes over the channel like any other.
-    const std::optional<InstanceReply> reply = SingleInstance::request(
-        folder, message, replyTimeout, [&program] { return QProcess::startDetached(program, {}); });
+    const std::optional<InstanceReply> reply =
+        SingleInstance::request(folder, message, replyTimeout, [&program] { return startInstance(program); });
     if (!reply) {
         std::fputs(noAnswerMessage, stderr);
         return NoAnswer;
@@ -109,6 +141,18 @@ int run(const InstanceAction &action, const QByteArray &activationToken, const Q
     std::fputs((reply->reply + u'\n').toUtf8().constData(), stdout);
     std::fflush(stdout);
     return reply->success ? Success : Refused;
+}
+
+bool startInstance(const QString &program)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    // Started detached, it runs in a session of its own: the caller's terminal closing
+    // does not end it.
+    return process.startDetached();
 }
 
 } // namespace zorvik::CommandLineActions

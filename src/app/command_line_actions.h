@@ -22,8 +22,8 @@ struct CommandLineRequest {
 // channel, and the reply comes back on stdout with the exit code.
 namespace CommandLineActions {
 
-// Values are capped well below the channel's 4 KiB message.
-inline constexpr qsizetype maxValueLength = 1000;
+// The instance channel takes a message with every value at this length, whatever it holds.
+inline constexpr qsizetype maxValueLength = InstanceMessage::maxValueLength;
 // How long a caller waits for an instance to start and to answer.
 inline constexpr int replyTimeout = 15000;
 
@@ -32,7 +32,8 @@ enum ExitCode { Success = 0, Refused = 1, Malformed = 2, NoAnswer = 3 };
 inline const char *const malformedMessage = "Neznámý nebo neúplný příkaz. Přehled vypíše zorvik --help.\n";
 inline const char *const noAnswerMessage = "Zorvik už běží, ale neodpovídá. Zkus ho ukončit a spustit znovu.\n";
 
-// `arguments` without the program itself.
+// `arguments` without the program itself. Qt's own options (-session, -platform, …) are
+// passed over: the application takes them itself.
 CommandLineRequest parse(const QStringList &arguments);
 QString help();
 
@@ -40,6 +41,11 @@ QString help();
 // reply and returns the exit code.
 int run(const InstanceAction &action, const QByteArray &activationToken, const QString &folder,
         const QString &program);
+
+// Starts an instance without arguments that outlives the caller and holds none of the
+// caller's standard streams (they are /dev/null to it), so `out=$(zorvik …)` ends with
+// the caller.
+bool startInstance(const QString &program);
 
 } // namespace CommandLineActions
 

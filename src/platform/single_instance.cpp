@@ -50,7 +50,9 @@ QByteArray InstanceMessage::encode() const
     QJsonObject object;
     if (link)
         object.insert(QStringLiteral("link"), *link);
-    object.insert(QStringLiteral("token"), QString::fromUtf8(activationToken));
+    object.insert(QStringLiteral("token"), activationToken.size() <= maxTokenLength
+                                               ? QString::fromUtf8(activationToken)
+                                               : QString());
     if (action) {
         const bool qr = action->kind == InstanceAction::Kind::OpenQRTemplate;
         object.insert(QStringLiteral("action"), qr ? qrTemplateAction : movementsVSAction);
@@ -84,6 +86,9 @@ std::optional<InstanceMessage> InstanceMessage::decode(const QByteArray &data)
     if (!readText(object, QStringLiteral("token"), token))
         return std::nullopt;
     message.activationToken = token.value_or(QString()).toUtf8();
+    // As encode() leaves it out.
+    if (message.activationToken.size() > maxTokenLength)
+        message.activationToken.clear();
     std::optional<QString> action;
     if (!readText(object, QStringLiteral("action"), action))
         return std::nullopt;

@@ -30,6 +30,11 @@ struct InstanceAction {
 // an action, and the desktop's activation token, so the running window may come forward.
 // Sent as one JSON line, so the reader needs no disconnect.
 struct InstanceMessage {
+    // The longest value of an action, in UTF-16 code units.
+    static constexpr qsizetype maxValueLength = 1000;
+    // A longer token is left out, written or read: it only lets the window come forward.
+    static constexpr qsizetype maxTokenLength = 512;
+
     std::optional<QString> link;
     QByteArray activationToken;
     std::optional<InstanceAction> action = std::nullopt;
@@ -58,7 +63,10 @@ class SingleInstance : public QObject {
 public:
     enum class Role { Primary, Forwarded, Failed };
 
-    static constexpr qsizetype maxMessageSize = 4096;
+    // The longest line an action makes: two values and the token with every character
+    // escaped as \uXXXX, and the names around them.
+    static constexpr qsizetype maxMessageSize =
+        6 * (2 * InstanceMessage::maxValueLength + InstanceMessage::maxTokenLength) + 256;
     using ActionHandler = std::function<InstanceReply(const InstanceMessage &)>;
 
     // `folder` holds the lock and the socket; the user's runtime folder in the program.

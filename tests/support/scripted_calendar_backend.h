@@ -45,9 +45,11 @@ public:
     int removals = 0;
 
     CalendarBackendKind backendKind = CalendarBackendKind::File;
+    // Nothing lies there unless a test puts it there.
+    QString path = QStringLiteral("/nonexistent/calendar/Zorvik.ics");
 
     CalendarBackendKind kind() const override { return backendKind; }
-    QString filePath() const override { return QStringLiteral("/tmp/calendar/Zorvik.ics"); }
+    QString filePath() const override { return path; }
     CalendarAuthorization authorizationStatus() const override { return status; }
 
     QCoro::Task<bool> requestAccess() override

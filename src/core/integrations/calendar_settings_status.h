@@ -10,9 +10,10 @@ namespace zorvik {
 // access: that is the export's business.
 namespace CalendarSettingsStatus {
 
-QString text(CalendarBackendKind kind, const QString &filePath);
-// The file backend offers to open the folder of its file.
-bool offersFolder(CalendarBackendKind kind);
+// The file is made by the first export: until then the line says so.
+QString text(CalendarBackendKind kind, const QString &filePath, bool fileExists);
+// The file backend offers to open the folder of its file once there is a file to add.
+bool offersFolder(CalendarBackendKind kind, bool fileExists);
 
 } // namespace CalendarSettingsStatus
 

@@ -264,15 +264,14 @@ std::optional<QString> IcsFileCalendarBackend::dedicatedCalendar(bool create)
     switch (file.state) {
     case Loaded::State::Unusable: throw CalendarExportError(ExportKind::noCalendar);
     case Loaded::State::Own:
-        if (stored == file.calendarID) {
-            if (!writable())
-                throw CalendarExportError(ExportKind::noCalendar);
-            return file.calendarID;
-        }
-        // Another calendar lies where ours would go: it is never replaced.
-        if (!create)
-            return std::nullopt;
-        throw CalendarExportError(ExportKind::noCalendar);
+        if (!writable())
+            throw CalendarExportError(ExportKind::noCalendar);
+        // Only this program writes a calendar id into the file at our place. A stored id it
+        // does not carry names another store's calendar (the desktop's, in a run that had
+        // it) or none: the file is our calendar again, and its events stay ours.
+        if (stored != file.calendarID && !m_defaults.setText(createdCalendarIDKey, file.calendarID))
+            throw CalendarBackendError(QStringLiteral("cannot record the calendar's identifier"));
+        return file.calendarID;
     case Loaded::State::Missing: break;
     }
     if (!create)

@@ -14,9 +14,8 @@ namespace {
 
 const QString sourcesService = QStringLiteral("org.gnome.evolution.dataserver.Sources5");
 
-bool calendarServerReachable()
+bool calendarServerReachable(const QDBusConnection &bus)
 {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return false;
     const QDBusReply<bool> owned = bus.interface()->isServiceRegistered(sourcesService);
@@ -36,7 +35,12 @@ bool glibEventLoop()
 
 std::unique_ptr<CalendarEventBackend> makeSystemCalendarBackend(SettingsStore &defaults)
 {
-    if (glibEventLoop() && calendarServerReachable())
+    return makeSystemCalendarBackend(defaults, QDBusConnection::sessionBus());
+}
+
+std::unique_ptr<CalendarEventBackend> makeSystemCalendarBackend(SettingsStore &defaults, const QDBusConnection &bus)
+{
+    if (glibEventLoop() && calendarServerReachable(bus))
         return std::make_unique<EdsCalendarBackend>(defaults);
     return std::make_unique<IcsFileCalendarBackend>(defaults);
 }

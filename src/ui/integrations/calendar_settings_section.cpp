@@ -28,20 +28,22 @@ CalendarSettingsSection::CalendarSettingsSection(const ViewEnvironment &environm
     rows->addWidget(m_switch);
 
     CalendarExportService *calendar = environment.calendarExport;
-    const auto kind = calendar ? calendar->backendKind() : CalendarBackendKind::File;
-    const QString path = calendar ? calendar->calendarFilePath() : QString();
-    m_status = new VessaStatusMessage(CalendarSettingsStatus::text(kind, path), VessaStatusMessage::Kind::Information,
-                                      body);
+    m_status = new VessaStatusMessage(QString(), VessaStatusMessage::Kind::Information, body);
     vessaSetIdentifier(m_status, QStringLiteral("settings-calendar-status"));
     rows->addWidget(m_status);
-    if (calendar && CalendarSettingsStatus::offersFolder(kind)) {
+    const auto kind = calendar ? calendar->backendKind() : CalendarBackendKind::File;
+    if (calendar && kind == CalendarBackendKind::File) {
         m_openFolder = new VessaSecondaryButton(QStringLiteral("Otevřít složku"), body);
         vessaSetIdentifier(m_openFolder, QStringLiteral("settings-calendar-folder"), m_openFolder->text());
         rows->addWidget(m_openFolder);
         rows->setAlignment(m_openFolder, Qt::AlignLeft);
-        connect(m_openFolder, &QAbstractButton::clicked, this, [path] {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        connect(m_openFolder, &QAbstractButton::clicked, this, [calendar] {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(calendar->calendarFilePath()).absolutePath()));
         });
+        // The first export makes the file.
+        for (auto signal : {&CalendarExportService::isBusyChanged, &CalendarExportService::messageChanged,
+                            &CalendarExportService::exportsChanged})
+            connect(calendar, signal, this, &CalendarSettingsSection::refresh);
     }
     rows->addWidget(settingsNote(QStringLiteral("Návrhy nic nevytvářejí automaticky. Do Kalendáře zapisujeme až po tvém "
                                                 "tlačítku Přidat do Kalendáře. Token, číslo účtu ani zůstatek se do "
@@ -59,6 +61,25 @@ CalendarSettingsSection::CalendarSettingsSection(const ViewEnvironment &environm
     } else {
         m_switch->setEnabled(false);
     }
+    refresh();
+}
+
+void CalendarSettingsSection::refresh()
+{
+    CalendarExportService *calendar = m_environment.calendarExport;
+    const auto kind = calendar ? calendar->backendKind() : CalendarBackendKind::File;
+    const QString path = calendar ? calendar->calendarFilePath() : QString();
+    const bool fileExists = !path.isEmpty() && QFileInfo(path).isFile();
+    m_status->setText(CalendarSettingsStatus::text(kind, path, fileExists));
+    if (m_openFolder)
+        m_openFolder->setVisible(CalendarSettingsStatus::offersFolder(kind, fileExists));
+}
+
+void CalendarSettingsSection::showEvent(QShowEvent *event)
+{
+    // Another program may have removed the file meanwhile.
+    refresh();
+    QWidget::showEvent(event);
 }
 
 } // namespace zorvik

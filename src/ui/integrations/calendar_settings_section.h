@@ -21,10 +21,15 @@ public:
 
     QCheckBox *suggestionsSwitch() const { return m_switch; }
     VessaStatusMessage *statusLine() const { return m_status; }
-    // Only for a calendar kept in a file of its own.
+    // Only for a calendar kept in a file of its own, shown once the file is there.
     VessaButton *openFolderButton() const { return m_openFolder; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void refresh();
+
     ViewEnvironment m_environment;
     QCheckBox *m_switch;
     VessaStatusMessage *m_status;

@@ -96,7 +96,9 @@ void LocalDataSettingsSection::confirm()
 void LocalDataSettingsSection::clear()
 {
     std::optional<LocalDataClearing> clearing = clearingOf(m_environment);
-    if (!clearing || !clearing->canStart())
+    // No guard for a synchronisation started while the confirmation was open (the automatic
+    // one, the tray): the clearing stops it, and a confirmed clearing must not end silently.
+    if (!clearing)
         return;
     m_outcome = clearing->run();
     refresh();

@@ -16,11 +16,13 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 using namespace zorvik;
 
 Q_DECLARE_METATYPE(zorvik::CommandLineRequest::Kind)
 Q_DECLARE_METATYPE(std::optional<zorvik::InstanceAction>)
+Q_DECLARE_METATYPE(zorvik::InstanceMessage)
 
 namespace {
 
@@ -35,7 +37,8 @@ struct Run {
 
 // Runs the built program as a script would, while this thread's event loop keeps the
 // instance of the test answering.
-Run runProgram(const QStringList &arguments, const QString &runtimeFolder, const QString &home = QString())
+Run runProgram(const QStringList &arguments, const QString &runtimeFolder, const QString &home = QString(),
+               const QString &program = qEnvironmentVariable("ZORVIK_PROGRAM"))
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -48,7 +51,7 @@ Run runProgram(const QStringList &arguments, const QString &runtimeFolder, const
     }
     process.setProcessEnvironment(environment);
     QSignalSpy finished(&process, &QProcess::finished);
-    process.start(qEnvironmentVariable("ZORVIK_PROGRAM"), arguments);
+    process.start(program, arguments);
     if (!process.waitForStarted(10000) || !finished.wait(60000))
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -128,6 +131,17 @@ private Q_SLOTS:
                                             << none;
         QTest::newRow("stray word beside action") << QStringList{"--open-movements-vs", "1", "2"} << K::Malformed
                                                   << none;
+        // Qt's own options are the application's to take.
+        QTest::newRow("session restore") << QStringList{"-session", "1234_5678"} << K::Launch << none;
+        QTest::newRow("platform") << QStringList{"-platform", "xcb"} << K::Launch << none;
+        QTest::newRow("Qt options with two dashes and a link")
+            << QStringList{"--platform", "offscreen", "-style=Fusion", "zorvik://taxes"} << K::Launch << none;
+        QTest::newRow("a Qt flag beside an action")
+            << QStringList{"-reverse", "--open-movements-vs", "1"} << K::Action
+            << std::optional(InstanceAction{A::OpenMovementsVS, std::nullopt, std::nullopt, QStringLiteral("1")});
+        QTest::newRow("Qt option without its value") << QStringList{"-session"} << K::Malformed << none;
+        QTest::newRow("our --name with one dash") << QStringList{"--open-qr-template", "-name", "Nájem"}
+                                                  << K::Malformed << none;
     }
 
     void parse()
@@ -232,14 +246,18 @@ private Q_SLOTS:
         QCOMPARE(running.zorvik.navigation().selection(), OptionalDashboardSection(DashboardSection::Calendar));
     }
 
+    // As a script reads it: the shell's $(…) ends when nothing holds its pipe any more.
     void withoutAnInstanceTheCommandStartsOne()
     {
         QTemporaryDir runtime;
         QTemporaryDir home;
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const Run run =
-            runProgram({QStringLiteral("--open-movements-vs"), QStringLiteral("12")}, runtime.path(), home.path());
-        QCOMPARE(run.out, ShortcutIntentError(ShortcutIntentError::Kind::Disabled).message() + u'\n');
+        const Run run = runProgram({QStringLiteral("-c"),
+                                    QStringLiteral("out=$(\"$0\" --open-movements-vs 12); code=$?; printf '%s' \"$out\"; "
+                                                   "exit $code"),
+                                    qEnvironmentVariable("ZORVIK_PROGRAM")},
+                                   runtime.path(), home.path(), QStringLiteral("/bin/sh"));
+        QCOMPARE(run.out, ShortcutIntentError(ShortcutIntentError::Kind::Disabled).message());
         QCOMPARE(run.exitCode, 1);
 
         // The started instance keeps running after its reply; end it by the pid it locked with.
@@ -248,7 +266,59 @@ private Q_SLOTS:
         const qint64 pid = lock.readLine().trimmed().toLongLong();
         QVERIFY(pid > 0);
         QCOMPARE(::kill(pid_t(pid), 0), 0);
+        // Its standard streams are the null device, and its session is not the caller's.
+        QStringList streams;
+        for (int fd = 0; fd < 3; ++fd)
+            streams << QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(fd));
+        const pid_t session = ::getsid(pid_t(pid));
         QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+        QCOMPARE(streams, QStringList(3, QStringLiteral("/dev/null")));
+        QVERIFY(session > 0 && session != ::getsid(0));
+    }
+
+    // The longest values a command takes reach the instance, however their characters are
+    // escaped on the way, and are answered with the instance's own refusal.
+    void theLongestValuesAreAnswered_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("reply");
+        const QString controls(CommandLineActions::maxValueLength, QChar(1));
+        QTest::newRow("name and amount") << QStringList{"--open-qr-template", "--name", controls, "--amount", controls}
+                                         << ShortcutIntentError(ShortcutIntentError::Kind::InvalidName).message();
+        QTest::newRow("variable symbol") << QStringList{"--open-movements-vs", controls}
+                                         << ShortcutIntentError(ShortcutIntentError::Kind::InvalidVS).message();
+    }
+    void theLongestValuesAreAnswered()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, reply);
+        RunningZorvik running;
+        running.zorvik.shortcutsPreferences().setEnabled(true);
+        const Run run = runProgram(arguments, running.runtime.path());
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.out, reply + u'\n');
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(running.actions, 1);
+    }
+
+    // An X11 session restore starts the program with Qt's own options: a plain launch.
+    void qtOptionsLaunchThePlainWay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("session") << QStringList{"-session", "1234_5678"};
+        QTest::newRow("platform") << QStringList{"-platform", "offscreen"};
+    }
+    void qtOptionsLaunchThePlainWay()
+    {
+        QFETCH(QStringList, arguments);
+        RunningZorvik running;
+        QSignalSpy received(&running.instance, &SingleInstance::messageReceived);
+        const Run run = runProgram(arguments, running.runtime.path());
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().value<InstanceMessage>().link, std::nullopt);
+        QCOMPARE(running.actions, 0);
     }
 };
 

@@ -2,10 +2,12 @@
 #include "core/bank/vur_secret.h"
 #include "core/calendar/calendar_export_payload.h"
 #include "core/calendar/calendar_export_service.h"
+#include "platform/calendar/ics_file_calendar_backend.h"
 #include "platform/memory_settings_store.h"
 #include "support/prague_times.h"
 #include "support/scripted_calendar_backend.h"
 #include "support/task_driver.h"
+#include "support/temp_folder.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -339,6 +341,42 @@ private Q_SLOTS:
         QVERIFY(!service.isBusy());
         QCOMPARE(service.message(), std::optional(CalendarExportService::removedMessage));
         QVERIFY(f.backend.stored.isEmpty());
+    }
+
+    // The calendar file of a run on it, after a run on the desktop's store recorded a
+    // calendar and an event of its own: the file is ours again, so the reminder's event in
+    // it is updated, and a removal takes it out.
+    void aCalendarFileOfAnEarlierRunIsOursAgain()
+    {
+        TempFolder folder;
+        MemorySettingsStore settings;
+        IcsFileCalendarBackend file(settings, folder.at(QStringLiteral("calendar/Zorvik.ics")));
+        {
+            CalendarExportService fileRun(file, settings);
+            QVERIFY(*launchTask(fileRun.exportReminder(exportServiceReminder(), CalendarAlarmOption::None)));
+            QCOMPARE(fileRun.message(), std::optional(CalendarExportService::addedMessage));
+        }
+        const QString fileCalendar = settings.text(CalendarEventBackend::createdCalendarIDKey).value;
+        QVERIFY(settings.setText(CalendarEventBackend::createdCalendarIDKey, QStringLiteral("desktop-calendar")));
+        QVERIFY(settings.setDictionary(CalendarExportService::identifiersKey,
+                                       {{reminderKey, QStringLiteral("desktop-event")}}));
+        const auto eventsInFile = [&] {
+            return file.events(fileCalendar, pragueDay(QStringLiteral("2025-01-01")), pragueDay(QStringLiteral("2026-01-01")));
+        };
+
+        CalendarExportService service(file, settings);
+        QVERIFY(*launchTask(service.exportReminder(exportServiceReminder(), CalendarAlarmOption::OneDayBefore)));
+        QCOMPARE(service.message(), std::optional(CalendarExportService::updatedMessage));
+        QVERIFY(!service.failed());
+        QCOMPARE(settings.text(CalendarEventBackend::createdCalendarIDKey).value, fileCalendar);
+        const QList<CalendarExportRecord> events = eventsInFile();
+        QCOMPARE(events.size(), 1);
+
+        QVERIFY(*launchTask(service.remove(exportServiceReminder())));
+        QCOMPARE(service.message(), std::optional(CalendarExportService::removedMessage));
+        QVERIFY(!service.failed());
+        QVERIFY(eventsInFile().isEmpty());
+        QCOMPARE(file.record(events.first().identifier), std::nullopt);
     }
 
     void aHeldRequestOutlivesTheService()

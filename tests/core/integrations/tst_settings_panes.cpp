@@ -84,23 +84,33 @@ private Q_SLOTS:
     void calendarStatusNamesWhereEventsGo_data()
     {
         QTest::addColumn<CalendarBackendKind>("kind");
+        QTest::addColumn<bool>("fileExists");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("folder");
         QTest::newRow("desktop calendar")
-            << CalendarBackendKind::DesktopCalendar
+            << CalendarBackendKind::DesktopCalendar << false
             << "Kalendář: události ukládáme do samostatného kalendáře Zorvik v kalendáři počítače." << false;
-        QTest::newRow("file") << CalendarBackendKind::File
+        QTest::newRow("file") << CalendarBackendKind::File << true
                               << "Kalendář: kalendář Zorvik je soubor /home/jana/.local/share/Zorvik/zorvik.ics. "
                                  "Přidej si ho jednou do své kalendářové aplikace."
                               << true;
+        // Before the first export there is neither a file to add nor a folder to open.
+        QTest::newRow("file not made yet")
+            << CalendarBackendKind::File << false
+            << "Kalendář: kalendář Zorvik vznikne jako soubor /home/jana/.local/share/Zorvik/zorvik.ics při prvním "
+               "přidání události. Pak si ho jednou přidej do své kalendářové aplikace."
+            << false;
     }
     void calendarStatusNamesWhereEventsGo()
     {
         QFETCH(CalendarBackendKind, kind);
+        QFETCH(bool, fileExists);
         QFETCH(QString, text);
         QFETCH(bool, folder);
-        QCOMPARE(CalendarSettingsStatus::text(kind, QStringLiteral("/home/jana/.local/share/Zorvik/zorvik.ics")), text);
-        QCOMPARE(CalendarSettingsStatus::offersFolder(kind), folder);
+        QCOMPARE(CalendarSettingsStatus::text(kind, QStringLiteral("/home/jana/.local/share/Zorvik/zorvik.ics"),
+                                              fileExists),
+                 text);
+        QCOMPARE(CalendarSettingsStatus::offersFolder(kind, fileExists), folder);
     }
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "calendar_backend_harness.h"
+#include "platform/app_folders.h"
 #include "platform/calendar/eds_calendar_backend.h"
+#include "support/temp_folder.h"
 
 #include <QSet>
 #include <QTest>
@@ -18,6 +20,8 @@ class EdsBackendHarness final : public CalendarBackendHarness {
 public:
     EdsBackendHarness()
     {
+        // The calendar file of a run without the store lies here, never in the user's folder.
+        AppFolders::setDataRootOverride(m_temp.at(QStringLiteral("data")));
         GError *error = nullptr;
         m_registry = e_source_registry_new_sync(nullptr, &error);
         if (!m_registry) {
@@ -33,6 +37,7 @@ public:
     }
     ~EdsBackendHarness() override
     {
+        AppFolders::setDataRootOverride(QString());
         m_backend.reset();
         for (auto &client : m_clients)
             g_object_unref(client);
@@ -215,6 +220,7 @@ private:
         return uid;
     }
 
+    TempFolder m_temp;
     ESourceRegistry *m_registry = nullptr;
     QSet<QString> m_before;
     QHash<QString, ECalClient *> m_clients;

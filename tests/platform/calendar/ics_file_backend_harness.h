@@ -28,9 +28,10 @@ public:
     ~IcsFileBackendHarness() override { AppFolders::setDataRootOverride(QString()); }
 
     QString path() const { return m_backend->filePath(); }
-    QByteArray fileBytes() const
+    QByteArray fileBytes() const { return bytesAt(path()); }
+    static QByteArray bytesAt(const QString &path)
     {
-        QFile file(path());
+        QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     static QByteArray validCalendar(const QByteArray &id)

@@ -158,6 +158,47 @@ private Q_SLOTS:
                           const QString id = ownCalendar(h);
                           QVERIFY(!id.isEmpty() && id != QLatin1String("from-another-backend"));
                       }});
+        cases.append({"a stored id the store does not know, with our file already there", [](CalendarBackendHarness &h) {
+                          // The file as a run on it left it; the store of a later run then
+                          // recorded a calendar of its own.
+                          MemorySettingsStore fileRun;
+                          IcsFileCalendarBackend earlier(fileRun);
+                          const QString fileCalendar = earlier.dedicatedCalendar(true).value_or(QString());
+                          const CalendarExportPayload p = payload(QStringLiteral("o"));
+                          const QString fileEvent = earlier.save(p, fileCalendar, std::nullopt);
+                          const QByteArray fileBefore = IcsFileBackendHarness::bytesAt(earlier.filePath());
+                          QVERIFY(h.settings().setText(CalendarEventBackend::createdCalendarIDKey,
+                                                       QStringLiteral("from-another-backend")));
+                          grantAccess(h);
+                          const auto stored = [&h] {
+                              return h.settings().text(CalendarEventBackend::createdCalendarIDKey).value;
+                          };
+                          if (h.backend().kind() != CalendarBackendKind::File) {
+                              // The file is no calendar of this store's and stays as it is.
+                              QCOMPARE(h.backend().dedicatedCalendar(false), std::nullopt);
+                              const QString id = ownCalendar(h);
+                              QVERIFY(!id.isEmpty() && id != fileCalendar);
+                              QCOMPARE(stored(), id);
+                              h.checkOwnCalendar(id);
+                              QCOMPARE(IcsFileBackendHarness::bytesAt(earlier.filePath()), fileBefore);
+                              return;
+                          }
+                          // Our own file is the calendar again, with what it holds: a removal
+                          // finds it as well as an export.
+                          QCOMPARE(h.backend().dedicatedCalendar(false), std::optional(fileCalendar));
+                          QCOMPARE(stored(), fileCalendar);
+                          QCOMPARE(ownCalendar(h), fileCalendar);
+                          const QList<CalendarExportRecord> held = h.backend().events(
+                              fileCalendar, pragueDay(QStringLiteral("2025-01-01")), pragueDay(QStringLiteral("2026-01-01")));
+                          QCOMPARE(held.size(), 1);
+                          QCOMPARE(held.first(), (CalendarExportRecord{fileEvent, fileCalendar, p.url}));
+                          const CalendarExportPayload again = payload(QStringLiteral("o"), pragueAt("2025-03-04 09:00"));
+                          QCOMPARE(h.backend().save(again, fileCalendar, fileEvent), fileEvent);
+                          compareEvent(h.eventText(fileEvent), again, "20250305", "20250306", {"20250304T080000Z"});
+                          h.backend().remove(fileEvent);
+                          QVERIFY(h.eventText(fileEvent).isEmpty());
+                          QCOMPARE(h.calendarsTitledZorvik(), 1);
+                      }});
         cases.append({"a read-only own calendar", [](CalendarBackendHarness &h) {
                           ownCalendar(h);
                           if (!h.makeOwnCalendarReadOnly())

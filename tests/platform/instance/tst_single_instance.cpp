@@ -201,6 +201,73 @@ private Q_SLOTS:
         QCOMPARE(received.size(), 0); // an action is not a bare launch
     }
 
+    // The channel's limit counts six bytes for every character of a value or the token.
+    void noCharacterIsWrittenLongerThanSixBytes()
+    {
+        const auto size = [](const QString &name) {
+            return actionMessage({InstanceAction::Kind::OpenQRTemplate, name, std::nullopt, {}}).encode().size();
+        };
+        const qsizetype empty = size(QString());
+        for (int unit = 0; unit <= 0xFFFF; ++unit) {
+            const qsizetype written = size(QString(QChar(char16_t(unit)))) - empty;
+            if (written > 6)
+                QFAIL(qPrintable(QStringLiteral("U+%1 takes %2 bytes").arg(unit, 4, 16, QLatin1Char('0')).arg(written)));
+        }
+    }
+
+    // The longest values of an action, of the characters that grow most when written, with
+    // the longest token: one message the instance takes whole.
+    void theLongestActionReachesTheInstance_data()
+    {
+        QTest::addColumn<int>("tokenLength");
+        QTest::addColumn<bool>("tokenKept");
+        QTest::newRow("token at its limit") << int(InstanceMessage::maxTokenLength) << true;
+        QTest::newRow("a longer token is left out") << int(InstanceMessage::maxTokenLength + 1) << false;
+    }
+    void theLongestActionReachesTheInstance()
+    {
+        QFETCH(int, tokenLength);
+        QFETCH(bool, tokenKept);
+        const QString worst(InstanceMessage::maxValueLength, QChar(1));
+        InstanceMessage message = actionMessage({InstanceAction::Kind::OpenQRTemplate, worst, worst, {}});
+        message.activationToken = QByteArray(tokenLength, '\x01');
+        QVERIFY(message.encode().size() <= SingleInstance::maxMessageSize);
+
+        QTemporaryDir folder;
+        SingleInstance first(folder.path());
+        QCOMPARE(first.claim({}), SingleInstance::Role::Primary);
+        QList<InstanceMessage> handled;
+        first.setActionHandler([&handled](const InstanceMessage &received) {
+            handled.append(received);
+            return InstanceReply{false, QStringLiteral("Ne.")};
+        });
+        Caller caller(folder.path(), message, 5000);
+        QTRY_VERIFY(caller.done);
+        QCOMPARE(caller.reply, std::optional(InstanceReply{false, QStringLiteral("Ne.")}));
+        QCOMPARE(handled.size(), 1);
+        QVERIFY(handled.first().action == message.action);
+        QCOMPARE(handled.first().activationToken, tokenKept ? message.activationToken : QByteArray());
+    }
+
+    // Read as it is written: a message read back is encoded the same.
+    void aLongTokenIsLeftOutWhenRead_data()
+    {
+        QTest::addColumn<int>("tokenLength");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("at the limit") << int(InstanceMessage::maxTokenLength) << true;
+        QTest::newRow("one over") << int(InstanceMessage::maxTokenLength + 1) << false;
+    }
+    void aLongTokenIsLeftOutWhenRead()
+    {
+        QFETCH(int, tokenLength);
+        QFETCH(bool, kept);
+        const QByteArray token(tokenLength, 't');
+        const std::optional<InstanceMessage> read = InstanceMessage::decode("{\"token\":\"" + token + "\"}");
+        QVERIFY(read);
+        QCOMPARE(read->activationToken, kept ? token : QByteArray());
+        QCOMPARE(InstanceMessage::decode(read->encode().chopped(1))->activationToken, read->activationToken);
+    }
+
     void anInstanceThatCannotAnswerGivesNoReply()
     {
         QTemporaryDir folder;

@@ -101,6 +101,32 @@ private Q_SLOTS:
         QVERIFY(section.clearButton()->isEnabled());
     }
 
+    // A synchronisation that starts while the confirmation is open (the automatic one, the
+    // tray) does not turn the confirmed clearing into nothing: the clearing stops it.
+    void aSyncStartedDuringTheConfirmationIsStoppedByTheClearing()
+    {
+        AccountsUiFixture f;
+        f.add(QStringLiteral("Domácnost"), TestAppContainer::tokenA, true);
+        VurAppServices &services = f.app.services();
+        VurSyncService &sync = *services.sync();
+        saveTemplate(*services.qrTemplates());
+        QVERIFY(!sync.transactions().isEmpty());
+        LocalDataSettingsSection section(f.environment());
+        section.show();
+
+        section.clearButton()->click();
+        QVERIFY(section.confirmation());
+        VurSyncServiceTester::setSyncRunning(sync, true);
+        dialogButton(section, QStringLiteral("clear-local-history-confirm"))->click();
+        QVERIFY(!section.confirmation());
+        QVERIFY(!sync.isSyncRunning());
+        QVERIFY(sync.transactions().isEmpty());
+        QVERIFY(services.qrTemplates()->values().isEmpty());
+        QVERIFY(section.statusLine());
+        QCOMPARE(section.statusLine()->text(), LocalDataClearing::succeeded);
+        QCOMPARE(section.statusLine()->kind(), Kind::Success);
+    }
+
     void leavingTheConfirmationChangesNothing_data()
     {
         QTest::addColumn<int>("key");

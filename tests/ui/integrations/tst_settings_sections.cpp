@@ -11,6 +11,10 @@
 #include "core/fx/currency_alert_views.h"
 #include "core/fx/currency_alerts_model.h"
 #include "core/shell/dashboard_navigation.h"
+#include "platform/calendar/ics_file_calendar_backend.h"
+#include "support/prague_times.h"
+#include "support/task_driver.h"
+#include "support/temp_folder.h"
 #include "support/vur_sync_service_tester.h"
 #include "ui/design/privacy_toggle.h"
 #include "ui/design/vessa_segmented_control.h"
@@ -28,11 +32,23 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 
 using namespace zorvik;
 using namespace zorvik::accountstest;
 
 using Kind = VessaStatusMessage::Kind;
+
+// Takes the folders handed to the system instead of a file manager.
+class OpenedFolders : public QObject {
+    Q_OBJECT
+public:
+    OpenedFolders() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedFolders() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
 
 class SettingsSectionsTest : public QObject {
     Q_OBJECT
@@ -256,8 +272,11 @@ private Q_SLOTS:
         QFETCH(CalendarBackendKind, kind);
         QFETCH(bool, folder);
         AccountsUiFixture f;
+        TempFolder files;
+        QVERIFY(writePlainFile(files.at(QStringLiteral("Zorvik.ics")), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"));
         ScriptedCalendarBackend backend;
         backend.backendKind = kind;
+        backend.path = kind == CalendarBackendKind::File ? files.at(QStringLiteral("Zorvik.ics")) : QString();
         backend.status = CalendarAuthorization::NotDetermined;
         MemorySettingsStore defaults;
         CalendarExportService calendar(backend, defaults);
@@ -265,9 +284,9 @@ private Q_SLOTS:
         environment.calendarExport = &calendar;
         CalendarSettingsSection section(environment);
         section.show();
-        QCOMPARE(section.statusLine()->text(), CalendarSettingsStatus::text(kind, backend.filePath()));
+        QCOMPARE(section.statusLine()->text(), CalendarSettingsStatus::text(kind, backend.filePath(), true));
         QCOMPARE(section.statusLine()->kind(), Kind::Information);
-        QCOMPARE(section.openFolderButton() != nullptr, folder);
+        QCOMPARE(section.openFolderButton() && section.openFolderButton()->isVisible(), folder);
 
         // The switch is the service's setting and asks the calendar nothing.
         QVERIFY(!section.suggestionsSwitch()->isChecked());
@@ -277,6 +296,48 @@ private Q_SLOTS:
         QVERIFY(!section.suggestionsSwitch()->isChecked());
         QCOMPARE(backend.accessRequests, 0);
         QCOMPARE(backend.saves, 0);
+    }
+
+    // Before the first export neither the file nor its folder exists: the line says when
+    // the file comes, and the folder is offered once there is one.
+    void theCalendarFileIsOfferedOnceItIsThere()
+    {
+        AccountsUiFixture f;
+        TempFolder files;
+        MemorySettingsStore defaults;
+        const QString path = files.at(QStringLiteral("data/calendar/Zorvik.ics"));
+        IcsFileCalendarBackend backend(defaults, path);
+        CalendarExportService calendar(backend, defaults);
+        ViewEnvironment environment = f.environment();
+        environment.calendarExport = &calendar;
+        CalendarSettingsSection section(environment);
+        section.show();
+        OpenedFolders opened;
+        QCOMPARE(section.statusLine()->text(),
+                 QStringLiteral("Kalendář: kalendář Zorvik vznikne jako soubor ") + path
+                     + QStringLiteral(" při prvním přidání události. Pak si ho jednou přidej do své kalendářové "
+                                      "aplikace."));
+        QVERIFY(section.openFolderButton());
+        QVERIFY(!section.openFolderButton()->isVisible());
+
+        const CalendarReminder reminder{QStringLiteral("template-income-tax-2025-3"), QStringLiteral("Přiznání k dani"),
+                                        pragueAt("2025-03-05 15:30"), CalendarReminder::Kind::Tax,
+                                        CalendarReminder::Origin::Template, std::nullopt, QStringLiteral("Ověř lhůtu."),
+                                        std::nullopt};
+        QVERIFY(*launchTask(calendar.exportReminder(reminder, CalendarAlarmOption::None)));
+        QCOMPARE(calendar.message(), std::optional(CalendarExportService::addedMessage));
+        QCOMPARE(section.statusLine()->text(), CalendarSettingsStatus::text(CalendarBackendKind::File, path, true));
+        QVERIFY(section.openFolderButton()->isVisible());
+        section.openFolderButton()->click();
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(files.at(QStringLiteral("data/calendar")))});
+        QVERIFY(QFileInfo(path).isFile());
+
+        // Gone again (another program removed it): the section shown anew says so.
+        QVERIFY(QFile::remove(path));
+        section.hide();
+        section.show();
+        QVERIFY(!section.openFolderButton()->isVisible());
+        QCOMPARE(section.statusLine()->text(), CalendarSettingsStatus::text(CalendarBackendKind::File, path, false));
     }
 };
 
