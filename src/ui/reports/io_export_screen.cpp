@@ -19,7 +19,7 @@
 #include "ui/kit/export_file_writer.h"
 #include "ui/kit/refresh_when_shown.h"
 #include "ui/kit/screen_frame.h"
-#include "ui/reports/io_export_table_model.h"
+#include "core/reports/io_export_table_model.h"
 
 #include <QApplication>
 #include <QCheckBox>

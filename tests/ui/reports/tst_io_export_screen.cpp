@@ -23,7 +23,7 @@
 #include "ui/design/vessa_empty_state.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/reports/io_export_screen.h"
-#include "ui/reports/io_export_table_model.h"
+#include "core/reports/io_export_table_model.h"
 #include "ui/kit/export_file_writer.h"
 
 #include <QAbstractItemModelTester>

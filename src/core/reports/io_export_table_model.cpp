@@ -1,4 +1,4 @@
-#include "ui/reports/io_export_table_model.h"
+#include "core/reports/io_export_table_model.h"
 
 #include "core/reports/io_export_screen_model.h"
 #include "foundation/money_format.h"
