@@ -432,7 +432,7 @@ QWidget *MovementDetailPane::categoriesSection()
     auto *rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(10);
-    rows->addWidget(new MovementCategoryPicker(movement, sync));
+    rows->addWidget(new MovementCategoryPicker(movement, m_environment));
     if (MovementCategorySection::offersRuleReapply(movement)) {
         auto *reapply = new VessaSecondaryButton(MovementCategorySection::reapplyTitle);
         reapply->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
