@@ -16,6 +16,7 @@
 #include "core/fx/cnb_history_model.h"
 #include "core/fx/cnb_rate_cache.h"
 #include "core/fx/cnb_rate_client.h"
+#include "core/fx/cnb_today_refresh.h"
 #include "core/fx/cnb_transport.h"
 #include "core/fx/currency_alert_notifications.h"
 #include "core/fx/currency_alerts_model.h"
@@ -274,6 +275,7 @@ void VurAppServices::buildExchangeRates()
     const QUrl cnbUrl = m_platform.cnbUrl.isEmpty() ? CNBTransport::configuredBaseUrl() : m_platform.cnbUrl;
     m_cnbClient = std::make_unique<CNBRateClient>(clock, cnbUrl);
     m_cnbRates = std::make_unique<CNBRateCache>(*m_cnbClient, CNBRateCache::defaultFile(), clock);
+    m_cnbTodayRefresh = std::make_unique<CNBTodayRefresh>(*m_cnbRates, clock);
 
     Notifier *notifier = m_platform.notifier;
     if (!notifier) {
@@ -352,6 +354,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation)
     environment.calendarExport = m_calendarExport.get();
     environment.workspace = m_workspace.get();
     environment.cnbRates = m_cnbRates.get();
+    environment.cnbTodayRefresh = m_cnbTodayRefresh.get();
     environment.cnbHistory = m_cnbHistory.get();
     environment.currencyAlerts = m_currencyAlerts.get();
     environment.currencyPreferences = m_currencyPreferences.get();

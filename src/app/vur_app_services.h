@@ -21,6 +21,7 @@ class CNBHistoryModel;
 class CurrencyPreferences;
 class CNBRateCache;
 class CNBRateClient;
+class CNBTodayRefresh;
 class CurrencyAlertNotifications;
 class CurrencyAlertsModel;
 class EcosystemLinksModel;
@@ -65,6 +66,7 @@ public:
     SidebarAttention *attention() const { return m_attention.get(); }
     AccountWorkspace *workspace() const { return m_workspace.get(); }
     CNBRateCache *cnbRates() const { return m_cnbRates.get(); }
+    CNBTodayRefresh *cnbTodayRefresh() const { return m_cnbTodayRefresh.get(); }
     CurrencyAlertsModel *currencyAlerts() const { return m_currencyAlerts.get(); }
     CNBHistoryModel *cnbHistory() const { return m_cnbHistory.get(); }
     CurrencyPreferences *currencyPreferences() const { return m_currencyPreferences.get(); }
@@ -152,6 +154,7 @@ private:
     std::unique_ptr<CNBRateClient> m_cnbClient;
     std::unique_ptr<CNBHistoryClient> m_cnbHistoryClient;
     std::unique_ptr<CNBRateCache> m_cnbRates;
+    std::unique_ptr<CNBTodayRefresh> m_cnbTodayRefresh;
     std::unique_ptr<Notifier> m_ownNotifier;
     std::unique_ptr<CurrencyAlertNotifications> m_alertNotifications;
     std::unique_ptr<CurrencyAlertsModel> m_currencyAlerts;

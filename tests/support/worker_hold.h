@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QSemaphore>
+#include <QThreadPool>
 #include <memory>
+#include <vector>
 
 namespace zorvik {
 
@@ -51,6 +53,36 @@ public:
 private:
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
     bool m_letGo = false;
+};
+
+// Holds every worker of the global pool, so a run that code under test starts (a derived
+// value, a concurrent read) waits in the queue until the test lets go: the state "still
+// computing" can be looked at for as long as the test needs.
+class PoolHold {
+public:
+    PoolHold()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int count = pool->maxThreadCount();
+        for (int i = 0; i < count; ++i) {
+            m_holds.push_back(std::make_unique<WorkerHold>());
+            pool->start([gate = m_holds.back()->gate()] { gate.wait(); });
+        }
+        for (const auto &hold : m_holds)
+            hold->waitUntilHeld();
+    }
+    PoolHold(const PoolHold &) = delete;
+    PoolHold &operator=(const PoolHold &) = delete;
+    ~PoolHold() { letGo(); }
+
+    void letGo()
+    {
+        for (const auto &hold : m_holds)
+            hold->letGo();
+    }
+
+private:
+    std::vector<std::unique_ptr<WorkerHold>> m_holds;
 };
 
 } // namespace zorvik

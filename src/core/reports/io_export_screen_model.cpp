@@ -19,6 +19,7 @@ IOExportScreenModel::IOExportScreenModel(Instant now, QObject *parent) : QObject
         Q_EMIT selectionChanged();
         updateNeededDates();
     });
+    connect(&m_rows, &DerivedValueSignals::isComputingChanged, this, &IOExportScreenModel::isComputingChanged);
 }
 
 IOExportScreenModel::~IOExportScreenModel()
@@ -183,7 +184,7 @@ bool IOExportScreenModel::canRefreshRates(bool ratesLoading) const
 
 bool IOExportScreenModel::canExport(bool ratesLoading) const
 {
-    if (ratesLoading)
+    if (ratesLoading || isComputing())
         return false;
     return std::any_of(rows().cbegin(), rows().cend(),
                        [this](const IOExportRow &row) { return !m_excluded.contains(row.vurID); });

@@ -54,6 +54,8 @@ public:
 
     bool hasTransactions() const { return !m_transactions.isEmpty(); }
     const QList<IOExportRow> &rows() const { return m_rows.value(); }
+    // The rows shown are those of earlier inputs until the new ones land.
+    bool isComputing() const { return m_rows.isComputing(); }
     QList<IOExportRow> selected() const;
     int missing() const;
     // Distinct days of the selected rows not in CZK, ascending.
@@ -66,6 +68,8 @@ public:
     QString summary() const;
     std::optional<QString> missingWarning() const;
     bool canRefreshRates(bool ratesLoading) const;
+    // Never while the rows are being recomputed: the file would hold the former rows
+    // under the new period's name.
     bool canExport(bool ratesLoading) const;
     QString fileName(bool json) const;
     // The bytes to save, or nothing after setting the failure notice.
@@ -80,6 +84,7 @@ Q_SIGNALS:
     void selectionChanged();
     void neededDatesChanged();
     void noticeChanged();
+    void isComputingChanged();
 
 private:
     void recompute();

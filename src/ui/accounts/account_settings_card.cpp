@@ -14,6 +14,7 @@
 #include "ui/design/vessa_symbol_label.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/confirmation.h"
 #include "ui/kit/settings_form_section.h"
 
 #include <QCheckBox>
@@ -182,31 +183,24 @@ void AccountSettingsCard::openRemoval(const LocalVurAccount &account)
     m_removalTarget = account;
     if (m_removal)
         m_removal->reject();
-    auto *box = new QMessageBox(window());
-    box->setObjectName(QStringLiteral("account-removal"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(QStringLiteral("Odebrat účet"));
-    // The title is the dialog's main text, so it stays visible on every desktop.
-    box->setText(AccountSettingsTexts::removalTitle(account));
-    box->setInformativeText(AccountSettingsTexts::removalMessage);
-    auto *erase = new QCheckBox(AccountSettingsTexts::eraseHistoryChoice, box);
+    auto *erase = new QCheckBox(AccountSettingsTexts::eraseHistoryChoice);
     erase->setChecked(true);
-    box->setCheckBox(erase);
-    QPushButton *confirm = box->addButton(QStringLiteral("Odebrat účet"), QMessageBox::DestructiveRole);
-    confirm->setObjectName(QStringLiteral("account-remove-confirm"));
-    QPushButton *cancel = box->addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("account-remove-cancel"));
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(confirm, &QAbstractButton::clicked, this, [this, erase] {
-        if (m_environment.accounts && m_removalTarget)
+    Confirmation confirmation;
+    confirmation.identifier = QStringLiteral("account-removal");
+    confirmation.title = QStringLiteral("Odebrat účet");
+    // The title is the dialog's main text, so it stays visible on every desktop.
+    confirmation.text = AccountSettingsTexts::removalTitle(account);
+    confirmation.message = AccountSettingsTexts::removalMessage;
+    confirmation.action = QStringLiteral("Odebrat účet");
+    confirmation.actionIdentifier = QStringLiteral("account-remove-confirm");
+    confirmation.cancelIdentifier = QStringLiteral("account-remove-cancel");
+    confirmation.checkBox = erase;
+    confirmation.receiver = this;
+    m_removal = confirmDestructive(window(), confirmation, [this, erase](bool confirmed) {
+        if (confirmed && m_environment.accounts && m_removalTarget)
             m_environment.accounts->remove(m_removalTarget->id, erase->isChecked());
     });
-    m_removal = box;
     m_erase = erase;
-    box->open();
 }
 
 void AccountSettingsCard::privacyChanged(bool enabled)

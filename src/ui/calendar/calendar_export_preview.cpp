@@ -17,6 +17,7 @@
 #include "ui/design/vessa_symbol_label.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
+#include "ui/kit/confirmation.h"
 #include "ui/kit/export_file_writer.h"
 
 #include <QComboBox>
@@ -233,18 +234,15 @@ void CalendarExportPreview::askToRemove()
 {
     if (m_question)
         return;
-    m_question = new QMessageBox(QMessageBox::Warning, confirmTitle, confirmTitle, QMessageBox::NoButton, this);
-    m_question->setInformativeText(confirmMessage);
-    m_question->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *remove = m_question->addButton(confirmRemove, QMessageBox::DestructiveRole);
-    QPushButton *cancel = m_question->addButton(confirmCancel, QMessageBox::RejectRole);
-    m_question->setDefaultButton(cancel);
-    m_question->setEscapeButton(cancel);
-    connect(m_question, &QMessageBox::finished, this, [this, remove] {
-        if (m_question && m_question->clickedButton() == remove)
+    Confirmation confirmation;
+    confirmation.title = confirmTitle;
+    confirmation.message = confirmMessage;
+    confirmation.action = confirmRemove;
+    confirmation.cancel = confirmCancel;
+    m_question = confirmDestructive(this, confirmation, [this](bool confirmed) {
+        if (confirmed)
             (void)m_environment.calendarExport->remove(m_reminder);
     });
-    m_question->open();
 }
 
 void CalendarExportPreview::saveIcs()

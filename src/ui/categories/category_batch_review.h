@@ -3,9 +3,9 @@
 #include "ui/kit/view_environment.h"
 
 #include "core/categories/category_batch.h"
+#include "core/categories/category_batch_changes_model.h"
 #include "ui/kit/sheet_frame.h"
 
-#include <QAbstractTableModel>
 #include <QPointer>
 #include <functional>
 
@@ -17,25 +17,6 @@ namespace zorvik {
 class UndoManager;
 class VessaButton;
 class VurSyncService;
-
-// The batch's changes as "Pohyb", "Původní" and "Nová"; names come from the batch's own
-// category snapshot. Answers per row on demand, so a huge batch costs nothing up front.
-class CategoryBatchChangesModel : public QAbstractTableModel {
-    Q_OBJECT
-
-public:
-    enum Role { DetailRole = Qt::UserRole + 1 };
-
-    CategoryBatchChangesModel(const CategoryBatch &batch, QObject *parent = nullptr);
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    QList<CategoryBatch::Change> m_changes;
-    QList<CategoryValue> m_categories;
-};
 
 // The sheet that shows a previewed bulk change and applies it as one undoable step.
 // It closes unapplied when another account's history is loaded.

@@ -141,8 +141,9 @@ void paintMovementCategoryButton(QPainter *painter, const QRect &rect, const QSt
     painter->restore();
 }
 
-MovementCategoryPicker::MovementCategoryPicker(const VurTransaction &movement, VurSyncService *sync, QWidget *parent)
-    : QWidget(parent), m_movement(movement), m_sync(sync), m_split(new QLabel(this)), m_button(new CategoryButton(this))
+MovementCategoryPicker::MovementCategoryPicker(const VurTransaction &movement, const ViewEnvironment &environment,
+                                               QWidget *parent)
+    : QWidget(parent), m_movement(movement), m_sync(environment.sync), m_split(new QLabel(this)), m_button(new CategoryButton(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +152,7 @@ MovementCategoryPicker::MovementCategoryPicker(const VurTransaction &movement, V
     m_split->setWordWrap(true);
     m_split->setToolTip(MovementCategoryPickerContent::splitHint);
     VessaTextPreferences::bindFont(m_split, secondarySize);
-    if (sync) {
+    if (VurSyncService *sync = environment.sync) {
         connect(sync, &VurSyncService::categoriesChanged, this, &MovementCategoryPicker::refresh);
         connect(sync, &VurSyncService::localStoreAvailableChanged, this, &MovementCategoryPicker::refresh);
     }

@@ -3,6 +3,7 @@
 #include "core/bank/vur_transaction.h"
 #include "core/movements/movement_category_picker_items.h"
 #include "ui/design/vessa_theme.h"
+#include "ui/kit/view_environment.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -32,8 +33,9 @@ void paintMovementCategoryButton(QPainter *painter, const QRect &rect, const QSt
                                  bool enabled);
 
 // The in-place category control of one movement (detail pane, review cards): a pop-up
-// button over the fitting categories, or the read-only label of a split. Disabled while
-// the local history store is unavailable.
+// button over the fitting categories, or the read-only label of a split. It reads and
+// assigns through the environment's synchronisation service; disabled while the local
+// history store is unavailable.
 class MovementCategoryPicker : public QWidget {
     Q_OBJECT
 
@@ -41,7 +43,8 @@ public:
     static constexpr qreal textSize = 13;
     static constexpr qreal secondarySize = 12;
 
-    MovementCategoryPicker(const VurTransaction &movement, VurSyncService *sync, QWidget *parent = nullptr);
+    MovementCategoryPicker(const VurTransaction &movement, const ViewEnvironment &environment,
+                           QWidget *parent = nullptr);
 
     // The owner hands in the movement again after the service reloaded it.
     void setTransaction(const VurTransaction &movement);

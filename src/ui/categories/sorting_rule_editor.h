@@ -4,10 +4,10 @@
 
 #include "core/categories/rule_value.h"
 #include "core/categories/sorting_rule_form.h"
+#include "core/categories/rule_match_list_model.h"
 #include "core/categories/sorting_rule_preview.h"
 #include "ui/kit/sheet_frame.h"
 
-#include <QAbstractListModel>
 
 class QCheckBox;
 class QComboBox;
@@ -21,23 +21,6 @@ class CategorizationStatusView;
 class VessaButton;
 class VessaCard;
 class VurSyncService;
-
-// The listed matches of the rule preview: the movement's title, amount and a line with
-// its date and outcome.
-class RuleMatchListModel : public QAbstractListModel {
-    Q_OBJECT
-
-public:
-    enum Role { AmountRole = Qt::UserRole + 1, DetailRole };
-
-    using QAbstractListModel::QAbstractListModel;
-    void setMatches(const QList<SortingRulePreview::Match> &matches);
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-
-private:
-    QList<SortingRulePreview::Match> m_matches;
-};
 
 // The sheet "Pravidlo třídění": one sorting rule with a live preview of the stored
 // movements it would catch. Saving goes through the service and changes no movement.

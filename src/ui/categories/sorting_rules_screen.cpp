@@ -17,6 +17,7 @@
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/confirmation.h"
 #include "ui/kit/screen_frame.h"
 
 #include <QCheckBox>
@@ -296,26 +297,19 @@ void SortingRulesScreen::editRule(const RuleValue &rule)
 
 void SortingRulesScreen::confirmDelete(const RuleValue &rule)
 {
-    m_deleting = rule;
+    // The question still open is answered first, so that its answer cannot take this rule.
     if (m_confirmation)
         m_confirmation->close();
-    m_confirmation = new QMessageBox(QMessageBox::Warning, QStringLiteral("Smazat pravidlo?"),
-                                     QStringLiteral("Smazat pravidlo?"), QMessageBox::NoButton, this);
-    m_confirmation->setInformativeText(
-        QStringLiteral("Už zařazené pohyby zůstanou beze změny, dokud nepoužiješ přepočet historie."));
-    m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
-    m_confirmation->setWindowModality(Qt::WindowModal);
-    QPushButton *confirm = m_confirmation->addButton(QStringLiteral("Smazat pravidlo"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = m_confirmation->addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
-    m_confirmation->setDefaultButton(cancel);
-    m_confirmation->setEscapeButton(cancel);
-    QMessageBox *box = m_confirmation;
-    connect(box, &QDialog::finished, this, [this, box, confirm] {
+    m_deleting = rule;
+    Confirmation confirmation;
+    confirmation.title = QStringLiteral("Smazat pravidlo?");
+    confirmation.message = QStringLiteral("Už zařazené pohyby zůstanou beze změny, dokud nepoužiješ přepočet historie.");
+    confirmation.action = QStringLiteral("Smazat pravidlo");
+    m_confirmation = confirmDestructive(this, confirmation, [this](bool confirmed) {
         const std::optional<RuleValue> pending = std::exchange(m_deleting, std::nullopt);
-        if (box->clickedButton() == confirm && pending)
+        if (confirmed && pending)
             m_sync->deleteRule(*pending);
     });
-    m_confirmation->open();
 }
 
 void SortingRulesScreen::openReview(const CategoryBatch &batch)

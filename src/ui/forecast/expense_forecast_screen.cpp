@@ -18,6 +18,7 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/forecast/expense_reconciliation_section.h"
 #include "ui/forecast/recurring_expense_editor.h"
+#include "ui/kit/confirmation.h"
 #include "ui/kit/refresh_when_shown.h"
 #include "ui/kit/screen_frame.h"
 #include "ui/workspace/workspace_labels.h"
@@ -397,26 +398,20 @@ void ExpenseForecastScreen::followDeleting()
     }
     if (!m_model->deleting())
         return;
-    auto *dialog = new QMessageBox(this);
-    m_deleteDialog = dialog;
-    dialog->setObjectName(QStringLiteral("expense-delete-dialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(ForecastTexts::deleteQuestion);
-    dialog->setText(ForecastTexts::deleteQuestion);
-    dialog->setInformativeText(ForecastTexts::deleteMessage);
-    QPushButton *destroy = dialog->addButton(ForecastTexts::deleteAction, QMessageBox::DestructiveRole);
-    destroy->setObjectName(QStringLiteral("expense-delete-confirm"));
-    QPushButton *cancel = dialog->addButton(ForecastTexts::cancel, QMessageBox::RejectRole);
-    dialog->setDefaultButton(cancel);
-    dialog->setEscapeButton(cancel);
-    connect(dialog, &QMessageBox::finished, this, [this, dialog, destroy] {
+    Confirmation confirmation;
+    confirmation.identifier = QStringLiteral("expense-delete-dialog");
+    confirmation.title = ForecastTexts::deleteQuestion;
+    confirmation.message = ForecastTexts::deleteMessage;
+    confirmation.action = ForecastTexts::deleteAction;
+    confirmation.actionIdentifier = QStringLiteral("expense-delete-confirm");
+    confirmation.cancel = ForecastTexts::cancel;
+    m_deleteDialog = confirmDestructive(this, confirmation, [this](bool confirmed) {
         m_deleteDialog = nullptr;
-        if (dialog->clickedButton() == destroy)
+        if (confirmed)
             m_model->confirmDelete();
         else
             m_model->cancelDelete();
     });
-    dialog->open();
 }
 
 } // namespace zorvik

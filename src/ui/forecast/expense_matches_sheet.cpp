@@ -4,6 +4,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/confirmation.h"
 #include "ui/workspace/workspace_labels.h"
 
 #include <QHBoxLayout>
@@ -109,29 +110,20 @@ void ExpenseMatchesSheet::followDeleting()
     }
     if (m_dialog)
         return;
-    auto *dialog = new QMessageBox(this);
-    m_dialog = dialog;
-    dialog->setObjectName(QStringLiteral("expense-match-remove-dialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(removeQuestion);
-    dialog->setText(removeQuestion);
-    dialog->setInformativeText(removeMessage);
-    QPushButton *destroy = dialog->addButton(removeAction, QMessageBox::DestructiveRole);
-    destroy->setObjectName(QStringLiteral("expense-match-remove-confirm"));
-    destroy->setAutoDefault(false);
-    QPushButton *cancel = dialog->addButton(QMessageBox::Cancel);
-    cancel->setText(QStringLiteral("Zrušit"));
-    cancel->setObjectName(QStringLiteral("expense-match-remove-cancel"));
-    dialog->setDefaultButton(cancel);
-    dialog->setEscapeButton(cancel);
-    connect(dialog, &QMessageBox::finished, this, [this, dialog, destroy] {
+    Confirmation confirmation;
+    confirmation.identifier = QStringLiteral("expense-match-remove-dialog");
+    confirmation.title = removeQuestion;
+    confirmation.message = removeMessage;
+    confirmation.action = removeAction;
+    confirmation.actionIdentifier = QStringLiteral("expense-match-remove-confirm");
+    confirmation.cancelIdentifier = QStringLiteral("expense-match-remove-cancel");
+    m_dialog = confirmDestructive(this, confirmation, [this](bool confirmed) {
         m_dialog = nullptr;
-        if (dialog->clickedButton() == destroy)
+        if (confirmed)
             m_model->confirmRemoval();
         else
             m_model->cancelRemoval();
     });
-    dialog->open();
 }
 
 } // namespace zorvik

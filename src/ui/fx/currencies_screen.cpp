@@ -2,7 +2,7 @@
 
 #include "core/accounts/vur_sync_service.h"
 #include "core/fx/cnb_rate_cache.h"
-#include "core/fx/cnb_today_refresh_loop.h"
+#include "core/fx/cnb_today_refresh.h"
 #include "core/fx/cnb_transport.h"
 #include "core/fx/currency_alerts_model.h"
 #include "core/fx/currency_catalog.h"
@@ -30,6 +30,7 @@
 #include "ui/kit/screen_frame.h"
 
 #include <QBoxLayout>
+#include <QHideEvent>
 #include <QSet>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -163,6 +164,8 @@ CurrenciesScreen::CurrenciesScreen(const ViewEnvironment &environment, QWidget *
 
 CurrenciesScreen::~CurrenciesScreen()
 {
+    if (CNBTodayRefresh *refresh = m_environment.cnbTodayRefresh)
+        refresh->hide(this);
     m_loop.cancel();
 }
 
@@ -296,13 +299,16 @@ void CurrenciesScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     takeOpenRequest();
-    if (m_started)
-        return;
-    m_started = true;
-    SceneActivity *scene = m_environment.scene;
-    runTodayRefreshLoop(QPointer<CNBRateCache>(m_environment.cnbRates), *m_environment.clock, refreshInterval,
-                        m_loop.token(), [scene = QPointer<SceneActivity>(scene)] { return scene && scene->isActive(); },
-                        true);
+    if (CNBTodayRefresh *refresh = m_environment.cnbTodayRefresh)
+        refresh->show(this, [scene = QPointer<SceneActivity>(m_environment.scene)] { return scene && scene->isActive(); });
+}
+
+void CurrenciesScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A minimised window still shows the screen; the refresh only waits for it to come back.
+    if (CNBTodayRefresh *refresh = m_environment.cnbTodayRefresh; refresh && !event->spontaneous())
+        refresh->hide(this);
 }
 
 void CurrenciesScreen::takeOpenRequest()

@@ -28,15 +28,14 @@ class VessaButton;
 class VessaSegmentedControl;
 
 // The currencies section: ČNB rates, favourites, the converter, the rate history, the
-// month's foreign spending and the alerts, in three panels under one heading and freshness line. Asks for today's ticket
-// when first shown and every minute while the window is in front.
+// month's foreign spending and the alerts, in three panels under one heading and freshness line. While shown it
+// keeps the shared refresh of today's ticket going.
 class CurrenciesScreen : public QWidget {
     Q_OBJECT
 
 public:
     enum class Panel { rates, spending, alerts };
 
-    static constexpr double refreshInterval = 60;
     static constexpr int converterMaximumWidth = 370;
 
     explicit CurrenciesScreen(const ViewEnvironment &environment, QWidget *parent = nullptr);
@@ -64,6 +63,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -85,8 +85,7 @@ private:
     QStringList m_codes;
     DerivedValue<QStringList> m_movementCurrencies;
     bool m_wide = false;
-    bool m_started = false;
-    // Ends the refresh loop and every download the screen started, when it goes.
+    // Ends every download the screen started, when it goes.
     CancellationSource m_loop;
 
     VessaButton *m_refresh = nullptr;

@@ -9,6 +9,7 @@
 #include "ui/fx/currency_alert_editor.h"
 #include "ui/fx/currency_notification_toggle.h"
 #include "ui/fx/fx_texts.h"
+#include "ui/kit/confirmation.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -185,37 +186,33 @@ void CurrencyAlertsCard::confirmRemove(const CurrencyAlertRule &rule)
     if (m_removeDialog)
         return;
     m_removing = rule;
-    auto *dialog = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Smazat toto kurzové upozornění?"),
-                                   QStringLiteral("Smazat toto kurzové upozornění?"), QMessageBox::NoButton, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    vessaSetIdentifier(dialog, QStringLiteral("currency-alert-remove-dialog"));
-    QPushButton *destroy = dialog->addButton(QStringLiteral("Smazat upozornění"), QMessageBox::DestructiveRole);
-    dialog->addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
-    // The dialog closes (and clears `removing`) before the button's own handlers run.
-    connect(destroy, &QPushButton::clicked, this, [this, id = rule.id] { m_environment.currencyAlerts->remove(id); });
-    connect(dialog, &QDialog::finished, this, [this] {
+    Confirmation confirmation;
+    confirmation.identifier = QStringLiteral("currency-alert-remove-dialog");
+    confirmation.title = QStringLiteral("Smazat toto kurzové upozornění?");
+    confirmation.action = QStringLiteral("Smazat upozornění");
+    confirmation.icon = QMessageBox::NoIcon;
+    m_removeDialog = confirmDestructive(this, confirmation, [this, id = rule.id](bool confirmed) {
         m_removing.reset();
         m_removeDialog = nullptr;
+        if (confirmed)
+            m_environment.currencyAlerts->remove(id);
     });
-    m_removeDialog = dialog;
-    dialog->open();
 }
 
 void CurrencyAlertsCard::confirmReset()
 {
     if (m_resetDialog)
         return;
-    auto *dialog = new QMessageBox(QMessageBox::Warning, QStringLiteral("Obnovit prázdný seznam upozornění?"),
-                                   QStringLiteral("Obnovit prázdný seznam upozornění?"), QMessageBox::NoButton, this);
-    dialog->setInformativeText(CurrencyAlertViews::resetMessage);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    vessaSetIdentifier(dialog, QStringLiteral("currency-alert-reset-dialog"));
-    QPushButton *reset = dialog->addButton(QStringLiteral("Obnovit"), QMessageBox::DestructiveRole);
-    dialog->addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
-    connect(reset, &QPushButton::clicked, this, [this] { m_environment.currencyAlerts->reset(); });
-    connect(dialog, &QDialog::finished, this, [this] { m_resetDialog = nullptr; });
-    m_resetDialog = dialog;
-    dialog->open();
+    Confirmation confirmation;
+    confirmation.identifier = QStringLiteral("currency-alert-reset-dialog");
+    confirmation.title = QStringLiteral("Obnovit prázdný seznam upozornění?");
+    confirmation.message = CurrencyAlertViews::resetMessage;
+    confirmation.action = QStringLiteral("Obnovit");
+    m_resetDialog = confirmDestructive(this, confirmation, [this](bool confirmed) {
+        m_resetDialog = nullptr;
+        if (confirmed)
+            m_environment.currencyAlerts->reset();
+    });
 }
 
 void CurrencyAlertsCard::showEvent(QShowEvent *event)

@@ -9,6 +9,7 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_status_message.h"
 #include "ui/integrations/settings_section_texts.h"
+#include "ui/kit/confirmation.h"
 
 #include <QLayout>
 #include <QMessageBox>
@@ -70,27 +71,19 @@ void LocalDataSettingsSection::confirm()
 {
     if (m_confirmation)
         return;
-    auto *dialog = new QMessageBox(this);
-    m_confirmation = dialog;
-    dialog->setObjectName(QStringLiteral("clear-local-history-dialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(dialogTitle);
-    dialog->setText(dialogTitle);
-    dialog->setInformativeText(dialogMessage);
-    QPushButton *clearAll = dialog->addButton(confirmText, QMessageBox::DestructiveRole);
-    clearAll->setObjectName(QStringLiteral("clear-local-history-confirm"));
-    QPushButton *cancel = dialog->addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("clear-local-history-cancel"));
-    // Nothing of this can be undone: Return must not erase everything.
-    dialog->setDefaultButton(cancel);
-    dialog->setEscapeButton(cancel);
-    connect(dialog, &QMessageBox::buttonClicked, this, [this, clearAll](QAbstractButton *button) {
-        if (button == clearAll)
+    Confirmation confirmation;
+    confirmation.identifier = QStringLiteral("clear-local-history-dialog");
+    confirmation.title = dialogTitle;
+    confirmation.message = dialogMessage;
+    confirmation.action = confirmText;
+    confirmation.actionIdentifier = QStringLiteral("clear-local-history-confirm");
+    confirmation.cancelIdentifier = QStringLiteral("clear-local-history-cancel");
+    m_confirmation = confirmDestructive(this, confirmation, [this](bool confirmed) {
+        // Closed is done with, though its deletion waits for the event loop.
+        m_confirmation = nullptr;
+        if (confirmed)
             clear();
     });
-    // Closed is done with, though its deletion waits for the event loop.
-    connect(dialog, &QDialog::finished, this, [this] { m_confirmation = nullptr; });
-    dialog->open();
 }
 
 void LocalDataSettingsSection::clear()

@@ -7,6 +7,7 @@ class AutomaticBackupModel;
 class CalendarExportService;
 class CNBHistoryModel;
 class CNBRateCache;
+class CNBTodayRefresh;
 class Clock;
 class CurrencyAlertsModel;
 class CurrencyPreferences;
@@ -46,6 +47,8 @@ struct ViewEnvironment {
     CalendarExportService *calendarExport = nullptr;
     AccountWorkspace *workspace = nullptr;
     CNBRateCache *cnbRates = nullptr;
+    // Keeps today's ticket fresh while a screen showing rates is shown.
+    CNBTodayRefresh *cnbTodayRefresh = nullptr;
     CNBHistoryModel *cnbHistory = nullptr;
     CurrencyAlertsModel *currencyAlerts = nullptr;
     CurrencyPreferences *currencyPreferences = nullptr;

@@ -20,6 +20,7 @@
 #include "ui/design/vessa_section_heading.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/confirmation.h"
 #include "ui/movements/movement_filter_tokens.h"
 #include "ui/kit/screen_frame.h"
 #include "ui/movements/movement_popover_toggle.h"
@@ -591,40 +592,34 @@ void MovementsView::presentSheets()
     }
 
     if (model->resetsViews() && !m_resetConfirmation) {
-        m_resetConfirmation = new QMessageBox(
-            QMessageBox::Warning, QStringLiteral("Obnovit vlastní pohledy tohoto účtu?"),
-            QStringLiteral("Odstraní uložená rozložení a filtry pracovních pohledů. Platby a ostatní místní údaje "
-                           "zůstanou zachované."),
-            QMessageBox::Cancel, this);
-        m_resetConfirmation->setAttribute(Qt::WA_DeleteOnClose);
-        m_resetConfirmation->setWindowModality(Qt::WindowModal);
-        auto *remove =
-            m_resetConfirmation->addButton(QStringLiteral("Odstranit vlastní pohledy"), QMessageBox::DestructiveRole);
-        connect(m_resetConfirmation, &QMessageBox::buttonClicked, model, [model, remove](QAbstractButton *button) {
-            if (button == remove)
+        Confirmation confirmation;
+        confirmation.title = QStringLiteral("Obnovit vlastní pohledy tohoto účtu?");
+        confirmation.text = QStringLiteral("Odstraní uložená rozložení a filtry pracovních pohledů. Platby a ostatní "
+                                           "místní údaje zůstanou zachované.");
+        confirmation.action = QStringLiteral("Odstranit vlastní pohledy");
+        confirmation.receiver = model;
+        m_resetConfirmation = confirmDestructive(this, confirmation, [model](bool confirmed) {
+            if (confirmed)
                 model->resetViews();
+            model->setResetsViews(false);
         });
-        connect(m_resetConfirmation, &QDialog::finished, model, [model] { model->setResetsViews(false); });
-        m_resetConfirmation->open();
     } else if (!model->resetsViews() && m_resetConfirmation) {
         m_resetConfirmation->close();
     }
 
     if (model->hasPendingInspectorAction() && !m_alert) {
-        m_alert = new QMessageBox(QMessageBox::Warning, discardTitle, discardMessage, QMessageBox::NoButton, this);
-        m_alert->setAttribute(Qt::WA_DeleteOnClose);
-        m_alert->setWindowModality(Qt::WindowModal);
-        auto *keep = m_alert->addButton(QStringLiteral("Pokračovat v úpravách"), QMessageBox::RejectRole);
-        auto *discard = m_alert->addButton(QStringLiteral("Zahodit změny"), QMessageBox::DestructiveRole);
-        m_alert->setDefaultButton(keep);
-        connect(m_alert, &QMessageBox::buttonClicked, model, [model, discard](QAbstractButton *button) {
-            if (button == static_cast<QAbstractButton *>(discard))
+        Confirmation confirmation;
+        confirmation.title = discardTitle;
+        confirmation.text = discardMessage;
+        confirmation.action = QStringLiteral("Zahodit změny");
+        confirmation.cancel = QStringLiteral("Pokračovat v úpravách");
+        confirmation.receiver = model;
+        m_alert = confirmDestructive(this, confirmation, [model](bool confirmed) {
+            if (confirmed)
                 model->discardAndContinue();
             else
                 model->keepEditing();
         });
-        connect(m_alert, &QDialog::finished, model, [model] { model->keepEditing(); });
-        m_alert->open();
     } else if (!model->hasPendingInspectorAction() && m_alert) {
         m_alert->close();
     }

@@ -21,6 +21,7 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 #include "ui/categories/movement_category_picker.h"
+#include "ui/kit/confirmation.h"
 #include "ui/notes/counterparty_profile_sheet.h"
 #include "ui/notes/movement_document_preview.h"
 #include "ui/notes/movement_invoice_card.h"
@@ -319,21 +320,17 @@ void MovementDetailPane::confirm()
 {
     if (m_confirmation)
         return;
-    auto *box = new QMessageBox(QMessageBox::Warning, discardTitle, discardMessage, QMessageBox::NoButton, this);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    auto *keep = box->addButton(keepEditingTitle, QMessageBox::RejectRole);
-    auto *discard = box->addButton(discardAction, QMessageBox::DestructiveRole);
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    m_confirmation = box;
-    connect(box, &QMessageBox::finished, this, [this, box, discard] {
-        if (box->clickedButton() == discard)
+    Confirmation confirmation;
+    confirmation.title = discardTitle;
+    confirmation.text = discardMessage;
+    confirmation.action = discardAction;
+    confirmation.cancel = keepEditingTitle;
+    m_confirmation = confirmDestructive(this, confirmation, [this](bool confirmed) {
+        if (confirmed)
             m_guard.discard();
         else
             m_guard.keepEditing();
     });
-    box->open();
 }
 
 void MovementDetailPane::rebuildSection()
@@ -432,7 +429,7 @@ QWidget *MovementDetailPane::categoriesSection()
     auto *rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(10);
-    rows->addWidget(new MovementCategoryPicker(movement, sync));
+    rows->addWidget(new MovementCategoryPicker(movement, m_environment));
     if (MovementCategorySection::offersRuleReapply(movement)) {
         auto *reapply = new VessaSecondaryButton(MovementCategorySection::reapplyTitle);
         reapply->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);

@@ -6,6 +6,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/confirmation.h"
 #include "ui/notes/notes_widgets.h"
 
 #include <QLabel>
@@ -99,27 +100,22 @@ void MovementInvoiceCard::confirmVS()
 {
     if (m_confirmation)
         return;
-    auto *box = new QMessageBox(QMessageBox::Question,
-                                QStringLiteral("Opravdu se VS tohoto pohybu shoduje s přesným číslem faktury?"),
-                                QStringLiteral("Opravdu se VS tohoto pohybu shoduje s přesným číslem faktury?"),
-                                QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("movement-use-vs-confirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setInformativeText(QStringLiteral("Číslo jen vložím do pole. Fakturu otevřeš až samostatným tlačítkem."));
-    QPushButton *use = box->addButton(QStringLiteral("Ano, použít VS"), QMessageBox::AcceptRole);
-    use->setObjectName(QStringLiteral("movement-use-vs-confirm"));
-    QPushButton *cancel = box->addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("movement-use-vs-cancel"));
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(use, &QAbstractButton::clicked, this, [this] {
+    Confirmation confirmation;
+    confirmation.identifier = QStringLiteral("movement-use-vs-confirmation");
+    confirmation.title = QStringLiteral("Opravdu se VS tohoto pohybu shoduje s přesným číslem faktury?");
+    confirmation.message = QStringLiteral("Číslo jen vložím do pole. Fakturu otevřeš až samostatným tlačítkem.");
+    confirmation.action = QStringLiteral("Ano, použít VS");
+    confirmation.actionIdentifier = QStringLiteral("movement-use-vs-confirm");
+    confirmation.cancelIdentifier = QStringLiteral("movement-use-vs-cancel");
+    confirmation.icon = QMessageBox::Question;
+    confirmation.destructive = false;
+    m_confirmation = confirmDestructive(this, confirmation, [this](bool confirmed) {
+        if (!confirmed || !m_draft.variableSymbol)
+            return;
         // Only copied into the field; opening stays a separate step.
         m_field->setText(*m_draft.variableSymbol);
         numberEdited(m_field->text());
     });
-    m_confirmation = box;
-    box->open();
 }
 
 void MovementInvoiceCard::numberEdited(const QString &text)

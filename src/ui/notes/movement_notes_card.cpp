@@ -7,6 +7,7 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/confirmation.h"
 #include "ui/notes/movement_document_preview.h"
 #include "ui/notes/notes_widgets.h"
 #include "ui/kit/export_file_writer.h"
@@ -358,17 +359,15 @@ void MovementNotesCard::confirmRemoval(const MovementDocument &document)
 {
     if (m_confirmation)
         return;
-    m_confirmation = new QMessageBox(QMessageBox::Warning, removeTitle, removeTitle, QMessageBox::Cancel, window());
-    m_confirmation->setWindowModality(Qt::WindowModal);
-    m_confirmation->setInformativeText(removeMessage);
-    m_confirmation->button(QMessageBox::Cancel)->setText(QStringLiteral("Zrušit"));
-    QAbstractButton *remove = m_confirmation->addButton(removeAction, QMessageBox::DestructiveRole);
-    connect(m_confirmation, &QMessageBox::buttonClicked, this, [this, remove, id = document.id](QAbstractButton *b) {
-        if (b == remove)
+    Confirmation confirmation;
+    confirmation.title = removeTitle;
+    confirmation.message = removeMessage;
+    confirmation.action = removeAction;
+    confirmation.receiver = this;
+    m_confirmation = confirmDestructive(window(), confirmation, [this, id = document.id](bool confirmed) {
+        if (confirmed)
             m_model.remove(id);
     });
-    connect(m_confirmation, &QDialog::finished, m_confirmation, &QObject::deleteLater);
-    m_confirmation->open();
 }
 
 void MovementNotesCard::dragEnterEvent(QDragEnterEvent *event)

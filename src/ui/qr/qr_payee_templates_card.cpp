@@ -14,6 +14,7 @@
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_label.h"
+#include "ui/kit/confirmation.h"
 #include "ui/qr/qr_payee_template_editor.h"
 
 #include <QHBoxLayout>
@@ -222,21 +223,15 @@ void QRPayeeTemplatesCard::confirmDelete(const QRPayeeTemplateValue &value)
 {
     if (m_deleting)
         m_deleting->reject();
-    auto *dialog = new QMessageBox(this);
-    m_deleting = dialog;
-    dialog->setObjectName(QStringLiteral("qr-template-delete-dialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(State::deleteTitle);
-    dialog->setText(State::deleteTitle);
-    dialog->setInformativeText(State::deleteMessage);
-    QPushButton *confirm = dialog->addButton(QStringLiteral("Smazat šablonu"), QMessageBox::DestructiveRole);
-    confirm->setObjectName(QStringLiteral("qr-template-delete-confirm"));
-    QPushButton *cancel = dialog->addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
-    dialog->setDefaultButton(cancel);
-    dialog->setEscapeButton(cancel);
+    Confirmation confirmation;
+    confirmation.identifier = QStringLiteral("qr-template-delete-dialog");
+    confirmation.title = State::deleteTitle;
+    confirmation.message = State::deleteMessage;
+    confirmation.action = QStringLiteral("Smazat šablonu");
+    confirmation.actionIdentifier = QStringLiteral("qr-template-delete-confirm");
     const QString id = value.id;
-    connect(dialog, &QMessageBox::buttonClicked, this, [this, confirm, id](QAbstractButton *button) {
-        if (button != confirm || !m_environment.qrTemplates)
+    m_deleting = confirmDestructive(this, confirmation, [this, id](bool confirmed) {
+        if (!confirmed || !m_environment.qrTemplates)
             return;
         try {
             m_environment.qrTemplates->remove(id);
@@ -246,7 +241,6 @@ void QRPayeeTemplatesCard::confirmDelete(const QRPayeeTemplateValue &value)
         }
         rebuild();
     });
-    dialog->open();
 }
 
 } // namespace zorvik

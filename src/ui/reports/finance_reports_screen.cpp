@@ -5,10 +5,10 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/screen_frame.h"
 #include "ui/reports/annual_report_screen.h"
 #include "ui/reports/monthly_report_screen.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace zorvik {
@@ -29,24 +29,14 @@ FinanceReportsScreen::FinanceReportsScreen(const ViewEnvironment &environment, Q
                                          QStringLiteral("reports-period"), QStringLiteral("Přehled reportů")))
 {
     vessaSetIdentifier(this, QStringLiteral("screen-reports"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(24, 16, 24, 0);
-    line->addStretch(1);
-    line->addWidget(m_picker);
-    line->addStretch(1);
+    m_host = new QVBoxLayout(this);
+    m_host->setContentsMargins(0, 0, 0, 0);
+    m_host->setSpacing(0);
     const auto applyWidth = [this] {
         m_picker->setMaximumWidth(int(VessaTextPreferences::shared().scaled(pickerWidth)));
     };
     applyWidth();
     connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, m_picker, applyWidth);
-    root->addWidget(row);
-    m_host = new QVBoxLayout;
-    m_host->setContentsMargins(0, 0, 0, 0);
-    root->addLayout(m_host, 1);
 
     connect(m_picker, &VessaSegmentedControl::currentIndexChanged, this,
             [this](int index) { setPeriod(index == 1 ? Period::year : Period::month); });
@@ -82,6 +72,9 @@ void FinanceReportsScreen::openMonth(const ReserveMonth &month)
 void FinanceReportsScreen::showPeriod()
 {
     m_picker->setCurrentIndex(m_period == Period::year ? 1 : 0);
+    // The picker heads whichever screen is shown: it leaves the old one before that goes.
+    m_picker->hide();
+    m_picker->setParent(this);
     // Later: the annual screen asks for a month from inside its own button.
     for (QWidget *shown : {static_cast<QWidget *>(m_monthly.data()), static_cast<QWidget *>(m_annual.data())}) {
         if (!shown)
@@ -94,13 +87,23 @@ void FinanceReportsScreen::showPeriod()
     m_annual = nullptr;
     if (m_period == Period::month) {
         m_monthly = new MonthlyReportScreen(m_environment, m_month);
-        m_host->addWidget(m_monthly);
+        place(m_monthly, m_monthly->frame());
         return;
     }
     m_annual = new AnnualReportScreen(m_environment, m_year);
     connect(m_annual, &AnnualReportScreen::yearChosen, this, [this](int year) { m_year = year; });
     connect(m_annual, &AnnualReportScreen::openMonth, this, &FinanceReportsScreen::openMonth);
-    m_host->addWidget(m_annual);
+    place(m_annual, m_annual->frame());
+}
+
+void FinanceReportsScreen::place(QWidget *screen, ScreenFrame *frame)
+{
+    // First on the heading's row, before the screen's own picker; the row wraps under the
+    // heading when both do not fit beside it.
+    frame->wrapAccessoriesUnderHeading();
+    frame->insertAccessory(0, m_picker);
+    m_picker->show();
+    m_host->addWidget(screen);
 }
 
 } // namespace zorvik

@@ -12,6 +12,7 @@ namespace zorvik {
 
 class AnnualReportScreen;
 class MonthlyReportScreen;
+class ScreenFrame;
 class VessaSegmentedControl;
 
 // The reports section: the monthly report of one month or the annual overview of one
@@ -40,6 +41,7 @@ public:
 
 private:
     void showPeriod();
+    void place(QWidget *screen, ScreenFrame *frame);
 
     ViewEnvironment m_environment;
     Period m_period = Period::month;

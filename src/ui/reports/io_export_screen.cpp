@@ -19,7 +19,7 @@
 #include "ui/kit/export_file_writer.h"
 #include "ui/kit/refresh_when_shown.h"
 #include "ui/kit/screen_frame.h"
-#include "ui/reports/io_export_table_model.h"
+#include "core/reports/io_export_table_model.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,11 +57,14 @@ public:
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        const QStringList lines = QString(opt.text).replace(QLatin1Char('\n'), QChar::LineSeparator).split(QChar::LineSeparator);
-        if (lines.size() != 2) {
+        // The first break parts the two lines; a later one would only push the second out.
+        QString text = QString(opt.text).replace(QLatin1Char('\n'), QChar::LineSeparator);
+        const qsizetype cut = text.indexOf(QChar::LineSeparator);
+        if (cut < 0) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
+        const QStringList lines{text.left(cut), text.mid(cut + 1).replace(QChar::LineSeparator, QLatin1Char(' '))};
         opt.text.clear();
         const QWidget *widget = opt.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
@@ -122,6 +125,7 @@ IOExportScreen::IOExportScreen(const ViewEnvironment &environment, QWidget *pare
                         &IOExportScreenModel::noticeChanged, &IOExportScreenModel::periodChanged,
                         &IOExportScreenModel::switchesChanged})
         connect(&m_model, signal, this, &IOExportScreen::showState);
+    connect(&m_model, &IOExportScreenModel::isComputingChanged, this, &IOExportScreen::showRates);
     connect(&m_model, &IOExportScreenModel::neededDatesChanged, this, [this] {
         if (isVisible())
             prefetch();
@@ -387,6 +391,9 @@ void IOExportScreen::fetch(const QStringList &days)
 
 void IOExportScreen::save(bool json)
 {
+    const CNBRateCache *rates = m_environment.cnbRates;
+    if (!m_model.canExport(rates && rates->isLoading()))
+        return;
     const std::optional<QByteArray> bytes = m_model.fileData(json);
     if (!bytes)
         return;

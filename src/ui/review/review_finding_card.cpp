@@ -176,7 +176,7 @@ QWidget *ReviewFindingCard::buildRow(const VurTransaction &movement)
     line->setAccessibleName(movement.title() + QStringLiteral(", ") + day + QStringLiteral(", ") + amountText);
     layout->addWidget(line);
 
-    auto *picker = new MovementCategoryPicker(movement, m_environment.sync);
+    auto *picker = new MovementCategoryPicker(movement, m_environment);
     picker->setMaximumWidth(280);
     VessaButton *split = nullptr;
     if (movement.split) {

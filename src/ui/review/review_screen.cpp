@@ -17,6 +17,7 @@
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/confirmation.h"
 #include "ui/kit/refresh_when_shown.h"
 #include "ui/kit/screen_frame.h"
 #include "ui/notes/movement_detail_pane.h"
@@ -477,26 +478,18 @@ QMessageBox *ReviewScreen::discardDialog() const { return qobject_cast<QMessageB
 void ReviewScreen::presentDiscard()
 {
     if (m_model->discardScope() && !m_discardDialog) {
-        auto *box = new QMessageBox(this);
-        box->setIcon(QMessageBox::Warning);
-        box->setWindowTitle(QStringLiteral("Zahodit rozpracovaný průchod?"));
-        box->setText(QStringLiteral("Zahodit rozpracovaný průchod?"));
-        box->setInformativeText(QStringLiteral("Odstraní jen uložené místo v kontrole. Uložené kategorie, doklady a "
-                                               "vlastní ověření zůstanou zachované."));
-        QPushButton *confirm = box->addButton(QStringLiteral("Zahodit průchod"), QMessageBox::DestructiveRole);
-        vessaSetIdentifier(confirm, QStringLiteral("review-discard-confirm"), confirm->text());
-        box->addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
-        box->setDefaultButton(qobject_cast<QPushButton *>(box->buttons().last()));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::WindowModal);
-        connect(box, &QMessageBox::finished, this, [this, box, confirm] {
-            if (box->clickedButton() == confirm)
+        Confirmation confirmation;
+        confirmation.title = QStringLiteral("Zahodit rozpracovaný průchod?");
+        confirmation.message = QStringLiteral("Odstraní jen uložené místo v kontrole. Uložené kategorie, doklady a "
+                                              "vlastní ověření zůstanou zachované.");
+        confirmation.action = QStringLiteral("Zahodit průchod");
+        confirmation.actionIdentifier = QStringLiteral("review-discard-confirm");
+        m_discardDialog = confirmDestructive(this, confirmation, [this](bool confirmed) {
+            if (confirmed)
                 m_model->confirmDiscard();
             else
                 m_model->closeDiscard();
         });
-        m_discardDialog = box;
-        box->open();
     } else if (!m_model->discardScope() && m_discardDialog) {
         m_discardDialog->close();
     }

@@ -77,6 +77,8 @@ SubscriptionsScreen::SubscriptionsScreen(const ViewEnvironment &environment, QWi
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     m_frame = new ScreenFrame(DashboardSection::Subscriptions, QStringLiteral("Služby a platby z historie tohoto účtu"));
+    // A narrow window or large text puts the actions on a row under the heading.
+    m_frame->wrapAccessoriesUnderHeading();
     root->addWidget(m_frame);
     m_frame->contentLayout()->setSpacing(12);
     buildHeading();

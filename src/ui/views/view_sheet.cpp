@@ -10,9 +10,7 @@
 
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScrollArea>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -81,29 +79,6 @@ QToolButton *symbolMenuButton(const QString &symbol, const QString &label, const
     paintIcon();
     QObject::connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, button, paintIcon);
     return button;
-}
-
-QMessageBox *confirmDestructive(QWidget *parent, const QString &identifier, const QString &title,
-                                const QString &message, const QString &action, std::function<void()> confirmed)
-{
-    auto *box = new QMessageBox(parent);
-    box->setObjectName(identifier);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(title);
-    // The title is the main text, so it shows on every desktop.
-    box->setText(title);
-    box->setInformativeText(message);
-    QPushButton *confirm = box->addButton(action, QMessageBox::DestructiveRole);
-    confirm->setObjectName(identifier + QStringLiteral("-confirm"));
-    QPushButton *cancel = box->addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
-    cancel->setObjectName(identifier + QStringLiteral("-cancel"));
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    QObject::connect(confirm, &QAbstractButton::clicked, box, std::move(confirmed));
-    box->open();
-    return box;
 }
 
 } // namespace zorvik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/confirmation.h"
 #include "ui/kit/sheet_frame.h"
 #include "ui/kit/view_environment.h"
 
@@ -8,7 +9,6 @@
 #include <optional>
 
 class QMenu;
-class QMessageBox;
 class QToolButton;
 class QVBoxLayout;
 
@@ -48,10 +48,5 @@ private:
 // An icon-only button that opens `menu`'s entries; `label` is its accessible name.
 QToolButton *symbolMenuButton(const QString &symbol, const QString &label, const QString &help,
                               const QString &identifier, QWidget *parent);
-
-// A window-modal confirmation with one destructive button and "Zrušit"; `confirmed`
-// runs only on the destructive button. The box deletes itself when closed.
-QMessageBox *confirmDestructive(QWidget *parent, const QString &identifier, const QString &title,
-                                const QString &message, const QString &action, std::function<void()> confirmed);
 
 } // namespace zorvik

@@ -11,6 +11,7 @@
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/confirmation.h"
 #include "ui/kit/refresh_when_shown.h"
 #include "ui/kit/screen_frame.h"
 #include "ui/workspace/budget_editor.h"
@@ -210,26 +211,20 @@ void BudgetsScreen::confirmDelete(const CategoryBudget &budget)
 {
     if (m_deleteDialog)
         m_deleteDialog->reject();
-    auto *dialog = new QMessageBox(this);
-    m_deleteDialog = dialog;
-    dialog->setObjectName(QStringLiteral("budget-delete-dialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(BudgetTexts::deleteQuestion);
-    dialog->setText(BudgetTexts::deleteQuestion);
-    dialog->setInformativeText(BudgetTexts::deleteMessage);
-    QPushButton *destroy = dialog->addButton(BudgetTexts::deleteAction, QMessageBox::DestructiveRole);
-    destroy->setObjectName(QStringLiteral("budget-delete-confirm"));
-    QPushButton *cancel = dialog->addButton(BudgetTexts::editorCancel, QMessageBox::RejectRole);
-    dialog->setDefaultButton(cancel);
-    dialog->setEscapeButton(cancel);
-    connect(dialog, &QMessageBox::buttonClicked, this, [this, destroy, budget](QAbstractButton *button) {
-        if (button != destroy)
+    Confirmation confirmation;
+    confirmation.identifier = QStringLiteral("budget-delete-dialog");
+    confirmation.title = BudgetTexts::deleteQuestion;
+    confirmation.message = BudgetTexts::deleteMessage;
+    confirmation.action = BudgetTexts::deleteAction;
+    confirmation.actionIdentifier = QStringLiteral("budget-delete-confirm");
+    confirmation.cancel = BudgetTexts::editorCancel;
+    m_deleteDialog = confirmDestructive(this, confirmation, [this, budget](bool confirmed) {
+        if (!confirmed)
             return;
         // The outcome shows through the workspace notice.
         if (const std::optional<QUuid> scope = activeID())
             (void)m_environment.workspace->deleteBudget(budget.id, *scope);
     });
-    dialog->open();
 }
 
 void BudgetsScreen::showMovements(const BudgetProgress &progress)

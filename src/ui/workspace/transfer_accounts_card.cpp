@@ -12,6 +12,7 @@
 #include "ui/design/vessa_status_message.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/confirmation.h"
 #include "ui/workspace/budget_sources.h"
 #include "ui/workspace/transfer_account_editor.h"
 #include "ui/workspace/workspace_labels.h"
@@ -211,24 +212,17 @@ void TransferAccountsCard::confirmRemoval(const TransferExclusionEntry &entry)
 {
     if (m_removal)
         m_removal->reject();
-    auto *dialog = new QMessageBox(this);
-    m_removal = dialog;
-    dialog->setObjectName(QStringLiteral("transfer-removal-dialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(TransferAccountTexts::removalTitle);
-    dialog->setText(TransferAccountTexts::removalTitle);
-    dialog->setInformativeText(transferRemovalMessage(entry));
-    QPushButton *remove = dialog->addButton(TransferAccountTexts::removalAction, QMessageBox::DestructiveRole);
-    remove->setObjectName(QStringLiteral("transfer-removal-confirm"));
-    QPushButton *cancel = dialog->addButton(TransferAccountTexts::cancel, QMessageBox::RejectRole);
-    dialog->setDefaultButton(cancel);
-    dialog->setEscapeButton(cancel);
-    const QUuid id = entry.id;
-    connect(dialog, &QMessageBox::buttonClicked, this, [this, remove, id](QAbstractButton *button) {
-        if (button == remove)
+    Confirmation confirmation;
+    confirmation.identifier = QStringLiteral("transfer-removal-dialog");
+    confirmation.title = TransferAccountTexts::removalTitle;
+    confirmation.message = transferRemovalMessage(entry);
+    confirmation.action = TransferAccountTexts::removalAction;
+    confirmation.actionIdentifier = QStringLiteral("transfer-removal-confirm");
+    confirmation.cancel = TransferAccountTexts::cancel;
+    m_removal = confirmDestructive(this, confirmation, [this, id = entry.id](bool confirmed) {
+        if (confirmed)
             (void)m_environment.transferExclusions->deleteEntry(id);
     });
-    dialog->open();
 }
 
 TransferAccountEditor *TransferAccountsCard::editor() const

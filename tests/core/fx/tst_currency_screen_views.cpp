@@ -1,5 +1,6 @@
 #include "core/fx/cnb_history_model.h"
 #include "core/fx/cnb_rate_cache.h"
+#include "core/fx/cnb_today_refresh.h"
 #include "core/fx/cnb_today_refresh_loop.h"
 #include "core/fx/currency_alert_views.h"
 #include "core/fx/currency_alerts_model.h"
@@ -14,6 +15,7 @@
 #include "support/prague_times.h"
 #include "support/task_driver.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace zorvik;
@@ -653,6 +655,65 @@ private Q_SLOTS:
         stop.cancel();
         QTRY_VERIFY(*done);
         QCOMPARE(rates.clock.pendingSleepCount(), 0);
+    }
+
+    // The shared refresh runs while at least one viewer shows rates: it asks when the
+    // first comes, asks on while any viewer's window is in front, and stops with the last.
+    void todayRefreshFollowsItsViewers_data()
+    {
+        QTest::addColumn<bool>("destroyed");
+        QTest::newRow("hidden") << false;
+        QTest::newRow("destroyed") << true;
+    }
+    void todayRefreshFollowsItsViewers()
+    {
+        QFETCH(bool, destroyed);
+        Rates rates(QStringLiteral("2026-06-12 09:00"));
+        rates.daily.allFail = true;
+        CNBTodayRefresh refresh(rates.cache, rates.clock);
+        QSignalSpy running(&refresh, &CNBTodayRefresh::isRunningChanged);
+        auto first = std::make_unique<QObject>();
+        QObject second;
+        bool firstInFront = false;
+        bool secondInFront = false;
+        refresh.show(first.get(), [&] { return firstInFront; });
+        QVERIFY(refresh.isRunning());
+        QTRY_COMPARE(rates.daily.asked.size(), 1);
+        refresh.show(&second, [&] { return secondInFront; });
+        refresh.show(first.get(), [&] { return firstInFront; });
+        QCOMPARE(running.size(), 1);
+        QCOMPARE(rates.clock.pendingSleepCount(), 1);
+
+        // Neither window in front: the minutes pass without a request.
+        const std::optional<Instant> due = rates.cache.nextRefresh(rates.clock.now(), false);
+        QVERIFY(due);
+        rates.clock.advance(due->secondsSince(rates.clock.now()) + 120);
+        QCoreApplication::processEvents();
+        QCOMPARE(rates.daily.asked.size(), 1);
+        secondInFront = true;
+        for (int i = 0; i < 2 && rates.daily.asked.size() < 2; ++i) {
+            rates.clock.advance(CNBTodayRefresh::interval);
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(rates.daily.asked.size(), 2);
+
+        refresh.hide(&second);
+        QVERIFY(refresh.isRunning());
+        if (destroyed)
+            first.reset();
+        else
+            refresh.hide(first.get());
+        QVERIFY(!refresh.isRunning());
+        QCOMPARE(running.size(), 2);
+        QTRY_COMPARE(rates.clock.pendingSleepCount(), 0);
+        QVERIFY(!rates.cache.isLoading());
+        refresh.hide(&second);
+        QCOMPARE(running.size(), 2);
+
+        // Shown again: a new loop that asks at once (the cache decides whether to fetch).
+        refresh.show(&second, {});
+        QVERIFY(refresh.isRunning());
+        QTRY_COMPARE(rates.clock.pendingSleepCount(), 1);
     }
 };
 

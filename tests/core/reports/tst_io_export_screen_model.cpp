@@ -1,5 +1,6 @@
 #include "core/reports/io_export_screen_model.h"
 #include "report_test_data.h"
+#include "support/worker_hold.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -111,6 +112,41 @@ private Q_SLOTS:
         m.model.setFrom(pragueDay("2026-05-01"));
         QVERIFY(!m.model.isIncluded(QStringLiteral("3")));
         QCOMPARE(m.model.selected().size(), 3);
+    }
+
+    // Between a change of the inputs and the rows computed for them, the rows on view are
+    // the former ones: no export until the new ones land.
+    void noExportWhileTheRowsRecompute_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("from") << 0;
+        QTest::newRow("through") << 1;
+        QTest::newRow("candidates") << 2;
+        QTest::newRow("inputs") << 3;
+    }
+    void noExportWhileTheRowsRecompute()
+    {
+        QFETCH(int, change);
+        Model m;
+        QVERIFY(m.model.canExport(false));
+        m.model.setSynchronous(false);
+        QSignalSpy computing(&m.model, &IOExportScreenModel::isComputingChanged);
+        PoolHold hold;
+        switch (change) {
+        case 0: m.model.setFrom(pragueDay("2026-05-04")); break;
+        case 1: m.model.setThrough(pragueDay("2026-05-04")); break;
+        case 2: m.model.setIncludeCandidates(false); break;
+        default: m.model.setInputs({}, categories(), {}); break;
+        }
+        QVERIFY(m.model.isComputing());
+        QCOMPARE(computing.size(), 1);
+        QVERIFY(!m.model.canExport(false));
+        QCOMPARE(m.model.rows().size(), 4);
+        hold.letGo();
+        QTRY_VERIFY(!m.model.isComputing());
+        QCOMPARE(computing.size(), 2);
+        QVERIFY(m.model.rows().size() < 4);
+        QCOMPARE(m.model.canExport(false), !m.model.rows().isEmpty());
     }
 
     void fileNameUsesThePragueDaysPicked_data()

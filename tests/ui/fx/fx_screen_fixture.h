@@ -4,6 +4,7 @@
 // clock, a view environment on them, and the shared preferences reset for each test.
 #include "core/fx/cnb_history_model.h"
 #include "core/fx/cnb_rate_cache.h"
+#include "core/fx/cnb_today_refresh.h"
 #include "core/fx/currency_alerts_model.h"
 #include "core/fx/currency_preferences.h"
 #include "core/shell/dashboard_navigation.h"
@@ -40,6 +41,7 @@ struct FxModels {
         ViewEnvironment e;
         e.navigation = &navigation;
         e.cnbRates = &rates;
+        e.cnbTodayRefresh = &todayRefresh;
         e.cnbHistory = &history;
         e.currencyAlerts = &alerts;
         e.currencyPreferences = &currencyPreferences;
@@ -61,6 +63,7 @@ struct FxModels {
     FakeCnbYears years{clock};
     ScriptedNotifications notifications{clock};
     CNBRateCache rates{daily, std::nullopt, clock};
+    CNBTodayRefresh todayRefresh{rates, clock};
     CNBHistoryModel history{years, std::nullopt, clock};
     CurrencyAlertsModel alerts{settings, notifications, clock};
     CurrencyPreferences currencyPreferences{settings};

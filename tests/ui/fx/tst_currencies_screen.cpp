@@ -81,9 +81,16 @@ private Q_SLOTS:
     }
 
     // Today's ticket is asked for at once, then each minute only while the window is in
-    // front; the loop ends with the screen.
+    // front; the loop ends when the screen is hidden or goes.
+    void refreshLoopFollowsTheWindow_data()
+    {
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("screen hidden") << true;
+        QTest::newRow("screen gone") << false;
+    }
     void refreshLoopFollowsTheWindow()
     {
+        QFETCH(bool, hidden);
         FxModels models(QStringLiteral("2026-06-15 09:00"));
         models.daily.allFail = true;
         auto screen = std::make_unique<CurrenciesScreen>(models.environment());
@@ -98,8 +105,18 @@ private Q_SLOTS:
         QCOMPARE(models.daily.asked.size(), 1);
         models.scene.setActive(true);
         QVERIFY(advanceUntil(models.clock, [&] { return models.daily.asked.size() == 2; }, 61));
-        screen.reset();
+        QVERIFY(models.todayRefresh.isRunning());
+        if (hidden)
+            screen->hide();
+        else
+            screen.reset();
+        QVERIFY(!models.todayRefresh.isRunning());
         QCOMPARE(models.clock.pendingSleepCount(), 0);
+        if (!hidden)
+            return;
+        // Shown again: the loop runs again.
+        screen->show();
+        QVERIFY(models.todayRefresh.isRunning());
     }
 
     // A download the screen started ends as a cancellation when the screen goes: no

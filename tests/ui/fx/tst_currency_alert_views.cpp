@@ -118,7 +118,8 @@ private Q_SLOTS:
         QVERIFY(events.first()->accessibleName().contains(QStringLiteral(" · V aplikaci")));
     }
 
-    // Cancelling the delete dialog keeps the rule; its action removes exactly that rule.
+    // Cancelling the delete dialog (Return included) keeps the rule; its action removes
+    // exactly that rule.
     void deleteNeedsTheConfirmation()
     {
         FxModels models;
@@ -129,6 +130,10 @@ private Q_SLOTS:
         findIdentified<QAbstractButton>(&card, QStringLiteral("currency-alert-remove-GBP"))->click();
         QCOMPARE(card.removing(), doomed);
         QCOMPARE(card.removeDialog()->text(), QStringLiteral("Smazat toto kurzové upozornění?"));
+        QTest::keyClick(card.removeDialog(), Qt::Key_Return);
+        QVERIFY(!card.removing());
+        QCOMPARE(models.alerts.rules().size(), 2);
+        findIdentified<QAbstractButton>(&card, QStringLiteral("currency-alert-remove-GBP"))->click();
         card.removeDialog()->reject();
         QVERIFY(!card.removing());
         QCOMPARE(models.alerts.rules().size(), 2);

@@ -18,6 +18,13 @@ class MovementCategoryPickerWidgetTest : public QObject, private MovementWidgets
         return {};
     }
 
+    ViewEnvironment environment() const
+    {
+        ViewEnvironment environment;
+        environment.sync = service.get();
+        return environment;
+    }
+
 private Q_SLOTS:
     void cleanup() { closeMenus(); }
 
@@ -35,7 +42,7 @@ private Q_SLOTS:
         QFETCH(QString, chosen);
         startService();
         service->assignCategory(QStringLiteral("2"), QStringLiteral("expense-software"), true);
-        MovementCategoryPicker picker(stored(QStringLiteral("2")), service.get());
+        MovementCategoryPicker picker(stored(QStringLiteral("2")), environment());
         picker.show();
         QCOMPARE(picker.content().title(), QStringLiteral("Software"));
         QCOMPARE(picker.button()->accessibleName(), QStringLiteral("Kategorie pohybu Obchod 2"));
@@ -74,7 +81,7 @@ private Q_SLOTS:
         split.parts = {{QStringLiteral("expense-software"), *Decimal::parse(QStringLiteral("60"))},
                        {QStringLiteral("expense-travel"), *Decimal::parse(QStringLiteral("40"))}};
         movement.split = split;
-        MovementCategoryPicker picker(movement, service.get());
+        MovementCategoryPicker picker(movement, environment());
         picker.show();
         QVERIFY(picker.splitLabel()->isVisible());
         QVERIFY(!picker.button()->isVisible());
@@ -84,11 +91,20 @@ private Q_SLOTS:
         QCOMPARE(picker.openMenu(), nullptr);
     }
 
+    // Without a synchronisation service in its environment it offers nothing to choose.
+    void disabledWithoutTheService()
+    {
+        MovementCategoryPicker picker(TransactionBuilder(QStringLiteral("9")).amount("-5"), ViewEnvironment{});
+        picker.show();
+        QVERIFY(!picker.isEnabled());
+        QCOMPARE(picker.openMenu(), nullptr);
+    }
+
     void disabledWithoutTheLocalStore()
     {
         startService(false);
         QVERIFY(!service->localStoreAvailable());
-        MovementCategoryPicker picker(TransactionBuilder(QStringLiteral("9")).amount("-5"), service.get());
+        MovementCategoryPicker picker(TransactionBuilder(QStringLiteral("9")).amount("-5"), environment());
         picker.show();
         QVERIFY(!picker.isEnabled());
         QCOMPARE(picker.openMenu(), nullptr);

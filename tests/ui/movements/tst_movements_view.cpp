@@ -264,6 +264,8 @@ private Q_SLOTS:
                 remove = button;
         QVERIFY(remove);
         QCOMPARE(remove->text(), QStringLiteral("Odstranit vlastní pohledy"));
+        QVERIFY(confirmation->defaultButton());
+        QCOMPARE(confirmation->defaultButton()->text(), QStringLiteral("Zrušit"));
         remove->click();
         QTRY_VERIFY(!model->resetsViews());
         QVERIFY(!model->viewChoice());

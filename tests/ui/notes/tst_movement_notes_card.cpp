@@ -193,7 +193,14 @@ private Q_SLOTS:
         QVERIFY(confirmation);
         QCOMPARE(confirmation->text(), MovementNotesCard::removeTitle);
         QCOMPARE(confirmation->informativeText(), MovementNotesCard::removeMessage);
-        confirmation->reject();
+        // Return declines as the cancel button does: the removal is never the default.
+        QTest::keyClick(confirmation, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_app->notes().records().value(m_app->movement).documents.size(), 2);
+        QTRY_VERIFY(!card->removalConfirmation());
+        buttonNamed(card, QStringLiteral("Odebrat doklad a.png"))->click();
+        QVERIFY(card->removalConfirmation());
+        card->removalConfirmation()->reject();
         QCoreApplication::processEvents();
         QCOMPARE(m_app->notes().records().value(m_app->movement).documents.size(), 2);
 

@@ -4,9 +4,11 @@
 #include "core/fx/cnb_rate_cache.h"
 #include "core/kit/derived_value.h"
 #include "core/reports/io_export_builder.h"
+#include "core/reports/io_export_table_model.h"
 #include "foundation/prague_calendar.h"
 #include "platform/memory_settings_store.h"
 #include "support/app/test_app_container.h"
+#include "support/decimal_text.h"
 #include "support/fake_cnb_sources.h"
 #include "support/prague_times.h"
 #include "support/run_sync.h"
@@ -22,9 +24,11 @@
 #include "ui/design/vessa_disclosure_group.h"
 #include "ui/design/vessa_empty_state.h"
 #include "ui/design/vessa_sensitive.h"
-#include "ui/reports/io_export_screen.h"
-#include "ui/reports/io_export_table_model.h"
+#include "support/transaction_builder.h"
+#include "support/worker_hold.h"
+#include "ui/design/vessa_theme.h"
 #include "ui/kit/export_file_writer.h"
+#include "ui/reports/io_export_screen.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -32,6 +36,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
@@ -107,6 +112,21 @@ void switchRow(IOExportScreen &screen, int row, bool on)
     IOExportTableModel *model = screen.tableModel();
     QVERIFY(model->setData(model->index(row, IOExportTableModel::SwitchColumn), on ? Qt::Checked : Qt::Unchecked,
                            Qt::CheckStateRole));
+}
+
+// How many pixels of `rect` in the table's viewport are drawn in about `color`.
+int pixelsNear(QTableView *table, const QRect &rect, const QColor &color)
+{
+    const QImage image = table->viewport()->grab(rect).toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int distance = qAbs(pixel.red() - color.red()) + qAbs(pixel.green() - color.green())
+                               + qAbs(pixel.blue() - color.blue());
+            count += distance < 60;
+        }
+    return count;
 }
 
 bool exportVisible(const QWidget *widget)
@@ -377,6 +397,57 @@ private Q_SLOTS:
         QCOMPARE(screen->model().from(), pragueDay("2026-06-03"));
         QVERIFY(screen->model().includeIncome());
         QVERIFY(screen->model().includeCandidates());
+    }
+
+    // A supplier written over two lines stays one line: the candidate line under it keeps
+    // its place in the row and its warning colour.
+    void supplierLineBreakKeepsTheCandidateLine()
+    {
+        Fixture f;
+        auto screen = f.show();
+        QVERIFY(f.finishRefresh());
+        const VurTransaction payment = TransactionBuilder(QStringLiteral("901")).amount("-12").currency(QStringLiteral("EUR"))
+                                           .date(pragueAt("2026-06-03 12:00")).counterpart(QStringLiteral("Acme\nIreland Ltd"));
+        // With the day's rate at hand, so that nothing is fetched and no re-read replaces the row.
+        CNBDailyRates ticket;
+        ticket.requestedDate = ticket.rateDate = QStringLiteral("2026-06-03");
+        ticket.rates = {{QStringLiteral("EUR"), 1, testdata::dec("25")}};
+        screen->model().setInputs({payment}, {}, {{ticket.requestedDate, ticket}});
+        QApplication::processEvents();
+        QVERIFY(!f.heldRates.isLoading());
+        QCOMPARE(screen->table()->model()->rowCount(), 1);
+        const QModelIndex cell = screen->table()->model()->index(0, IOExportTableModel::SupplierColumn);
+        QCOMPARE(cell.data().toString(), QStringLiteral("Acme Ireland Ltd\nkandidát"));
+        const QRect area = screen->table()->visualRect(cell);
+        const QRect secondLine(area.left(), area.center().y(), area.width(), area.bottom() - area.center().y());
+        QVERIFY(pixelsNear(screen->table(), secondLine, VessaTheme::color(VessaTheme::Token::Warning)) > 0);
+    }
+
+    // After a period change the rows on view are the former period's until the new ones
+    // land: an export then would write them under the new period's name.
+    void noExportWhileTheRowsRecompute()
+    {
+        Fixture f;
+        auto screen = f.show();
+        QVERIFY(f.finishRefresh());
+        QVERIFY(screen->csvButton()->isEnabled() && screen->jsonButton()->isEnabled());
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        const auto restore = qScopeGuard([] { DerivedValueSignals::setSynchronousEverywhere(true); });
+        const int rowsBefore = screen->model().rows().size();
+        {
+            PoolHold hold;
+            screen->fromPicker()->setDate(QDate(2026, 6, 5));
+            QCOMPARE(screen->model().from(), pragueDay("2026-06-05"));
+            QVERIFY(screen->model().isComputing());
+            QCOMPARE(screen->model().rows().size(), rowsBefore);
+            QVERIFY(!screen->csvButton()->isEnabled());
+            QVERIFY(!screen->jsonButton()->isEnabled());
+            hold.letGo();
+            QTRY_VERIFY(!screen->model().isComputing());
+        }
+        QVERIFY(screen->model().rows().size() < rowsBefore);
+        QVERIFY(f.finishRefresh());
+        QVERIFY(screen->csvButton()->isEnabled() && screen->jsonButton()->isEnabled());
     }
 
     void privacyHidesTheScreen()

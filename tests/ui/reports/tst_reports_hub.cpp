@@ -9,8 +9,12 @@
 #include "ui/reports/finance_reports_screen.h"
 #include "ui/reports/monthly_category_report.h"
 #include "ui/reports/monthly_report_screen.h"
+#include "ui/design/vessa_section_heading.h"
+#include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/screen_frame.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTableView>
 
 using namespace zorvik;
@@ -113,6 +117,43 @@ private Q_SLOTS:
         QCOMPARE(monthly->model().notice(), std::nullopt);
         QCOMPARE(monthly->categoryReport()->selectedID(), std::nullopt);
         QVERIFY(visible(monthly));
+    }
+
+    // The period picker stands first on the shown screen's heading row, whichever screen
+    // that is; in a narrow window the row goes under the heading, the picker whole.
+    void thePickerHeadsTheShownScreen_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<VessaTextSize>("size");
+        QTest::newRow("wide") << 1300 << VessaTextSize::Standard;
+        QTest::newRow("narrow, largest text") << 640 << VessaTextSize::Largest;
+    }
+    void thePickerHeadsTheShownScreen()
+    {
+        QFETCH(int, width);
+        QFETCH(VessaTextSize, size);
+        reportui::Fixture f;
+        VessaTextPreferences::shared().setSize(size);
+        const auto restore = qScopeGuard([] { VessaTextPreferences::shared().setSize(VessaTextSize::Standard); });
+        FinanceReportsScreen *screen = hub(f);
+        f.host.resize(width, 800);
+        for (int index : {1, 0, 1}) {
+            segment(screen, index);
+            QApplication::processEvents();
+            ScreenFrame *frame = index == 1 ? screen->annualScreen()->frame() : screen->monthlyScreen()->frame();
+            VessaSegmentedControl *picker = screen->periodPicker();
+            QVERIFY(frame->headingRow()->isAncestorOf(picker));
+            QVERIFY(picker->isVisible());
+            QCOMPARE(picker->currentIndex(), index);
+            QVERIFY(picker->width() >= picker->minimumSizeHint().width());
+            const QRect placed(picker->mapTo(frame, QPoint(0, 0)), picker->size());
+            QVERIFY(placed.left() >= ScreenFrame::margin && placed.right() <= frame->width() - ScreenFrame::margin);
+            // First among the controls: left of the screen's own picker when they share a row.
+            QWidget *own = index == 1 ? static_cast<QWidget *>(screen->annualScreen()->yearPicker())
+                                      : static_cast<QWidget *>(screen->monthlyScreen()->monthPicker());
+            const QRect ownPlaced(own->mapTo(frame, QPoint(0, 0)), own->size());
+            QVERIFY(placed.left() < ownPlaced.left() || placed.top() < ownPlaced.top());
+        }
     }
 
     void looks()

@@ -3,11 +3,13 @@
 #include "core/shell/dashboard_navigation.h"
 #include "core/shell/sidebar_attention.h"
 #include "subscriptions_test_fixture.h"
+#include "ui/accounts/history_import_button.h"
 #include "ui/accounts/vessa_sync_empty_state.h"
 #include "ui/design/vessa_empty_state.h"
 #include "ui/design/vessa_row_button.h"
 #include "ui/design/vessa_search_input.h"
 #include "ui/design/vessa_segmented_control.h"
+#include "ui/design/vessa_section_heading.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/subscriptions/subscription_costs_card.h"
 #include "ui/subscriptions/subscription_list_row.h"
@@ -391,6 +393,44 @@ private Q_SLOTS:
         QVERIFY(screen->detail()->cover()->isMasking());
         screen->detail()->cover()->closeButton()->click();
         QTRY_VERIFY(!screen->detail());
+    }
+
+    // The heading's actions stand beside it while they fit, else on a row of their own under
+    // it; either way "Načíst starší historii…" and the information button stay whole.
+    void headingActionsStayWhole_data()
+    {
+        QTest::addColumn<VessaTextSize>("size");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("standard, wide") << VessaTextSize::Standard << 1100 << false;
+        QTest::newRow("standard, 640 px") << VessaTextSize::Standard << 640 << false;
+        QTest::newRow("larger, 640 px") << VessaTextSize::Larger << 640 << true;
+        QTest::newRow("largest, wide") << VessaTextSize::Largest << 1100 << false;
+        QTest::newRow("largest, 640 px") << VessaTextSize::Largest << 640 << true;
+    }
+    void headingActionsStayWhole()
+    {
+        QFETCH(VessaTextSize, size);
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        SubscriptionsFixture f;
+        VessaTextPreferences::shared().setSize(size);
+        auto screen = showScreen(f, {width, 800});
+        auto *import = screen->findChild<HistoryImportButton *>();
+        auto *info = screen->findChild<QWidget *>(QStringLiteral("subscriptions-explanation"));
+        QVERIFY(import && import->isVisible() && info && info->isVisible());
+        QCOMPARE(import->text(), QStringLiteral("Načíst starší historii…"));
+        auto *heading = screen->findChild<VessaSectionHeading *>();
+        const int headingBottom = heading->mapTo(screen.get(), QPoint(0, heading->height())).y();
+        for (QWidget *action : {static_cast<QWidget *>(import), info}) {
+            const QRect placed(action->mapTo(screen.get(), QPoint(0, 0)), action->size());
+            QVERIFY2(placed.width() >= action->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1 is %2 px of %3").arg(action->objectName()).arg(placed.width())
+                                    .arg(action->sizeHint().width())));
+            QVERIFY(placed.left() >= 0 && placed.right() < screen->width());
+            QCOMPARE(placed.top() >= headingBottom, stacked);
+        }
+        QVERIFY(heading->width() >= heading->minimumSizeHint().width());
     }
 
     void looks_data()

@@ -1,9 +1,23 @@
-#include "ui/reports/io_export_table_model.h"
+#include "core/reports/io_export_table_model.h"
 
 #include "core/reports/io_export_screen_model.h"
 #include "foundation/money_format.h"
 
+#include <QRegularExpression>
+
 namespace zorvik {
+
+namespace {
+
+// The supplier is the first of a cell's two lines: a line break of its own would push the
+// second line out of the row.
+QString oneLine(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]+"));
+    return QString(text).replace(breaks, QStringLiteral(" "));
+}
+
+} // namespace
 
 IOExportTableModel::IOExportTableModel(IOExportScreenModel *model, QObject *parent)
     : QAbstractTableModel(parent), m_model(model)
@@ -39,7 +53,7 @@ QVariant IOExportTableModel::data(const QModelIndex &index, int role) const
             return row.date;
         return {};
     case SupplierColumn: {
-        const QString supplier = row.supplier.isEmpty() ? QStringLiteral("Bez názvu") : row.supplier;
+        const QString supplier = row.supplier.isEmpty() ? QStringLiteral("Bez názvu") : oneLine(row.supplier);
         QString detail = row.candidate ? QStringLiteral("kandidát") : row.category;
         if (row.signedAmount.signum() > 0)
             detail += QStringLiteral(" · příjem");
