@@ -413,6 +413,7 @@ private Q_SLOTS:
         QVERIFY(sheet->showsDocument());
         QTRY_COMPARE(sheet->width(), MovementDetailView::widthFor(true, area.width()));
         QTRY_VERIFY2(area.contains(sheet->frameGeometry()), qPrintable(QString::number(sheet->x())));
+        test::saveScreenshot(sheet, QStringLiteral("movement-detail-sheet-document-beside"));
     }
 
     // Below a short section's card the sheet's own background shows, not a block in the
