@@ -1,5 +1,7 @@
 #include "app/menu_bar_panel.h"
 
+#include "app/window_placement.h"
+
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_theme.h"
@@ -87,7 +89,7 @@ MenuBarExtra::~MenuBarExtra()
     delete m_panel;
 }
 
-void MenuBarExtra::toggle()
+void MenuBarExtra::toggle(const QWidget *over)
 {
     if (m_panel && m_panel->isVisible()) {
         m_panel->hide();
@@ -98,6 +100,8 @@ void MenuBarExtra::toggle()
     m_panel->fitHeight();
     if (m_tray)
         place();
+    else
+        centreOnScreenOf(m_panel, over);
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();

@@ -48,8 +48,9 @@ public:
     bool hasTray() const { return m_tray != nullptr; }
     QSystemTrayIcon *tray() const { return m_tray; }
     MenuBarPanel *panel() const { return m_panel; }
-    // Shows the panel beside the icon, or hides it when shown.
-    void toggle();
+    // Shows the panel beside the icon, or hides it when shown. Without a tray the panel
+    // window opens centred on the screen of `over` (the main window).
+    void toggle(const QWidget *over = nullptr);
 
 private:
     void place();

@@ -2,6 +2,11 @@
 
 #include "platform/settings_store.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
 #include <algorithm>
 
 namespace zorvik {
@@ -32,6 +37,20 @@ WindowPlacement chooseWindowPlacement(const std::optional<WindowPlacement> &reme
         }
     }
     return {fittedWindowRect(available, frame, preferred, minimum), false};
+}
+
+void centreOnScreenOf(QWidget *window, const QWidget *reference)
+{
+    QScreen *screen = reference && reference->isVisible() ? reference->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QMargins known = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    const QMargins frame = known.isNull() ? estimatedWindowFrame : known;
+    const QSize size = window->size();
+    window->move(fittedWindowRect(screen->availableGeometry(), frame, size, size).topLeft()
+                 - QPoint(frame.left(), frame.top()));
 }
 
 std::optional<WindowPlacement> storedWindowPlacement(const SettingsStore &store)

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <optional>
 
+class QWidget;
+
 namespace zorvik {
 
 class SettingsStore;
@@ -30,6 +32,10 @@ QRect fittedWindowRect(const QRect &available, const QMargins &frame, QSize pref
 WindowPlacement chooseWindowPlacement(const std::optional<WindowPlacement> &remembered, const QList<QRect> &screens,
                                       const QRect &available, const QMargins &frame, QSize preferred,
                                       QSize minimum);
+
+// Puts `window`, at its current size, in the middle of the available area
+// of `reference`'s screen, or of the primary screen without a reference on a screen.
+void centreOnScreenOf(QWidget *window, const QWidget *reference);
 
 // The placement kept in the settings store between runs.
 inline const QString windowPlacementKey = QStringLiteral("zorvik.window.main.placement.v1");

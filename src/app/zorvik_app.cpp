@@ -1,6 +1,7 @@
 #include "app/zorvik_app.h"
 
 #include "app/about_zorvik_window.h"
+#include "app/window_placement.h"
 #include "app/menu_bar_panel.h"
 #include "app/vur_app_services.h"
 #include "app/zorvik_commands.h"
@@ -59,7 +60,7 @@ ZorvikApp::ZorvikApp(const VurAppPlatform &platform, ScreenFactory factory, QObj
             if (action->menu() && action->menu()->title() == QStringLiteral("Okno")) {
                 QAction *summary = action->menu()->addAction(QStringLiteral("Souhrn"));
                 summary->setObjectName(QStringLiteral("command-summary"));
-                connect(summary, &QAction::triggered, this, [this] { m_menuBarExtra->toggle(); });
+                connect(summary, &QAction::triggered, this, [this] { m_menuBarExtra->toggle(m_mainWindow.get()); });
             }
         }
     }
@@ -155,6 +156,10 @@ void ZorvikApp::openAbout()
 {
     if (!m_about)
         m_about = new AboutZorvikWindow;
+    if (!m_about->isVisible()) {
+        m_about->adjustSize();
+        centreOnScreenOf(m_about, m_mainWindow.get());
+    }
     m_about->show();
     m_about->raise();
     m_about->activateWindow();

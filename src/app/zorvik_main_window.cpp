@@ -14,6 +14,7 @@
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_binding.h"
+#include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 #include "ui/fx/currency_alert_window_presenter.h"
 #include "ui/shell/dashboard_sidebar.h"
@@ -31,6 +32,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace zorvik {
 
@@ -69,9 +72,7 @@ ZorvikMainWindow::ZorvikMainWindow(const ViewEnvironment &environment, ScreenFac
     m_splitter->setObjectName(QStringLiteral("main-split"));
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setHandleWidth(1);
-    m_splitter->setMinimumSize(minimumContentWidth, minimumContentHeight);
     m_sidebar = new DashboardSidebar(m_environment, m_splitter);
-    m_sidebar->setMinimumWidth(sidebarMinimumWidth);
     m_sidebar->setMaximumWidth(sidebarMaximumWidth);
 
     auto *detail = new DetailColumn(m_splitter);
@@ -89,6 +90,10 @@ ZorvikMainWindow::ZorvikMainWindow(const ViewEnvironment &environment, ScreenFac
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({sidebarInitialWidth, initialWidth - sidebarInitialWidth});
+    // Larger text widens the sidebar up to its maximum, so its titles keep their room
+    // beside the badges.
+    vessaKeepInStep(m_sidebar, "_sidebarWidth", &VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged,
+                    [this] { fitSidebarToTextSize(); });
     m_content->setWidget(m_splitter);
     setCentralWidget(m_content);
 
@@ -110,6 +115,9 @@ ZorvikMainWindow::ZorvikMainWindow(const ViewEnvironment &environment, ScreenFac
     m_toolbar->addWidget(spacer);
     m_syncGroup = new SyncToolbarGroup(m_environment, m_toolbar);
     m_toolbar->addWidget(m_syncGroup);
+    // Larger text makes the toolbar taller; the content below it gives way.
+    m_toolbar->installEventFilter(this);
+    fitContentBelowToolbar();
 
     m_undo = new QAction(this);
     m_undo->setObjectName(QStringLiteral("command-undo"));
@@ -192,13 +200,12 @@ QMargins ZorvikMainWindow::assumedFrame() const
 
 QSize ZorvikMainWindow::minimumWindowSize() const
 {
-    // The menu bar and toolbar come on top of the content's minimum.
+    // The menu bar comes on top of the content's minimum; the toolbar lies within it, as
+    // it would in the title bar.
     int bars = 0;
     if (QWidget *menu = menuWidget(); menu && !menu->isHidden())
         bars += menu->sizeHint().height();
-    if (!m_toolbar->isHidden())
-        bars += m_toolbar->sizeHint().height();
-    const QSize wanted(minimumContentWidth, minimumContentHeight + bars);
+    const QSize wanted(minimumContentWidth, std::max(minimumContentHeight, toolbarHeight()) + bars);
     QScreen *screen = this->screen();
     if (!screen)
         return wanted;
@@ -209,6 +216,37 @@ QSize ZorvikMainWindow::minimumWindowSize() const
 void ZorvikMainWindow::fitMinimumToScreen()
 {
     setMinimumSize(minimumWindowSize());
+}
+
+void ZorvikMainWindow::fitSidebarToTextSize()
+{
+    const qreal factor = VessaTextPreferences::shared().factor();
+    const int minimum = std::min(sidebarMaximumWidth, qRound(sidebarMinimumWidth * factor));
+    const int ideal = std::clamp(qRound(sidebarInitialWidth * factor), minimum, sidebarMaximumWidth);
+    m_sidebar->setMinimumWidth(minimum);
+    const QList<int> sizes = m_splitter->sizes();
+    m_splitter->setSizes({ideal, std::max(0, sizes.value(0) + sizes.value(1) - ideal)});
+}
+
+int ZorvikMainWindow::toolbarHeight() const
+{
+    if (m_toolbar->isHidden())
+        return 0;
+    // Before the first layout the toolbar has no height yet; its hint stands in.
+    return m_toolbar->isVisible() ? m_toolbar->height() : m_toolbar->sizeHint().height();
+}
+
+void ZorvikMainWindow::fitContentBelowToolbar()
+{
+    m_splitter->setMinimumSize(minimumContentWidth, std::max(0, minimumContentHeight - toolbarHeight()));
+}
+
+bool ZorvikMainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_toolbar && (event->type() == QEvent::Resize || event->type() == QEvent::Show
+                                 || event->type() == QEvent::Hide))
+        fitContentBelowToolbar();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void ZorvikMainWindow::rememberPlacement()

@@ -63,8 +63,9 @@ public:
     void rememberPlacement();
     // The frame the window manager puts around the window, estimated until it is known.
     QMargins assumedFrame() const;
-    // The content's minimum with the menu bar and toolbar, no larger than the room on the
-    // window's screen: on a smaller screen the content scrolls instead.
+    // The content's minimum with the menu bar, no larger than the room on the window's
+    // screen: on a smaller screen the content scrolls instead. The toolbar counts within
+    // the content's minimum height, so a 1280 × 800 screen shows the whole window.
     QSize minimumWindowSize() const;
 
     QMenu *createPopupMenu() override { return nullptr; }
@@ -75,8 +76,15 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void fitMinimumToScreen();
+    // The sidebar's minimum and width follow the text size, within its maximum.
+    void fitSidebarToTextSize();
+    // The content below the toolbar keeps what the toolbar leaves of the minimum height.
+    void fitContentBelowToolbar();
+    int toolbarHeight() const;
     void refreshTitle();
     void refreshEditCommands();
 

@@ -173,7 +173,10 @@ void BackupSettingsCard::chooseFile()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters({QStringLiteral("Záloha JSON (*.json)"), QStringLiteral("Všechny soubory (*)")});
+    // Plain and encrypted backups both restore from here, so the first filter shows both.
+    dialog->setNameFilters({QStringLiteral("Zálohy Zorviku (*.json *.zorvikbackup)"),
+                            QStringLiteral("Záloha JSON (*.json)"),
+                            QStringLiteral("Šifrovaná záloha (*.zorvikbackup)"), QStringLiteral("Všechny soubory (*)")});
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &QFileDialog::fileSelected, this, &BackupSettingsCard::takeFile);
     dialog->open();

@@ -481,6 +481,8 @@ VessaDonutCard::VessaDonutCard(const QString &title, const QString &footer, QWid
     auto *legendLayout = new QVBoxLayout(legendHolder);
     legendLayout->setContentsMargins(0, 0, 0, 0);
     legendLayout->setSpacing(0);
+    // A short legend sits in the middle of its area rather than leaving one band under it.
+    legendLayout->addStretch(1);
     if (legend)
         legendLayout->addWidget(legend);
     legendLayout->addStretch(1);

@@ -170,8 +170,16 @@ void drawIndicator(QPainter *painter, const QStyleOption *option, bool round)
             painter->drawPath(tick);
         }
     } else {
-        painter->setBrush(VessaTheme::surface());
-        painter->setPen(QPen(outlineOf(state), 1.5));
+        // On a dark card the surface colour is the card's own: the box takes the inset
+        // colour and a stronger outline, so it stands out as it does in the light look.
+        const bool dark = vessaIsDark(VessaTheme::current());
+        painter->setBrush(dark ? VessaTheme::inset() : VessaTheme::surface());
+        const bool plainOutline = !(state & QStyle::State_HasFocus) && !highContrast();
+        const bool hovered = (state & QStyle::State_MouseOver) && enabled;
+        painter->setPen(QPen(dark && plainOutline
+                                 ? VessaTheme::withOpacity(VessaTheme::secondaryText(), hovered ? 1.0 : 0.85)
+                                 : outlineOf(state),
+                             1.5));
         painter->drawRoundedRect(box, radius, radius);
     }
     painter->restore();

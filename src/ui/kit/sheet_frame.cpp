@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zorvik {
 
 namespace {
@@ -160,6 +162,13 @@ void SheetFrame::keepFixedSize(int width, int height)
     setFixedSize(width, height);
 }
 
+void SheetFrame::keepMinimumHeight(int height)
+{
+    // The frame's own layout honours the body's minimum; the column's scroll area takes
+    // the extra height.
+    m_body->setMinimumHeight(height);
+}
+
 void SheetFrame::setBusy(bool busy)
 {
     m_busy = busy;
@@ -197,6 +206,29 @@ void SheetFrame::keyPressEvent(QKeyEvent *event)
 void SheetFrame::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), VessaTheme::background());
+}
+
+void SheetFrame::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (isVisible())
+        keepOnScreen();
+}
+
+void SheetFrame::keepOnScreen()
+{
+    const QScreen *shown = screen();
+    if (!shown || !isWindow())
+        return;
+    const QRect area = shown->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint topLeft = frame.topLeft();
+    // The right and bottom edges first, so that a sheet larger than the area keeps its
+    // top left corner (its title and close controls) in view.
+    topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - frame.width())));
+    topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - frame.height())));
+    if (topLeft != frame.topLeft())
+        move(topLeft);
 }
 
 } // namespace zorvik

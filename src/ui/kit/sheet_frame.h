@@ -19,7 +19,7 @@ class VessaSensitive;
 // anew for each presentation, it deletes itself once closed. Esc cancels; there is no
 // default button unless a sheet asks Enter to confirm, so Enter in a field never saves by
 // accident. The sheet never grows beyond the screen's available area: its column scrolls
-// instead. While busy (an export that must finish) Esc, the close button and cancel are
+// instead, and a sheet that grows while shown moves back wholly onto its screen. While busy (an export that must finish) Esc, the close button and cancel are
 // refused.
 class SheetFrame : public QDialog {
     Q_OBJECT
@@ -62,6 +62,8 @@ public:
     void keepSize(int width, std::optional<int> height = std::nullopt);
     // Exactly `width` × `height` at every text size; the column scrolls when it needs more.
     void keepFixedSize(int width, int height);
+    // At least `height` tall; taller while the column needs it.
+    void keepMinimumHeight(int height);
 
     bool isBusy() const { return m_busy; }
     void setBusy(bool busy);
@@ -72,8 +74,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A sheet that grows while shown moves back inside its screen's available area.
+    void keepOnScreen();
+
     QWidget *m_body;
     QLabel *m_title;
     QScrollArea *m_scroll;

@@ -173,7 +173,8 @@ MovementResultsFooter::MovementResultsFooter(QWidget *parent)
     m_undoToggle = std::make_unique<MovementPopoverToggle>(m_undoButton, [this] {
         auto *popover = new VessaPopover(m_undoButton);
         popover->setObjectName(QStringLiteral("movement-undo-popover"));
-        const int inner = undoPadding - VessaPopover::padding;
+        // The layout's margin holds the shadow too; the surface itself pads by undoPadding.
+        const int inner = VessaPopover::shadowMargin + undoPadding;
         popover->contentLayout()->setContentsMargins(inner, inner, inner, inner);
         if (m_makeUndo)
             popover->contentLayout()->addWidget(m_makeUndo(popover));

@@ -211,18 +211,61 @@ void MovementTable::fillWidth()
     const int filled = MovementTableModel::section(MovementTableColumn::counterparty);
     if (header->isSectionHidden(filled))
         return;
-    int others = 0;
+    const qreal factor = VessaTextPreferences::shared().factor();
+    const auto least = [factor](MovementTableColumn column) {
+        return qCeil(movementTableColumnInfo(column).minWidth * factor);
+    };
+    // The other columns keep their widths and the counterparty takes the rest, down to its
+    // least. When even that does not fit (large text), the others give way in proportion
+    // down to their least too, so the table does not scroll sideways.
+    struct Other {
+        int section;
+        int width;
+        int spare;
+    };
+    QList<Other> others;
+    int wanted = 0;
+    int spare = 0;
     for (int section = 0; section < header->count(); ++section) {
-        if (section != filled && !header->isSectionHidden(section))
-            others += header->sectionSize(section);
+        if (section == filled || header->isSectionHidden(section))
+            continue;
+        const MovementTableColumn column = MovementTableModel::column(section);
+        const int width = m_customization.width(column, factor);
+        // The documents column keeps its width: its short text ("Bez dokladu") is the
+        // whole of what it says.
+        const bool keeps = column == MovementTableColumn::documents;
+        others.append({section, width, keeps ? 0 : std::max(0, width - least(column))});
+        wanted += width;
+        spare += others.last().spare;
     }
-    const int own = m_customization.width(MovementTableColumn::counterparty, VessaTextPreferences::shared().factor());
-    const int width = std::max(own, m_view->viewport()->width() - others);
-    if (header->sectionSize(filled) == width)
-        return;
+    const int room = m_view->viewport()->width();
+    const int counterpartyLeast = least(MovementTableColumn::counterparty);
+    const int shortfall = std::clamp(counterpartyLeast + wanted - room, 0, spare);
+    QList<int> gives;
+    int given = 0;
+    for (const Other &other : others) {
+        gives.append(int(qint64(shortfall) * other.spare / std::max(spare, 1)));
+        given += gives.last();
+    }
+    // What rounding left, a pixel each from columns that still have room to give.
+    for (qsizetype i = 0; given < shortfall; i = (i + 1) % others.size()) {
+        if (gives[i] < others[i].spare) {
+            ++gives[i];
+            ++given;
+        }
+    }
     const bool applying = m_applying;
     m_applying = true;
-    header->resizeSection(filled, width);
+    int used = 0;
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        const int width = others[i].width - gives[i];
+        used += width;
+        if (header->sectionSize(others[i].section) != width)
+            header->resizeSection(others[i].section, width);
+    }
+    const int width = std::max(counterpartyLeast, room - used);
+    if (header->sectionSize(filled) != width)
+        header->resizeSection(filled, width);
     m_applying = applying;
 }
 

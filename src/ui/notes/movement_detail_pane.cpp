@@ -349,7 +349,6 @@ void MovementDetailPane::rebuildSection()
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         auto *inner = new QWidget;
-        inner->setAutoFillBackground(false);
         auto *stack = new QVBoxLayout(inner);
         stack->setContentsMargins(0, 0, 4, 0);
         stack->setSpacing(16);
@@ -366,6 +365,9 @@ void MovementDetailPane::rebuildSection()
         }
         stack->addStretch(1);
         scroll->setWidget(inner);
+        // The scroll area fills its widget with the window colour; below a short card the
+        // sheet's own background shows instead.
+        inner->setAutoFillBackground(false);
         scroll->viewport()->setAutoFillBackground(false);
         content = scroll;
     }

@@ -48,11 +48,6 @@ void styleEditor(QPlainTextEdit *editor)
                               .arg(VessaTheme::inset().name(QColor::HexArgb), VessaTheme::text().name(QColor::HexArgb)));
 }
 
-QString sizeText(qint64 size)
-{
-    return QLocale(QStringLiteral("cs_CZ")).formattedDataSize(size, 1, QLocale::DataSizeSIFormat);
-}
-
 // A document's name in at most two lines, the rest elided.
 class DocumentName final : public QWidget {
 public:
@@ -271,7 +266,7 @@ void MovementNotesCard::rebuildRows()
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(2);
         rowLayout->addWidget(new DocumentName(document.name));
-        rowLayout->addWidget(notesText(sizeText(document.size), notesHelpSize, VessaTheme::Token::SecondaryText));
+        rowLayout->addWidget(notesText(documentSizeText(document.size), notesHelpSize, VessaTheme::Token::SecondaryText));
         auto *layout = new QHBoxLayout;
         layout->setContentsMargins(0, 6, 0, 0);
         layout->addStretch(1);

@@ -6,6 +6,7 @@
 #include "ui/design/vessa_label.h"
 
 #include <QLabel>
+#include <QLocale>
 
 namespace zorvik {
 
@@ -39,6 +40,16 @@ void notesFieldStyle(QWidget *field)
     };
     apply();
     QObject::connect(&VessaTheme::changes(), &VessaThemeChanges::appearanceChanged, field, apply);
+}
+
+QString documentSizeText(qint64 bytes)
+{
+    const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    if (bytes < 0 || bytes >= 1000)
+        return czech.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+    // Qt's locale data has one word for every count; Czech has three (21 is "bajtů" too).
+    const char *noun = bytes == 1 ? "bajt" : (bytes >= 2 && bytes <= 4) ? "bajty" : "bajtů";
+    return czech.toString(bytes) + QLatin1Char(' ') + QString::fromUtf8(noun);
 }
 
 } // namespace zorvik

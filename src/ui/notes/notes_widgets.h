@@ -31,6 +31,10 @@ QLabel *selectableText(QLabel *label);
 // The id of the active local account; none without a registry or an active account.
 std::optional<QUuid> notesActiveAccount(VurAccountsModel *accounts);
 
+// A document's size in Czech: whole bytes below 1 000 with the noun in its Czech plural
+// ("1 bajt", "3 bajty", "600 bajtů"), above that in decimal units with one decimal ("1,5 kB").
+QString documentSizeText(qint64 bytes);
+
 // A rounded, bordered field in the theme's colours, kept in step with the appearance.
 void notesFieldStyle(QWidget *field);
 

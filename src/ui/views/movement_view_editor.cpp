@@ -28,7 +28,7 @@ MovementViewEditor::MovementViewEditor(const ViewEnvironment &environment, const
     , m_saved(std::move(saved))
     , m_deleted(std::move(deleted))
 {
-    body()->setMinimumHeight(sheetHeight);
+    keepMinimumHeight(sheetHeight);
     const QString title = isNew ? QStringLiteral("Uložit pracovní pohled") : QStringLiteral("Upravit pracovní pohled");
     setWindowTitle(title);
 

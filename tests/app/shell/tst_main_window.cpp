@@ -4,6 +4,7 @@
 #include "app/zorvik_app.h"
 #include "app/zorvik_commands.h"
 #include "app/zorvik_main_window.h"
+#include "app/window_placement.h"
 #include "ui/accounts/sync_toolbar_group.h"
 #include "core/accounts/token_settings_model.h"
 #include "core/accounts/vur_account_registry.h"
@@ -18,7 +19,9 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "core/accounts/vur_sync_service.h"
 #include "ui/design/privacy_preferences.h"
+#include "ui/accounts/account_texts.h"
 #include "ui/shell/dashboard_sidebar.h"
+#include "ui/shell/dashboard_sidebar_row.h"
 #include "ui/shell/privacy_notice.h"
 #include "ui/shell/section_area.h"
 #include "ui/accounts/account_editor.h"
@@ -37,6 +40,7 @@
 #include <QSplitter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -88,7 +92,8 @@ private Q_SLOTS:
         window->resize(600, 400);
         QApplication::processEvents();
         QVERIFY(window->splitter()->width() >= 1024);
-        QVERIFY(window->splitter()->height() >= 720);
+        QVERIFY(window->toolbar()->height() > 0);
+        QVERIFY(window->toolbar()->height() + window->splitter()->height() >= 720);
         const QSize room = window->screen()->availableGeometry().size();
         QCOMPARE(window->minimumWindowSize(), window->minimumSize());
         QVERIFY(window->minimumSize().width() <= room.width() && window->minimumSize().height() <= room.height());
@@ -107,6 +112,34 @@ private Q_SLOTS:
         const QList<QAction *> toolbarItems = window->toolbar()->actions();
         QCOMPARE(window->toolbar()->widgetForAction(toolbarItems.last()), window->syncToolbarGroup());
         QVERIFY(!window->toolbar()->isMovable());
+    }
+
+    // The toolbar lies within the content's 720-point minimum, so the window with its frame
+    // and menu bar fits a 1280 × 800 screen whole, at every text size.
+    void aWindowAtItsMinimumHeightDoesNotScroll_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("standard") << int(VessaTextSize::Standard);
+        QTest::newRow("largest") << int(VessaTextSize::Largest);
+    }
+    void aWindowAtItsMinimumHeightDoesNotScroll()
+    {
+        QFETCH(int, size);
+        VessaTextPreferences::shared().setSize(VessaTextSize(size));
+        TestAppContainer app;
+        ZorvikApp zorvik(app.platform());
+        ZorvikMainWindow *window = zorvik.mainWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const int menu = window->menuWidget() && window->menuWidget()->isVisible() ? window->menuWidget()->height() : 0;
+        window->resize(1280, 720 + menu);
+        QApplication::processEvents();
+        auto *content = qobject_cast<QScrollArea *>(window->centralWidget());
+        QVERIFY(content);
+        QTRY_COMPARE(content->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(window->toolbar()->height() + window->splitter()->height(), 720);
+        QVERIFY(window->height() + estimatedWindowFrame.top() + estimatedWindowFrame.bottom() <= 800);
+        test::saveScreenshot(window, QStringLiteral("main-window-1280x800-%1").arg(QTest::currentDataTag()));
     }
 
     void screensGetTheWindowsOwnEnvironment()
@@ -274,6 +307,11 @@ private Q_SLOTS:
         QPointer<AboutZorvikWindow> about = zorvik.aboutWindow();
         QVERIFY(about && about->isVisible());
         QCOMPARE(about->windowTitle(), QStringLiteral("O Zorvik"));
+        // In the middle of the main window's screen, not at its corner; the title bar it is
+        // given may shift it by half its height.
+        const QPoint middle = zorvik.mainWindow()->screen()->availableGeometry().center();
+        QVERIFY2((about->geometry().center() - middle).manhattanLength() <= estimatedWindowFrame.top(),
+                 qPrintable(QStringLiteral("%1,%2").arg(about->x()).arg(about->y())));
         about->close();
         zorvik.commands().aboutAction()->trigger();
         QCOMPARE(zorvik.aboutWindow(), about.data());
@@ -337,6 +375,40 @@ private Q_SLOTS:
         QVERIFY(!undo->isEnabled());
         QCOMPARE(redo->text(), QStringLiteral("Znovu změnu kategorie"));
         QVERIFY(redo->isEnabled());
+    }
+
+    // Larger text widens the sidebar up to its maximum, so no title is cut beside its
+    // badge ("Ke kontrole" beside the count of a year's findings); back at the standard
+    // size it returns to its ideal width.
+    void theSidebarsTitlesStayWholeAtTheLargestText()
+    {
+        TestAppContainer app;
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        QVERIFY(runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::twelveMonths));
+        ZorvikMainWindow window(app.environment(), ScreenFactory());
+        window.resize(1440, 860);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VessaTextPreferences::shared().setSize(VessaTextSize::Largest);
+        QApplication::processEvents();
+        QCOMPARE(window.sidebar()->width(), ZorvikMainWindow::sidebarMaximumWidth);
+        bool review = false;
+        for (DashboardSidebarRow *row : window.sidebar()->findChildren<DashboardSidebarRow *>()) {
+            if (!row->isVisible())
+                continue;
+            auto *title = qobject_cast<ElidedLabel *>(row->titleLabel());
+            QVERIFY(title);
+            QCOMPARE(title->text(), title->fullText());
+            if (row->section() == S::Review) {
+                review = true;
+                QVERIFY(row->badge() && row->badge()->isVisible());
+            }
+        }
+        QVERIFY(review);
+        test::saveScreenshot(&window, QStringLiteral("main-window-sidebar-largest"));
+        VessaTextPreferences::shared().setSize(VessaTextSize::Standard);
+        QApplication::processEvents();
+        QCOMPARE(window.sidebar()->width(), ZorvikMainWindow::sidebarInitialWidth);
     }
 
     // Every section is reachable and shows its own screen, also after a year of history,

@@ -1,5 +1,6 @@
 // The tray icon's panel and what happens without a tray.
 #include "app/menu_bar_panel.h"
+#include "app/window_placement.h"
 #include "app/zorvik_app.h"
 #include "app/zorvik_main_window.h"
 #include "core/accounts/vur_accounts_model.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -86,6 +88,9 @@ private Q_SLOTS:
         QVERIFY(panel && panel->isVisible());
         QVERIFY(!panel->windowFlags().testFlag(Qt::Popup));
         QCOMPARE(panel->width(), MenuBarPanel::panelWidth);
+        // In the middle of the screen, not at its corner.
+        const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY((panel->geometry().center() - middle).manhattanLength() <= estimatedWindowFrame.top());
         // The same summary as the tray's popup.
         QVERIFY(panel->dashboard());
         QVERIFY(panel->dashboard()->texts().contains(QStringLiteral("Pro skutečná data si ulož token v Nastavení.")));

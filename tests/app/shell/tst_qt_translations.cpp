@@ -1,7 +1,10 @@
 #include "app/qt_translations.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -38,6 +41,16 @@ private Q_SLOTS:
         for (const QAction *action : menu->actions())
             texts.append(action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0));
         QVERIFY2(texts.contains(text), qPrintable(texts.join(QLatin1String(", "))));
+    }
+
+    // Qt's own Czech lacks the file dialog's types; the application's texts fill them in.
+    void theFileDialogsTypesSpeakCzech()
+    {
+        const QAbstractFileIconProvider provider;
+        QCOMPARE(provider.type(QFileInfo(QDir::tempPath())), QStringLiteral("Složka"));
+        QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Drive"), QStringLiteral("Disk"));
+        // Texts of the same context that are not among them stay untouched.
+        QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Nothing"), QStringLiteral("Nothing"));
     }
 
 private:

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QToolBar>
 
 using namespace zorvik;
 
@@ -103,7 +104,9 @@ private Q_SLOTS:
             window->present();
             QVERIFY(QTest::qWaitForWindowExposed(window));
             QCOMPARE(window->size(), fitted.size());
-            QVERIFY(window->splitter()->width() >= 1024 && window->splitter()->height() >= 720);
+            // The toolbar lies within the content's 720-point minimum height.
+            QVERIFY(window->splitter()->width() >= 1024
+                    && window->toolbar()->height() + window->splitter()->height() >= 720);
             window->setGeometry(available.left() + 30, available.top() + 40, 1100, 820);
             window->close();
             QCOMPARE(storedWindowPlacement(app.settings),

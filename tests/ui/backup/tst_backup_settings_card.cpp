@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSemaphore>
@@ -353,8 +354,15 @@ private Q_SLOTS:
         QVERIFY(card.errorLine()->isHidden());
         QFileDialog *dialog = card.fileDialog();
         QVERIFY(dialog);
-        QCOMPARE(dialog->nameFilters(),
-                 QStringList({QStringLiteral("Záloha JSON (*.json)"), QStringLiteral("Všechny soubory (*)")}));
+        // The filter it opens with shows plain and encrypted backups alike.
+        const QString shown = dialog->selectedNameFilter();
+        QCOMPARE(shown, dialog->nameFilters().first());
+        const QStringList patterns =
+            shown.section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QVERIFY(QDir::match(patterns, QStringLiteral("Zorvik-zaloha-2026-03-01.json")));
+        QVERIFY(QDir::match(patterns, QStringLiteral("Zorvik-auto-a-b.zorvikbackup")));
+        QVERIFY(!QDir::match(patterns, QStringLiteral("faktura.pdf")));
+        QCOMPARE(dialog->nameFilters().last(), QStringLiteral("Všechny soubory (*)"));
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
         dialog->reject();

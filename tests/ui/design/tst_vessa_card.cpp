@@ -1,5 +1,6 @@
 // Cards and the donut card: heights, headers, accents and the ring.
 #include "design_widgets_fixture.h"
+#include "support/ui/screenshot.h"
 
 using namespace zorvik;
 using namespace zorvik::designtest;
@@ -137,6 +138,24 @@ private Q_SLOTS:
         QVERIFY(inked(footerBox.top(), footerBox.top() + lineHeight));
         QVERIFY(inked(footerBox.top() + lineHeight, footerBox.top() + 2 * lineHeight));
         QVERIFY(!inked(footerBox.top() + 2 * lineHeight, card.height() - 1));
+    }
+
+    // One category leaves its legend row in the middle of the legend's area, not above an
+    // empty band; a long legend still starts at the top and scrolls.
+    void aShortDonutLegendSitsInTheMiddle()
+    {
+        auto *legend = new QLabel(QStringLiteral("Nezařazeno · 100 %"));
+        VessaDonutCard card(QStringLiteral("Výdaje podle kategorie"), QStringLiteral("Pohyby: 15."), nullptr,
+                            new VessaDonutRing, legend);
+        card.resize(560, 432);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QApplication::processEvents();
+        const QRect area(card.legendArea()->mapTo(&card, QPoint(0, 0)), card.legendArea()->size());
+        const QRect row(legend->mapTo(&card, QPoint(0, 0)), legend->size());
+        QVERIFY2(qAbs(row.center().y() - area.center().y()) <= 1,
+                 qPrintable(QStringLiteral("%1 in %2").arg(row.center().y()).arg(area.center().y())));
+        test::saveScreenshot(&card, QStringLiteral("donut-card-short-legend"));
     }
 
     // Unusable values count as nothing; the rest still make a ring, even when their sum

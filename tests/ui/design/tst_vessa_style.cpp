@@ -4,6 +4,7 @@
 #include "ui/design/vessa_appearance_root.h"
 #include "ui/design/vessa_style.h"
 #include "ui/design/vessa_theme.h"
+#include "support/ui/screenshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <cmath>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -172,15 +174,33 @@ private Q_SLOTS:
                  qPrintable(tickedImage.pixelColor(tickedRect.left() + 3, tickedRect.top() + 3).name()));
         const QRect untickedRect = indicatorOf(unticked);
         const QImage untickedImage = unticked->grab().toImage();
-        QVERIFY(vessaStyleNear(untickedImage.pixelColor(untickedRect.center()), VessaTheme::surface()));
+        // On a dark card the box is not the card's own colour: it takes the inset colour.
+        const bool darkLook = vessaIsDark(VessaTheme::current());
+        const QColor inside = untickedImage.pixelColor(untickedRect.center());
+        QVERIFY2(vessaStyleNear(inside, darkLook ? VessaTheme::inset() : VessaTheme::surface()), qPrintable(inside.name()));
         // The outline differs clearly from the window behind it.
         const QColor behind = window.palette().color(QPalette::Window);
         int difference = 0;
+        QColor strongest = behind;
         for (int x = untickedRect.left(); x <= untickedRect.center().x(); ++x) {
             const QColor pixel = untickedImage.pixelColor(x, untickedRect.center().y());
-            difference = std::max(difference, qAbs(qGray(pixel.rgb()) - qGray(behind.rgb())));
+            if (qAbs(qGray(pixel.rgb()) - qGray(behind.rgb())) > difference) {
+                difference = qAbs(qGray(pixel.rgb()) - qGray(behind.rgb()));
+                strongest = pixel;
+            }
         }
         QVERIFY2(difference >= 60, qPrintable(behind.name() + QLatin1Char(' ') + QString::number(difference)));
+        // In the dark look the outline stands out from a card's surface as plainly as
+        // text would (a contrast of at least 4.5 : 1).
+        if (darkLook) {
+            const auto luminance = [](const QColor &color) {
+                const auto channel = [](qreal c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+                return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+            };
+            const qreal ratio = (luminance(strongest) + 0.05) / (luminance(VessaTheme::surface()) + 0.05);
+            QVERIFY2(ratio >= 4.5, qPrintable(strongest.name() + QLatin1Char(' ') + QString::number(ratio)));
+        }
+        test::saveScreenshot(&window, QStringLiteral("vessa-style-controls-") + QTest::currentDataTag());
     }
 
     // The capsule's place and length follow the value and the page; the track pages on.

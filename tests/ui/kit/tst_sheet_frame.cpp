@@ -153,6 +153,39 @@ private Q_SLOTS:
         QVERIFY(shown.sheet->height() <= shown.sheet->screen()->availableGeometry().height());
     }
 
+    // A sheet that widens or lengthens near the screen's edge moves back onto the screen.
+    void aSheetThatGrowsWhileShownStaysOnItsScreen_data()
+    {
+        QTest::addColumn<QPoint>("corner");
+        QTest::addColumn<QSize>("grown");
+        QTest::newRow("wider at the right edge") << QPoint(1, 0) << QSize(720, 300);
+        QTest::newRow("taller at the bottom edge") << QPoint(0, 1) << QSize(400, 560);
+        QTest::newRow("both at the bottom right") << QPoint(1, 1) << QSize(720, 560);
+        QTest::newRow("larger than the screen") << QPoint(1, 1) << QSize(4000, 3000);
+    }
+    void aSheetThatGrowsWhileShownStaysOnItsScreen()
+    {
+        QFETCH(QPoint, corner);
+        QFETCH(QSize, grown);
+        ShownSheet shown;
+        shown.sheet->keepFixedSize(400, 300);
+        QApplication::processEvents();
+        const QRect area = shown.sheet->screen()->availableGeometry();
+        // Just inside the edge the test grows it against.
+        const QPoint at(corner.x() ? area.right() + 1 - shown.sheet->frameGeometry().width() : area.left() + 40,
+                        corner.y() ? area.bottom() + 1 - shown.sheet->frameGeometry().height() : area.top() + 40);
+        shown.sheet->move(at);
+        QTRY_COMPARE(shown.sheet->frameGeometry().topLeft(), at);
+        shown.sheet->keepFixedSize(grown.width(), grown.height());
+        if (grown.width() <= area.width() && grown.height() <= area.height()) {
+            QTRY_VERIFY2(area.contains(shown.sheet->frameGeometry()),
+                         qPrintable(QStringLiteral("%1,%2").arg(shown.sheet->x()).arg(shown.sheet->y())));
+        } else {
+            // Too large for any place: its top left corner, with the title, stays in view.
+            QTRY_COMPARE(shown.sheet->frameGeometry().topLeft(), area.topLeft());
+        }
+    }
+
     void sheetGrowsWhenALineAppears()
     {
         ShownSheet shown;

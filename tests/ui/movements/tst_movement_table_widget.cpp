@@ -1,5 +1,6 @@
 #include "core/movements/movement_table_model.h"
 #include "movement_widgets_fixture.h"
+#include "support/ui/screenshot.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/movements/movement_table.h"
 #include "ui/movements/movement_table_delegate.h"
@@ -7,7 +8,10 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QtMath>
 
 using namespace zorvik;
 using namespace zorvik::movementtest;
@@ -316,7 +320,8 @@ private Q_SLOTS:
     }
 
     // A wide table leaves no empty band: the counterparty takes the rest, shown but never
-    // stored; a narrow one keeps every stored width and scrolls.
+    // stored; a narrow one gives way down to the columns' least widths, shown but never
+    // stored either, and scrolls only below them.
     void theCounterpartyTakesTheRestOfTheWidth()
     {
         QHeaderView *header = table->view()->horizontalHeader();
@@ -337,9 +342,40 @@ private Q_SLOTS:
 
         table->resize(500, 400);
         QApplication::processEvents();
-        QCOMPARE(header->sectionSize(counterparty),
-                 table->customization().width(Column::counterparty, VessaTextPreferences::shared().factor()));
+        QCOMPARE(header->sectionSize(counterparty), 150);
+        QCOMPARE(header->sectionSize(MovementTableModel::section(Column::date)), 90);
         QVERIFY(header->length() > table->view()->viewport()->width());
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(table->customization().width(Column::date), 150);
+    }
+
+    // At the largest text the columns' ideal widths need more than a 1440-point window
+    // leaves beside the sidebar: the counterparty, then the others give way, so nothing
+    // scrolls sideways, and the documents column keeps its whole width.
+    void largeTextFitsWithoutScrollingSideways_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("room for the counterparty's least") << 1000;
+        QTest::newRow("the others give way too") << 900;
+    }
+    void largeTextFitsWithoutScrollingSideways()
+    {
+        QFETCH(int, width);
+        VessaTextPreferences::shared().setSize(VessaTextSize::Largest);
+        const auto standard = qScopeGuard([] { VessaTextPreferences::shared().setSize(VessaTextSize::Standard); });
+        QHeaderView *header = table->view()->horizontalHeader();
+        QSignalSpy changes(table.get(), &MovementTable::customizationChanged);
+        table->resize(width, 500);
+        QApplication::processEvents();
+        const int viewport = table->view()->viewport()->width();
+        QCOMPARE(header->length(), viewport);
+        QCOMPARE(table->view()->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(header->sectionSize(MovementTableModel::section(Column::documents)), 165);
+        for (Column column : {Column::date, Column::counterparty, Column::category, Column::amount})
+            QVERIFY(header->sectionSize(MovementTableModel::section(column))
+                    >= qCeil(movementTableColumnInfo(column).minWidth * 1.5));
+        QCOMPARE(changes.count(), 0);
+        test::saveScreenshot(table.get(), QStringLiteral("movement-table-largest-%1").arg(width));
     }
 
     void textSizeScalesWidthsAndRows()

@@ -9,6 +9,7 @@
 #include "ui/categories/category_undo_controls.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_popover.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
@@ -200,6 +201,16 @@ private Q_SLOTS:
             return static_cast<CategoryUndoControls *>(nullptr);
         };
         QTRY_VERIFY(findControls());
+
+        // Its buttons keep 16 points inside the rounded surface on every side.
+        VessaPopover *popover = view->footer()->undoPopover();
+        QVERIFY(popover);
+        const QRect inner = popover->surfaceRect().marginsRemoved(QMargins(16, 16, 16, 16));
+        for (QAbstractButton *button : findControls()->findChildren<QAbstractButton *>()) {
+            const QRect at(button->mapTo(popover, QPoint(0, 0)), button->size());
+            QVERIFY2(inner.contains(at), qPrintable(QStringLiteral("%1 outside the margin").arg(button->text())));
+        }
+        shoot(popover, QStringLiteral("undo-popover"));
     }
 
     void discardAlertRunsTheHeldChange()

@@ -21,8 +21,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 using namespace zorvik;
 using namespace zorvik::notestest;
@@ -386,6 +389,61 @@ private Q_SLOTS:
         QFETCH(int, available);
         QFETCH(int, width);
         QCOMPARE(MovementDetailView::widthFor(document, available < 0 ? std::nullopt : std::optional(available)), width);
+    }
+
+    // Showing the document beside the payment widens the sheet at the screen's right edge;
+    // the sheet moves back so the whole of it, page arrows included, stays on the screen.
+    void theWidenedSheetStaysOnTheScreen()
+    {
+        const VurTransactionList movements = m_app->app.services().sync()->transactions();
+        QVERIFY(!movements.isEmpty());
+        QWidget host;
+        host.show();
+        auto *sheet = new MovementDetailView(m_app->app.environment(), MovementDetailNavigation(movements[0].id, {}),
+                                             MovementDetailSection::data, {}, false, &host);
+        const std::unique_ptr<MovementDetailView> owned(sheet);
+        sheet->open();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        const QRect area = sheet->screen()->availableGeometry();
+        const QPoint atTheEdge(area.right() + 1 - sheet->frameGeometry().width(), area.top());
+        sheet->move(atTheEdge);
+        QTRY_COMPARE(sheet->frameGeometry().topLeft(), atTheEdge);
+        QVERIFY(sheet->pane()->documentToggle());
+        sheet->pane()->documentToggle()->click();
+        QVERIFY(sheet->showsDocument());
+        QTRY_COMPARE(sheet->width(), MovementDetailView::widthFor(true, area.width()));
+        QTRY_VERIFY2(area.contains(sheet->frameGeometry()), qPrintable(QString::number(sheet->x())));
+        test::saveScreenshot(sheet, QStringLiteral("movement-detail-sheet-document-beside"));
+    }
+
+    // Below a short section's card the sheet's own background shows, not a block in the
+    // window colour of the scroll area that holds it.
+    void belowAShortCardTheSheetsBackgroundShows()
+    {
+        const VurTransactionList movements = m_app->app.services().sync()->transactions();
+        QVERIFY(!movements.isEmpty());
+        QWidget host;
+        host.show();
+        auto *sheet = new MovementDetailView(m_app->app.environment(), MovementDetailNavigation(movements[0].id, {}),
+                                             MovementDetailSection::categories, {}, false, &host);
+        const std::unique_ptr<MovementDetailView> owned(sheet);
+        // A window colour no look uses, so a widget that fills itself with it shows.
+        QPalette loud = sheet->palette();
+        loud.setColor(QPalette::Window, Qt::magenta);
+        sheet->setPalette(loud);
+        sheet->open();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QScrollArea *content = nullptr;
+        for (QScrollArea *scroll : sheet->pane()->findChildren<QScrollArea *>())
+            if (!content || scroll->height() > content->height())
+                content = scroll;
+        QVERIFY(content);
+        QVERIFY(content->widget()->height() > content->widget()->childrenRect().bottom() + 40);
+        const QImage image = sheet->grab().toImage();
+        const QPoint below = content->mapTo(sheet, QPoint(content->width() / 2, content->height() - 10));
+        const QColor seen = image.pixelColor(below);
+        QVERIFY2(seen == VessaTheme::background(), qPrintable(seen.name() + QLatin1Char(' ') + VessaTheme::background().name()));
+        test::saveScreenshot(sheet, QStringLiteral("movement-detail-sheet-short-card"));
     }
 
     void sheetStepsSkipGoneMovementsAndTellsEachStep()

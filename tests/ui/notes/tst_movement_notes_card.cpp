@@ -3,6 +3,7 @@
 #include "ui/notes/movement_document_preview.h"
 #include "ui/notes/movement_document_viewer.h"
 #include "ui/notes/movement_notes_card.h"
+#include "ui/notes/notes_widgets.h"
 #include "ui/kit/export_file_writer.h"
 
 #include <QDropEvent>
@@ -280,6 +281,28 @@ private Q_SLOTS:
         ExportFileWriter::setPresenter([](QFileDialog *dialog) { dialog->reject(); });
         buttonNamed(card, QStringLiteral("Uložit kopii dokladu faktura.pdf"))->click();
         QCOMPARE(result->text(), MovementNotesCardModel::copySavedNotice);
+    }
+
+    // Qt writes "bajty" for every count; Czech needs the noun to follow the number.
+    void documentSizesInCzech_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << qint64(0) << QStringLiteral("0 bajtů");
+        QTest::newRow("one") << qint64(1) << QStringLiteral("1 bajt");
+        QTest::newRow("two") << qint64(2) << QStringLiteral("2 bajty");
+        QTest::newRow("four") << qint64(4) << QStringLiteral("4 bajty");
+        QTest::newRow("five") << qint64(5) << QStringLiteral("5 bajtů");
+        QTest::newRow("twenty-two") << qint64(22) << QStringLiteral("22 bajtů");
+        QTest::newRow("six hundred") << qint64(600) << QStringLiteral("600 bajtů");
+        QTest::newRow("kilobytes") << qint64(1500) << QStringLiteral("1,5 kB");
+        QTest::newRow("megabytes") << qint64(2300000) << QStringLiteral("2,3 MB");
+    }
+    void documentSizesInCzech()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(documentSizeText(bytes), text);
     }
 
     void look()

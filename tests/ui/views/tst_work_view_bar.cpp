@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "ui/design/vessa_button.h"
@@ -315,6 +317,34 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(!editor->isVisible());
         QVERIFY(f.workspace().movementViews().isEmpty());
+    }
+
+    // The sheet itself is 560 × 420, so "Uložit pohled" sits at its foot without scrolling;
+    // larger text makes it wider and, when the column needs it, taller.
+    void theEditorOpensAtItsSize_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("standard") << int(VessaTextSize::Standard);
+        QTest::newRow("largest") << int(VessaTextSize::Largest);
+    }
+    void theEditorOpensAtItsSize()
+    {
+        QFETCH(int, size);
+        ViewsFixture f;
+        f.setLook({QStringLiteral("size"), VessaAppearance::Light, VessaTextSize(size), false});
+        auto cleanup = qScopeGuard([&f] { f.setLook({}); });
+        storeThree(f);
+        auto *editor = workViewBarOpenEditor(f, f.workspace().movementViews().at(0), false);
+        QApplication::processEvents();
+        if (VessaTextSize(size) == VessaTextSize::Standard)
+            QCOMPARE(editor->size(), QSize(MovementViewEditor::sheetWidth, MovementViewEditor::sheetHeight));
+        QVERIFY(editor->height() >= MovementViewEditor::sheetHeight);
+        const QPoint save = editor->saveButton()->mapTo(editor, QPoint(0, editor->saveButton()->height()));
+        QVERIFY2(save.y() <= editor->height(), qPrintable(QString::number(save.y())));
+        QScrollBar *scroll = editor->scrollArea()->verticalScrollBar();
+        QCOMPARE(scroll->maximum(), 0);
+        test::saveScreenshot(editor, QStringLiteral("work-view-editor-size-") + QTest::currentDataTag());
+        editor->close();
     }
 
     void savingIsRefusedOutsideItsScope_data()
