@@ -336,7 +336,9 @@ void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChan
                || m_transactions.size() != m_storedHistory.transactions.size()) {
         // The store compared the rows it re-read: a new list is a real change, and
         // comparing it whole would cost what the patch saved.
-        m_transactions = m_storedHistory.transactions;
+        const VurTransactionList before = std::exchange(m_transactions, m_storedHistory.transactions);
+        if (m_movementIDs)
+            m_movementIDs->update(before, m_transactions, change);
         ++m_transactionsRevision;
         noteMovementsChanged(change);
         Q_EMIT transactionsChanged();
@@ -400,9 +402,23 @@ void VurSyncService::setTransactions(const VurTransactionList &value)
     // comparison ends at once.
     if (!assignIfChanged(m_transactions, value))
         return;
+    m_movementIDs.reset();
     ++m_transactionsRevision;
     noteMovementsChanged(HistoryChange::everything());
     Q_EMIT transactionsChanged();
+}
+
+const MovementIDIndex &VurSyncService::movementIDIndex() const
+{
+    if (!m_movementIDs)
+        m_movementIDs.emplace().rebuild(m_transactions);
+    return *m_movementIDs;
+}
+
+std::optional<VurTransaction> VurSyncService::movement(const QString &id) const
+{
+    const std::optional<qsizetype> at = movementIDIndex().position(m_transactions, id);
+    return at ? std::optional<VurTransaction>(m_transactions.at(*at)) : std::nullopt;
 }
 
 void VurSyncService::noteMovementsChanged(const HistoryChange &change)

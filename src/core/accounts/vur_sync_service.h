@@ -13,6 +13,7 @@
 #include "core/categories/category_value.h"
 #include "core/categories/rule_value.h"
 #include "core/history/history_change.h"
+#include "core/history/movement_id_index.h"
 #include "core/history/stored_vur_history.h"
 #include "core/kit/derived_value.h"
 #include "core/review/review_finding.h"
@@ -152,6 +153,14 @@ public:
     // The movements the last change of transactions() added, changed or removed;
     // wholeHistory when that is not known.
     const HistoryChange &lastMovementChange() const { return m_lastMovementChange; }
+    // The first movement of transactions() with this id, found without reading them all.
+    std::optional<VurTransaction> movement(const QString &id) const;
+    // Ids of all movements of transactions().
+    QSet<QString> movementIDs() const { return movementIDIndex().ids(); }
+    // Distinct currency codes of transactions(), ascending.
+    QStringList movementCurrencies() const { return movementIDIndex().currencies(); }
+    // Made when first asked after a whole read, then kept up to date by each change.
+    const MovementIDIndex &movementIDIndex() const;
     OptionalInstant lastSuccess() const { return m_lastSuccess; }
     OptionalInstant nextRequestAt() const { return m_nextRequestAt; }
     bool automaticSyncEnabled() const { return m_automaticSyncEnabled; }
@@ -505,6 +514,7 @@ private:
     QList<std::pair<quint64, HistoryChange>> m_subscriptionMovementChanges;
     void noteMovementsChanged(const HistoryChange &change);
     HistoryChange m_lastMovementChange = HistoryChange::everything();
+    mutable std::optional<MovementIDIndex> m_movementIDs; // none until asked after a whole read
     bool m_holdSubscriptionValues = false; // one request at the end of a publication
     struct ReviewInputs; // of the last request
     using ReviewFindingValues = DerivedValue<std::shared_ptr<const ReviewFindingList>>;

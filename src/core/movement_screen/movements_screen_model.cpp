@@ -19,14 +19,10 @@ namespace zorvik {
 MovementsScreenModel::MovementsScreenModel(const Sources &sources, QObject *parent)
     : QObject(parent), m_sources(sources), m_tablePreferences(sources.settings), m_filter(defaultFilter())
 {
-    onTransactionsChanged();
     m_lastAccountID = activeAccountID();
 
     VurSyncService *sync = m_sources.sync;
-    connect(sync, &VurSyncService::transactionsChanged, this, [this] {
-        onTransactionsChanged();
-        refreshRows();
-    });
+    connect(sync, &VurSyncService::transactionsChanged, this, &MovementsScreenModel::refreshRows);
     connect(sync, &VurSyncService::categoriesChanged, this, &MovementsScreenModel::refreshRows);
     connect(sync, &VurSyncService::subscriptionValuesChanged, this,
             &MovementsScreenModel::onEffectiveFilterMaybeChanged);
@@ -145,19 +141,9 @@ void MovementsScreenModel::onEffectiveFilterMaybeChanged()
     refreshRows();
 }
 
-void MovementsScreenModel::onTransactionsChanged()
+QStringList MovementsScreenModel::currencies() const
 {
-    const QList<VurTransaction> transactions = m_sources.sync->transactions();
-    m_indexByID.clear();
-    m_indexByID.reserve(transactions.size());
-    QSet<QString> codes;
-    for (qsizetype i = 0; i < transactions.size(); ++i) {
-        if (!m_indexByID.contains(transactions[i].id)) // the first movement with an id wins
-            m_indexByID.insert(transactions[i].id, i);
-        codes.insert(transactions[i].currency);
-    }
-    m_currencies = QStringList(codes.begin(), codes.end());
-    m_currencies.sort();
+    return m_sources.sync->movementCurrencies();
 }
 
 void MovementsScreenModel::setSortOrder(const MovementSortOrder &sortOrder)
@@ -225,11 +211,7 @@ QStringList MovementsScreenModel::rowIDs() const
 
 QSet<QString> MovementsScreenModel::movementIDs() const
 {
-    QSet<QString> ids;
-    ids.reserve(m_indexByID.size());
-    for (auto it = m_indexByID.cbegin(); it != m_indexByID.cend(); ++it)
-        ids.insert(it.key());
-    return ids;
+    return m_sources.sync->movementIDs();
 }
 
 void MovementsScreenModel::pruneSelection()
@@ -261,13 +243,7 @@ void MovementsScreenModel::selectOnly(const QString &id)
 
 std::optional<VurTransaction> MovementsScreenModel::movement(const QString &id) const
 {
-    const auto found = m_indexByID.constFind(id);
-    if (found == m_indexByID.cend())
-        return std::nullopt;
-    const QList<VurTransaction> transactions = m_sources.sync->transactions();
-    if (*found >= transactions.size())
-        return std::nullopt;
-    return transactions.at(*found);
+    return m_sources.sync->movement(id);
 }
 
 std::optional<VurTransaction> MovementsScreenModel::singleSelection() const

@@ -91,7 +91,7 @@ public:
     std::optional<VurTransaction> singleSelection() const;
     std::optional<VurTransaction> movement(const QString &id) const;
     // Distinct currency codes of all movements, ascending.
-    const QStringList &currencies() const { return m_currencies; }
+    QStringList currencies() const;
     QStringList rowIDs() const;
     // Ids of all the account's movements, shown or not.
     QSet<QString> movementIDs() const;
@@ -200,7 +200,6 @@ private:
     void updateTransitionGuard();
     void resetForAccount();
     void onEffectiveFilterMaybeChanged();
-    void onTransactionsChanged();
     void onActiveAccountMaybeChanged();
     void pruneSelection();
     void setSelectedIDs(const QSet<QString> &ids);
@@ -209,8 +208,6 @@ private:
     Sources m_sources;
     MovementBrowser m_browser;
     MovementTablePreferences m_tablePreferences;
-    QHash<QString, qsizetype> m_indexByID; // movement id → position in the sync's list
-    QStringList m_currencies;
     std::optional<MovementFilter> m_lastEffectiveFilter;
     std::optional<quint64> m_browserRevision; // the transactions revision the browser was given last
     std::optional<QUuid> m_lastAccountID;
