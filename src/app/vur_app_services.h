@@ -31,6 +31,7 @@ class MovementNotesModel;
 class QRPayeeTemplates;
 class Notifier;
 class OverviewPreferences;
+class MovementIndexShelf;
 class ReviewModule;
 class SceneActivity;
 class SidebarAttention;
@@ -102,6 +103,7 @@ private:
     void buildExchangeRates();
     void buildBackup();
     void buildAutomaticBackup();
+    void buildMovementIndexShelf();
     void installHooks();
     // A restore a crash cut short, finished before anything beside the history is read.
     void finishInterruptedRestore();
@@ -164,6 +166,7 @@ private:
     // Last, so that they go first: they listen to the models above.
     std::unique_ptr<ReviewModule> m_reviewModule;
     std::unique_ptr<SubscriptionsModule> m_subscriptionsModule;
+    std::unique_ptr<MovementIndexShelf> m_movementIndexShelf;
 };
 
 } // namespace zorvik

@@ -27,6 +27,7 @@ namespace zorvik {
 class AccountWorkspace;
 class Clock;
 class DashboardNavigation;
+class MovementIndexShelf;
 class MovementNotesModel;
 class SettingsStore;
 class TransferExclusions;
@@ -53,6 +54,8 @@ public:
         SettingsStore *settings = nullptr;
         // Dates the default filter; the system clock when null.
         const Clock *clock = nullptr;
+        // Keeps the movement index between screens; each screen builds its own when null.
+        MovementIndexShelf *indexShelf = nullptr;
     };
 
     static constexpr double wideBreakpoint = 1150.0;
@@ -179,6 +182,9 @@ public:
     QCoro::Task<void> attach(QString id, QList<QUrl> urls);
 
     std::optional<QUuid> activeAccountID() const;
+
+    // What the movement index is built from, as the sources give it now.
+    static MovementIndex::Sources indexSources(const Sources &sources);
 
 Q_SIGNALS:
     // By what changed, so a view redraws only that part; the rows have the browser's own

@@ -12,6 +12,7 @@ class CurrencyAlertsModel;
 class CurrencyPreferences;
 class DashboardNavigation;
 class EcosystemLinksModel;
+class MovementIndexShelf;
 class MovementNotesModel;
 class OverviewPreferences;
 class PrivacyPreferences;
@@ -41,6 +42,7 @@ struct ViewEnvironment {
     TokenSettingsModel *tokenSettings = nullptr;
     TransferExclusions *transferExclusions = nullptr;
     MovementNotesModel *notes = nullptr;
+    MovementIndexShelf *movementIndexShelf = nullptr;
     QRPayeeTemplates *qrTemplates = nullptr;
     // Adds reminders to the calendar and tells which ones are there.
     CalendarExportService *calendarExport = nullptr;

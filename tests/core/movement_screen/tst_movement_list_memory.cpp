@@ -1,4 +1,5 @@
 #include "core/accounts/vur_accounts_model.h"
+#include "core/movement_screen/movement_index_shelf.h"
 #include "core/movement_screen/movements_screen_model.h"
 #include "core/kit/derived_value.h"
 #include "core/subscriptions/subscription_snapshot.h"
@@ -12,7 +13,7 @@ using namespace zorvik;
 
 namespace {
 
-enum class ListChange { rowMenuCategory, batchWithUndo, undo, syncAddingMovements };
+enum class ListChange { rowMenuCategory, batchWithUndo, undo, syncAddingMovements, screenClosed };
 
 } // namespace
 
@@ -38,6 +39,7 @@ class MovementListMemoryTest : public QObject {
         sources.workspace = services.workspace();
         sources.settings = &app->settings;
         sources.clock = &app->clock;
+        sources.indexShelf = app->environment().movementIndexShelf;
         auto model = std::make_unique<MovementsScreenModel>(sources);
         model->screenShown();
         return model;
@@ -93,13 +95,14 @@ private Q_SLOTS:
         QTest::newRow("batch with its undo step") << ListChange::batchWithUndo;
         QTest::newRow("the undo step taken") << ListChange::undo;
         QTest::newRow("synchronisation adding movements") << ListChange::syncAddingMovements;
+        QTest::newRow("category changed while the index is kept") << ListChange::screenClosed;
     }
 
     void supersededListHasNoHolder()
     {
         QFETCH(ListChange, change);
         VurSyncService *sync = app->services().sync();
-        const std::unique_ptr<MovementsScreenModel> model = makeScreenModel();
+        std::unique_ptr<MovementsScreenModel> model = makeScreenModel();
         const std::optional<VurTransaction> movement = payment();
         QVERIFY(movement);
         const QString id = movement->id;
@@ -114,6 +117,11 @@ private Q_SLOTS:
 
         QList<VurTransaction> former = sync->transactions();
         switch (change) {
+        case ListChange::screenClosed:
+            model.reset();
+            QVERIFY(app->environment().movementIndexShelf->kept());
+            sync->assignCategory(id, category, true);
+            break;
         case ListChange::rowMenuCategory:
             sync->assignCategory(id, category, true);
             break;
@@ -140,6 +148,8 @@ private Q_SLOTS:
         QVERIFY2(sync->transactions().constData() != former.constData(), "the change published no new list");
         QVERIFY2(former.isDetached(), "the replaced movement list is still held");
         QVERIFY(sync->subscriptionSnapshot()->movements.constData() == sync->transactions().constData());
+        if (const MovementIndex *kept = app->environment().movementIndexShelf->kept())
+            QVERIFY(kept->sources().movements.constData() == sync->transactions().constData());
     }
 };
 
