@@ -12,6 +12,7 @@
 #include "platform/settings_store.h"
 
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace zorvik {
 
@@ -336,6 +337,10 @@ void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChan
                || m_transactions.size() != m_storedHistory.transactions.size()) {
         // The store compared the rows it re-read: a new list is a real change, and
         // comparing it whole would cost what the patch saved.
+        // The index of the list just replaced follows the change if it is made; one still
+        // being made is of no use after it.
+        (void)movementIDIndexIfMade();
+        m_movementIDsMade = {};
         const VurTransactionList before = std::exchange(m_transactions, m_storedHistory.transactions);
         if (m_movementIDs)
             m_movementIDs->update(before, m_transactions, change);
@@ -402,16 +407,45 @@ void VurSyncService::setTransactions(const VurTransactionList &value)
     // comparison ends at once.
     if (!assignIfChanged(m_transactions, value))
         return;
-    m_movementIDs.reset();
     ++m_transactionsRevision;
+    makeMovementIDIndex();
     noteMovementsChanged(HistoryChange::everything());
     Q_EMIT transactionsChanged();
 }
 
+void VurSyncService::makeMovementIDIndex()
+{
+    m_movementIDs.reset();
+    m_movementIDsMade = {};
+    // Made when first asked for in tests, so that they see the same order of events.
+    if (DerivedValueSignals::isSynchronousEverywhere() || m_transactions.isEmpty())
+        return;
+    m_movementIDsMadeFor = m_transactionsRevision;
+    m_movementIDsMade = QtConcurrent::run([movements = m_transactions] {
+        auto index = std::make_shared<MovementIDIndex>();
+        index->rebuild(movements);
+        return index;
+    });
+}
+
+const MovementIDIndex *VurSyncService::movementIDIndexIfMade() const
+{
+    if (!m_movementIDs && m_movementIDsMade.isValid() && m_movementIDsMade.isFinished()
+        && m_movementIDsMadeFor == m_transactionsRevision) {
+        if (const std::shared_ptr<MovementIDIndex> made = m_movementIDsMade.result())
+            m_movementIDs.emplace(std::move(*made));
+    }
+    if (m_movementIDs || (m_movementIDsMade.isValid() && m_movementIDsMade.isFinished()))
+        m_movementIDsMade = {};
+    return m_movementIDs ? &*m_movementIDs : nullptr;
+}
+
 const MovementIDIndex &VurSyncService::movementIDIndex() const
 {
-    if (!m_movementIDs)
+    // Asked for before the worker is done: made here rather than waiting for it.
+    if (!movementIDIndexIfMade())
         m_movementIDs.emplace().rebuild(m_transactions);
+    m_movementIDsMade = {};
     return *m_movementIDs;
 }
 

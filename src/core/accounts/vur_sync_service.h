@@ -25,6 +25,7 @@
 #include "foundation/instant.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -517,7 +518,13 @@ private:
     QList<std::pair<quint64, HistoryChange>> m_subscriptionMovementChanges;
     void noteMovementsChanged(const HistoryChange &change);
     HistoryChange m_lastMovementChange = HistoryChange::everything();
-    mutable std::optional<MovementIDIndex> m_movementIDs; // none until asked after a whole read
+    mutable std::optional<MovementIDIndex> m_movementIDs; // none until made after a whole read
+    // The index of a whole read, made on a worker; taken when asked for if it is of the
+    // published list, else made then.
+    mutable QFuture<std::shared_ptr<MovementIDIndex>> m_movementIDsMade;
+    mutable quint64 m_movementIDsMadeFor = 0; // the transactions revision it is made from
+    void makeMovementIDIndex();
+    const MovementIDIndex *movementIDIndexIfMade() const;
     bool m_holdSubscriptionValues = false; // one request at the end of a publication
     struct ReviewInputs; // of the last request
     using ReviewFindingValues = DerivedValue<std::shared_ptr<const ReviewFindingList>>;
