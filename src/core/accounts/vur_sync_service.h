@@ -160,6 +160,9 @@ public:
     QSet<QString> movementIDs() const { return movementIDIndex().ids(); }
     // Distinct currency codes of transactions(), ascending.
     QStringList movementCurrencies() const { return movementIDIndex().currencies(); }
+    // The movements dated from `from` to `to`, both included, in the published order; found
+    // by bisection while they lie newest first.
+    VurTransactionList movementsBetween(Instant from, Instant to) const;
     // Made when first asked after a whole read, then kept up to date by each change.
     const MovementIDIndex &movementIDIndex() const;
     OptionalInstant lastSuccess() const { return m_lastSuccess; }

@@ -53,6 +53,32 @@ private Q_SLOTS:
         QVERIFY(indexIsCurrent(*service));
     }
 
+    void movementsBetweenDates_data()
+    {
+        QTest::addColumn<double>("fromDays"); // days before now
+        QTest::addColumn<double>("toDays");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("both ends on movements") << 2.0 << 1.0 << QStringList{"1", "2"};
+        QTest::newRow("between movements") << 2.5 << 1.5 << QStringList{"2"};
+        QTest::newRow("ahead of them all") << -2.0 << -1.0 << QStringList{};
+        QTest::newRow("all of them") << 10.0 << 0.0 << QStringList{"1", "2", "3"};
+        QTest::newRow("an empty span") << 1.0 << 2.0 << QStringList{};
+    }
+
+    void movementsBetweenDates()
+    {
+        QFETCH(double, fromDays);
+        QFETCH(double, toDays);
+        QFETCH(QStringList, expected);
+        RealStoreServiceFixture f;
+        const auto service = f.makeService();
+        QStringList found;
+        for (const VurTransaction &movement :
+             service->movementsBetween(now.addingSeconds(-86400.0 * fromDays), now.addingSeconds(-86400.0 * toDays)))
+            found.append(movement.id);
+        QCOMPARE(found, expected);
+    }
+
     // The worker has not started: the answer is made on the spot, and the late index of a
     // list already changed is never used.
     void askedBeforeTheWorkerIsDone()
