@@ -96,6 +96,8 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
 
 VurAppServices::~VurAppServices()
 {
+    // It follows the service's signals: gone before the service.
+    m_movementIndexShelf.reset();
     // A run or loop still waiting must be cancelled while everything it uses exists.
     m_automaticBackup.reset();
     m_sync.reset();

@@ -50,12 +50,13 @@ void MovementIndexShelf::put(std::unique_ptr<MovementIndex> index)
 
 void MovementIndexShelf::follow()
 {
-    if (m_lent > 0)
-        return;
     if (m_running) {
         m_stale = true;
         return;
     }
+    // While a screen holds one, no other is built; one given back meanwhile is followed.
+    if (!m_index && m_lent > 0)
+        return;
     VurSyncService *sync = m_sources.sync;
     if (sync->transactions().isEmpty()) {
         discard(std::move(m_index));

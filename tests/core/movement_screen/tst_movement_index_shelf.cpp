@@ -43,6 +43,21 @@ class MovementIndexShelfTest : public QObject {
                && kept->entries().size() == size_t(published.size());
     }
 
+    // Gives the newest movement another category of its kind; that category.
+    QString changeFirstCategory()
+    {
+        VurSyncService *sync = app->services().sync();
+        const VurTransaction first = sync->transactions().first();
+        QString category;
+        for (const CategoryValue &value : sync->categories())
+            if (value.kind == (first.amount.isNegative() ? CategoryKind::expense : CategoryKind::income)
+                && value.id != first.categoryID)
+                category = value.id;
+        if (!category.isEmpty())
+            sync->assignCategory(first.id, category, true);
+        return category;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -66,6 +81,11 @@ private Q_SLOTS:
         std::unique_ptr<MovementsScreenModel> second = openScreen();
         QCOMPARE(second->rowIDs(), screen->rowIDs());
         second.reset();
+        QVERIFY(shelf()->kept());
+        // Given back while the first screen is open, it still follows the history.
+        changeFirstCategory();
+        QTRY_VERIFY(!shelf()->isFollowing());
+        QVERIFY(keptIsCurrent());
         screen.reset();
         QTRY_VERIFY(!shelf()->isFollowing());
         QVERIFY(keptIsCurrent());
@@ -75,14 +95,9 @@ private Q_SLOTS:
     {
         VurSyncService *sync = app->services().sync();
         const VurTransaction first = sync->transactions().first();
-        QString category;
-        for (const CategoryValue &value : sync->categories())
-            if (value.kind == (first.amount.isNegative() ? CategoryKind::expense : CategoryKind::income)
-                && value.id != first.categoryID)
-                category = value.id;
-        QVERIFY(!category.isEmpty());
         QList<VurTransaction> former = sync->transactions();
-        sync->assignCategory(first.id, category, true);
+        const QString category = changeFirstCategory();
+        QVERIFY(!category.isEmpty());
         QVERIFY(sync->transactions().constData() != former.constData());
         QTRY_VERIFY(!shelf()->isFollowing());
         QVERIFY(keptIsCurrent());
