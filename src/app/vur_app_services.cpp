@@ -26,6 +26,7 @@
 #include "core/integrations/ecosystem_links_model.h"
 #include "core/transfers/transfer_exclusion_store.h"
 #include "core/transfers/transfer_exclusions.h"
+#include "core/movement_screen/movement_index_shelf.h"
 #include "core/notes/movement_notes_model.h"
 #include "core/qr/qr_payee_templates.h"
 #include "core/shell/sidebar_attention.h"
@@ -89,12 +90,15 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     m_attention = std::make_unique<SidebarAttention>();
     m_reviewModule = std::make_unique<ReviewModule>(m_sync.get(), m_workspace.get(), m_attention.get());
     m_subscriptionsModule = std::make_unique<SubscriptionsModule>(m_sync.get(), m_attention.get());
+    buildMovementIndexShelf();
     // Last: the first check runs at once and may start a backup.
     m_automaticBackup->start();
 }
 
 VurAppServices::~VurAppServices()
 {
+    // It follows the service's signals: gone before the service.
+    m_movementIndexShelf.reset();
     // A run or loop still waiting must be cancelled while everything it uses exists.
     m_automaticBackup.reset();
     m_sync.reset();
@@ -334,6 +338,19 @@ void VurAppServices::installHooks()
     installRemoveHook();
 }
 
+void VurAppServices::buildMovementIndexShelf()
+{
+    MovementsScreenModel::Sources sources;
+    sources.accounts = m_accounts.get();
+    sources.sync = m_sync.get();
+    sources.transferExclusions = m_transferExclusions.get();
+    sources.notes = m_notes.get();
+    sources.workspace = m_workspace.get();
+    sources.settings = m_platform.settings;
+    sources.clock = m_platform.clock;
+    m_movementIndexShelf = std::make_unique<MovementIndexShelf>(sources);
+}
+
 ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation, UndoManager &undoManager) const
 {
     ViewEnvironment environment = viewEnvironment(navigation);
@@ -350,6 +367,7 @@ ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation)
     environment.tokenSettings = m_tokenSettings.get();
     environment.transferExclusions = m_transferExclusions.get();
     environment.notes = m_notes.get();
+    environment.movementIndexShelf = m_movementIndexShelf.get();
     environment.qrTemplates = m_qrTemplates.get();
     environment.calendarExport = m_calendarExport.get();
     environment.workspace = m_workspace.get();

@@ -32,6 +32,7 @@ class MovementNotesModel;
 class QRPayeeTemplates;
 class Notifier;
 class OverviewPreferences;
+class MovementIndexShelf;
 class ReviewModule;
 class SceneActivity;
 class SidebarAttention;
@@ -104,6 +105,7 @@ private:
     void buildExchangeRates();
     void buildBackup();
     void buildAutomaticBackup();
+    void buildMovementIndexShelf();
     void installHooks();
     // A restore a crash cut short, finished before anything beside the history is read.
     void finishInterruptedRestore();
@@ -167,6 +169,7 @@ private:
     // Last, so that they go first: they listen to the models above.
     std::unique_ptr<ReviewModule> m_reviewModule;
     std::unique_ptr<SubscriptionsModule> m_subscriptionsModule;
+    std::unique_ptr<MovementIndexShelf> m_movementIndexShelf;
 };
 
 } // namespace zorvik

@@ -12,6 +12,7 @@
 #include "platform/settings_store.h"
 
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace zorvik {
 
@@ -336,7 +337,13 @@ void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChan
                || m_transactions.size() != m_storedHistory.transactions.size()) {
         // The store compared the rows it re-read: a new list is a real change, and
         // comparing it whole would cost what the patch saved.
-        m_transactions = m_storedHistory.transactions;
+        // The index of the list just replaced follows the change if it is made; one still
+        // being made is of no use after it.
+        (void)movementIDIndexIfMade();
+        m_movementIDsMade = {};
+        const VurTransactionList before = std::exchange(m_transactions, m_storedHistory.transactions);
+        if (m_movementIDs)
+            m_movementIDs->update(before, m_transactions, change);
         ++m_transactionsRevision;
         noteMovementsChanged(change);
         Q_EMIT transactionsChanged();
@@ -401,8 +408,51 @@ void VurSyncService::setTransactions(const VurTransactionList &value)
     if (!assignIfChanged(m_transactions, value))
         return;
     ++m_transactionsRevision;
+    makeMovementIDIndex();
     noteMovementsChanged(HistoryChange::everything());
     Q_EMIT transactionsChanged();
+}
+
+void VurSyncService::makeMovementIDIndex()
+{
+    m_movementIDs.reset();
+    m_movementIDsMade = {};
+    // Made when first asked for in tests, so that they see the same order of events.
+    if (DerivedValueSignals::isSynchronousEverywhere() || m_transactions.isEmpty())
+        return;
+    m_movementIDsMadeFor = m_transactionsRevision;
+    m_movementIDsMade = QtConcurrent::run([movements = m_transactions] {
+        auto index = std::make_shared<MovementIDIndex>();
+        index->rebuild(movements);
+        return index;
+    });
+}
+
+const MovementIDIndex *VurSyncService::movementIDIndexIfMade() const
+{
+    if (!m_movementIDs && m_movementIDsMade.isValid() && m_movementIDsMade.isFinished()
+        && m_movementIDsMadeFor == m_transactionsRevision) {
+        if (const std::shared_ptr<MovementIDIndex> made = m_movementIDsMade.result())
+            m_movementIDs.emplace(std::move(*made));
+    }
+    if (m_movementIDs || (m_movementIDsMade.isValid() && m_movementIDsMade.isFinished()))
+        m_movementIDsMade = {};
+    return m_movementIDs ? &*m_movementIDs : nullptr;
+}
+
+const MovementIDIndex &VurSyncService::movementIDIndex() const
+{
+    // Asked for before the worker is done: made here rather than waiting for it.
+    if (!movementIDIndexIfMade())
+        m_movementIDs.emplace().rebuild(m_transactions);
+    m_movementIDsMade = {};
+    return *m_movementIDs;
+}
+
+std::optional<VurTransaction> VurSyncService::movement(const QString &id) const
+{
+    const std::optional<qsizetype> at = movementIDIndex().position(m_transactions, id);
+    return at ? std::optional<VurTransaction>(m_transactions.at(*at)) : std::nullopt;
 }
 
 void VurSyncService::noteMovementsChanged(const HistoryChange &change)

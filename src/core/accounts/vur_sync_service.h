@@ -13,6 +13,7 @@
 #include "core/categories/category_value.h"
 #include "core/categories/rule_value.h"
 #include "core/history/history_change.h"
+#include "core/history/movement_id_index.h"
 #include "core/history/stored_vur_history.h"
 #include "core/kit/derived_value.h"
 #include "core/review/review_finding.h"
@@ -24,6 +25,7 @@
 #include "foundation/instant.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -152,6 +154,17 @@ public:
     // The movements the last change of transactions() added, changed or removed;
     // wholeHistory when that is not known.
     const HistoryChange &lastMovementChange() const { return m_lastMovementChange; }
+    // The first movement of transactions() with this id, found without reading them all.
+    std::optional<VurTransaction> movement(const QString &id) const;
+    // Ids of all movements of transactions().
+    QSet<QString> movementIDs() const { return movementIDIndex().ids(); }
+    // Distinct currency codes of transactions(), ascending.
+    QStringList movementCurrencies() const { return movementIDIndex().currencies(); }
+    // The movements dated from `from` to `to`, both included, in the published order; found
+    // by bisection while they lie newest first.
+    VurTransactionList movementsBetween(Instant from, Instant to) const;
+    // Made when first asked after a whole read, then kept up to date by each change.
+    const MovementIDIndex &movementIDIndex() const;
     OptionalInstant lastSuccess() const { return m_lastSuccess; }
     OptionalInstant nextRequestAt() const { return m_nextRequestAt; }
     bool automaticSyncEnabled() const { return m_automaticSyncEnabled; }
@@ -174,7 +187,10 @@ public:
     // choices, the own accounts and the Prague day; subscriptionValuesChanged tells when
     // a new set is published. Service ids use the shown accountKey, else "demo".
     QList<SubscriptionEntry> subscriptionEntries() const { return m_subscriptionValues->value()->entries; }
-    VurTransactionList subscriptionTransactions() const { return m_subscriptionValues->value()->transactions; }
+    // Made anew on each call from the shared movements: a worker's work.
+    VurTransactionList subscriptionTransactions() const { return m_subscriptionValues->value()->transactions(); }
+    // The published values together, for a worker to read.
+    std::shared_ptr<const SubscriptionSnapshot> subscriptionSnapshot() const { return m_subscriptionValues->value(); }
     QList<SubscriptionPriceChange> subscriptionPriceChanges() const
     {
         return m_subscriptionValues->value()->priceChanges;
@@ -505,6 +521,13 @@ private:
     QList<std::pair<quint64, HistoryChange>> m_subscriptionMovementChanges;
     void noteMovementsChanged(const HistoryChange &change);
     HistoryChange m_lastMovementChange = HistoryChange::everything();
+    mutable std::optional<MovementIDIndex> m_movementIDs; // none until made after a whole read
+    // The index of a whole read, made on a worker; taken when asked for if it is of the
+    // published list, else made then.
+    mutable QFuture<std::shared_ptr<MovementIDIndex>> m_movementIDsMade;
+    mutable quint64 m_movementIDsMadeFor = 0; // the transactions revision it is made from
+    void makeMovementIDIndex();
+    const MovementIDIndex *movementIDIndexIfMade() const;
     bool m_holdSubscriptionValues = false; // one request at the end of a publication
     struct ReviewInputs; // of the last request
     using ReviewFindingValues = DerivedValue<std::shared_ptr<const ReviewFindingList>>;

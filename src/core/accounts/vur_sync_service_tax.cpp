@@ -57,4 +57,20 @@ QList<VurTransaction> VurSyncService::monthMovements(const ReserveMonth &month) 
     return QList<VurTransaction>(first, last);
 }
 
+VurTransactionList VurSyncService::movementsBetween(Instant from, Instant to) const
+{
+    if (!transactionsNewestFirst()) {
+        VurTransactionList found;
+        for (const VurTransaction &movement : m_transactions)
+            if (!(movement.date < from) && !(to < movement.date))
+                found.append(movement);
+        return found;
+    }
+    const auto first = std::partition_point(m_transactions.cbegin(), m_transactions.cend(),
+                                            [to](const VurTransaction &t) { return to < t.date; });
+    const auto last = std::partition_point(first, m_transactions.cend(),
+                                           [from](const VurTransaction &t) { return !(t.date < from); });
+    return VurTransactionList(first, last);
+}
+
 } // namespace zorvik

@@ -306,12 +306,12 @@ void CalendarScreenModel::refresh()
     VurSyncService *sync = m_sources.sync;
     m_requestedYears = gridYears();
     m_plan.request([planning = m_sources.planning, planner = ReminderPlanner{m_templates}, years = m_requestedYears,
-                    transactions = sync->subscriptionTransactions(), entries = sync->subscriptionEntries(),
+                    subscriptions = sync->subscriptionSnapshot(), entries = sync->subscriptionEntries(),
                     includeDemo = includesDemo(), scope = sync->subscriptionScope(),
                     now = m_sources.clock->now()] {
         CalendarPlan plan;
         plan.years = years;
-        const QList<SubscriptionCandidate> candidates = planning.detect(transactions, scope, now);
+        const QList<SubscriptionCandidate> candidates = planning.detect(subscriptions->transactions(), scope, now);
         for (int year : years)
             plan.reminders.append(planning.plan(planner, year, candidates, includeDemo, entries));
         return plan;

@@ -123,13 +123,11 @@ void ExpenseMatchReviewModel::historyChanged()
     VurSyncService *sync = m_sources.sync;
     const QString scope = sync->subscriptionScope();
     const TransferExclusionSet exclusions(sync->transferAccounts(), sync->account());
-    const QList<VurTransaction> transactions = sync->transactions();
     const auto aliases = m_sources.workspace->settings().counterpartyAliases;
     m_waitingForHistory = !takeHistory(!m_history || !m_sources.history);
-    QList<VurTransaction> near;
-    for (const VurTransaction &movement : transactions)
-        if (std::abs(movement.date.secondsSince(m_occurrence.date)) <= windowSeconds)
-            near.append(movement);
+    // The days around the occurrence, without a walk over the whole history.
+    const QList<VurTransaction> near = sync->movementsBetween(m_occurrence.date.addingSeconds(-windowSeconds),
+                                                              m_occurrence.date.addingSeconds(windowSeconds));
     m_window = std::make_shared<const ExpenseReconciliationIndex>(near, scope, exclusions, aliases);
 
     const auto &settings = m_sources.workspace->settings();

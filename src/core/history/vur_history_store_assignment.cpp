@@ -220,6 +220,11 @@ CategoryBatch VurHistoryStore::applyCategoryBatch(const CategoryBatch &batch)
     CategoryBatch reversal = batch;
     reversal.id = QUuid::createUuid();
     reversal.isReversal = true;
+    // Checked movement by movement: the preview's whole history would stay alive in every
+    // undo step long after the published list moved on.
+    reversal.expectedRows.clear();
+    reversal.expectedCategories.clear();
+    reversal.expectedRules.clear();
     for (CategoryBatch::Change &change : reversal.changes) {
         CategoryBatch::setAssignment(change.row, change.after);
         std::swap(change.before, change.after);

@@ -1,5 +1,7 @@
 #include "core/movement_screen/movements_screen_model.h"
 
+#include "core/movement_screen/movement_index_shelf.h"
+
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/categories/movement_rule_draft.h"
@@ -19,14 +21,12 @@ namespace zorvik {
 MovementsScreenModel::MovementsScreenModel(const Sources &sources, QObject *parent)
     : QObject(parent), m_sources(sources), m_tablePreferences(sources.settings), m_filter(defaultFilter())
 {
-    onTransactionsChanged();
     m_lastAccountID = activeAccountID();
+    if (m_sources.indexShelf)
+        m_browser.adoptIndex(m_sources.indexShelf->take());
 
     VurSyncService *sync = m_sources.sync;
-    connect(sync, &VurSyncService::transactionsChanged, this, [this] {
-        onTransactionsChanged();
-        refreshRows();
-    });
+    connect(sync, &VurSyncService::transactionsChanged, this, &MovementsScreenModel::refreshRows);
     connect(sync, &VurSyncService::categoriesChanged, this, &MovementsScreenModel::refreshRows);
     connect(sync, &VurSyncService::subscriptionValuesChanged, this,
             &MovementsScreenModel::onEffectiveFilterMaybeChanged);
@@ -60,6 +60,8 @@ MovementsScreenModel::MovementsScreenModel(const Sources &sources, QObject *pare
 
 MovementsScreenModel::~MovementsScreenModel()
 {
+    if (m_sources.indexShelf)
+        m_sources.indexShelf->put(m_browser.takeIndex());
     if (m_sources.navigation)
         m_sources.navigation->releaseTransitions(m_transitionOwner);
 }
@@ -145,19 +147,9 @@ void MovementsScreenModel::onEffectiveFilterMaybeChanged()
     refreshRows();
 }
 
-void MovementsScreenModel::onTransactionsChanged()
+QStringList MovementsScreenModel::currencies() const
 {
-    const QList<VurTransaction> transactions = m_sources.sync->transactions();
-    m_indexByID.clear();
-    m_indexByID.reserve(transactions.size());
-    QSet<QString> codes;
-    for (qsizetype i = 0; i < transactions.size(); ++i) {
-        if (!m_indexByID.contains(transactions[i].id)) // the first movement with an id wins
-            m_indexByID.insert(transactions[i].id, i);
-        codes.insert(transactions[i].currency);
-    }
-    m_currencies = QStringList(codes.begin(), codes.end());
-    m_currencies.sort();
+    return m_sources.sync->movementCurrencies();
 }
 
 void MovementsScreenModel::setSortOrder(const MovementSortOrder &sortOrder)
@@ -169,33 +161,35 @@ void MovementsScreenModel::setSortOrder(const MovementSortOrder &sortOrder)
     Q_EMIT sortOrderChanged();
 }
 
+MovementIndex::Sources MovementsScreenModel::indexSources(const Sources &from)
+{
+    VurSyncService *sync = from.sync;
+    const QStringList ownAccounts = from.transferExclusions ? from.transferExclusions->ibans() : QStringList();
+    MovementIndex::Sources sources{sync->transactions(), sync->categories(), TransferExclusionSet(ownAccounts, sync->account()),
+                                   {}, std::nullopt, {}};
+    if (from.workspace) {
+        const QMap<QString, QString> &stored = from.workspace->settings().counterpartyAliases;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            sources.aliases.insert(it.key(), it.value());
+    }
+    if (from.notes && from.notes->isAvailable()) {
+        sources.documentCounts.emplace();
+        const auto &records = from.notes->records();
+        for (auto it = records.cbegin(); it != records.cend(); ++it) {
+            sources.documentCounts->insert(it.key(), int(it.value().documents.size()));
+            sources.annotations.insert(it.key(), it.value());
+        }
+    }
+    return sources;
+}
+
 void MovementsScreenModel::refreshRows()
 {
     if (!m_shown)
         return;
     VurSyncService *sync = m_sources.sync;
-    const QList<VurTransaction> transactions = sync->transactions();
-    const QList<CategoryValue> categories = sync->categories();
-    const QStringList ownAccounts =
-        m_sources.transferExclusions ? m_sources.transferExclusions->ibans() : QStringList();
-    const TransferExclusionSet exclusions(ownAccounts, sync->account());
+    const MovementIndex::Sources inputs = indexSources(m_sources);
     const MovementFilter filter = effectiveFilter();
-    QHash<QString, QString> aliases;
-    if (m_sources.workspace) {
-        const QMap<QString, QString> &stored = m_sources.workspace->settings().counterpartyAliases;
-        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-            aliases.insert(it.key(), it.value());
-    }
-    std::optional<QHash<QString, int>> documentCounts;
-    QHash<QString, MovementNote> annotations;
-    if (m_sources.notes && m_sources.notes->isAvailable()) {
-        documentCounts.emplace();
-        const auto &records = m_sources.notes->records();
-        for (auto it = records.cbegin(); it != records.cend(); ++it) {
-            documentCounts->insert(it.key(), int(it.value().documents.size()));
-            annotations.insert(it.key(), it.value());
-        }
-    }
     // The service names what its last change touched: the browser need not compare
     // every movement, as long as it saw the list just before.
     std::optional<QSet<QString>> changedIDs;
@@ -206,8 +200,8 @@ void MovementsScreenModel::refreshRows()
         changedIDs = sync->lastMovementChange().movementIDs();
     m_browserRevision = revision;
     m_lastEffectiveFilter = filter;
-    m_browser.update(transactions, categories, exclusions, filter, m_sortOrder, aliases, documentCounts, annotations,
-                     changedIDs);
+    m_browser.update(inputs.movements, inputs.categories, inputs.exclusions, filter, m_sortOrder, inputs.aliases,
+                     inputs.documentCounts, inputs.annotations, changedIDs);
     // While an index is built the rows are the previous ones: pruned when it lands.
     if (m_inspectorDirty || m_inspectorBusy || m_browser.isIndexing())
         return;
@@ -225,11 +219,7 @@ QStringList MovementsScreenModel::rowIDs() const
 
 QSet<QString> MovementsScreenModel::movementIDs() const
 {
-    QSet<QString> ids;
-    ids.reserve(m_indexByID.size());
-    for (auto it = m_indexByID.cbegin(); it != m_indexByID.cend(); ++it)
-        ids.insert(it.key());
-    return ids;
+    return m_sources.sync->movementIDs();
 }
 
 void MovementsScreenModel::pruneSelection()
@@ -261,13 +251,7 @@ void MovementsScreenModel::selectOnly(const QString &id)
 
 std::optional<VurTransaction> MovementsScreenModel::movement(const QString &id) const
 {
-    const auto found = m_indexByID.constFind(id);
-    if (found == m_indexByID.cend())
-        return std::nullopt;
-    const QList<VurTransaction> transactions = m_sources.sync->transactions();
-    if (*found >= transactions.size())
-        return std::nullopt;
-    return transactions.at(*found);
+    return m_sources.sync->movement(id);
 }
 
 std::optional<VurTransaction> MovementsScreenModel::singleSelection() const

@@ -27,6 +27,7 @@ namespace zorvik {
 class AccountWorkspace;
 class Clock;
 class DashboardNavigation;
+class MovementIndexShelf;
 class MovementNotesModel;
 class SettingsStore;
 class TransferExclusions;
@@ -53,6 +54,8 @@ public:
         SettingsStore *settings = nullptr;
         // Dates the default filter; the system clock when null.
         const Clock *clock = nullptr;
+        // Keeps the movement index between screens; each screen builds its own when null.
+        MovementIndexShelf *indexShelf = nullptr;
     };
 
     static constexpr double wideBreakpoint = 1150.0;
@@ -91,7 +94,7 @@ public:
     std::optional<VurTransaction> singleSelection() const;
     std::optional<VurTransaction> movement(const QString &id) const;
     // Distinct currency codes of all movements, ascending.
-    const QStringList &currencies() const { return m_currencies; }
+    QStringList currencies() const;
     QStringList rowIDs() const;
     // Ids of all the account's movements, shown or not.
     QSet<QString> movementIDs() const;
@@ -180,6 +183,9 @@ public:
 
     std::optional<QUuid> activeAccountID() const;
 
+    // What the movement index is built from, as the sources give it now.
+    static MovementIndex::Sources indexSources(const Sources &sources);
+
 Q_SIGNALS:
     // By what changed, so a view redraws only that part; the rows have the browser's own
     // signals. An operation that changes several parts sends each one's signal.
@@ -200,7 +206,6 @@ private:
     void updateTransitionGuard();
     void resetForAccount();
     void onEffectiveFilterMaybeChanged();
-    void onTransactionsChanged();
     void onActiveAccountMaybeChanged();
     void pruneSelection();
     void setSelectedIDs(const QSet<QString> &ids);
@@ -209,8 +214,6 @@ private:
     Sources m_sources;
     MovementBrowser m_browser;
     MovementTablePreferences m_tablePreferences;
-    QHash<QString, qsizetype> m_indexByID; // movement id → position in the sync's list
-    QStringList m_currencies;
     std::optional<MovementFilter> m_lastEffectiveFilter;
     std::optional<quint64> m_browserRevision; // the transactions revision the browser was given last
     std::optional<QUuid> m_lastAccountID;

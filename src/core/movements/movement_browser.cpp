@@ -242,7 +242,8 @@ void MovementBrowser::update(const QList<VurTransaction> &transactions, const QL
     // Named changes bound the new movements without looking at every one.
     const qsizetype unindexed =
         m_changesKnown ? m_changedSinceSync.size() : m_index->unindexedCount(transactions);
-    if (unindexed > indexBudget) {
+    // An index kept from an earlier screen still needs every row made: on a worker too.
+    if (unindexed > indexBudget || (m_adopted && transactions.size() > indexBudget)) {
         startIndexing();
         return;
     }
@@ -262,8 +263,16 @@ void MovementBrowser::startIndexing()
     setIndexing(true);
     const MovementFilter filter = *m_filter;
     const MovementSortOrder sortOrder = m_sortOrder;
-    QtConcurrent::run([sources = m_sources, filter, sortOrder] {
+    // The adopted index goes to the worker, which syncs it rather than building anew.
+    std::shared_ptr<MovementIndex> start;
+    if (m_adopted) {
+        start = std::make_shared<MovementIndex>(std::exchange(*m_index, MovementIndex()));
+        m_adopted = false;
+    }
+    QtConcurrent::run([sources = m_sources, filter, sortOrder, start] {
         auto built = std::make_shared<Built>();
+        if (start)
+            built->index = std::move(*start);
         built->index.sync(sources);
         built->result.evaluate(built->index, filter, nullptr);
         built->result.makeTransactions(built->index, {});
@@ -297,6 +306,29 @@ void MovementBrowser::startIndexing()
         // Only now, so that whoever waits for the index finds its rows.
         setIndexing(false);
     });
+}
+
+std::unique_ptr<MovementIndex> MovementBrowser::takeIndex()
+{
+    if (m_indexing)
+        return nullptr;
+    ++m_generation;
+    m_adopted = false;
+    m_changesKnown = false;
+    m_changedSinceSync.clear();
+    m_resultFilter.reset(); // the rows' entry numbers were the index's
+    return std::exchange(m_index, std::make_unique<MovementIndex>());
+}
+
+void MovementBrowser::adoptIndex(std::unique_ptr<MovementIndex> index)
+{
+    if (!index || m_indexing)
+        return;
+    m_index = std::move(index);
+    m_adopted = true;
+    m_changesKnown = false;
+    m_changedSinceSync.clear();
+    m_resultFilter.reset();
 }
 
 void MovementBrowser::setIndexing(bool indexing)

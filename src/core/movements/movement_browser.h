@@ -39,6 +39,13 @@ public:
                 const QHash<QString, QString> &aliases, const std::optional<QHash<QString, int>> &documentCounts,
                 const QHash<QString, MovementNote> &annotations,
                 const std::optional<QSet<QString>> &changedIDs = std::nullopt);
+    // The index, handed over to be kept while no screen shows the movements; the browser
+    // is left with an empty one. None while one is being built on a worker.
+    std::unique_ptr<MovementIndex> takeIndex();
+    // Starts from an index made earlier, for these movements or others: a large history's
+    // next update syncs it on a worker instead of building every entry again.
+    void adoptIndex(std::unique_ptr<MovementIndex> index);
+
     // Re-sorts the rows; the movement id as text decides last, so no two rows tie.
     void sort(const MovementSortOrder &sortOrder);
 
@@ -103,6 +110,7 @@ private:
     QSet<QString> m_changedSinceSync;
     bool m_changesKnown = false;
     bool m_indexing = false;
+    bool m_adopted = false; // m_index was made elsewhere: the next large update starts a worker from it
 
     std::unique_ptr<Result> m_result;
     struct Lists {

@@ -81,6 +81,18 @@ QSet<QString> SubscriptionSnapshot::excludedIDs(const SubscriptionDecisionMap &d
     return ids;
 }
 
+QList<VurTransaction> SubscriptionSnapshot::transactions() const
+{
+    if (leftOut.empty())
+        return movements;
+    QList<VurTransaction> kept;
+    kept.reserve(movements.size());
+    for (qsizetype i = 0; i < movements.size(); ++i)
+        if (!leftOut[size_t(i)])
+            kept.append(movements.at(i));
+    return kept;
+}
+
 SubscriptionSnapshot SubscriptionSnapshot::make(const Inputs &inputs, Instant now)
 {
     return update({}, HistoryChange::everything(), inputs, now);
@@ -193,13 +205,11 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
             anyLeftOut = true;
             break;
         }
-    if (!anyLeftOut) {
-        snapshot.transactions = rows;
-    } else {
-        snapshot.transactions.reserve(rows.size());
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            if (!leftOut(basis->rowFacts[size_t(i)]))
-                snapshot.transactions.append(rows.at(i));
+    snapshot.movements = rows;
+    if (anyLeftOut) {
+        snapshot.leftOut.reserve(basis->rowFacts.size());
+        for (const SubscriptionBasis::Facts &facts : basis->rowFacts)
+            snapshot.leftOut.push_back(leftOut(facts));
     }
     snapshot.basis = std::move(basis);
     return snapshot;

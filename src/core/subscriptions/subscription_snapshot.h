@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zorvik {
 
@@ -40,7 +41,9 @@ struct SubscriptionSnapshot {
     QList<SubscriptionEntry> entries;
     SubscriptionCosts costs;
     QList<SubscriptionPriceChange> priceChanges;
-    QList<VurTransaction> transactions; // own transfers and the excluded services left out
+    // Every movement it was made from: the published list, shared, never a copy of it.
+    QList<VurTransaction> movements;
+    std::vector<bool> leftOut; // by row of `movements`: an own transfer or an excluded service; empty when none is
     QHash<QString, QString> serviceIDs;  // movement id -> service id, own transfers left out
 
     // What each movement was found to be (its service, an own transfer or not), kept so
@@ -48,6 +51,10 @@ struct SubscriptionSnapshot {
     std::shared_ptr<const SubscriptionBasis> basis;
     // The caller's revision of the movements this was made from.
     quint64 revision = 0;
+
+    // The movements with own transfers and the excluded services left out. Made anew on
+    // each call, so that no second list of the whole history is kept: call it on a worker.
+    QList<VurTransaction> transactions() const;
 
     static SubscriptionSnapshot make(const Inputs &inputs, Instant now);
     // The same as make(inputs, now), building on `previous`: `change` names every movement
@@ -62,7 +69,7 @@ struct SubscriptionSnapshot {
     friend bool operator==(const SubscriptionSnapshot &a, const SubscriptionSnapshot &b)
     {
         return a.entries == b.entries && a.costs == b.costs && a.priceChanges == b.priceChanges
-               && a.transactions == b.transactions && a.serviceIDs == b.serviceIDs;
+               && a.transactions() == b.transactions() && a.serviceIDs == b.serviceIDs;
     }
 };
 

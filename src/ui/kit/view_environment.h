@@ -13,6 +13,7 @@ class CurrencyAlertsModel;
 class CurrencyPreferences;
 class DashboardNavigation;
 class EcosystemLinksModel;
+class MovementIndexShelf;
 class MovementNotesModel;
 class OverviewPreferences;
 class PrivacyPreferences;
@@ -42,6 +43,7 @@ struct ViewEnvironment {
     TokenSettingsModel *tokenSettings = nullptr;
     TransferExclusions *transferExclusions = nullptr;
     MovementNotesModel *notes = nullptr;
+    MovementIndexShelf *movementIndexShelf = nullptr;
     QRPayeeTemplates *qrTemplates = nullptr;
     // Adds reminders to the calendar and tells which ones are there.
     CalendarExportService *calendarExport = nullptr;

@@ -71,6 +71,7 @@ MovementsScreenModel::Sources sourcesOf(const ViewEnvironment &environment)
     sources.workspace = environment.workspace;
     sources.settings = environment.settings;
     sources.clock = environment.clock;
+    sources.indexShelf = environment.movementIndexShelf;
     return sources;
 }
 

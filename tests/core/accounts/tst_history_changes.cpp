@@ -131,7 +131,7 @@ struct ChangesFixture {
             clock.now());
         QCOMPARE(service->subscriptionEntries(), plain.entries);
         QCOMPARE(service->subscriptionCosts(), plain.costs);
-        QCOMPARE(service->subscriptionTransactions(), plain.transactions);
+        QCOMPARE(service->subscriptionTransactions(), plain.transactions());
         QCOMPARE(service->subscriptionServiceIDs(), plain.serviceIDs);
     }
 };

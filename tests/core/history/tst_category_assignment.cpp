@@ -263,7 +263,9 @@ void CategoryAssignmentTest::batchAppliesRightAfterItsPreview()
     QVERIFY(reversal.isReversal);
     QVERIFY(reversal.id != batch.id);
     QCOMPARE(reversal.title, batch.title);
-    QCOMPARE(reversal.expectedRows, batch.expectedRows);
+    // An undo step holds no list of the whole history.
+    QVERIFY(reversal.expectedRows.isEmpty());
+    QVERIFY(reversal.expectedCategories.isEmpty());
     QCOMPARE(reversal.changes.size(), 2);
     QCOMPARE(reversal.changes.first().row, shown(QStringLiteral("1")));
     QCOMPARE(reversal.changes.first().before, batch.changes.first().after);

@@ -245,6 +245,60 @@ private Q_SLOTS:
         QCOMPARE(rowsWhenDone, qsizetype(6000));
     }
 
+    // An index kept from a closed screen: the next browser makes its rows from it on a
+    // worker and shows what a browser building its own would.
+    void anAdoptedIndexShowsWhatAFreshOneWould_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::newRow("the same movements") << 0;
+        QTest::newRow("some more since") << 40;
+    }
+
+    void anAdoptedIndexShowsWhatAFreshOneWould()
+    {
+        QFETCH(int, added);
+        Movements many;
+        for (int i = 0; i < 6000; ++i)
+            many.append(movement(QString::number(i), i % 3 ? "-1" : "5"));
+        MovementBrowser closed;
+        update(closed, many);
+        QTRY_VERIFY(!closed.isIndexing());
+        std::unique_ptr<MovementIndex> kept = closed.takeIndex();
+        QVERIFY(kept);
+        QCOMPARE(kept->entries().size(), size_t(6000));
+
+        Movements now = many;
+        for (int i = 0; i < added; ++i)
+            now.prepend(movement(QStringLiteral("n%1").arg(i), "-7"));
+        MovementFilter spending(browserNow);
+        spending.direction = MovementFilter::Direction::expense;
+        const MovementSortOrder order{{Key::amount, false}};
+        MovementBrowser opened;
+        opened.adoptIndex(std::move(kept));
+        update(opened, now, order, spending);
+        QVERIFY(opened.isIndexing()); // not made inside update(), on the main thread
+        QTRY_VERIFY(!opened.isIndexing());
+        MovementBrowser fresh;
+        update(fresh, now, order, spending);
+        QTRY_VERIFY(!fresh.isIndexing());
+        QCOMPARE(rowIDs(opened), rowIDs(fresh));
+        QCOMPARE(opened.totals(), fresh.totals());
+        QCOMPARE(ids(opened.transactions()), ids(fresh.transactions()));
+    }
+
+    void anIndexOnAWorkerIsNotHandedOver()
+    {
+        Movements many;
+        for (int i = 0; i < 6000; ++i)
+            many.append(movement(QString::number(i), "-1"));
+        MovementBrowser browser;
+        update(browser, many);
+        QVERIFY(browser.isIndexing());
+        QVERIFY(!browser.takeIndex());
+        QTRY_VERIFY(!browser.isIndexing());
+        QCOMPARE(browser.rows().size(), 6000);
+    }
+
     void aSupersededIndexNeverLands()
     {
         Movements many;

@@ -133,7 +133,7 @@ void compareSnapshots(const SubscriptionSnapshot &actual, const SubscriptionSnap
     QCOMPARE(actual.entries, expected.entries);
     QCOMPARE(actual.costs, expected.costs);
     QCOMPARE(actual.priceChanges, expected.priceChanges);
-    QCOMPARE(actual.transactions, expected.transactions);
+    QCOMPARE(actual.transactions(), expected.transactions());
     QCOMPARE(actual.serviceIDs, expected.serviceIDs);
 }
 
@@ -199,7 +199,7 @@ void TestSubscriptionSnapshot::madeLikeThePlainFunctions()
         if (!excluded.contains(id))
             kept.append(row);
     }
-    QCOMPARE(made.transactions, kept);
+    QCOMPARE(made.transactions(), kept);
     QCOMPARE(made.serviceIDs, serviceIDs);
     QCOMPARE(rows.size() < in.transactions.size(), withOwnAccounts);
     QCOMPARE(kept.size() < rows.size(), withChoices);

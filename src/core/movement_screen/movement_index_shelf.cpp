@@ -1,0 +1,119 @@
+#include "core/movement_screen/movement_index_shelf.h"
+
+#include "core/accounts/vur_sync_service.h"
+#include "core/kit/derived_value.h"
+#include "core/transfers/transfer_exclusions.h"
+
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace zorvik {
+
+MovementIndexShelf::MovementIndexShelf(const MovementsScreenModel::Sources &sources, QObject *parent)
+    : QObject(parent), m_sources(sources)
+{
+    m_sources.indexShelf = nullptr;
+    VurSyncService *sync = m_sources.sync;
+    for (auto changed : {&VurSyncService::transactionsChanged, &VurSyncService::categoriesChanged,
+                         &VurSyncService::accountChanged})
+        connect(sync, changed, this, &MovementIndexShelf::follow);
+    if (m_sources.transferExclusions)
+        connect(m_sources.transferExclusions, &TransferExclusions::entriesChanged, this, &MovementIndexShelf::follow);
+    follow();
+}
+
+MovementIndexShelf::~MovementIndexShelf()
+{
+    discard(std::move(m_index));
+}
+
+std::unique_ptr<MovementIndex> MovementIndexShelf::take()
+{
+    ++m_lent;
+    // A result still on its way is dropped when it lands.
+    ++m_generation;
+    m_stale = false;
+    m_revision.reset();
+    return std::move(m_index);
+}
+
+void MovementIndexShelf::put(std::unique_ptr<MovementIndex> index)
+{
+    m_lent = std::max(0, m_lent - 1);
+    if (index) {
+        discard(std::exchange(m_index, std::move(index)));
+        m_revision.reset();
+    }
+    follow();
+}
+
+void MovementIndexShelf::follow()
+{
+    if (m_running) {
+        m_stale = true;
+        return;
+    }
+    // While a screen holds one, no other is built; one given back meanwhile is followed.
+    if (!m_index && m_lent > 0)
+        return;
+    VurSyncService *sync = m_sources.sync;
+    if (sync->transactions().isEmpty()) {
+        discard(std::move(m_index));
+        m_revision.reset();
+        return;
+    }
+    MovementIndex::Sources sources = MovementsScreenModel::indexSources(m_sources);
+    if (m_index) {
+        const MovementIndex::Sources &held = m_index->sources();
+        if (held.movements.constData() == sources.movements.constData()
+            && held.movements.size() == sources.movements.size() && held.categories == sources.categories
+            && held.exclusions == sources.exclusions) {
+            m_revision = sync->transactionsRevision();
+            return;
+        }
+    }
+    // The changed movements are named when the index holds the list just before.
+    std::optional<QSet<QString>> changed;
+    const quint64 revision = sync->transactionsRevision();
+    if (m_index && m_revision && revision == *m_revision + 1 && !sync->lastMovementChange().wholeHistory)
+        changed = sync->lastMovementChange().movementIDs();
+    m_revision = revision;
+    if (!m_index)
+        m_index = std::make_unique<MovementIndex>();
+    if (DerivedValueSignals::isSynchronousEverywhere()) {
+        m_index->sync(sources, changed ? &*changed : nullptr);
+        return;
+    }
+    m_running = true;
+    const quint64 generation = ++m_generation;
+    auto held = std::make_shared<std::unique_ptr<MovementIndex>>(std::move(m_index));
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, held, generation] {
+        watcher->deleteLater();
+        m_running = false;
+        if (generation != m_generation) {
+            discard(std::move(*held));
+            return;
+        }
+        m_index = std::move(*held);
+        if (std::exchange(m_stale, false))
+            follow();
+    });
+    watcher->setFuture(QtConcurrent::run([held, sources = std::move(sources), changed = std::move(changed)] {
+        (*held)->sync(sources, changed ? &*changed : nullptr);
+    }));
+}
+
+void MovementIndexShelf::discard(std::unique_ptr<MovementIndex> index)
+{
+    if (!index)
+        return;
+    // It may hold the last reference to a whole history: freed where that takes no time
+    // from the main thread.
+    if (DerivedValueSignals::isSynchronousEverywhere())
+        return;
+    QThreadPool::globalInstance()->start([freed = std::shared_ptr<MovementIndex>(std::move(index))] {});
+}
+
+} // namespace zorvik

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/movement_screen/movements_screen_model.h"
+#include "core/movements/movement_index.h"
+
+#include <QObject>
+#include <memory>
+#include <optional>
+
+namespace zorvik {
+
+// Keeps the movement index while no movements screen holds it, so that opening the screen
+// starts from an index of the whole history instead of building every entry then. From the
+// first read on it follows the history on a worker; a screen takes it when it opens and
+// gives it back when it closes. Main thread only.
+class MovementIndexShelf : public QObject {
+    Q_OBJECT
+
+public:
+    // The pointers are the screen model's sources; `indexShelf` among them is not used.
+    explicit MovementIndexShelf(const MovementsScreenModel::Sources &sources, QObject *parent = nullptr);
+    ~MovementIndexShelf() override;
+
+    // The kept index for a screen that opens; none while a worker brings it up to date (the
+    // screen then builds its own) or while another screen holds it.
+    std::unique_ptr<MovementIndex> take();
+    // The index of a screen that closes: kept, and followed from now on.
+    void put(std::unique_ptr<MovementIndex> index);
+
+    // Whether a worker is bringing the index up to date.
+    bool isFollowing() const { return m_running; }
+    // The kept index, for tests.
+    const MovementIndex *kept() const { return m_index.get(); }
+
+private:
+    // Brings the kept index up to the published inputs.
+    void follow();
+    static void discard(std::unique_ptr<MovementIndex> index);
+
+    MovementsScreenModel::Sources m_sources;
+    std::unique_ptr<MovementIndex> m_index;
+    // The transactions revision the kept index holds, when known.
+    std::optional<quint64> m_revision;
+    int m_lent = 0;          // screens holding an index taken from here
+    bool m_running = false;  // the index is on a worker
+    bool m_stale = false;    // the inputs changed while it was there
+    quint64 m_generation = 0; // moves when the worker's result is no longer wanted
+};
+
+} // namespace zorvik

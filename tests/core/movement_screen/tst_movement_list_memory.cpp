@@ -1,0 +1,157 @@
+#include "core/accounts/vur_accounts_model.h"
+#include "core/movement_screen/movement_index_shelf.h"
+#include "core/movement_screen/movements_screen_model.h"
+#include "core/kit/derived_value.h"
+#include "core/subscriptions/subscription_snapshot.h"
+#include "foundation/prague_calendar.h"
+#include "support/app/test_app_container.h"
+
+#include <QTest>
+#include <QThreadPool>
+
+using namespace zorvik;
+
+namespace {
+
+enum class ListChange { rowMenuCategory, batchWithUndo, undo, syncAddingMovements, screenClosed };
+
+} // namespace
+
+Q_DECLARE_METATYPE(ListChange)
+
+// One published movement list, shared: once a change is published and the work it started
+// is done, the list it replaced has no holder left (no undo step, derived value, spare copy
+// or screen model), and the derived values share the new one.
+class MovementListMemoryTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestAppContainer> app;
+
+    std::unique_ptr<MovementsScreenModel> makeScreenModel()
+    {
+        VurAppServices &services = app->services();
+        MovementsScreenModel::Sources sources;
+        sources.navigation = &app->navigation;
+        sources.accounts = services.accounts();
+        sources.sync = services.sync();
+        sources.transferExclusions = services.transferExclusions();
+        sources.notes = services.notes();
+        sources.workspace = services.workspace();
+        sources.settings = &app->settings;
+        sources.clock = &app->clock;
+        sources.indexShelf = app->environment().movementIndexShelf;
+        auto model = std::make_unique<MovementsScreenModel>(sources);
+        model->screenShown();
+        return model;
+    }
+
+    // Lets the workers end and their results land.
+    static void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // An expense category that the movement does not have yet.
+    QString otherExpenseCategory(const VurTransaction &movement) const
+    {
+        for (const CategoryValue &category : app->services().sync()->categories())
+            if (category.kind == CategoryKind::expense && !category.isArchived && category.id != movement.categoryID)
+                return category.id;
+        return {};
+    }
+
+    std::optional<VurTransaction> payment() const
+    {
+        for (const VurTransaction &movement : app->services().sync()->transactions())
+            if (movement.amount.isNegative() && !movement.split)
+                return movement;
+        return std::nullopt;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        DerivedValueSignals::setSynchronousEverywhere(true);
+        app = std::make_unique<TestAppContainer>();
+        QVERIFY(!app->addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA).isNull());
+        QVERIFY(app->runSync());
+        QVERIFY(!app->services().sync()->transactions().isEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        app.reset();
+        DerivedValueSignals::setSynchronousEverywhere(false);
+    }
+
+    void supersededListHasNoHolder_data()
+    {
+        QTest::addColumn<ListChange>("change");
+        QTest::newRow("category from the row menu") << ListChange::rowMenuCategory;
+        QTest::newRow("batch with its undo step") << ListChange::batchWithUndo;
+        QTest::newRow("the undo step taken") << ListChange::undo;
+        QTest::newRow("synchronisation adding movements") << ListChange::syncAddingMovements;
+        QTest::newRow("category changed while the index is kept") << ListChange::screenClosed;
+    }
+
+    void supersededListHasNoHolder()
+    {
+        QFETCH(ListChange, change);
+        VurSyncService *sync = app->services().sync();
+        std::unique_ptr<MovementsScreenModel> model = makeScreenModel();
+        const std::optional<VurTransaction> movement = payment();
+        QVERIFY(movement);
+        const QString id = movement->id;
+        const QString category = otherExpenseCategory(*movement);
+        QVERIFY(!category.isEmpty());
+        if (change == ListChange::undo) {
+            const std::optional<CategoryBatch> batch = sync->previewCategoryBatch({id}, category);
+            QVERIFY(batch);
+            QVERIFY(sync->applyCategoryBatch(*batch, &app->undoManager));
+        }
+        settle();
+
+        QList<VurTransaction> former = sync->transactions();
+        switch (change) {
+        case ListChange::screenClosed:
+            model.reset();
+            QVERIFY(app->environment().movementIndexShelf->kept());
+            sync->assignCategory(id, category, true);
+            break;
+        case ListChange::rowMenuCategory:
+            sync->assignCategory(id, category, true);
+            break;
+        case ListChange::batchWithUndo: {
+            const std::optional<CategoryBatch> batch = sync->previewCategoryBatch({id}, category);
+            QVERIFY(batch);
+            QVERIFY(sync->applyCategoryBatch(*batch, &app->undoManager));
+            break;
+        }
+        case ListChange::undo:
+            QVERIFY(app->undoManager.canUndo());
+            app->undoManager.undo();
+            break;
+        case ListChange::syncAddingMovements: {
+            app->clock.advance(3 * 86400.0);
+            const PragueDateFields today = PragueCalendar::fields(app->clock.now());
+            app->bank.setToday(QDate(today.year, today.month, today.day));
+            QVERIFY(app->runSync());
+            break;
+        }
+        }
+        settle();
+
+        QVERIFY2(sync->transactions().constData() != former.constData(), "the change published no new list");
+        QVERIFY2(former.isDetached(), "the replaced movement list is still held");
+        QVERIFY(sync->subscriptionSnapshot()->movements.constData() == sync->transactions().constData());
+        if (const MovementIndex *kept = app->environment().movementIndexShelf->kept())
+            QVERIFY(kept->sources().movements.constData() == sync->transactions().constData());
+    }
+};
+
+QTEST_MAIN(MovementListMemoryTest)
+#include "tst_movement_list_memory.moc"
