@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench_mode.h"
+
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -7,12 +9,12 @@
 
 namespace zorvik::bench {
 
-// Runs `body` 20 times and prints the median and the worst time.
+// Runs `body` 20 times (once in the small run) and prints the median and the worst time.
 template <typename Body>
 void report(const char *label, Body body)
 {
     std::vector<double> ms;
-    for (int run = 0; run < 20; ++run) {
+    for (int run = 0, runs = rounds(20); run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
         body();

@@ -16,9 +16,10 @@ using namespace zorvik;
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     keepLargeBlocksInTheHeap();
     QCoreApplication app(argc, argv);
-    const int count = 100000;
+    const int count = bench::sized(100000);
     const int days = 3650;
     const Instant first = *PragueCalendar::dayStart(2017, 1, 1);
     const QList<CategoryValue> categories = CategorySeeds::values();

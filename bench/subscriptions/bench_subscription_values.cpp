@@ -15,6 +15,7 @@ using namespace zorvik;
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     keepLargeBlocksInTheHeap();
     QCoreApplication app(argc, argv);
     const subscription_bench::SubscriptionData data = subscription_bench::subscriptionData();

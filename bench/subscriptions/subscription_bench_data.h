@@ -60,7 +60,7 @@ struct SubscriptionData {
 
 inline SubscriptionData subscriptionData()
 {
-    const int count = 100000;
+    const int count = bench::sized(100000);
     const Instant first = *PragueCalendar::dayStart(2017, 1, 1);
     const int months = 8 * 12;
     const QStringList currencies{"CZK", "CZK", "CZK", "CZK", "EUR", "USD"};
