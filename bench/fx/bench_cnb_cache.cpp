@@ -75,7 +75,7 @@ int main(int argc, char **argv)
         }
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("rates-v1.json, 3650 tickets x 31 rows (%lld bytes): load median %.1f ms (min %.1f, max %.1f)\n",
+    std::printf("rates-v1.json, 3650 tickets x 31 rows (%lld bytes): load median %.1f ms (min %.1f, max %.1f)  target <= 250 ms on the 2-core CI machine\n",
                 QFileInfo(path).size(), ms[ms.size() / 2], ms.front(), ms.back());
     return 0;
 }

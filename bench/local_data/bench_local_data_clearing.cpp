@@ -110,6 +110,6 @@ int main(int argc, char **argv)
     std::printf("%d movements, %d notes with a document, %d accounts; median of %zu rounds\n", movementCount(),
                 documentCount, int(accounts.size()), walls.size());
     std::printf("CPU: %.0f ms (target: under 2000 ms wall)\n", cpus[cpus.size() / 2]);
-    std::printf("clearing: %.0f ms\n", walls[walls.size() / 2]);
+    std::printf("clearing: %.0f ms wall (target under 2000 ms)\n", walls[walls.size() / 2]);
     return 0;
 }

@@ -113,10 +113,10 @@ inline SubscriptionData subscriptionData()
 }
 
 template <typename Body>
-void report(int rounds, const char *label, Body body)
+void report(int rounds, const char *label, Body body, const char *target = "none set")
 {
     const bench::Timing t = bench::median(rounds, body);
-    std::printf("%s median %.1f ms (CPU %.1f ms)\n", label, t.wall, t.cpu);
+    std::printf("%s median %.1f ms (CPU %.1f ms)  target %s\n", label, t.wall, t.cpu, target);
 }
 
 } // namespace subscription_bench
