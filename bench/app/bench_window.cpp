@@ -181,6 +181,14 @@ public:
         return finished;
     }
 
+    // One turn of the event loop as the application's own makes it. Outside exec() no
+    // deferred deletion would ever run: they are sent here, as the loop sends them.
+    static void turn(QEventLoop::ProcessEventsFlags flags)
+    {
+        QCoreApplication::processEvents(flags, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // Runs the event loop until `done` holds, for at most two minutes.
     static bool waitFor(const std::function<bool()> &done)
     {
@@ -189,7 +197,7 @@ public:
         while (!done()) {
             if (bound.hasExpired(120'000))
                 return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            turn(QEventLoop::WaitForMoreEvents);
         }
         return true;
     }
@@ -198,7 +206,7 @@ public:
     static void settle(int passes = 20)
     {
         for (int i = 0; i < passes; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            turn(QEventLoop::AllEvents);
     }
 
     MovementsView *movements() const

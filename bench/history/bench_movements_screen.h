@@ -98,6 +98,8 @@ public:
             if (bound.hasExpired(60'000))
                 return false;
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            // Outside exec() no deferred deletion would ever run; the loop sends them.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         QCoreApplication::sendPostedEvents();
         view->repaint();
