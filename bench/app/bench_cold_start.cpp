@@ -1,6 +1,7 @@
 // Start with a large stored history: the window should paint within 0.6 s with 100 000
 // movements, and with 1 000 000 the main thread should never stand still for more than
-// 100 ms while the history is read and published. Prints medians of wall and CPU time;
+// 100 ms while the history is read and published; "history shown" is the overview on view
+// painted with figures made from the whole history. Prints medians of wall and CPU time;
 // the file is in the page cache (a warm start, not one after a reboot).
 // Usage: bench_cold_start [movements ...]   (default: 100000 1000000)
 #include "app/zorvik_app.h"
@@ -12,9 +13,12 @@
 #include "core/history/vur_history_store.h"
 #include "platform/heap_tuning.h"
 #include "support/app/test_app_container.h"
+#include "ui/overview/overview_dashboard.h"
+#include "ui/shell/section_area.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -58,14 +62,22 @@ Round startOnce(TestAppContainer &app, int movements, bool inBackground)
     ticker.start();
     QElapsedTimer bound;
     bound.start();
-    while (zorvik.services().sync()->transactions().size() != movements) {
+    // Shown: the overview on view holds figures made from the whole history (no worker is
+    // left computing them) and the window has painted them.
+    const auto shown = [&] {
+        if (zorvik.services().sync()->transactions().size() != movements
+            || QThreadPool::globalInstance()->activeThreadCount() > 0)
+            return false;
+        auto *overview = qobject_cast<OverviewDashboard *>(window->sectionArea()->currentScreen());
+        return !overview || overview->shownFigures().has_value();
+    };
+    while (!shown()) {
         if (bound.hasExpired(120'000))
             qFatal("The history never arrived");
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
-    // What the publication itself queued (lists, figures) runs too.
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::sendPostedEvents();
+    window->repaint();
     round.longestStall = std::max(round.longestStall, double(sinceTick.nsecsElapsed()) / 1e6);
     round.landedWall = double(wall.nsecsElapsed()) / 1e6;
     return round;
@@ -81,6 +93,7 @@ double medianOf(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     keepLargeBlocksInTheHeap(); // as the application does
@@ -89,7 +102,7 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
     if (sizes.isEmpty())
-        sizes = {100'000, 1'000'000};
+        sizes = bench::smoke() ? QList<int>{1'000} : QList<int>{100'000, 1'000'000};
 
     for (const int movements : sizes) {
         TestAppContainer app;
@@ -103,20 +116,19 @@ int main(int argc, char **argv)
             store.activate(account, std::nullopt);
             store.storeStatement(bench::fullStatement(movements), Instant(1000), std::nullopt);
         }
-        std::printf("%d movements, median of 5 starts (target: first paint <= 600 ms quiet at 100 000; "
-                    "no main-thread stall over 100 ms at 1 000 000)\n",
-                    movements);
+        std::printf("%d movements, median of %d starts\n", movements, bench::rounds(5));
         for (const bool inBackground : {false, true}) {
             std::vector<double> paintWalls, paintCpus, landed, stalls;
-            for (int r = 0; r < 5; ++r) {
+            for (int r = 0; r < bench::rounds(5); ++r) {
                 const Round round = startOnce(app, movements, inBackground);
                 paintWalls.push_back(round.paintWall);
                 paintCpus.push_back(round.paintCpu);
                 landed.push_back(round.landedWall);
                 stalls.push_back(round.longestStall);
             }
-            std::printf("  %-22s first paint %7.0f ms wall %7.0f ms CPU; history shown %7.0f ms; "
-                        "longest main-thread stall after paint %6.0f ms\n",
+            std::printf("  %-22s first paint %7.0f ms wall %7.0f ms CPU (target <= 600 ms at 100 000); "
+                        "history shown %7.0f ms (no target); longest main-thread stall after paint %6.0f ms "
+                        "(target <= 100 ms)\n",
                         inBackground ? "read on a worker:" : "read in the call:", medianOf(paintWalls),
                         medianOf(paintCpus), medianOf(landed), medianOf(stalls));
         }

@@ -39,6 +39,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     QCoreApplication app(argc, argv);
     bench::LargeInstallation installation(bench::oneLargeAccount());
     VurBackupService &service = *installation.service;
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
     members.canRun = [&service] { return service.canBackUp(); };
     AutomaticBackupModel model(std::move(members));
 
-    const int rounds = 3;
+    const int rounds = bench::rounds(3);
     std::vector<double> wholeRuns, mainThread, documents;
     for (int round = 0; round < rounds; ++round) {
         // A fresh folder each time, so that every run writes the same: no clean-up.

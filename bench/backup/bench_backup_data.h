@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench_mode.h"
 #include "core/backup/vur_backup_document.h"
 
 #include <QString>
@@ -34,6 +35,7 @@ inline VurBackupDocument largeBackup()
                             QStringLiteral("Příchozí platba"), QStringLiteral("Trvalý příkaz")};
 
     VurBackupDocument document;
+    const int perAccount = sized(100'000) / 2;
     document.createdAt = Instant(786'000'000.5);
     for (int a = 0; a < 2; ++a) {
         VurBackupDocument::Account account;
@@ -54,7 +56,7 @@ inline VurBackupDocument largeBackup()
         for (int m = 0; m < 120; ++m)
             account.reserves.insert(QStringLiteral("%1-%2").arg(2016 + m / 12).arg(m % 12 + 1, 2, 10, QLatin1Char('0')),
                                     *Decimal::parse(u"2500.5"));
-        for (int i = 0; i < 50'000; ++i) {
+        for (int i = 0; i < perAccount; ++i) {
             VurTransaction t;
             t.id = QString::number(30'000'000'000LL + a * 1'000'000 + i);
             t.date = Instant(630'000'000 + i * 3100.0);
@@ -86,7 +88,7 @@ inline VurBackupDocument largeBackup()
                                                            QStringLiteral("CZ650800000019200014539%1").arg(a),
                                                            QStringLiteral("Spoření"), Instant(700'000'000), 0}};
         MovementNotesBackup notes;
-        for (int n = 0; n < 500; ++n)
+        for (int n = 0; n < perAccount / 100; ++n)
             notes.records.insert(account.transactions[n * 97].id,
                                  MovementNote{QStringLiteral("Proplatit do konce měsíce, účtenka u Petry."),
                                               {QStringLiteral("firma"), QStringLiteral("cesta")}, {}});

@@ -25,7 +25,7 @@ template <typename A, typename B>
 std::pair<double, double> medianPair(A a, B b)
 {
     std::vector<double> first, second;
-    for (int round = 0; round < 7; ++round) {
+    for (int round = 0, rounds = bench::rounds(7); round < rounds; ++round) {
         double start = cpuSeconds();
         a();
         first.push_back(cpuSeconds() - start);
@@ -40,8 +40,9 @@ std::pair<double, double> medianPair(A a, B b)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     const VurBackupDocument document = bench::largeBackup();
     JsonWriteOptions options;
     options.sortedKeys = true;

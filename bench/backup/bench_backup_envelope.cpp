@@ -15,8 +15,9 @@
 
 using namespace zorvik;
 
-int main()
+int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     const QByteArray json = bench::largeBackup().encoded();
     const QString password = QStringLiteral("Zelený kůň 2026 – heslo");
 
@@ -29,7 +30,7 @@ int main()
 
     // Each round a fresh folder holding five earlier backups of the same size.
     std::vector<double> writes;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0, rounds = bench::rounds(5); round < rounds; ++round) {
         QTemporaryDir dir;
         const EncryptedBackupFolder folder(dir.path(), QUuid::createUuid());
         for (int i = 0; i < 5; ++i)

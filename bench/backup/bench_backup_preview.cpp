@@ -15,6 +15,7 @@ using namespace zorvik;
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     QCoreApplication app(argc, argv);
     // The local installation holds exactly the backup's data.
     bench::LargeInstallation installation(bench::oneLargeAccount());
@@ -26,14 +27,14 @@ int main(int argc, char **argv)
 
     const bench::Timing document = bench::median(rounds, [&] {
         const qsizetype n = service.makeDocument(false).accounts.at(0).transactions.size();
-        if (n != 100'000) {
+        if (n != bench::sized(100'000)) {
             std::fprintf(stderr, "document %d\n", int(n));
             std::abort();
         }
     });
     const bench::Timing preview = bench::median(rounds, [&] {
         const BackupRestorePlan plan = service.preview(bytes);
-        if (plan.matches.at(0).existingTransactions != 100'000 || !plan.matches.at(0).conflicts.isEmpty()) {
+        if (plan.matches.at(0).existingTransactions != bench::sized(100'000) || !plan.matches.at(0).conflicts.isEmpty()) {
             std::fprintf(stderr, "%d existing, %d new, conflicts %s\n", plan.matches.at(0).existingTransactions,
                          plan.matches.at(0).newTransactions, qPrintable(plan.matches.at(0).conflicts.mid(0, 3).join(u'|')));
             std::abort();
@@ -45,7 +46,7 @@ int main(int argc, char **argv)
     });
     const bench::Timing floor = bench::median(rounds, [&] {
         const qsizetype n = history.read().transactions.size();
-        if (n != 100'000 || VurBackupDocument::decode(bytes).accounts.size() != 1) {
+        if (n != bench::sized(100'000) || VurBackupDocument::decode(bytes).accounts.size() != 1) {
             std::fprintf(stderr, "floor %d\n", int(n));
             std::abort();
         }

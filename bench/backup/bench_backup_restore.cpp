@@ -86,10 +86,11 @@ bench::Timing measure(int rounds, Prepare prepare, Body body)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     QCoreApplication app(argc, argv);
     const VurBackupDocument document = oneLargeAccount();
     const QByteArray bytes = document.encoded();
-    const int rounds = 3;
+    const int rounds = bench::rounds(3);
 
     struct Prepared {
         std::unique_ptr<Installation> installation;

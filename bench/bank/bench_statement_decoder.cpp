@@ -1,5 +1,6 @@
 // Decoding a large statement against the bare JSON parse of the same bytes.
 // Usage: bench_statement_decoder [movements] [runs]
+#include "bench_mode.h"
 #include "core/bank/vur_statement_decoder.h"
 
 #include <QByteArray>
@@ -88,9 +89,10 @@ double bestSeconds(int runs, F &&f)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : bench::sized(100000);
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : bench::rounds(5);
 
     const QByteArray body = generateStatement(count);
 

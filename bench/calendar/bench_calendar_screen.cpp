@@ -26,7 +26,10 @@ using namespace zorvik;
 
 namespace {
 
-constexpr int movementCount = 100000;
+int movementCount()
+{
+    return bench::sized(100000);
+}
 // A heavy user's monthly services; BENCH_SERVICES sets another count.
 const int serviceCount =
     qEnvironmentVariableIntValue("BENCH_SERVICES") > 0 ? qEnvironmentVariableIntValue("BENCH_SERVICES") : 40;
@@ -41,7 +44,7 @@ public:
         local.accountKey = QStringLiteral("bench-key");
         StoredVurHistory history = synctest::storedHistory(local, QStringLiteral("123456"));
         history.transactions.clear();
-        history.transactions.reserve(movementCount);
+        history.transactions.reserve(movementCount());
         const Instant now = clock->now();
         // Monthly services for the last three years, the rest everyday shopping.
         for (int s = 0; s < serviceCount; ++s)
@@ -54,7 +57,7 @@ public:
                 t.counterpart = QStringLiteral("Služba %1").arg(s);
                 history.transactions.append(t);
             }
-        for (int i = int(history.transactions.size()); i < movementCount; ++i) {
+        for (int i = int(history.transactions.size()); i < movementCount(); ++i) {
             VurTransaction t;
             t.id = QString::number(5000000 + i);
             t.date = PragueCalendar::addingDays(now, -(i % 1095));
@@ -114,6 +117,7 @@ double waitForPlan(const CalendarScreenModel &model, double &longestTurn)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Bench bench;

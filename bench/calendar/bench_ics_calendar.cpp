@@ -56,6 +56,7 @@ QByteArray filledCalendar(const QByteArray &calendarID, int count)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     keepLargeBlocksInTheHeap();
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;

@@ -94,11 +94,12 @@ QList<ReminderTemplate> templates()
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     keepLargeBlocksInTheHeap();
     QCoreApplication app(argc, argv);
     const Instant first = *PragueCalendar::dayStart(2018, 1, 1);
     const int days = 8 * 365;
-    const QList<VurTransaction> rows = movements(100000, first, days);
+    const QList<VurTransaction> rows = movements(bench::sized(100000), first, days);
     const Instant now = PragueCalendar::addingDays(first, days);
     const int year = PragueCalendar::fields(now).year;
 

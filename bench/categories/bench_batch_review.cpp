@@ -15,9 +15,10 @@ using namespace zorvik;
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int count = 100000;
+    const int count = bench::sized(100000);
     MemorySettingsStore preferences;
     VurSyncService::Dependencies dependencies;
     dependencies.preferences = &preferences;

@@ -13,8 +13,9 @@ using namespace zorvik;
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     QCoreApplication app(argc, argv);
-    const int count = 100000;
+    const int count = bench::sized(100000);
     const QList<CategoryValue> categories = CategorySeeds::values();
     const QStringList counterparts = {"Albert", "Lidl", "Hetzner Online GmbH", "Alza.cz", "Rohlik.cz", "Shell"};
     VurStatement statement = bench::statement(count, [&](VurTransaction &t, int i) {

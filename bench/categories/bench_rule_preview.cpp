@@ -11,8 +11,9 @@ using namespace zorvik;
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     QCoreApplication app(argc, argv);
-    const int count = 100000;
+    const int count = bench::sized(100000);
     const QList<CategoryValue> categories = CategorySeeds::values();
     const QStringList counterparts = {"Albert Česká republika", "Lidl Česká republika", "Hetzner Online GmbH",
                                       "Alza.cz a.s.", "Rohlik.cz", "Shell Praha 4", "Kavárna U Mostu",

@@ -22,6 +22,7 @@ const ExpenseFrequency frequencies[] = {ExpenseFrequency::weekly, ExpenseFrequen
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     QCoreApplication app(argc, argv);
     const Instant now = *PragueCalendar::dayStart(2026, 6, 14);
     const Instant since1990 = *PragueCalendar::dayStart(1990, 1, 1);

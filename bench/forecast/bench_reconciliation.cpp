@@ -41,6 +41,7 @@ VurTransaction movement(qint64 id, Instant date, qint64 halers, const QString &c
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     QCoreApplication app(argc, argv);
     QRandomGenerator random(66);
     const Instant now = *PragueCalendar::dayStart(2026, 6, 14);
@@ -49,7 +50,8 @@ int main(int argc, char **argv)
 
     // 30 services paid monthly on their own day, the rest everyday spending.
     QList<VurTransaction> history;
-    history.reserve(100000);
+    const int count = bench::sized(100000);
+    history.reserve(count);
     qint64 id = 1;
     QStringList services;
     for (int s = 0; s < 30; ++s)
@@ -65,7 +67,7 @@ int main(int argc, char **argv)
                             QStringLiteral("Jan Novák"), QStringLiteral("Shell Praha"), QStringLiteral("Lékárna")};
     const QStringList messages{QString(), QStringLiteral("Nájem a služby"), QStringLiteral("Platba kartou"),
                                QStringLiteral("Záloha energie")};
-    while (history.size() < 100000) {
+    while (history.size() < count) {
         const Instant date = PragueCalendar::addingDays(start, random.bounded(days))
                                  .addingSeconds(random.bounded(86400));
         const QString message = messages[random.bounded(messages.size())];

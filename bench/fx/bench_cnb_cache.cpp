@@ -1,6 +1,7 @@
 // Start-up load of a daily rate cache of ten years (3 650 tickets of 31 rows), the size
 // a cache reaches when every day is looked up. Prints the median of several loads;
 // target: 250 ms on the 2-core CI machine.
+#include "bench_mode.h"
 #include "core/fx/cnb_fetching.h"
 #include "core/fx/cnb_rate_cache.h"
 #include "foundation/json/json_writer.h"
@@ -52,6 +53,7 @@ QByteArray tenYears(Instant today)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("rates-v1.json"));
@@ -62,7 +64,7 @@ int main(int argc, char **argv)
     }
     NoFetching client;
     std::vector<double> ms;
-    for (int run = 0; run < 9; ++run) {
+    for (int run = 0, runs = bench::rounds(9); run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
         CNBRateCache cache(client, path, clock);
@@ -73,7 +75,7 @@ int main(int argc, char **argv)
         }
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("rates-v1.json, 3650 tickets x 31 rows (%lld bytes): load median %.1f ms (min %.1f, max %.1f)\n",
+    std::printf("rates-v1.json, 3650 tickets x 31 rows (%lld bytes): load median %.1f ms (min %.1f, max %.1f)  target <= 250 ms on the 2-core CI machine\n",
                 QFileInfo(path).size(), ms[ms.size() / 2], ms.front(), ms.back());
     return 0;
 }

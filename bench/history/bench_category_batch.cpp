@@ -1,5 +1,6 @@
 // Preview, apply and undo of a category batch that changes every movement, at 50 000
 // and 100 000 movements: twice the movements should cost about twice the time.
+#include "bench_mode.h"
 #include "bench_statement.h"
 #include "core/history/vur_history_store.h"
 
@@ -56,10 +57,11 @@ Timings run(const QString &path, int count)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const Timings half = run(dir.filePath(QStringLiteral("half/VurHistory.sqlite")), 50000);
-    const Timings full = run(dir.filePath(QStringLiteral("full/VurHistory.sqlite")), 100000);
+    const Timings full = run(dir.filePath(QStringLiteral("full/VurHistory.sqlite")), bench::sized(100000));
     const auto line = [](const char *label, double a, double b) {
         std::printf("%-28s %7.3f s  %7.3f s  ratio %5.2f  (target < 3)\n", label, a, b, b / a);
     };

@@ -1,58 +1,46 @@
-// A change of the history as the screens see it, on a store of 100 000 movements (notes,
-// aliases, three currencies): from the service call to the movement table's new rows.
-// Targets: one manual category change ≤ 30 ms median and ≤ 50 ms max; a batch of 1 000
-// ≤ 150 ms; 100 movements synced at the front shown ≤ 100 ms after they are stored;
+// A change of the history as the user sees it, on a store of 100 000 movements (notes,
+// aliases, three currencies): from the service call (what the category menu, the batch
+// sheet and a finished synchronisation call) to the movements screen (its model and its
+// widgets, as the application builds them) having painted its new rows. Each change is
+// timed twice: right after the previous one finished, and after 300 ms of idling, which
+// gives the workers that prepare the next change their time.
+// Targets: one manual category change <= 30 ms median and <= 50 ms max; a batch of 1 000
+// <= 150 ms; 100 movements synced at the front shown <= 100 ms after they are stored;
 // the main thread never kept from its 1 ms ticks for over 16 ms while the overview and
-// budget figures are computed again.
+// budget figures are computed again; memory with the screen open <= 2 KB a movement.
+#include "bench_memory.h"
+#include "bench_movements_screen.h"
 #include "bench_statement.h"
 #include "bench_timing.h"
-#include "core/accounts/sqlite_sync_history_store.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/categories/category_batch.h"
 #include "core/kit/derived_value.h"
-#include "core/movements/counterparty_identity.h"
-#include "core/movements/movement_browser.h"
-#include "core/movements/movement_filter.h"
-#include "core/movements/movement_index.h"
-#include "core/movements/movement_table_model.h"
+#include "core/kit/undo_manager.h"
 #include "core/notes/movement_note.h"
 #include "core/overview/cashflow_series.h"
 #include "core/overview/dashboard_totals.h"
-#include "core/kit/undo_manager.h"
 #include "core/tax/reserve_month.h"
 #include "core/transfers/transfer_exclusion_set.h"
 #include "core/workspace/budget_progress.h"
 #include "platform/heap_tuning.h"
-#include "platform/memory_settings_store.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <vector>
-
-namespace zorvik {
-
-// Stands in for the synchronisation run's last steps: store the statement, publish it.
-struct VurSyncServiceTester {
-    static void store(VurSyncService &service, const VurStatement &statement, Instant at)
-    {
-        service.m_history->upsert(statement, at, std::nullopt);
-    }
-    static void publish(VurSyncService &service) { service.refreshHistory(); }
-};
-
-} // namespace zorvik
 
 using namespace zorvik;
 
 namespace {
 
-constexpr int movementCount = 100000;
-constexpr int rounds = 20;
+int movementCount()
+{
+    return bench::sized(100000);
+}
 
 struct Line {
     double median = 0;
@@ -61,69 +49,18 @@ struct Line {
 
 Line summary(std::vector<double> times)
 {
+    if (times.empty())
+        return {};
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], times.back()};
 }
 
 void print(const char *label, Line line, const char *target)
 {
-    std::printf("%-48s median %8.2f ms  max %8.2f ms  (%s)\n", label, line.median, line.max, target);
+    std::printf("%-52s median %8.2f ms  max %8.2f ms  target %s\n", label, line.median, line.max, target);
 }
 
-// The movements screen's part: the browser over the published history, the table over it.
-struct Screen {
-    VurSyncService &sync;
-    MovementBrowser browser;
-    MovementTableModel table{&browser};
-    QHash<QString, QString> aliases;
-    QHash<QString, MovementNote> notes;
-    QHash<QString, int> documentCounts;
-    MovementFilter filter{*PragueCalendar::dayStart(2025, 3, 15)};
-    int shownChanges = 0; // resets and rows changed in place
-
-    explicit Screen(VurSyncService &service) : sync(service)
-    {
-        const QList<VurTransaction> movements = sync.transactions();
-        for (qsizetype i = 0; i < movements.size(); ++i) {
-            const VurTransaction &t = movements.at(i);
-            if (i % 50 == 0)
-                aliases.insert(CounterpartyIdentity(t).id, QStringLiteral("Vlastní název %1").arg(i));
-            if (i % 20 == 0) {
-                notes.insert(t.id, MovementNote{QStringLiteral("Poznámka k nákupu %1").arg(i),
-                                                {QStringLiteral("domácnost")},
-                                                {MovementDocument{QUuid(), QStringLiteral("uctenka.pdf")}}});
-                documentCounts.insert(t.id, 1);
-            }
-        }
-        QObject::connect(&table, &QAbstractItemModel::modelReset, [this] { ++shownChanges; });
-        QObject::connect(&table, &QAbstractItemModel::dataChanged, [this] { ++shownChanges; });
-        QObject::connect(&sync, &VurSyncService::transactionsChanged, [this] { refresh(); });
-        refresh();
-        waitForIndex();
-    }
-
-    std::optional<quint64> revision;
-
-    // As the movements screen does: the service's last change names the movements.
-    void refresh()
-    {
-        std::optional<QSet<QString>> changed;
-        if (revision && *revision + 1 == sync.transactionsRevision() && !sync.lastMovementChange().wholeHistory)
-            changed = sync.lastMovementChange().movementIDs();
-        revision = sync.transactionsRevision();
-        browser.update(sync.transactions(), sync.categories(), TransferExclusionSet({}, sync.account()), filter,
-                       {{MovementRowKey::date, true}}, aliases, documentCounts, notes, changed);
-    }
-
-    void waitForIndex()
-    {
-        while (browser.isIndexing())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-};
-
-// A person's changes come some time apart (a batch after its preview): what the last one
-// started on workers may end first.
+// A person's changes come some time apart: what the last one started on workers may end first.
 void idle()
 {
     QElapsedTimer since;
@@ -132,70 +69,39 @@ void idle()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-// Runs `body` while a 1 ms timer ticks until `done`; the longest gap between ticks.
+// Runs `body` and the event loop until `done`; the main thread's longest pause meanwhile.
 double longestStall(const std::function<void()> &body, const std::function<bool()> &done)
 {
-    QElapsedTimer step;
-    double longest = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, double(step.nsecsElapsed()) / 1e6);
-        step.restart();
-    });
-    ticker.start();
-    step.start();
+    bench::StallMeter meter;
+    meter.start();
     body();
     while (!done())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
-    longest = std::max(longest, double(step.nsecsElapsed()) / 1e6);
-    return longest;
+    return meter.stop();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     keepLargeBlocksInTheHeap(); // as the application does
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    auto store = std::make_shared<VurHistoryStore>(false, folder.filePath(QStringLiteral("VurHistory.sqlite")));
-    VurStatement statement = bench::statement(0);
-    for (int i = 0; i < movementCount; ++i)
-        statement.transactions.append(bench::screenMovement(i));
-    const QUuid scope = QUuid::createUuid();
-    const QString key = VurHistoryStore::accountKey(statement.account);
-    store->activate(scope, key);
-    store->storeStatement(statement, Instant(0), std::nullopt);
+    QApplication application(argc, argv);
+    const int rounds = bench::rounds(20);
 
-    MemorySettingsStore preferences;
-    VurSyncService::Dependencies d;
-    d.preferences = &preferences;
-    d.loadToken = [] { return std::optional<QString>(); };
-    d.makeHistory = [store]() -> std::unique_ptr<AbstractSyncHistoryStore> {
-        return std::make_unique<SqliteSyncHistoryStore>(store);
-    };
-    d.activeAccount = [scope, key] {
-        LocalVurAccount local;
-        local.id = scope;
-        local.accountKey = key;
-        return std::optional<LocalVurAccount>(local);
-    };
-    VurSyncService sync(std::move(d));
-    // When the published list changed, before any screen works on it.
-    QElapsedTimer sinceCall;
-    std::vector<double> published;
-    QObject::connect(&sync, &VurSyncService::transactionsChanged,
-                     [&] { published.push_back(double(sinceCall.nsecsElapsed()) / 1e6); });
-    Screen screen(sync);
+    bench::MovementsScreenBench screen(movementCount());
+    VurSyncService &sync = screen.sync();
+    const bench::ProcessMemory empty = screen.empty;
+    screen.open();
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    const bench::ProcessMemory shown = bench::processMemory();
     std::printf("%lld movements, %lld rows shown\n", static_cast<long long>(sync.transactions().size()),
-                static_cast<long long>(screen.table.rowCount()));
-
-    QStringList expense;
-    for (const CategoryValue &c : sync.categories())
-        if (c.kind == CategoryKind::expense && !c.isArchived)
-            expense.append(c.id);
+                static_cast<long long>(screen.browser().rows().size()));
+    const QStringList expense = screen.expense;
 
     // Next to each figure, the longest time the machine held an idle thread meanwhile: a
     // maximum at most that long says more about the machine than about the code.
@@ -205,83 +111,66 @@ int main(int argc, char **argv)
         print("  the machine's own longest pause meanwhile", summary(paused), "");
         paused.clear();
     };
-
-    // One manual category change: from the call to the table's new rows.
-    std::vector<double> single;
-    for (int round = 0, at = 1; round < rounds; ++round, at += 4999) {
-        idle();
-        while (!sync.transactions().at(at % movementCount).amount.isNegative())
-            ++at;
-        const QString id = sync.transactions().at(at % movementCount).id;
-        const int before = screen.shownChanges;
-        QElapsedTimer timer;
-        timer.start();
-        sinceCall.start();
+    // Times `change` to the screen's painted rows, right after the previous change when
+    // `rested` is false.
+    const auto timed = [&](std::vector<double> &into, bool rested, const std::function<void()> &change) {
+        if (rested)
+            idle();
         machine.take();
-        sync.assignCategory(id, expense.at(round % expense.size()), true);
-        screen.waitForIndex();
-        single.push_back(double(timer.nsecsElapsed()) / 1e6);
+        into.push_back(screen.timed(change));
         paused.push_back(machine.take());
-        if (screen.shownChanges == before)
-            std::printf("  (no new rows after round %d)\n", round);
+    };
+
+    // One manual category change, as the category menu of a row makes it. Every change
+    // differs from the ones before, over both passes.
+    int change = 0;
+    for (const bool rested : {false, true}) {
+        std::vector<double> single;
+        for (int round = 0; round < rounds; ++round, ++change) {
+            int at = 1 + change * 4999;
+            while (!sync.transactions().at(at % sync.transactions().size()).amount.isNegative())
+                ++at;
+            const QString id = sync.transactions().at(at % sync.transactions().size()).id;
+            const QString category = expense.at(change % expense.size());
+            timed(single, rested, [&] { sync.assignCategory(id, category, true); });
+        }
+        print(rested ? "manual category change of one movement, rested" : "manual category change of one movement",
+              summary(single), "<= 30 ms median, <= 50 ms max");
+        printPauses();
     }
-    print("manual category change of one movement", summary(single), "≤ 30 ms median, ≤ 50 ms max");
-    print("  of which the service until it publishes", summary(published), "");
-    printPauses();
-    published.clear();
 
     // A reviewed batch of 1 000 payments.
-    UndoManager undo;
-    std::vector<double> batches;
-    for (int round = 0; round < rounds; ++round) {
-        QSet<QString> ids;
-        const QList<VurTransaction> list = sync.transactions();
-        for (qsizetype i = round; ids.size() < 1000 && i < list.size(); i += 37)
-            if (list.at(i).amount.isNegative())
-                ids.insert(list.at(i).id);
-        const auto batch = sync.previewCategoryBatch(ids, expense.at((round + 1) % expense.size()));
-        if (!batch)
-            continue;
-        idle();
-        QElapsedTimer timer;
-        timer.start();
-        sinceCall.start();
-        machine.take();
-        sync.applyCategoryBatch(*batch, &undo);
-        screen.waitForIndex();
-        batches.push_back(double(timer.nsecsElapsed()) / 1e6);
-        paused.push_back(machine.take());
+    for (const bool rested : {false, true}) {
+        std::vector<double> batches;
+        for (int round = 0; round < rounds; ++round, ++change) {
+            QSet<QString> ids;
+            const QList<VurTransaction> list = sync.transactions();
+            for (qsizetype i = change; ids.size() < 1000 && i < list.size(); i += 37)
+                if (list.at(i).amount.isNegative())
+                    ids.insert(list.at(i).id);
+            const auto batch = sync.previewCategoryBatch(ids, expense.at((change + 1) % expense.size()));
+            if (!batch)
+                continue;
+            timed(batches, rested, [&] { sync.applyCategoryBatch(*batch, &screen.app.undoManager); });
+        }
+        print(rested ? "batch category change of 1 000 movements, rested" : "batch category change of 1 000 movements",
+              summary(batches), "<= 150 ms");
+        printPauses();
     }
-    print("batch category change of 1 000 movements", summary(batches), "≤ 150 ms");
-    print("  of which the service until it publishes", summary(published), "");
-    printPauses();
-    published.clear();
 
-    // A sync bringing 100 movements newer than every stored one: timed from the stored
-    // statement to the table's rows holding them.
-    std::vector<double> syncs;
-    int next = movementCount;
-    for (int round = 0; round < rounds; ++round) {
-        VurStatement fresh = statement;
-        fresh.transactions.clear();
-        for (int i = 0; i < 100; ++i)
-            fresh.transactions.append(bench::screenMovement(next++ + 1000000));
-        VurSyncServiceTester::store(sync, fresh, Instant(60.0 * (round + 1)));
-        QElapsedTimer timer;
-        timer.start();
-        sinceCall.start();
-        machine.take();
-        VurSyncServiceTester::publish(sync);
-        screen.waitForIndex();
-        syncs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        paused.push_back(machine.take());
-        if (screen.browser.rows().size() != sync.transactions().size())
-            std::printf("  (new rows missing after round %d)\n", round);
+    // A sync bringing 100 movements newer than every stored one, stored and published as
+    // the run's last steps do.
+    for (const bool rested : {false, true}) {
+        std::vector<double> syncs;
+        for (int round = 0; round < rounds; ++round)
+            timed(syncs, rested, [&] { screen.syncHundred(); });
+        print(rested ? "sync of 100 movements at the front, rested" : "sync of 100 movements at the front",
+              summary(syncs), "<= 100 ms");
+        printPauses();
     }
-    print("sync of 100 movements at the front", summary(syncs), "≤ 100 ms");
-    print("  of which the service until it publishes", summary(published), "");
-    printPauses();
-    published.clear();
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    const bench::ProcessMemory changed = bench::processMemory();
 
     // The overview and budget figures after a change, on the main thread and derived.
     const TransferExclusionSet exclusions({}, sync.account());
@@ -322,28 +211,15 @@ int main(int argc, char **argv)
             [&] { return !value.isComputing(); }));
         paused.push_back(machine.take());
     }
-    print("longest stall, figures on the main thread", summary(onMain), "before");
+    print("longest stall, figures on the main thread", summary(onMain), "none (the cost a worker takes away)");
     print("longest stall, figures derived on a worker", summary(derived), "≤ 16 ms");
     printPauses();
 
-    // Memory: the published snapshot (shared by every listener) and the browser's index.
-    qsizetype snapshot = sync.transactions().size() * qsizetype(sizeof(VurTransaction));
-    for (const VurTransaction &t : sync.transactions()) {
-        snapshot += (t.id.capacity() + t.currency.capacity()) * 2;
-        for (const std::optional<QString> *text : {&t.counterpart, &t.message, &t.variableSymbol, &t.kind,
-                                                   &t.categoryID, &t.matchedRuleID})
-            snapshot += *text ? (*text)->capacity() * 2 : 0;
-    }
-    MovementIndex index;
-    index.sync({sync.transactions(), sync.categories(), exclusions, screen.aliases, screen.documentCounts,
-                screen.notes});
-    index.order({{MovementRowKey::date, true}});
+    // Memory of the whole process, per movement above the process before the history was read.
     const double count = double(sync.transactions().size());
-    std::printf("memory: snapshot %.0f bytes per movement, index %.0f bytes per movement; the service, the "
-                "browser and the table share one list: %s\n",
-                double(snapshot) / count, double(index.bytes()) / count,
-                sync.transactions().constData() == sync.storedHistory().transactions.constData() ? "yes" : "no");
-    // The store's copy for the next change shares every text with the snapshot.
-    std::printf("memory: the store's spare copy %zu bytes per movement\n", sizeof(VurTransaction));
+    bench::printMemory("memory before the history was read", empty, empty, 0, "");
+    bench::printMemory("memory with the movements screen on view", shown, empty, count, "<= 2 KB a movement");
+    bench::printMemory("memory after the changes above", changed, empty, count,
+                       "within 10 % of the screen on view");
     return 0;
 }

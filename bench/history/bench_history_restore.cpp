@@ -1,5 +1,6 @@
 // Restore of a 100 000-movement backup account: into an empty store against the bare
 // SQLite insert floor, and again under keepLocal over a store that already holds it.
+#include "bench_mode.h"
 #include "bench_insert_floor.h"
 #include "bench_statement.h"
 #include "core/history/vur_history_store.h"
@@ -12,7 +13,10 @@ using namespace zorvik::bench;
 
 namespace {
 
-constexpr int movementCount = 100000;
+int movementCount()
+{
+    return bench::sized(100000);
+}
 
 // The statement's movements as a backup holds them: every tenth categorised, every
 // hundredth split, and a few categories and rules besides.
@@ -55,9 +59,10 @@ BackupAccountHistory backupOf(const VurStatement &statement, Instant at)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const VurStatement statement = fullStatement(movementCount);
+    const VurStatement statement = fullStatement(movementCount());
     const Instant at(800000000.0);
     const BackupAccountHistory backup = backupOf(statement, at);
     AccountMatch match;

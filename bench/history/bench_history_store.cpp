@@ -1,4 +1,5 @@
 // Upsert and read of a 100 000-movement statement against bare SQLite: insert and select floors.
+#include "bench_mode.h"
 #include "bench_insert_floor.h"
 #include "bench_statement.h"
 #include "core/history/sorting_rule.h"
@@ -14,16 +15,20 @@ using namespace zorvik::bench;
 
 namespace {
 
-constexpr int movementCount = 100000;
+int movementCount()
+{
+    return bench::sized(100000);
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     keepLargeBlocksInTheHeap(); // as the application does
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const VurStatement statement = fullStatement(movementCount);
+    const VurStatement statement = fullStatement(movementCount());
     const Instant at(800000000.0);
 
     const QString storePath = dir.filePath(QStringLiteral("store/VurHistory.sqlite"));
@@ -58,7 +63,7 @@ int main(int argc, char **argv)
     std::vector<Timing> reads;
     std::vector<Timing> selects;
     qsizetype movements = 0;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0, rounds = bench::rounds(5); round < rounds; ++round) {
         selects.push_back(bareSelect(storePath, key));
         VurHistoryStore fresh(false, storePath);
         StoredVurHistory history;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "bench_mode.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QString>
 #include <algorithm>
 #include <atomic>
@@ -30,6 +34,7 @@ Timing median(int rounds, Body body)
 {
     std::vector<double> walls;
     std::vector<double> cpus;
+    rounds = bench::rounds(rounds);
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -84,6 +89,42 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<long long> m_longest{0};
     std::thread m_thread{[this] { run(); }};
+};
+
+// The main thread's longest pause while it runs: a 1 ms timer on that thread, the gap
+// between its ticks, counted from start() so that work done right after start() (before
+// the first tick) is seen too, and up to stop().
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_last.start();
+        m_timer.start();
+    }
+    // The longest pause since start().
+    double stop()
+    {
+        tick();
+        m_timer.stop();
+        return m_longest;
+    }
+
+private:
+    void tick()
+    {
+        m_longest = std::max(m_longest, double(m_last.nsecsElapsed()) / 1e6);
+        m_last.restart();
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_last;
+    double m_longest = 0;
 };
 
 } // namespace zorvik::bench

@@ -1,4 +1,5 @@
 // Tree build of a large bank statement against nlohmann-json's bare SAX parse.
+#include "bench_mode.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 
@@ -82,6 +83,7 @@ template <typename Run>
 double bestMilliseconds(int rounds, Run run)
 {
     double best = 1e300;
+    rounds = bench::rounds(rounds);
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -93,9 +95,10 @@ double bestMilliseconds(int rounds, Run run)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
-    const int count = 100000;
+    bench::readMode(argc, argv);
+    const int count = bench::sized(100000);
     const QByteArray text = statement(count);
     const double megabytes = double(text.size()) / (1024.0 * 1024.0);
     std::printf("statement: %d movements, %.1f MB\n", count, megabytes);

@@ -19,7 +19,10 @@ using namespace zorvik;
 
 namespace {
 
-constexpr int movementCount = 100'000;
+int movementCount()
+{
+    return bench::sized(100'000);
+}
 constexpr int documentCount = 1'000;
 
 // A small receipt image, different for every n so that each is its own file.
@@ -41,7 +44,7 @@ void fill(const TestAppContainer &app, const QList<QUuid> &accounts, const QList
     {
         VurHistoryStore store(false, app.dataPath(QStringLiteral("VurHistory.sqlite")));
         for (int a = 0; a < accounts.size(); ++a) {
-            const int count = movementCount / int(accounts.size()) + (a == 0 ? movementCount % accounts.size() : 0);
+            const int count = movementCount() / int(accounts.size()) + (a == 0 ? movementCount() % accounts.size() : 0);
             VurStatement statement = bench::fullStatement(count);
             statement.account.accountID = QString::number(2100123456LL + a);
             for (int i = 0; i < statement.transactions.size(); ++i)
@@ -69,6 +72,7 @@ void fill(const TestAppContainer &app, const QList<QUuid> &accounts, const QList
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     QCoreApplication application(argc, argv);
     TestAppContainer app;
     app.synchronousFigures = true;
@@ -86,7 +90,7 @@ int main(int argc, char **argv)
 
     std::vector<double> walls;
     std::vector<double> cpus;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0, rounds = bench::rounds(5); round < rounds; ++round) {
         fill(app, accounts, receipts);
         VurAppServices &services = app.start();
         if (services.sync()->transactions().isEmpty())
@@ -103,9 +107,9 @@ int main(int argc, char **argv)
     }
     std::sort(walls.begin(), walls.end());
     std::sort(cpus.begin(), cpus.end());
-    std::printf("%d movements, %d notes with a document, %d accounts; median of %zu rounds\n", movementCount,
+    std::printf("%d movements, %d notes with a document, %d accounts; median of %zu rounds\n", movementCount(),
                 documentCount, int(accounts.size()), walls.size());
     std::printf("CPU: %.0f ms (target: under 2000 ms wall)\n", cpus[cpus.size() / 2]);
-    std::printf("clearing: %.0f ms\n", walls[walls.size() / 2]);
+    std::printf("clearing: %.0f ms wall (target under 2000 ms)\n", walls[walls.size() / 2]);
     return 0;
 }

@@ -16,9 +16,10 @@ using namespace zorvik;
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     keepLargeBlocksInTheHeap();
     QCoreApplication app(argc, argv);
-    const int count = 100000;
+    const int count = bench::sized(100000);
     const int days = 3650;
     const Instant first = *PragueCalendar::dayStart(2017, 1, 1);
     const QList<CategoryValue> categories = CategorySeeds::values();
@@ -42,11 +43,11 @@ int main(int argc, char **argv)
     bench::report("CashflowSeries::make month", [&] {
         buckets += int(CashflowSeries::make(statement.account, rows, DashboardPeriod::Month, now, exclusions)
                            .buckets.size());
-    });
+    }, "<= 20 ms");
     bench::report("CashflowSeries::make year", [&] {
         buckets += int(CashflowSeries::make(statement.account, rows, DashboardPeriod::Year, now, exclusions)
                            .buckets.size());
-    });
+    }, "<= 20 ms");
     // Both rings see the year's movements without the own-account transfers.
     std::size_t slices = 0;
     bench::report("expense and income breakdowns, year", [&] {
@@ -55,7 +56,7 @@ int main(int argc, char **argv)
             const auto b = CategoryBreakdown::make(financial, categories, kind, "CZK", year.start, year.end);
             slices += b ? b->slices.size() : 0;
         }
-    });
+    }, "<= 20 ms");
     std::printf("(%d buckets, %zu slices)\n", buckets, slices);
     return 0;
 }

@@ -1,14 +1,15 @@
 // The overview over 100 000 movements in ten years with 40 services, offscreen: opening
-// the tray panel until it is painted (target 30 ms), the tray's alert set made on a
-// worker (400 ms), and a period change until the overview is painted again (50 ms),
-// with the longest main-thread stall seen while the figures were made (16 ms). Medians
-// of 15 runs; the period change last.
+// the tray panel until its figures are painted (target 100 ms; the empty panel's first
+// paint printed beside it), the tray's alert set made on a worker (400 ms), and a period
+// change until the overview is painted again (50 ms), with the longest main-thread stall
+// seen meanwhile (16 ms). Medians and maxima of 15 runs; the period change last.
 #include "bench_timing.h"
 #include "core/accounts/account_scope.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/overview/menu_bar_summary.h"
 #include "core/overview/overview_layout.h"
 #include "core/shell/dashboard_navigation.h"
+#include "core/tax/tax_set_aside_settings.h"
 #include "foundation/prague_calendar.h"
 #include "platform/memory_settings_store.h"
 #include "support/sync_service_fixture.h"
@@ -23,13 +24,17 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 using namespace zorvik;
 
 namespace {
 
-constexpr int movementCount = 100000;
+int movementCount()
+{
+    return bench::sized(100000);
+}
 constexpr int serviceCount = 40;
 
 class Bench : private synctest::FakeStoreServiceFixture {
@@ -54,7 +59,7 @@ public:
                 t.counterpart = QStringLiteral("Služba %1").arg(s);
                 history.transactions.append(t);
             }
-        while (history.transactions.size() < movementCount) {
+        while (history.transactions.size() < movementCount()) {
             const int n = int(history.transactions.size());
             VurTransaction t;
             t.id = QString::number(id++);
@@ -71,6 +76,7 @@ public:
         sync = std::make_unique<VurSyncService>(std::move(d));
         navigation = std::make_unique<DashboardNavigation>(clock.get());
         preferences = std::make_unique<OverviewPreferences>(layoutStore);
+        taxSettings = std::make_unique<TaxSetAsideSettings>(layoutStore, *clock);
         // The budgets card needs the workspace, which this bench does not build.
         OverviewConfiguration layout;
         layout.hidden = {OverviewCard::Budgets};
@@ -84,6 +90,7 @@ public:
         e.navigation = navigation.get();
         e.clock = clock.get();
         e.overviewPreferences = preferences.get();
+        e.taxSettings = taxSettings.get();
         e.usesGlobalSync = true;
         return e;
     }
@@ -104,45 +111,25 @@ public:
     std::unique_ptr<VurSyncService> sync;
     std::unique_ptr<DashboardNavigation> navigation;
     std::unique_ptr<OverviewPreferences> preferences;
+    std::unique_ptr<TaxSetAsideSettings> taxSettings;
 };
 
-double medianOf(std::vector<double> values)
+struct Figures {
+    double median = 0;
+    double max = 0;
+};
+
+Figures summary(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return {values[values.size() / 2], values.back()};
 }
-
-// The longest gap between ticks of a 1 ms timer while `busy` holds: what the main
-// thread could not do in that time.
-class StallMeter : public QObject {
-public:
-    StallMeter()
-    {
-        m_timer.setInterval(1);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_last.isValid())
-                m_longest = std::max(m_longest, double(m_last.nsecsElapsed()) / 1e6);
-            m_last.restart();
-        });
-    }
-    void start()
-    {
-        m_last.invalidate();
-        m_timer.start();
-    }
-    void stop() { m_timer.stop(); }
-    double longest() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_last;
-    double m_longest = 0;
-};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Bench bench;
@@ -157,20 +144,25 @@ int main(int argc, char **argv)
     int sink = 0;
     const bench::Timing alerts = bench::median(15, [&] { sink += int(MenuBarFigures::make(inputs).alertSet.alerts.size()); });
 
-    std::vector<double> opened;
-    for (int i = 0; i < 15; ++i) {
+    // The panel's first paint comes before its figures, which land from a worker: both
+    // timed from the call, the figures until they are painted.
+    std::vector<double> emptyPanel, figuresPainted;
+    const int rounds = bench::rounds(15);
+    for (int i = 0; i < rounds; ++i) {
         QElapsedTimer clock;
         clock.start();
         MenuBarDashboard panel(bench.environment(), {});
         panel.resize(360, 800);
         panel.show();
         panel.repaint();
-        opened.push_back(double(clock.nsecsElapsed()) / 1e6);
-        // The figures land later, off the main thread.
+        emptyPanel.push_back(double(clock.nsecsElapsed()) / 1e6);
         QElapsedTimer wait;
         wait.start();
-        while (panel.figures().shown.interval.start == Instant() && wait.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (panel.figures().shown.interval.start == Instant() && wait.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::sendPostedEvents();
+        panel.repaint();
+        figuresPainted.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
 
     ScreenRegistry registry;
@@ -187,27 +179,31 @@ int main(int argc, char **argv)
         screen->repaint();
     };
     settle();
-    StallMeter stalls;
+    bench::StallMeter stalls;
     std::vector<double> changed;
+    double longestStall = 0;
     const QList<DashboardPeriod> periods{DashboardPeriod::Year, DashboardPeriod::Week, DashboardPeriod::Quarter,
                                          DashboardPeriod::Month};
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < rounds; ++i) {
         QElapsedTimer clock;
         clock.start();
         stalls.start();
         screen->periodPicker()->segment(periods[i % periods.size()])->click();
         settle();
-        stalls.stop();
+        longestStall = std::max(longestStall, stalls.stop());
         changed.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     delete screen;
 
-    std::fprintf(stdout, "%-44s median %7.2f ms, target 30 ms\n", "tray panel opened to painted", medianOf(opened));
-    std::fprintf(stdout, "%-44s median %7.2f ms (CPU %7.2f ms), target 400 ms\n", "tray alert set on the worker",
-                 alerts.wall, alerts.cpu);
-    std::fprintf(stdout, "%-44s %7.2f ms, target 16 ms\n", "longest main-thread stall", stalls.longest());
-    std::fprintf(stdout, "%-44s median %7.2f ms, target 50 ms\n", "period change to the repainted overview",
-                 medianOf(changed));
+    const auto print = [](const char *label, Figures f, const char *target) {
+        std::printf("%-44s median %8.2f ms  max %8.2f ms  target %s\n", label, f.median, f.max, target);
+    };
+    print("tray panel opened to its first paint", summary(emptyPanel), "30 ms");
+    print("tray panel opened to its figures painted", summary(figuresPainted), "100 ms");
+    std::printf("%-44s median %8.2f ms (CPU %7.2f ms)  target 400 ms\n", "tray alert set on the worker", alerts.wall,
+                alerts.cpu);
+    print("period change to the repainted overview", summary(changed), "50 ms");
+    std::printf("%-44s %8.2f ms  target 16 ms\n", "  longest main-thread stall meanwhile", longestStall);
     std::fprintf(stderr, "(%d)\n", sink);
     std::fflush(stdout);
     return 0;

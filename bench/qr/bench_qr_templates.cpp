@@ -13,6 +13,7 @@ using namespace zorvik;
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QUuid account = QUuid::createUuid();

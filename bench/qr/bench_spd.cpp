@@ -1,5 +1,6 @@
 // The QR screen writes the descriptor and draws its code at every keystroke.
 // Usage: bench_spd [runs]
+#include "bench_mode.h"
 #include "core/qr/qr_payee_templates.h"
 #include "core/qr/spd_payment_string.h"
 #include "platform/clock.h"
@@ -75,6 +76,7 @@ double keystrokeToPaint(int runs)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 501;

@@ -60,12 +60,13 @@ QList<SubscriptionEntry> entries(int count)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     keepLargeBlocksInTheHeap();
     QCoreApplication app(argc, argv);
     const Instant first = *PragueCalendar::dayStart(2016, 6, 1);
     const int days = 10 * 365;
     ForeignSpendingCardView::Inputs inputs;
-    inputs.transactions = movements(100000, first, days);
+    inputs.transactions = movements(bench::sized(100000), first, days);
     inputs.entries = entries(40);
     inputs.ownAccounts = ownIBANs;
     CNBDailyRates ticket;

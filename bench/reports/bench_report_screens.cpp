@@ -2,13 +2,13 @@
 // time an input changes. 100 000 movements over ten years in CZK and EUR, newest first as
 // the service holds them, some to own accounts. Targets (medians): the month-changes
 // card's figures (comparison, insights, rows and texts; made on a worker) <= 50 ms;
-// applying them to the card on the main thread <= 5 ms. The monthly report screen's
+// applying them to the card on the main thread, laid out and painted, <= 5 ms. The monthly report screen's
 // figures (report, comparison, insights, month choices; on a worker, subscription
-// entries made beforehand) <= 60 ms; applying them to the screen on the main thread
-// <= 10 ms; the accountant package of a 2 000-movement month with 20 documents (about
+// entries made beforehand) <= 60 ms; applying them to the screen on the main thread,
+// painted, <= 10 ms; the accountant package of a 2 000-movement month with 20 documents (about
 // 20 MB, read from the notes folder) built <= 500 ms. The annual screen's figures (the
 // year's report, year choices, offered currencies; on a worker) <= 350 ms; applying them
-// (12 month cards, two category lists, 20 services) on the main thread <= 16 ms.
+// (12 month cards, two category lists, 20 services) on the main thread, painted, <= 16 ms.
 #include "bench_timing.h"
 #include "core/accounts/account_scope.h"
 #include "core/accounts/vur_sync_service.h"
@@ -197,8 +197,9 @@ void monthlyScreen(const MonthlyChangesView::Inputs &history)
         figures.request([&next] { return next; });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        screen.repaint();
     });
-    bench::line("monthly screen applied", applied, QStringLiteral("target <= 10 ms (main thread)"));
+    bench::line("monthly screen applied and painted", applied, QStringLiteral("target <= 10 ms (main thread)"));
     std::printf("monthly screen median %.2f ms, applied %.2f ms\n", made.wall, applied.wall);
 }
 
@@ -231,8 +232,9 @@ void annualScreen(const MonthlyChangesView::Inputs &history)
         figures.request([&next] { return next; });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        screen.repaint();
     });
-    bench::line("annual screen applied", applied,
+    bench::line("annual screen applied and painted", applied,
                 QStringLiteral("target <= 16 ms (main thread); %1 services listed")
                     .arg(screen.model().listedServices().size()));
     std::printf("annual screen median %.2f ms, applied %.2f ms\n", made.wall, applied.wall);
@@ -296,6 +298,7 @@ void package(Instant now)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     keepLargeBlocksInTheHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -303,7 +306,7 @@ int main(int argc, char **argv)
     const Instant first = *PragueCalendar::dayStart(2016, 6, 1);
     const int days = 10 * 365;
     MonthlyChangesView::Inputs inputs;
-    inputs.transactions = history(100000, first, days);
+    inputs.transactions = history(bench::sized(100000), first, days);
     inputs.categories = categories();
     inputs.ownAccounts = ownIBANs;
     inputs.now = PragueCalendar::addingDays(first, days).addingSeconds(12 * 3600.0);
@@ -332,12 +335,13 @@ int main(int argc, char **argv)
     const bench::Timing applied = bench::median(31, [&] {
         const MonthlyChangesView::Figures &next = ++round % 2 ? running : past;
         card.derivedFigures().request([&next] { return next; });
-        // Removing the previous blocks and laying out the new ones belong to applying;
-        // painting does not.
+        // Removing the previous blocks, laying out the new ones and painting them belong
+        // to applying: the user sees the painted card.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        card.repaint();
     });
-    bench::line("month-changes card applied", applied, QStringLiteral("target <= 5 ms (main thread)"));
+    bench::line("month-changes card applied and painted", applied, QStringLiteral("target <= 5 ms (main thread)"));
     std::printf("month-changes card median %.2f ms, applied %.2f ms\n", made.wall, applied.wall);
 
     inputs.month = ReserveMonth(inputs.now);

@@ -96,11 +96,12 @@ QList<SubscriptionEntry> entries(const QList<VurTransaction> &rows)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     keepLargeBlocksInTheHeap();
     QCoreApplication app(argc, argv);
     const Instant first = *PragueCalendar::dayStart(2016, 6, 1);
     const int days = 10 * 365;
-    const QList<VurTransaction> rows = movements(100000, first, days);
+    const QList<VurTransaction> rows = movements(bench::sized(100000), first, days);
     const QList<SubscriptionEntry> services = entries(rows);
     const QList<CategoryValue> list = categories();
     const TransferExclusionSet exclusions(ownIBANs, std::nullopt);

@@ -55,7 +55,8 @@ QList<SubscriptionPriceChange> priceChanges(const QList<VurTransaction> &rows)
         change.currency = QStringLiteral("CZK");
         change.previous = Decimal::fromInt(199);
         change.current = Decimal::fromInt(249);
-        change.rows = {rows.at(1000 * i + 200), rows.at(1000 * i + 100), rows.at(1000 * i)};
+        const qsizetype step = std::min<qsizetype>(1000, rows.size() / 20); // fewer rows in the small run
+        change.rows = {rows.at(step * i + step / 5), rows.at(step * i + step / 10), rows.at(step * i)};
         changes.append(change);
     }
     return changes;
@@ -65,9 +66,10 @@ QList<SubscriptionPriceChange> priceChanges(const QList<VurTransaction> &rows)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     keepLargeBlocksInTheHeap();
     QCoreApplication app(argc, argv);
-    const QList<VurTransaction> rows = movements(100000);
+    const QList<VurTransaction> rows = movements(bench::sized(100000));
     const QList<CategoryValue> categories{{"food", "Jídlo", CategoryKind::expense, false, 0},
                                           {"home", "Domácnost", CategoryKind::expense, true, 1},
                                           {"salary", "Mzda", CategoryKind::income, false, 2}};

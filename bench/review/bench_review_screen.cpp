@@ -1,6 +1,6 @@
 // The review screen with 12 000 open findings: one mark stored and the lists, counts and
 // open ids made again from the held findings (target 16 ms on the main thread), and the
-// first page of cards (target 50 ms).
+// first page of cards laid out and painted (target 50 ms).
 #include "bench_timing.h"
 #include "core/review_screen/review_screen_model.h"
 #include "core/workspace/account_workspace.h"
@@ -10,6 +10,7 @@
 #include "ui/review/review_screen.h"
 
 #include <QApplication>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <cstdio>
 
@@ -41,9 +42,10 @@ ReviewFindingList openFindings(int count)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const ReviewFindingList findings = openFindings(12000);
+    const ReviewFindingList findings = openFindings(bench::smoke() ? 1000 : 12000);
 
     MemorySettingsStore defaults;
     ManualClock clock(Instant::fromUnixSeconds(1'740'000'000));
@@ -57,13 +59,17 @@ int main(int argc, char **argv)
     bool resolved = false;
     const bench::Timing mark = bench::median(21, [&] {
         resolved = !resolved;
-        model.markReviewed(findings[6000].id, resolved, account);
+        model.markReviewed(findings[findings.size() / 2].id, resolved, account);
     });
     bench::line("review mark", mark,
                 QStringLiteral("%1 open, store write included, target 16 ms").arg(model.openCount()));
 
     ViewEnvironment environment;
+    // The cards laid out in a column of the screen's width and painted, as the screen shows them.
     QWidget column;
+    auto *layout = new QVBoxLayout(&column);
+    column.resize(900, 800);
+    column.show();
     const auto lookup = [&findings](const QString &id) -> std::optional<VurTransaction> {
         const int n = id.mid(1).toInt();
         return findings[n].rows.first();
@@ -72,9 +78,12 @@ int main(int argc, char **argv)
         QList<ReviewFindingCard *> cards;
         for (int i = 0; i < ReviewScreen::pageSize; ++i)
             cards.append(new ReviewFindingCard(environment, &model, lookup, findings[i], account, &column));
+        for (ReviewFindingCard *card : cards)
+            layout->addWidget(card);
+        column.repaint();
         qDeleteAll(cards);
     });
-    bench::line("review first page of cards", page,
+    bench::line("review first page of cards, painted", page,
                 QStringLiteral("%1 cards, target 50 ms").arg(ReviewScreen::pageSize));
     return 0;
 }

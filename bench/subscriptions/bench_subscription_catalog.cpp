@@ -18,6 +18,7 @@ using namespace zorvik;
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     keepLargeBlocksInTheHeap();
     QCoreApplication app(argc, argv);
     const subscription_bench::SubscriptionData data = subscription_bench::subscriptionData();
@@ -31,21 +32,21 @@ int main(int argc, char **argv)
     qsizetype detected = 0;
     subscription_bench::report(15, "SubscriptionCatalog::entries", [&] {
         listed = SubscriptionCatalog::entries(rows, categories, "demo", decisions, cadences, {}, now).size();
-    });
+    }, "<= 300 ms");
     subscription_bench::report(15, "SubscriptionDetector::candidates", [&] {
         detected = SubscriptionDetector::candidates(rows, "demo", now).size();
-    });
+    }, "none set (for comparison)");
     QStringList keys;
     subscription_bench::report(15, "serviceKey x 100 000", [&] {
         keys.clear();
         for (const VurTransaction &t : rows)
             keys.append(SubscriptionDetector::serviceKey(t));
-    });
+    }, "none set (for comparison)");
     qsizetype digits = 0;
     subscription_bench::report(15, "serviceID x 100 000", [&] {
         for (const QString &key : keys)
             digits += SubscriptionDetector::serviceID(key, "demo").size();
-    });
+    }, "none set (for comparison)");
     std::printf("(%lld entries, %lld candidates)\n", qlonglong(listed), qlonglong(detected));
     return 0;
 }

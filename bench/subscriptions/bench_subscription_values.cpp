@@ -15,6 +15,7 @@ using namespace zorvik;
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     keepLargeBlocksInTheHeap();
     QCoreApplication app(argc, argv);
     const subscription_bench::SubscriptionData data = subscription_bench::subscriptionData();
@@ -24,7 +25,7 @@ int main(int argc, char **argv)
 
     qsizetype entries = 0;
     subscription_bench::report(9, "snapshot of a new history",
-                               [&] { entries = SubscriptionSnapshot::make(inputs, data.now).entries.size(); });
+                               [&] { entries = SubscriptionSnapshot::make(inputs, data.now).entries.size(); }, "<= 500 ms (worker)");
 
     SubscriptionSnapshot::Inputs decided = inputs;
     const SubscriptionSnapshot first = SubscriptionSnapshot::make(inputs, data.now);
@@ -32,10 +33,10 @@ int main(int argc, char **argv)
     subscription_bench::report(9, "main thread: inputs compared and captured", [&] {
         SubscriptionSnapshot::Inputs captured = decided;
         entries += captured == inputs ? 0 : 1;
-    });
+    }, "<= 16 ms");
     subscription_bench::report(9, "after a decision", [&] {
         entries += SubscriptionSnapshot::update(first, HistoryChange(), decided, data.now).entries.size();
-    });
+    }, "<= 60 ms (worker)");
 
     SubscriptionSnapshot::Inputs synced = inputs;
     HistoryChange added;
@@ -47,7 +48,7 @@ int main(int argc, char **argv)
     }
     subscription_bench::report(9, "after a sync adding 100 movements", [&] {
         entries += SubscriptionSnapshot::update(first, added, synced, data.now).entries.size();
-    });
+    }, "<= 150 ms (worker)");
     std::fprintf(stderr, "(%lld)\n", qlonglong(entries)); // keeps the work from being dropped
     return 0;
 }

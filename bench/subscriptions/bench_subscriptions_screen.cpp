@@ -1,4 +1,5 @@
-// The subscriptions screen over 1 000 services (400 with a note), offscreen: the model's
+// The subscriptions screen over 1 000 services (400 with a note), offscreen: its first
+// build to the painted screen (target 33 ms, as any section's first paint), the model's
 // four counts and visible list for a typed query (target 5 ms), a publication of the
 // subscription values until the screen is painted (50 ms), and a decision on one of the
 // services until the event loop has painted its row (16 ms). Medians of 15 runs; the
@@ -25,7 +26,11 @@ using namespace zorvik;
 
 namespace {
 
-const int serviceCount = qEnvironmentVariableIntValue("BENCH_SERVICES") > 0 ? qEnvironmentVariableIntValue("BENCH_SERVICES") : 1000;
+int serviceCount()
+{
+    const int asked = qEnvironmentVariableIntValue("BENCH_SERVICES");
+    return asked > 0 ? asked : (bench::smoke() ? 100 : 1000);
+}
 
 class Bench : private synctest::FakeStoreServiceFixture {
 public:
@@ -37,7 +42,7 @@ public:
         StoredVurHistory history = synctest::storedHistory(local, QStringLiteral("123456"));
         history.transactions.clear();
         // Three monthly payments to each service.
-        for (int s = 0; s < serviceCount; ++s)
+        for (int s = 0; s < serviceCount(); ++s)
             for (int m = 0; m < 3; ++m) {
                 VurTransaction t;
                 t.id = QString::number(1000000 + s * 3 + m);
@@ -48,7 +53,7 @@ public:
                 history.transactions.append(t);
             }
         SubscriptionDecisionStore store(prefs, *clock);
-        for (int s = 0; s < std::min(400, serviceCount); ++s) {
+        for (int s = 0; s < std::min(400, serviceCount()); ++s) {
             SubscriptionDetails details;
             details.note = QStringLiteral("Poznámka ke službě %1, rodinný tarif").arg(s);
             const QString id = SubscriptionDetector::serviceID(
@@ -112,6 +117,7 @@ void report(const char *label, bench::Timing t, const char *target)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Bench bench;
@@ -133,11 +139,14 @@ int main(int argc, char **argv)
 
     QElapsedTimer built;
     built.start();
+    const double builtCpu = bench::cpuMilliseconds();
     SubscriptionsScreen screen(bench.environment());
     screen.resize(1280, 800);
     screen.show();
     QApplication::processEvents();
-    std::fprintf(stderr, "(first build %.0f ms)\n", double(built.nsecsElapsed()) / 1e6);
+    screen.repaint();
+    report("first build to the painted screen", {double(built.nsecsElapsed()) / 1e6, bench::cpuMilliseconds() - builtCpu},
+           "33 ms");
 
     QElapsedTimer clock;
     double cpuStart = 0;
@@ -181,7 +190,7 @@ int main(int argc, char **argv)
     // The same values again change nothing on screen; the whole screen is painted after
     // them, as a publication may change every row.
     std::vector<double> published;
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < bench::rounds(15); ++i)
         published.push_back(paintedAfter([&] {
             Q_EMIT bench.sync->subscriptionValuesChanged();
             QApplication::processEvents();
@@ -196,7 +205,7 @@ int main(int argc, char **argv)
         std::vector<double> walls;
         std::vector<double> cpus;
         largestArea = 0;
-        for (int i = 0; i < 15; ++i) {
+        for (int i = 0; i < bench::rounds(15); ++i) {
             const QList<SubscriptionEntry> now = bench.sync->subscriptionEntries();
             const SubscriptionEntry entry = now.at(now.size() / 2);
             const auto decision = entry.decision == SubscriptionDecision::Confirmed ? SubscriptionDecision::Automatic
@@ -208,7 +217,7 @@ int main(int argc, char **argv)
                      screen.width() * screen.height());
         std::fprintf(stdout, "%-44s median %7.2f ms (CPU %7.2f ms)%s\n", label, medianOf(walls), medianOf(cpus), target);
     };
-    decisions("decision that also shows the cadence button", "");
+    decisions("decision that also shows the cadence button", ", target 16 ms");
     bench.sync->decideSubscription(bench.sync->subscriptionEntries().first(), SubscriptionDecision::Confirmed);
     for (int turn = 0; turn < 8; ++turn)
         QApplication::processEvents();

@@ -60,7 +60,7 @@ struct SubscriptionData {
 
 inline SubscriptionData subscriptionData()
 {
-    const int count = 100000;
+    const int count = bench::sized(100000);
     const Instant first = *PragueCalendar::dayStart(2017, 1, 1);
     const int months = 8 * 12;
     const QStringList currencies{"CZK", "CZK", "CZK", "CZK", "EUR", "USD"};
@@ -113,10 +113,10 @@ inline SubscriptionData subscriptionData()
 }
 
 template <typename Body>
-void report(int rounds, const char *label, Body body)
+void report(int rounds, const char *label, Body body, const char *target = "none set")
 {
     const bench::Timing t = bench::median(rounds, body);
-    std::printf("%s median %.1f ms (CPU %.1f ms)\n", label, t.wall, t.cpu);
+    std::printf("%s median %.1f ms (CPU %.1f ms)  target %s\n", label, t.wall, t.cpu, target);
 }
 
 } // namespace subscription_bench

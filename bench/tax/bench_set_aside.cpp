@@ -24,6 +24,7 @@ using namespace zorvik::benchtax;
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     keepLargeBlocksInTheHeap();
     QCoreApplication app(argc, argv);
     const TaxBenchHistory history;

@@ -2,6 +2,7 @@
 
 // The history the tax benchmarks share: 100 000 movements over ten years, newest first as
 // the service holds them, a tenth in EUR, some to five own accounts.
+#include "bench_mode.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/bank/vur_transaction.h"
 #include "foundation/prague_calendar.h"
@@ -47,7 +48,7 @@ inline QList<VurTransaction> movements(int count, Instant first, int days)
 struct TaxBenchHistory {
     Instant first = *PragueCalendar::dayStart(2016, 1, 1);
     int days = 10 * 365;
-    QList<VurTransaction> rows = movements(100000, first, days);
+    QList<VurTransaction> rows = movements(bench::sized(100000), first, days);
     Instant now = PragueCalendar::addingDays(first, days);
 
     VurSyncService::Dependencies dependencies(ManualClock &clock, MemorySettingsStore &defaults) const

@@ -18,7 +18,10 @@ using bench::median;
 
 namespace {
 
-constexpr int movementCount = 100000;
+int movementCount()
+{
+    return bench::sized(100000);
+}
 constexpr int categoryCount = 100;
 constexpr int rounds = 9;
 
@@ -28,10 +31,11 @@ QString categoryID(int n) { return QStringLiteral("cat-%1").arg(n); }
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     keepLargeBlocksInTheHeap();
     QCoreApplication app(argc, argv);
 
-    const VurStatement statement = bench::statement(movementCount, [](VurTransaction &t, int i) {
+    const VurStatement statement = bench::statement(movementCount(), [](VurTransaction &t, int i) {
         t.categoryID = categoryID(i % categoryCount);
         if (i % 5 == 0)
             t.currency = QStringLiteral("EUR");
@@ -76,7 +80,7 @@ int main(int argc, char **argv)
         progress = BudgetProgress::make(budgets, older, movements, categories, exclusions, coverage, now);
     });
 
-    std::printf("%d movements, %lld budgets, median of %d rounds\n", movementCount,
+    std::printf("%d movements, %lld budgets, median of %d rounds\n", movementCount(),
                 static_cast<long long>(budgets.size()), rounds);
     line("financialRows (for comparison)", rowsTime, QStringLiteral("%1 kept").arg(kept));
     line("BudgetProgress::make, current month", makeTime, QStringLiteral("target < 20 ms"));

@@ -16,7 +16,10 @@ using bench::Timing;
 
 namespace {
 
-constexpr int movementCount = 100000;
+int movementCount()
+{
+    return bench::sized(100000);
+}
 constexpr int rounds = 9;
 
 const QStringList ownIBANs = {
@@ -55,9 +58,10 @@ void counterAccount(VurTransaction &t, int i)
 
 int main(int argc, char **argv)
 {
+    bench::readMode(argc, argv);
     keepLargeBlocksInTheHeap(); // as the application does
     QCoreApplication app(argc, argv);
-    const VurStatement statement = bench::statement(movementCount, counterAccount);
+    const VurStatement statement = bench::statement(movementCount(), counterAccount);
     const QList<VurTransaction> &movements = statement.transactions;
 
     int identities = 0;
@@ -80,7 +84,7 @@ int main(int argc, char **argv)
     const TransferExclusionSet foreign({QStringLiteral("AT61 1904 3002 3457 3201")}, std::nullopt);
     const Timing noTransferTime = median(rounds, [&] { kept = foreign.financialRows(movements).size(); });
 
-    std::printf("%d movements, %lld own accounts in the set, median of %d rounds\n", movementCount,
+    std::printf("%d movements, %lld own accounts in the set, median of %d rounds\n", movementCount(),
                 static_cast<long long>(set.identities().size()), rounds);
     line("TransferAccountIdentity::account", identityTime, QStringLiteral("%1 with an identity").arg(identities));
     line("TransferExclusionSet(ibans:account:)", buildTime, {});

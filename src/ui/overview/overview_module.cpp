@@ -62,8 +62,11 @@ OverviewCardFactories overviewCardFactories()
                                                                                  c.figures);
                                             },
                                             true});
-    // The tax month, shared with the tax screen, not the overview's period.
+    // The tax month, shared with the tax screen, not the overview's period; without the tax
+    // settings (an environment that does not carry them) there is nothing to show.
     factories.insert(OverviewCard::Reserve, {[](const Context &c) -> QWidget * {
+                                                 if (!c.environment.taxSettings)
+                                                     return nullptr;
                                                  return new DashboardTaxCard(c.environment);
                                              },
                                              false});

@@ -364,6 +364,25 @@ private Q_SLOTS:
         QCOMPARE(card->tile()->detailLabel()->text(), tile().detail);
     }
 
+    // An environment without the tax settings leaves the tax card out; the other cards stay.
+    void withoutTaxSettingsTheTaxCardStaysOut()
+    {
+        TestAppContainer app;
+        app.synchronousFigures = true;
+        QVERIFY(synced(app));
+        ViewEnvironment environment = app.environment().withUsesGlobalSync(true);
+        environment.taxSettings = nullptr;
+        ScreenRegistry registry;
+        registerOverviewModule(registry);
+        std::unique_ptr<OverviewDashboard> screen(
+            qobject_cast<OverviewDashboard *>(registry.create(DashboardSection::Overview, environment, nullptr)));
+        screen->resize(1100, 900);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        QVERIFY(!screen->card(C::Reserve));
+        QVERIFY(screen->card(C::Totals));
+    }
+
     // "Otevřít Daně" asks the navigation for the section, so a held change holds it too.
     void taxCardOpensTaxesThroughTheGuard()
     {

@@ -1,0 +1,731 @@
+// The main window as the application builds it (the container, every module, the sidebar,
+// the section area), offscreen, on a stored history of 10 000, 100 000 and 1 000 000
+// movements with notes, aliases, three currencies, 40 services and a year of budgets. It
+// acts as a user through the widgets, or the screen models the widgets call, and times each
+// action from the call to the window having painted: median and maximum of the rounds, the
+// main thread's longest pause meanwhile, and the machine's own longest pause in the same
+// time (a maximum no longer than that says more about the machine than about the code).
+// Then the process's memory after the history is shown, with "Pohyby" open, and after
+// 100 category changes and 20 syncs of 100.
+// Usage: bench_window [--rounds N] [movements ...]   (default: 10000 100000 1000000, 20 rounds)
+#include "app/menu_bar_panel.h"
+#include "app/zorvik_app.h"
+#include "app/zorvik_main_window.h"
+#include "bench_memory.h"
+#include "bench_statement.h"
+#include "bench_timing.h"
+#include "core/accounts/vur_account_registry.h"
+#include "core/accounts/vur_accounts_model.h"
+#include "core/accounts/vur_sync_service.h"
+#include "core/history/vur_history_store.h"
+#include "core/movement_screen/movements_screen_model.h"
+#include "core/movements/counterparty_identity.h"
+#include "core/notes/movement_notes_model.h"
+#include "core/notes/movement_notes_store.h"
+#include "core/shell/dashboard_navigation.h"
+#include "core/workspace/account_workspace.h"
+#include "core/workspace/category_budget.h"
+#include "core/forecast/recurring_expense.h"
+#include "platform/heap_tuning.h"
+#include "support/app/test_app_container.h"
+#include "support/vur_sync_service_tester.h"
+#include "ui/categories/category_batch_review.h"
+#include "ui/categories/movement_category_picker.h"
+#include "ui/design/vessa_button.h"
+#include "ui/design/vessa_row_button.h"
+#include "ui/integrations/token_settings_view.h"
+#include "ui/design/vessa_search_input.h"
+#include "ui/movements/movement_search_bar.h"
+#include "ui/movements/movement_selection_bar.h"
+#include "ui/movements/movement_table.h"
+#include "ui/movements/movements_view.h"
+#include "ui/overview/menu_bar_dashboard.h"
+#include "ui/shell/dashboard_sidebar.h"
+#include "ui/shell/dashboard_sidebar_row.h"
+#include "ui/shell/section_area.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTableView>
+#include <QThreadPool>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+#include <vector>
+
+using namespace zorvik;
+
+namespace {
+
+constexpr int serviceCount = 40;
+constexpr qint64 firstID = 20'000'000'000LL;
+constexpr qint64 smallIDs = 5'000'000; // the second account's ids start here above firstID
+constexpr qint64 syncedID = 40'000'000'000LL;
+
+const QStringList &counterparts()
+{
+    static const QStringList names = {
+        QStringLiteral("Albert Česká republika"), QStringLiteral("Kavárna U Mostu"), QStringLiteral("Lidl Praha"),
+        QStringLiteral("Hetzner Online GmbH"),    QStringLiteral("Klient s.r.o."),   QStringLiteral("Finanční úřad"),
+        QStringLiteral("Lékárna Dr. Max"),        QStringLiteral("Alza.cz a.s."),    QStringLiteral("Rohlík.cz"),
+    };
+    return names;
+}
+
+QString serviceName(int s)
+{
+    return QStringLiteral("Služba %1 s.r.o.").arg(s + 1);
+}
+
+// `count` movements ending yesterday, newest first: 40 services paid monthly for a year,
+// the rest everyday payments in CZK, EUR and USD, every seventh an income.
+VurStatement history(int count, Instant now, qint64 idBase)
+{
+    static const QStringList currencies = {QStringLiteral("CZK"), QStringLiteral("CZK"), QStringLiteral("CZK"),
+                                           QStringLiteral("EUR"), QStringLiteral("USD")};
+    const Instant yesterday = PragueCalendar::addingDays(PragueCalendar::startOfDay(now), -1);
+    const int services = std::min(count, serviceCount * 12);
+    const int perDay = std::max(20, count / (5 * 365));
+    VurStatement s;
+    s.account.accountID = QStringLiteral("2100123456");
+    s.account.bankID = QStringLiteral("2010");
+    s.account.currency = QStringLiteral("CZK");
+    s.account.closingBalance = *Decimal::parse(u"123456.78");
+    s.transactions.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        VurTransaction t;
+        t.id = QString::number(idBase + i);
+        t.kind = QStringLiteral("Platba kartou");
+        if (i < services) {
+            const int service = i % serviceCount;
+            t.date = PragueCalendar::addingMonths(yesterday.addingSeconds(-60.0 * service), -(i / serviceCount));
+            t.amount = bench::movementAmount(service * 37);
+            t.currency = QStringLiteral("CZK");
+            t.counterpart = serviceName(service);
+            t.message = QStringLiteral("Předplatné %1").arg(i / serviceCount + 1);
+        } else {
+            t.date = PragueCalendar::addingDays(yesterday, -((i - services) / perDay)).addingSeconds(-(i % perDay));
+            t.amount = bench::movementAmount(i, i % 7 == 0);
+            t.currency = currencies.at(i % currencies.size());
+            t.counterpart = counterparts().at(i % counterparts().size());
+            t.message = QStringLiteral("Platba číslo %1").arg(i);
+            t.variableSymbol = QString::number(1000000 + i);
+            if (i % 13 == 0) {
+                t.contraAccount = QStringLiteral("19-2000145399");
+                t.contraBankCode = QStringLiteral("0800");
+            }
+        }
+        s.transactions.append(t);
+    }
+    return s;
+}
+
+// One line of figures: median and maximum of the rounds' times, the main thread's longest
+// pause and the machine's longest pause over all rounds.
+struct Rounds {
+    std::vector<double> times;
+    double stall = 0;
+    double machine = 0;
+    int missed = 0;
+};
+
+void print(const char *label, Rounds rounds, const char *target)
+{
+    if (rounds.times.empty()) {
+        std::printf("%-46s (not measured)\n", label);
+        return;
+    }
+    std::sort(rounds.times.begin(), rounds.times.end());
+    std::printf("%-46s median %8.2f ms  max %8.2f ms  main-thread pause %8.2f ms  machine %7.2f ms  target %s%s\n",
+                label, rounds.times[rounds.times.size() / 2], rounds.times.back(), rounds.stall, rounds.machine,
+                target, rounds.missed ? "  (some rounds never finished)" : "");
+}
+
+class WindowBench {
+public:
+    WindowBench(ZorvikApp &zorvik, TestAppContainer &app, int rounds)
+        : m_zorvik(zorvik), m_app(app), m_window(zorvik.mainWindow()), m_rounds(rounds)
+    {
+    }
+
+    VurSyncService &sync() const { return *m_zorvik.services().sync(); }
+    ZorvikMainWindow &window() const { return *m_window; }
+    int rounds() const { return m_rounds; }
+
+    // Runs `act`, then the event loop until `done` holds, then paints the window; the
+    // time from the call to the painted window.
+    // `painted`: the widget to paint when not the window, asked once the action is done.
+    bool time(Rounds &into, const std::function<void()> &act, const std::function<bool()> &done,
+              const std::function<QWidget *()> &painted = {})
+    {
+        m_machine.take();
+        QElapsedTimer timer;
+        timer.start();
+        m_stalls.start();
+        act();
+        const bool finished = waitFor(done);
+        QCoreApplication::sendPostedEvents();
+        QWidget *target = painted ? painted() : nullptr;
+        (target ? target : m_window)->repaint();
+        into.times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        into.stall = std::max(into.stall, m_stalls.stop());
+        into.machine = std::max(into.machine, m_machine.take());
+        if (!finished)
+            ++into.missed;
+        return finished;
+    }
+
+    // One turn of the event loop as the application's own makes it. Outside exec() no
+    // deferred deletion would ever run: they are sent here, as the loop sends them.
+    static void turn(QEventLoop::ProcessEventsFlags flags)
+    {
+        QCoreApplication::processEvents(flags, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Runs the event loop until `done` holds, for at most two minutes.
+    static bool waitFor(const std::function<bool()> &done)
+    {
+        QElapsedTimer bound;
+        bound.start();
+        while (!done()) {
+            if (bound.hasExpired(120'000))
+                return false;
+            turn(QEventLoop::WaitForMoreEvents);
+        }
+        return true;
+    }
+
+    // Lets what a step queued run out, untimed.
+    static void settle(int passes = 20)
+    {
+        for (int i = 0; i < passes; ++i)
+            turn(QEventLoop::AllEvents);
+    }
+
+    MovementsView *movements() const
+    {
+        QWidget *screen = m_window->sectionArea()->currentScreen();
+        if (!screen)
+            return nullptr;
+        if (auto *view = qobject_cast<MovementsView *>(screen))
+            return view;
+        return screen->findChild<MovementsView *>();
+    }
+
+    // Counts the browser's row updates of the current movements screen.
+    void follow()
+    {
+        MovementsView *view = movements();
+        if (!view || view == m_followed)
+            return;
+        m_followed = view;
+        QObject::connect(&view->model()->browser(), &MovementBrowser::rowsChanged, view, [this] { ++m_rowUpdates; });
+    }
+    int rowUpdates() const { return m_rowUpdates; }
+
+    // The movements screen shows the rows of the history as it is now.
+    bool rowsShown() const
+    {
+        MovementsView *view = movements();
+        return view && !view->model()->browser().isIndexing() && !view->model()->browser().rows().isEmpty();
+    }
+    // A row update came after `before` and the browser is done.
+    std::function<bool()> rowsUpdatedAfter(int before)
+    {
+        return [this, before] {
+            follow();
+            MovementsView *view = movements();
+            return view && m_rowUpdates > before && !view->model()->browser().isIndexing();
+        };
+    }
+
+    void openSection(DashboardSection section)
+    {
+        DashboardSidebar *sidebar = m_window->sidebar();
+        if (section == DashboardSection::Settings) {
+            sidebar->settingsEntry()->click();
+        } else if (DashboardSidebarRow *row = sidebar->row(section)) {
+            row->click();
+        } else {
+            m_zorvik.navigation().setSelection(section);
+        }
+    }
+
+    QStringList expenseCategories() const
+    {
+        QStringList ids;
+        for (const CategoryValue &c : sync().categories())
+            if (c.kind == CategoryKind::expense && !c.isArchived)
+                ids.append(c.id);
+        return ids;
+    }
+
+    // One category change of a shown row through its category menu, as a click on the
+    // row's category cell offers it.
+    void changeCategory(int round)
+    {
+        MovementsView *view = movements();
+        const QList<MovementTableRow> &rows = view->model()->browser().rows();
+        const VurTransaction &t = rows.at((round * 7) % std::min<qsizetype>(rows.size(), 40)).transaction;
+        QMenu *menu = movementCategoryMenu(t, &sync(), view->table());
+        if (!menu)
+            return;
+        QList<QAction *> choices;
+        for (QAction *action : menu->actions())
+            if (action->isEnabled() && !action->isChecked() && !action->isSeparator())
+                choices.append(action);
+        if (!choices.isEmpty())
+            choices.at(round % choices.size())->trigger();
+        delete menu;
+    }
+
+    // The newest movements of a synchronisation, stored and published as its last steps do.
+    void syncHundred()
+    {
+        VurStatement fresh = history(0, m_app.clock.now(), 0);
+        const Instant today = PragueCalendar::startOfDay(m_app.clock.now());
+        for (int i = 0; i < 100; ++i, ++m_synced) {
+            VurTransaction t;
+            t.id = QString::number(syncedID + m_synced);
+            t.date = today.addingSeconds(double(m_synced % 30'000));
+            t.amount = bench::movementAmount(m_synced);
+            t.currency = QStringLiteral("CZK");
+            t.counterpart = counterparts().at(m_synced % counterparts().size());
+            t.message = QStringLiteral("Nová platba %1").arg(m_synced);
+            t.kind = QStringLiteral("Platba kartou");
+            fresh.transactions.append(t);
+        }
+        VurSyncServiceTester::store(sync(), fresh, m_app.clock.now());
+    }
+
+private:
+    ZorvikApp &m_zorvik;
+    TestAppContainer &m_app;
+    ZorvikMainWindow *m_window;
+    int m_rounds;
+    bench::MachinePauses m_machine;
+    bench::StallMeter m_stalls;
+    MovementsView *m_followed = nullptr;
+    int m_rowUpdates = 0;
+    int m_synced = 0;
+};
+
+struct Targets {
+    const char *keystroke;
+    const char *filter;
+    const char *category;
+    const char *batch;
+    const char *sync;
+    const char *section;
+    const char *movementsRows;
+    const char *tray;
+    const char *memoryOpen;
+};
+
+Targets targetsFor(int movements)
+{
+    if (movements > 100'000)
+        return {"<= 33 / <= 100 ms", "<= 150 ms, no main-thread pause > 50 ms", "<= 50 / <= 100 ms", "<= 500 ms",
+                "<= 200 ms", "<= 100 ms", "<= 1 s", "<= 300 ms", "<= 2.5 GB"};
+    return {"<= 16 / <= 33 ms", "<= 33 ms", "<= 16 / <= 33 ms", "<= 150 ms", "<= 50 / <= 100 ms", "<= 33 ms",
+            "<= 200 ms", "<= 100 ms", "<= 300 MB (<= 2 KB a movement)"};
+}
+
+void trimmed()
+{
+    WindowBench::settle();
+    malloc_trim(0);
+}
+
+void run(int movements, int rounds)
+{
+    const Targets targets = targetsFor(movements);
+    const int smallAccount = bench::sized(1'000);
+    TestAppContainer app;
+    VurAccountsModel *accounts = app.services().accounts();
+    if (!accounts->add(QStringLiteral("Osobní"), TestAppContainer::tokenA)
+        || !accounts->add(QStringLiteral("Spoření"), TestAppContainer::tokenB))
+        qFatal("Could not add the accounts");
+    const QUuid small = accounts->registry()->active()->id;
+    QUuid large;
+    for (const LocalVurAccount &account : accounts->registry()->accounts())
+        if (account.id != small)
+            large = account.id;
+    if (!accounts->select(large))
+        qFatal("Could not select the large account");
+    app.stop();
+
+    const Instant now = app.clock.now();
+    {
+        VurHistoryStore store(false, app.dataPath(QStringLiteral("VurHistory.sqlite")));
+        store.activate(small, std::nullopt);
+        VurStatement other = history(smallAccount, now, firstID + smallIDs);
+        other.account.accountID = QStringLiteral("2100654321"); // another bank account
+        store.storeStatement(other, Instant(1000), std::nullopt);
+        store.activate(large, std::nullopt);
+        const VurStatement statement = history(movements, now, firstID);
+        store.storeStatement(statement, Instant(1000), std::nullopt);
+
+        // Notes on every movement up to 2 000 of them, spread over the history.
+        MovementNotesBackup notes;
+        const int step = std::max(1, movements / 2000);
+        for (int i = 0; i < movements; i += step)
+            notes.records.insert(statement.transactions.at(i).id,
+                                 MovementNote{QStringLiteral("Proplatit do konce měsíce, účtenka u Petry."),
+                                              {QStringLiteral("firma"), QStringLiteral("cesta")}, {}});
+        const MovementNotesStore notesStore(app.dataPath(MovementNotesStore::folderName));
+        QDir().mkpath(notesStore.root());
+        notesStore.write(notes, large);
+    }
+
+    // Aliases of every counterpart, the 40 services as planned expenses, a budget for each
+    // expense category: saved through the workspace as the screens save them.
+    {
+        VurAppServices &services = app.start();
+        AccountWorkspace &workspace = *services.workspace();
+        const VurStatement sample = history(std::min(movements, serviceCount * 12 + 100), now, firstID);
+        QSet<QString> named;
+        for (const VurTransaction &t : sample.transactions) {
+            if (!named.contains(*t.counterpart)) {
+                named.insert(*t.counterpart);
+                workspace.saveAlias(QStringLiteral("Vlastní název %1").arg(named.size()), CounterpartyIdentity(t), large);
+            }
+        }
+        for (int s = 0; s < serviceCount; ++s)
+            workspace.saveExpense(RecurringExpense{QUuid::createUuid(), serviceName(s), bench::movementAmount(s * 37).abs(),
+                                                   QStringLiteral("CZK"), ExpenseFrequency::monthly,
+                                                   PragueCalendar::addingMonths(now, -12), true},
+                                  large);
+        for (const CategoryValue &c : services.sync()->categories())
+            if (c.kind == CategoryKind::expense && !c.isArchived)
+                workspace.saveBudget(CategoryBudget{QUuid::createUuid(), c.id, QStringLiteral("CZK"),
+                                                    Decimal::fromInt(5000)},
+                                     large);
+        app.stop();
+    }
+    trimmed();
+    const bench::ProcessMemory empty = bench::processMemory();
+
+    std::printf("\n%d movements (and %d on the second account), %d rounds\n", movements, smallAccount, rounds);
+    ZorvikApp zorvik(app.platform());
+    WindowBench bench(zorvik, app, rounds);
+    ZorvikMainWindow &window = bench.window();
+    window.resize(ZorvikMainWindow::initialWidth, ZorvikMainWindow::initialHeight);
+    window.show();
+    if (!WindowBench::waitFor([&] { return bench.sync().transactions().size() >= movements; }))
+        qFatal("The history never arrived");
+    trimmed();
+    window.repaint();
+    const bench::ProcessMemory shown = bench::processMemory();
+
+    // "Pohyby" with its rows, the first time.
+    Rounds firstOpen;
+    bench.time(firstOpen, [&] { bench.openSection(DashboardSection::Transactions); },
+               [&] { return bench.rowsShown(); });
+    bench.follow();
+    trimmed();
+    const bench::ProcessMemory open = bench.movements() ? bench::processMemory() : shown;
+
+    // Every section from the sidebar: its first paint, whatever it shows then.
+    QList<Rounds> sections(allDashboardSections().size());
+    Rounds movementsWithRows;
+    for (int round = 0; round < rounds; ++round) {
+        for (int s = 0; s < allDashboardSections().size(); ++s) {
+            const DashboardSection section = allDashboardSections().at(s);
+            bench.time(sections[s], [&] { bench.openSection(section); }, [] { return true; });
+            if (section == DashboardSection::Transactions) {
+                // Back and forth, so that the screen is made again.
+                bench.openSection(DashboardSection::Overview);
+                WindowBench::settle(2);
+                bench.time(movementsWithRows, [&] { bench.openSection(DashboardSection::Transactions); },
+                           [&] { return bench.rowsShown(); });
+            }
+            WindowBench::settle(2);
+        }
+    }
+    QList<Rounds> panes(allSettingsPanes().size());
+    bench.openSection(DashboardSection::Settings);
+    WindowBench::settle();
+    QWidget *settingsScreen = window.sectionArea()->currentScreen();
+    auto *settings = qobject_cast<TokenSettingsView *>(settingsScreen);
+    if (!settings && settingsScreen)
+        settings = settingsScreen->findChild<TokenSettingsView *>();
+    if (settings) {
+        for (int round = 0; round < rounds; ++round)
+            for (int p = 0; p < allSettingsPanes().size(); ++p)
+                bench.time(panes[p], [&] { settings->choose(allSettingsPanes().at(p)); }, [] { return true; });
+    }
+
+    bench.openSection(DashboardSection::Transactions);
+    WindowBench::waitFor([&] { return bench.rowsShown(); });
+    WindowBench::settle();
+    bench.follow();
+    MovementsView *view = bench.movements();
+    if (!view)
+        qFatal("No movements screen");
+    MovementsScreenModel &model = *view->model();
+    const auto paintView = [view]() -> QWidget * { return view; };
+
+    // Keystrokes in the search: a counterpart typed letter by letter, then cleared.
+    Rounds keystrokes;
+    const QString typed = QStringLiteral("lidl");
+    for (int round = 0; round < rounds; ++round) {
+        for (int letter = 1; letter <= typed.size() + 1; ++letter) {
+            const QString text = letter <= typed.size() ? typed.left(letter) : QString();
+            const int before = bench.rowUpdates();
+            bench.time(keystrokes, [&] { view->searchBar()->searchField()->setText(text); },
+                       bench.rowsUpdatedAfter(before), paintView);
+        }
+    }
+
+    // Each filter on and off again, as the filter controls set it.
+    const QStringList expense = bench.expenseCategories();
+    struct FilterCase {
+        const char *label;
+        std::function<void(MovementFilter &)> set;
+    };
+    const Instant filterNow = app.clock.now();
+    const QList<FilterCase> filters = {
+        {"filter: one category", [&](MovementFilter &f) { f.category = MovementFilter::Category::selected(expense.value(0)); }},
+        {"filter: uncategorised", [](MovementFilter &f) { f.category = MovementFilter::Category::uncategorized(); }},
+        {"filter: expenses", [](MovementFilter &f) { f.direction = MovementFilter::Direction::expense; }},
+        {"filter: currency EUR", [](MovementFilter &f) { f.currency = QStringLiteral("EUR"); }},
+        {"filter: amount 500 to 2 000", [](MovementFilter &f) {
+             f.minimumAmount = QStringLiteral("500");
+             f.maximumAmount = QStringLiteral("2000");
+         }},
+        {"filter: last 90 days", [&](MovementFilter &f) {
+             f.usesDates = true;
+             f.from = PragueCalendar::addingDays(filterNow, -90);
+             f.through = filterNow;
+         }},
+        {"filter: with documents missing", [](MovementFilter &f) { f.documents = MovementFilter::Documents::missing; }},
+    };
+    const MovementFilter plain = model.effectiveFilter();
+    for (const FilterCase &filter : filters) {
+        Rounds on;
+        for (int round = 0; round < rounds; ++round) {
+            MovementFilter changed = plain;
+            filter.set(changed);
+            for (const MovementFilter &next : {changed, plain}) {
+                const int before = bench.rowUpdates();
+                bench.time(on, [&] { model.setFilter(next); }, bench.rowsUpdatedAfter(before), paintView);
+            }
+        }
+        print(filter.label, on, targets.filter);
+    }
+
+    // A sort change (a click on a column's header sets the order) and back.
+    Rounds sorts;
+    for (int round = 0; round < rounds; ++round) {
+        for (const MovementSortOrder &order :
+             {MovementSortOrder{{MovementRowKey::amount, false}}, MovementSortOrder{{MovementRowKey::date, true}}}) {
+            const int before = bench.rowUpdates();
+            bench.time(sorts, [&] { model.setSortOrder(order); }, bench.rowsUpdatedAfter(before), paintView);
+        }
+    }
+
+    // Scrolling a page down (and up again at the end).
+    Rounds pages;
+    QScrollBar *scroll = view->table()->view()->verticalScrollBar();
+    for (int round = 0; round < rounds; ++round) {
+        const auto step = scroll->value() >= scroll->maximum() ? QAbstractSlider::SliderToMinimum
+                                                               : QAbstractSlider::SliderPageStepAdd;
+        bench.time(pages, [&] { scroll->triggerAction(step); }, [] { return true; }, paintView);
+    }
+    scroll->triggerAction(QAbstractSlider::SliderToMinimum);
+
+    // One category change from a row's category menu to the repainted row.
+    Rounds categories;
+    for (int round = 0; round < rounds; ++round) {
+        const int before = bench.rowUpdates();
+        bench.time(categories, [&] { bench.changeCategory(round); }, bench.rowsUpdatedAfter(before), paintView);
+        WindowBench::settle(2);
+    }
+
+    // A batch of 1 000 applied from its preview sheet.
+    Rounds batches;
+    for (int round = 0; round < rounds; ++round) {
+        QSet<QString> ids;
+        const QList<VurTransaction> list = bench.sync().transactions();
+        for (qsizetype i = round; ids.size() < 1000 && i < list.size(); i += 37)
+            if (list.at(i).amount.isNegative())
+                ids.insert(list.at(i).id);
+        const auto batch = bench.sync().previewCategoryBatch(ids, expense.value((round + 1) % expense.size()));
+        if (!batch) {
+            std::fprintf(stderr, "(no batch: %s)\n", qPrintable(bench.sync().categoryError().value_or(QString())));
+            continue;
+        }
+        // As the batch controls' preview does: from the popover of the screen's batch button.
+        model.requestSelection(ids);
+        WindowBench::settle(2);
+        if (auto *button = view->findChild<QAbstractButton *>(QStringLiteral("movement-batch-open")))
+            button->click();
+        WindowBench::settle(2);
+        MovementBatchControls *controls = nullptr;
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *found = qobject_cast<MovementBatchControls *>(widget); found && found->isVisible())
+                controls = found;
+        if (!controls) {
+            std::fprintf(stderr, "(no batch controls)\n");
+            continue;
+        }
+        Q_EMIT controls->preview(*batch);
+        CategoryBatchReview *review = nullptr;
+        WindowBench::waitFor([&] {
+            review = view->findChild<CategoryBatchReview *>();
+            return review && review->isVisible();
+        });
+        if (!review)
+            continue;
+        const int before = bench.rowUpdates();
+        bench.time(batches, [&] { review->applyButton()->click(); }, bench.rowsUpdatedAfter(before), paintView);
+        WindowBench::settle();
+    }
+
+    // A synchronisation adding 100 movements at the front.
+    Rounds syncs;
+    for (int round = 0; round < rounds; ++round) {
+        const int before = bench.rowUpdates();
+        bench.time(syncs, [&] { bench.syncHundred(); }, bench.rowsUpdatedAfter(before), paintView);
+        WindowBench::settle(2);
+    }
+
+    // A note saved as the note editor saves it.
+    Rounds notes;
+    for (int round = 0; round < rounds; ++round) {
+        const QString id = model.browser().rows().at(round % 20).transaction.id;
+        const int before = bench.rowUpdates();
+        bench.time(notes,
+                   [&] {
+                       zorvik.services().notes()->save(QStringLiteral("Poznámka %1").arg(round),
+                                                       {QStringLiteral("kontrola")}, id, large);
+                   },
+                   bench.rowsUpdatedAfter(before), paintView);
+    }
+
+    print("keystroke in the search to repainted table", keystrokes, targets.keystroke);
+    print("sort change", sorts, targets.filter);
+    print("scrolling one page", pages, "<= 16 ms");
+    print("one category change to the repainted row", categories, targets.category);
+    print("batch of 1 000 after its preview", batches, targets.batch);
+    print("sync adding 100 at the front to rows on screen", syncs, targets.sync);
+    print("note saved to the repainted row", notes, targets.category);
+    print("opening \"Pohyby\" the first time, with rows", firstOpen, targets.movementsRows);
+    print("opening \"Pohyby\" again, with rows", movementsWithRows, targets.movementsRows);
+    for (int s = 0; s < allDashboardSections().size(); ++s) {
+        const QByteArray label = QStringLiteral("opening %1 (first paint)")
+                                     .arg(dashboardSectionRawValue(allDashboardSections().at(s)))
+                                     .toUtf8();
+        print(label.constData(), sections[s], targets.section);
+    }
+    for (int p = 0; p < allSettingsPanes().size(); ++p) {
+        const QByteArray label =
+            QStringLiteral("settings pane %1").arg(settingsPaneRawValue(allSettingsPanes().at(p))).toUtf8();
+        print(label.constData(), panes[p], targets.section);
+    }
+
+    // Switching to the small account and back, each to its rows in "Pohyby".
+    Rounds toSmall, toLarge;
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool toTheSmall : {true, false}) {
+            // The oldest row shown tells the accounts apart: the small account's ids are apart.
+            const auto ofTheSmall = [](const QString &id) {
+                const qint64 n = id.toLongLong();
+                return n >= firstID + smallIDs && n < syncedID;
+            };
+            bench.time(
+                toTheSmall ? toSmall : toLarge, [&] { zorvik.services().accounts()->select(toTheSmall ? small : large); },
+                [&] {
+                    MovementsView *shown = bench.movements();
+                    return shown && bench.rowsShown()
+                           && ofTheSmall(shown->model()->browser().rows().constLast().transaction.id) == toTheSmall;
+                });
+            WindowBench::settle(2);
+        }
+    }
+    print("switching to the small account, with rows", toSmall, targets.movementsRows);
+    print("switching back to the large account, with rows", toLarge, targets.movementsRows);
+
+    // The tray's panel to its figures painted, made anew each time as on the first opening
+    // (an open panel made once shows its last figures at once). The figures come from a
+    // worker: done when one is shown and no worker is left computing.
+    Rounds tray;
+    for (int round = 0; round < rounds; ++round) {
+        MenuBarExtra &extra = zorvik.menuBarExtra();
+        bench.time(
+            tray, [&] { extra.toggle(); },
+            [&] {
+                MenuBarPanel *panel = extra.panel();
+                return panel && QThreadPool::globalInstance()->activeThreadCount() == 0
+                       && panel->dashboard()->figures().shown.interval.start != Instant();
+            },
+            [&]() -> QWidget * { return extra.panel(); });
+        extra.toggle();
+        delete extra.panel();
+        WindowBench::settle(2);
+    }
+    print("tray panel opened to its figures painted", tray, targets.tray);
+
+    // Memory: 100 category changes and 20 syncs of 100, each finished before the next.
+    bench.openSection(DashboardSection::Transactions);
+    WindowBench::waitFor([&] { return bench.rowsShown(); });
+    bench.follow();
+    trimmed();
+    const bench::ProcessMemory before = bench::processMemory();
+    const int changes = bench::smoke() ? 5 : 100;
+    for (int i = 0; i < changes; ++i) {
+        const int seen = bench.rowUpdates();
+        bench.changeCategory(i);
+        WindowBench::waitFor(bench.rowsUpdatedAfter(seen));
+    }
+    for (int i = 0, syncRounds = bench::smoke() ? 2 : 20; i < syncRounds; ++i) {
+        const int seen = bench.rowUpdates();
+        bench.syncHundred();
+        WindowBench::waitFor(bench.rowsUpdatedAfter(seen));
+    }
+    trimmed();
+    const bench::ProcessMemory after = bench::processMemory();
+    const double count = double(movements);
+    std::printf("memory (RSS and heap in use; per movement above the application before any history):\n");
+    bench::printMemory("  empty application", empty, empty, 0, "");
+    bench::printMemory("  history shown (overview)", shown, empty, count, "");
+    bench::printMemory("  \"Pohyby\" open", open, empty, count, targets.memoryOpen);
+    bench::printMemory("  before the changes", before, empty, count, "");
+    bench::printMemory("  after 100 category changes and 20 syncs of 100", after, empty, count,
+                       "within 10 % of the figure before them");
+    std::printf("  growth over the changes: RSS %+.1f %%, heap %+.1f %%\n",
+                100.0 * (after.resident - before.resident) / before.resident,
+                100.0 * (after.heapInUse - before.heapInUse) / before.heapInUse);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::readMode(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    keepLargeBlocksInTheHeap(); // as the application does
+    QApplication application(argc, argv);
+    int rounds = bench::rounds(20);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, QByteArray(argv[++i]).toInt());
+        else
+            sizes.append(QByteArray(argv[i]).toInt());
+    }
+    if (sizes.isEmpty())
+        sizes = bench::smoke() ? QList<int>{1'000} : QList<int>{10'000, 100'000, 1'000'000};
+    for (const int movements : sizes)
+        run(movements, rounds);
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+
+namespace zorvik::bench {
+
+// The small run the tests make of every benchmark (--smoke): at most a thousand movements,
+// one round, no target checked. It only shows that the benchmark still runs to its end.
+inline bool &smokeRun()
+{
+    static bool smoke = false;
+    return smoke;
+}
+
+inline bool smoke()
+{
+    return smokeRun();
+}
+
+// Takes --smoke out of the arguments, before QApplication or the benchmark's own arguments
+// read them.
+inline void readMode(int &argc, char **argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0)
+            smokeRun() = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+}
+
+// How many movements (or other items) to make: `full`, or at most a thousand in the small run.
+inline int sized(int full)
+{
+    return smoke() ? std::min(full, 1000) : full;
+}
+
+// How many rounds to time: `full`, or one in the small run.
+inline int rounds(int full)
+{
+    return smoke() ? 1 : full;
+}
+
+} // namespace zorvik::bench
