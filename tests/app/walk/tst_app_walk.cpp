@@ -121,6 +121,13 @@ QString describe(const QObject *object)
     return QString::fromLatin1(object->metaObject()->className()) + QStringLiteral("[|") + text + QLatin1Char(']');
 }
 
+// Through the mouse, as a user: the press and the release reach the button's own event
+// handlers, which run on after its click handler.
+void clickOn(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
 QMenu *menuOf(QAbstractButton *button)
 {
     if (auto *push = qobject_cast<QPushButton *>(button))
@@ -251,9 +258,9 @@ private:
         if (pane) {
             navigation().showSettings(*pane);
         } else if (section == DashboardSection::Settings) {
-            window()->sidebar()->settingsEntry()->click();
+            clickOn(window()->sidebar()->settingsEntry());
         } else if (DashboardSidebarRow *row = window()->sidebar()->row(section)) {
-            row->click();
+            clickOn(row);
         } else {
             navigation().setSelection(section);
         }
@@ -336,7 +343,7 @@ private:
                 files->reject();
             } else if (byButton && qobject_cast<QDialog *>(window.data())) {
                 if (QAbstractButton *close = closeButtonOf(window))
-                    close->click();
+                    clickOn(close);
                 else
                     fault(QStringLiteral("%1 has no button that closes it").arg(name));
             } else if (byButton) {
@@ -443,13 +450,13 @@ private:
             auto *button = static_cast<QAbstractButton *>(target);
             const bool toggle = button->isCheckable();
             QPointer<QAbstractButton> guard = button;
-            button->click();
+            clickOn(button);
             // A toggle goes back, so the rest of the walk sees the state it started with.
             if (toggle) {
                 settle();
                 closeWindows(before, false);
                 if (guard && guard->isVisible() && guard->isEnabled())
-                    guard->click();
+                    clickOn(guard);
             }
             break;
         }
@@ -582,13 +589,13 @@ private:
             // buttons, when it did not leave.
             if (opened && control.kind == Control::Kind::button && control.target &&
                 navigation().selection().value_or(DashboardSection::Overview) == shownBefore) {
-                static_cast<QAbstractButton *>(control.target.data())->click();
+                clickOn(static_cast<QAbstractButton *>(control.target.data()));
                 settle();
                 closeWindows(before, true);
                 for (const QString &key : inside) {
                     if (!control.target || !control.target->property("visible").toBool())
                         break;
-                    static_cast<QAbstractButton *>(control.target.data())->click();
+                    clickOn(static_cast<QAbstractButton *>(control.target.data()));
                     settle();
                     QWidget *sheet = openedSheet(before);
                     fillChoices(sheet);
@@ -604,7 +611,7 @@ private:
                     trace(m_step);
                     if (button) {
                         ++m_presses;
-                        button->click();
+                        clickOn(button);
                         settle();
                     }
                     closeWindows(before, false);
@@ -653,8 +660,24 @@ private Q_SLOTS:
         DerivedValueSignals::setSynchronousEverywhere(false);
     }
 
+    void init()
+    {
+        m_messages.clear();
+        m_faults.clear();
+        m_placePresses.clear();
+        m_presses = 0;
+        m_sheets = 0;
+    }
+
+    void everyScreenEveryControl_data()
+    {
+        QTest::addColumn<bool>("history");
+        QTest::newRow("fresh profile") << false;
+        QTest::newRow("a year of history") << true;
+    }
     void everyScreenEveryControl()
     {
+        QFETCH(bool, history);
         DerivedValueSignals::setSynchronousEverywhere(true);
         m_app = std::make_unique<TestAppContainer>();
         m_app->synchronousFigures = true;
@@ -669,11 +692,11 @@ private Q_SLOTS:
         m_zorvik = std::make_unique<ZorvikApp>(m_app->platform());
         window()->show();
         QApplication::setActiveWindow(window());
-        seed();
+        if (history)
+            seed();
         if (QTest::currentTestFailed())
             return;
         settle();
-        m_messages.clear();
 
         for (DashboardSection section : allDashboardSections()) {
             if (section != DashboardSection::Settings)
@@ -686,7 +709,7 @@ private Q_SLOTS:
         qInfo("walk: %d presses, %d windows opened and closed, %d files saved", m_presses, m_sheets, exports);
         for (auto it = m_placePresses.cbegin(); it != m_placePresses.cend(); ++it)
             qInfo("  %s: %d", qPrintable(it.key()), it.value());
-        QVERIFY2(m_presses > 100, "the walk found hardly any controls");
+        QVERIFY2(m_presses > (history ? 300 : 100), "the walk found fewer controls than there are");
         for (const QString &line : m_faults + m_messages)
             qInfo("%s", qPrintable(line));
         QVERIFY2(m_faults.isEmpty(), "the walk found faults (listed above)");
@@ -695,7 +718,6 @@ private Q_SLOTS:
 
     void aControlThatLeavesItsScreenFinishesItsHandler()
     {
-        m_messages.clear();
         m_app = std::make_unique<TestAppContainer>();
         ScreenFactory factory;
         QPointer<LeavingProbe> probe;
