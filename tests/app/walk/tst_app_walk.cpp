@@ -24,6 +24,7 @@
 #include "foundation/prague_calendar.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
+#include "support/scripted_calendar_backend.h"
 #include "support/task_driver.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_button.h"
@@ -180,6 +181,8 @@ private:
     QStringList m_faults;
     DesktopStub m_desktop;
     std::unique_ptr<TestAppContainer> m_app;
+    // The calendar store in memory: the desktop's would answer over D-Bus in its own time.
+    std::unique_ptr<ScriptedCalendarBackend> m_calendar;
     std::unique_ptr<ZorvikApp> m_zorvik;
     int m_presses = 0;
     int m_sheets = 0;
@@ -654,6 +657,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_zorvik.reset();
+        m_calendar.reset();
         m_app.reset();
         PrivacyPreferences::shared().setEnabled(false);
         VessaTextPreferences::shared().setSize(VessaTextSize::Standard);
@@ -689,7 +693,10 @@ private Q_SLOTS:
             dialog->selectFile(m_app->folder.at(QStringLiteral("export-%1").arg(++exports)));
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        m_zorvik = std::make_unique<ZorvikApp>(m_app->platform());
+        m_calendar = std::make_unique<ScriptedCalendarBackend>();
+        VurAppPlatform platform = m_app->platform();
+        platform.calendarBackend = m_calendar.get();
+        m_zorvik = std::make_unique<ZorvikApp>(platform);
         window()->show();
         QApplication::setActiveWindow(window());
         if (history)
