@@ -40,6 +40,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
@@ -251,9 +252,9 @@ private:
         // Today's rates in, so the currency views have figures to show.
         QVERIFY(finishTask(services.cnbRates()->refresh({m_app->clock.now()}, true), m_app->clock));
 
-        // From here on the bank and the ČNB hold every answer: nothing lands mid-walk.
+        // From here on the bank holds every answer, and the ČNB client waits out its pause
+        // between requests on the clock, which stands still: nothing lands mid-walk.
         m_app->bank.setDelayMs(24 * 3600 * 1000);
-        m_app->cnb.setDelayMs(24 * 3600 * 1000);
     }
 
     void go(DashboardSection section, std::optional<SettingsPane> pane)
@@ -656,6 +657,16 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // A rates run the walk started waits on the clock; it ends before its cache goes.
+        if (m_zorvik) {
+            CNBRateCache *rates = m_zorvik->services().cnbRates();
+            const QDeadlineTimer bound(std::chrono::minutes(1));
+            while (rates->isLoading() && !bound.hasExpired()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                if (m_app->clock.pendingSleepCount() > 0)
+                    m_app->clock.advance(1);
+            }
+        }
         m_zorvik.reset();
         m_calendar.reset();
         m_app.reset();
