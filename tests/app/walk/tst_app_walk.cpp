@@ -317,7 +317,7 @@ private:
         return found;
     }
 
-    // Closes what a press opened, newest first: with Escape, or with the sheet's own
+    // Closes what a press opened, inner windows first: with Escape, or with the sheet's own
     // close button when `byButton`. A file dialog is answered as if cancelled.
     void closeWindows(const QList<QWidget *> &before, bool byButton)
     {
