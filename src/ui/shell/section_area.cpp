@@ -38,13 +38,12 @@ namespace {
 // The long-lived models a screen may listen to.
 QList<QObject *> environmentModels(const ViewEnvironment &e)
 {
-    const QList<QObject *> all{e.navigation,     e.accounts,           e.accountRegistry(),   e.sync,
-                               e.tokenSettings,  e.transferExclusions, e.notes,               e.qrTemplates,
-                               e.calendarExport, e.workspace,          e.cnbRates,            e.cnbHistory,
-                               e.currencyAlerts, e.currencyPreferences, e.privacy,            e.textSize,
-                               e.shortcutsPreferences, e.shortcuts,   e.taxSettings,         e.overviewPreferences,
-                               e.backup,         e.ecosystemLinks,     e.automaticBackup,     e.attention,
-                               e.undoManager,    e.scene};
+    const QList<QObject *> all{e.navigation, e.accounts, e.accountRegistry(), e.sync, e.tokenSettings,
+                               e.transferExclusions, e.notes, e.qrTemplates, e.calendarExport, e.workspace,
+                               e.cnbRates, e.cnbHistory, e.currencyAlerts, e.currencyPreferences, e.privacy,
+                               e.textSize, e.shortcutsPreferences, e.shortcuts, e.taxSettings,
+                               e.overviewPreferences, e.backup, e.ecosystemLinks, e.automaticBackup,
+                               e.attention, e.undoManager, e.scene};
     QList<QObject *> present;
     for (QObject *model : all) {
         if (model && !present.contains(model))
