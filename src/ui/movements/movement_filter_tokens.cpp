@@ -73,7 +73,12 @@ void MovementFilterTokens::setTokens(const QList<MovementFilterToken> &tokens)
     if (tokens == m_tokens)
         return;
     m_tokens = tokens;
-    qDeleteAll(m_chips);
+    // Later: the click of a chip is what removes its filter.
+    for (MovementFilterChip *chip : std::as_const(m_chips)) {
+        m_grid->removeWidget(chip);
+        chip->hide();
+        chip->deleteLater();
+    }
     m_chips.clear();
     QWidget *grid = m_grid->parentWidget();
     for (const MovementFilterToken &token : tokens) {

@@ -14,9 +14,13 @@ namespace zorvik {
 class DashboardContentState;
 
 // Shows the screen of the selected section. A new screen is built whenever the
-// selection or the active account changes; the previous one is deleted. Another active
-// account also clears the transient navigation requests, and a change of section drops
-// the requests meant for other screens.
+// selection or the active account changes, and shown at once. The previous one is
+// retired, not deleted: a control of it may have asked for the change and still be
+// running. It is hidden and taken out of the layout at once, its sheets and popovers
+// close, it stops hearing the environment's models and its own signals, and it is
+// deleted when the event that left it has finished. Another active account also clears
+// the transient navigation requests, and a change of section drops the requests meant
+// for other screens.
 class SectionArea : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +31,10 @@ public:
 
     QWidget *currentScreen() const { return m_screen; }
     DashboardContentState *contentState() const { return m_content; }
+
+    // Takes a screen out of service at once and deletes it once the running event is
+    // over; safe to call from a handler of the screen itself.
+    static void retire(QWidget *screen, const ViewEnvironment &environment);
 
 private:
     void rebuild();

@@ -181,15 +181,18 @@ void TaxQRTemplatePicker::prepare()
     const std::optional<QRPrefillRequest> request = TaxViews::qrRequest(m_summary, m_selected, account);
     if (!TaxViews::canPrepare(request, values, account, templatesAvailable()))
         return;
-    m_environment.navigation->showQRPayment(*request);
-    // Closes also when a guard holds the change back.
+    // Closed first, also when a guard then holds the change back: the change may take
+    // this sheet's screen away, so nothing of the sheet is touched after it.
+    DashboardNavigation *navigation = m_environment.navigation;
     accept();
+    navigation->showQRPayment(*request);
 }
 
 void TaxQRTemplatePicker::manageAccounts()
 {
-    m_environment.navigation->showSettings(SettingsPane::Accounts);
+    DashboardNavigation *navigation = m_environment.navigation;
     accept();
+    navigation->showSettings(SettingsPane::Accounts);
 }
 
 void TaxQRTemplatePicker::openEditor()

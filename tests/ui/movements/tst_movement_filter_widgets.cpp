@@ -33,6 +33,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -376,6 +377,32 @@ private Q_SLOTS:
 
         tokens->setTokens({});
         QTRY_VERIFY(!tokens->isVisible());
+    }
+
+    void aChipThatRemovesItsFilterOutlivesItsClick()
+    {
+        MovementFilterTokens tokens;
+        MovementFilter filter = fixedFilter();
+        filter.currency = QStringLiteral("EUR");
+        filter.direction = MovementFilter::Direction::transfers;
+        tokens.setTokens(MovementFilterToken::make(filter, {}));
+        tokens.show();
+        // As the screen does: the filter goes at once, and the chips with it.
+        connect(&tokens, &MovementFilterTokens::remove, &tokens, [&](MovementFilterToken::Kind) {
+            MovementFilter rest = filter;
+            rest.direction = MovementFilter::Direction::all;
+            tokens.setTokens(MovementFilterToken::make(rest, {}));
+        });
+        QPointer<MovementFilterChip> chip = tokens.chip(MovementFilterToken::Kind::direction);
+        QVERIFY(chip);
+
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QVERIFY(chip);
+        QVERIFY(!chip->isVisible());
+        QVERIFY(!tokens.chip(MovementFilterToken::Kind::direction));
+        QVERIFY(tokens.chip(MovementFilterToken::Kind::currency));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!chip);
     }
 
     void chipsColumnsStayWithinTheirBounds_data()

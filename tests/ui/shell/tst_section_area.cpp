@@ -5,9 +5,12 @@
 #include "support/app/test_app_container.h"
 #include "ui/shell/section_area.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace zorvik;
 
@@ -34,6 +37,41 @@ struct CountingFactory {
     }
 };
 
+void deleteRetiredScreens()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A screen whose button leaves the section and then keeps using itself, with a sheet
+// of its own open and an ear for the navigation.
+class LeavingScreen : public QWidget {
+public:
+    LeavingScreen(DashboardNavigation *navigation, QWidget *parent) : QWidget(parent), m_navigation(navigation)
+    {
+        setObjectName(QStringLiteral("leaving-screen"));
+        auto *layout = new QVBoxLayout(this);
+        button = new QPushButton(QStringLiteral("Pryč"));
+        layout->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this] {
+            m_navigation->setSelection(DashboardSection::Transactions);
+            m_leftFrom = button->text() + objectName();
+            sheet->accept();
+        });
+        connect(navigation, &DashboardNavigation::selectionChanged, this, [this] { ++heard; });
+        sheet = new QDialog(this);
+        connect(sheet, &QDialog::finished, this, [this] { ++sheetsFinished; });
+    }
+
+    QPushButton *button;
+    QDialog *sheet;
+    int heard = 0;
+    int sheetsFinished = 0;
+    QString m_leftFrom;
+
+private:
+    DashboardNavigation *m_navigation;
+};
+
 } // namespace
 
 class SectionAreaTest : public QObject {
@@ -51,8 +89,13 @@ private Q_SLOTS:
         const QPointer<QWidget> overview = area.currentScreen();
 
         app.navigation.setSelection(DashboardSection::Transactions);
-        QVERIFY(!overview);
+        // Gone from view at once, deleted once the event that left it is over.
+        QVERIFY(overview && !overview->isVisible());
+        QCOMPARE(area.layout()->indexOf(overview), -1);
         QCOMPARE(area.currentScreen()->objectName(), QStringLiteral("counted-screen"));
+        QVERIFY(area.currentScreen()->isVisible());
+        deleteRetiredScreens();
+        QVERIFY(!overview);
         QCOMPARE(counting.builds, 1);
         QCOMPARE(counting.lastEnvironment.navigation, &app.navigation);
         QCOMPARE(counting.lastEnvironment.sync, app.services().sync());
@@ -63,10 +106,46 @@ private Q_SLOTS:
         QCOMPARE(area.currentScreen()->objectName(), QStringLiteral("screen-overview"));
         app.navigation.setSelection(DashboardSection::QrPayment);
         QVERIFY(area.currentScreen()->isVisible());
+        deleteRetiredScreens();
         QCOMPARE(area.findChildren<QWidget *>(QStringLiteral("counted-screen")).size(), 0);
 
         if (const QByteArray dir = qgetenv("ZORVIK_SCREENSHOT_DIR"); !dir.isEmpty())
             area.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/section-area.png"));
+    }
+
+    void aScreenThatLeavesItsSectionFinishesItsHandlerAndThenGoes()
+    {
+        TestAppContainer app;
+        ScreenFactory factory;
+        factory.setEntry(DashboardSection::Taxes, [&app](const ViewEnvironment &, QWidget *parent) {
+            return new LeavingScreen(&app.navigation, parent);
+        });
+        app.navigation.setSelection(DashboardSection::Taxes);
+        SectionArea area(app.environment(), factory);
+        area.resize(800, 600);
+        area.show();
+        QPointer<LeavingScreen> screen = dynamic_cast<LeavingScreen *>(area.currentScreen());
+        QVERIFY(screen);
+        screen->sheet->open();
+        QVERIFY(screen->sheet->isVisible());
+
+        screen->button->click();
+        QVERIFY(screen);
+        QCOMPARE(screen->m_leftFrom, QStringLiteral("Pryčleaving-screen"));
+        QVERIFY(!screen->isVisible());
+        QVERIFY(!screen->isEnabled());
+        QVERIFY(!screen->sheet->isVisible());
+        QCOMPARE(area.currentScreen()->objectName(), QStringLiteral("screen-transactions"));
+        // Retired: neither the navigation nor its own sheet reaches it any more.
+        QCOMPARE(screen->heard, 0);
+        QCOMPARE(screen->sheetsFinished, 0);
+        app.navigation.setSelection(DashboardSection::Budgets);
+        QCOMPARE(screen->heard, 0);
+
+        deleteRetiredScreens();
+        QVERIFY(!screen);
+        QCOMPARE(area.currentScreen()->objectName(), QStringLiteral("screen-budgets"));
+        QCOMPARE(area.findChildren<QWidget *>(QStringLiteral("screen-transactions")).size(), 0);
     }
 
     void anotherActiveAccountRebuildsTheScreenButASyncDoesNot()

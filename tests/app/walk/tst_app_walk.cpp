@@ -1,0 +1,764 @@
+// A walk through the whole application in its real main window: every section of the
+// sidebar and every settings pane, every enabled control on each, every sheet and
+// popover they open closed again. Nothing may crash, warn, stay open or leave the window
+// on a section it did not ask for. Under AddressSanitizer a control that touches a freed
+// screen fails it.
+#include "app/screen_factory.h"
+#include "app/vur_app_services.h"
+#include "app/zorvik_app.h"
+#include "app/zorvik_main_window.h"
+#include "core/accounts/vur_account_registry.h"
+#include "core/accounts/vur_accounts_model.h"
+#include "core/accounts/vur_sync_service.h"
+#include "core/categories/rule_value.h"
+#include "core/forecast/recurring_expense.h"
+#include "core/fx/cnb_rate_cache.h"
+#include "core/integrations/settings_pane.h"
+#include "core/kit/derived_value.h"
+#include "core/notes/movement_notes_model.h"
+#include "core/qr/qr_payee_templates.h"
+#include "core/shell/dashboard_navigation.h"
+#include "core/tax/tax_set_aside_settings.h"
+#include "core/workspace/account_workspace.h"
+#include "core/workspace/category_budget.h"
+#include "foundation/prague_calendar.h"
+#include "support/app/test_app_container.h"
+#include "support/run_sync.h"
+#include "support/scripted_calendar_backend.h"
+#include "support/task_driver.h"
+#include "ui/design/privacy_preferences.h"
+#include "ui/design/vessa_button.h"
+#include "ui/design/vessa_text_preferences.h"
+#include "ui/integrations/token_settings_view.h"
+#include "ui/kit/export_file_writer.h"
+#include "ui/kit/sheet_frame.h"
+#include "ui/shell/dashboard_sidebar.h"
+#include "ui/shell/dashboard_sidebar_row.h"
+#include "ui/shell/section_area.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QThreadPool>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace zorvik;
+
+namespace {
+
+// Every warning Qt or the application prints while the walk runs, with where it was.
+QStringList *g_walkMessages = nullptr;
+QString *g_walkStep = nullptr;
+QtMessageHandler g_walkPrevious = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    // The offscreen platform's own notes on what it cannot do with a window.
+    if (message.startsWith(QLatin1String("This plugin does not support ")))
+        return;
+    if (g_walkMessages && (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg || message.contains(QLatin1String("QObject::connect"))))
+        g_walkMessages->append((g_walkStep ? *g_walkStep : QString()) + QStringLiteral(": ") + message);
+    if (g_walkPrevious)
+        g_walkPrevious(type, context, message);
+}
+
+// Links and files the application would hand to the desktop end here.
+class DesktopStub : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// Lets the running event finish, as the event loop would: deferred deletions included,
+// and whatever a worker was computing for it landed.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QList<QWidget *> shownWindows()
+{
+    QList<QWidget *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible())
+            windows.append(widget);
+    }
+    return windows;
+}
+
+// A control's name for the walk: its identifier when it has one (a text may change with
+// what the control shows), else its text.
+QString describe(const QObject *object)
+{
+    if (!object->objectName().isEmpty())
+        return QString::fromLatin1(object->metaObject()->className()) + QLatin1Char('[') + object->objectName() +
+               QLatin1Char(']');
+    QString text;
+    if (const auto *button = qobject_cast<const QAbstractButton *>(object))
+        text = button->text();
+    else if (const auto *action = qobject_cast<const QAction *>(object))
+        text = action->text();
+    if (text.isEmpty())
+        if (const auto *widget = qobject_cast<const QWidget *>(object))
+            text = widget->accessibleName();
+    return QString::fromLatin1(object->metaObject()->className()) + QStringLiteral("[|") + text + QLatin1Char(']');
+}
+
+// Through the mouse, as a user: the press and the release reach the button's own event
+// handlers, which run on after its click handler.
+void clickOn(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+QMenu *menuOf(QAbstractButton *button)
+{
+    if (auto *push = qobject_cast<QPushButton *>(button))
+        return push->menu();
+    if (auto *tool = qobject_cast<QToolButton *>(button))
+        return tool->menu();
+    return nullptr;
+}
+
+// One thing to press on a screen, found again by its key after every rebuild.
+struct Control {
+    enum class Kind { button, menuEntry, comboBox, rowMenu, rowOpen };
+    Kind kind;
+    QString key;
+    QPointer<QObject> target;
+    int index = 0; // the entry of a menu
+};
+
+// A screen whose button leaves the section and then reads its own members.
+class LeavingProbe : public QWidget {
+public:
+    LeavingProbe(DashboardNavigation *navigation, QWidget *parent)
+        : QWidget(parent), m_navigation(navigation), m_button(new QPushButton(QStringLiteral("Jinam"), this))
+    {
+        setObjectName(QStringLiteral("leaving-probe"));
+        (new QVBoxLayout(this))->addWidget(m_button);
+        connect(m_button, &QPushButton::clicked, this, [this] {
+            m_navigation->setSelection(DashboardSection::Transactions);
+            m_seen = m_button->text() + QString::number(++m_presses);
+        });
+    }
+    QPushButton *button() const { return m_button; }
+    QString seen() const { return m_seen; }
+
+private:
+    DashboardNavigation *m_navigation;
+    QPushButton *m_button;
+    QString m_seen;
+    int m_presses = 0;
+};
+
+} // namespace
+
+class AppWalkTest : public QObject {
+    Q_OBJECT
+
+private:
+    QStringList m_messages;
+    QString m_step;
+    QStringList m_faults;
+    DesktopStub m_desktop;
+    std::unique_ptr<TestAppContainer> m_app;
+    // The calendar store in memory: the desktop's would answer over D-Bus in its own time.
+    std::unique_ptr<ScriptedCalendarBackend> m_calendar;
+    std::unique_ptr<ZorvikApp> m_zorvik;
+    int m_presses = 0;
+    int m_sheets = 0;
+    QMap<QString, int> m_placePresses;
+
+    ZorvikMainWindow *window() const { return m_zorvik->mainWindow(); }
+    DashboardNavigation &navigation() const { return m_zorvik->navigation(); }
+    QWidget *screen() const { return window()->sectionArea()->currentScreen(); }
+
+    // ZORVIK_WALK_TRACE=1 prints every step, to find where a walk stopped.
+    static void trace(const QString &line)
+    {
+        if (qEnvironmentVariableIsSet("ZORVIK_WALK_TRACE"))
+            qInfo("%s", qPrintable(line));
+    }
+
+    void fault(const QString &what) { m_faults.append(m_step + QStringLiteral(": ") + what); }
+
+    // A year of movements with foreign payments and something in every store.
+    void seed()
+    {
+        VurAppServices &services = m_zorvik->services();
+        QVERIFY(services.accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        const QUuid scope = services.accounts()->registry()->active()->id;
+        QVERIFY(runSyncToEnd(*services.sync(), m_app->clock, HistoryImportPeriod::twelveMonths));
+        const VurTransactionList movements = services.sync()->transactions();
+        QVERIFY(movements.size() > 100);
+
+        QVERIFY(services.notes()->save(QStringLiteral("Faktura za leden"), {QStringLiteral("práce")},
+                                        movements.first().id, scope));
+        const QString receipt = m_app->folder.at(QStringLiteral("uctenka.png"));
+        QImage image(40, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QVERIFY(image.save(receipt));
+        const auto attach = [](MovementNotesModel *notes, QList<QUrl> files, QString id,
+                               QUuid owner) -> QCoro::Task<> {
+            co_await notes->importFiles(std::move(files), std::move(id), owner, [] { return true; });
+        };
+        const bool attached =
+            finishTask(attach(services.notes(), {QUrl::fromLocalFile(receipt)}, movements.at(1).id, scope), m_app->clock);
+        QVERIFY(attached);
+
+        const QString category = services.sync()->categories().first().id;
+        QVERIFY(services.workspace()->saveBudget(
+            CategoryBudget{QUuid::createUuid(), category, QStringLiteral("CZK"), Decimal::fromInt(5000)}, scope));
+        RuleValue rule;
+        rule.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        rule.field = RuleField::merchant;
+        rule.pattern = QStringLiteral("Albert");
+        rule.categoryID = category;
+        QVERIFY(services.sync()->saveRule(rule));
+        RecurringExpense rent;
+        rent.id = QUuid::createUuid();
+        rent.title = QStringLiteral("Nájem");
+        rent.amount = Decimal::fromInt(12000);
+        rent.currency = QStringLiteral("CZK");
+        rent.firstDue = m_app->clock.now();
+        QVERIFY(services.workspace()->saveExpense(rent, scope));
+        QRPayeeTemplateDraft office;
+        office.name = QStringLiteral("Finanční úřad");
+        office.iban = QStringLiteral("CZ4308000000190000123456");
+        office.currency = QStringLiteral("CZK");
+        services.qrTemplates()->save(std::nullopt, office);
+        services.taxSettings()->assignPercent(21);
+
+        // Today's rates in, so the currency views have figures to show.
+        QVERIFY(finishTask(services.cnbRates()->refresh({m_app->clock.now()}, true), m_app->clock));
+
+        // From here on the bank holds every answer, and the ČNB client waits out its pause
+        // between requests on the clock, which stands still: nothing lands mid-walk.
+        m_app->bank.setDelayMs(24 * 3600 * 1000);
+    }
+
+    void go(DashboardSection section, std::optional<SettingsPane> pane)
+    {
+        if (pane) {
+            navigation().showSettings(*pane);
+        } else if (section == DashboardSection::Settings) {
+            clickOn(window()->sidebar()->settingsEntry());
+        } else if (DashboardSidebarRow *row = window()->sidebar()->row(section)) {
+            clickOn(row);
+        } else {
+            navigation().setSelection(section);
+        }
+        settle();
+        expectSection(section);
+        if (auto *settings = qobject_cast<TokenSettingsView *>(screen()); settings && pane && settings->pane() != *pane)
+            fault(QStringLiteral("the settings show another pane"));
+    }
+
+    void expectSection(DashboardSection section)
+    {
+        const QString expected = QStringLiteral("screen-") + dashboardSectionRawValue(section);
+        if (!screen() || !screen()->isVisible() || screen()->objectName() != expected)
+            fault(QStringLiteral("the window shows %1, not %2").arg(screen() ? screen()->objectName() : QString(),
+                                                                    expected));
+    }
+
+    QList<Control> controls() const
+    {
+        QList<Control> found;
+        QHash<QString, int> seen;
+        const auto add = [&](Control::Kind kind, const QString &base, QObject *target, int index = 0) {
+            found.append({kind, base + QLatin1Char('#') + QString::number(seen[base]++), target, index});
+        };
+        QWidget *root = screen();
+        for (QWidget *widget : root->findChildren<QWidget *>()) {
+            if (widget->window() != root->window() || !widget->isVisibleTo(root) || !widget->isEnabled())
+                continue;
+            if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+                if (QMenu *menu = menuOf(button)) {
+                    const QList<QAction *> actions = menu->actions();
+                    for (int i = 0; i < actions.size(); ++i) {
+                        if (!actions[i]->isSeparator() && actions[i]->isEnabled() && actions[i]->isVisible())
+                            add(Control::Kind::menuEntry, describe(button) + QLatin1Char('/') + describe(actions[i]),
+                                button, i);
+                    }
+                } else {
+                    add(Control::Kind::button, describe(button), button);
+                }
+            } else if (auto *box = qobject_cast<QComboBox *>(widget)) {
+                if (!qobject_cast<QAbstractItemView *>(box->parentWidget()))
+                    add(Control::Kind::comboBox, describe(box), box);
+            } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+                if (view->model() && view->model()->rowCount() > 0 && !qobject_cast<QComboBox *>(view->parentWidget())) {
+                    add(Control::Kind::rowMenu, describe(view) + QStringLiteral("/row menu"), view);
+                    add(Control::Kind::rowOpen, describe(view) + QStringLiteral("/row open"), view);
+                }
+            }
+        }
+        return found;
+    }
+
+    // Closes what a press opened, inner windows first: with Escape, or with the sheet's own
+    // close button when `byButton`. A file dialog is answered as if cancelled.
+    void closeWindows(const QList<QWidget *> &before, bool byButton)
+    {
+        QList<QWidget *> fresh;
+        for (QWidget *window : shownWindows()) {
+            if (!before.contains(window))
+                fresh.append(window);
+        }
+        // A window opened from another goes first: closing its owner would take it along.
+        const auto depth = [](const QWidget *w) {
+            int d = 0;
+            for (; w; w = w->parentWidget())
+                ++d;
+            return d;
+        };
+        std::sort(fresh.begin(), fresh.end(), [&](const QWidget *a, const QWidget *b) {
+            return depth(a) != depth(b) ? depth(a) > depth(b) : describe(a) < describe(b);
+        });
+        const QList<QPointer<QWidget>> opened(fresh.begin(), fresh.end());
+        for (const QPointer<QWidget> &window : opened) {
+            if (!window || !window->isVisible())
+                continue;
+            ++m_sheets;
+            const QString name = describe(window);
+            trace(QStringLiteral("  closing ") + name);
+            if (auto *files = qobject_cast<QFileDialog *>(window.data())) {
+                files->reject();
+            } else if (byButton && qobject_cast<QDialog *>(window.data())) {
+                if (QAbstractButton *close = closeButtonOf(window))
+                    clickOn(close);
+                else
+                    fault(QStringLiteral("%1 has no button that closes it").arg(name));
+            } else if (byButton) {
+                // A popover has no close button: a click beside it closes it.
+                QTest::mousePress(window, Qt::LeftButton, {}, QPoint(-20, -20));
+            } else {
+                QWidget *focus = window->focusWidget() ? window->focusWidget() : window.data();
+                QTest::keyClick(focus, Qt::Key_Escape);
+            }
+            settle();
+            if (window && window->isVisible()) {
+                fault(QStringLiteral("%1 stays open after %2").arg(name, byButton ? QStringLiteral("its close button")
+                                                                                  : QStringLiteral("Escape")));
+                window->hide();
+                settle();
+            }
+        }
+    }
+
+    // The sheet a press opened, if any.
+    static QWidget *openedSheet(const QList<QWidget *> &before)
+    {
+        for (QWidget *window : shownWindows()) {
+            if (!before.contains(window) && qobject_cast<QDialog *>(window) && !qobject_cast<QFileDialog *>(window))
+                return window;
+        }
+        return nullptr;
+    }
+
+    // A sheet's menus set to their last choice that can be made, as a user who fills the
+    // sheet in before confirming it.
+    static void fillChoices(QWidget *sheet)
+    {
+        if (!sheet)
+            return;
+        for (QComboBox *box : sheet->findChildren<QComboBox *>()) {
+            if (!box->isVisible() || !box->isEnabled())
+                continue;
+            for (int i = box->count() - 1; i > 0; --i) {
+                const QAbstractItemModel *model = box->model();
+                if (model->flags(model->index(i, box->modelColumn())) & Qt::ItemIsEnabled) {
+                    box->setCurrentIndex(i);
+                    Q_EMIT box->activated(i);
+                    break;
+                }
+            }
+        }
+        settle();
+    }
+
+    static QList<QPair<QString, QAbstractButton *>> keyedButtons(QWidget *sheet)
+    {
+        QList<QPair<QString, QAbstractButton *>> found;
+        QHash<QString, int> seen;
+        for (QAbstractButton *button : sheet->findChildren<QAbstractButton *>()) {
+            if (button->window() != sheet || !button->isVisible() || !button->isEnabled())
+                continue;
+            const QString base = describe(button);
+            found.append({base + QLatin1Char('#') + QString::number(seen[base]++), button});
+        }
+        return found;
+    }
+
+    static QStringList sheetButtons(QWidget *sheet)
+    {
+        QStringList keys;
+        if (sheet) {
+            for (const auto &entry : keyedButtons(sheet))
+                keys.append(entry.first);
+        }
+        return keys;
+    }
+
+    static QAbstractButton *closeButtonOf(QWidget *window)
+    {
+        if (auto *sheet = qobject_cast<SheetFrame *>(window)) {
+            if (sheet->cancelButton() && sheet->cancelButton()->isVisible() && sheet->cancelButton()->isEnabled())
+                return sheet->cancelButton();
+        }
+        if (auto *box = qobject_cast<QMessageBox *>(window)) {
+            for (QAbstractButton *button : box->buttons()) {
+                if (box->buttonRole(button) == QMessageBox::RejectRole)
+                    return button;
+            }
+        }
+        // Named by its text, or by its accessible name when it shows only a symbol.
+        static const QStringList closers{QStringLiteral("Zavřít"), QStringLiteral("Zrušit"), QStringLiteral("Hotovo")};
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            const QString name = button->text().isEmpty() ? button->accessibleName() : button->text();
+            if (button->isVisible() && button->isEnabled() &&
+                std::any_of(closers.begin(), closers.end(), [&](const QString &c) { return name.startsWith(c); }))
+                return button;
+        }
+        return nullptr;
+    }
+
+    // Presses one control as the user would; a toggle is pressed back, a menu box goes
+    // through its entries and back, a row gets its context menu's entries and a double click.
+    void press(const Control &control, const QList<QWidget *> &before)
+    {
+        QObject *target = control.target;
+        switch (control.kind) {
+        case Control::Kind::button: {
+            auto *button = static_cast<QAbstractButton *>(target);
+            const bool toggle = button->isCheckable();
+            QPointer<QAbstractButton> guard = button;
+            clickOn(button);
+            // A toggle goes back, so the rest of the walk sees the state it started with.
+            if (toggle) {
+                settle();
+                closeWindows(before, false);
+                if (guard && guard->isVisible() && guard->isEnabled())
+                    clickOn(guard);
+            }
+            break;
+        }
+        case Control::Kind::menuEntry: {
+            QMenu *menu = menuOf(static_cast<QAbstractButton *>(target));
+            QAction *action = menu ? menu->actions().value(control.index) : nullptr;
+            if (action)
+                action->trigger();
+            break;
+        }
+        case Control::Kind::comboBox: {
+            auto *box = static_cast<QComboBox *>(target);
+            const int original = box->currentIndex();
+            QPointer<QComboBox> guard = box;
+            for (int i = 0; guard && i < guard->count(); ++i) {
+                const auto *model = guard->model();
+                if (!(model->flags(model->index(i, guard->modelColumn())) & Qt::ItemIsEnabled))
+                    continue;
+                guard->setCurrentIndex(i);
+                Q_EMIT guard->activated(i);
+                settle();
+                closeWindows(before, false);
+                if (!guard || !guard->isVisible())
+                    return;
+            }
+            if (guard) {
+                guard->setCurrentIndex(original);
+                Q_EMIT guard->activated(original);
+            }
+            break;
+        }
+        case Control::Kind::rowMenu: {
+            QPointer<QAbstractItemView> view = static_cast<QAbstractItemView *>(target);
+            const QRect rect = view->visualRect(view->model()->index(0, 0));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+            QCoreApplication::sendEvent(view->viewport(), &event);
+            settle();
+            QMenu *menu = nullptr;
+            for (QWidget *window : shownWindows()) {
+                if (!before.contains(window))
+                    menu = qobject_cast<QMenu *>(window);
+            }
+            if (!menu)
+                return;
+            const int entries = menu->actions().size();
+            menu->close();
+            settle();
+            // Each entry from a menu of its own, as the user would open it again.
+            for (int i = 0; i < entries && view; ++i) {
+                QCoreApplication::sendEvent(view->viewport(), &event);
+                settle();
+                QMenu *again = nullptr;
+                for (QWidget *window : shownWindows()) {
+                    if (!before.contains(window))
+                        again = qobject_cast<QMenu *>(window);
+                }
+                if (!again)
+                    break;
+                QAction *action = again->actions().value(i);
+                again->close();
+                if (action && !action->isSeparator() && action->isEnabled()) {
+                    m_step = m_step.section(QLatin1Char('>'), 0, 0) + QStringLiteral("> row menu ") + action->text();
+                    action->trigger();
+                }
+                settle();
+                closeWindows(before, false);
+                returnIfLeft();
+                if (!view)
+                    break;
+            }
+            break;
+        }
+        case Control::Kind::rowOpen: {
+            QPointer<QAbstractItemView> view = static_cast<QAbstractItemView *>(target);
+            const QRect rect = view->visualRect(view->model()->index(0, 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+            if (view)
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+            break;
+        }
+        }
+    }
+
+    DashboardSection m_section = DashboardSection::Overview;
+    std::optional<SettingsPane> m_pane;
+
+    // After a control that moved elsewhere: the window must show where it went, and the
+    // walk goes back.
+    void returnIfLeft()
+    {
+        const DashboardSection shown = navigation().selection().value_or(DashboardSection::Overview);
+        if (shown != m_section) {
+            expectSection(shown);
+            go(m_section, m_pane);
+        } else if (m_pane) {
+            if (auto *settings = qobject_cast<TokenSettingsView *>(screen()); settings && settings->pane() != *m_pane)
+                go(m_section, m_pane);
+        }
+    }
+
+    void walk(DashboardSection section, std::optional<SettingsPane> pane)
+    {
+        m_section = section;
+        m_pane = pane;
+        const QString place = pane ? QStringLiteral("settings/") + settingsPaneRawValue(*pane)
+                                   : dashboardSectionRawValue(section);
+        m_step = place;
+        go(section, pane);
+        QSet<QString> pressed;
+        for (int round = 0; round < 400; ++round) {
+            const QList<Control> found = controls();
+            auto next = std::find_if(found.begin(), found.end(),
+                                     [&](const Control &c) { return !pressed.contains(c.key) && c.target; });
+            if (next == found.end())
+                break;
+            const Control control = *next;
+            pressed.insert(control.key);
+            m_step = place + QStringLiteral(" > ") + control.key;
+            trace(m_step);
+            ++m_presses;
+            const QList<QWidget *> before = shownWindows();
+            const DashboardSection shownBefore = navigation().selection().value_or(DashboardSection::Overview);
+            press(control, before);
+            settle();
+            const bool opened = shownWindows().size() > before.size();
+            fillChoices(openedSheet(before));
+            const QStringList inside = sheetButtons(openedSheet(before));
+            closeWindows(before, false);
+            // Once more for the sheet's own close button, then once for each of its
+            // buttons, when it did not leave.
+            if (opened && control.kind == Control::Kind::button && control.target &&
+                navigation().selection().value_or(DashboardSection::Overview) == shownBefore) {
+                clickOn(static_cast<QAbstractButton *>(control.target.data()));
+                settle();
+                closeWindows(before, true);
+                for (const QString &key : inside) {
+                    if (!control.target || !control.target->property("visible").toBool())
+                        break;
+                    clickOn(static_cast<QAbstractButton *>(control.target.data()));
+                    settle();
+                    QWidget *sheet = openedSheet(before);
+                    fillChoices(sheet);
+                    QAbstractButton *button = nullptr;
+                    if (sheet) {
+                        const QList<QPair<QString, QAbstractButton *>> buttons = keyedButtons(sheet);
+                        for (const auto &entry : buttons) {
+                            if (entry.first == key)
+                                button = entry.second;
+                        }
+                    }
+                    m_step = place + QStringLiteral(" > ") + control.key + QStringLiteral(" > ") + key;
+                    trace(m_step);
+                    if (button) {
+                        ++m_presses;
+                        clickOn(button);
+                        settle();
+                    }
+                    closeWindows(before, false);
+                    returnIfLeft();
+                    if (navigation().selection().value_or(DashboardSection::Overview) != shownBefore)
+                        break;
+                }
+            }
+            returnIfLeft();
+            ++m_placePresses[place];
+            const QList<QWidget *> after = shownWindows();
+            for (QWidget *left : after) {
+                if (!before.contains(left))
+                    fault(QStringLiteral("%1 is still shown").arg(describe(left)));
+            }
+        }
+        m_step = place;
+        expectSection(section);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        g_walkMessages = &m_messages;
+        g_walkStep = &m_step;
+        g_walkPrevious = qInstallMessageHandler(recordMessage);
+        for (const char *scheme : {"http", "https", "file", "mailto", "zorvik", "x-apple.systempreferences"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_desktop, "open");
+    }
+
+    void cleanupTestCase()
+    {
+        qInstallMessageHandler(g_walkPrevious);
+        for (const char *scheme : {"http", "https", "file", "mailto", "zorvik", "x-apple.systempreferences"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        g_walkMessages = nullptr;
+        g_walkStep = nullptr;
+    }
+
+    void cleanup()
+    {
+        // A rates run the walk started waits on the clock; it ends before its cache goes.
+        if (m_zorvik) {
+            CNBRateCache *rates = m_zorvik->services().cnbRates();
+            const QDeadlineTimer bound(std::chrono::minutes(1));
+            while (rates->isLoading() && !bound.hasExpired()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                if (m_app->clock.pendingSleepCount() > 0)
+                    m_app->clock.advance(1);
+            }
+        }
+        m_zorvik.reset();
+        m_calendar.reset();
+        m_app.reset();
+        PrivacyPreferences::shared().setEnabled(false);
+        VessaTextPreferences::shared().setSize(VessaTextSize::Standard);
+        DerivedValueSignals::setSynchronousEverywhere(false);
+    }
+
+    void init()
+    {
+        m_messages.clear();
+        m_faults.clear();
+        m_placePresses.clear();
+        m_presses = 0;
+        m_sheets = 0;
+    }
+
+    void everyScreenEveryControl_data()
+    {
+        QTest::addColumn<bool>("history");
+        QTest::newRow("fresh profile") << false;
+        QTest::newRow("a year of history") << true;
+    }
+    void everyScreenEveryControl()
+    {
+        QFETCH(bool, history);
+        DerivedValueSignals::setSynchronousEverywhere(true);
+        m_app = std::make_unique<TestAppContainer>();
+        m_app->synchronousFigures = true;
+        m_app->bank.setForeignPayments(true);
+        // Every save panel is answered with a new file in the test's folder.
+        int exports = 0;
+        ExportFileWriter::setPresenter([this, &exports](QFileDialog *dialog) {
+            ++m_sheets;
+            dialog->selectFile(m_app->folder.at(QStringLiteral("export-%1").arg(++exports)));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        m_calendar = std::make_unique<ScriptedCalendarBackend>();
+        VurAppPlatform platform = m_app->platform();
+        platform.calendarBackend = m_calendar.get();
+        m_zorvik = std::make_unique<ZorvikApp>(platform);
+        window()->show();
+        QApplication::setActiveWindow(window());
+        if (history)
+            seed();
+        if (QTest::currentTestFailed())
+            return;
+        settle();
+
+        for (DashboardSection section : allDashboardSections()) {
+            if (section != DashboardSection::Settings)
+                walk(section, std::nullopt);
+        }
+        for (SettingsPane pane : allSettingsPanes())
+            walk(DashboardSection::Settings, pane);
+
+        ExportFileWriter::setPresenter({});
+        qInfo("walk: %d presses, %d windows opened and closed, %d files saved", m_presses, m_sheets, exports);
+        for (auto it = m_placePresses.cbegin(); it != m_placePresses.cend(); ++it)
+            qInfo("  %s: %d", qPrintable(it.key()), it.value());
+        QVERIFY2(m_presses > (history ? 300 : 100), "the walk found fewer controls than there are");
+        for (const QString &line : m_faults + m_messages)
+            qInfo("%s", qPrintable(line));
+        QVERIFY2(m_faults.isEmpty(), "the walk found faults (listed above)");
+        QVERIFY2(m_messages.isEmpty(), "the walk printed warnings (listed above)");
+    }
+
+    void aControlThatLeavesItsScreenFinishesItsHandler()
+    {
+        m_app = std::make_unique<TestAppContainer>();
+        ScreenFactory factory;
+        QPointer<LeavingProbe> probe;
+        factory.setEntry(DashboardSection::IoExport, [&probe](const ViewEnvironment &environment, QWidget *parent) {
+            probe = new LeavingProbe(environment.navigation, parent);
+            return probe.data();
+        });
+        m_zorvik = std::make_unique<ZorvikApp>(m_app->platform(), factory);
+        window()->show();
+        navigation().setSelection(DashboardSection::IoExport);
+        QVERIFY(probe && probe->isVisible());
+
+        QTest::mouseClick(probe->button(), Qt::LeftButton);
+        QVERIFY(probe);
+        QCOMPARE(probe->seen(), QStringLiteral("Jinam1"));
+        QVERIFY(!probe->isVisible());
+        QCOMPARE(screen()->objectName(), QStringLiteral("screen-transactions"));
+        QVERIFY(screen()->isVisible());
+        settle();
+        QVERIFY(!probe);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(AppWalkTest)
+#include "tst_app_walk.moc"
