@@ -167,6 +167,8 @@ private Q_SLOTS:
     void aFailedPutBackIsRecoveryFailed();
     void checksWriteNothing();
     void theJournalLastsOnlyWhileTheRestoreWrites();
+    void theJournalHoldsEveryKeyTheRestoreWrites_data();
+    void theJournalHoldsEveryKeyTheRestoreWrites();
     void startFinishesAnInterruptedRestore_data();
     void startFinishesAnInterruptedRestore();
     void aJournalThatCannotBePutBackWaits();
@@ -304,6 +306,56 @@ void TestBackupRestore::theJournalLastsOnlyWhileTheRestoreWrites()
     QVERIFY(!QFileInfo::exists(QFileInfo(installation.journalPath()).absolutePath()));
 }
 
+void TestBackupRestore::theJournalHoldsEveryKeyTheRestoreWrites_data()
+{
+    QTest::addColumn<bool>("useBackup");
+    QTest::newRow("useBackup") << true;
+    QTest::newRow("keepLocal") << false;
+}
+
+// Whatever stage of the restore merges a value, a crash after the journal was written can
+// put it back: the journal holds every key the restore changes, with its value before.
+void TestBackupRestore::theJournalHoldsEveryKeyTheRestoreWrites()
+{
+    QFETCH(bool, useBackup);
+    const Policy policy = useBackup ? Policy::useBackup : Policy::keepLocal;
+    BackupInstallation installation;
+    installation.seed(fullAccount());
+    installation.open();
+    VurBackupDocument::Account a = fullAccount();
+    a.preferences.workspace->counterpartyAliases.insert(aliasKey(5000), QStringLiteral("Nový"));
+    a.preferences.decisions.insert(QString(64, u'e'), SubscriptionDecision::Excluded);
+    a.preferences.taxPercent = 5;
+    VurBackupDocument::Account c = accountWithReceipt(restoreAccountC, QStringLiteral("555"), 77);
+    c.preferences.workspace->counterpartyAliases.insert(aliasKey(7000), QStringLiteral("Jiný"));
+    const BackupRestorePlan plan = installation.service->preview(restoreBackupOf({a, c}).encoded());
+    QMap<QString, SettingsValue> before;
+    for (const QString &key : installation.settings.keys())
+        before.insert(key, installation.settings.value(key));
+
+    std::optional<RestoreJournal> journal;
+    installation.service->setCheckpointHook([&](VurBackupService::RestoreCheckpoint reached) {
+        if (reached == VurBackupService::RestoreCheckpoint::journalWritten)
+            journal = RestoreJournal::decode(fileBytes(installation.journalPath()));
+    });
+    installation.service->restore(plan, policy);
+    QVERIFY(journal);
+
+    QStringList changed;
+    for (const QString &key : installation.settings.keys() + before.keys()) {
+        if (installation.settings.value(key) != before.value(key) && !changed.contains(key))
+            changed.append(key);
+    }
+    QVERIFY(changed.contains(WorkspaceSettingsStore::key(accountA)));
+    QCOMPARE(plan.matches.size(), 2);
+    QVERIFY(plan.matches[1].isNew); // a new account has an id of its own
+    QVERIFY(changed.contains(WorkspaceSettingsStore::key(plan.matches[1].targetID)));
+    for (const QString &key : changed) {
+        QVERIFY2(journal->settings.contains(key), qPrintable(key));
+        QCOMPARE(journal->settings.value(key), before.value(key));
+    }
+}
+
 void TestBackupRestore::checksWriteNothing()
 {
     BackupInstallation installation;
@@ -351,8 +403,11 @@ void TestBackupRestore::startFinishesAnInterruptedRestore()
     local.label = QStringLiteral("Moje");
     installation.seed(local);
     installation.open();
+    // Merged only inside the history write, the workspace must be put back as well.
+    VurBackupDocument::Account restored = accountWithReceipt(accountA, QStringLiteral("123"), 60);
+    restored.preferences.workspace->counterpartyAliases.insert(aliasKey(5000), QStringLiteral("Nový"));
     const BackupRestorePlan plan = installation.service->preview(
-        restoreBackupOf({accountWithReceipt(accountA, QStringLiteral("123"), 60), emptyAccount(accountB)}).encoded());
+        restoreBackupOf({restored, emptyAccount(accountB)}).encoded());
     const InstallationSnapshot before = installation.snapshot();
 
     // What a crash just before the history commit leaves: every file beside the history
