@@ -156,7 +156,10 @@ bool AutomaticBackupModel::configure(const QString &folder, const QString &passw
                                      bool includeDocuments)
 {
     BackupDestinationAccess &destination = *m_members.destination;
-    const BackupLocation location{folder, {}};
+    // The access refuses a link as the last step of a path: a folder picked through one
+    // is checked where it really is.
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const BackupLocation location{canonical.isEmpty() ? folder : canonical, {}};
     bool accessing = false;
     try {
         if (m_isRunning)

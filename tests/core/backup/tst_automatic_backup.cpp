@@ -10,6 +10,7 @@
 #include "core/backup/encrypted_backup_codec.h"
 #include "core/backup/encrypted_backup_folder.h"
 #include "core/backup/keychain_backup_password_storage.h"
+#include "core/backup/local_folder_backup_destination.h"
 #include "platform/clock.h"
 #include "platform/memory_secret_store.h"
 #include "platform/memory_settings_store.h"
@@ -105,6 +106,7 @@ struct Harness {
     ManualClock clock{start};
     ManualClock continuous;
     std::shared_ptr<FakeBackupDestination> destination = std::make_shared<FakeBackupDestination>();
+    std::shared_ptr<BackupDestinationAccess> realAccess; // used instead of the fake when set
     std::shared_ptr<SealControl> seal = std::make_shared<SealControl>();
     bool canRun = true;
     int canRunAsked = 0;
@@ -131,7 +133,7 @@ struct Harness {
         AutomaticBackupModel::Members members;
         members.defaults = &defaults;
         members.passwordStorage = std::make_unique<KeychainBackupPasswordStorage>(secrets);
-        members.destination = destination;
+        members.destination = realAccess ? realAccess : destination;
         members.clock = &clock;
         members.continuousClock = &continuous;
         members.makeDocument = [this](bool includeDocuments) {
@@ -409,6 +411,22 @@ private Q_SLOTS:
         // Never backed up: the first check backs up at once.
         QVERIFY(finish(model.runIfDue(start)));
         QCOMPARE(h.documentsMade, QList<bool>{true});
+    }
+
+    // The chooser hands on a folder reached through a link as the user picked it.
+    void aFolderPickedThroughALinkIsSetUp()
+    {
+        Harness h;
+        h.realAccess = std::make_shared<LocalFolderBackupDestination>();
+        const QString link = h.root.at(QStringLiteral("Odkaz"));
+        QVERIFY(QFile::link(h.folder(), link));
+        AutomaticBackupModel &model = h.make();
+        QVERIFY(model.configure(link, automaticBackupPassword, SettingsFrequency::daily, 5, false));
+        QVERIFY(!model.errorMessage());
+        QCOMPARE(model.notice(), configuredNotice);
+        QVERIFY(finish(model.runIfDue(start)));
+        QVERIFY(!model.errorMessage());
+        QCOMPARE(h.backupFiles().size(), 1);
     }
 
     void reconfiguringKeepsTheInstallationAndStartsAfresh()
