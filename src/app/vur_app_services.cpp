@@ -61,6 +61,11 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     if (!m_platform.gate)
         m_platform.gate = &VurRequestGate::shared();
 
+    // What of ours was loosened by hand or by an older version is closed to others again,
+    // before anything is read from it.
+    tightenPrivateTree(AppFolders::dataRoot());
+    tightenPrivateTree(AppFolders::configRoot());
+
     buildEcosystemLinks();
     openHistoryStore();
     finishInterruptedRestore();

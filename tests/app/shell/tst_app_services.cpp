@@ -91,6 +91,28 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(app.dataPath(historyFile)));
     }
 
+    // Folders and files of ours loosened by hand are private again after a start.
+    void startTightensLooseModes()
+    {
+        TestAppContainer app;
+        app.start();
+        app.stop();
+        const QString transfers = app.dataPath(QStringLiteral("ZorvikTransfers"));
+        QVERIFY(QDir().mkpath(transfers));
+        QVERIFY(writePlainFile(transfers + QStringLiteral("/own-accounts.json"), "[]"));
+        const auto loose = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        const auto looseFolder = loose | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(app.dataPath(historyFile), loose));
+        QVERIFY(QFile::setPermissions(transfers + QStringLiteral("/own-accounts.json"), loose));
+        QVERIFY(QFile::setPermissions(transfers, looseFolder));
+        QVERIFY(QFile::setPermissions(app.dataPath(QString()), looseFolder));
+        app.start();
+        QCOMPARE(fileMode(app.dataPath(QString())), 0700);
+        QCOMPARE(fileMode(transfers), 0700);
+        QCOMPARE(fileMode(transfers + QStringLiteral("/own-accounts.json")), 0600);
+        QCOMPARE(fileMode(app.dataPath(historyFile)), 0600);
+    }
+
     void calendarExportReadsItsSettingsAndReachesTheViews()
     {
         TestAppContainer app;
