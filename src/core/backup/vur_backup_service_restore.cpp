@@ -129,6 +129,8 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
     const VurBackupDocument local = makeDocument(false);
     if (fingerprint(local) != plan.localFingerprint)
         throw BackupError(BackupError::Kind::changedSincePreview);
+    if (plan.sharesATarget())
+        throw BackupError(BackupError::Kind::sharedTarget);
 
     // Preparation, in memory only.
     const bool useBackup = policy == BackupRestorePlan::ConflictPolicy::useBackup;

@@ -178,6 +178,8 @@ private Q_SLOTS:
     void keepLocalKeepsWhatTheLocalSideHolds();
     void useBackupTakesTheBackupsValues();
     void ownAccountsAreNeverAddedTwice();
+    void twoBackupAccountsForOneLocalAreRefused_data();
+    void twoBackupAccountsForOneLocalAreRefused();
 };
 
 // Every failure while writing: the installation is as it was, and the same plan then
@@ -615,3 +617,41 @@ void TestBackupRestore::ownAccountsAreNeverAddedTwice()
 
 QTEST_GUILESS_MAIN(TestBackupRestore)
 #include "tst_backup_restore.moc"
+
+void TestBackupRestore::twoBackupAccountsForOneLocalAreRefused_data()
+{
+    QTest::addColumn<bool>("useBackup");
+    QTest::newRow("useBackup") << true;
+    QTest::newRow("keepLocal") << false;
+}
+
+// One backup account finds the local account by its bank identity, another by the id it
+// was restored from: merging the second would overwrite what the first merged.
+void TestBackupRestore::twoBackupAccountsForOneLocalAreRefused()
+{
+    QFETCH(bool, useBackup);
+    BackupInstallation installation;
+    installation.seed(fullAccount());
+    installation.registryDocument().accounts.first().backupSourceID = restoreAccountC;
+    installation.open();
+    VurBackupDocument::Account byIdentity = fullAccount();
+    byIdentity.preferences.workspace->counterpartyAliases.insert(aliasKey(1), QStringLiteral("První"));
+    VurBackupDocument::Account bySource = plainAccount(restoreAccountC);
+    WorkspaceSettings workspace;
+    workspace.counterpartyAliases.insert(aliasKey(2), QStringLiteral("Druhý"));
+    bySource.preferences.workspace = workspace;
+    const BackupRestorePlan plan = installation.service->preview(restoreBackupOf({byIdentity, bySource}).encoded());
+    QCOMPARE(plan.matches.size(), 2);
+    QCOMPARE(plan.matches[0].targetID, accountA);
+    QCOMPARE(plan.matches[1].targetID, accountA);
+    QVERIFY(plan.sharesATarget());
+
+    const InstallationSnapshot before = installation.snapshot();
+    QCOMPARE(sentenceOf([&] { installation.service->restore(plan, useBackup ? Policy::useBackup : Policy::keepLocal); }),
+             BackupError(BackupError::Kind::sharedTarget).message());
+    QCOMPARE(installation.snapshot().difference(before), QString());
+    QVERIFY(!QFileInfo::exists(installation.journalPath()));
+
+    // Each account alone goes to its own place.
+    QVERIFY(!installation.service->preview(restoreBackupOf({byIdentity}).encoded()).sharesATarget());
+}
