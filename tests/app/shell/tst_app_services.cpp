@@ -640,6 +640,29 @@ private Q_SLOTS:
         QCOMPARE(app.settings.value(TaxSetAsideSettings::percentKey(a)), SettingsValue{12.0});
         QVERIFY(!QFileInfo::exists(RestoreJournal::defaultPath()));
     }
+
+    // Without the history store it cannot be told whether the restore landed: the start
+    // says that a restore waits, and changes nothing.
+    void aRestoreCutShortWaitsWhileTheHistoryCannotBeOpened()
+    {
+        TestAppContainer app;
+        const QUuid a = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const VurAccountRegistryDocument before = app.services().accounts()->registry()->document();
+        app.stop();
+        RestoreJournal journal;
+        journal.restoreID = QUuid::createUuid();
+        journal.registry = before;
+        journal.settings.insert(TaxSetAsideSettings::percentKey(a), SettingsValue{12.0});
+        QVERIFY(RestoreJournal::write(RestoreJournal::defaultPath(), journal));
+        QVERIFY(app.settings.setNumber(TaxSetAsideSettings::percentKey(a), 30));
+        breakHistoryStore(app);
+
+        VurAppServices &services = app.start();
+        QCOMPARE(services.backup()->interruptedRestoreMessage(),
+                 std::optional<QString>(BackupError(BackupError::Kind::recoveryFailed).message()));
+        QCOMPARE(app.settings.value(TaxSetAsideSettings::percentKey(a)), SettingsValue{30.0});
+        QVERIFY(QFileInfo::exists(RestoreJournal::defaultPath()));
+    }
 };
 
 QTEST_GUILESS_MAIN(AppServicesTest)

@@ -172,6 +172,7 @@ private Q_SLOTS:
     void startFinishesAnInterruptedRestore_data();
     void startFinishesAnInterruptedRestore();
     void aJournalThatCannotBePutBackWaits();
+    void aStartWithoutTheHistoryKeepsLaterChanges();
 
     void restoringTheSameFileTwiceAddsNothing();
     void newAccountsJoinAfterTheExistingOnes();
@@ -468,6 +469,52 @@ void TestBackupRestore::aJournalThatCannotBePutBackWaits()
     QVERIFY(writeFileAtomically(installation.journalPath(), "{\"restoreID\""));
     QCOMPARE(installation.restart(), std::optional<QString>(recoverySentence));
     QVERIFY(QFileInfo::exists(installation.journalPath()));
+}
+
+// A start that cannot open the history store cannot tell whether the restore landed: it
+// says that a restore waits, and a later start never puts old values back over what the
+// user changed meanwhile.
+void TestBackupRestore::aStartWithoutTheHistoryKeepsLaterChanges()
+{
+    BackupInstallation installation;
+    VurBackupDocument::Account local = accountWithReceipt(accountA, QStringLiteral("123"), 40);
+    local.label = QStringLiteral("Moje");
+    installation.seed(local);
+    installation.open();
+    VurBackupDocument::Account restored = accountWithReceipt(accountA, QStringLiteral("123"), 60);
+    restored.preferences.taxPercent = 33;
+    const BackupRestorePlan plan = installation.service->preview(restoreBackupOf({restored}).encoded());
+    const InstallationSnapshot before = installation.snapshot();
+    CrashState crash;
+    installation.service->setCheckpointHook([&](VurBackupService::RestoreCheckpoint reached) {
+        if (reached != VurBackupService::RestoreCheckpoint::beforeHistoryCommit)
+            return;
+        crash = CrashState::take(installation);
+        throw std::runtime_error("cut short");
+    });
+    QCOMPARE(sentenceOf([&] { installation.service->restore(plan, Policy::useBackup); }), restoredSentence);
+    crash.putBack(installation);
+
+    // Twice without the history store: each start says so and the journal waits.
+    QCOMPARE(installation.restartWithoutHistory(), std::optional<QString>(recoverySentence));
+    QCOMPARE(installation.restartWithoutHistory(), std::optional<QString>(recoverySentence));
+    QVERIFY(QFileInfo::exists(installation.journalPath()));
+    // Meanwhile the user renames the account and sets another percent; the own accounts,
+    // the notes and the other settings stay as the crash left them.
+    installation.registry->rename(accountA, QStringLiteral("Přejmenovaný"));
+    const QString percentKey = TaxSetAsideSettings::percentKey(accountA);
+    QVERIFY(installation.settings.setNumber(percentKey, 7));
+    const VurAccountRegistryDocument renamed = installation.registry->document();
+
+    QCOMPARE(installation.restart(), std::optional<QString>(restoredSentence));
+    QVERIFY(!QFileInfo::exists(installation.journalPath()));
+    InstallationSnapshot expected = before;
+    expected.registry = renamed;
+    expected.settings.insert(percentKey, SettingsValue{7.0});
+    InstallationSnapshot now = installation.snapshot();
+    expected.files = now.files = {};
+    QCOMPARE(now.difference(expected), QString());
+    QCOMPARE(installation.registry->document(), renamed);
 }
 
 void TestBackupRestore::restoringTheSameFileTwiceAddsNothing()
