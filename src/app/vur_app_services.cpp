@@ -32,6 +32,7 @@
 #include "core/tax/tax_set_aside_settings.h"
 #include "core/workspace/account_workspace.h"
 #include "platform/app_folders.h"
+#include "platform/private_tree.h"
 #include "platform/calendar/system_calendar_backend.h"
 #include "platform/clock.h"
 #include "platform/ecosystem/system_ecosystem_url_opener.h"

@@ -17,8 +17,7 @@ namespace zorvik {
 [[nodiscard]] bool makePrivateFolders(const QString &root, const QString &folder);
 
 // Replaces the file `path` (below `root`) with `data` all at once: a temporary
-// file of mode 0600 beside it, flushed, renamed over it, then the folder flushed
-// (so the rename itself survives a power loss). A failure leaves
+// file of mode 0600 beside it, flushed, then renamed over it. A failure leaves
 // the old file as it was; a link or anything but a regular file at `path` is
 // refused and left alone.
 [[nodiscard]] bool writePrivateFile(const QString &root, const QString &path, const QByteArray &data);

@@ -26,11 +26,6 @@ public:
 // tightened to 0700. False when it cannot be created or is not a folder.
 [[nodiscard]] bool ensurePrivateFolder(const QString &path);
 
-// Tightens every folder below `root` (itself included) to 0700 and every file to 0600,
-// as they may have been loosened by hand or by an older version; links are neither
-// followed nor changed. At start, for the data and configuration roots.
-void tightenPrivateTree(const QString &root);
-
 // Replaces `path` with `data` all at once (temporary file, then rename): a
 // failure leaves the old file as it was. The folder is created 0700 first; the
 // file gets mode 0600. A link at `path`, or in place of a folder below the data

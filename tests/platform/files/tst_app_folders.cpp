@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "platform/app_folders.h"
+#include "platform/private_tree.h"
 #include "support/temp_folder.h"
 
 #include <sys/stat.h>
