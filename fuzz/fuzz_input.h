@@ -33,4 +33,17 @@ inline QString fileWith(const QString &name, const QByteArray &content)
     return path;
 }
 
+// Bytes that decode give a value that is encoded and decoded back the same. Compared in
+// their encoded form: a stored NaN is the same value without being equal to itself.
+template <typename Decode, typename Encode>
+void roundTrip(const QByteArray &bytes, Decode decode, Encode encode)
+{
+    const auto value = decode(bytes);
+    if (!value)
+        return;
+    const auto again = decode(encode(*value));
+    if (!again || encode(*again) != encode(*value))
+        std::abort();
+}
+
 } // namespace zorvik::fuzz

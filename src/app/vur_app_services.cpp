@@ -34,6 +34,7 @@
 #include "core/tax/tax_set_aside_settings.h"
 #include "core/workspace/account_workspace.h"
 #include "platform/app_folders.h"
+#include "platform/private_tree.h"
 #include "platform/calendar/system_calendar_backend.h"
 #include "platform/clock.h"
 #include "platform/ecosystem/system_ecosystem_url_opener.h"
@@ -62,6 +63,11 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
         m_platform.continuousClock = &systemClock();
     if (!m_platform.gate)
         m_platform.gate = &VurRequestGate::shared();
+
+    // What of ours was loosened by hand or by an older version is closed to others again,
+    // before anything is read from it.
+    tightenPrivateTree(AppFolders::dataRoot());
+    tightenPrivateTree(AppFolders::configRoot());
 
     buildEcosystemLinks();
     openHistoryStore();

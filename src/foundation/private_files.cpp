@@ -175,7 +175,10 @@ bool writePrivateFile(const QString &root, const QString &path, const QByteArray
         ::unlinkat(folder.get(), temporary.constData(), 0);
         return false;
     }
-    return true;
+    // The rename reaches the disk only with its folder: without this a power loss could
+    // bring back the old file after a write was reported done. A filesystem that cannot
+    // sync a folder says EINVAL; nothing more can be done there.
+    return ::fsync(folder.get()) == 0 || errno == EINVAL;
 }
 
 void removeLeftoverTemporaries(const QString &folder, const std::function<bool(const QString &)> &isTarget)

@@ -9,6 +9,7 @@
 #include "core/kit/worker_result.h"
 #include "platform/clock.h"
 #include "platform/settings_store.h"
+#include "platform/sqlite_settings_store.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -104,8 +105,12 @@ AutomaticBackupModel::~AutomaticBackupModel()
 void AutomaticBackupModel::load()
 {
     const SettingsValue stored = m_members.defaults->value(AutomaticBackupSettings::key);
-    if (stored.isAbsent())
+    if (stored.isAbsent()) {
+        // Backups set up in a file that cannot be read would stop without a word.
+        if (!settingsReadable(*m_members.defaults))
+            setErrorMessage(sentence(AutomaticBackupError::Kind::folder));
         return;
+    }
     // Anything unreadable stays as it is until a configuration replaces it.
     std::optional<AutomaticBackupSettings> settings;
     if (const QString *text = std::get_if<QString>(&stored.data))
@@ -156,7 +161,10 @@ bool AutomaticBackupModel::configure(const QString &folder, const QString &passw
                                      bool includeDocuments)
 {
     BackupDestinationAccess &destination = *m_members.destination;
-    const BackupLocation location{folder, {}};
+    // The access refuses a link as the last step of a path: a folder picked through one
+    // is checked where it really is.
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const BackupLocation location{canonical.isEmpty() ? folder : canonical, {}};
     bool accessing = false;
     try {
         if (m_isRunning)

@@ -21,6 +21,9 @@ QString BackupError::message() const
     case Kind::recoveryFailed:
         return QStringLiteral("Obnova se nedokončila a část místních souborů se nepodařilo vrátit. Záložní soubor si "
                               "ponech a aplikaci znovu otevři.");
+    case Kind::sharedTarget:
+        return QStringLiteral("Dva účty v záloze patří ke stejnému místnímu účtu, takže je nejde sloučit. Nic jsme "
+                              "neobnovili.");
     }
     return {};
 }
@@ -42,6 +45,8 @@ const char *BackupError::what() const noexcept
         return "BackupError.restoreFailed";
     case Kind::recoveryFailed:
         return "BackupError.recoveryFailed";
+    case Kind::sharedTarget:
+        return "BackupError.sharedTarget";
     }
     return "BackupError";
 }

@@ -9,7 +9,16 @@ namespace zorvik {
 // sentence of its kind.
 class BackupError : public std::exception {
 public:
-    enum class Kind { invalidFile, unsupportedVersion, tooLarge, unavailable, changedSincePreview, restoreFailed, recoveryFailed };
+    enum class Kind {
+        invalidFile,
+        unsupportedVersion,
+        tooLarge,
+        unavailable,
+        changedSincePreview,
+        restoreFailed,
+        recoveryFailed,
+        sharedTarget, // two accounts of the backup would merge into one local account
+    };
 
     explicit BackupError(Kind kind) : m_kind(kind) {}
     Kind kind() const { return m_kind; }

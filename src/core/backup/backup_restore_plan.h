@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QUuid>
 
 namespace zorvik {
@@ -22,6 +23,19 @@ struct BackupRestorePlan {
     VurBackupDocument document;
     QList<AccountMatch> matches; // one per document account, in document order
     QByteArray localFingerprint;
+
+    // True when two accounts of the backup go to one local account (one by its bank
+    // identity, another by its id): the second would overwrite what the first merged.
+    bool sharesATarget() const
+    {
+        QSet<QUuid> targets;
+        for (const AccountMatch &match : matches) {
+            if (targets.contains(match.targetID))
+                return true;
+            targets.insert(match.targetID);
+        }
+        return false;
+    }
 
     friend bool operator==(const BackupRestorePlan &, const BackupRestorePlan &) = default;
 };

@@ -81,6 +81,8 @@ BackupRestoreReviewContent BackupRestoreReviewContent::make(const BackupRestoreP
         if (source != accounts.cend())
             content.accounts.append(accountRow(match, *source));
     }
+    if (plan.sharesATarget())
+        content.refusal = BackupError(BackupError::Kind::sharedTarget).message();
     return content;
 }
 

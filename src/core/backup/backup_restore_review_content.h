@@ -44,6 +44,8 @@ struct BackupRestoreReviewContent {
     };
 
     QString createdLine;
+    // Why this backup cannot be restored at all; none when it can.
+    std::optional<QString> refusal;
     // Plan order; a match whose account the document lacks is left out.
     QList<Account> accounts;
 

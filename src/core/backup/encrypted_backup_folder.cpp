@@ -10,10 +10,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,8 +30,6 @@ using Kind = AutomaticBackupError::Kind;
 {
     throw AutomaticBackupError(kind);
 }
-
-constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 QByteArray native(const QString &path)
 {
@@ -66,16 +64,63 @@ bool makePrivate(const QString &path, bool modesKept)
     return ::chmod(native(path).constData(), S_IRUSR | S_IWUSR) == 0 || !modesKept;
 }
 
-// The folder's own writer: it creates no folders and lets a filesystem without Unix
-// modes through, unlike the writer of the data folder.
-bool writeAtomically(const QString &path, const QByteArray &data, bool privateRequired)
+// Closed on every way out.
+class ClosedFd {
+public:
+    explicit ClosedFd(int fd) : m_fd(fd) {}
+    ~ClosedFd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    ClosedFd(const ClosedFd &) = delete;
+    ClosedFd &operator=(const ClosedFd &) = delete;
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const QByteArray &data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// The folder's own writer. Anyone who can write into the folder could put a link at a
+// name we write: the file is made new (never through a link, never an existing one),
+// relative to the folder opened once, and renamed over `name` there, which replaces a
+// link itself and not what it points at. It creates no folders and lets a filesystem
+// without Unix modes through, unlike the writer of the data folder.
+bool writeAtomically(const QString &folder, const QString &name, const QByteArray &data, bool privateRequired)
+{
+    const ClosedFd dir(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dir.get() < 0)
         return false;
-    if (!file.setPermissions(ownerOnly) && privateRequired)
+    const QByteArray temporary =
+        native(QStringLiteral(".Zorvik-stage-") + recordjson::uuidText(QUuid::createUuid()));
+    bool written = false;
+    {
+        const ClosedFd file(::openat(dir.get(), temporary.constData(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+        if (file.get() < 0)
+            return false;
+        written = (::fchmod(file.get(), S_IRUSR | S_IWUSR) == 0 || !privateRequired) && writeAll(file.get(), data)
+                  && ::fsync(file.get()) == 0;
+    }
+    if (!written || ::renameat(dir.get(), temporary.constData(), dir.get(), native(name).constData()) != 0) {
+        ::unlinkat(dir.get(), temporary.constData(), 0);
         return false;
-    return file.write(data) == data.size() && file.commit();
+    }
+    return true;
 }
 
 bool syncPath(const QString &path, int flags)
@@ -276,9 +321,10 @@ EncryptedBackupFolder::Result EncryptedBackupFolder::write(const QByteArray &byt
     if (itemAt(target))
         fail(Kind::write);
 
-    const QString staging = pathOf(QStringLiteral(".Zorvik-stage-") + recordjson::uuidText(QUuid::createUuid()));
+    const QString stagingName = QStringLiteral(".Zorvik-stage-") + recordjson::uuidText(QUuid::createUuid());
+    const QString staging = pathOf(stagingName);
     RemovedUnlessKept stagingFile(staging);
-    if (!writeAtomically(staging, bytes, modesKept) || !makePrivate(staging, modesKept))
+    if (!writeAtomically(m_folder, stagingName, bytes, modesKept) || !makePrivate(staging, modesKept))
         fail(Kind::write);
     // QFile::rename never replaces an existing file.
     if (!QFile::rename(staging, target))
@@ -293,8 +339,10 @@ EncryptedBackupFolder::Result EncryptedBackupFolder::write(const QByteArray &byt
         fail(Kind::write);
 
     index.entries.append(entry);
+    if (m_beforeIndexWrite)
+        m_beforeIndexWrite();
     // The index's mode is wanted but not required.
-    if (!writeAtomically(pathOf(indexFileName()), index.encoded(), false))
+    if (!writeAtomically(m_folder, indexFileName(), index.encoded(), false))
         fail(Kind::write);
     newBackup.keep();
 
@@ -341,7 +389,7 @@ EncryptedBackupFolder::Result EncryptedBackupFolder::write(const QByteArray &byt
     }
     if (!dropped.isEmpty()) {
         index.entries.removeIf([&](const Entry &e) { return dropped.contains(e.id); });
-        if (!writeAtomically(pathOf(indexFileName()), index.encoded(), false))
+        if (!writeAtomically(m_folder, indexFileName(), index.encoded(), false))
             result.cleanupWarning = true;
     }
     return result;

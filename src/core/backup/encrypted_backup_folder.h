@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 namespace zorvik {
@@ -62,6 +63,10 @@ public:
     // when the index is unusable. Nothing new stays behind a throw.
     Result write(const QByteArray &bytes, int retention, Instant now) const;
 
+    // Runs after the index was loaded and before the new one is written (tests put a
+    // hostile link at its name there).
+    void setBeforeIndexWrite(std::function<void()> hook) { m_beforeIndexWrite = std::move(hook); }
+
     QString lockFileName() const;
     QString indexFileName() const;
     QString backupFileName(const QUuid &id) const;
@@ -72,6 +77,7 @@ private:
 
     QString m_folder;
     QUuid m_owner;
+    std::function<void()> m_beforeIndexWrite;
 };
 
 } // namespace zorvik

@@ -6,10 +6,12 @@
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/private_files.h"
+#include "foundation/text_rules.h"
 #include "platform/account_registry_storage.h"
 #include "platform/app_folders.h"
 #include "platform/sqlite_settings_store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -73,6 +75,19 @@ QByteArray RestoreJournal::encoded() const
     for (auto it = settings.begin(); it != settings.end(); ++it)
         values.insert(it.key(), QString::fromLatin1(encodedSettingsValue(*it).toBase64()));
     object.insert(QStringLiteral("settings"), values);
+    if (found) {
+        const auto digests = [](const QMap<QString, QString> &map) {
+            JsonObject o;
+            for (auto it = map.begin(); it != map.end(); ++it)
+                o.insert(it.key(), *it);
+            return o;
+        };
+        object.insert(QStringLiteral("found"),
+                      JsonObject{{QStringLiteral("registry"), found->registry},
+                                 {QStringLiteral("ownAccounts"), found->ownAccounts},
+                                 {QStringLiteral("notes"), digests(found->notes)},
+                                 {QStringLiteral("settings"), digests(found->settings)}});
+    }
     return writeJson(object);
 }
 
@@ -133,6 +148,26 @@ std::optional<RestoreJournal> RestoreJournal::decode(const QByteArray &bytes)
             return std::nullopt;
         journal.settings.insert(member.key, *value);
     }
+    if (object.contains(u"found")) {
+        const auto found = object.object(u"found");
+        if (!found)
+            return std::nullopt;
+        const auto registry = found->string(u"registry");
+        const auto ownAccounts = found->string(u"ownAccounts");
+        const auto notes = found->object(u"notes");
+        const auto settings = found->object(u"settings");
+        if (!registry || !ownAccounts || !notes || !settings)
+            return std::nullopt;
+        RestoreJournal::Found state{*registry, *ownAccounts, {}, {}};
+        for (const auto &[from, to] : {std::pair{&*notes, &state.notes}, std::pair{&*settings, &state.settings}}) {
+            for (const JsonMember &member : *from) {
+                if (!member.value.isString())
+                    return std::nullopt;
+                to->insert(member.key, member.value.toString());
+            }
+        }
+        journal.found = std::move(state);
+    }
     return journal;
 }
 
@@ -165,6 +200,57 @@ bool RestoreJournal::remove(const QString &path)
     return true;
 }
 
+namespace {
+
+QString digestOf(const std::optional<QByteArray> &bytes)
+{
+    return bytes ? sha256Hex(*bytes) : QString();
+}
+
+// What the journal's targets hold now, part by part.
+RestoreJournal::Found foundNow(const RestoreJournal &journal, const RestoreJournalTargets &targets)
+{
+    RestoreJournal::Found now;
+    const auto load = [](AccountRegistryStorage *storage) -> std::optional<QByteArray> {
+        try {
+            return storage ? storage->load() : std::nullopt;
+        } catch (...) {
+            return QByteArray("unreadable");
+        }
+    };
+    now.registry = digestOf(load(targets.registry));
+    now.ownAccounts = digestOf(load(targets.ownAccounts));
+    if (targets.notes) {
+        for (const auto &entry : journal.notes) {
+            // The notes file and the names of the documents beside it.
+            const QString folder = targets.notes->accountFolder(entry.first);
+            const FileRead file = readFileWithLimit(folder + QStringLiteral("/notes.json"), maxJournalBytes);
+            QByteArray state = file.ok() ? file.data : QByteArray::number(int(file.status));
+            for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+                state += '\n' + QFile::encodeName(name);
+            now.notes.insert(uuidText(entry.first), sha256Hex(state));
+        }
+    }
+    if (targets.settings) {
+        for (auto it = journal.settings.begin(); it != journal.settings.end(); ++it)
+            now.settings.insert(it.key(), sha256Hex(encodedSettingsValue(targets.settings->value(it.key()))));
+    }
+    return now;
+}
+
+// The journal waits for a start that can tell whether the restore landed; the first
+// start that could not notes what the targets held.
+QString waitFor(const QString &journalPath, RestoreJournal journal, const RestoreJournalTargets &targets)
+{
+    if (!journal.found) {
+        journal.found = foundNow(journal, targets);
+        (void)RestoreJournal::write(journalPath, journal);
+    }
+    return BackupError(BackupError::Kind::recoveryFailed).message();
+}
+
+} // namespace
+
 std::optional<QString> finishInterruptedRestore(const QString &journalPath, const RestoreJournalTargets &targets)
 {
     // Nothing writes these files yet at start: a temporary beside one is what a crash
@@ -179,19 +265,39 @@ std::optional<QString> finishInterruptedRestore(const QString &journalPath, cons
         RestoreJournal::remove(journalPath);
         return std::nullopt;
     }
-    if (!targets.history)
-        return std::nullopt;
-    const std::optional<RestoreJournal> journal = file.ok() ? RestoreJournal::decode(file.data) : std::nullopt;
+    std::optional<RestoreJournal> journal = file.ok() ? RestoreJournal::decode(file.data) : std::nullopt;
     if (!journal)
         return BackupError(BackupError::Kind::recoveryFailed).message();
+    // Whether the restore landed cannot be told: the journal waits.
+    if (!targets.history)
+        return waitFor(journalPath, *journal, targets);
     try {
         if (targets.history->recordedRestore() == journal->restoreID) {
             RestoreJournal::remove(journalPath);
             return std::nullopt;
         }
     } catch (...) {
-        // Whether the restore landed cannot be told: the journal waits.
-        return BackupError(BackupError::Kind::recoveryFailed).message();
+        return waitFor(journalPath, *journal, targets);
+    }
+
+    // A part changed since a start found the journal holds the user's later work: it
+    // stays as it is.
+    bool keepRegistry = false;
+    if (journal->found) {
+        const RestoreJournal::Found now = foundNow(*journal, targets);
+        const RestoreJournal::Found &then = *journal->found;
+        for (auto it = journal->settings.begin(); it != journal->settings.end();) {
+            const bool changed = now.settings.value(it.key()) != then.settings.value(it.key());
+            it = changed ? journal->settings.erase(it) : std::next(it);
+        }
+        journal->notes.removeIf([&](const auto &entry) {
+            const QString id = uuidText(entry.first);
+            return now.notes.value(id) != then.notes.value(id);
+        });
+        if (now.ownAccounts != then.ownAccounts)
+            journal->ownAccounts.reset();
+        if (now.registry != then.registry)
+            keepRegistry = true;
     }
 
     // In the order a failed restore puts things back; every part is tried.
@@ -206,7 +312,7 @@ std::optional<QString> finishInterruptedRestore(const QString &journalPath, cons
     };
     if (targets.settings)
         attempt([&] { return targets.settings->setValues(journal->settings); });
-    if (targets.registry)
+    if (targets.registry && !keepRegistry)
         attempt([&] {
             targets.registry->save(journal->registry.encoded());
             return true;

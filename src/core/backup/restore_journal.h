@@ -31,6 +31,18 @@ struct RestoreJournal {
     QList<std::pair<QUuid, std::optional<MovementNotesBackup>>> notes;
     QMap<QString, SettingsValue> settings;                    // absent: the key did not exist
 
+    // What the targets held when a start first found the journal and could not finish it
+    // (a digest per part). The program then runs on and the user may change them; a later
+    // start puts back only the parts still as found, never old values over later changes.
+    struct Found {
+        QString registry;
+        QString ownAccounts;
+        QMap<QString, QString> notes;    // account UUID text -> digest
+        QMap<QString, QString> settings; // key -> digest
+        friend bool operator==(const Found &, const Found &) = default;
+    };
+    std::optional<Found> found;
+
     // "ZorvikRestore/journal.json" in the data folder.
     static QString defaultPath();
 
@@ -67,9 +79,11 @@ struct RestoreJournalTargets {
 // Finishes a restore a crash cut short, before any of the targets is read: when the
 // history store recorded its id, the restore landed and the journal goes; otherwise
 // everything in it is put back and it goes too, unless a put-back fails (it then waits
-// for the next start). Returns the sentence for the user: restoreFailed once everything
-// was put back, recoveryFailed when something was not; none when there was no journal
-// or the restore had landed.
+// for the next start). When it cannot be told whether the restore landed (no history
+// store, or one that cannot answer), the journal waits and notes what the targets hold
+// now: a later start leaves alone every part changed in between. Returns the sentence for
+// the user: restoreFailed once everything was put back, recoveryFailed when something was
+// not or the journal waits; none when there was no journal or the restore had landed.
 std::optional<QString> finishInterruptedRestore(const QString &journalPath, const RestoreJournalTargets &targets);
 
 } // namespace zorvik

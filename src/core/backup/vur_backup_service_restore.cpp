@@ -82,10 +82,22 @@ struct RestoreWork {
     bool registryCommitted = false;
     bool settingsWritten = false;
 
+    // Once the journal is on disk, a key it does not hold could not be put back after a
+    // crash: every key is announced before, with the value it has now.
+    bool journalWritten = false;
+
+    void announce(const SettingsStore &defaults, const QString &key)
+    {
+        if (journalWritten)
+            throw BackupError(BackupError::Kind::restoreFailed);
+        if (!saved.settings.contains(key))
+            saved.settings.insert(key, defaults.value(key));
+    }
+
     void stage(const SettingsStore &defaults, const QString &key, const SettingsValue &value)
     {
         if (!saved.settings.contains(key))
-            saved.settings.insert(key, defaults.value(key));
+            announce(defaults, key);
         settings.insert(key, value);
     }
 
@@ -117,6 +129,8 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
     const VurBackupDocument local = makeDocument(false);
     if (fingerprint(local) != plan.localFingerprint)
         throw BackupError(BackupError::Kind::changedSincePreview);
+    if (plan.sharesATarget())
+        throw BackupError(BackupError::Kind::sharedTarget);
 
     // Preparation, in memory only.
     const bool useBackup = policy == BackupRestorePlan::ConflictPolicy::useBackup;
@@ -245,6 +259,14 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
     if (!work.registry.activeAccountID && !plan.matches.isEmpty())
         work.registry.activeAccountID = plan.matches.first().targetID;
 
+    // The workspace texts are merged only inside the store write (they need its category
+    // map), but their keys are known now and go into the journal with the others.
+    for (const BackupRestorePlan::AccountMatch &match : plan.matches) {
+        const Account *backup = accountWithID(document.accounts, match.sourceID);
+        if (backup && backup->preferences.workspace)
+            work.announce(settings, WorkspaceSettingsStore::key(match.targetID));
+    }
+
     // The store write; everything else is written inside it, before it commits.
     const auto prepareAccount = [&](const BackupRestorePlan::AccountMatch &match,
                                     const VurHistoryStore::CategoryMap &categoryMap) {
@@ -291,6 +313,7 @@ void VurBackupService::restore(const BackupRestorePlan &plan, BackupRestorePlan:
     const QString &journal = m_members.journalPath;
     if (!journal.isEmpty() && !RestoreJournal::write(journal, work.saved))
         throw BackupError(BackupError::Kind::restoreFailed);
+    work.journalWritten = true;
     checkpoint(RestoreCheckpoint::journalWritten);
 
     try {

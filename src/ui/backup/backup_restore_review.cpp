@@ -144,6 +144,12 @@ BackupRestoreReview::BackupRestoreReview(const ViewEnvironment &environment, Bac
     vessaSetIdentifier(m_error, QStringLiteral("restore-error"));
     m_error->hide();
     column->addWidget(m_error);
+    // A backup that cannot be merged says why at once and offers no restore.
+    m_refused = content.refusal.has_value();
+    if (content.refusal) {
+        m_error->setText(*content.refusal);
+        m_error->show();
+    }
 
     auto *cancel = new VessaSecondaryButton(QStringLiteral("Zrušit"));
     m_restore = new VessaPrimaryButton(Content::restoreTitle);
@@ -165,7 +171,7 @@ BackupRestorePlan::ConflictPolicy BackupRestoreReview::policy() const
 void BackupRestoreReview::refresh()
 {
     const bool syncing = m_environment.sync && m_environment.sync->isSyncRunning();
-    m_restore->setEnabled(!syncing);
+    m_restore->setEnabled(!syncing && !m_refused);
     m_syncWarning->setVisible(syncing);
 }
 

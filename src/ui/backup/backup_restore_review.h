@@ -56,6 +56,7 @@ private:
     QComboBox *m_policy;
     QLabel *m_syncWarning;
     QLabel *m_error;
+    bool m_refused = false;
     VessaButton *m_restore;
 };
 

@@ -91,6 +91,28 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(app.dataPath(historyFile)));
     }
 
+    // Folders and files of ours loosened by hand are private again after a start.
+    void startTightensLooseModes()
+    {
+        TestAppContainer app;
+        app.start();
+        app.stop();
+        const QString transfers = app.dataPath(QStringLiteral("ZorvikTransfers"));
+        QVERIFY(QDir().mkpath(transfers));
+        QVERIFY(writePlainFile(transfers + QStringLiteral("/own-accounts.json"), "[]"));
+        const auto loose = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        const auto looseFolder = loose | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(app.dataPath(historyFile), loose));
+        QVERIFY(QFile::setPermissions(transfers + QStringLiteral("/own-accounts.json"), loose));
+        QVERIFY(QFile::setPermissions(transfers, looseFolder));
+        QVERIFY(QFile::setPermissions(app.dataPath(QString()), looseFolder));
+        app.start();
+        QCOMPARE(fileMode(app.dataPath(QString())), 0700);
+        QCOMPARE(fileMode(transfers), 0700);
+        QCOMPARE(fileMode(transfers + QStringLiteral("/own-accounts.json")), 0600);
+        QCOMPARE(fileMode(app.dataPath(historyFile)), 0600);
+    }
+
     void calendarExportReadsItsSettingsAndReachesTheViews()
     {
         TestAppContainer app;
@@ -617,6 +639,29 @@ private Q_SLOTS:
         QCOMPARE(services.accounts()->registry()->document(), before);
         QCOMPARE(app.settings.value(TaxSetAsideSettings::percentKey(a)), SettingsValue{12.0});
         QVERIFY(!QFileInfo::exists(RestoreJournal::defaultPath()));
+    }
+
+    // Without the history store it cannot be told whether the restore landed: the start
+    // says that a restore waits, and changes nothing.
+    void aRestoreCutShortWaitsWhileTheHistoryCannotBeOpened()
+    {
+        TestAppContainer app;
+        const QUuid a = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
+        const VurAccountRegistryDocument before = app.services().accounts()->registry()->document();
+        app.stop();
+        RestoreJournal journal;
+        journal.restoreID = QUuid::createUuid();
+        journal.registry = before;
+        journal.settings.insert(TaxSetAsideSettings::percentKey(a), SettingsValue{12.0});
+        QVERIFY(RestoreJournal::write(RestoreJournal::defaultPath(), journal));
+        QVERIFY(app.settings.setNumber(TaxSetAsideSettings::percentKey(a), 30));
+        breakHistoryStore(app);
+
+        VurAppServices &services = app.start();
+        QCOMPARE(services.backup()->interruptedRestoreMessage(),
+                 std::optional<QString>(BackupError(BackupError::Kind::recoveryFailed).message()));
+        QCOMPARE(app.settings.value(TaxSetAsideSettings::percentKey(a)), SettingsValue{30.0});
+        QVERIFY(QFileInfo::exists(RestoreJournal::defaultPath()));
     }
 };
 

@@ -1,10 +1,14 @@
 #include "core/backup/backup_test_data.h"
 
 #include "app/vur_app_services.h"
+#include "core/accounts/account_scope.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/backup/backup_error.h"
 #include "core/backup/restore_journal.h"
 #include "core/backup/vur_backup_service.h"
+#include "core/subscriptions/subscription_decision_store.h"
+#include "core/tax/tax_set_aside_settings.h"
+#include "core/workspace/workspace_settings_store.h"
 #include "core/transfers/transfer_exclusions.h"
 #include "platform/app_folders.h"
 #include "platform/sqlite_settings_store.h"
@@ -33,6 +37,11 @@ using Checkpoint = VurBackupService::RestoreCheckpoint;
 
 const char *const childFlag = "--restore-child";
 constexpr int restoredMovements = 20000;
+
+QString idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
 
 QString dataFolder(const QString &root)
 {
@@ -96,6 +105,9 @@ VurBackupDocument restoredDocument()
     a.transferAccounts.append(ownAccount(accountA, 555000000555));
     a.preferences.decisions = {{serviceA, SubscriptionDecision::Excluded}};
     a.preferences.taxPercent = 15;
+    a.preferences.taxBasis = SetAsideBasis::netFlow;
+    // Merged only inside the history write: a crash before its commit must put it back too.
+    a.preferences.workspace->counterpartyAliases.insert(QString(64, u'c'), QStringLiteral("Pekárna"));
 
     VurBackupDocument::Account b = emptyAccount(accountB);
     b.bankAccount = VurAccount{QStringLiteral("2200999999"), QStringLiteral("2010"), QStringLiteral("CZK"),
@@ -105,6 +117,11 @@ VurBackupDocument restoredDocument()
         b.transactions.append(movement(QStringLiteral("b%1").arg(i), u"-10"));
     b.notes = notesWithReceipt(QStringLiteral("b3"), 70, QStringLiteral("Školné"));
     b.transferAccounts = {ownAccount(accountB, 777000000777)};
+    b.preferences.decisions = {{QString(64, u'd'), SubscriptionDecision::Confirmed}};
+    b.preferences.taxPercent = 30;
+    WorkspaceSettings workspace;
+    workspace.counterpartyAliases = {{QString(64, u'd'), QStringLiteral("Škola")}};
+    b.preferences.workspace = workspace;
     document.accounts = {a, b};
     return document;
 }
@@ -261,8 +278,33 @@ void BackupRestoreCrashTest::initTestCase()
         m_after = started.snapshot();
         QVERIFY(!started.backup().interruptedRestoreMessage());
     }
-    QVERIFY(m_before.difference(m_after) != QString());
+    // The restore changes every store it writes, so a part left behind shows as a mix.
     QCOMPARE(m_after.registry->accounts.size(), 2);
+    QVERIFY(m_before.current != m_after.current);
+    QVERIFY(m_before.histories.value(m_before.histories.firstKey()).transactions
+            != m_after.histories.value(m_before.histories.firstKey()).transactions);
+    QVERIFY(m_before.registry->accounts.first() != m_after.registry->accounts.first());
+    QVERIFY(m_before.ownAccounts != m_after.ownAccounts);
+    // Both accounts have ids of this installation's own.
+    const QUuid local = m_before.registry->accounts.first().id;
+    const QUuid added = m_after.registry->accounts.last().id;
+    QVERIFY(added != local);
+    for (const QUuid &id : {local, added})
+        QVERIFY2(m_before.notes.value(idText(id)) != m_after.notes.value(idText(id)), qPrintable(idText(id)));
+    const auto changedFiles = [this](const QString &below) {
+        QStringList paths = m_before.files.keys() + m_after.files.keys();
+        return std::any_of(paths.begin(), paths.end(), [&](const QString &path) {
+            return path.startsWith(below) && m_before.files.value(path) != m_after.files.value(path);
+        });
+    };
+    QVERIFY(changedFiles(MovementNotesStore::folderName + u'/' + idText(local)));
+    for (const QUuid &id : {local, added}) {
+        for (const QString &key : {WorkspaceSettingsStore::key(id), TaxSetAsideSettings::percentKey(id),
+                                   SubscriptionDecisionStore::decisionsPrefix + accountScope(id)})
+            QVERIFY2(m_before.settings.value(key) != m_after.settings.value(key), qPrintable(key));
+    }
+    QVERIFY(m_before.settings.value(TaxSetAsideSettings::basisKey(local))
+            != m_after.settings.value(TaxSetAsideSettings::basisKey(local)));
 }
 
 void BackupRestoreCrashTest::startChild(QProcess &child, std::optional<Checkpoint> checkpoint, int occurrence)
@@ -336,9 +378,8 @@ void BackupRestoreCrashTest::killedAtACheckpoint()
 
 void BackupRestoreCrashTest::killedAtRandomMoments()
 {
-    const quint32 seed = QRandomGenerator::global()->generate();
-    QRandomGenerator random(seed);
-    qInfo("seed %u", seed);
+    // A fixed seed: a failure comes back at the same moments when run again.
+    QRandomGenerator random(20261213);
     int landedCount = 0, putBackCount = 0;
     for (int kill = 0; kill < 20; ++kill) {
         QProcess child;

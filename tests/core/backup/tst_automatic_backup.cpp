@@ -10,9 +10,11 @@
 #include "core/backup/encrypted_backup_codec.h"
 #include "core/backup/encrypted_backup_folder.h"
 #include "core/backup/keychain_backup_password_storage.h"
+#include "core/backup/local_folder_backup_destination.h"
 #include "platform/clock.h"
 #include "platform/memory_secret_store.h"
 #include "platform/memory_settings_store.h"
+#include "platform/sqlite_settings_store.h"
 #include "support/backup/fake_backup_destination.h"
 #include "support/caught.h"
 #include "support/prague_times.h"
@@ -23,6 +25,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -105,6 +108,8 @@ struct Harness {
     ManualClock clock{start};
     ManualClock continuous;
     std::shared_ptr<FakeBackupDestination> destination = std::make_shared<FakeBackupDestination>();
+    std::shared_ptr<BackupDestinationAccess> realAccess; // used instead of the fake when set
+    SettingsStore *otherDefaults = nullptr;              // used instead of `defaults` when set
     std::shared_ptr<SealControl> seal = std::make_shared<SealControl>();
     bool canRun = true;
     int canRunAsked = 0;
@@ -129,9 +134,9 @@ struct Harness {
     AutomaticBackupModel &make()
     {
         AutomaticBackupModel::Members members;
-        members.defaults = &defaults;
+        members.defaults = otherDefaults ? otherDefaults : &defaults;
         members.passwordStorage = std::make_unique<KeychainBackupPasswordStorage>(secrets);
-        members.destination = destination;
+        members.destination = realAccess ? realAccess : destination;
         members.clock = &clock;
         members.continuousClock = &continuous;
         members.makeDocument = [this](bool includeDocuments) {
@@ -409,6 +414,76 @@ private Q_SLOTS:
         // Never backed up: the first check backs up at once.
         QVERIFY(finish(model.runIfDue(start)));
         QCOMPARE(h.documentsMade, QList<bool>{true});
+    }
+
+    // A settings file that cannot be read is not a fresh start: the backups set up in it
+    // stop, and the card says so.
+    void unreadableSettingsAreNotNotSetUp_data()
+    {
+        QTest::addColumn<QString>("breakage");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("no file yet") << QString() << true;
+        QTest::newRow("cut short") << QStringLiteral("truncated") << false;
+        QTest::newRow("random bytes") << QStringLiteral("random") << false;
+        QTest::newRow("a folder") << QStringLiteral("folder") << false;
+        QTest::newRow("a link") << QStringLiteral("link") << false;
+    }
+
+    void unreadableSettingsAreNotNotSetUp()
+    {
+        QFETCH(QString, breakage);
+        QFETCH(bool, readable);
+        Harness h;
+        const QString path = h.root.at(QStringLiteral("config/settings.sqlite"));
+        if (!breakage.isEmpty()) {
+            {
+                SqliteSettingsStore configured(path);
+                QVERIFY(configured.setText(Settings::key, QString::fromUtf8(validSettings().toJson())));
+                for (int n = 0; n < 200; ++n)
+                    QVERIFY(configured.setText(QStringLiteral("filler.%1").arg(n), QString(100, u'x')));
+            }
+            QFile file(path);
+            if (breakage == u"truncated") {
+                QVERIFY(file.resize(file.size() / 2));
+            } else if (breakage == u"random") {
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                QRandomGenerator noiseSource(99);
+                QByteArray noise(8192, '\0');
+                for (char &c : noise)
+                    c = char(noiseSource.bounded(256));
+                file.write(noise);
+                file.close();
+            } else {
+                const QString moved = path + QStringLiteral(".moved");
+                QVERIFY(file.rename(moved));
+                if (breakage == u"folder")
+                    QVERIFY(QDir().mkdir(path));
+                else
+                    QVERIFY(QFile::link(moved, path));
+            }
+        }
+        SqliteSettingsStore store(path);
+        QCOMPARE(settingsReadable(store), readable);
+        h.otherDefaults = &store;
+        AutomaticBackupModel &model = h.make();
+        QVERIFY(!model.settings());
+        QCOMPARE(model.errorMessage(), readable ? std::nullopt : std::optional<QString>(sentence(AutomaticKind::folder)));
+    }
+
+    // The chooser hands on a folder reached through a link as the user picked it.
+    void aFolderPickedThroughALinkIsSetUp()
+    {
+        Harness h;
+        h.realAccess = std::make_shared<LocalFolderBackupDestination>();
+        const QString link = h.root.at(QStringLiteral("Odkaz"));
+        QVERIFY(QFile::link(h.folder(), link));
+        AutomaticBackupModel &model = h.make();
+        QVERIFY(model.configure(link, automaticBackupPassword, SettingsFrequency::daily, 5, false));
+        QVERIFY(!model.errorMessage());
+        QCOMPARE(model.notice(), configuredNotice);
+        QVERIFY(finish(model.runIfDue(start)));
+        QVERIFY(!model.errorMessage());
+        QCOMPARE(h.backupFiles().size(), 1);
     }
 
     void reconfiguringKeepsTheInstallationAndStartsAfresh()

@@ -143,6 +143,8 @@ private Q_SLOTS:
     void refusedLeavesFolderAsItWas();
     void lockHeldFailsAtOnce();
     void newFileIsPrivate();
+    void aLinkSwappedInAtTheIndexIsReplaced_data();
+    void aLinkSwappedInAtTheIndexIsReplaced();
     void killedWriterLeavesAUsableFolder();
     void startAccess_data();
     void startAccess();
@@ -427,6 +429,41 @@ void BackupFolderTest::newFileIsPrivate()
     // A missing or non-folder place refuses at the lock.
     QCOMPARE(writeError(Folder(dir.filePath(QStringLiteral("nothing")), owner), backupBytes(1)), OptFolderErrorKind(FolderErrorKind::folder));
     QCOMPARE(writeError(Folder(dir.filePath(result.filename), owner), backupBytes(1)), OptFolderErrorKind(FolderErrorKind::folder));
+}
+
+void BackupFolderTest::aLinkSwappedInAtTheIndexIsReplaced_data()
+{
+    QTest::addColumn<bool>("indexBefore");
+    QTest::newRow("first backup") << false;
+    QTest::newRow("an index there") << true;
+}
+
+// Someone else who writes into the folder puts a link at the index's name while a backup
+// runs: the link is replaced, never the file it points at.
+void BackupFolderTest::aLinkSwappedInAtTheIndexIsReplaced()
+{
+    QFETCH(bool, indexBefore);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("backups")));
+    const QString folder = dir.filePath(QStringLiteral("backups"));
+    const QString victim = dir.filePath(QStringLiteral("theirs.txt"));
+    writeFile(victim, "not yours");
+    Folder backups(folder, owner);
+    if (indexBefore)
+        writeBackups(backups, 1);
+    const QString indexPath = QDir(folder).filePath(backups.indexFileName());
+    backups.setBeforeIndexWrite([&] {
+        QFile::remove(indexPath);
+        QVERIFY(QFile::link(victim, indexPath));
+    });
+    const Folder::Result result = backups.write(backupBytes(7), 3, Instant(500));
+    QCOMPARE(readFile(victim), QByteArray("not yours"));
+    QVERIFY(!QFileInfo(indexPath).isSymLink());
+    const auto index = Folder::Index::decode(readFile(indexPath), owner);
+    QVERIFY(index);
+    QCOMPARE(index->entries.size(), indexBefore ? 2 : 1);
+    QVERIFY(QFile::exists(QDir(folder).filePath(result.filename)));
+    QCOMPARE(listing(folder).filter(QStringLiteral(".Zorvik-stage-")), QStringList());
 }
 
 void BackupFolderTest::killedWriterLeavesAUsableFolder()

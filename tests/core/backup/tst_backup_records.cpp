@@ -41,6 +41,9 @@ void BackupRecordsTest::errorSentences_data()
     QTest::newRow("recoveryFailed")
         << K::recoveryFailed
         << QStringLiteral("Obnova se nedokončila a část místních souborů se nepodařilo vrátit. Záložní soubor si ponech a aplikaci znovu otevři.");
+    QTest::newRow("sharedTarget") << K::sharedTarget
+                                  << QStringLiteral("Dva účty v záloze patří ke stejnému místnímu účtu, takže je nejde "
+                                                    "sloučit. Nic jsme neobnovili.");
 }
 
 void BackupRecordsTest::errorSentences()

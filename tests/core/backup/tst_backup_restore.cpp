@@ -167,15 +167,20 @@ private Q_SLOTS:
     void aFailedPutBackIsRecoveryFailed();
     void checksWriteNothing();
     void theJournalLastsOnlyWhileTheRestoreWrites();
+    void theJournalHoldsEveryKeyTheRestoreWrites_data();
+    void theJournalHoldsEveryKeyTheRestoreWrites();
     void startFinishesAnInterruptedRestore_data();
     void startFinishesAnInterruptedRestore();
     void aJournalThatCannotBePutBackWaits();
+    void aStartWithoutTheHistoryKeepsLaterChanges();
 
     void restoringTheSameFileTwiceAddsNothing();
     void newAccountsJoinAfterTheExistingOnes();
     void keepLocalKeepsWhatTheLocalSideHolds();
     void useBackupTakesTheBackupsValues();
     void ownAccountsAreNeverAddedTwice();
+    void twoBackupAccountsForOneLocalAreRefused_data();
+    void twoBackupAccountsForOneLocalAreRefused();
 };
 
 // Every failure while writing: the installation is as it was, and the same plan then
@@ -304,6 +309,56 @@ void TestBackupRestore::theJournalLastsOnlyWhileTheRestoreWrites()
     QVERIFY(!QFileInfo::exists(QFileInfo(installation.journalPath()).absolutePath()));
 }
 
+void TestBackupRestore::theJournalHoldsEveryKeyTheRestoreWrites_data()
+{
+    QTest::addColumn<bool>("useBackup");
+    QTest::newRow("useBackup") << true;
+    QTest::newRow("keepLocal") << false;
+}
+
+// Whatever stage of the restore merges a value, a crash after the journal was written can
+// put it back: the journal holds every key the restore changes, with its value before.
+void TestBackupRestore::theJournalHoldsEveryKeyTheRestoreWrites()
+{
+    QFETCH(bool, useBackup);
+    const Policy policy = useBackup ? Policy::useBackup : Policy::keepLocal;
+    BackupInstallation installation;
+    installation.seed(fullAccount());
+    installation.open();
+    VurBackupDocument::Account a = fullAccount();
+    a.preferences.workspace->counterpartyAliases.insert(aliasKey(5000), QStringLiteral("Nový"));
+    a.preferences.decisions.insert(QString(64, u'e'), SubscriptionDecision::Excluded);
+    a.preferences.taxPercent = 5;
+    VurBackupDocument::Account c = accountWithReceipt(restoreAccountC, QStringLiteral("555"), 77);
+    c.preferences.workspace->counterpartyAliases.insert(aliasKey(7000), QStringLiteral("Jiný"));
+    const BackupRestorePlan plan = installation.service->preview(restoreBackupOf({a, c}).encoded());
+    QMap<QString, SettingsValue> before;
+    for (const QString &key : installation.settings.keys())
+        before.insert(key, installation.settings.value(key));
+
+    std::optional<RestoreJournal> journal;
+    installation.service->setCheckpointHook([&](VurBackupService::RestoreCheckpoint reached) {
+        if (reached == VurBackupService::RestoreCheckpoint::journalWritten)
+            journal = RestoreJournal::decode(fileBytes(installation.journalPath()));
+    });
+    installation.service->restore(plan, policy);
+    QVERIFY(journal);
+
+    QStringList changed;
+    for (const QString &key : installation.settings.keys() + before.keys()) {
+        if (installation.settings.value(key) != before.value(key) && !changed.contains(key))
+            changed.append(key);
+    }
+    QVERIFY(changed.contains(WorkspaceSettingsStore::key(accountA)));
+    QCOMPARE(plan.matches.size(), 2);
+    QVERIFY(plan.matches[1].isNew); // a new account has an id of its own
+    QVERIFY(changed.contains(WorkspaceSettingsStore::key(plan.matches[1].targetID)));
+    for (const QString &key : changed) {
+        QVERIFY2(journal->settings.contains(key), qPrintable(key));
+        QCOMPARE(journal->settings.value(key), before.value(key));
+    }
+}
+
 void TestBackupRestore::checksWriteNothing()
 {
     BackupInstallation installation;
@@ -351,8 +406,11 @@ void TestBackupRestore::startFinishesAnInterruptedRestore()
     local.label = QStringLiteral("Moje");
     installation.seed(local);
     installation.open();
+    // Merged only inside the history write, the workspace must be put back as well.
+    VurBackupDocument::Account restored = accountWithReceipt(accountA, QStringLiteral("123"), 60);
+    restored.preferences.workspace->counterpartyAliases.insert(aliasKey(5000), QStringLiteral("Nový"));
     const BackupRestorePlan plan = installation.service->preview(
-        restoreBackupOf({accountWithReceipt(accountA, QStringLiteral("123"), 60), emptyAccount(accountB)}).encoded());
+        restoreBackupOf({restored, emptyAccount(accountB)}).encoded());
     const InstallationSnapshot before = installation.snapshot();
 
     // What a crash just before the history commit leaves: every file beside the history
@@ -411,6 +469,52 @@ void TestBackupRestore::aJournalThatCannotBePutBackWaits()
     QVERIFY(writeFileAtomically(installation.journalPath(), "{\"restoreID\""));
     QCOMPARE(installation.restart(), std::optional<QString>(recoverySentence));
     QVERIFY(QFileInfo::exists(installation.journalPath()));
+}
+
+// A start that cannot open the history store cannot tell whether the restore landed: it
+// says that a restore waits, and a later start never puts old values back over what the
+// user changed meanwhile.
+void TestBackupRestore::aStartWithoutTheHistoryKeepsLaterChanges()
+{
+    BackupInstallation installation;
+    VurBackupDocument::Account local = accountWithReceipt(accountA, QStringLiteral("123"), 40);
+    local.label = QStringLiteral("Moje");
+    installation.seed(local);
+    installation.open();
+    VurBackupDocument::Account restored = accountWithReceipt(accountA, QStringLiteral("123"), 60);
+    restored.preferences.taxPercent = 33;
+    const BackupRestorePlan plan = installation.service->preview(restoreBackupOf({restored}).encoded());
+    const InstallationSnapshot before = installation.snapshot();
+    CrashState crash;
+    installation.service->setCheckpointHook([&](VurBackupService::RestoreCheckpoint reached) {
+        if (reached != VurBackupService::RestoreCheckpoint::beforeHistoryCommit)
+            return;
+        crash = CrashState::take(installation);
+        throw std::runtime_error("cut short");
+    });
+    QCOMPARE(sentenceOf([&] { installation.service->restore(plan, Policy::useBackup); }), restoredSentence);
+    crash.putBack(installation);
+
+    // Twice without the history store: each start says so and the journal waits.
+    QCOMPARE(installation.restartWithoutHistory(), std::optional<QString>(recoverySentence));
+    QCOMPARE(installation.restartWithoutHistory(), std::optional<QString>(recoverySentence));
+    QVERIFY(QFileInfo::exists(installation.journalPath()));
+    // Meanwhile the user renames the account and sets another percent; the own accounts,
+    // the notes and the other settings stay as the crash left them.
+    installation.registry->rename(accountA, QStringLiteral("Přejmenovaný"));
+    const QString percentKey = TaxSetAsideSettings::percentKey(accountA);
+    QVERIFY(installation.settings.setNumber(percentKey, 7));
+    const VurAccountRegistryDocument renamed = installation.registry->document();
+
+    QCOMPARE(installation.restart(), std::optional<QString>(restoredSentence));
+    QVERIFY(!QFileInfo::exists(installation.journalPath()));
+    InstallationSnapshot expected = before;
+    expected.registry = renamed;
+    expected.settings.insert(percentKey, SettingsValue{7.0});
+    InstallationSnapshot now = installation.snapshot();
+    expected.files = now.files = {};
+    QCOMPARE(now.difference(expected), QString());
+    QCOMPARE(installation.registry->document(), renamed);
 }
 
 void TestBackupRestore::restoringTheSameFileTwiceAddsNothing()
@@ -560,3 +664,41 @@ void TestBackupRestore::ownAccountsAreNeverAddedTwice()
 
 QTEST_GUILESS_MAIN(TestBackupRestore)
 #include "tst_backup_restore.moc"
+
+void TestBackupRestore::twoBackupAccountsForOneLocalAreRefused_data()
+{
+    QTest::addColumn<bool>("useBackup");
+    QTest::newRow("useBackup") << true;
+    QTest::newRow("keepLocal") << false;
+}
+
+// One backup account finds the local account by its bank identity, another by the id it
+// was restored from: merging the second would overwrite what the first merged.
+void TestBackupRestore::twoBackupAccountsForOneLocalAreRefused()
+{
+    QFETCH(bool, useBackup);
+    BackupInstallation installation;
+    installation.seed(fullAccount());
+    installation.registryDocument().accounts.first().backupSourceID = restoreAccountC;
+    installation.open();
+    VurBackupDocument::Account byIdentity = fullAccount();
+    byIdentity.preferences.workspace->counterpartyAliases.insert(aliasKey(1), QStringLiteral("První"));
+    VurBackupDocument::Account bySource = plainAccount(restoreAccountC);
+    WorkspaceSettings workspace;
+    workspace.counterpartyAliases.insert(aliasKey(2), QStringLiteral("Druhý"));
+    bySource.preferences.workspace = workspace;
+    const BackupRestorePlan plan = installation.service->preview(restoreBackupOf({byIdentity, bySource}).encoded());
+    QCOMPARE(plan.matches.size(), 2);
+    QCOMPARE(plan.matches[0].targetID, accountA);
+    QCOMPARE(plan.matches[1].targetID, accountA);
+    QVERIFY(plan.sharesATarget());
+
+    const InstallationSnapshot before = installation.snapshot();
+    QCOMPARE(sentenceOf([&] { installation.service->restore(plan, useBackup ? Policy::useBackup : Policy::keepLocal); }),
+             BackupError(BackupError::Kind::sharedTarget).message());
+    QCOMPARE(installation.snapshot().difference(before), QString());
+    QVERIFY(!QFileInfo::exists(installation.journalPath()));
+
+    // Each account alone goes to its own place.
+    QVERIFY(!installation.service->preview(restoreBackupOf({byIdentity}).encoded()).sharesATarget());
+}

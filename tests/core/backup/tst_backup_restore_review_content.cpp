@@ -172,6 +172,18 @@ private Q_SLOTS:
         QCOMPARE(content.accounts.at(1).title, QStringLiteral("Chata · nový účet"));
     }
 
+    void twoAccountsForOneLocalAccountAreRefused()
+    {
+        const VurBackupDocument::Account first = fullAccount();
+        const VurBackupDocument::Account second = plainAccount(accountB, QStringLiteral("Chata"));
+        QCOMPARE(ReviewContent::make(planOf({first, second}, {matchOf(first), matchOf(second)})).refusal, std::nullopt);
+        Match same = matchOf(second);
+        same.targetID = first.id;
+        const ReviewContent content = ReviewContent::make(planOf({first, second}, {matchOf(first), same}));
+        QCOMPARE(content.refusal, std::optional(BackupError(BackupError::Kind::sharedTarget).message()));
+        QCOMPARE(content.accounts.size(), 2);
+    }
+
     void backupDateIsInThisComputersZone()
     {
         // 04:05 UTC on 13 March is still the evening before in Los Angeles.

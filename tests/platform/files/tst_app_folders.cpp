@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "platform/app_folders.h"
+#include "platform/private_tree.h"
 #include "support/temp_folder.h"
 
 #include <sys/stat.h>
@@ -172,6 +173,48 @@ private Q_SLOTS:
         QVERIFY(!tightenPrivateFile(receipt + QStringLiteral(".link")));
         QVERIFY(tightenPrivateFile(root + QStringLiteral("/missing")));
         AppFolders::setDataRootOverride({});
+    }
+
+    // Loosened by hand (chmod 755 and 644): a start closes every folder and file again,
+    // but never follows a link out of the tree.
+    void looseModesAreTightenedThroughTheWholeTree()
+    {
+        TempFolder dir;
+        const QString root = dir.at(QStringLiteral("data"));
+        const QStringList folders{root, root + QStringLiteral("/ZorvikTransfers"), root + QStringLiteral("/calendar"),
+                                  root + QStringLiteral("/calendar/deeper")};
+        const QStringList files{root + QStringLiteral("/accounts.json"),
+                                root + QStringLiteral("/ZorvikTransfers/own-accounts.json"),
+                                root + QStringLiteral("/calendar/deeper/events.ics")};
+        const QString outside = dir.at(QStringLiteral("outside.txt"));
+        const auto loose = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        for (const QString &folder : folders)
+            QVERIFY(QDir().mkpath(folder));
+        for (const QString &file : files + QStringList{outside}) {
+            QVERIFY(writePlainFile(file, "x"));
+            QVERIFY(QFile::setPermissions(file, loose));
+        }
+        for (const QString &folder : folders)
+            QVERIFY(QFile::setPermissions(folder, loose | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+        QVERIFY(QFile::link(outside, root + QStringLiteral("/calendar/link.txt")));
+        const QString outsideFolder = dir.at(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(outsideFolder));
+        QVERIFY(QFile::setPermissions(outsideFolder, loose | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+        QVERIFY(QFile::link(outsideFolder, root + QStringLiteral("/calendar/up")));
+
+        tightenPrivateTree(root);
+        for (const QString &folder : folders)
+            QCOMPARE(fileMode(folder), 0700);
+        for (const QString &file : files)
+            QCOMPARE(fileMode(file), 0600);
+        QCOMPARE(fileMode(outside), 0644);
+        QCOMPARE(fileMode(outsideFolder), 0755);
+        // A root that is a link, or nothing, is left alone.
+        QVERIFY(QFile::setPermissions(root, loose | QFileDevice::ExeOwner));
+        QVERIFY(QFile::link(root, dir.at(QStringLiteral("linked"))));
+        tightenPrivateTree(dir.at(QStringLiteral("linked")));
+        QCOMPARE(fileMode(root), 0744);
+        tightenPrivateTree(dir.at(QStringLiteral("missing")));
     }
 
     void leftoverTemporariesAreRemoved()

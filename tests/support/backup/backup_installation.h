@@ -149,6 +149,21 @@ public:
         return message;
     }
 
+    // A start at which the history store cannot be opened: the sentence it leaves.
+    std::optional<QString> restartWithoutHistory()
+    {
+        std::optional<QString> message;
+        reopen([&](VurHistoryStore &) {
+            ScriptedFileStorage registryFile(registryPath(), registrySaves);
+            ScriptedFileStorage ownAccountsFile(ownAccountsPath(), ownAccountSaves);
+            const MovementNotesStore notesStore(notesRoot());
+            message = finishInterruptedRestore(
+                journalPath(),
+                {nullptr, &registryFile, &ownAccountsFile, &notesStore, &settings, {registryPath(), ownAccountsPath()}});
+        });
+        return message;
+    }
+
     void reopen(const std::function<void(VurHistoryStore &)> &atStart = {})
     {
         service.reset();

@@ -205,6 +205,22 @@ private Q_SLOTS:
         QVERIFY(!sheet->syncWarningLine()->isVisible());
     }
 
+    void twoAccountsForOneLocalAccountOfferNoRestore()
+    {
+        ReviewFixture f;
+        BackupRestorePlan plan = f.plan(0, 1);
+        plan.matches[1].targetID = plan.matches[0].targetID;
+        BackupRestoreReview *sheet = f.open(plan);
+        QVERIFY(sheet->errorLine()->isVisible());
+        QCOMPARE(sheet->errorLine()->text(), BackupError(BackupError::Kind::sharedTarget).message());
+        QVERIFY(!sheet->restoreButton()->isEnabled());
+        // The end of a synchronisation does not offer it either.
+        VurSyncServiceTester::setSyncRunning(*f.app.services().sync(), true);
+        VurSyncServiceTester::setSyncRunning(*f.app.services().sync(), false);
+        QVERIFY(!sheet->restoreButton()->isEnabled());
+        QVERIFY(sheet->cancelButton()->isEnabled());
+    }
+
     void changedLocalDataRefusesUntilANewPreview()
     {
         ReviewFixture f;
