@@ -50,6 +50,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
 #include <QThreadPool>
@@ -133,6 +134,7 @@ struct Rounds {
     double stall = 0;
     double machine = 0;
     int missed = 0;
+    int unchanged = 0; // rounds whose action changed nothing, so there was nothing to wait for
 };
 
 void print(const char *label, Rounds rounds, const char *target)
@@ -142,9 +144,10 @@ void print(const char *label, Rounds rounds, const char *target)
         return;
     }
     std::sort(rounds.times.begin(), rounds.times.end());
-    std::printf("%-46s median %8.2f ms  max %8.2f ms  main-thread pause %8.2f ms  machine %7.2f ms  target %s%s\n",
+    std::printf("%-46s median %8.2f ms  max %8.2f ms  main-thread pause %8.2f ms  machine %7.2f ms  target %s%s%s\n",
                 label, rounds.times[rounds.times.size() / 2], rounds.times.back(), rounds.stall, rounds.machine,
-                target, rounds.missed ? "  (some rounds never finished)" : "");
+                target, rounds.missed ? "  (some rounds never finished)" : "",
+                rounds.unchanged ? "  (some rounds changed nothing)" : "");
 }
 
 class WindowBench {
@@ -179,6 +182,27 @@ public:
         if (!finished)
             ++into.missed;
         return finished;
+    }
+
+    // Runs `change`, then the event loop until the movements screen shows its new rows,
+    // then paints the screen. `change` says whether it changed anything the rows show: a
+    // round that changed nothing has nothing to wait for and is not timed.
+    void timeRows(Rounds &into, const std::function<bool()> &change)
+    {
+        const std::function<bool()> rows = nextRows(); // before the change: it may update the rows at once
+        bool changed = false;
+        time(into, [&] { changed = change(); }, [&] { return !changed || rows(); },
+             [this]() -> QWidget * { return movements(); });
+        if (!changed) {
+            into.times.pop_back();
+            ++into.unchanged;
+        }
+    }
+    // The same untimed; false when `change` changed nothing or the rows never came.
+    bool afterRows(const std::function<bool()> &change)
+    {
+        const std::function<bool()> rows = nextRows();
+        return change() && waitFor(rows);
     }
 
     // One turn of the event loop as the application's own makes it. Outside exec() no
@@ -219,30 +243,40 @@ public:
         return screen->findChild<MovementsView *>();
     }
 
-    // Counts the browser's row updates of the current movements screen.
-    void follow()
-    {
-        MovementsView *view = movements();
-        if (!view || view == m_followed)
-            return;
-        m_followed = view;
-        QObject::connect(&view->model()->browser(), &MovementBrowser::rowsChanged, view, [this] { ++m_rowUpdates; });
-    }
-    int rowUpdates() const { return m_rowUpdates; }
-
     // The movements screen shows the rows of the history as it is now.
     bool rowsShown() const
     {
         MovementsView *view = movements();
         return view && !view->model()->browser().isIndexing() && !view->model()->browser().rows().isEmpty();
     }
-    // A row update came after `before` and the browser is done.
-    std::function<bool()> rowsUpdatedAfter(int before)
+
+    // Made just before an action: holds once the rows of the movements screen shown now
+    // have changed and its browser is done. The screen is followed as an object, never by
+    // its address: a screen made meanwhile (a later one may take the memory of a deleted
+    // one) shows the history as it is from its first rows on, so it only needs rows.
+    std::function<bool()> nextRows() const
     {
-        return [this, before] {
-            follow();
+        struct Watch {
+            QPointer<MovementsView> view;
+            QMetaObject::Connection connection;
+            bool changed = false;
+            ~Watch() { QObject::disconnect(connection); }
+        };
+        auto watch = std::make_shared<Watch>();
+        watch->view = movements();
+        if (watch->view)
+            watch->connection = QObject::connect(&watch->view->model()->browser(), &MovementBrowser::rowsChanged,
+                                                 watch->view, [seen = std::weak_ptr<Watch>(watch)] {
+                                                     if (const auto held = seen.lock())
+                                                         held->changed = true;
+                                                 });
+        return [this, watch] {
             MovementsView *view = movements();
-            return view && m_rowUpdates > before && !view->model()->browser().isIndexing();
+            if (!view)
+                return false;
+            if (view != watch->view.data())
+                return rowsShown();
+            return watch->changed && !view->model()->browser().isIndexing();
         };
     }
 
@@ -268,15 +302,18 @@ public:
     }
 
     // One category change of a shown row through its category menu, as a click on the
-    // row's category cell offers it.
-    void changeCategory(int round)
+    // row's category cell offers it; whether the movement's category changed.
+    bool changeCategory(int round)
     {
         MovementsView *view = movements();
+        if (!view || view->model()->browser().rows().isEmpty())
+            return false;
         const QList<MovementTableRow> &rows = view->model()->browser().rows();
-        const VurTransaction &t = rows.at((round * 7) % std::min<qsizetype>(rows.size(), 40)).transaction;
+        // A copy: the change replaces the rows.
+        const VurTransaction t = rows.at((round * 7) % std::min<qsizetype>(rows.size(), 40)).transaction;
         QMenu *menu = movementCategoryMenu(t, &sync(), view->table());
         if (!menu)
-            return;
+            return false;
         QList<QAction *> choices;
         for (QAction *action : menu->actions())
             if (action->isEnabled() && !action->isChecked() && !action->isSeparator())
@@ -284,11 +321,15 @@ public:
         if (!choices.isEmpty())
             choices.at(round % choices.size())->trigger();
         delete menu;
+        const std::optional<VurTransaction> now = sync().movement(t.id);
+        return now && now->categoryID != t.categoryID;
     }
 
-    // The newest movements of a synchronisation, stored and published as its last steps do.
-    void syncHundred()
+    // The newest movements of a synchronisation, stored and published as its last steps do;
+    // whether the history changed.
+    bool syncHundred()
     {
+        const quint64 before = sync().transactionsRevision();
         VurStatement fresh = history(0, m_app.clock.now(), 0);
         const Instant today = PragueCalendar::startOfDay(m_app.clock.now());
         for (int i = 0; i < 100; ++i, ++m_synced) {
@@ -303,6 +344,7 @@ public:
             fresh.transactions.append(t);
         }
         VurSyncServiceTester::store(sync(), fresh, m_app.clock.now());
+        return sync().transactionsRevision() != before;
     }
 
 private:
@@ -312,8 +354,6 @@ private:
     int m_rounds;
     bench::MachinePauses m_machine;
     bench::StallMeter m_stalls;
-    MovementsView *m_followed = nullptr;
-    int m_rowUpdates = 0;
     int m_synced = 0;
 };
 
@@ -429,7 +469,6 @@ void run(int movements, int rounds)
     Rounds firstOpen;
     bench.time(firstOpen, [&] { bench.openSection(DashboardSection::Transactions); },
                [&] { return bench.rowsShown(); });
-    bench.follow();
     trimmed();
     const bench::ProcessMemory open = bench.movements() ? bench::processMemory() : shown;
 
@@ -466,12 +505,10 @@ void run(int movements, int rounds)
     bench.openSection(DashboardSection::Transactions);
     WindowBench::waitFor([&] { return bench.rowsShown(); });
     WindowBench::settle();
-    bench.follow();
     MovementsView *view = bench.movements();
     if (!view)
         qFatal("No movements screen");
     MovementsScreenModel &model = *view->model();
-    const auto paintView = [view]() -> QWidget * { return view; };
 
     // Keystrokes in the search: a counterpart typed letter by letter, then cleared.
     Rounds keystrokes;
@@ -479,9 +516,11 @@ void run(int movements, int rounds)
     for (int round = 0; round < rounds; ++round) {
         for (int letter = 1; letter <= typed.size() + 1; ++letter) {
             const QString text = letter <= typed.size() ? typed.left(letter) : QString();
-            const int before = bench.rowUpdates();
-            bench.time(keystrokes, [&] { view->searchBar()->searchField()->setText(text); },
-                       bench.rowsUpdatedAfter(before), paintView);
+            bench.timeRows(keystrokes, [&] {
+                const MovementFilter before = model.filter();
+                view->searchBar()->searchField()->setText(text);
+                return !(model.filter() == before);
+            });
         }
     }
 
@@ -515,8 +554,11 @@ void run(int movements, int rounds)
             MovementFilter changed = plain;
             filter.set(changed);
             for (const MovementFilter &next : {changed, plain}) {
-                const int before = bench.rowUpdates();
-                bench.time(on, [&] { model.setFilter(next); }, bench.rowsUpdatedAfter(before), paintView);
+                bench.timeRows(on, [&] {
+                    const MovementFilter before = model.filter();
+                    model.setFilter(next);
+                    return !(model.filter() == before);
+                });
             }
         }
         print(filter.label, on, targets.filter);
@@ -527,8 +569,11 @@ void run(int movements, int rounds)
     for (int round = 0; round < rounds; ++round) {
         for (const MovementSortOrder &order :
              {MovementSortOrder{{MovementRowKey::amount, false}}, MovementSortOrder{{MovementRowKey::date, true}}}) {
-            const int before = bench.rowUpdates();
-            bench.time(sorts, [&] { model.setSortOrder(order); }, bench.rowsUpdatedAfter(before), paintView);
+            bench.timeRows(sorts, [&] {
+                const MovementSortOrder before = model.sortOrder();
+                model.setSortOrder(order);
+                return !(model.sortOrder() == before);
+            });
         }
     }
 
@@ -538,15 +583,14 @@ void run(int movements, int rounds)
     for (int round = 0; round < rounds; ++round) {
         const auto step = scroll->value() >= scroll->maximum() ? QAbstractSlider::SliderToMinimum
                                                                : QAbstractSlider::SliderPageStepAdd;
-        bench.time(pages, [&] { scroll->triggerAction(step); }, [] { return true; }, paintView);
+        bench.time(pages, [&] { scroll->triggerAction(step); }, [] { return true; }, [view]() -> QWidget * { return view; });
     }
     scroll->triggerAction(QAbstractSlider::SliderToMinimum);
 
     // One category change from a row's category menu to the repainted row.
     Rounds categories;
     for (int round = 0; round < rounds; ++round) {
-        const int before = bench.rowUpdates();
-        bench.time(categories, [&] { bench.changeCategory(round); }, bench.rowsUpdatedAfter(before), paintView);
+        bench.timeRows(categories, [&] { return bench.changeCategory(round); });
         WindowBench::settle(2);
     }
 
@@ -585,16 +629,18 @@ void run(int movements, int rounds)
         });
         if (!review)
             continue;
-        const int before = bench.rowUpdates();
-        bench.time(batches, [&] { review->applyButton()->click(); }, bench.rowsUpdatedAfter(before), paintView);
+        bench.timeRows(batches, [&] {
+            const quint64 before = bench.sync().transactionsRevision();
+            review->applyButton()->click();
+            return bench.sync().transactionsRevision() != before;
+        });
         WindowBench::settle();
     }
 
     // A synchronisation adding 100 movements at the front.
     Rounds syncs;
     for (int round = 0; round < rounds; ++round) {
-        const int before = bench.rowUpdates();
-        bench.time(syncs, [&] { bench.syncHundred(); }, bench.rowsUpdatedAfter(before), paintView);
+        bench.timeRows(syncs, [&] { return bench.syncHundred(); });
         WindowBench::settle(2);
     }
 
@@ -602,13 +648,10 @@ void run(int movements, int rounds)
     Rounds notes;
     for (int round = 0; round < rounds; ++round) {
         const QString id = model.browser().rows().at(round % 20).transaction.id;
-        const int before = bench.rowUpdates();
-        bench.time(notes,
-                   [&] {
-                       zorvik.services().notes()->save(QStringLiteral("Poznámka %1").arg(round),
-                                                       {QStringLiteral("kontrola")}, id, large);
-                   },
-                   bench.rowsUpdatedAfter(before), paintView);
+        bench.timeRows(notes, [&] {
+            return zorvik.services().notes()->save(QStringLiteral("Poznámka %1").arg(round),
+                                                   {QStringLiteral("kontrola")}, id, large);
+        });
     }
 
     print("keystroke in the search to repainted table", keystrokes, targets.keystroke);
@@ -677,20 +720,16 @@ void run(int movements, int rounds)
     // Memory: 100 category changes and 20 syncs of 100, each finished before the next.
     bench.openSection(DashboardSection::Transactions);
     WindowBench::waitFor([&] { return bench.rowsShown(); });
-    bench.follow();
     trimmed();
     const bench::ProcessMemory before = bench::processMemory();
     const int changes = bench::smoke() ? 5 : 100;
-    for (int i = 0; i < changes; ++i) {
-        const int seen = bench.rowUpdates();
-        bench.changeCategory(i);
-        WindowBench::waitFor(bench.rowsUpdatedAfter(seen));
-    }
-    for (int i = 0, syncRounds = bench::smoke() ? 2 : 20; i < syncRounds; ++i) {
-        const int seen = bench.rowUpdates();
-        bench.syncHundred();
-        WindowBench::waitFor(bench.rowsUpdatedAfter(seen));
-    }
+    int unfinished = 0;
+    for (int i = 0; i < changes; ++i)
+        unfinished += bench.afterRows([&] { return bench.changeCategory(i); }) ? 0 : 1;
+    for (int i = 0, syncRounds = bench::smoke() ? 2 : 20; i < syncRounds; ++i)
+        unfinished += bench.afterRows([&] { return bench.syncHundred(); }) ? 0 : 1;
+    if (unfinished)
+        std::printf("  (%d of the changes changed nothing or never reached the rows)\n", unfinished);
     trimmed();
     const bench::ProcessMemory after = bench::processMemory();
     const double count = double(movements);
