@@ -41,6 +41,9 @@ public:
     // `file` absent (or empty): nothing is read or written. Loads the file; never fails.
     explicit CNBRateCache(CNBFetching &client, std::optional<QString> file = defaultFile(),
                           Clock &clock = systemClock(), QObject *parent = nullptr);
+    // Cancels a running refresh: its download or its wait on the clock ends, and the
+    // run, wherever it resumes, touches nothing of the cache any more.
+    ~CNBRateCache() override;
 
     const Packets &packets() const { return m_packets; }
     // The day's own ticket, else a stored ticket dated that day (requested for a later day).
@@ -100,6 +103,8 @@ private:
     std::optional<QString> m_message;
     int m_completed = 0;
     int m_total = 0;
+    // Cancelled by the destructor only.
+    CancellationSource m_gone;
 };
 
 } // namespace zorvik

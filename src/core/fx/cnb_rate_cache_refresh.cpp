@@ -6,6 +6,7 @@
 #include "foundation/prague_calendar.h"
 #include "platform/clock.h"
 
+#include <QObject>
 #include <algorithm>
 
 namespace zorvik {
@@ -42,10 +43,27 @@ std::optional<Instant> CNBRateCache::nextRefresh(Instant date, bool userInitiate
     return CNBRecheck::todayDue(date, *last, userInitiated, stored && stored->rateDate == today);
 }
 
-QCoro::Task<void> CNBRateCache::refresh(QList<Instant> dates, bool userInitiated, CancellationToken cancel)
+CNBRateCache::~CNBRateCache()
+{
+    // A run left waiting would keep its frames, and its client's, for ever; the manual
+    // clock of the tests wakes it right here, the system clock from the event loop later.
+    m_gone.cancel();
+}
+
+QCoro::Task<void> CNBRateCache::refresh(QList<Instant> dates, bool userInitiated, CancellationToken caller)
 {
     if (m_isLoading)
         co_return;
+
+    // The run stops for its caller and for the cache's end; both cancel the one token it
+    // hands on. Once the cache goes, the run touches nothing of it: held in the frame,
+    // `gone` outlives the cache.
+    const CancellationToken gone = m_gone.token();
+    CancellationSource run;
+    QObject links; // ends both links with the run
+    caller.onCancelled(&links, [&run] { run.cancel(); });
+    gone.onCancelled(&links, [&run] { run.cancel(); });
+    const CancellationToken cancel = run.token();
 
     QMap<QString, Instant> byKey;
     for (Instant date : dates) {
@@ -91,6 +109,8 @@ QCoro::Task<void> CNBRateCache::refresh(QList<Instant> dates, bool userInitiated
             cancelled = true;
         } catch (...) {
         }
+        if (gone.isCancelled())
+            co_return;
         if (cancelled)
             break;
         if (!ticket || ticket->requestedDate != key || ticket->rateDate > key) {

@@ -66,7 +66,7 @@ bool CNBTransport::isOwnOrigin(const QUrl &url) const
 
 CNBTransport::Call CNBTransport::begin()
 {
-    if (m_inFlight)
+    if (*m_inFlight)
         throw CNBError::busy();
     return Call(m_inFlight);
 }

@@ -50,11 +50,12 @@ public:
     CNBTransport &operator=(const CNBTransport &) = delete;
 
     // Marks the client busy until the returned guard ends; CNBError::busy when a call
-    // is already running. Must run before the call's first suspension.
+    // is already running. Must run before the call's first suspension. The guard shares
+    // the flag: a cancelled call may end after its client went.
     class Call {
     public:
-        explicit Call(bool &flag) : m_flag(&flag) { flag = true; }
-        Call(Call &&other) noexcept : m_flag(std::exchange(other.m_flag, nullptr)) {}
+        explicit Call(std::shared_ptr<bool> flag) : m_flag(std::move(flag)) { *m_flag = true; }
+        Call(Call &&other) noexcept = default;
         Call(const Call &) = delete;
         Call &operator=(const Call &) = delete;
         ~Call()
@@ -64,7 +65,7 @@ public:
         }
 
     private:
-        bool *m_flag;
+        std::shared_ptr<bool> m_flag;
     };
     Call begin();
 
@@ -75,7 +76,7 @@ public:
     QCoro::Task<CNBResponse> send(QString path, QString queryName, QString queryValue, qsizetype maxBody,
                                   CancellationToken cancel);
 
-    bool inFlight() const { return m_inFlight; }
+    bool inFlight() const { return *m_inFlight; }
     // Uptime when the last request was sent.
     std::optional<double> previous() const { return m_previous; }
     const QUrl &baseUrl() const { return m_baseUrl; }
@@ -94,7 +95,7 @@ private:
     QUrl m_baseUrl;
     CNBTransportLimits m_limits;
     std::unique_ptr<QNetworkAccessManager> m_session;
-    bool m_inFlight = false;
+    std::shared_ptr<bool> m_inFlight = std::make_shared<bool>(false);
     std::optional<double> m_previous;
 };
 

@@ -40,7 +40,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
@@ -657,16 +656,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        // A rates run the walk started waits on the clock; it ends before its cache goes.
-        if (m_zorvik) {
-            CNBRateCache *rates = m_zorvik->services().cnbRates();
-            const QDeadlineTimer bound(std::chrono::minutes(1));
-            while (rates->isLoading() && !bound.hasExpired()) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                if (m_app->clock.pendingSleepCount() > 0)
-                    m_app->clock.advance(1);
-            }
-        }
         m_zorvik.reset();
         m_calendar.reset();
         m_app.reset();

@@ -1,5 +1,6 @@
 #include "core/fx/cnb_error.h"
 #include "core/fx/cnb_history_client.h"
+#include "core/fx/cnb_rate_cache.h"
 #include "core/fx/cnb_rate_client.h"
 #include "foundation/operation_cancelled.h"
 #include "foundation/prague_calendar.h"
@@ -192,6 +193,54 @@ private Q_SLOTS:
         connect(&h.cnb, &FakeCnb::requestReceived, &h.cnb, [&yearSource] { yearSource.cancel(); });
         h.clock.advance(2);
         QVERIFY(h.fetchYear(2024, yearSource.token()).cancelled);
+    }
+
+    void aCacheThatGoesEndsItsRun_data()
+    {
+        QTest::addColumn<bool>("onSystemClock");
+        QTest::addColumn<bool>("inDownload");
+        QTest::newRow("pause on the manual clock") << false << false;
+        // Woken from the event loop, after the client went too.
+        QTest::newRow("pause on the system clock") << true << false;
+        QTest::newRow("download") << false << true;
+    }
+
+    // A run left waiting when its cache goes ends there and then: no frame of it stays
+    // behind (the sanitizer build's leak checker fails the test on any), and none resumes
+    // into the cache or the client that went.
+    void aCacheThatGoesEndsItsRun()
+    {
+        QFETCH(bool, onSystemClock);
+        QFETCH(bool, inDownload);
+        Harness h;
+        CNBTransportLimits limits = quickLimits();
+        limits.cooldown = 3600; // the pause outlasts the test on either clock
+        if (inDownload)
+            h.cnb.setDelayMs(3600 * 1000);
+        Clock &clock = onSystemClock ? systemClock() : static_cast<Clock &>(h.clock);
+        auto client = std::make_unique<CNBRateClient>(clock, h.cnb.baseUrl(), limits);
+        auto cache = std::make_unique<CNBRateCache>(*client, std::nullopt, clock);
+        const QList<Instant> days{pragueTime(2024, 7, 3, 12), pragueTime(2024, 7, 4, 12)};
+
+        QCoro::Task<void> run = cache->refresh(days, true);
+        if (inDownload) {
+            // The first request is sent and its answer held.
+            QTRY_COMPARE_WITH_TIMEOUT(h.cnb.requests().size(), 1, 20000);
+        } else {
+            // The first day is in; the second waits out the pause between requests.
+            QTRY_COMPARE_WITH_TIMEOUT(cache->completed(), 1, 20000);
+            QCOMPARE(h.cnb.requests().size(), 1);
+        }
+        QVERIFY(client->transport().inFlight());
+        QVERIFY(!run.isReady());
+        QCOMPARE(h.clock.pendingSleepCount(), onSystemClock || inDownload ? 0 : 1);
+
+        cache.reset();
+        client.reset();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(run.isReady());
+        QCOMPARE(h.clock.pendingSleepCount(), 0);
+        QCOMPARE(h.cnb.requests().size(), 1);
     }
 
     void failedAnswers_data()

@@ -388,17 +388,23 @@ private Q_SLOTS:
         tokens.setTokens(MovementFilterToken::make(filter, {}));
         tokens.show();
         // As the screen does: the filter goes at once, and the chips with it.
+        bool inClick = false;
         connect(&tokens, &MovementFilterTokens::remove, &tokens, [&](MovementFilterToken::Kind) {
             MovementFilter rest = filter;
             rest.direction = MovementFilter::Direction::all;
+            inClick = true;
             tokens.setTokens(MovementFilterToken::make(rest, {}));
+            inClick = false;
         });
         QPointer<MovementFilterChip> chip = tokens.chip(MovementFilterToken::Kind::direction);
         QVERIFY(chip);
+        bool goneInClick = false;
+        connect(chip, &QObject::destroyed, &tokens, [&] { goneInClick = inClick; });
 
         QTest::mouseClick(chip, Qt::LeftButton);
-        QVERIFY(chip);
-        QVERIFY(!chip->isVisible());
+        // The click may spin the event loop and so run the deferred deletion already.
+        QVERIFY(!goneInClick);
+        QVERIFY(!chip || !chip->isVisible());
         QVERIFY(!tokens.chip(MovementFilterToken::Kind::direction));
         QVERIFY(tokens.chip(MovementFilterToken::Kind::currency));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
