@@ -102,7 +102,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!shelf()->isFollowing());
         QVERIFY(keptIsCurrent());
         QThreadPool::globalInstance()->waitForDone();
-        QVERIFY2(former.isDetached(), "the kept index still holds the replaced list");
+        // Results of other workers may still wait in the event queue with the old list.
+        QTRY_VERIFY2(former.isDetached(), "the kept index still holds the replaced list");
 
         // A screen opening now shows the change.
         std::unique_ptr<MovementsScreenModel> screen = openScreen();
