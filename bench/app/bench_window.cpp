@@ -7,7 +7,8 @@
 // time (a maximum no longer than that says more about the machine than about the code).
 // Then the process's memory after the history is shown, with "Pohyby" open, and after
 // 100 category changes and 20 syncs of 100.
-// Usage: bench_window [--rounds N] [movements ...]   (default: 10000 100000 1000000, 20 rounds)
+// Usage: bench_window [--rounds N] [--only action,...] [movements ...]   (default: 10000 100000 1000000, 20 rounds)
+// --only takes some of: sections search filters sort scroll category batch sync note switch tray memory
 #include "app/menu_bar_panel.h"
 #include "app/zorvik_app.h"
 #include "app/zorvik_main_window.h"
@@ -378,6 +379,18 @@ Targets targetsFor(int movements)
             "<= 200 ms", "<= 100 ms", "<= 300 MB (<= 2 KB a movement)"};
 }
 
+// The actions chosen with --only (all when none): a shorter run for profiling one of them.
+QStringList &onlyActions()
+{
+    static QStringList chosen;
+    return chosen;
+}
+
+bool wanted(const char *action)
+{
+    return onlyActions().isEmpty() || onlyActions().contains(QLatin1String(action));
+}
+
 void trimmed()
 {
     WindowBench::settle();
@@ -475,7 +488,7 @@ void run(int movements, int rounds)
     // Every section from the sidebar: its first paint, whatever it shows then.
     QList<Rounds> sections(allDashboardSections().size());
     Rounds movementsWithRows;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && wanted("sections"); ++round) {
         for (int s = 0; s < allDashboardSections().size(); ++s) {
             const DashboardSection section = allDashboardSections().at(s);
             bench.time(sections[s], [&] { bench.openSection(section); }, [] { return true; });
@@ -496,7 +509,7 @@ void run(int movements, int rounds)
     auto *settings = qobject_cast<TokenSettingsView *>(settingsScreen);
     if (!settings && settingsScreen)
         settings = settingsScreen->findChild<TokenSettingsView *>();
-    if (settings) {
+    if (settings && wanted("sections")) {
         for (int round = 0; round < rounds; ++round)
             for (int p = 0; p < allSettingsPanes().size(); ++p)
                 bench.time(panes[p], [&] { settings->choose(allSettingsPanes().at(p)); }, [] { return true; });
@@ -513,7 +526,7 @@ void run(int movements, int rounds)
     // Keystrokes in the search: a counterpart typed letter by letter, then cleared.
     Rounds keystrokes;
     const QString typed = QStringLiteral("lidl");
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && wanted("search"); ++round) {
         for (int letter = 1; letter <= typed.size() + 1; ++letter) {
             const QString text = letter <= typed.size() ? typed.left(letter) : QString();
             bench.timeRows(keystrokes, [&] {
@@ -550,7 +563,7 @@ void run(int movements, int rounds)
     const MovementFilter plain = model.effectiveFilter();
     for (const FilterCase &filter : filters) {
         Rounds on;
-        for (int round = 0; round < rounds; ++round) {
+        for (int round = 0; round < rounds && wanted("filters"); ++round) {
             MovementFilter changed = plain;
             filter.set(changed);
             for (const MovementFilter &next : {changed, plain}) {
@@ -566,7 +579,7 @@ void run(int movements, int rounds)
 
     // A sort change (a click on a column's header sets the order) and back.
     Rounds sorts;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && wanted("sort"); ++round) {
         for (const MovementSortOrder &order :
              {MovementSortOrder{{MovementRowKey::amount, false}}, MovementSortOrder{{MovementRowKey::date, true}}}) {
             bench.timeRows(sorts, [&] {
@@ -580,7 +593,7 @@ void run(int movements, int rounds)
     // Scrolling a page down (and up again at the end).
     Rounds pages;
     QScrollBar *scroll = view->table()->view()->verticalScrollBar();
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && wanted("scroll"); ++round) {
         const auto step = scroll->value() >= scroll->maximum() ? QAbstractSlider::SliderToMinimum
                                                                : QAbstractSlider::SliderPageStepAdd;
         bench.time(pages, [&] { scroll->triggerAction(step); }, [] { return true; }, [view]() -> QWidget * { return view; });
@@ -589,14 +602,14 @@ void run(int movements, int rounds)
 
     // One category change from a row's category menu to the repainted row.
     Rounds categories;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && wanted("category"); ++round) {
         bench.timeRows(categories, [&] { return bench.changeCategory(round); });
         WindowBench::settle(2);
     }
 
     // A batch of 1 000 applied from its preview sheet.
     Rounds batches;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && wanted("batch"); ++round) {
         QSet<QString> ids;
         const QList<VurTransaction> list = bench.sync().transactions();
         for (qsizetype i = round; ids.size() < 1000 && i < list.size(); i += 37)
@@ -639,14 +652,14 @@ void run(int movements, int rounds)
 
     // A synchronisation adding 100 movements at the front.
     Rounds syncs;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && wanted("sync"); ++round) {
         bench.timeRows(syncs, [&] { return bench.syncHundred(); });
         WindowBench::settle(2);
     }
 
     // A note saved as the note editor saves it.
     Rounds notes;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && wanted("note"); ++round) {
         const QString id = model.browser().rows().at(round % 20).transaction.id;
         bench.timeRows(notes, [&] {
             return zorvik.services().notes()->save(QStringLiteral("Poznámka %1").arg(round),
@@ -677,7 +690,7 @@ void run(int movements, int rounds)
 
     // Switching to the small account and back, each to its rows in "Pohyby".
     Rounds toSmall, toLarge;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && wanted("switch"); ++round) {
         for (const bool toTheSmall : {true, false}) {
             // The oldest row shown tells the accounts apart: the small account's ids are apart.
             const auto ofTheSmall = [](const QString &id) {
@@ -701,7 +714,7 @@ void run(int movements, int rounds)
     // (an open panel made once shows its last figures at once). The figures come from a
     // worker: done when one is shown and no worker is left computing.
     Rounds tray;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && wanted("tray"); ++round) {
         MenuBarExtra &extra = zorvik.menuBarExtra();
         bench.time(
             tray, [&] { extra.toggle(); },
@@ -717,6 +730,8 @@ void run(int movements, int rounds)
     }
     print("tray panel opened to its figures painted", tray, targets.tray);
 
+    if (!wanted("memory"))
+        return;
     // Memory: 100 category changes and 20 syncs of 100, each finished before the next.
     bench.openSection(DashboardSection::Transactions);
     WindowBench::waitFor([&] { return bench.rowsShown(); });
@@ -759,6 +774,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--rounds" && i + 1 < argc)
             rounds = std::max(1, QByteArray(argv[++i]).toInt());
+        else if (QByteArray(argv[i]) == "--only" && i + 1 < argc)
+            onlyActions() = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','));
         else
             sizes.append(QByteArray(argv[i]).toInt());
     }

@@ -729,6 +729,8 @@ enum MovementStatement {
     valuesOfAccount,
     valueWithKey,
     rowWithKey,
+    unkeyedOfAccount,
+    movementStatementCount,
 };
 
 // The columns a movement's value is made of, in the order MovementDecoder reads them.
@@ -944,6 +946,7 @@ void HistoryDatabase::throwHandleError()
 
 sqlite3_stmt *HistoryDatabase::movementStatement(int which)
 {
+    static_assert(sizeof(m_movementStatements) / sizeof(*m_movementStatements) == movementStatementCount);
     sqlite3_stmt *&statement = m_movementStatements[which];
     if (!statement) {
         QString sql;
@@ -991,6 +994,10 @@ sqlite3_stmt *HistoryDatabase::movementStatement(int which)
         case rowWithKey:
             sql = QStringLiteral("SELECT rowid FROM BankTransaction"
                                  " WHERE storageKey = ? AND accountKey = ? AND vurID = ?");
+            break;
+        case unkeyedOfAccount:
+            sql = QStringLiteral("SELECT 1 FROM BankTransaction"
+                                 " WHERE accountKey = ?1 AND storageKey <> accountKey || ':' || vurID LIMIT 1");
             break;
         case movementWithRowID:
             sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns, QStringLiteral("rowid = ?"));
@@ -1179,6 +1186,15 @@ std::optional<qint64> HistoryDatabase::keyedTransactionRow(const QString &accoun
     std::optional<qint64> row;
     stepRows(s, [&row](sqlite3_stmt *found) { row = sqlite3_column_int64(found, 0); });
     return row;
+}
+
+bool HistoryDatabase::hasUnkeyedTransactions(const QString &accountKey)
+{
+    sqlite3_stmt *s = movementStatement(unkeyedOfAccount);
+    bindText(s, 1, accountKey);
+    bool found = false;
+    stepRows(s, [&found](sqlite3_stmt *) { found = true; });
+    return found;
 }
 
 bool HistoryDatabase::saveCategorisation(qint64 rowID, const std::optional<QString> &categoryID,

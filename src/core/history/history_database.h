@@ -105,6 +105,9 @@ public:
     QHash<QString, qint64> transactionRows(const QString &accountKey);
     // The row stored under the movement's own storage key, found through its index.
     std::optional<qint64> keyedTransactionRow(const QString &accountKey, const QString &vurID);
+    // Whether a movement of the account is stored under another key than its own (rows of
+    // an old version); without one, the own key finds every movement, and no id repeats.
+    bool hasUnkeyedTransactions(const QString &accountKey);
     qsizetype transactionCount(const QString &accountKey);
     // Hands every movement of the account to the visitor, in insertion order, without
     // keeping the records; returns how many there were.
@@ -176,7 +179,7 @@ private:
 
     QString m_connectionName;
     sqlite3 *m_handle = nullptr;
-    sqlite3_stmt *m_movementStatements[14] = {}; // one per MovementStatement
+    sqlite3_stmt *m_movementStatements[15] = {}; // one per MovementStatement
     QByteArray m_utf8; // texts of the movement being written, bound in place
     QString m_filePath;
     QSqlDatabase m_db;

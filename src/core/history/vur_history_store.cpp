@@ -543,12 +543,29 @@ void VurHistoryStore::storeStatement(const VurStatement &statement, Instant at,
             db.save(snapshots.first());
         }
 
-        QList<BankTransaction> known = db.transactions(key);
+        // The stored movements the statement names, each id's first row. Reading the whole
+        // account to find them cost most of a synchronisation's write; that scan is kept
+        // for rows of an old version, stored under another key or twice.
+        QList<BankTransaction> known;
         QHash<QString, qsizetype> index;
-        index.reserve(known.size());
-        for (qsizetype i = 0; i < known.size(); ++i) {
-            if (!index.contains(known.at(i).vurID))
-                index.insert(known.at(i).vurID, i);
+        if (db.hasUnkeyedTransactions(key)) {
+            known = db.transactions(key);
+            index.reserve(known.size());
+            for (qsizetype i = 0; i < known.size(); ++i) {
+                if (!index.contains(known.at(i).vurID))
+                    index.insert(known.at(i).vurID, i);
+            }
+        } else {
+            index.reserve(statement.transactions.size());
+            for (const VurTransaction &incoming : statement.transactions) {
+                const QString id = replacingTokenRuns(incoming.id);
+                if (id.isEmpty() || index.contains(id))
+                    continue;
+                if (std::optional<BankTransaction> record = db.transaction(key, id)) {
+                    known.append(std::move(*record));
+                    index.insert(id, known.size() - 1);
+                }
+            }
         }
         // Movements created by this statement are not kept in memory: only their row, in
         // case the statement repeats an id.

@@ -136,6 +136,8 @@ private Q_SLOTS:
     // Upsert
     void emptyStatementRefreshesSyncRecord();
     void repeatedMovementIDKeepsLastOccurrence();
+    void statementRefreshesFirstRowOfAnID_data();
+    void statementRefreshesFirstRowOfAnID();
     void categoryNoLongerFittingIsCleared_data();
     void categoryNoLongerFittingIsCleared();
     void onlyUncategorisedManualFreeUnsplitMovementsAreClassified();
@@ -1041,6 +1043,54 @@ void HistoryStoreTest::repeatedMovementIDKeepsLastOccurrence()
         store.upsert(statement({movement(QStringLiteral("5"), "-1"), later}), Instant(0), std::nullopt);
     QCOMPARE(store.database().allTransactions().size(), 1);
     QCOMPARE(h.transactions, QList<VurTransaction>{later});
+}
+
+// A statement refreshes the first row of each id it names, as a scan of the account finds
+// it, also where an older version stored the id under another key or twice; a new id
+// becomes a row of its own.
+void HistoryStoreTest::statementRefreshesFirstRowOfAnID_data()
+{
+    QTest::addColumn<QString>("older"); // how an older version stored movement "4"
+    QTest::newRow("under its own key") << QString();
+    QTest::newRow("under an older key only") << QStringLiteral("only");
+    QTest::newRow("twice, the first under an older key") << QStringLiteral("twice");
+}
+
+void HistoryStoreTest::statementRefreshesFirstRowOfAnID()
+{
+    QFETCH(QString, older);
+    VurHistoryStore store(true);
+    store.upsert(statement({movement(QStringLiteral("3"), "-3"), movement(QStringLiteral("4"), "-4")}), Instant(0),
+                 std::nullopt);
+    const QString key = store.database().allTransactions().constFirst().accountKey;
+    if (!older.isEmpty()) {
+        QSqlQuery q(QSqlDatabase::database(store.database().connectionName()));
+        QVERIFY(q.exec(QStringLiteral("UPDATE BankTransaction SET storageKey = 'older-4' WHERE vurID = '4'")));
+    }
+    if (older == QLatin1String("twice")) {
+        store.write([&] {
+            BankTransaction again = store.database().allTransactions().at(1);
+            again.storageKey = key + QStringLiteral(":4");
+            store.database().insert(again);
+        });
+    }
+    const qsizetype rowsBefore = store.database().allTransactions().size();
+    const VurTransaction changed = movement(QStringLiteral("4"), "-40", day(2026, 3, 4), QStringLiteral("Nový"));
+    store.upsert(statement({movement(QStringLiteral("5"), "-5"), changed}), Instant(10), std::nullopt);
+
+    const QList<BankTransaction> rows = store.database().allTransactions();
+    QCOMPARE(rows.size(), rowsBefore + 1);
+    QStringList fours;
+    for (const BankTransaction &row : rows) {
+        if (row.vurID != QLatin1String("4"))
+            continue;
+        fours.append(row.storageKey);
+        QCOMPARE(row.value().amount, fours.size() == 1 ? changed.amount : movement(QStringLiteral("4"), "-4").amount);
+    }
+    QCOMPARE(fours.size(), older == QLatin1String("twice") ? 2 : 1);
+    QCOMPARE(fours.constFirst(), older.isEmpty() ? key + QStringLiteral(":4") : QStringLiteral("older-4"));
+    QCOMPARE(rows.constLast().vurID, QStringLiteral("5"));
+    QCOMPARE(rows.constLast().storageKey, key + QStringLiteral(":5"));
 }
 
 void HistoryStoreTest::categoryNoLongerFittingIsCleared_data()
