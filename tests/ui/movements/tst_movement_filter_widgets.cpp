@@ -34,7 +34,9 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QPointer>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -401,8 +403,15 @@ private Q_SLOTS:
         bool goneInClick = false;
         connect(chip, &QObject::destroyed, &tokens, [&] { goneInClick = inClick; });
 
-        QTest::mouseClick(chip, Qt::LeftButton);
-        // The click may spin the event loop and so run the deferred deletion already.
+        // Clicked from inside an event loop, as in the application: a loop nested in the
+        // handler (a blocking accessibility call) must not run the deferred deletion.
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            QTest::mouseClick(chip, Qt::LeftButton);
+            loop.quit();
+        });
+        loop.exec();
+        // The loop may already have run the deferred deletion.
         QVERIFY(!goneInClick);
         QVERIFY(!chip || !chip->isVisible());
         QVERIFY(!tokens.chip(MovementFilterToken::Kind::direction));
