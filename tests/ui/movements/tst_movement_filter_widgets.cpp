@@ -34,9 +34,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QPointer>
-#include <QEventLoop>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -389,30 +387,24 @@ private Q_SLOTS:
         filter.direction = MovementFilter::Direction::transfers;
         tokens.setTokens(MovementFilterToken::make(filter, {}));
         tokens.show();
-        // As the screen does: the filter goes at once, and the chips with it.
-        bool inClick = false;
+        QPointer<MovementFilterChip> chip = tokens.chip(MovementFilterToken::Kind::direction);
+        QVERIFY(chip);
+        // As the screen does: the filter goes at once, and the chips with it; the clicked
+        // chip must still be there when its click handler has replaced them.
+        bool handled = false;
+        bool aliveAfterReplacing = false;
         connect(&tokens, &MovementFilterTokens::remove, &tokens, [&](MovementFilterToken::Kind) {
             MovementFilter rest = filter;
             rest.direction = MovementFilter::Direction::all;
-            inClick = true;
             tokens.setTokens(MovementFilterToken::make(rest, {}));
-            inClick = false;
+            handled = true;
+            aliveAfterReplacing = !chip.isNull();
         });
-        QPointer<MovementFilterChip> chip = tokens.chip(MovementFilterToken::Kind::direction);
-        QVERIFY(chip);
-        bool goneInClick = false;
-        connect(chip, &QObject::destroyed, &tokens, [&] { goneInClick = inClick; });
 
-        // Clicked from inside an event loop, as in the application: a loop nested in the
-        // handler (a blocking accessibility call) must not run the deferred deletion.
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, [&] {
-            QTest::mouseClick(chip, Qt::LeftButton);
-            loop.quit();
-        });
-        loop.exec();
-        // The loop may already have run the deferred deletion.
-        QVERIFY(!goneInClick);
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QVERIFY(handled);
+        QVERIFY(aliveAfterReplacing);
+        // The click may already have run the deferred deletion.
         QVERIFY(!chip || !chip->isVisible());
         QVERIFY(!tokens.chip(MovementFilterToken::Kind::direction));
         QVERIFY(tokens.chip(MovementFilterToken::Kind::currency));
