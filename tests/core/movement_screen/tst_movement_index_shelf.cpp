@@ -16,23 +16,7 @@ class MovementIndexShelfTest : public QObject {
 
     MovementIndexShelf *shelf() { return app->environment().movementIndexShelf; }
 
-    std::unique_ptr<MovementsScreenModel> openScreen()
-    {
-        VurAppServices &services = app->services();
-        MovementsScreenModel::Sources sources;
-        sources.navigation = &app->navigation;
-        sources.accounts = services.accounts();
-        sources.sync = services.sync();
-        sources.transferExclusions = services.transferExclusions();
-        sources.notes = services.notes();
-        sources.workspace = services.workspace();
-        sources.settings = &app->settings;
-        sources.clock = &app->clock;
-        sources.indexShelf = shelf();
-        auto model = std::make_unique<MovementsScreenModel>(sources);
-        model->screenShown();
-        return model;
-    }
+    std::unique_ptr<MovementsScreenModel> openScreen() { return app->openMovementsScreen(); }
 
     // Whether the kept index holds the published movements, one entry each.
     bool keptIsCurrent()

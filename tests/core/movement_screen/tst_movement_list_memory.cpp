@@ -27,23 +27,7 @@ class MovementListMemoryTest : public QObject {
 
     std::unique_ptr<TestAppContainer> app;
 
-    std::unique_ptr<MovementsScreenModel> makeScreenModel()
-    {
-        VurAppServices &services = app->services();
-        MovementsScreenModel::Sources sources;
-        sources.navigation = &app->navigation;
-        sources.accounts = services.accounts();
-        sources.sync = services.sync();
-        sources.transferExclusions = services.transferExclusions();
-        sources.notes = services.notes();
-        sources.workspace = services.workspace();
-        sources.settings = &app->settings;
-        sources.clock = &app->clock;
-        sources.indexShelf = app->environment().movementIndexShelf;
-        auto model = std::make_unique<MovementsScreenModel>(sources);
-        model->screenShown();
-        return model;
-    }
+    std::unique_ptr<MovementsScreenModel> makeScreenModel() { return app->openMovementsScreen(); }
 
     // Lets the workers end and their results land.
     static void settle()

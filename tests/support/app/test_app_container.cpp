@@ -77,6 +77,24 @@ ViewEnvironment TestAppContainer::environment()
     return services().viewEnvironment(navigation, undoManager);
 }
 
+std::unique_ptr<MovementsScreenModel> TestAppContainer::openMovementsScreen()
+{
+    const ViewEnvironment env = environment();
+    MovementsScreenModel::Sources sources;
+    sources.navigation = env.navigation;
+    sources.accounts = env.accounts;
+    sources.sync = env.sync;
+    sources.transferExclusions = env.transferExclusions;
+    sources.notes = env.notes;
+    sources.workspace = env.workspace;
+    sources.settings = env.settings;
+    sources.clock = env.clock;
+    sources.indexShelf = env.movementIndexShelf;
+    auto model = std::make_unique<MovementsScreenModel>(sources);
+    model->screenShown();
+    return model;
+}
+
 QString TestAppContainer::dataPath(const QString &relative) const
 {
     return folder.at(relative);

@@ -4,6 +4,7 @@
 #include "core/bank/vur_request_gate.h"
 #include "core/shell/dashboard_navigation.h"
 #include "core/kit/undo_manager.h"
+#include "core/movement_screen/movements_screen_model.h"
 #include "platform/clock.h"
 #include "platform/memory_notifier.h"
 #include "platform/memory_secret_store.h"
@@ -45,6 +46,8 @@ public:
     // Starts when not started yet.
     VurAppServices &services();
     ViewEnvironment environment();
+    // A movements screen model over these services, shown, as the movements screen makes it.
+    std::unique_ptr<MovementsScreenModel> openMovementsScreen();
 
     // A path inside the data folder.
     QString dataPath(const QString &relative) const;
