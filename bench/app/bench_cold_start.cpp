@@ -11,7 +11,6 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/history/vur_history_store.h"
-#include "platform/heap_tuning.h"
 #include "support/app/test_app_container.h"
 #include "ui/overview/overview_dashboard.h"
 #include "ui/shell/section_area.h"
@@ -93,10 +92,7 @@ double medianOf(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    bench::readMode(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    keepLargeBlocksInTheHeap(); // as the application does
+    bench::startPaintingBench(argc, argv);
     QApplication application(argc, argv);
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)

@@ -27,7 +27,6 @@
 #include "core/workspace/account_workspace.h"
 #include "core/workspace/category_budget.h"
 #include "core/forecast/recurring_expense.h"
-#include "platform/heap_tuning.h"
 #include "support/app/test_app_container.h"
 #include "support/vur_sync_service_tester.h"
 #include "ui/categories/category_batch_review.h"
@@ -95,10 +94,7 @@ VurStatement history(int count, Instant now, qint64 idBase)
     const int services = std::min(count, serviceCount * 12);
     const int perDay = std::max(20, count / (5 * 365));
     VurStatement s;
-    s.account.accountID = QStringLiteral("2100123456");
-    s.account.bankID = QStringLiteral("2010");
-    s.account.currency = QStringLiteral("CZK");
-    s.account.closingBalance = *Decimal::parse(u"123456.78");
+    s.account = bench::account();
     s.transactions.reserve(count);
     for (int i = 0; i < count; ++i) {
         VurTransaction t;
@@ -764,10 +760,7 @@ void run(int movements, int rounds)
 
 int main(int argc, char **argv)
 {
-    bench::readMode(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    keepLargeBlocksInTheHeap(); // as the application does
+    bench::startPaintingBench(argc, argv);
     QApplication application(argc, argv);
     int rounds = bench::rounds(20);
     QList<int> sizes;

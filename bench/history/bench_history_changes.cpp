@@ -22,7 +22,6 @@
 #include "core/tax/reserve_month.h"
 #include "core/transfers/transfer_exclusion_set.h"
 #include "core/workspace/budget_progress.h"
-#include "platform/heap_tuning.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -85,10 +84,7 @@ double longestStall(const std::function<void()> &body, const std::function<bool(
 
 int main(int argc, char **argv)
 {
-    bench::readMode(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    keepLargeBlocksInTheHeap(); // as the application does
+    bench::startPaintingBench(argc, argv);
     QApplication application(argc, argv);
     const int rounds = bench::rounds(20);
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/heap_tuning.h"
+
+#include <QByteArray>
+#include <QtGlobal>
 #include <algorithm>
 #include <cstring>
 
@@ -43,6 +47,17 @@ inline int sized(int full)
 inline int rounds(int full)
 {
     return smoke() ? 1 : full;
+}
+
+// Before the QApplication of a benchmark that paints: the mode from the arguments, the
+// offscreen platform unless another is chosen, and large blocks kept in the heap as the
+// application keeps them.
+inline void startPaintingBench(int &argc, char **argv)
+{
+    readMode(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    keepLargeBlocksInTheHeap();
 }
 
 } // namespace zorvik::bench

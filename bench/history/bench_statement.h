@@ -19,16 +19,24 @@ inline Decimal movementAmount(int i, bool income = false)
                                .arg(i % 100, 2, 10, QLatin1Char('0')));
 }
 
+// The account every benchmark's statements belong to.
+inline VurAccount account()
+{
+    VurAccount account;
+    account.accountID = QStringLiteral("2100123456");
+    account.bankID = QStringLiteral("2010");
+    account.currency = QStringLiteral("CZK");
+    account.closingBalance = *Decimal::parse(u"123456.78");
+    return account;
+}
+
 // A statement of count payments to one merchant, a hundred a day from 1 January 2023;
 // vary changes movement i after it is built.
 inline VurStatement statement(int count, const std::function<void(VurTransaction &, int)> &vary = {})
 {
     const Instant first = *PragueCalendar::dayStart(2023, 1, 1);
     VurStatement s;
-    s.account.accountID = QStringLiteral("2100123456");
-    s.account.bankID = QStringLiteral("2010");
-    s.account.currency = QStringLiteral("CZK");
-    s.account.closingBalance = *Decimal::parse(u"123456.78");
+    s.account = account();
     s.transactions.reserve(count);
     for (int i = 0; i < count; ++i) {
         VurTransaction t;

@@ -8,7 +8,6 @@
 #include "bench_movements_screen.h"
 #include "bench_timing.h"
 #include "core/movements/movement_filter.h"
-#include "platform/heap_tuning.h"
 #include "ui/design/vessa_search_input.h"
 #include "ui/movements/movement_search_bar.h"
 
@@ -45,10 +44,7 @@ void print(const char *label, Line line, const char *target)
 
 int main(int argc, char **argv)
 {
-    bench::readMode(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    keepLargeBlocksInTheHeap(); // as the application does
+    bench::startPaintingBench(argc, argv);
     QApplication app(argc, argv);
     bench::MovementsScreenBench screen(bench::sized(100000));
 

@@ -3,6 +3,7 @@
 // the tile's state), and the screen itself (as the application builds it) from a month
 // chosen to the painted screen, and from nothing to its first paint. Targets: <= 10 ms
 // median for the refresh, <= 33 ms for the first paint (as any section's).
+#include "bench_statement.h"
 #include "bench_tax_data.h"
 #include "bench_timing.h"
 #include "core/accounts/vur_sync_service.h"
@@ -64,10 +65,7 @@ int main(int argc, char **argv)
         VurHistoryStore store(false, container.dataPath(QStringLiteral("VurHistory.sqlite")));
         store.activate(account, std::nullopt);
         VurStatement statement;
-        statement.account.accountID = QStringLiteral("2100123456");
-        statement.account.bankID = QStringLiteral("2010");
-        statement.account.currency = QStringLiteral("CZK");
-        statement.account.closingBalance = *Decimal::parse(u"123456.78");
+        statement.account = bench::account();
         statement.transactions = rows;
         store.storeStatement(statement, Instant(1000), std::nullopt);
     }
