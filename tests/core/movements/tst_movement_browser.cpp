@@ -102,7 +102,7 @@ private Q_SLOTS:
         MovementBrowser browser;
         update(browser, movements, order);
         QCOMPARE(rowIDs(browser), expected);
-        QCOMPARE(ids(browser.transactions()), ids(movements)); // input order
+        QCOMPARE(ids(browser.transactions().toList()), ids(movements)); // input order
         browser.sort({});
         update(browser, movements, {});
         browser.sort(order);
@@ -180,7 +180,7 @@ private Q_SLOTS:
         MovementFilter food(browserNow);
         food.category = MovementFilter::Category::selected(QStringLiteral("food"));
         update(browser, split, {}, food);
-        QCOMPARE(ids(browser.transactions()), QStringList{"1"});
+        QCOMPARE(ids(browser.transactions().toList()), QStringList{"1"});
         QCOMPARE(browser.totals()[0].expenses, money("60"));
     }
 
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(browser.isIndexing());
         QTRY_VERIFY(!browser.isIndexing());
         QCOMPARE(transactions.size(), 1);
-        QCOMPARE(ids(browser.transactions()),
+        QCOMPARE(ids(browser.transactions().toList()),
                  ids(spending.apply(many, ownAccounts(), std::nullopt, categories(), {}, std::nullopt, {})));
         QCOMPARE(browser.rows().size(), 3000);
         QCOMPARE(browser.rows().first().title(), QStringLiteral("Obchod 999")); // the order given last
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!fresh.isIndexing());
         QCOMPARE(rowIDs(opened), rowIDs(fresh));
         QCOMPARE(opened.totals(), fresh.totals());
-        QCOMPARE(ids(opened.transactions()), ids(fresh.transactions()));
+        QCOMPARE(ids(opened.transactions().toList()), ids(fresh.transactions().toList()));
     }
 
     void anIndexOnAWorkerIsNotHandedOver()

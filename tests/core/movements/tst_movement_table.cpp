@@ -308,7 +308,7 @@ void MovementTableTest::modelReadsBrowserRows()
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.columnCount(), 8);
     QCOMPARE(model.data(model.index(0, 0), MovementTableModel::IdRole).toString(), QStringLiteral("3"));
-    QCOMPARE(&model.rows(), &browser.rows());
+    QCOMPARE(&model.rows().movement(0), &browser.rows().movement(0)); // read in place
     QCOMPARE(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("VS"));
     QCOMPARE(model.data(model.index(0, 6)).toString(), QStringLiteral("Nedostupné"));
     QVERIFY(!model.data(model.index(0, 4), Qt::ToolTipRole).isValid());
