@@ -58,26 +58,46 @@ int passingFields(const MovementIndex &index, const MovementFilter::Evaluation &
     return terms.isEmpty() ? 0 : entry.matchingFields(terms);
 }
 
+// The totals of the movements added, each counted as `category` filters.
+class TotalsMaker {
+public:
+    TotalsMaker(const MovementIndex &index, const MovementFilter::Category &category)
+        : m_index(index), m_selected(category.selectedID()),
+          m_uncategorized(category.kind() == MovementFilter::Category::Kind::uncategorized)
+    {
+    }
+
+    void add(int number)
+    {
+        const MovementIndex::Entry &entry = m_index.entries()[size_t(number)];
+        const VurTransaction &movement = m_index.movement(size_t(number));
+        if (m_selected) {
+            Decimal contribution;
+            for (const auto &part : entry.parts) {
+                if (part.categoryID == *m_selected)
+                    contribution += part.amount;
+            }
+            m_made.add(movement.currency, contribution, entry.isTransfer);
+        } else {
+            m_made.add(movement.currency, m_uncategorized ? entry.unusableAmount : movement.amount, entry.isTransfer);
+        }
+    }
+
+    QList<MovementResultsSummary> result() const { return m_made.result(); }
+
+private:
+    const MovementIndex &m_index;
+    const std::optional<QString> m_selected;
+    const bool m_uncategorized;
+    MovementTotals m_made;
+};
+
 QList<MovementResultsSummary> totalsOf(const MovementIndex &index, const std::vector<int> &passed,
                                        const MovementFilter::Category &category)
 {
-    const auto selected = category.selectedID();
-    const bool uncategorized = category.kind() == MovementFilter::Category::Kind::uncategorized;
-    MovementTotals made;
-    for (const int number : passed) {
-        const MovementIndex::Entry &entry = index.entries()[size_t(number)];
-        const VurTransaction &movement = index.movement(size_t(number));
-        if (selected) {
-            Decimal contribution;
-            for (const auto &part : entry.parts) {
-                if (part.categoryID == *selected)
-                    contribution += part.amount;
-            }
-            made.add(movement.currency, contribution, entry.isTransfer);
-        } else {
-            made.add(movement.currency, uncategorized ? entry.unusableAmount : movement.amount, entry.isTransfer);
-        }
-    }
+    TotalsMaker made(index, category);
+    for (const int number : passed)
+        made.add(number);
     return made.result();
 }
 
@@ -90,35 +110,47 @@ struct MovementBrowser::Result {
     std::vector<int> rowEntries; // the entry number of each row
     std::vector<int> rowFields; // the matching fields of each row
     QList<MovementResultsSummary> totals;
+    bool totalsMade = false;
 
-    // The movements that pass `filter`; only `narrowed` are tried when given.
-    void evaluate(const MovementIndex &index, const MovementFilter &filter, const std::vector<int> *narrowed)
+    // The movements that pass `filter`; only `narrowed` are tried when given. With
+    // `withTotals` their totals are added up in the same pass, while each movement
+    // is at hand.
+    void evaluate(const MovementIndex &index, const MovementFilter &filter, const std::vector<int> *narrowed,
+                  bool withTotals)
     {
         const auto &entries = index.entries();
         const MovementIndex::Sources &sources = index.sources();
         const MovementFilter::Evaluation evaluation(filter, std::nullopt, sources.categories, sources.documentCounts);
         if (!evaluation.isPossible())
             return;
+        std::optional<TotalsMaker> totalsMaker;
+        if (withTotals)
+            totalsMaker.emplace(index, filter.category);
+        const auto take = [&](int number, int found) {
+            passed.push_back(number);
+            fields.push_back(found);
+            if (totalsMaker)
+                totalsMaker->add(number);
+        };
         if (narrowed) {
             const QStringList &terms = evaluation.query().terms();
             passed.reserve(narrowed->size());
             fields.reserve(narrowed->size());
             for (const int number : *narrowed) {
-                const int found = terms.isEmpty() ? 0 : entries[size_t(number)].matchingFields(terms);
-                if (found >= 0) {
-                    passed.push_back(number);
-                    fields.push_back(found);
-                }
+                if (const int found = terms.isEmpty() ? 0 : entries[size_t(number)].matchingFields(terms); found >= 0)
+                    take(number, found);
             }
-            return;
+        } else {
+            passed.reserve(entries.size());
+            fields.reserve(entries.size());
+            for (size_t i = 0; i < entries.size(); ++i) {
+                if (const int found = passingFields(index, evaluation, i); found >= 0)
+                    take(int(i), found);
+            }
         }
-        passed.reserve(entries.size());
-        fields.reserve(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (const int found = passingFields(index, evaluation, i); found >= 0) {
-                passed.push_back(int(i));
-                fields.push_back(found);
-            }
+        if (totalsMaker) {
+            totals = totalsMaker->result();
+            totalsMade = true;
         }
     }
 
@@ -244,8 +276,7 @@ void MovementBrowser::startIndexing()
         if (start)
             built->index = std::move(*start);
         built->index.sync(sources);
-        built->result.evaluate(built->index, filter, nullptr);
-        built->result.makeTotals(built->index, filter.category);
+        built->result.evaluate(built->index, filter, nullptr, true);
         built->result.makeRows(built->index, sortOrder);
         return built;
     }).then(this, [this, generation, filter, sortOrder](const std::shared_ptr<Built> &built) {
@@ -332,7 +363,9 @@ void MovementBrowser::refresh()
         return;
     const MovementFilter &filter = *m_filter;
     Result result;
-    result.evaluate(*m_index, filter, !changed && narrows(filter) ? &m_result->passed : nullptr);
+    // Another filter keeps other movements: their totals are made while they are read.
+    const bool newFilter = !m_resultFilter || !(*m_resultFilter == filter);
+    result.evaluate(*m_index, filter, !changed && narrows(filter) ? &m_result->passed : nullptr, newFilter);
     const std::vector<int> *previous = changed ? &m_index->previousNumbers() : nullptr;
     const bool sameTransactions =
         m_resultFilter && result.sameMovementsAs(*m_index, *m_result, before.movements, [previous](int number) {
@@ -343,7 +376,7 @@ void MovementBrowser::refresh()
     // The same movements under the same category filter add up as before.
     if (sameTransactions && sameCategory)
         result.totals = m_result->totals;
-    else
+    else if (!result.totalsMade)
         result.makeTotals(*m_index, filter.category);
     show(std::move(result), !sameTransactions);
 }
