@@ -51,7 +51,8 @@ const VurTransaction *movementIn(const QList<VurTransaction> &before, int number
 int passingFields(const MovementIndex &index, const MovementFilter::Evaluation &evaluation, size_t number)
 {
     const MovementIndex::Entry &entry = index.entries()[number];
-    const MovementFilter::Evaluation::Facts facts{entry.parts, entry.hasUnusablePart, entry.isTransfer};
+    const MovementFilter::Evaluation::Facts facts{entry.parts, entry.hasUnusablePart, entry.isTransfer,
+                                                  entry.documentCount};
     if (!evaluation.passesBeforeSearch(index.movement(number), facts))
         return -1;
     const QStringList &terms = evaluation.query().terms();
