@@ -15,10 +15,11 @@ class MovementBrowser;
 
 // One of the movement browser's lists, read in place: each position is an entry of the
 // browser's index, so nothing is copied and the view always reads the browser's latest
-// lists. The browser changes them inside `update()`, `sort()` and when an index lands;
-// read a view only after it has emitted its signals (never from inside a change), and
-// keep a `toList()` instead where the old lists are needed afterwards. A position the
-// lists no longer hold reads as an empty movement rather than failing.
+// lists, for as long as the browser lives. The browser changes them inside `update()`,
+// `sort()` and when an index lands; read a view only after it has emitted its signals
+// (never from inside a change), and keep a `toList()` instead where the old lists are
+// needed afterwards. A position the lists no longer hold reads as an empty movement
+// rather than failing.
 class MovementListView {
 public:
     enum class Order {
