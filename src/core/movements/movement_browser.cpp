@@ -243,14 +243,19 @@ void MovementBrowser::update(const QList<VurTransaction> &transactions, const QL
     // The index on its way covers these movements: it lands with the latest arguments.
     if (m_indexing && sameMovements)
         return;
+    // An index kept up to date elsewhere holds these very movements: rows are views of
+    // it, so nothing is left to build.
+    const bool adoptedCurrent = m_adopted && sameList(transactions, m_index->sources().movements);
     // Named changes bound the new movements without looking at every one.
-    const qsizetype unindexed =
-        m_changesKnown ? m_changedSinceSync.size() : m_index->unindexedCount(transactions);
-    // An index kept from an earlier screen still needs every row made: on a worker too.
-    if (unindexed > indexBudget || (m_adopted && transactions.size() > indexBudget)) {
+    const qsizetype unindexed = adoptedCurrent ? 0
+                                : m_changesKnown ? m_changedSinceSync.size()
+                                                 : m_index->unindexedCount(transactions);
+    // An index kept from an earlier screen for other movements syncs on a worker too.
+    if (unindexed > indexBudget || (m_adopted && !adoptedCurrent && transactions.size() > indexBudget)) {
         startIndexing();
         return;
     }
+    m_adopted = false;
     ++m_generation;
     setIndexing(false);
     refresh();

@@ -299,13 +299,16 @@ private Q_SLOTS:
     void anAdoptedIndexShowsWhatAFreshOneWould_data()
     {
         QTest::addColumn<int>("added");
-        QTest::newRow("the same movements") << 0;
-        QTest::newRow("some more since") << 40;
+        QTest::addColumn<bool>("copied"); // the movements come in a list of their own
+        QTest::newRow("the list it was made of") << 0 << false;
+        QTest::newRow("the same movements in another list") << 0 << true;
+        QTest::newRow("some more since") << 40 << false;
     }
 
     void anAdoptedIndexShowsWhatAFreshOneWould()
     {
         QFETCH(int, added);
+        QFETCH(bool, copied);
         Movements many;
         for (int i = 0; i < 6000; ++i)
             many.append(movement(QString::number(i), i % 3 ? "-1" : "5"));
@@ -317,6 +320,8 @@ private Q_SLOTS:
         QCOMPARE(kept->entries().size(), size_t(6000));
 
         Movements now = many;
+        if (copied)
+            now.detach();
         for (int i = 0; i < added; ++i)
             now.prepend(movement(QStringLiteral("n%1").arg(i), "-7"));
         MovementFilter spending(browserNow);
@@ -325,7 +330,12 @@ private Q_SLOTS:
         MovementBrowser opened;
         opened.adoptIndex(std::move(kept));
         update(opened, now, order, spending);
-        QVERIFY(opened.isIndexing()); // not made inside update(), on the main thread
+        // Kept for the very list given, it is shown at once; else synced on a worker, not
+        // inside update() on the main thread.
+        const bool current = added == 0 && !copied;
+        QCOMPARE(opened.isIndexing(), !current);
+        if (current)
+            QCOMPARE(rowIDs(opened).size(), 4000);
         QTRY_VERIFY(!opened.isIndexing());
         MovementBrowser fresh;
         update(fresh, now, order, spending);
