@@ -305,9 +305,9 @@ public:
         MovementsView *view = movements();
         if (!view || view->model()->browser().rows().isEmpty())
             return false;
-        const QList<MovementTableRow> &rows = view->model()->browser().rows();
+        const MovementTransactionsView rows = view->model()->browser().transactions();
         // A copy: the change replaces the rows.
-        const VurTransaction t = rows.at((round * 7) % std::min<qsizetype>(rows.size(), 40)).transaction;
+        const VurTransaction t = rows.at((round * 7) % std::min<qsizetype>(rows.size(), 40));
         QMenu *menu = movementCategoryMenu(t, &sync(), view->table());
         if (!menu)
             return false;
@@ -656,7 +656,7 @@ void run(int movements, int rounds)
     // A note saved as the note editor saves it.
     Rounds notes;
     for (int round = 0; round < rounds && wanted("note"); ++round) {
-        const QString id = model.browser().rows().at(round % 20).transaction.id;
+        const QString id = model.browser().rows().id(round % 20);
         bench.timeRows(notes, [&] {
             return zorvik.services().notes()->save(QStringLiteral("Poznámka %1").arg(round),
                                                    {QStringLiteral("kontrola")}, id, large);
@@ -698,7 +698,7 @@ void run(int movements, int rounds)
                 [&] {
                     MovementsView *shown = bench.movements();
                     return shown && bench.rowsShown()
-                           && ofTheSmall(shown->model()->browser().rows().constLast().transaction.id) == toTheSmall;
+                           && ofTheSmall(shown->model()->browser().rows().id(shown->model()->browser().rows().size() - 1)) == toTheSmall;
                 });
             WindowBench::settle(2);
         }

@@ -210,11 +210,7 @@ void MovementsScreenModel::refreshRows()
 
 QStringList MovementsScreenModel::rowIDs() const
 {
-    QStringList ids;
-    ids.reserve(m_browser.rows().size());
-    for (const MovementTableRow &row : m_browser.rows())
-        ids.append(row.transaction.id);
-    return ids;
+    return m_browser.rows().ids();
 }
 
 QSet<QString> MovementsScreenModel::movementIDs() const
@@ -225,9 +221,10 @@ QSet<QString> MovementsScreenModel::movementIDs() const
 void MovementsScreenModel::pruneSelection()
 {
     QSet<QString> shown;
-    for (const MovementTableRow &row : m_browser.rows()) {
-        if (m_selectedIDs.contains(row.transaction.id))
-            shown.insert(row.transaction.id);
+    const MovementRowsView rows = m_browser.rows();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (const QString &id = rows.id(i); m_selectedIDs.contains(id))
+            shown.insert(id);
     }
     setSelectedIDs(shown);
 }

@@ -2,15 +2,20 @@
 
 #include "core/bank/vur_transaction.h"
 #include "core/categories/category_value.h"
+#include "core/movements/movement_list_view.h"
 
 #include <algorithm>
 
 namespace zorvik {
 
-QList<VurTransaction> MovementBatchChoices::selectedShown(const QList<VurTransaction> &rows,
-                                                          const QSet<QString> &selected)
+namespace {
+
+template <typename Rows>
+QList<VurTransaction> selectedIn(const Rows &rows, const QSet<QString> &selected)
 {
     QList<VurTransaction> shown;
+    if (selected.isEmpty())
+        return shown;
     QSet<QString> seen;
     for (const VurTransaction &row : rows)
         if (selected.contains(row.id) && !seen.contains(row.id)) {
@@ -18,6 +23,20 @@ QList<VurTransaction> MovementBatchChoices::selectedShown(const QList<VurTransac
             shown.append(row);
         }
     return shown;
+}
+
+} // namespace
+
+QList<VurTransaction> MovementBatchChoices::selectedShown(const QList<VurTransaction> &rows,
+                                                          const QSet<QString> &selected)
+{
+    return selectedIn(rows, selected);
+}
+
+QList<VurTransaction> MovementBatchChoices::selectedShown(const MovementTransactionsView &rows,
+                                                          const QSet<QString> &selected)
+{
+    return selectedIn(rows, selected);
 }
 
 QList<CategoryValue> MovementBatchChoices::categories(const QList<VurTransaction> &rows, const QSet<QString> &selected,

@@ -9,6 +9,7 @@ namespace zorvik {
 
 struct CategoryValue;
 struct VurTransaction;
+class MovementTransactionsView;
 
 // What the selection bar and the batch panel derive from the shown movements and the
 // selection.
@@ -21,6 +22,7 @@ struct MovementBatchChoices {
 
     // The shown movements whose ids are selected, in display order, each once.
     static QList<VurTransaction> selectedShown(const QList<VurTransaction> &rows, const QSet<QString> &selected);
+    static QList<VurTransaction> selectedShown(const MovementTransactionsView &rows, const QSet<QString> &selected);
     // Active categories, in the given order, whose kind takes every selected shown amount;
     // all active ones when none of the selection is shown.
     static QList<CategoryValue> categories(const QList<VurTransaction> &rows, const QSet<QString> &selected,

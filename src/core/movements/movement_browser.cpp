@@ -13,19 +13,13 @@ namespace zorvik {
 
 namespace {
 
-// Room for a few more, so that a list grown by a sync still fits the memory kept.
-template <typename List>
-void reserveRoom(List &list, size_t count)
-{
-    if (size_t(list.capacity()) < count)
-        list.reserve(qsizetype(count + count / 8));
-}
-
 // Some 30 ms of indexing: more new movements than this are indexed on a worker.
 constexpr qsizetype indexBudget = 5000;
 
+} // namespace
+
 // The fields of each bit mask, made once: rows share these lists.
-const QList<MovementSearchQuery::Field> &fieldList(int mask)
+const QList<MovementSearchQuery::Field> &MovementBrowser::fieldList(int mask)
 {
     static const auto lists = [] {
         std::array<QList<MovementSearchQuery::Field>, 1 << MovementSearchQuery::allFields.size()> made;
@@ -40,121 +34,124 @@ const QList<MovementSearchQuery::Field> &fieldList(int mask)
     return lists[size_t(mask)];
 }
 
+namespace {
+
 bool sameList(const QList<VurTransaction> &a, const QList<VurTransaction> &b)
 {
     return a.constData() == b.constData() && a.size() == b.size();
+}
+
+// The movement an entry number referred to in `before`; none beyond its end.
+const VurTransaction *movementIn(const QList<VurTransaction> &before, int number)
+{
+    return number >= 0 && number < before.size() ? &before.at(number) : nullptr;
 }
 
 // The matching fields of a movement that passes every test; -1 when it fails one.
 int passingFields(const MovementIndex &index, const MovementFilter::Evaluation &evaluation, size_t number)
 {
     const MovementIndex::Entry &entry = index.entries()[number];
-    const MovementFilter::Evaluation::Facts facts{entry.parts, entry.hasUnusablePart, entry.isTransfer};
+    const MovementFilter::Evaluation::Facts facts{entry.parts, entry.hasUnusablePart, entry.isTransfer,
+                                                  entry.documentCount};
     if (!evaluation.passesBeforeSearch(index.movement(number), facts))
         return -1;
     const QStringList &terms = evaluation.query().terms();
     return terms.isEmpty() ? 0 : entry.matchingFields(terms);
 }
 
+// The totals of the movements added, each counted as `category` filters.
+class TotalsMaker {
+public:
+    TotalsMaker(const MovementIndex &index, const MovementFilter::Category &category)
+        : m_index(index), m_selected(category.selectedID()),
+          m_uncategorized(category.kind() == MovementFilter::Category::Kind::uncategorized)
+    {
+    }
+
+    void add(int number)
+    {
+        const MovementIndex::Entry &entry = m_index.entries()[size_t(number)];
+        const VurTransaction &movement = m_index.movement(size_t(number));
+        if (m_selected) {
+            Decimal contribution;
+            for (const auto &part : entry.parts) {
+                if (part.categoryID == *m_selected)
+                    contribution += part.amount;
+            }
+            m_made.add(movement.currency, contribution, entry.isTransfer);
+        } else {
+            m_made.add(movement.currency, m_uncategorized ? entry.unusableAmount : movement.amount, entry.isTransfer);
+        }
+    }
+
+    QList<MovementResultsSummary> result() const { return m_made.result(); }
+
+private:
+    const MovementIndex &m_index;
+    const std::optional<QString> m_selected;
+    const bool m_uncategorized;
+    MovementTotals m_made;
+};
+
 QList<MovementResultsSummary> totalsOf(const MovementIndex &index, const std::vector<int> &passed,
                                        const MovementFilter::Category &category)
 {
-    const auto selected = category.selectedID();
-    const bool uncategorized = category.kind() == MovementFilter::Category::Kind::uncategorized;
-    MovementTotals made;
-    for (const int number : passed) {
-        const MovementIndex::Entry &entry = index.entries()[size_t(number)];
-        const VurTransaction &movement = index.movement(size_t(number));
-        if (selected) {
-            Decimal contribution;
-            for (const auto &part : entry.parts) {
-                if (part.categoryID == *selected)
-                    contribution += part.amount;
-            }
-            made.add(movement.currency, contribution, entry.isTransfer);
-        } else {
-            made.add(movement.currency, uncategorized ? entry.unusableAmount : movement.amount, entry.isTransfer);
-        }
-    }
+    TotalsMaker made(index, category);
+    for (const int number : passed)
+        made.add(number);
     return made.result();
 }
 
 } // namespace
 
-// The last result shown, whose lists a new one reuses: its entry numbers are those
-// before the index's last change when `renumbered` is given.
-struct MovementBrowser::Earlier {
-    Result *result = nullptr;
-    const std::vector<int> *renumbered = nullptr; // entry number -> number before, -1 when new
-
-    int numberBefore(int number) const { return renumbered ? (*renumbered)[size_t(number)] : number; }
-    // The place of each earlier entry number in `numbers`, -1 elsewhere.
-    static std::vector<int> positions(const std::vector<int> &numbers)
-    {
-        std::vector<int> at(numbers.empty() ? 0 : size_t(*std::max_element(numbers.begin(), numbers.end())) + 1, -1);
-        for (size_t i = 0; i < numbers.size(); ++i)
-            at[size_t(numbers[i])] = int(i);
-        return at;
-    }
-    int find(const std::vector<int> &at, int number) const
-    {
-        if (!result)
-            return -1;
-        const int before = numberBefore(number);
-        return before >= 0 && size_t(before) < at.size() ? at[size_t(before)] : -1;
-    }
-};
-
-// The lists of one result, made off the main thread when an index is built there.
+// The entry numbers of one result, made off the main thread when an index is built there.
 struct MovementBrowser::Result {
     std::vector<int> passed; // entry numbers in input order
     std::vector<int> fields; // the matching fields of each
     std::vector<int> rowEntries; // the entry number of each row
-    QList<VurTransaction> transactions;
+    std::vector<int> rowFields; // the matching fields of each row
     QList<MovementResultsSummary> totals;
-    QList<MovementTableRow> rows;
+    bool totalsMade = false;
 
-    // The movements that pass `filter`; only `narrowed` are tried when given.
-    void evaluate(const MovementIndex &index, const MovementFilter &filter, const std::vector<int> *narrowed)
+    // The movements that pass `filter`; only `narrowed` are tried when given. With
+    // `withTotals` their totals are added up in the same pass, while each movement
+    // is at hand.
+    void evaluate(const MovementIndex &index, const MovementFilter &filter, const std::vector<int> *narrowed,
+                  bool withTotals)
     {
         const auto &entries = index.entries();
         const MovementIndex::Sources &sources = index.sources();
         const MovementFilter::Evaluation evaluation(filter, std::nullopt, sources.categories, sources.documentCounts);
         if (!evaluation.isPossible())
             return;
+        std::optional<TotalsMaker> totalsMaker;
+        if (withTotals)
+            totalsMaker.emplace(index, filter.category);
+        const auto take = [&](int number, int found) {
+            passed.push_back(number);
+            fields.push_back(found);
+            if (totalsMaker)
+                totalsMaker->add(number);
+        };
         if (narrowed) {
             const QStringList &terms = evaluation.query().terms();
             passed.reserve(narrowed->size());
             fields.reserve(narrowed->size());
             for (const int number : *narrowed) {
-                const int found = terms.isEmpty() ? 0 : entries[size_t(number)].matchingFields(terms);
-                if (found >= 0) {
-                    passed.push_back(number);
-                    fields.push_back(found);
-                }
+                if (const int found = terms.isEmpty() ? 0 : entries[size_t(number)].matchingFields(terms); found >= 0)
+                    take(number, found);
             }
-            return;
-        }
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (const int found = passingFields(index, evaluation, i); found >= 0) {
-                passed.push_back(int(i));
-                fields.push_back(found);
+        } else {
+            passed.reserve(entries.size());
+            fields.reserve(entries.size());
+            for (size_t i = 0; i < entries.size(); ++i) {
+                if (const int found = passingFields(index, evaluation, i); found >= 0)
+                    take(int(i), found);
             }
         }
-    }
-
-    // The passing movements in input order. Those `earlier` holds too are moved out
-    // of it rather than copied.
-    void makeTransactions(const MovementIndex &index, const Earlier &earlier)
-    {
-        transactions.clear();
-        reserveRoom(transactions, passed.size());
-        const std::vector<int> at = earlier.positions(earlier.result ? earlier.result->passed : std::vector<int>());
-        for (const int number : passed) {
-            if (const int j = earlier.find(at, number); j >= 0)
-                transactions.append(std::move(earlier.result->transactions[j]));
-            else
-                transactions.append(index.movement(size_t(number)));
+        if (totalsMaker) {
+            totals = totalsMaker->result();
+            totalsMade = true;
         }
     }
 
@@ -163,43 +160,42 @@ struct MovementBrowser::Result {
         totals = totalsOf(index, passed, category);
     }
 
-    // The rows in display order, moved out of `earlier` where it has them.
-    void makeRows(MovementIndex &index, const MovementSortOrder &sortOrder, const Earlier &earlier)
+    // The rows: the passing entries in the index's display order.
+    void makeRows(MovementIndex &index, const MovementSortOrder &sortOrder)
     {
-        rows.clear();
         rowEntries.clear();
-        if (passed.empty())
+        rowFields.clear();
+        const size_t count = index.entries().size();
+        // Numbers of an index since handed over name nothing.
+        if (passed.empty() || size_t(passed.back()) >= count)
             return;
-        std::vector<int> slot(index.entries().size(), -1);
+        std::vector<int> slot(count, -1);
         for (size_t k = 0; k < passed.size(); ++k)
             slot[size_t(passed[k])] = int(k);
-        const std::vector<int> at = earlier.positions(earlier.result ? earlier.result->rowEntries : std::vector<int>());
-        reserveRoom(rows, passed.size());
         rowEntries.reserve(passed.size());
+        rowFields.reserve(passed.size());
         for (const int number : index.order(sortOrder)) {
-            const int k = slot[size_t(number)];
-            if (k < 0)
-                continue;
-            const auto &searchFields = fieldList(fields[size_t(k)]);
-            if (const int r = earlier.find(at, number); r >= 0) {
-                rows.append(std::move(earlier.result->rows[r]));
-                rows.back().searchFields = searchFields;
-            } else {
-                rows.append(index.row(size_t(number), searchFields));
+            if (const int k = slot[size_t(number)]; k >= 0) {
+                rowEntries.push_back(number);
+                rowFields.push_back(fields[size_t(k)]);
             }
-            rowEntries.push_back(number);
         }
     }
 
-    // Whether `earlier`'s movements, not yet moved out, are this result's.
-    bool sameTransactionsAs(const MovementIndex &index, const Earlier &earlier) const
+    // Whether these movements equal `other`'s, whose numbers refer to `before`;
+    // `numberBefore` maps an entry number now to the same unchanged entry's number
+    // before, -1 when it cannot tell.
+    template <typename NumberBefore>
+    bool sameMovementsAs(const MovementIndex &index, const Result &other, const QList<VurTransaction> &before,
+                         NumberBefore numberBefore) const
     {
-        const Result &other = *earlier.result;
         if (passed.size() != other.passed.size())
             return false;
         for (size_t k = 0; k < passed.size(); ++k) {
-            if (earlier.numberBefore(passed[k]) != other.passed[k]
-                && !(index.movement(size_t(passed[k])) == other.transactions[qsizetype(k)]))
+            if (numberBefore(passed[k]) == other.passed[k])
+                continue;
+            const VurTransaction *was = movementIn(before, other.passed[k]);
+            if (!was || !(*was == index.movement(size_t(passed[k]))))
                 return false;
         }
         return true;
@@ -213,9 +209,17 @@ MovementBrowser::MovementBrowser(QObject *parent)
 
 MovementBrowser::~MovementBrowser() = default;
 
-const QList<MovementTableRow> &MovementBrowser::rows() const { return m_result->rows; }
-const QList<VurTransaction> &MovementBrowser::transactions() const { return m_result->transactions; }
 const QList<MovementResultsSummary> &MovementBrowser::totals() const { return m_result->totals; }
+
+const std::vector<int> &MovementBrowser::listEntries(MovementListView::Order order) const
+{
+    return order == MovementListView::Order::input ? m_result->passed : m_result->rowEntries;
+}
+
+const std::vector<int> &MovementBrowser::listFields(MovementListView::Order order) const
+{
+    return order == MovementListView::Order::input ? m_result->fields : m_result->rowFields;
+}
 
 void MovementBrowser::update(const QList<VurTransaction> &transactions, const QList<CategoryValue> &categories,
                              const TransferExclusionSet &exclusions, const MovementFilter &filter,
@@ -239,14 +243,19 @@ void MovementBrowser::update(const QList<VurTransaction> &transactions, const QL
     // The index on its way covers these movements: it lands with the latest arguments.
     if (m_indexing && sameMovements)
         return;
+    // An index kept up to date elsewhere holds these very movements: rows are views of
+    // it, so nothing is left to build.
+    const bool adoptedCurrent = m_adopted && sameList(transactions, m_index->sources().movements);
     // Named changes bound the new movements without looking at every one.
-    const qsizetype unindexed =
-        m_changesKnown ? m_changedSinceSync.size() : m_index->unindexedCount(transactions);
-    // An index kept from an earlier screen still needs every row made: on a worker too.
-    if (unindexed > indexBudget || (m_adopted && transactions.size() > indexBudget)) {
+    const qsizetype unindexed = adoptedCurrent ? 0
+                                : m_changesKnown ? m_changedSinceSync.size()
+                                                 : m_index->unindexedCount(transactions);
+    // An index kept from an earlier screen for other movements syncs on a worker too.
+    if (unindexed > indexBudget || (m_adopted && !adoptedCurrent && transactions.size() > indexBudget)) {
         startIndexing();
         return;
     }
+    m_adopted = false;
     ++m_generation;
     setIndexing(false);
     refresh();
@@ -257,7 +266,6 @@ void MovementBrowser::startIndexing()
     struct Built {
         MovementIndex index;
         Result result;
-        Lists spare;
     };
     const quint64 generation = ++m_generation;
     setIndexing(true);
@@ -274,22 +282,15 @@ void MovementBrowser::startIndexing()
         if (start)
             built->index = std::move(*start);
         built->index.sync(sources);
-        built->result.evaluate(built->index, filter, nullptr);
-        built->result.makeTransactions(built->index, {});
-        built->result.makeTotals(built->index, filter.category);
-        built->result.makeRows(built->index, sortOrder, {});
-        // Memory for the next lists, faulted in here rather than on the main thread.
-        const qsizetype room = sources.movements.size() + sources.movements.size() / 8;
-        built->spare.transactions.resize(room);
-        built->spare.transactions.clear();
-        built->spare.rows.resize(room);
-        built->spare.rows.clear();
+        built->result.evaluate(built->index, filter, nullptr, true);
+        built->result.makeRows(built->index, sortOrder);
         return built;
     }).then(this, [this, generation, filter, sortOrder](const std::shared_ptr<Built> &built) {
         if (generation != m_generation)
             return;
+        // What the shown numbers refer to, to tell whether the movements changed.
+        const QList<VurTransaction> before = m_index->sources().movements;
         *m_index = std::move(built->index);
-        m_spare = std::move(built->spare);
         // Arguments that changed meanwhile are applied to the new index at once.
         const bool movedOn = m_index->sync(m_sources);
         m_changedSinceSync.clear();
@@ -299,8 +300,11 @@ void MovementBrowser::startIndexing()
             refresh();
         } else {
             if (!(sortOrder == m_sortOrder))
-                built->result.makeRows(*m_index, m_sortOrder, {});
-            const bool newTransactions = !(built->result.transactions == m_result->transactions);
+                built->result.makeRows(*m_index, m_sortOrder);
+            // Entries are numbered by their place in the list: the same list, the same movement.
+            const bool sameNumbers = sameList(before, m_index->sources().movements);
+            const bool newTransactions = !built->result.sameMovementsAs(
+                *m_index, *m_result, before, [sameNumbers](int number) { return sameNumbers ? number : -1; });
             show(std::move(built->result), newTransactions);
         }
         // Only now, so that whoever waits for the index finds its rows.
@@ -313,6 +317,7 @@ std::unique_ptr<MovementIndex> MovementBrowser::takeIndex()
     if (m_indexing)
         return nullptr;
     ++m_generation;
+    ++m_revision;
     m_adopted = false;
     m_changesKnown = false;
     m_changedSinceSync.clear();
@@ -324,6 +329,7 @@ void MovementBrowser::adoptIndex(std::unique_ptr<MovementIndex> index)
 {
     if (!index || m_indexing)
         return;
+    ++m_revision;
     m_index = std::move(index);
     m_adopted = true;
     m_changesKnown = false;
@@ -354,32 +360,34 @@ bool MovementBrowser::narrows(const MovementFilter &filter) const
 
 void MovementBrowser::refresh()
 {
+    // Shared, not copied: what the shown entry numbers refer to until the new ones are shown.
+    const MovementIndex::Sources before = m_index->sources();
     const bool changed = m_index->sync(m_sources, m_changesKnown ? &m_changedSinceSync : nullptr);
     m_changedSinceSync.clear();
     m_changesKnown = true;
-    if (changed && patch())
+    if (changed && patch(before))
         return;
     const MovementFilter &filter = *m_filter;
-    Result result = recycled();
-    result.evaluate(*m_index, filter, !changed && narrows(filter) ? &m_result->passed : nullptr);
-    // Rows and movements of the last result are moved over, not copied.
-    const Earlier earlier{m_resultFilter ? m_result.get() : nullptr, changed ? &m_index->previousNumbers() : nullptr};
-    const bool sameTransactions = earlier.result && result.sameTransactionsAs(*m_index, earlier);
+    Result result;
+    // Another filter keeps other movements: their totals are made while they are read.
+    const bool newFilter = !m_resultFilter || !(*m_resultFilter == filter);
+    result.evaluate(*m_index, filter, !changed && narrows(filter) ? &m_result->passed : nullptr, newFilter);
+    const std::vector<int> *previous = changed ? &m_index->previousNumbers() : nullptr;
+    const bool sameTransactions =
+        m_resultFilter && result.sameMovementsAs(*m_index, *m_result, before.movements, [previous](int number) {
+            return previous ? (*previous)[size_t(number)] : number;
+        });
     const bool sameCategory = m_resultFilter && m_resultFilter->category == filter.category;
-    result.makeRows(*m_index, m_sortOrder, earlier);
-    if (sameTransactions) {
-        std::swap(result.transactions, m_result->transactions);
-        if (sameCategory)
-            result.totals = m_result->totals;
-    } else {
-        result.makeTransactions(*m_index, earlier);
-    }
-    if (!sameTransactions || !sameCategory)
+    result.makeRows(*m_index, m_sortOrder);
+    // The same movements under the same category filter add up as before.
+    if (sameTransactions && sameCategory)
+        result.totals = m_result->totals;
+    else if (!result.totalsMade)
         result.makeTotals(*m_index, filter.category);
     show(std::move(result), !sameTransactions);
 }
 
-bool MovementBrowser::patch()
+bool MovementBrowser::patch(const MovementIndex::Sources &before)
 {
     const std::vector<int> &rebuilt = m_index->rebuilt();
     // Beyond this, rebuilding the lists costs no more than checking the patch.
@@ -388,7 +396,7 @@ bool MovementBrowser::patch()
         || !(m_resultSortOrder == m_sortOrder))
         return false;
     if (!m_index->keptNumbers())
-        return patchRenumbered();
+        return patchRenumbered(before);
     Result &shown = *m_result;
     struct Patch {
         int number;
@@ -436,21 +444,20 @@ bool MovementBrowser::patch()
     changedRows.reserve(qsizetype(patches.size()));
     for (const Patch &p : patches) {
         const VurTransaction &movement = m_index->movement(size_t(p.number));
-        const int r = rowOf[size_t(p.number)];
-        MovementTableRow &row = shown.rows[r];
+        const VurTransaction *was = movementIn(before.movements, p.number);
         // Without a category filter a movement adds its amount: the same amount,
         // currency and transfer state leave the totals as they were.
-        newTotals = newTotals || !byAmount || row.isTransfer != m_index->entries()[size_t(p.number)].isTransfer
-                    || !(row.transaction.amount == movement.amount) || row.transaction.currency != movement.currency;
-        if (!(shown.transactions.at(qsizetype(p.at)) == movement)) {
-            shown.transactions[qsizetype(p.at)] = movement;
-            newTransactions = true;
-        }
+        newTotals = newTotals || !byAmount || !was
+                    || before.exclusions.isTransfer(*was) != m_index->entries()[size_t(p.number)].isTransfer
+                    || !(was->amount == movement.amount) || was->currency != movement.currency;
+        newTransactions = newTransactions || !was || !(*was == movement);
+        const int r = rowOf[size_t(p.number)];
         shown.fields[p.at] = p.fields;
-        row = m_index->row(size_t(p.number), fieldList(p.fields));
+        shown.rowFields[size_t(r)] = p.fields;
         changedRows.append(r);
     }
     std::sort(changedRows.begin(), changedRows.end());
+    ++m_revision;
     m_rowChanges = RowChanges{{}, {}, std::move(changedRows)};
     if (newTransactions)
         Q_EMIT transactionsChanged();
@@ -461,17 +468,17 @@ bool MovementBrowser::patch()
     return true;
 }
 
-bool MovementBrowser::patchRenumbered()
+bool MovementBrowser::patchRenumbered(const MovementIndex::Sources &before)
 {
     Result &shown = *m_result;
     const std::vector<int> &matched = m_index->matchedNumbers();
     const std::vector<int> &kept = m_index->previousNumbers();
     const size_t count = m_index->entries().size();
     // Each shown entry's number now, -1 when its movement went.
-    const size_t before = shown.passed.empty() ? 0 : size_t(shown.passed.back()) + 1;
-    std::vector<int> now(before, -1);
+    const size_t shownEnd = shown.passed.empty() ? 0 : size_t(shown.passed.back()) + 1;
+    std::vector<int> now(shownEnd, -1);
     for (size_t n = 0; n < count; ++n) {
-        if (const int old = matched[n]; old >= 0 && size_t(old) < before) {
+        if (const int old = matched[n]; old >= 0 && size_t(old) < shownEnd) {
             if (now[size_t(old)] >= 0)
                 return false; // one id twice
             now[size_t(old)] = int(n);
@@ -498,118 +505,77 @@ bool MovementBrowser::patchRenumbered()
         }
     }
     // The entries that pass now, in input order: those shown before keep their order.
-    std::vector<int> passed;
-    std::vector<int> fields;
-    std::vector<int> from; // the place in the shown `passed`, -1 for an added entry
+    Result result;
+    std::vector<int> &passed = result.passed;
+    std::vector<int> &fields = result.fields;
     passed.reserve(shown.passed.size() + added.size());
     fields.reserve(passed.capacity());
-    from.reserve(passed.capacity());
+    bool newTransactions = !added.empty();
     {
         auto next = added.begin();
-        const auto take = [&](int number, int fieldsBefore, int place) {
+        const auto take = [&](int number, int fieldsBefore) {
             passed.push_back(number);
             fields.push_back(kept[size_t(number)] >= 0 ? fieldsBefore : fieldsNow[size_t(number)]);
-            from.push_back(place);
         };
         for (size_t k = 0; k < shown.passed.size(); ++k) {
-            const int number = now[size_t(shown.passed[k])];
-            if (number < 0)
+            const int old = shown.passed[k];
+            const int number = now[size_t(old)];
+            if (number < 0) {
+                newTransactions = true; // it went
                 continue;
+            }
             if (!passed.empty() && passed.back() >= number)
                 return false; // moved in the input order
             for (; next != added.end() && *next < number; ++next)
-                take(*next, -1, -1);
-            take(number, shown.fields[k], int(k));
+                take(*next, -1);
+            take(number, shown.fields[k]);
+            if (!newTransactions && kept[size_t(number)] < 0) {
+                const VurTransaction *was = movementIn(before.movements, old);
+                newTransactions = !was || !(*was == m_index->movement(size_t(number)));
+            }
         }
         for (; next != added.end(); ++next)
-            take(*next, -1, -1);
+            take(*next, -1);
     }
     // The rows in the order the index gives; those shown before must keep theirs.
     std::vector<int> place(count, -1); // in the new `passed`
     for (size_t k = 0; k < passed.size(); ++k)
         place[size_t(passed[k])] = int(k);
-    std::vector<int> rowBefore(before, -1);
+    std::vector<int> rowBefore(shownEnd, -1);
     for (size_t r = 0; r < shown.rowEntries.size(); ++r)
         rowBefore[size_t(shown.rowEntries[r])] = int(r);
-    std::vector<int> rowEntries;
-    std::vector<int> rowFrom; // the row before, -1 for an added one
-    rowEntries.reserve(passed.size());
-    rowFrom.reserve(passed.size());
+    result.rowEntries.reserve(passed.size());
+    result.rowFields.reserve(passed.size());
     RowChanges changes;
     int lastRow = -1;
     for (const int number : m_index->order(m_sortOrder)) {
-        if (place[size_t(number)] < 0)
+        const int k = place[size_t(number)];
+        if (k < 0)
             continue;
         const int old = matched[size_t(number)];
-        const int r = old >= 0 && size_t(old) < before ? rowBefore[size_t(old)] : -1;
+        const int r = old >= 0 && size_t(old) < shownEnd ? rowBefore[size_t(old)] : -1;
         if (r >= 0) {
             if (r <= lastRow)
                 return false; // a row moved
             lastRow = r;
         }
+        const int row = int(result.rowEntries.size());
         if (r < 0)
-            changes.inserted.append(int(rowEntries.size()));
+            changes.inserted.append(row);
         else if (kept[size_t(number)] < 0)
-            changes.changed.append(int(rowEntries.size()));
-        rowEntries.push_back(number);
-        rowFrom.push_back(r);
+            changes.changed.append(row);
+        result.rowEntries.push_back(number);
+        result.rowFields.push_back(fields[size_t(k)]);
     }
-    if (rowEntries.size() != passed.size())
+    if (result.rowEntries.size() != passed.size())
         return false;
     for (size_t r = 0; r < shown.rowEntries.size(); ++r) {
         if (now[size_t(shown.rowEntries[r])] < 0)
             changes.removed.append(int(r));
     }
-
-    Result result = recycled();
-    bool newTransactions = passed.size() != shown.passed.size() || !added.empty();
-    reserveRoom(result.transactions, passed.size());
-    for (size_t k = 0; k < passed.size(); ++k) {
-        const int number = passed[k];
-        if (from[k] < 0 || kept[size_t(number)] < 0) {
-            const VurTransaction &movement = m_index->movement(size_t(number));
-            newTransactions = newTransactions || from[k] < 0 || !(shown.transactions.at(from[k]) == movement);
-            result.transactions.append(movement);
-        } else {
-            result.transactions.append(std::move(shown.transactions[from[k]]));
-        }
-    }
-    reserveRoom(result.rows, rowEntries.size());
-    for (size_t r = 0; r < rowEntries.size(); ++r) {
-        const int number = rowEntries[r];
-        if (rowFrom[r] < 0 || kept[size_t(number)] < 0)
-            result.rows.append(m_index->row(size_t(number), fieldList(fields[size_t(place[size_t(number)])])));
-        else
-            result.rows.append(std::move(shown.rows[rowFrom[r]]));
-    }
-    result.passed = std::move(passed);
-    result.fields = std::move(fields);
-    result.rowEntries = std::move(rowEntries);
     result.makeTotals(*m_index, m_filter->category);
     show(std::move(result), newTransactions, std::move(changes));
     return true;
-}
-
-MovementBrowser::Result MovementBrowser::recycled()
-{
-    Result result;
-    result.transactions = std::move(m_spare.transactions);
-    result.rows = std::move(m_spare.rows);
-    return result;
-}
-
-void MovementBrowser::recycle(QList<VurTransaction> &&transactions, QList<MovementTableRow> &&rows)
-{
-    // A list of 100 000 rows is 50 MB: the larger memory is kept for the next one,
-    // unless someone still shares it.
-    const auto keep = [](auto &spare, auto &&list) {
-        if (list.isDetached() && list.capacity() > spare.capacity()) {
-            spare = std::move(list);
-            spare.clear();
-        }
-    };
-    keep(m_spare.transactions, std::move(transactions));
-    keep(m_spare.rows, std::move(rows));
 }
 
 void MovementBrowser::show(Result &&result, bool newTransactions, std::optional<RowChanges> changes)
@@ -617,13 +583,12 @@ void MovementBrowser::show(Result &&result, bool newTransactions, std::optional<
     m_resultFilter = *m_filter;
     m_resultSortOrder = m_sortOrder;
     m_rowChanges = std::move(changes);
+    ++m_revision;
     Result &shown = *m_result;
     shown.passed = std::move(result.passed);
     shown.fields = std::move(result.fields);
     shown.rowEntries = std::move(result.rowEntries);
-    std::swap(shown.transactions, result.transactions);
-    std::swap(shown.rows, result.rows);
-    recycle(std::move(result.transactions), std::move(result.rows));
+    shown.rowFields = std::move(result.rowFields);
     if (newTransactions)
         Q_EMIT transactionsChanged();
     assignAndNotify(this, shown.totals, std::move(result.totals), &MovementBrowser::totalsChanged);
@@ -633,15 +598,10 @@ void MovementBrowser::show(Result &&result, bool newTransactions, std::optional<
 void MovementBrowser::sort(const MovementSortOrder &sortOrder)
 {
     m_sortOrder = sortOrder;
-    Result result = recycled();
-    result.passed = m_result->passed;
-    result.fields = m_result->fields;
-    result.makeRows(*m_index, m_sortOrder, {m_result.get(), nullptr});
-    std::swap(m_result->rows, result.rows);
-    m_result->rowEntries = std::move(result.rowEntries);
-    recycle(std::move(result.transactions), std::move(result.rows));
+    m_result->makeRows(*m_index, m_sortOrder);
     m_resultSortOrder = m_sortOrder;
     m_rowChanges.reset();
+    ++m_revision;
     Q_EMIT rowsChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/movements/movement_filter.h"
 #include "core/movements/movement_index.h"
+#include "core/movements/movement_list_view.h"
 #include "core/movements/movement_results_summary.h"
 #include "core/movements/movement_sort_order.h"
 #include "core/movements/movement_table_row.h"
@@ -18,7 +19,9 @@ namespace zorvik {
 // movements. Main thread only.
 //
 // What no filter changes is kept per movement between updates, so a refresh costs
-// the filter's own work. Indexing many new movements at once (an account's first
+// the filter's own work. The lists hold entry numbers of that index, never copies of
+// the movements: `rows()` and `transactions()` read the index in place (see
+// MovementListView for when they may be read). Indexing many new movements at once (an account's first
 // update) runs on a worker thread: the lists keep the previous result meanwhile and
 // change, with the usual signals, when the index lands.
 class MovementBrowser : public QObject {
@@ -29,9 +32,9 @@ public:
     ~MovementBrowser() override;
 
     // Rows in display order.
-    const QList<MovementTableRow> &rows() const;
+    MovementRowsView rows() const { return MovementRowsView(this); }
     // The movements that passed, in the order they were given.
-    const QList<VurTransaction> &transactions() const;
+    MovementTransactionsView transactions() const { return MovementTransactionsView(this); }
     const QList<MovementResultsSummary> &totals() const;
 
     void update(const QList<VurTransaction> &transactions, const QList<CategoryValue> &categories,
@@ -40,7 +43,8 @@ public:
                 const QHash<QString, MovementNote> &annotations,
                 const std::optional<QSet<QString>> &changedIDs = std::nullopt);
     // The index, handed over to be kept while no screen shows the movements; the browser
-    // is left with an empty one. None while one is being built on a worker.
+    // is left with an empty one, and its lists read empty movements until the next
+    // update. None while one is being built on a worker.
     std::unique_ptr<MovementIndex> takeIndex();
     // Starts from an index made earlier, for these movements or others: a large history's
     // next update syncs it on a worker instead of building every entry again.
@@ -51,6 +55,9 @@ public:
 
     // `rows` sorted by `sortOrder`, then by id as text.
     static QList<MovementTableRow> sorted(QList<MovementTableRow> rows, const MovementSortOrder &sortOrder);
+
+    // Changes whenever the lists may read differently: for caches of what they show.
+    quint64 revision() const { return m_revision; }
 
     // Whether an index is being built on a worker thread for the last update.
     bool isIndexing() const { return m_indexing; }
@@ -80,8 +87,14 @@ Q_SIGNALS:
     void indexingChanged();
 
 private:
+    friend class MovementListView;
     struct Result;
-    struct Earlier;
+
+    // The search fields of a bit mask, one list per mask that every row shares.
+    static const QList<MovementSearchQuery::Field> &fieldList(int mask);
+    // For the list views: the entry numbers of a list and the matching fields of each.
+    const std::vector<int> &listEntries(MovementListView::Order order) const;
+    const std::vector<int> &listFields(MovementListView::Order order) const;
 
     void refresh();
     void startIndexing();
@@ -91,13 +104,11 @@ private:
     void show(Result &&result, bool newTransactions, std::optional<RowChanges> changes = std::nullopt);
     // Applies an index sync that added, removed or rebuilt a few entries to the shown
     // lists; false, changing nothing, when a shown row would move or a changed movement
-    // would come into or leave the rows.
-    bool patch();
+    // would come into or leave the rows. `before` is what the index was made of before
+    // the sync, which the shown entry numbers refer to.
+    bool patch(const MovementIndex::Sources &before);
     // The same when movements came or went, so that the entries were renumbered.
-    bool patchRenumbered();
-    // A result whose lists reuse the memory of former ones.
-    Result recycled();
-    void recycle(QList<VurTransaction> &&transactions, QList<MovementTableRow> &&rows);
+    bool patchRenumbered(const MovementIndex::Sources &before);
 
     std::unique_ptr<MovementIndex> m_index;
     // The last update's arguments, applied again when an index lands.
@@ -113,11 +124,7 @@ private:
     bool m_adopted = false; // m_index was made elsewhere: the next large update starts a worker from it
 
     std::unique_ptr<Result> m_result;
-    struct Lists {
-        QList<VurTransaction> transactions;
-        QList<MovementTableRow> rows;
-    };
-    Lists m_spare; // emptied lists of a former result, for their memory
+    quint64 m_revision = 0;
     std::optional<MovementFilter> m_resultFilter; // what m_result was made for
     MovementSortOrder m_resultSortOrder;
     std::optional<RowChanges> m_rowChanges;

@@ -156,7 +156,7 @@ const MovementSearchQuery &MovementFilter::Evaluation::query() const { return m_
 
 template <typename Parts, typename Unusable, typename Transfer>
 bool MovementFilter::Evaluation::passes(const VurTransaction &movement, Parts &&parts, Unusable &&unusable,
-                                        Transfer &&transfer) const
+                                        Transfer &&transfer, std::optional<int> documentCount) const
 {
     const MovementFilter &f = m_filter;
     const Prepared &p = *m_prepared;
@@ -172,7 +172,7 @@ bool MovementFilter::Evaluation::passes(const VurTransaction &movement, Parts &&
     if (f.currency && movement.currency != *f.currency)
         return false;
     if (f.documents) {
-        const int count = m_documentCounts->value(movement.id, 0);
+        const int count = documentCount ? *documentCount : m_documentCounts->value(movement.id, 0);
         if (*f.documents == Documents::attached ? count < 1 : count > 0)
             return false;
     }
@@ -214,7 +214,7 @@ bool MovementFilter::Evaluation::passesBeforeSearch(const VurTransaction &moveme
 {
     return passes(
         movement, [&]() -> const auto & { return facts.parts; }, [&] { return facts.hasUnusablePart; },
-        [&] { return facts.isTransfer; });
+        [&] { return facts.isTransfer; }, facts.documentCount);
 }
 
 QList<VurTransaction> MovementFilter::apply(const QList<VurTransaction> &movements,

@@ -112,6 +112,8 @@ struct MovementFilter {
             const QList<MovementAllocation::CategoryAmount> &parts; // the movement's allocation
             bool hasUnusablePart;                                  // with the categories given here
             bool isTransfer;
+            // The movement's count in the counts given here, when known: no lookup by id.
+            std::optional<int> documentCount = std::nullopt;
         };
 
         // Every test but the search; `isTransfer` is asked only when the direction needs it.
@@ -122,7 +124,8 @@ struct MovementFilter {
     private:
         struct Prepared;
         template <typename Parts, typename Unusable, typename Transfer>
-        bool passes(const VurTransaction &movement, Parts &&parts, Unusable &&unusable, Transfer &&transfer) const;
+        bool passes(const VurTransaction &movement, Parts &&parts, Unusable &&unusable, Transfer &&transfer,
+                    std::optional<int> documentCount = std::nullopt) const;
 
         const MovementFilter &m_filter;
         const std::optional<QHash<QString, int>> &m_documentCounts;

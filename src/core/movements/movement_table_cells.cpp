@@ -139,14 +139,18 @@ QSet<QString> menuTargets(const std::optional<QString> &clicked, const QSet<QStr
     return {*clicked};
 }
 
-QList<std::pair<int, int>> rowRanges(const QList<MovementTableRow> &rows, const QSet<QString> &ids)
+namespace {
+
+// The runs of rows whose `idAt` is one of `ids`.
+template <typename IdAt>
+QList<std::pair<int, int>> rangesOf(int count, IdAt idAt, const QSet<QString> &ids)
 {
     QList<std::pair<int, int>> ranges;
     if (ids.isEmpty())
         return ranges;
     int start = -1;
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const bool selected = ids.contains(rows[i].id());
+    for (int i = 0; i < count; ++i) {
+        const bool selected = ids.contains(idAt(i));
         if (selected && start < 0)
             start = i;
         if (!selected && start >= 0) {
@@ -155,8 +159,20 @@ QList<std::pair<int, int>> rowRanges(const QList<MovementTableRow> &rows, const 
         }
     }
     if (start >= 0)
-        ranges.append({start, int(rows.size()) - 1});
+        ranges.append({start, count - 1});
     return ranges;
+}
+
+} // namespace
+
+QList<std::pair<int, int>> rowRanges(const QList<MovementTableRow> &rows, const QSet<QString> &ids)
+{
+    return rangesOf(int(rows.size()), [&](int i) -> const QString & { return rows[i].id(); }, ids);
+}
+
+QList<std::pair<int, int>> rowRanges(const MovementRowsView &rows, const QSet<QString> &ids)
+{
+    return rangesOf(int(rows.size()), [&](int i) -> const QString & { return rows.id(i); }, ids);
 }
 
 } // namespace MovementTableCells

@@ -2,6 +2,7 @@
 
 #include "core/movements/movement_category_picker_items.h"
 #include "core/movements/movement_cell_color.h"
+#include "core/movements/movement_list_view.h"
 #include "core/movements/movement_table_column.h"
 #include "core/movements/movement_table_density.h"
 #include "core/movements/movement_table_row.h"
@@ -63,6 +64,7 @@ QSet<QString> menuTargets(const std::optional<QString> &clicked, const QSet<QStr
 
 // The rows holding `ids` as runs of consecutive row numbers [first, last].
 QList<std::pair<int, int>> rowRanges(const QList<MovementTableRow> &rows, const QSet<QString> &ids);
+QList<std::pair<int, int>> rowRanges(const MovementRowsView &rows, const QSet<QString> &ids);
 
 } // namespace MovementTableCells
 

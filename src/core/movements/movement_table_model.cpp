@@ -34,16 +34,21 @@ MovementTableModel::MovementTableModel(const MovementBrowser *browser, QObject *
     takeRows();
 }
 
-const QList<MovementTableRow> &MovementTableModel::rows() const
+MovementRowsView MovementTableModel::rows() const
 {
     return m_browser->rows();
 }
 
+const MovementTableRow &MovementTableModel::madeRow(int row) const
+{
+    if (m_made.row != row || m_made.revision != m_browser->revision())
+        m_made = {row, m_browser->revision(), rows().row(row)};
+    return m_made.value;
+}
+
 void MovementTableModel::takeRows()
 {
-    const auto &all = rows();
-    const bool searchActive =
-        std::any_of(all.begin(), all.end(), [](const auto &row) { return !row.searchFields.isEmpty(); });
+    const bool searchActive = rows().anySearchMatch();
     // Rows changed in place keep the views' selection and scrolling; a new match line
     // reaches every row.
     // Rows that come and go keep the views' selection and scrolling of the others too.
@@ -126,7 +131,7 @@ void MovementTableModel::columnChanged(MovementTableColumn column)
 
 MovementTableCell MovementTableModel::cell(int row, MovementTableColumn column) const
 {
-    const MovementTableRow &shown = rows()[row];
+    const MovementTableRow &shown = madeRow(row);
     QString date;
     if (column == MovementTableColumn::date) {
         const double day = shown.date().secondsSinceReference();
@@ -147,7 +152,7 @@ MovementTableCell MovementTableModel::cell(const QModelIndex &index) const
 QSet<QString> MovementTableModel::ids(const QList<std::pair<int, int>> &ranges) const
 {
     QSet<QString> result;
-    const auto &all = rows();
+    const MovementRowsView all = rows();
     qsizetype count = 0;
     for (const auto &[first, last] : ranges)
         count += last - first + 1;
@@ -156,7 +161,7 @@ QSet<QString> MovementTableModel::ids(const QList<std::pair<int, int>> &ranges) 
     for (const auto &[first, last] : ranges) {
         for (int row = std::max(first, 0); row <= last && row < rowCount(); ++row) {
             if (const int shown = browserRow(row); shown >= 0 && shown < all.size())
-                result.insert(all[shown].id());
+                result.insert(all.id(shown));
         }
     }
     return result;
@@ -180,7 +185,7 @@ QVariant MovementTableModel::data(const QModelIndex &index, int role) const
     if (row < 0)
         return {};
     switch (role) {
-    case IdRole: return rows()[row].id();
+    case IdRole: return rows().id(row);
     case Qt::DisplayRole: return cell(index).text;
     case Qt::ToolTipRole: {
         const QString tip = cell(index).toolTip;

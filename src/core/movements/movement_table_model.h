@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/categories/category_value.h"
+#include "core/movements/movement_list_view.h"
 #include "core/movements/movement_table_cells.h"
 
 #include <QAbstractTableModel>
@@ -13,7 +14,7 @@ namespace zorvik {
 class MovementBrowser;
 
 // The movements table's rows as a table model: one column per declared column, read
-// straight from the browser's rows (nothing copied). Texts come from MovementTableCells;
+// straight from the browser's rows (nothing copied; a row is made when it is painted). Texts come from MovementTableCells;
 // colours are design-token names the delegates resolve. Main thread.
 class MovementTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
 
     explicit MovementTableModel(const MovementBrowser *browser, QObject *parent = nullptr);
 
-    const QList<MovementTableRow> &rows() const;
+    MovementRowsView rows() const;
     static MovementTableColumn column(int section) { return allMovementTableColumns[size_t(section)]; }
     static int section(MovementTableColumn column) { return int(column); }
 
@@ -69,6 +70,14 @@ private:
     bool m_stepping = false;
     // Formatted days; a history has a few thousand at most.
     mutable QHash<double, QString> m_dateTexts;
+    // The row made last: a view asks for each of its cells and roles in turn.
+    struct MadeRow {
+        int row = -1;
+        quint64 revision = 0;
+        MovementTableRow value;
+    };
+    mutable MadeRow m_made;
+    const MovementTableRow &madeRow(int row) const;
 };
 
 } // namespace zorvik

@@ -94,13 +94,13 @@ MovementSelectionBar::MovementSelectionBar(QWidget *parent)
             [scroll, this] { scroll->setFixedHeight(m_totalsRow->sizeHint().height()); });
 }
 
-void MovementSelectionBar::setRows(const QList<VurTransaction> &rows, const QSet<QString> &selectedIDs)
+void MovementSelectionBar::setRows(const MovementTransactionsView &rows, const QSet<QString> &selectedIDs)
 {
-    m_count->setText(
-        MovementBatchChoices::countText(int(MovementBatchChoices::selectedShown(rows, selectedIDs).size())));
+    const QList<VurTransaction> selected = MovementBatchChoices::selectedShown(rows, selectedIDs);
+    m_count->setText(MovementBatchChoices::countText(int(selected.size())));
     qDeleteAll(m_totals);
     m_totals.clear();
-    for (const MovementSelectionTotal &total : MovementSelectionTotal::make(rows, selectedIDs)) {
+    for (const MovementSelectionTotal &total : MovementSelectionTotal::make(selected, selectedIDs)) {
         const QString formatted = formatMoney(total.amount, total.currency);
         auto *label = new QLabel(formatted, m_totalsRow);
         label->setAccessibleName(MovementBatchChoices::totalLabel(total.currency, formatted));
@@ -172,10 +172,11 @@ MovementBatchControls::MovementBatchControls(VurSyncService *sync, QWidget *pare
 
 QList<CategoryValue> MovementBatchControls::choices() const
 {
-    return MovementBatchChoices::categories(m_rows, m_selected, m_sync->categories());
+    return MovementBatchChoices::categories(MovementBatchChoices::selectedShown(m_rows, m_selected), m_selected,
+                                            m_sync->categories());
 }
 
-void MovementBatchControls::setRows(const QList<VurTransaction> &rows)
+void MovementBatchControls::setRows(const MovementTransactionsView &rows)
 {
     m_rows = rows;
     refresh();

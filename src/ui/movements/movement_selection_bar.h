@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bank/vur_transaction.h"
+#include "core/movements/movement_list_view.h"
 
 #include <QList>
 #include <QSet>
@@ -32,7 +33,7 @@ public:
 
     explicit MovementSelectionBar(QWidget *parent = nullptr);
 
-    void setRows(const QList<VurTransaction> &rows, const QSet<QString> &selectedIDs);
+    void setRows(const MovementTransactionsView &rows, const QSet<QString> &selectedIDs);
 
     QLabel *countLabel() const { return m_count; }
     QList<QLabel *> totalLabels() const { return m_totals; }
@@ -69,7 +70,8 @@ public:
 
     MovementBatchControls(VurSyncService *sync, QWidget *parent = nullptr);
 
-    void setRows(const QList<VurTransaction> &rows);
+    // The browser's shown movements, read again whenever the panel refreshes.
+    void setRows(const MovementTransactionsView &rows);
     void setSelection(const QSet<QString> &selected);
     QSet<QString> selection() const { return m_selected; }
     std::optional<QString> target() const { return m_target; }
@@ -93,7 +95,7 @@ private:
     void runPreview();
 
     VurSyncService *m_sync;
-    QList<VurTransaction> m_rows;
+    MovementTransactionsView m_rows;
     QSet<QString> m_selected;
     std::optional<QString> m_target;
     std::optional<QStringList> m_choiceIDs;

@@ -110,7 +110,7 @@ QTableView *MovementTable::view() const
 
 QString MovementTable::idAt(int row) const
 {
-    return row >= 0 && row < m_model->rowCount() ? m_model->rows()[row].id() : QString();
+    return row >= 0 && row < m_model->rowCount() ? m_model->rows().id(row) : QString();
 }
 
 void MovementTable::setSelection(const QSet<QString> &ids)
@@ -470,7 +470,7 @@ void MovementTableView::act(const QModelIndex &index, const QPoint &pos)
     case Hit::note:
     case Hit::documents: Q_EMIT m_table->openDocuments(id); break;
     case Hit::category:
-        if (QMenu *menu = movementCategoryMenu(m_table->m_model->rows()[index.row()].transaction, m_table->m_sync, this))
+        if (QMenu *menu = movementCategoryMenu(m_table->m_model->rows().movement(index.row()), m_table->m_sync, this))
             menu->popup(viewport()->mapToGlobal(visualRect(index).bottomLeft()));
         break;
     case Hit::none: break;

@@ -21,7 +21,7 @@ Q_DECLARE_METATYPE(ListChange)
 
 // One published movement list, shared: once a change is published and the work it started
 // is done, the list it replaced has no holder left (no undo step, derived value, spare copy
-// or screen model), and the derived values share the new one.
+// or screen model), and the derived values and the screen's rows share the new one.
 class MovementListMemoryTest : public QObject {
     Q_OBJECT
 
@@ -134,6 +134,16 @@ private Q_SLOTS:
         QVERIFY(sync->subscriptionSnapshot()->movements.constData() == sync->transactions().constData());
         if (const MovementIndex *kept = app->environment().movementIndexShelf->kept())
             QVERIFY(kept->sources().movements.constData() == sync->transactions().constData());
+        if (model) {
+            // The screen's rows are the published movements read in place, not copies.
+            const QList<VurTransaction> published = sync->transactions();
+            const MovementRowsView rows = model->browser().rows();
+            QVERIFY(!rows.isEmpty());
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const VurTransaction *shown = &rows.movement(i);
+                QVERIFY(shown >= published.constData() && shown < published.constData() + published.size());
+            }
+        }
     }
 };
 

@@ -1,3 +1,4 @@
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTest>
@@ -32,6 +33,54 @@ void update(MovementBrowser &browser, const Movements &movements, const Movement
             const QHash<QString, MovementNote> &notes = {})
 {
     browser.update(movements, categories(), ownAccounts(), filter, order, aliases, counts, notes);
+}
+
+// Movements with varied amounts, categories and dates, numbered from `first`.
+Movements varied(int first, int count, QRandomGenerator &random)
+{
+    static const QStringList categoryIDs{"food", "rent", "salary", "gone"};
+    Movements made;
+    for (int i = first; i < first + count; ++i) {
+        const QByteArray amount = QByteArray::number(int(random.bounded(-900, 400)));
+        made.append(movement(QStringLiteral("m%1").arg(i), amount.constData(), [&](VurTransaction &m) {
+            m.date = pragueTime(2025, 1 + int(random.bounded(3)), 1 + int(random.bounded(28)));
+            m.categoryID = categoryIDs[int(random.bounded(categoryIDs.size()))];
+        }));
+    }
+    return made;
+}
+
+// Adds, changes or removes a few movements; the ids it touched.
+QSet<QString> changeSome(Movements &movements, int &next, QRandomGenerator &random)
+{
+    QSet<QString> touched;
+    switch (random.bounded(4)) {
+    case 0:
+        for (const VurTransaction &m : varied(next, 1 + int(random.bounded(20)), random)) {
+            movements.prepend(m);
+            touched.insert(m.id);
+        }
+        next += 20;
+        break;
+    case 1:
+        for (int n = 1 + int(random.bounded(10)); n > 0 && !movements.isEmpty(); --n)
+            touched.insert(movements.takeAt(random.bounded(movements.size())).id);
+        break;
+    default:
+        for (int n = 1 + int(random.bounded(3)); n > 0 && !movements.isEmpty(); --n) {
+            VurTransaction &m = movements[random.bounded(movements.size())];
+            m.categoryID = random.bounded(2) ? QStringLiteral("rent") : QStringLiteral("food");
+            if (random.bounded(4) == 0)
+                m.amount = -m.amount;
+            touched.insert(m.id);
+        }
+    }
+    return touched;
+}
+
+bool holds(const Movements &list, const VurTransaction &movement)
+{
+    return &movement >= list.constData() && &movement < list.constData() + list.size();
 }
 
 } // namespace
@@ -102,7 +151,7 @@ private Q_SLOTS:
         MovementBrowser browser;
         update(browser, movements, order);
         QCOMPARE(rowIDs(browser), expected);
-        QCOMPARE(ids(browser.transactions()), ids(movements)); // input order
+        QCOMPARE(ids(browser.transactions().toList()), ids(movements)); // input order
         browser.sort({});
         update(browser, movements, {});
         browser.sort(order);
@@ -180,7 +229,7 @@ private Q_SLOTS:
         MovementFilter food(browserNow);
         food.category = MovementFilter::Category::selected(QStringLiteral("food"));
         update(browser, split, {}, food);
-        QCOMPARE(ids(browser.transactions()), QStringList{"1"});
+        QCOMPARE(ids(browser.transactions().toList()), QStringList{"1"});
         QCOMPARE(browser.totals()[0].expenses, money("60"));
     }
 
@@ -202,7 +251,7 @@ private Q_SLOTS:
         QVERIFY(browser.isIndexing());
         QTRY_VERIFY(!browser.isIndexing());
         QCOMPARE(transactions.size(), 1);
-        QCOMPARE(ids(browser.transactions()),
+        QCOMPARE(ids(browser.transactions().toList()),
                  ids(spending.apply(many, ownAccounts(), std::nullopt, categories(), {}, std::nullopt, {})));
         QCOMPARE(browser.rows().size(), 3000);
         QCOMPARE(browser.rows().first().title(), QStringLiteral("Obchod 999")); // the order given last
@@ -250,13 +299,16 @@ private Q_SLOTS:
     void anAdoptedIndexShowsWhatAFreshOneWould_data()
     {
         QTest::addColumn<int>("added");
-        QTest::newRow("the same movements") << 0;
-        QTest::newRow("some more since") << 40;
+        QTest::addColumn<bool>("copied"); // the movements come in a list of their own
+        QTest::newRow("the list it was made of") << 0 << false;
+        QTest::newRow("the same movements in another list") << 0 << true;
+        QTest::newRow("some more since") << 40 << false;
     }
 
     void anAdoptedIndexShowsWhatAFreshOneWould()
     {
         QFETCH(int, added);
+        QFETCH(bool, copied);
         Movements many;
         for (int i = 0; i < 6000; ++i)
             many.append(movement(QString::number(i), i % 3 ? "-1" : "5"));
@@ -268,6 +320,8 @@ private Q_SLOTS:
         QCOMPARE(kept->entries().size(), size_t(6000));
 
         Movements now = many;
+        if (copied)
+            now.detach();
         for (int i = 0; i < added; ++i)
             now.prepend(movement(QStringLiteral("n%1").arg(i), "-7"));
         MovementFilter spending(browserNow);
@@ -276,14 +330,19 @@ private Q_SLOTS:
         MovementBrowser opened;
         opened.adoptIndex(std::move(kept));
         update(opened, now, order, spending);
-        QVERIFY(opened.isIndexing()); // not made inside update(), on the main thread
+        // Kept for the very list given, it is shown at once; else synced on a worker, not
+        // inside update() on the main thread.
+        const bool current = added == 0 && !copied;
+        QCOMPARE(opened.isIndexing(), !current);
+        if (current)
+            QCOMPARE(rowIDs(opened).size(), 4000);
         QTRY_VERIFY(!opened.isIndexing());
         MovementBrowser fresh;
         update(fresh, now, order, spending);
         QTRY_VERIFY(!fresh.isIndexing());
         QCOMPARE(rowIDs(opened), rowIDs(fresh));
         QCOMPARE(opened.totals(), fresh.totals());
-        QCOMPARE(ids(opened.transactions()), ids(fresh.transactions()));
+        QCOMPARE(ids(opened.transactions().toList()), ids(fresh.transactions().toList()));
     }
 
     void anIndexOnAWorkerIsNotHandedOver()
@@ -314,6 +373,144 @@ private Q_SLOTS:
         QTest::qWait(20);
         QCOMPARE(rows.size(), 0);
         QCOMPARE(rowIDs(browser), QStringList{"1"});
+    }
+
+    // Views taken once read what a browser made afresh shows after every change, on
+    // each path an update takes (rows changed in place, come and gone, rebuilt).
+    void heldViewsFollowEveryChange_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("expensesOnly");
+        QTest::addColumn<MovementSortOrder>("order");
+        QTest::addColumn<bool>("named"); // the caller names what changed
+        const MovementSortOrder byDate{{Key::date, true}};
+        const MovementSortOrder byAmount{{Key::amount, false}};
+        QTest::newRow("everything by date, named") << 5u << 300 << false << byDate << true;
+        QTest::newRow("everything by date, compared") << 6u << 300 << false << byDate << false;
+        QTest::newRow("expenses by amount, named") << 7u << 300 << true << byAmount << true;
+        QTest::newRow("expenses by amount, compared") << 8u << 300 << true << byAmount << false;
+        QTest::newRow("first indexed on a worker") << 9u << 6000 << true << byDate << true;
+    }
+
+    void heldViewsFollowEveryChange()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(int, count);
+        QFETCH(bool, expensesOnly);
+        QFETCH(MovementSortOrder, order);
+        QFETCH(bool, named);
+        QRandomGenerator random(seed);
+        MovementFilter filter(browserNow);
+        filter.usesDates = false;
+        if (expensesOnly)
+            filter.direction = MovementFilter::Direction::expense;
+        Movements movements = varied(0, count, random);
+        int next = count;
+        MovementBrowser browser;
+        const MovementRowsView rows = browser.rows();
+        const MovementTransactionsView transactions = browser.transactions();
+        update(browser, movements, order, filter);
+        QTRY_VERIFY(!browser.isIndexing());
+        for (int round = 0; round < (count > 1000 ? 6 : 40) && !QTest::currentTestFailed(); ++round) {
+            const QSet<QString> touched = changeSome(movements, next, random);
+            browser.update(movements, categories(), ownAccounts(), filter, order, {}, std::nullopt, {},
+                           named ? std::optional<QSet<QString>>(touched) : std::nullopt);
+            QTRY_VERIFY(!browser.isIndexing());
+            MovementBrowser fresh;
+            update(fresh, movements, order, filter);
+            QTRY_VERIFY(!fresh.isIndexing());
+            QCOMPARE(rows.ids(), fresh.rows().ids());
+            QVERIFY(rows.toList() == fresh.rows().toList());
+            QCOMPARE(ids(transactions.toList()), ids(fresh.transactions().toList()));
+            QVERIFY(transactions == fresh.transactions().toList());
+            QCOMPARE(browser.totals(), fresh.totals());
+        }
+    }
+
+    // The lists read the movements given, in place: the browser keeps no copy of them,
+    // and lets go of a list once a newer one replaced it.
+    void holdsNoCopyOfTheMovements_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("change"); // 0 in place, 1 at the front, 2 removed, 3 a filter change
+        QTest::newRow("changed in place") << 300 << 0;
+        QTest::newRow("added at the front") << 300 << 1;
+        QTest::newRow("removed") << 300 << 2;
+        QTest::newRow("another filter") << 300 << 3;
+        QTest::newRow("indexed on a worker") << 6000 << 0;
+    }
+
+    void holdsNoCopyOfTheMovements()
+    {
+        QFETCH(int, count);
+        QFETCH(int, change);
+        QRandomGenerator random(31);
+        Movements movements = varied(0, count, random);
+        MovementFilter filter(browserNow);
+        filter.usesDates = false;
+        MovementBrowser browser;
+        update(browser, movements, {}, filter);
+        QTRY_VERIFY(!browser.isIndexing());
+        const auto readInPlace = [&] {
+            for (qsizetype i = 0; i < browser.transactions().size(); ++i) {
+                if (!holds(movements, browser.transactions()[i]) || !holds(movements, browser.rows().movement(i)))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(readInPlace());
+
+        Movements before = movements; // shared, until the change below makes a new list
+        QSet<QString> touched;
+        switch (change) {
+        case 0:
+            movements[3].categoryID = QStringLiteral("rent");
+            touched.insert(movements[3].id);
+            break;
+        case 1:
+            movements.prepend(movement(QStringLiteral("new"), "-4"));
+            touched.insert(QStringLiteral("new"));
+            break;
+        case 2:
+            touched.insert(movements.takeAt(3).id);
+            break;
+        case 3:
+            movements.detach();
+            filter.direction = MovementFilter::Direction::expense;
+            break;
+        }
+        QVERIFY(!before.isSharedWith(movements));
+        browser.update(movements, categories(), ownAccounts(), filter, {}, {}, std::nullopt, {}, touched);
+        QVERIFY(!browser.isIndexing());
+        QVERIFY(!browser.rows().isEmpty());
+        QVERIFY(readInPlace());
+        QVERIFY(before.isDetached()); // nothing else holds the list before
+    }
+
+    // A position the lists do not hold, or one of an index since handed over, reads
+    // as an empty movement.
+    void stalePositionsReadEmpty()
+    {
+        const Movements movements{movement("1", "-1"), movement("2", "-2"), movement("3", "-3")};
+        MovementBrowser browser;
+        update(browser, movements);
+        const MovementRowsView rows = browser.rows();
+        QVERIFY(rows.id(-1).isEmpty());
+        QVERIFY(rows.id(3).isEmpty());
+        QVERIFY(rows.row(3) == MovementTableRow());
+        QVERIFY(browser.transactions()[7].id.isEmpty());
+
+        const std::unique_ptr<MovementIndex> index = browser.takeIndex();
+        QCOMPARE(rows.size(), 3);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QVERIFY(rows.id(i).isEmpty());
+            QVERIFY(rows.row(i) == MovementTableRow());
+            QVERIFY(browser.transactions()[i].id.isEmpty());
+        }
+        browser.sort({{Key::amount, true}});
+        update(browser, movements, {{Key::amount, true}});
+        QCOMPARE(rows.ids(), (QStringList{"1", "2", "3"}));
     }
 
     void notifiesOnlyRealChanges()

@@ -360,7 +360,7 @@ class MovementBrowserEquivalenceTest : public QObject {
     // Also: the lists tell their observers exactly when they change.
     void update(MovementBrowser &browser, const Sources &s, const MovementFilter &f, const MovementSortOrder &order)
     {
-        const QList<VurTransaction> transactions = browser.transactions();
+        const QList<VurTransaction> transactions = browser.transactions().toList();
         const QList<MovementResultsSummary> totals = browser.totals();
         QSignalSpy transactionsChanged(&browser, &MovementBrowser::transactionsChanged);
         QSignalSpy totalsChanged(&browser, &MovementBrowser::totalsChanged);
@@ -372,10 +372,10 @@ class MovementBrowserEquivalenceTest : public QObject {
 
     void compare(const MovementBrowser &browser, const Lists &expected)
     {
-        QCOMPARE(ids(browser.transactions()), ids(expected.transactions));
+        QCOMPARE(ids(browser.transactions().toList()), ids(expected.transactions));
         QVERIFY(browser.transactions() == expected.transactions);
         QCOMPARE(browser.totals(), expected.totals);
-        QCOMPARE(browserEquivalenceRowIDs(browser.rows()), browserEquivalenceRowIDs(expected.rows));
+        QCOMPARE(browser.rows().ids(), browserEquivalenceRowIDs(expected.rows));
         for (qsizetype i = 0; i < expected.rows.size(); ++i)
             QVERIFY2(browser.rows()[i] == expected.rows[i], qPrintable(expected.rows[i].id()));
     }
@@ -610,8 +610,8 @@ private Q_SLOTS:
                     m.amount = m.amount.isNegative() ? Decimal::fromInt(-7) : Decimal::fromInt(7);
                 names.insert(m.id);
             }
-            const QList<MovementTableRow> before = browser.rows();
-            const QList<VurTransaction> transactions = browser.transactions();
+            const QList<MovementTableRow> before = browser.rows().toList();
+            const QList<VurTransaction> transactions = browser.transactions().toList();
             const QList<MovementResultsSummary> totals = browser.totals();
             QSignalSpy transactionsChanged(&browser, &MovementBrowser::transactionsChanged);
             QSignalSpy totalsChanged(&browser, &MovementBrowser::totalsChanged);
@@ -694,7 +694,7 @@ private Q_SLOTS:
             QStringList shown;
             for (int r = 0; r < model.rowCount(); ++r)
                 shown.append(model.index(r, 0).data(MovementTableModel::IdRole).toString());
-            QCOMPARE(shown, browserEquivalenceRowIDs(browser.rows()));
+            QCOMPARE(shown, browser.rows().ids());
             QSet<QString> stillSelected;
             for (const QModelIndex &at : selection.selectedRows())
                 stillSelected.insert(at.data(MovementTableModel::IdRole).toString());

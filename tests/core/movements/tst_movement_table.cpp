@@ -308,7 +308,7 @@ void MovementTableTest::modelReadsBrowserRows()
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.columnCount(), 8);
     QCOMPARE(model.data(model.index(0, 0), MovementTableModel::IdRole).toString(), QStringLiteral("3"));
-    QCOMPARE(&model.rows(), &browser.rows());
+    QCOMPARE(&model.rows().movement(0), &browser.rows().movement(0)); // read in place
     QCOMPARE(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("VS"));
     QCOMPARE(model.data(model.index(0, 6)).toString(), QStringLiteral("Nedostupné"));
     QVERIFY(!model.data(model.index(0, 4), Qt::ToolTipRole).isValid());
@@ -362,6 +362,9 @@ void MovementTableTest::modelChangesRowsInPlace()
         filter.category = MovementFilter::Category::selected(QStringLiteral("food"));
     browser.update(movements, categories(), ownAccounts(), filter, order, {}, std::nullopt, {});
     QCOMPARE(model.data(model.index(1, 0), MovementTableModel::IdRole).toString(), QStringLiteral("2"));
+    model.setCategories(categories());
+    const int categorySection = MovementTableModel::section(MovementTableColumn::category);
+    const QString shownBefore = model.index(1, categorySection).data().toString(); // the row is made now
 
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
@@ -380,6 +383,12 @@ void MovementTableTest::modelChangesRowsInPlace()
     QCOMPARE(model.data(model.index(changedRow, 0), MovementTableModel::IdRole).toString(), QStringLiteral("2"));
     QCOMPARE(model.rows()[changedRow].transaction.categoryID, std::optional<QString>(category));
     QCOMPARE(model.rows()[changedRow].categoryName, QStringLiteral("Nájem (archiv)"));
+    // The row made for painting is made again.
+    const QString shownNow = model.index(changedRow, categorySection).data().toString();
+    QVERIFY(shownNow != shownBefore);
+    QCOMPARE(shownNow, MovementTableCells::cell(browser.rows()[changedRow], MovementTableColumn::category,
+                                                model.density(), categories(), {})
+                           .text);
 }
 
 QTEST_GUILESS_MAIN(MovementTableTest)

@@ -6,6 +6,7 @@
 #include "foundation/money_format.h"
 #include "foundation/prague_calendar.h"
 #include "platform/memory_settings_store.h"
+#include "movement_listing.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
 #include "support/task_driver.h"
@@ -443,7 +444,9 @@ private Q_SLOTS:
     {
         MovementSelectionBar bar;
         const QList<VurTransaction> rows{movement("a", "-100"), movement("b", "250.5", "EUR"), movement("c", "100")};
-        bar.setRows(rows, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("hidden")});
+        MovementBrowser browser;
+        movementtest::listAsGiven(browser, rows);
+        bar.setRows(browser.transactions(), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("hidden")});
         QCOMPARE(bar.countLabel()->text(), QStringLiteral("Vybráno: 3"));
         QCOMPARE(bar.totalLabels().size(), 2);
         QCOMPARE(bar.totalLabels()[0]->text(), formatMoney(Decimal(), QStringLiteral("CZK")));
@@ -477,8 +480,10 @@ private Q_SLOTS:
         QVERIFY(outgoing.size() == 2 && incoming);
         QList<VurTransaction> rows = outgoing;
         rows.append(*incoming);
+        MovementBrowser browser;
+        movementtest::listAsGiven(browser, rows);
         MovementBatchControls panel(sync);
-        panel.setRows(rows);
+        panel.setRows(browser.transactions());
         QCOMPARE(panel.selectShownButton()->text(), QStringLiteral("Vybrat zobrazené (3)"));
         panel.setSelection({outgoing[0].id, outgoing[1].id});
         QCOMPARE(panel.countLabel()->text(), QStringLiteral("Vybráno: 2"));
@@ -493,7 +498,7 @@ private Q_SLOTS:
         QCOMPARE(panel.target(), std::optional<QString>(offered[1].id));
 
         // A row rebuild with the same choices keeps the target.
-        panel.setRows(rows);
+        panel.setRows(browser.transactions());
         QCOMPARE(panel.target(), std::optional<QString>(offered[1].id));
         QCOMPARE(panel.targetPicker()->currentIndex(), 2);
 
@@ -517,8 +522,10 @@ private Q_SLOTS:
     {
         VurSyncService *sync = app.services().sync();
         const QList<VurTransaction> rows = sync->transactions().mid(0, 3);
+        MovementBrowser browser;
+        movementtest::listAsGiven(browser, rows);
         MovementBatchControls panel(sync);
-        panel.setRows(rows);
+        panel.setRows(browser.transactions());
         panel.setSelection({rows[0].id, QStringLiteral("not-a-movement")});
         QVERIFY(panel.previewButton()->isEnabled());
 

@@ -1,6 +1,7 @@
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/movements/movement_browser.h"
+#include "movement_listing.h"
 #include "core/movements/movement_filter_binding.h"
 #include "core/movements/movement_filter_token.h"
 #include "core/notes/movement_note.h"
@@ -156,6 +157,8 @@ private Q_SLOTS:
     void selectionInTwoCurrencies()
     {
         const QList<VurTransaction> rows = movements.mid(0, 40);
+        MovementBrowser listing;
+        movementtest::listAsGiven(listing, rows);
         QSet<QString> selected;
         for (qsizetype i = 0; i < 16; ++i)
             if (rows[i].amount.isNegative())
@@ -165,7 +168,7 @@ private Q_SLOTS:
             auto *layout = new QVBoxLayout(column);
             layout->setContentsMargins(0, 0, 0, 0);
             auto *bar = new MovementSelectionBar;
-            bar->setRows(rows, selected);
+            bar->setRows(listing.transactions(), selected);
             layout->addWidget(bar);
             auto *table = new MovementTable(&browser, app.services().sync());
             table->setSelection(selected);
@@ -180,7 +183,7 @@ private Q_SLOTS:
             auto *popover = new VessaPopover(bar->batchButton());
             popover->setAttribute(Qt::WA_DeleteOnClose);
             auto *panel = new MovementBatchControls(app.services().sync());
-            panel->setRows(rows);
+            panel->setRows(listing.transactions());
             panel->setSelection(selected);
             popover->contentLayout()->addWidget(panel);
             popover->setSurfaceWidth(560);
