@@ -495,8 +495,14 @@ void run(int movements, int rounds)
     for (int round = 0; round < rounds && wanted("sections"); ++round) {
         for (int s = 0; s < allDashboardSections().size(); ++s) {
             const DashboardSection section = allDashboardSections().at(s);
-            if (!onlySections().isEmpty() && !onlySections().contains(dashboardSectionRawValue(section)))
-                continue;
+            if (!onlySections().isEmpty()) {
+                if (!onlySections().contains(dashboardSectionRawValue(section)))
+                    continue;
+                // From another section, as in the full walk: choosing the shown one does nothing.
+                bench.openSection(section == DashboardSection::Overview ? DashboardSection::Categories
+                                                                         : DashboardSection::Overview);
+                WindowBench::settle(2);
+            }
             bench.time(sections[s], [&] { bench.openSection(section); }, [] { return true; });
             if (section == DashboardSection::Transactions) {
                 // Back and forth, so that the screen is made again.

@@ -373,11 +373,10 @@ void SubscriptionsScreen::updateRows()
 
 int SubscriptionsScreen::rowPage() const
 {
-    // A row is never lower than this: a page fills the viewport once over.
-    constexpr int lowestRow = 40;
-    const QScrollArea *scroll = m_frame->scrollArea();
-    const int height = scroll && scroll->viewport()->height() > 0 ? scroll->viewport()->height() : 900;
-    return std::max(12, height / lowestRow + 1);
+    // About a row's height at the standard text size: a page covers the window once; a
+    // viewport still not covered asks for the next page as soon as it is laid out.
+    constexpr int rowHeight = 90;
+    return std::max(6, window()->height() / rowHeight + 1);
 }
 
 qsizetype SubscriptionsScreen::rowsToCome() const
@@ -400,8 +399,9 @@ void SubscriptionsScreen::fillViewport()
     const QScrollArea *scroll = m_frame->scrollArea();
     if (!scroll || rowsToCome() < 1)
         return;
+    // A quarter of a screen ahead, so that scrolling rarely meets the end.
     const QScrollBar *bar = scroll->verticalScrollBar();
-    if (bar->maximum() - bar->value() <= scroll->viewport()->height())
+    if (bar->maximum() - bar->value() < scroll->viewport()->height() / 4)
         showMoreRows();
 }
 
