@@ -137,7 +137,6 @@ CurrenciesScreen::CurrenciesScreen(const ViewEnvironment &environment, QWidget *
         connect(environment.sync, &VurSyncService::transactionsChanged, gate, &RefreshWhenShown::request);
         connect(environment.sync, &VurSyncService::accountChanged, this, &CurrenciesScreen::refreshAccount);
     }
-    connect(&m_movementCurrencies, &DerivedValueSignals::valueChanged, this, &CurrenciesScreen::refreshCodes);
     connect(environment.currencyAlerts, &CurrencyAlertsModel::openPendingChanged, this, [this] {
         if (isVisible())
             takeOpenRequest();
@@ -152,8 +151,10 @@ CurrenciesScreen::CurrenciesScreen(const ViewEnvironment &environment, QWidget *
     m_timeline->start(15000);
 
     // The movements' currencies join the codes when known: at once from the service's
-    // index, else from a worker.
+    // index, else from a worker. Followed from here on, so that the cards take their
+    // codes once.
     countMovementCurrencies();
+    connect(&m_movementCurrencies, &DerivedValueSignals::valueChanged, this, &CurrenciesScreen::refreshCodes);
     refreshCodes();
     updateRefreshButton();
     refreshAccount();
