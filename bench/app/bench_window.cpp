@@ -9,6 +9,7 @@
 // 100 category changes and 20 syncs of 100.
 // Usage: bench_window [--rounds N] [--only action,...] [movements ...]   (default: 10000 100000 1000000, 20 rounds)
 // --only takes some of: sections search filters sort scroll category batch sync note switch tray memory
+// --section limits "sections" to some sections by raw value (subscriptions,currencies,...)
 #include "app/menu_bar_panel.h"
 #include "app/zorvik_app.h"
 #include "app/zorvik_main_window.h"
@@ -382,6 +383,13 @@ QStringList &onlyActions()
     return chosen;
 }
 
+// The sections chosen with --section (raw values; all when none): for profiling one.
+QStringList &onlySections()
+{
+    static QStringList chosen;
+    return chosen;
+}
+
 bool wanted(const char *action)
 {
     return onlyActions().isEmpty() || onlyActions().contains(QLatin1String(action));
@@ -487,6 +495,14 @@ void run(int movements, int rounds)
     for (int round = 0; round < rounds && wanted("sections"); ++round) {
         for (int s = 0; s < allDashboardSections().size(); ++s) {
             const DashboardSection section = allDashboardSections().at(s);
+            if (!onlySections().isEmpty()) {
+                if (!onlySections().contains(dashboardSectionRawValue(section)))
+                    continue;
+                // From another section, as in the full walk: choosing the shown one does nothing.
+                bench.openSection(section == DashboardSection::Overview ? DashboardSection::Categories
+                                                                         : DashboardSection::Overview);
+                WindowBench::settle(2);
+            }
             bench.time(sections[s], [&] { bench.openSection(section); }, [] { return true; });
             if (section == DashboardSection::Transactions) {
                 // Back and forth, so that the screen is made again.
@@ -769,6 +785,8 @@ int main(int argc, char **argv)
             rounds = std::max(1, QByteArray(argv[++i]).toInt());
         else if (QByteArray(argv[i]) == "--only" && i + 1 < argc)
             onlyActions() = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','));
+        else if (QByteArray(argv[i]) == "--section" && i + 1 < argc)
+            onlySections() = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','));
         else
             sizes.append(QByteArray(argv[i]).toInt());
     }

@@ -2,24 +2,20 @@
 // build to the painted screen (target 33 ms, as any section's first paint), the model's
 // four counts and visible list for a typed query (target 5 ms), a publication of the
 // subscription values until the screen is painted (50 ms), and a decision on one of the
-// services until the event loop has painted its row (16 ms). Medians of 15 runs; the
-// decision last.
+// services until the event loop has painted its row (16 ms), then scrolling to the next
+// page of rows (16 ms). Medians of 15 runs.
 #include "bench_timing.h"
-#include "core/accounts/account_scope.h"
-#include "core/accounts/vur_sync_service.h"
-#include "core/shell/dashboard_navigation.h"
-#include "core/subscriptions/subscription_decision_store.h"
-#include "core/subscriptions/subscription_detector.h"
 #include "core/subscriptions/subscriptions_screen_model.h"
-#include "foundation/prague_calendar.h"
-#include "support/sync_service_fixture.h"
-#include "ui/kit/view_environment.h"
+#include "support/many_subscriptions.h"
+#include "ui/subscriptions/subscription_list_row.h"
 #include "ui/subscriptions/subscriptions_screen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <cstdio>
 
 using namespace zorvik;
@@ -31,58 +27,6 @@ int serviceCount()
     const int asked = qEnvironmentVariableIntValue("BENCH_SERVICES");
     return asked > 0 ? asked : (bench::smoke() ? 100 : 1000);
 }
-
-class Bench : private synctest::FakeStoreServiceFixture {
-public:
-    Bench()
-    {
-        resetService();
-        local.id = QUuid::createUuid();
-        local.accountKey = QStringLiteral("bench-key");
-        StoredVurHistory history = synctest::storedHistory(local, QStringLiteral("123456"));
-        history.transactions.clear();
-        // Three monthly payments to each service.
-        for (int s = 0; s < serviceCount(); ++s)
-            for (int m = 0; m < 3; ++m) {
-                VurTransaction t;
-                t.id = QString::number(1000000 + s * 3 + m);
-                t.date = PragueCalendar::addingDays(synctest::now, -10 - 30 * m - (s % 7));
-                t.amount = Decimal::fromInt(-(99 + s));
-                t.currency = s % 10 == 0 ? QStringLiteral("EUR") : QStringLiteral("CZK");
-                t.counterpart = QStringLiteral("Služba %1").arg(s);
-                history.transactions.append(t);
-            }
-        SubscriptionDecisionStore store(prefs, *clock);
-        for (int s = 0; s < std::min(400, serviceCount()); ++s) {
-            SubscriptionDetails details;
-            details.note = QStringLiteral("Poznámka ke službě %1, rodinný tarif").arg(s);
-            const QString id = SubscriptionDetector::serviceID(
-                SubscriptionDetector::serviceKey(history.transactions[s * 3]), *local.accountKey);
-            (void)store.saveDetails(details, id, accountScope(local.id));
-        }
-        VurSyncService::Dependencies d = serviceDependencies([this, history](FakeSyncHistoryStore &fake) {
-            fake.byScope.insert(accountScope(local.id), history);
-        });
-        d.activeAccount = [this] { return std::optional<LocalVurAccount>(local); };
-        d.synchronousFigures = true;
-        sync = std::make_unique<VurSyncService>(std::move(d));
-        navigation = std::make_unique<DashboardNavigation>(clock.get());
-    }
-
-    ViewEnvironment environment()
-    {
-        ViewEnvironment e;
-        e.sync = sync.get();
-        e.navigation = navigation.get();
-        e.clock = clock.get();
-        e.usesGlobalSync = true;
-        return e;
-    }
-
-    LocalVurAccount local;
-    std::unique_ptr<VurSyncService> sync;
-    std::unique_ptr<DashboardNavigation> navigation;
-};
 
 // Notes the paint events of the screen's widgets: how many, and the area they cover.
 class PaintWatch : public QObject {
@@ -120,7 +64,7 @@ int main(int argc, char **argv)
     bench::readMode(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Bench bench;
+    synctest::ManySubscriptions bench(serviceCount());
     const QList<SubscriptionEntry> entries = bench.sync->subscriptionEntries();
     std::fprintf(stderr, "(%lld entries)\n", qlonglong(entries.size()));
 
@@ -206,8 +150,9 @@ int main(int argc, char **argv)
         std::vector<double> cpus;
         largestArea = 0;
         for (int i = 0; i < bench::rounds(15); ++i) {
-            const QList<SubscriptionEntry> now = bench.sync->subscriptionEntries();
-            const SubscriptionEntry entry = now.at(now.size() / 2);
+            // A service in the middle of the rows made: one the user can see and click.
+            const QList<SubscriptionListRow *> made = screen.rows();
+            const SubscriptionEntry entry = made.at(made.size() / 2)->entry();
             const auto decision = entry.decision == SubscriptionDecision::Confirmed ? SubscriptionDecision::Automatic
                                                                                    : SubscriptionDecision::Confirmed;
             walls.push_back(paintedAfter([&] { bench.sync->decideSubscription(entry, decision); }));
@@ -222,6 +167,22 @@ int main(int argc, char **argv)
     for (int turn = 0; turn < 8; ++turn)
         QApplication::processEvents();
     decisions("decision on one row to the painted screen", ", target 16 ms");
+
+    // Scrolling to the end of the rows made so far, until the next page is painted.
+    if (auto *scroll = screen.findChild<QScrollArea *>()) {
+        std::vector<double> pages;
+        for (int i = 0; i < bench::rounds(15) && screen.rowsToCome() > 0; ++i) {
+            QElapsedTimer page;
+            page.start();
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            QApplication::processEvents();
+            screen.repaint();
+            pages.push_back(double(page.nsecsElapsed()) / 1e6);
+        }
+        if (!pages.empty())
+            std::fprintf(stdout, "%-44s median %7.2f ms, target 16 ms\n", "scrolling to the next page of rows",
+                         medianOf(pages));
+    }
     std::fprintf(stderr, "(%d)\n", sink);
     std::fflush(stdout);
     return 0;

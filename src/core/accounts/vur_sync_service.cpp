@@ -449,6 +449,13 @@ const MovementIDIndex &VurSyncService::movementIDIndex() const
     return *m_movementIDs;
 }
 
+std::optional<QStringList> VurSyncService::movementCurrenciesIfMade() const
+{
+    if (const MovementIDIndex *index = movementIDIndexIfMade())
+        return index->currencies();
+    return std::nullopt;
+}
+
 std::optional<VurTransaction> VurSyncService::movement(const QString &id) const
 {
     const std::optional<qsizetype> at = movementIDIndex().position(m_transactions, id);

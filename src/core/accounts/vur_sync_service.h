@@ -160,6 +160,9 @@ public:
     QSet<QString> movementIDs() const { return movementIDIndex().ids(); }
     // Distinct currency codes of transactions(), ascending.
     QStringList movementCurrencies() const { return movementIDIndex().currencies(); }
+    // The same, only when the index is made already: none while a worker still makes it,
+    // so that a screen never builds it on the main thread.
+    std::optional<QStringList> movementCurrenciesIfMade() const;
     // The movements dated from `from` to `to`, both included, in the published order; found
     // by bisection while they lie newest first.
     VurTransactionList movementsBetween(Instant from, Instant to) const;

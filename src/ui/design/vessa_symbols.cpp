@@ -1,5 +1,6 @@
 #include "ui/design/vessa_symbols.h"
 
+#include <QCache>
 #include <QFile>
 #include <QHash>
 #include <QPainter>
@@ -28,6 +29,23 @@ QByteArray svgSource(const QString &path)
         it = cache.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
     }
     return *it;
+}
+
+// Parsed once per symbol and colour: parsing costs more than drawing, and a screen paints
+// the same few symbols many times. Main thread only, as the sources above.
+QSvgRenderer *renderer(const QString &path, const QColor &color)
+{
+    static QCache<QString, QSvgRenderer> renderers(512);
+    const QString key = path + QLatin1Char('|') + color.name(QColor::HexRgb);
+    if (QSvgRenderer *known = renderers.object(key))
+        return known;
+    QByteArray svg = svgSource(path);
+    if (svg.isEmpty())
+        return nullptr;
+    svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
+    auto *made = new QSvgRenderer(svg);
+    renderers.insert(key, made);
+    return made;
 }
 } // namespace
 
@@ -119,16 +137,14 @@ void VessaSymbols::paint(QPainter *painter, const QRectF &rect, const QString &s
     const QString path = resourcePath(symbol);
     if (path.isEmpty())
         return;
-    QByteArray svg = svgSource(path);
-    if (svg.isEmpty())
+    QSvgRenderer *svg = renderer(path, color);
+    if (!svg)
         return;
-    svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
-    QSvgRenderer renderer(svg);
     const qreal side = qMin(rect.width(), rect.height());
     const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
     painter->save();
     painter->setOpacity(painter->opacity() * color.alphaF());
-    renderer.render(painter, square);
+    svg->render(painter, square);
     painter->restore();
 }
 

@@ -137,7 +137,6 @@ CurrenciesScreen::CurrenciesScreen(const ViewEnvironment &environment, QWidget *
         connect(environment.sync, &VurSyncService::transactionsChanged, gate, &RefreshWhenShown::request);
         connect(environment.sync, &VurSyncService::accountChanged, this, &CurrenciesScreen::refreshAccount);
     }
-    connect(&m_movementCurrencies, &DerivedValueSignals::valueChanged, this, &CurrenciesScreen::refreshCodes);
     connect(environment.currencyAlerts, &CurrencyAlertsModel::openPendingChanged, this, [this] {
         if (isVisible())
             takeOpenRequest();
@@ -151,10 +150,11 @@ CurrenciesScreen::CurrenciesScreen(const ViewEnvironment &environment, QWidget *
     connect(m_timeline, &QTimer::timeout, this, &CurrenciesScreen::updateRefreshButton);
     m_timeline->start(15000);
 
-    // The screen opens with its codes complete; later counts run on a worker.
-    m_movementCurrencies.setMode(DerivedValue<QStringList>::Mode::synchronous);
+    // The movements' currencies join the codes when known: at once from the service's
+    // index, else from a worker. Followed from here on, so that the cards take their
+    // codes once.
     countMovementCurrencies();
-    m_movementCurrencies.setMode(DerivedValue<QStringList>::Mode::concurrent);
+    connect(&m_movementCurrencies, &DerivedValueSignals::valueChanged, this, &CurrenciesScreen::refreshCodes);
     refreshCodes();
     updateRefreshButton();
     refreshAccount();
@@ -242,6 +242,13 @@ void CurrenciesScreen::countMovementCurrencies()
 {
     if (!m_environment.sync)
         return;
+    if (std::optional<QStringList> known = m_environment.sync->movementCurrenciesIfMade()) {
+        const DerivedValue<QStringList>::Mode mode = m_movementCurrencies.mode();
+        m_movementCurrencies.setMode(DerivedValue<QStringList>::Mode::synchronous);
+        m_movementCurrencies.request([codes = std::move(*known)] { return codes; });
+        m_movementCurrencies.setMode(mode);
+        return;
+    }
     m_movementCurrencies.request([transactions = m_environment.sync->transactions()] {
         QStringList codes;
         QSet<QString> seen;
@@ -251,6 +258,8 @@ void CurrenciesScreen::countMovementCurrencies()
                 codes.append(transaction.currency);
             }
         }
+        // As the index lists them.
+        std::sort(codes.begin(), codes.end());
         return codes;
     });
 }

@@ -156,6 +156,9 @@ AnnualReportScreen::AnnualReportScreen(const ViewEnvironment &environment, int y
                                       QStringLiteral("Načti si pohyby"), 220);
     vessaSetIdentifier(m_empty, QStringLiteral("annual-empty"));
     m_frame->addContent(m_empty);
+    m_loading = vessaLabel(loadingText, 14, VessaTheme::Token::SecondaryText);
+    vessaSetIdentifier(m_loading, QStringLiteral("annual-loading"));
+    m_frame->addContent(m_loading);
 
     m_content = new QWidget;
     QVBoxLayout *content = column(m_content, ScreenFrame::spacing);
@@ -234,6 +237,11 @@ AnnualReportScreen::AnnualReportScreen(const ViewEnvironment &environment, int y
     m_cover = vessaSensitive(m_frame, false);
 
     connect(m_model, &AnnualReportScreenModel::figuresChanged, this, &AnnualReportScreen::present);
+    // The first figures may come out as the initial ones: their end ends the loading state.
+    connect(&m_model->derivedFigures(), &DerivedValueSignals::isComputingChanged, this, [this] {
+        if (!m_figuresShown)
+            present();
+    });
     connect(m_model, &AnnualReportScreenModel::currencyChanged, this, &AnnualReportScreen::present);
     connect(m_model, &AnnualReportScreenModel::yearChanged, this, &AnnualReportScreen::fillYears);
     connect(m_model, &AnnualReportScreenModel::serviceLimitChanged, this, &AnnualReportScreen::fillServices);
@@ -243,11 +251,8 @@ AnnualReportScreen::AnnualReportScreen(const ViewEnvironment &environment, int y
     // A partial month and the year's interval move with the day.
     connect(m_day, &PragueDayTick::dayChanged, m_gate, &RefreshWhenShown::request);
 
-    // The first look comes with its figures; later ones from the worker.
-    m_model->setSynchronous(true);
+    // Every look takes its figures from the worker; the first shows the loading state.
     readInputs();
-    m_model->setSynchronous(false);
-    present();
 }
 
 AnnualReportScreen::~AnnualReportScreen() = default;
@@ -265,10 +270,17 @@ void AnnualReportScreen::readInputs()
 
 void AnnualReportScreen::present()
 {
-    fillYears();
     const bool account = m_model->hasAccount();
-    const std::optional<AnnualReport> &report = m_model->figures().report;
+    const bool loading = !m_figuresShown && m_model->derivedFigures().isComputing();
     m_empty->setVisible(!account);
+    m_loading->setVisible(account && loading);
+    if (loading) {
+        m_content->hide();
+        return;
+    }
+    m_figuresShown = true;
+    fillYears();
+    const std::optional<AnnualReport> &report = m_model->figures().report;
     m_content->setVisible(account && report.has_value());
     if (!account || !report)
         return;

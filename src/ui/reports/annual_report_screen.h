@@ -29,6 +29,8 @@ class AnnualReportScreen final : public QWidget {
     Q_OBJECT
 
 public:
+    static inline const QString loadingText = QStringLiteral("Připravuji roční přehled…");
+
     AnnualReportScreen(const ViewEnvironment &environment, int year, QWidget *parent = nullptr);
     ~AnnualReportScreen() override;
 
@@ -42,6 +44,8 @@ public:
     QComboBox *yearPicker() const { return m_year; }
     QComboBox *currencyPicker() const { return m_currency; }
     VessaSyncEmptyState *emptyState() const { return m_empty; }
+    // Shown until the first figures come from the worker.
+    QLabel *loadingLabel() const { return m_loading; }
     QWidget *reportContent() const { return m_content; }
     QLabel *coverageLabel() const { return m_coverage; }
     VessaCard *totalsCard() const { return m_totals; }
@@ -76,6 +80,8 @@ private:
     ScreenFrame *m_frame = nullptr;
     QComboBox *m_year = nullptr;
     VessaSyncEmptyState *m_empty = nullptr;
+    QLabel *m_loading = nullptr;
+    bool m_figuresShown = false;
     QWidget *m_content = nullptr;
     QComboBox *m_currency = nullptr;
     QLabel *m_coverage = nullptr;

@@ -83,6 +83,9 @@ MonthlyReportScreen::MonthlyReportScreen(const ViewEnvironment &environment, con
                                       QStringLiteral("Načti si pohyby"), 220);
     vessaSetIdentifier(m_empty, QStringLiteral("report-empty"));
     m_frame->addContent(m_empty);
+    m_loading = vessaLabel(loadingText, 14, VessaTheme::Token::SecondaryText);
+    vessaSetIdentifier(m_loading, QStringLiteral("report-loading"));
+    m_frame->addContent(m_loading);
 
     m_content = new QWidget;
     auto *cards = new QVBoxLayout(m_content);
@@ -107,6 +110,11 @@ MonthlyReportScreen::MonthlyReportScreen(const ViewEnvironment &environment, con
     m_cover = vessaSensitive(m_frame, false);
 
     connect(m_model, &MonthlyReportScreenModel::figuresChanged, this, &MonthlyReportScreen::present);
+    // The first figures may come out as the initial ones: their end ends the loading state.
+    connect(&m_model->derivedFigures(), &DerivedValueSignals::isComputingChanged, this, [this] {
+        if (!m_figuresShown)
+            present();
+    });
     connect(m_model, &MonthlyReportScreenModel::monthChanged, this, &MonthlyReportScreen::fillMonths);
     connect(m_model, &MonthlyReportScreenModel::noticeChanged, this, &MonthlyReportScreen::showNotice);
     connect(m_model, &MonthlyReportScreenModel::packageEnabledChanged, this,
@@ -123,11 +131,8 @@ MonthlyReportScreen::MonthlyReportScreen(const ViewEnvironment &environment, con
     connect(m_day, &PragueDayTick::dayChanged, m_gate, &RefreshWhenShown::request);
 
     checkScope();
-    // The first look comes with its figures; later ones from the worker.
-    m_model->setSynchronous(true);
+    // Every look takes its figures from the worker; the first shows the loading state.
     readInputs();
-    m_model->setSynchronous(false);
-    present();
     showNotice();
     m_package->setEnabled(m_model->packageEnabled());
 }
@@ -208,8 +213,13 @@ void MonthlyReportScreen::checkScope()
 void MonthlyReportScreen::present()
 {
     const bool hasStatement = m_model->hasStatement();
+    const bool loading = !m_figuresShown && m_model->isComputing();
     m_empty->setVisible(!hasStatement);
-    m_content->setVisible(hasStatement);
+    m_loading->setVisible(hasStatement && loading);
+    m_content->setVisible(hasStatement && !loading);
+    if (loading)
+        return;
+    m_figuresShown = true;
     fillMonths();
     const MonthlyReportScreenModel::Figures &figures = m_model->figures();
     const MonthlyReport &report = figures.report;

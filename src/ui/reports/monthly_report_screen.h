@@ -36,6 +36,7 @@ public:
         QStringLiteral("Měny se nepřepočítávají. Převody jsou mimo příjmy a výdaje. Jde o podklad z místních dat, "
                        "nikoli daňové přiznání.");
     static inline const QString partialNote = QStringLiteral("Rozpracovaný měsíc · včetně dneška");
+    static inline const QString loadingText = QStringLiteral("Připravuji report…");
 
     // Starts with the month of now.
     explicit MonthlyReportScreen(const ViewEnvironment &environment, QWidget *parent = nullptr);
@@ -48,6 +49,8 @@ public:
     ScreenFrame *frame() const { return m_frame; }
     QComboBox *monthPicker() const { return m_month; }
     VessaSyncEmptyState *emptyState() const { return m_empty; }
+    // Shown until the first figures come from the worker.
+    QLabel *loadingLabel() const { return m_loading; }
     QWidget *reportContent() const { return m_content; }
     VessaCard *summaryCard() const { return m_summary; }
     QLabel *coverageLabel() const { return m_coverage; }
@@ -80,6 +83,8 @@ private:
     ScreenFrame *m_frame = nullptr;
     QComboBox *m_month = nullptr;
     VessaSyncEmptyState *m_empty = nullptr;
+    QLabel *m_loading = nullptr;
+    bool m_figuresShown = false;
     QWidget *m_content = nullptr;
     VessaCard *m_summary = nullptr;
     QLabel *m_coverage = nullptr;

@@ -33,6 +33,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -103,6 +105,10 @@ SubscriptionsScreen::SubscriptionsScreen(const ViewEnvironment &environment, QWi
         connect(environment.workspace, &AccountWorkspace::settingsChanged, this, &SubscriptionsScreen::scheduleRefresh);
     connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this,
             &SubscriptionsScreen::scheduleRefresh);
+    if (QScrollArea *scroll = m_frame->scrollArea()) {
+        connect(scroll->verticalScrollBar(), &QAbstractSlider::valueChanged, this, &SubscriptionsScreen::fillViewport);
+        connect(scroll->verticalScrollBar(), &QAbstractSlider::rangeChanged, this, &SubscriptionsScreen::fillViewport);
+    }
     refresh();
 }
 
@@ -143,6 +149,7 @@ QWidget *SubscriptionsScreen::buildControls()
         if (index < 0 || index >= parts.size())
             return;
         m_model.setSection(parts[index]);
+        m_rowLimit = 0;
         showModel();
     };
     connect(m_sections, &VessaSegmentedControl::currentIndexChanged, this, choose);
@@ -153,6 +160,7 @@ QWidget *SubscriptionsScreen::buildControls()
     layout->addWidget(m_search);
     connect(m_search, &VessaSearchInput::textChanged, this, [this](const QString &text) {
         m_model.setSearch(text);
+        m_rowLimit = 0;
         showModel();
     });
 
@@ -161,6 +169,7 @@ QWidget *SubscriptionsScreen::buildControls()
     layout->addWidget(m_missingCadence, 0, Qt::AlignLeft);
     connect(m_missingCadence, &QAbstractButton::clicked, this, [this] {
         m_model.showMissingCadences();
+        m_rowLimit = 0;
         showModel();
     });
     vessaSensitive(m_controls, false);
@@ -301,7 +310,9 @@ void SubscriptionsScreen::updateRows()
         return row->entry() == entry && row->day() == today;
     };
     const bool showsRows = m_model.content() == SubscriptionsScreenModel::Content::rows;
-    const QList<SubscriptionEntry> visible = showsRows ? m_model.visible() : QList<SubscriptionEntry>();
+    const qsizetype limit = m_rowLimit > 0 ? m_rowLimit : rowPage();
+    const QList<SubscriptionEntry> visible =
+        showsRows ? m_model.visible().first(std::min(limit, m_model.visible().size())) : QList<SubscriptionEntry>();
     QStringList order;
     order.reserve(visible.size());
     for (const SubscriptionEntry &entry : visible)
@@ -360,6 +371,40 @@ void SubscriptionsScreen::updateRows()
             divider->deleteLater();
 }
 
+int SubscriptionsScreen::rowPage() const
+{
+    // About a row's height at the standard text size: a page covers the window once; a
+    // viewport still not covered asks for the next page as soon as it is laid out.
+    constexpr int rowHeight = 90;
+    return std::max(6, window()->height() / rowHeight + 1);
+}
+
+qsizetype SubscriptionsScreen::rowsToCome() const
+{
+    if (m_model.content() != SubscriptionsScreenModel::Content::rows)
+        return 0;
+    return std::max<qsizetype>(0, m_model.visible().size() - m_order.size());
+}
+
+void SubscriptionsScreen::showMoreRows()
+{
+    if (rowsToCome() < 1)
+        return;
+    m_rowLimit = m_order.size() + rowPage();
+    updateRows();
+}
+
+void SubscriptionsScreen::fillViewport()
+{
+    const QScrollArea *scroll = m_frame->scrollArea();
+    if (!scroll || rowsToCome() < 1)
+        return;
+    // A quarter of a screen ahead, so that scrolling rarely meets the end.
+    const QScrollBar *bar = scroll->verticalScrollBar();
+    if (bar->maximum() - bar->value() < scroll->viewport()->height() / 4)
+        showMoreRows();
+}
+
 QList<SubscriptionListRow *> SubscriptionsScreen::rows() const
 {
     QList<SubscriptionListRow *> ordered;
@@ -405,6 +450,7 @@ void SubscriptionsScreen::accountMaybeChanged()
         m_detail->reject();
     m_editing.reset();
     m_model.resetForAccount();
+    m_rowLimit = 0;
     showModel();
     scheduleRefresh();
 }

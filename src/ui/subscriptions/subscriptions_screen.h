@@ -56,7 +56,13 @@ public:
     VessaSyncEmptyState *syncEmptyState() const { return m_syncEmpty; }
     VessaEmptyState *noEntriesState() const { return m_noEntries; }
     VessaEmptyState *emptyPartState() const { return m_emptyPart; }
+    // The rows made so far: the first page of the part, more as the list scrolls to its
+    // end, so that a thousand services cost one page when the screen opens.
     QList<SubscriptionListRow *> rows() const;
+    // Rows of the part that have none made yet.
+    qsizetype rowsToCome() const;
+    // Makes the next page of rows.
+    void showMoreRows();
     // Renewal texts are made for a day: at Prague midnight the rows are made again.
     PragueDayTick *dayTick() const { return m_day; }
     QLabel *summaryLabel() const { return m_summary; }
@@ -77,6 +83,9 @@ private:
     void refresh();
     void showModel();
     void updateRows();
+    // More rows while the list's end is within a screen's height of the viewport.
+    void fillViewport();
+    int rowPage() const;
     void fitSectionPicker();
     void accountMaybeChanged();
     void toggleExplanation();
@@ -110,6 +119,7 @@ private:
     VessaRowStack *m_rowsStack = nullptr;
     QHash<QString, SubscriptionListRow *> m_rows;
     QStringList m_order; // ids of the rows in the stack
+    qsizetype m_rowLimit = 0; // how many of the part's rows are made at most; 0: a page
     QLabel *m_summary = nullptr;
 };
 

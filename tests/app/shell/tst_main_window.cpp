@@ -13,6 +13,7 @@
 #include "core/kit/undo_manager.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
+#include "support/worker_hold.h"
 #include "support/ui/screenshot.h"
 #include "ui/design/desktop_appearance.h"
 #include "ui/design/vessa_appearance_root.h"
@@ -42,6 +43,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolBar>
 
 using namespace zorvik;
@@ -192,6 +194,50 @@ private Q_SLOTS:
         QCOMPARE(screen->editing(), (SubscriptionDetailRequest{screen->rows().first()->entry().id, false}));
         screen->detail()->reject();
         QTRY_VERIFY(!screen->detail());
+    }
+
+    // A section whose figures come from a worker, left through the sidebar before they
+    // land: the screen goes, and its figures landing later touch nothing.
+    void sectionsLeftBeforeTheirFiguresAreSafe_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::newRow("reports") << int(S::Reports);
+        QTest::newRow("currencies") << int(S::Currencies);
+        QTest::newRow("subscriptions") << int(S::Subscriptions);
+    }
+    void sectionsLeftBeforeTheirFiguresAreSafe()
+    {
+        QFETCH(int, section);
+        TestAppContainer app;
+        ZorvikMainWindow window(app.environment(), ScreenFactory());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        QVERIFY(runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::threeMonths));
+        QThreadPool::globalInstance()->waitForDone();
+        QApplication::processEvents();
+
+        // No turn of the event loop while the pool is held: painting waits for the pool too.
+        // From its sidebar row when its group is open, else as the palette chooses it.
+        const auto open = [&](S chosen) {
+            if (DashboardSidebarRow *row = window.sidebar()->row(chosen))
+                row->click();
+            else
+                app.navigation.setSelection(chosen);
+        };
+        PoolHold hold;
+        open(S(section));
+        QPointer<QWidget> opened = window.sectionArea()->currentScreen();
+        QVERIFY(opened);
+        QVERIFY(app.navigation.selection() == S(section));
+        open(S::Overview);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!opened);
+        hold.letGo();
+        QThreadPool::globalInstance()->waitForDone();
+        QApplication::processEvents();
+        QVERIFY(app.navigation.selection() == S::Overview);
+        QVERIFY(window.sectionArea()->currentScreen());
     }
 
     void titleAndNoticeFollowPrivacyAndTheActiveAccount()

@@ -5,7 +5,10 @@
 #include "core/fx/currency_freshness.h"
 #include "core/fx/currency_preferences.h"
 #include "core/movements/workspace_search_state.h"
+#include "core/accounts/account_scope.h"
 #include "support/app/test_app_container.h"
+#include "support/sync_service_fixture.h"
+#include "support/worker_hold.h"
 #include "support/ui/screenshot.h"
 #include "ui/design/desktop_appearance.h"
 #include "ui/design/vessa_appearance.h"
@@ -47,6 +50,31 @@ using Panel = CurrenciesScreen::Panel;
 
 Q_DECLARE_METATYPE(zorvik::VessaTextSize)
 
+namespace {
+
+// A synchronisation service over an in-memory history that pays in dirhams, a currency
+// ČNB does not list: only the movements bring it to the screen's codes.
+class DirhamHistory : private synctest::FakeStoreServiceFixture {
+public:
+    DirhamHistory()
+    {
+        resetService();
+        local.accountKey = QStringLiteral("fx-key");
+        StoredVurHistory history = synctest::storedHistory(local, QStringLiteral("654321"));
+        history.transactions[1].currency = QStringLiteral("AED");
+        VurSyncService::Dependencies d = serviceDependencies([this, history](FakeSyncHistoryStore &fake) {
+            fake.byScope.insert(accountScope(local.id), history);
+        });
+        d.activeAccount = [this] { return std::optional<LocalVurAccount>(local); };
+        sync = std::make_unique<VurSyncService>(std::move(d));
+    }
+
+    LocalVurAccount local;
+    std::unique_ptr<VurSyncService> sync;
+};
+
+} // namespace
+
 class CurrenciesScreenTest : public QObject {
     Q_OBJECT
 
@@ -56,6 +84,31 @@ private Q_SLOTS:
         FxModels models;
         std::unique_ptr<QWidget> screen(ScreenFactory().create(DashboardSection::Currencies, models.environment(), nullptr));
         QVERIFY(qobject_cast<CurrenciesScreen *>(screen.get()));
+    }
+
+    // The movements' currencies join the codes from a worker while the service's index is
+    // still being made, and at once, with no worker, once it is.
+    void movementCurrenciesJoinTheCodes()
+    {
+        FxModels models;
+        ViewEnvironment environment = models.environment();
+        auto hold = std::make_unique<PoolHold>();
+        DirhamHistory history; // its index waits in the pool
+        environment.sync = history.sync.get();
+        QVERIFY(!history.sync->movementCurrenciesIfMade());
+        auto first = std::make_unique<CurrenciesScreen>(environment);
+        auto closed = std::make_unique<CurrenciesScreen>(environment);
+        QVERIFY(!first->codes().contains(QStringLiteral("AED")));
+        closed.reset();
+        hold->letGo();
+        QTRY_VERIFY(first->codes().contains(QStringLiteral("AED")));
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(history.sync->movementCurrenciesIfMade().value_or(QStringList()),
+                 (QStringList{QStringLiteral("AED"), QStringLiteral("CZK")}));
+
+        hold = std::make_unique<PoolHold>();
+        CurrenciesScreen second(environment);
+        QCOMPARE(second.codes(), first->codes());
     }
 
     // A notification opened before or while the screen shows switches it to the alerts.

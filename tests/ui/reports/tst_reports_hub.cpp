@@ -1,6 +1,7 @@
 #include "core/shell/dashboard_navigation.h"
 #include "report_screen_fixture.h"
 #include "support/prague_times.h"
+#include "support/worker_hold.h"
 #include "support/ui/screenshot.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
@@ -46,6 +47,60 @@ class ReportsHubTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { DerivedValueSignals::setSynchronousEverywhere(true); }
     void cleanupTestCase() { DerivedValueSignals::setSynchronousEverywhere(false); }
+
+    // Either report opens with its loading state while the worker makes the figures, then
+    // shows the figures the plain function makes; one left before they land takes nothing
+    // down with it.
+    void figuresComeFromAWorker_data()
+    {
+        QTest::addColumn<bool>("annual");
+        QTest::newRow("monthly") << false;
+        QTest::newRow("annual") << true;
+    }
+    void figuresComeFromAWorker()
+    {
+        QFETCH(bool, annual);
+        reportui::Fixture f;
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        const auto synchronousAgain = qScopeGuard([] { DerivedValueSignals::setSynchronousEverywhere(true); });
+        // Not shown while the pool is held: painting a window waits for the pool too.
+        auto hold = std::make_unique<PoolHold>();
+        auto *screen = new FinanceReportsScreen(f.app.environment());
+        f.host.layout()->addWidget(screen);
+        if (annual)
+            screen->setPeriod(FinanceReportsScreen::Period::year);
+        const auto loading = [&] {
+            return annual ? screen->annualScreen()->loadingLabel() : screen->monthlyScreen()->loadingLabel();
+        };
+        const auto content = [&] {
+            return annual ? screen->annualScreen()->reportContent() : screen->monthlyScreen()->reportContent();
+        };
+        QVERIFY(visible(loading()));
+        QVERIFY(!visible(content()));
+        hold->letGo();
+        QTRY_VERIFY(!visible(loading()));
+        QVERIFY(visible(content()));
+        const Instant now = f.app.clock.now();
+        if (annual) {
+            AnnualReportScreenModel &model = screen->annualScreen()->model();
+            QVERIFY(model.figures() == AnnualReportScreenModel::make(model.inputs(), model.year(), now));
+            QVERIFY(model.figures().report);
+        } else {
+            MonthlyReportScreenModel &model = screen->monthlyScreen()->model();
+            QVERIFY(model.figures() == MonthlyReportScreenModel::make(model.inputs(), model.month(), now));
+            QVERIFY(!model.figures().report.transactions.isEmpty());
+        }
+
+        // Another screen, left while its worker is held.
+        hold = std::make_unique<PoolHold>();
+        screen->setPeriod(annual ? FinanceReportsScreen::Period::month : FinanceReportsScreen::Period::year);
+        QVERIFY(visible(annual ? screen->monthlyScreen()->loadingLabel() : screen->annualScreen()->loadingLabel()));
+        delete screen;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        hold->letGo();
+        QThreadPool::globalInstance()->waitForDone();
+        QApplication::processEvents();
+    }
 
     void aNewHubShowsThisMonth()
     {

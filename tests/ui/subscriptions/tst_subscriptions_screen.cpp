@@ -3,6 +3,7 @@
 #include "core/shell/dashboard_navigation.h"
 #include "core/shell/sidebar_attention.h"
 #include "subscriptions_test_fixture.h"
+#include "support/many_subscriptions.h"
 #include "ui/accounts/history_import_button.h"
 #include "ui/accounts/vessa_sync_empty_state.h"
 #include "ui/design/vessa_empty_state.h"
@@ -17,6 +18,8 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -51,6 +54,22 @@ SubscriptionListRow *rowOf(const SubscriptionsScreen &screen, const QString &id)
         if (row->entry().id == id)
             return row;
     return nullptr;
+}
+
+QStringList idsOf(const QList<SubscriptionListRow *> &rows)
+{
+    QStringList ids;
+    for (const SubscriptionListRow *row : rows)
+        ids.append(row->entry().id);
+    return ids;
+}
+
+QStringList idsOf(const QList<SubscriptionEntry> &entries)
+{
+    QStringList ids;
+    for (const SubscriptionEntry &entry : entries)
+        ids.append(entry.id);
+    return ids;
 }
 
 bool shown(QWidget *widget)
@@ -194,6 +213,52 @@ private Q_SLOTS:
             else
                 QVERIFY(before.contains(row));
         }
+    }
+
+    // A long list makes its rows a page at a time: the first when the screen opens, the
+    // next when the list is scrolled to its end. A search starts again from one page; a
+    // publication keeps the rows made.
+    void rowsComeAPageAtATime()
+    {
+        synctest::ManySubscriptions many(150);
+        SubscriptionsScreen screen(many.environment());
+        screen.resize(1100, 800);
+        screen.show();
+        QApplication::processEvents();
+        const QList<SubscriptionEntry> visible = screen.model().visible();
+        QCOMPARE(visible.size(), 150);
+        const qsizetype page = screen.rows().size();
+        QVERIFY(page > 0 && page < 100);
+        QCOMPARE(screen.rowsToCome(), visible.size() - page);
+        QCOMPARE(idsOf(screen.rows()), idsOf(visible.first(page)));
+
+        auto *scroll = screen.findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        // Each page lays out in a turn of its own: a scroll waits for the one before.
+        for (int step = 0; step < 100 && screen.rowsToCome() > 0; ++step) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            QApplication::processEvents();
+        }
+        QCOMPARE(screen.rowsToCome(), 0);
+        QCOMPARE(idsOf(screen.rows()), idsOf(visible));
+
+        const QList<SubscriptionListRow *> made = screen.rows();
+        Q_EMIT many.sync->subscriptionValuesChanged();
+        QApplication::processEvents();
+        QCOMPARE(screen.rows(), made);
+
+        // A page is as tall as the viewport is now: compared as a start of the part.
+        const auto startsThePart = [&screen] {
+            const QList<SubscriptionListRow *> rows = screen.rows();
+            return !rows.isEmpty() && rows.size() < 100 && screen.rowsToCome() > 0
+                   && idsOf(rows) == idsOf(screen.model().visible().first(rows.size()));
+        };
+        screen.searchInput()->setText(QStringLiteral("služba 1"));
+        QVERIFY(screen.model().visible().size() < visible.size());
+        QVERIFY(startsThePart());
+        screen.searchInput()->setText(QString());
+        QCOMPARE(screen.model().visible().size(), visible.size());
+        QVERIFY(startsThePart());
     }
 
     void rowsOpenTheDetail()
