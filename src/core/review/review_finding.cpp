@@ -184,6 +184,39 @@ std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &orde
     });
 }
 
+// The findings of an earlier run, by kind and first movement id.
+class EarlierFindings {
+public:
+    explicit EarlierFindings(const QList<ReviewFinding> *previous)
+    {
+        if (!previous)
+            return;
+        for (const ReviewFinding &finding : *previous) {
+            if (finding.kind != ReviewFinding::Kind::subscriptionPriceIncrease && !finding.rows.isEmpty())
+                m_byKind[size_t(finding.kind)].insert(QStringView(finding.rows.first().id), &finding);
+        }
+    }
+
+    // The earlier finding of `kind` made of exactly `rows`, in that order.
+    const ReviewFinding *find(ReviewFinding::Kind kind, const Group &rows) const
+    {
+        const auto found = m_byKind[size_t(kind)].constFind(QStringView(rows.front()->id));
+        if (found == m_byKind[size_t(kind)].constEnd())
+            return nullptr;
+        const QList<VurTransaction> &earlier = (*found)->rows;
+        if (size_t(earlier.size()) != rows.size())
+            return nullptr;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!(earlier.at(qsizetype(i)) == *rows[i]))
+                return nullptr;
+        return *found;
+    }
+
+private:
+    // Views into the earlier findings, which outlive this.
+    std::array<QHash<QStringView, const ReviewFinding *>, ReviewFinding::allKinds.size()> m_byKind;
+};
+
 QList<VurTransaction> rowsOf(const Group &group)
 {
     QList<VurTransaction> rows;
@@ -257,10 +290,14 @@ QString ReviewFinding::identifier(const QString &scope, Kind kind, const QList<V
     return sha256Hex(identifierText(scope, kind, rows));
 }
 
-QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, const QList<CategoryValue> &categories,
-                                         const TransferExclusionSet &exclusions, const QString &scope, Instant now,
-                                         const QList<SubscriptionPriceChange> &priceChanges)
+namespace {
+
+QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList<CategoryValue> &categories,
+                                  const TransferExclusionSet &exclusions, const QString &scope, Instant now,
+                                  const QList<SubscriptionPriceChange> &priceChanges,
+                                  const QList<ReviewFinding> *previous)
 {
+    using Kind = ReviewFinding::Kind;
     // Own transfers out, as financialRows(in:) leaves them, without copying the list.
     std::vector<const VurTransaction *> ordered;
     ordered.reserve(size_t(rows.size()));
@@ -274,11 +311,15 @@ QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, cons
     });
 
     QList<ReviewFinding> findings;
-    const auto finding = [&scope](Kind kind, QList<VurTransaction> findingRows) {
+    const EarlierFindings earlier(previous);
+    // Hashing is the costly part: a finding made of the same movements before is kept.
+    const auto finding = [&scope, &earlier](Kind kind, const Group &group) {
+        if (const ReviewFinding *kept = earlier.find(kind, group))
+            return *kept;
         ReviewFinding made;
-        made.id = identifier(scope, kind, findingRows);
+        made.rows = rowsOf(group);
+        made.id = ReviewFinding::identifier(scope, kind, made.rows);
         made.kind = kind;
-        made.rows = std::move(findingRows);
         return made;
     };
 
@@ -288,9 +329,9 @@ QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, cons
     QList<ReviewFinding> staleSplits;
     for (const VurTransaction *movement : ordered) {
         if (isUncategorized(*movement, kindsByID))
-            findings.append(finding(Kind::uncategorized, {*movement}));
+            findings.append(finding(Kind::uncategorized, {movement}));
         if (movement->split && !MovementAllocation::hasCurrentSplit(*movement))
-            staleSplits.append(finding(Kind::staleSplit, {*movement}));
+            staleSplits.append(finding(Kind::staleSplit, {movement}));
     }
     findings += std::move(staleSplits);
 
@@ -304,7 +345,7 @@ QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, cons
     }
 
     for (const Group &group : similarGroups(ordered))
-        findings.append(finding(Kind::similarPayments, rowsOf(group)));
+        findings.append(finding(Kind::similarPayments, group));
 
     // Sorting positions, not the findings: moving tens of thousands of findings around
     // costs more than the comparisons.
@@ -333,6 +374,23 @@ QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, cons
     for (const qsizetype index : order)
         sorted.append(std::move(findings[index]));
     return sorted;
+}
+
+} // namespace
+
+QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, const QList<CategoryValue> &categories,
+                                         const TransferExclusionSet &exclusions, const QString &scope, Instant now,
+                                         const QList<SubscriptionPriceChange> &priceChanges)
+{
+    return makeFindings(rows, categories, exclusions, scope, now, priceChanges, nullptr);
+}
+
+QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, const QList<CategoryValue> &categories,
+                                         const TransferExclusionSet &exclusions, const QString &scope, Instant now,
+                                         const QList<SubscriptionPriceChange> &priceChanges,
+                                         const QList<ReviewFinding> &previous)
+{
+    return makeFindings(rows, categories, exclusions, scope, now, priceChanges, &previous);
 }
 
 } // namespace zorvik
