@@ -82,5 +82,15 @@ int main(int argc, char **argv)
         findings = ReviewFinding::make(rows, categories, exclusions, QStringLiteral("demo"), now, changes).size();
     });
     bench::line("ReviewFinding::make", t, QStringLiteral("%1 findings, target 200 ms").arg(findings));
+
+    // One movement filed elsewhere: the findings of the others are kept from the run before.
+    const QList<ReviewFinding> before = ReviewFinding::make(rows, categories, exclusions, QStringLiteral("demo"), now, changes);
+    QList<VurTransaction> changed = rows;
+    changed[changed.size() / 2].categoryID.reset();
+    const bench::Timing kept = bench::median(9, [&] {
+        findings = ReviewFinding::make(changed, categories, exclusions, QStringLiteral("demo"), now, changes, before).size();
+    });
+    bench::line("ReviewFinding::make after one category change", kept,
+                QStringLiteral("%1 findings, target 50 ms").arg(findings));
     return 0;
 }

@@ -191,6 +191,7 @@ public:
     {
         if (!previous)
             return;
+        m_byKind[size_t(ReviewFinding::Kind::uncategorized)].reserve(previous->size());
         for (const ReviewFinding &finding : *previous) {
             if (finding.kind != ReviewFinding::Kind::subscriptionPriceIncrease && !finding.rows.isEmpty())
                 m_byKind[size_t(finding.kind)].insert(QStringView(finding.rows.first().id), &finding);
@@ -304,11 +305,14 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
     for (const VurTransaction &movement : rows)
         if (!exclusions.isTransfer(movement) && considered(movement, now))
             ordered.push_back(&movement);
-    std::stable_sort(ordered.begin(), ordered.end(), [](const VurTransaction *a, const VurTransaction *b) {
+    const auto newerFirst = [](const VurTransaction *a, const VurTransaction *b) {
         if (a->date != b->date)
             return a->date > b->date;
         return idLess(a->id, b->id);
-    });
+    };
+    // The history usually comes in this order already; checking costs a tenth of sorting.
+    if (!std::is_sorted(ordered.begin(), ordered.end(), newerFirst))
+        std::stable_sort(ordered.begin(), ordered.end(), newerFirst);
 
     QList<ReviewFinding> findings;
     const EarlierFindings earlier(previous);
