@@ -53,6 +53,14 @@ int rank(ReviewFinding::Kind kind)
 
 bool idLess(const QString &a, const QString &b) { return compareByCodePoint(a, b) < 0; }
 
+// The rows of one finding: newest first, the id as text last.
+bool newerFirst(const VurTransaction *a, const VurTransaction *b)
+{
+    if (a->date != b->date)
+        return a->date > b->date;
+    return idLess(a->id, b->id);
+}
+
 // A date that cannot be compared sorts as the oldest, so the order stays a strict one.
 double sortDate(const QList<VurTransaction> &rows)
 {
@@ -137,7 +145,7 @@ std::vector<Group> groupsOf(const Group &group, Key key)
 // variable symbol. The service key is the costly part, so it is made only for candidates
 // whose other three parts hash like another candidate's: equal full keys need equal
 // parts, so the groups come out the same, and the exact keys sort out hash collisions.
-std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &ordered)
+std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &movements)
 {
     std::unordered_map<QString, bool> genericCounterparts; // each distinct counterpart folded once
     QHash<double, QString> dayTexts;
@@ -151,9 +159,9 @@ std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &orde
 
     Group candidates;
     std::vector<size_t> hashes;
-    candidates.reserve(ordered.size());
-    hashes.reserve(ordered.size());
-    for (const VurTransaction *movement : ordered) {
+    candidates.reserve(movements.size());
+    hashes.reserve(movements.size());
+    for (const VurTransaction *movement : movements) {
         const auto [known, inserted] =
             genericCounterparts.try_emplace(movement->counterpart.value_or(QString()), false);
         if (inserted)
@@ -184,6 +192,32 @@ std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &orde
     });
 }
 
+// A movement id with its hash made once. Ids are short digit strings: Qt's general
+// string hash costs more than the rest of a lookup, and a hash mismatch settles most
+// comparisons without reading the other id.
+struct MovementIDKey {
+    QStringView id;
+    size_t hash = 0;
+
+    explicit MovementIDKey(QStringView text) : id(text)
+    {
+        quint64 h = 0xcbf29ce484222325ull;
+        for (const QChar c : text)
+            h = (h ^ c.unicode()) * 0x100000001b3ull;
+        // The table picks buckets by the low bits: fold the high ones in.
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        hash = size_t(h);
+    }
+
+    friend bool operator==(const MovementIDKey &a, const MovementIDKey &b)
+    {
+        return a.hash == b.hash && a.id == b.id;
+    }
+    friend size_t qHash(const MovementIDKey &key, size_t seed = 0) { return key.hash ^ seed; }
+};
+
 // The findings of an earlier run, by kind and first movement id.
 class EarlierFindings {
 public:
@@ -194,14 +228,14 @@ public:
         m_byKind[size_t(ReviewFinding::Kind::uncategorized)].reserve(previous->size());
         for (const ReviewFinding &finding : *previous) {
             if (finding.kind != ReviewFinding::Kind::subscriptionPriceIncrease && !finding.rows.isEmpty())
-                m_byKind[size_t(finding.kind)].insert(QStringView(finding.rows.first().id), &finding);
+                m_byKind[size_t(finding.kind)].insert(MovementIDKey(finding.rows.first().id), &finding);
         }
     }
 
     // The earlier finding of `kind` made of exactly `rows`, in that order.
     const ReviewFinding *find(ReviewFinding::Kind kind, const Group &rows) const
     {
-        const auto found = m_byKind[size_t(kind)].constFind(QStringView(rows.front()->id));
+        const auto found = m_byKind[size_t(kind)].constFind(MovementIDKey(rows.front()->id));
         if (found == m_byKind[size_t(kind)].constEnd())
             return nullptr;
         const QList<VurTransaction> &earlier = (*found)->rows;
@@ -215,7 +249,7 @@ public:
 
 private:
     // Views into the earlier findings, which outlive this.
-    std::array<QHash<QStringView, const ReviewFinding *>, ReviewFinding::allKinds.size()> m_byKind;
+    std::array<QHash<MovementIDKey, const ReviewFinding *>, ReviewFinding::allKinds.size()> m_byKind;
 };
 
 QList<VurTransaction> rowsOf(const Group &group)
@@ -299,22 +333,18 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
                                   const QList<ReviewFinding> *previous)
 {
     using Kind = ReviewFinding::Kind;
-    // Own transfers out, as financialRows(in:) leaves them, without copying the list.
-    std::vector<const VurTransaction *> ordered;
-    ordered.reserve(size_t(rows.size()));
+    // Own transfers out, as financialRows(in:) leaves them, without copying the list. In
+    // the history's own order: the findings are sorted at the end, so only the rows of
+    // each similar payments finding need an order of their own.
+    std::vector<const VurTransaction *> financial;
+    financial.reserve(size_t(rows.size()));
     for (const VurTransaction &movement : rows)
         if (!exclusions.isTransfer(movement) && considered(movement, now))
-            ordered.push_back(&movement);
-    const auto newerFirst = [](const VurTransaction *a, const VurTransaction *b) {
-        if (a->date != b->date)
-            return a->date > b->date;
-        return idLess(a->id, b->id);
-    };
-    // The history usually comes in this order already; checking costs a tenth of sorting.
-    if (!std::is_sorted(ordered.begin(), ordered.end(), newerFirst))
-        std::stable_sort(ordered.begin(), ordered.end(), newerFirst);
+            financial.push_back(&movement);
 
     QList<ReviewFinding> findings;
+    if (previous)
+        findings.reserve(previous->size() + 16);
     const EarlierFindings earlier(previous);
     // Hashing is the costly part: a finding made of the same movements before is kept.
     const auto finding = [&scope, &earlier](Kind kind, const Group &group) {
@@ -331,7 +361,7 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
     // uncategorised movements, as if each kind had its own pass.
     const CategoryKinds kindsByID = categoryKinds(categories);
     QList<ReviewFinding> staleSplits;
-    for (const VurTransaction *movement : ordered) {
+    for (const VurTransaction *movement : financial) {
         if (isUncategorized(*movement, kindsByID))
             findings.append(finding(Kind::uncategorized, {movement}));
         if (movement->split && !MovementAllocation::hasCurrentSplit(*movement))
@@ -348,8 +378,10 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
         findings.append(std::move(increase));
     }
 
-    for (const Group &group : similarGroups(ordered))
+    for (Group &group : similarGroups(financial)) {
+        std::stable_sort(group.begin(), group.end(), newerFirst);
         findings.append(finding(Kind::similarPayments, group));
+    }
 
     // Sorting positions, not the findings: moving tens of thousands of findings around
     // costs more than the comparisons.
