@@ -145,6 +145,7 @@ std::vector<Group> groupsOf(const Group &group, Key key)
 // variable symbol. The service key is the costly part, so it is made only for candidates
 // whose other three parts hash like another candidate's: equal full keys need equal
 // parts, so the groups come out the same, and the exact keys sort out hash collisions.
+// Amounts hash as numbers: equal texts are equal numbers, and no text is made.
 std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &movements)
 {
     std::unordered_map<QString, bool> genericCounterparts; // each distinct counterpart folded once
@@ -169,7 +170,7 @@ std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &move
         if (known->second)
             continue;
         candidates.push_back(movement);
-        hashes.push_back(qHashMulti(0, movement->currency, movement->amount.toString(), dayText(*movement),
+        hashes.push_back(qHashMulti(0, movement->currency, movement->amount, dayText(*movement),
                                     foldedText(movement->variableSymbol.value_or(QString()))));
     }
 
