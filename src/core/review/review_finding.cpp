@@ -141,11 +141,36 @@ std::vector<Group> groupsOf(const Group &group, Key key)
     return parts;
 }
 
+// The members of `group` whose hash (`hashes`, by member) another member shares; `hashes`
+// is left holding theirs.
+Group sharingHash(const Group &group, std::vector<size_t> &hashes)
+{
+    // Runs of equal hashes, found by sorting positions by hash.
+    std::vector<size_t> byHash(group.size());
+    std::iota(byHash.begin(), byHash.end(), 0);
+    std::sort(byHash.begin(), byHash.end(), [&hashes](size_t a, size_t b) { return hashes[a] < hashes[b]; });
+    std::vector<bool> isShared(group.size(), false);
+    for (size_t i = 1; i < byHash.size(); ++i) {
+        if (hashes[byHash[i]] == hashes[byHash[i - 1]])
+            isShared[byHash[i]] = isShared[byHash[i - 1]] = true;
+    }
+    Group shared;
+    std::vector<size_t> sharedHashes;
+    for (size_t i = 0; i < group.size(); ++i)
+        if (isShared[i]) {
+            shared.push_back(group[i]);
+            sharedHashes.push_back(hashes[i]);
+        }
+    hashes = std::move(sharedHashes);
+    return shared;
+}
+
 // Payments that look like one payment made twice: same service, amount, Prague day and
-// variable symbol. The service key is the costly part, so it is made only for candidates
-// whose other three parts hash like another candidate's: equal full keys need equal
-// parts, so the groups come out the same, and the exact keys sort out hash collisions.
-// Amounts hash as numbers: equal texts are equal numbers, and no text is made.
+// variable symbol. The costly parts are made only for candidates whose cheaper parts hash
+// like another candidate's: the day's text only where currency, amount and symbol are
+// shared, the service key only where the day is too. Equal full keys need equal parts,
+// so the groups come out the same, and the exact keys sort out hash collisions. Amounts
+// hash as numbers: equal texts are equal numbers, and no text is made.
 std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &movements)
 {
     std::unordered_map<QString, bool> genericCounterparts; // each distinct counterpart folded once
@@ -170,23 +195,13 @@ std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &move
         if (known->second)
             continue;
         candidates.push_back(movement);
-        hashes.push_back(qHashMulti(0, movement->currency, movement->amount, dayText(*movement),
+        hashes.push_back(qHashMulti(0, movement->currency, movement->amount,
                                     foldedText(movement->variableSymbol.value_or(QString()))));
     }
-
-    // Runs of equal hashes, found by sorting positions by hash.
-    std::vector<size_t> byHash(candidates.size());
-    std::iota(byHash.begin(), byHash.end(), 0);
-    std::sort(byHash.begin(), byHash.end(), [&hashes](size_t a, size_t b) { return hashes[a] < hashes[b]; });
-    std::vector<bool> isShared(candidates.size(), false);
-    for (size_t i = 1; i < byHash.size(); ++i) {
-        if (hashes[byHash[i]] == hashes[byHash[i - 1]])
-            isShared[byHash[i]] = isShared[byHash[i - 1]] = true;
-    }
-    Group shared;
-    for (size_t i = 0; i < candidates.size(); ++i)
-        if (isShared[i])
-            shared.push_back(candidates[i]);
+    Group shared = sharingHash(candidates, hashes);
+    for (size_t i = 0; i < shared.size(); ++i)
+        hashes[i] = qHashMulti(hashes[i], dayText(*shared[i]));
+    shared = sharingHash(shared, hashes);
     return groupsOf(shared, [&](const VurTransaction &movement) {
         return SubscriptionDetector::serviceKey(movement) + unitSeparator + movement.amount.toString() + unitSeparator
                + dayText(movement) + unitSeparator + foldedText(movement.variableSymbol.value_or(QString()));
