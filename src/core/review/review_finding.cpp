@@ -257,8 +257,11 @@ public:
         const QList<VurTransaction> &earlier = (*found)->rows;
         if (size_t(earlier.size()) != rows.size())
             return nullptr;
+        // Only rows sharing their strings with the movements are kept: rows of a history
+        // read afresh would keep the strings read before alive beside the new ones.
         for (size_t i = 0; i < rows.size(); ++i)
-            if (!(earlier.at(qsizetype(i)) == *rows[i]))
+            if (earlier.at(qsizetype(i)).id.constData() != rows[i]->id.constData()
+                || !(earlier.at(qsizetype(i)) == *rows[i]))
                 return nullptr;
         return *found;
     }

@@ -83,6 +83,12 @@ QStringList described(const QList<ReviewFinding> &findings)
     return lines;
 }
 
+qsizetype indexOf(const QList<VurTransaction> &rows, const QString &id)
+{
+    return std::find_if(rows.cbegin(), rows.cend(), [&](const VurTransaction &row) { return row.id == id; })
+           - rows.cbegin();
+}
+
 QList<ReviewFinding> make(const QList<VurTransaction> &rows, const QList<CategoryValue> &cats = categories(),
                           const QList<SubscriptionPriceChange> &changes = {})
 {
@@ -380,7 +386,7 @@ private Q_SLOTS:
         for (int step = 0; step < 60; ++step) {
             QSet<QString> touched;
             const qsizetype at = random.bounded(rows.size());
-            switch (random.bounded(5)) {
+            switch (random.bounded(6)) {
             case 0:
                 rows[at].categoryID = filings.at(random.bounded(qsizetype(filings.size())));
                 touched.insert(rows[at].id);
@@ -396,6 +402,17 @@ private Q_SLOTS:
                 rows.insert(at, movement());
                 touched.insert(rows[at].id);
                 break;
+            case 4: { // the history read afresh: equal movements, none of their memory
+                QList<VurTransaction> reread;
+                for (const VurTransaction &row : std::as_const(rows)) {
+                    VurTransaction copy = row;
+                    copy.id = QString(row.id.constData(), row.id.size());
+                    reread.append(copy);
+                    touched.insert(row.id);
+                }
+                rows = reread;
+                break;
+            }
             default: // nothing changes: every finding is kept
                 break;
             }
@@ -404,6 +421,9 @@ private Q_SLOTS:
                                     QStringLiteral("demo"), now(), {}, earlier);
             QCOMPARE(kept, make(rows));
             for (const ReviewFinding &finding : kept) {
+                // A kept finding shares its movement's memory, not the one it was made from.
+                QCOMPARE(rows.at(indexOf(rows, finding.rows.first().id)).id.constData(),
+                         finding.rows.first().id.constData());
                 if (finding.kind == FindingKind::similarPayments || touched.contains(finding.rows.first().id))
                     continue;
                 const auto before = std::find_if(earlier.cbegin(), earlier.cend(), [&](const ReviewFinding &e) {
