@@ -39,10 +39,35 @@ struct SubscriptionBasis {
     };
     // Every text named so far; only grows, so snapshots share it until one meets a new text.
     struct Names {
-        QHash<Texts, int> namingAt;
+        // The texts' namings: most in a table snapshots share, those named since in a small
+        // one of their own, so that a sync naming a few texts copies only the few.
+        std::shared_ptr<QHash<Texts, int>> settled = std::make_shared<QHash<Texts, int>>();
+        QHash<Texts, int> recent;
         std::vector<Naming> namings;
         QHash<QString, int> serviceAt; // by key
         std::vector<QString> serviceKeys;
+
+        int namingOf(const Texts &texts) const
+        {
+            if (const auto found = settled->constFind(texts); found != settled->cend())
+                return found.value();
+            return recent.value(texts, -1);
+        }
+        void add(Texts texts, int naming)
+        {
+            // Held by no other snapshot: no copy to spare.
+            if (settled.use_count() == 1) {
+                settled->insert(std::move(texts), naming);
+                return;
+            }
+            recent.insert(std::move(texts), naming);
+            if (recent.size() * 4 < settled->size())
+                return;
+            auto merged = std::make_shared<QHash<Texts, int>>(*settled);
+            merged->insert(recent);
+            settled = std::move(merged);
+            recent.clear();
+        }
     };
 
     // What the facts were made for.
@@ -59,8 +84,8 @@ struct SubscriptionBasis {
     Facts factsOfMovement(const VurTransaction &movement)
     {
         Texts texts{movement.counterpart.value_or(QString()), movement.message.value_or(QString()), movement.currency};
-        auto naming = names->namingAt.constFind(texts);
-        if (naming == names->namingAt.cend()) {
+        int naming = names->namingOf(texts);
+        if (naming < 0) {
             Names &own = ownNames();
             SubscriptionPaymentGroup::Service service = SubscriptionPaymentGroup::serviceOf(movement);
             auto at = own.serviceAt.constFind(service.key);
@@ -69,10 +94,11 @@ struct SubscriptionBasis {
                 serviceIDs.push_back(SubscriptionDetector::serviceID(service.key, scope));
                 own.serviceKeys.push_back(std::move(service.key));
             }
-            naming = own.namingAt.insert(std::move(texts), int(own.namings.size()));
+            naming = int(own.namings.size());
+            own.add(std::move(texts), naming);
             own.namings.push_back({service.brand, std::move(service.foldedName), at.value()});
         }
-        return {naming.value(), exclusions.isTransfer(movement), movement.amount.isNegative()};
+        return {naming, exclusions.isTransfer(movement), movement.amount.isNegative()};
     }
 
 private:

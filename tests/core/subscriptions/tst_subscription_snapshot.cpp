@@ -237,6 +237,8 @@ void TestSubscriptionSnapshot::updatesEqualAFreshSnapshot()
                 VurTransaction t = maker.movement();
                 if (maker.pick(0, 2) > 0)
                     t.date = PragueCalendar::addingDays(now, -maker.pick(0, 3));
+                if (maker.pick(0, 2) == 0) // a text no snapshot named before
+                    t.message = QStringLiteral("Platba %1").arg(t.id);
                 change.added.insert(t.id);
                 rows.append(t);
             }
