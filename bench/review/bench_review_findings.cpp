@@ -2,6 +2,7 @@
 // worker: 40 % without a category, 2 % split (a quarter of those stale), 5 % in pairs that
 // look like one payment made twice, every thirteenth an own transfer, and 20 price
 // increases. Target: 200 ms.
+#include "bench_memory.h"
 #include "bench_statement.h"
 #include "bench_timing.h"
 #include "core/bank/vur_account.h"
@@ -82,5 +83,19 @@ int main(int argc, char **argv)
         findings = ReviewFinding::make(rows, categories, exclusions, QStringLiteral("demo"), now, changes).size();
     });
     bench::line("ReviewFinding::make", t, QStringLiteral("%1 findings, target 200 ms").arg(findings));
+
+    // One movement filed elsewhere: the findings of the others are kept from the run before.
+    const bench::ProcessMemory withoutFindings = bench::processMemory();
+    const QList<ReviewFinding> before = ReviewFinding::make(rows, categories, exclusions, QStringLiteral("demo"), now, changes);
+    std::printf("heap held by the findings: %.0f bytes a movement (%lld movements)\n",
+                (bench::processMemory().heapInUse - withoutFindings.heapInUse) / double(rows.size()),
+                qlonglong(rows.size()));
+    QList<VurTransaction> changed = rows;
+    changed[changed.size() / 2].categoryID.reset();
+    const bench::Timing kept = bench::median(9, [&] {
+        findings = ReviewFinding::make(changed, categories, exclusions, QStringLiteral("demo"), now, changes, before).size();
+    });
+    bench::line("ReviewFinding::make after one category change", kept,
+                QStringLiteral("%1 findings, target 50 ms").arg(findings));
     return 0;
 }

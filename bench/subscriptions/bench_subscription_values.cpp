@@ -38,6 +38,15 @@ int main(int argc, char **argv)
         entries += SubscriptionSnapshot::update(first, HistoryChange(), decided, data.now).entries.size();
     }, "<= 60 ms (worker)");
 
+    SubscriptionSnapshot::Inputs filed = inputs;
+    HistoryChange refiled;
+    VurTransaction &moved = filed.transactions[filed.transactions.size() / 2];
+    moved.categoryID = moved.categoryID ? std::nullopt : std::optional(QStringLiteral("food"));
+    refiled.changed.insert(moved.id);
+    subscription_bench::report(9, "after a category change", [&] {
+        entries += SubscriptionSnapshot::update(first, refiled, filed, data.now).entries.size();
+    }, "<= 60 ms (worker)");
+
     SubscriptionSnapshot::Inputs synced = inputs;
     HistoryChange added;
     for (int i = 0; i < 100; ++i) {

@@ -536,6 +536,7 @@ private:
     using ReviewFindingValues = DerivedValue<std::shared_ptr<const ReviewFindingList>>;
     ReviewFindingValues *m_reviewFindings = nullptr;
     std::shared_ptr<const ReviewInputs> m_reviewInputs;
+    std::optional<QString> m_reviewFindingsScope; // the scope the published findings were made for
 };
 
 } // namespace zorvik

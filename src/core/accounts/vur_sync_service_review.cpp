@@ -22,7 +22,11 @@ void VurSyncService::setUpReviewFindings(bool synchronous)
     static const auto none = std::make_shared<const ReviewFindingList>();
     m_reviewFindings = new ReviewFindingValues(
         none, synchronous ? ReviewFindingValues::Mode::synchronous : ReviewFindingValues::Mode::concurrent, this);
-    connect(m_reviewFindings, &DerivedValueSignals::valueChanged, this, &VurSyncService::reviewFindingsChanged);
+    connect(m_reviewFindings, &DerivedValueSignals::valueChanged, this, [this] {
+        // Only the latest request publishes, so the value was made for its scope.
+        m_reviewFindingsScope = m_reviewInputs ? std::optional<QString>(m_reviewInputs->scope) : std::nullopt;
+        Q_EMIT reviewFindingsChanged();
+    });
     connect(this, &VurSyncService::historyChanged, this, [this](const HistoryChange &change) {
         if (change.touchesMovements() || change.categories || change.account)
             requestReviewFindings();
@@ -50,11 +54,14 @@ void VurSyncService::requestReviewFindings()
     if (m_reviewInputs && *m_reviewInputs == *inputs)
         return;
     m_reviewInputs = inputs;
+    // Findings of another scope have other ids: none of them can be kept.
+    const bool sameScope = m_reviewFindingsScope == inputs->scope;
     m_reviewFindings->request(
-        [rows = m_transactions, inputs, now = m_clock->now(), previous = m_reviewFindings->value()] {
+        [rows = m_transactions, inputs, now = m_clock->now(), previous = m_reviewFindings->value(), sameScope] {
+            static const ReviewFindingList none;
             const ReviewFindingList made =
                 ReviewFinding::make(rows, inputs->categories, TransferExclusionSet(inputs->ownAccounts, inputs->account),
-                                    inputs->scope, now, inputs->priceChanges);
+                                    inputs->scope, now, inputs->priceChanges, sameScope ? *previous : none);
             // The same findings keep the published list, so nobody hears of a change; the
             // list is compared here, off the main thread.
             if (made == *previous)

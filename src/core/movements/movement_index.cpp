@@ -228,11 +228,18 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     m_sources = sources;
     const Context context(m_sources);
     std::vector<int> rebuilt;
+    // A note or an alias touches a few entries among 100 000: the ids' keys, made once,
+    // answer for most without hashing every id.
+    const TextSetLookup touchedID(touchedIDs);
+    const TextSetLookup touchedIdentity(touchedIdentities);
+    const bool keysKnown = m_idKeys.size() == entries.size();
     for (size_t i = 0; i < entries.size(); ++i) {
         Entry &entry = entries[i];
         const VurTransaction &movement = this->movement(i);
-        const bool touched = (!touchedIDs.isEmpty() && touchedIDs.contains(movement.id))
-                             || (!touchedIdentities.isEmpty() && touchedIdentities.contains(entry.identityID));
+        const bool touched =
+            (!touchedIDs.isEmpty()
+             && touchedID.contains(movement.id, keysKnown ? m_idKeys[i] : TextSetLookup::key(movement.id)))
+            || (!touchedIdentities.isEmpty() && touchedIdentity.contains(entry.identityID));
         if (everything || previous[i] < 0 || touched) {
             context.apply(entry, movement);
             rebuilt.push_back(int(i));

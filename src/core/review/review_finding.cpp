@@ -53,6 +53,14 @@ int rank(ReviewFinding::Kind kind)
 
 bool idLess(const QString &a, const QString &b) { return compareByCodePoint(a, b) < 0; }
 
+// The rows of one finding: newest first, the id as text last.
+bool newerFirst(const VurTransaction *a, const VurTransaction *b)
+{
+    if (a->date != b->date)
+        return a->date > b->date;
+    return idLess(a->id, b->id);
+}
+
 // A date that cannot be compared sorts as the oldest, so the order stays a strict one.
 double sortDate(const QList<VurTransaction> &rows)
 {
@@ -133,11 +141,37 @@ std::vector<Group> groupsOf(const Group &group, Key key)
     return parts;
 }
 
+// The members of `group` whose hash (`hashes`, by member) another member shares; `hashes`
+// is left holding theirs.
+Group sharingHash(const Group &group, std::vector<size_t> &hashes)
+{
+    // Runs of equal hashes, found by sorting positions by hash.
+    std::vector<size_t> byHash(group.size());
+    std::iota(byHash.begin(), byHash.end(), 0);
+    std::sort(byHash.begin(), byHash.end(), [&hashes](size_t a, size_t b) { return hashes[a] < hashes[b]; });
+    std::vector<bool> isShared(group.size(), false);
+    for (size_t i = 1; i < byHash.size(); ++i) {
+        if (hashes[byHash[i]] == hashes[byHash[i - 1]])
+            isShared[byHash[i]] = isShared[byHash[i - 1]] = true;
+    }
+    Group shared;
+    std::vector<size_t> sharedHashes;
+    for (size_t i = 0; i < group.size(); ++i)
+        if (isShared[i]) {
+            shared.push_back(group[i]);
+            sharedHashes.push_back(hashes[i]);
+        }
+    hashes = std::move(sharedHashes);
+    return shared;
+}
+
 // Payments that look like one payment made twice: same service, amount, Prague day and
-// variable symbol. The service key is the costly part, so it is made only for candidates
-// whose other three parts hash like another candidate's: equal full keys need equal
-// parts, so the groups come out the same, and the exact keys sort out hash collisions.
-std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &ordered)
+// variable symbol. The costly parts are made only for candidates whose cheaper parts hash
+// like another candidate's: the day's text only where currency, amount and symbol are
+// shared, the service key only where the day is too. Equal full keys need equal parts,
+// so the groups come out the same, and the exact keys sort out hash collisions. Amounts
+// hash as numbers: equal texts are equal numbers, and no text is made.
+std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &movements)
 {
     std::unordered_map<QString, bool> genericCounterparts; // each distinct counterpart folded once
     QHash<double, QString> dayTexts;
@@ -151,9 +185,9 @@ std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &orde
 
     Group candidates;
     std::vector<size_t> hashes;
-    candidates.reserve(ordered.size());
-    hashes.reserve(ordered.size());
-    for (const VurTransaction *movement : ordered) {
+    candidates.reserve(movements.size());
+    hashes.reserve(movements.size());
+    for (const VurTransaction *movement : movements) {
         const auto [known, inserted] =
             genericCounterparts.try_emplace(movement->counterpart.value_or(QString()), false);
         if (inserted)
@@ -161,28 +195,81 @@ std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &orde
         if (known->second)
             continue;
         candidates.push_back(movement);
-        hashes.push_back(qHashMulti(0, movement->currency, movement->amount.toString(), dayText(*movement),
+        hashes.push_back(qHashMulti(0, movement->currency, movement->amount,
                                     foldedText(movement->variableSymbol.value_or(QString()))));
     }
-
-    // Runs of equal hashes, found by sorting positions by hash.
-    std::vector<size_t> byHash(candidates.size());
-    std::iota(byHash.begin(), byHash.end(), 0);
-    std::sort(byHash.begin(), byHash.end(), [&hashes](size_t a, size_t b) { return hashes[a] < hashes[b]; });
-    std::vector<bool> isShared(candidates.size(), false);
-    for (size_t i = 1; i < byHash.size(); ++i) {
-        if (hashes[byHash[i]] == hashes[byHash[i - 1]])
-            isShared[byHash[i]] = isShared[byHash[i - 1]] = true;
-    }
-    Group shared;
-    for (size_t i = 0; i < candidates.size(); ++i)
-        if (isShared[i])
-            shared.push_back(candidates[i]);
+    Group shared = sharingHash(candidates, hashes);
+    for (size_t i = 0; i < shared.size(); ++i)
+        hashes[i] = qHashMulti(hashes[i], dayText(*shared[i]));
+    shared = sharingHash(shared, hashes);
     return groupsOf(shared, [&](const VurTransaction &movement) {
         return SubscriptionDetector::serviceKey(movement) + unitSeparator + movement.amount.toString() + unitSeparator
                + dayText(movement) + unitSeparator + foldedText(movement.variableSymbol.value_or(QString()));
     });
 }
+
+// A movement id with its hash made once. Ids are short digit strings: Qt's general
+// string hash costs more than the rest of a lookup, and a hash mismatch settles most
+// comparisons without reading the other id.
+struct MovementIDKey {
+    QStringView id;
+    size_t hash = 0;
+
+    explicit MovementIDKey(QStringView text) : id(text)
+    {
+        quint64 h = 0xcbf29ce484222325ull;
+        for (const QChar c : text)
+            h = (h ^ c.unicode()) * 0x100000001b3ull;
+        // The table picks buckets by the low bits: fold the high ones in.
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        hash = size_t(h);
+    }
+
+    friend bool operator==(const MovementIDKey &a, const MovementIDKey &b)
+    {
+        return a.hash == b.hash && a.id == b.id;
+    }
+    friend size_t qHash(const MovementIDKey &key, size_t seed = 0) { return key.hash ^ seed; }
+};
+
+// The findings of an earlier run, by kind and first movement id.
+class EarlierFindings {
+public:
+    explicit EarlierFindings(const QList<ReviewFinding> *previous)
+    {
+        if (!previous)
+            return;
+        m_byKind[size_t(ReviewFinding::Kind::uncategorized)].reserve(previous->size());
+        for (const ReviewFinding &finding : *previous) {
+            if (finding.kind != ReviewFinding::Kind::subscriptionPriceIncrease && !finding.rows.isEmpty())
+                m_byKind[size_t(finding.kind)].insert(MovementIDKey(finding.rows.first().id), &finding);
+        }
+    }
+
+    // The earlier finding of `kind` made of exactly `rows`, in that order.
+    const ReviewFinding *find(ReviewFinding::Kind kind, const Group &rows) const
+    {
+        const auto found = m_byKind[size_t(kind)].constFind(MovementIDKey(rows.front()->id));
+        if (found == m_byKind[size_t(kind)].constEnd())
+            return nullptr;
+        const QList<VurTransaction> &earlier = (*found)->rows;
+        if (size_t(earlier.size()) != rows.size())
+            return nullptr;
+        // Only rows sharing their strings with the movements are kept: rows of a history
+        // read afresh would keep the strings read before alive beside the new ones.
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (earlier.at(qsizetype(i)).id.constData() != rows[i]->id.constData()
+                || !(earlier.at(qsizetype(i)) == *rows[i]))
+                return nullptr;
+        return *found;
+    }
+
+private:
+    // Views into the earlier findings, which outlive this.
+    std::array<QHash<MovementIDKey, const ReviewFinding *>, ReviewFinding::allKinds.size()> m_byKind;
+};
 
 QList<VurTransaction> rowsOf(const Group &group)
 {
@@ -257,28 +344,35 @@ QString ReviewFinding::identifier(const QString &scope, Kind kind, const QList<V
     return sha256Hex(identifierText(scope, kind, rows));
 }
 
-QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, const QList<CategoryValue> &categories,
-                                         const TransferExclusionSet &exclusions, const QString &scope, Instant now,
-                                         const QList<SubscriptionPriceChange> &priceChanges)
+namespace {
+
+QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList<CategoryValue> &categories,
+                                  const TransferExclusionSet &exclusions, const QString &scope, Instant now,
+                                  const QList<SubscriptionPriceChange> &priceChanges,
+                                  const QList<ReviewFinding> *previous)
 {
-    // Own transfers out, as financialRows(in:) leaves them, without copying the list.
-    std::vector<const VurTransaction *> ordered;
-    ordered.reserve(size_t(rows.size()));
+    using Kind = ReviewFinding::Kind;
+    // Own transfers out, as financialRows(in:) leaves them, without copying the list. In
+    // the history's own order: the findings are sorted at the end, so only the rows of
+    // each similar payments finding need an order of their own.
+    std::vector<const VurTransaction *> financial;
+    financial.reserve(size_t(rows.size()));
     for (const VurTransaction &movement : rows)
         if (!exclusions.isTransfer(movement) && considered(movement, now))
-            ordered.push_back(&movement);
-    std::stable_sort(ordered.begin(), ordered.end(), [](const VurTransaction *a, const VurTransaction *b) {
-        if (a->date != b->date)
-            return a->date > b->date;
-        return idLess(a->id, b->id);
-    });
+            financial.push_back(&movement);
 
     QList<ReviewFinding> findings;
-    const auto finding = [&scope](Kind kind, QList<VurTransaction> findingRows) {
+    if (previous)
+        findings.reserve(previous->size() + 16);
+    const EarlierFindings earlier(previous);
+    // Hashing is the costly part: a finding made of the same movements before is kept.
+    const auto finding = [&scope, &earlier](Kind kind, const Group &group) {
+        if (const ReviewFinding *kept = earlier.find(kind, group))
+            return *kept;
         ReviewFinding made;
-        made.id = identifier(scope, kind, findingRows);
+        made.rows = rowsOf(group);
+        made.id = ReviewFinding::identifier(scope, kind, made.rows);
         made.kind = kind;
-        made.rows = std::move(findingRows);
         return made;
     };
 
@@ -286,11 +380,11 @@ QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, cons
     // uncategorised movements, as if each kind had its own pass.
     const CategoryKinds kindsByID = categoryKinds(categories);
     QList<ReviewFinding> staleSplits;
-    for (const VurTransaction *movement : ordered) {
+    for (const VurTransaction *movement : financial) {
         if (isUncategorized(*movement, kindsByID))
-            findings.append(finding(Kind::uncategorized, {*movement}));
+            findings.append(finding(Kind::uncategorized, {movement}));
         if (movement->split && !MovementAllocation::hasCurrentSplit(*movement))
-            staleSplits.append(finding(Kind::staleSplit, {*movement}));
+            staleSplits.append(finding(Kind::staleSplit, {movement}));
     }
     findings += std::move(staleSplits);
 
@@ -303,8 +397,10 @@ QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, cons
         findings.append(std::move(increase));
     }
 
-    for (const Group &group : similarGroups(ordered))
-        findings.append(finding(Kind::similarPayments, rowsOf(group)));
+    for (Group &group : similarGroups(financial)) {
+        std::stable_sort(group.begin(), group.end(), newerFirst);
+        findings.append(finding(Kind::similarPayments, group));
+    }
 
     // Sorting positions, not the findings: moving tens of thousands of findings around
     // costs more than the comparisons.
@@ -333,6 +429,23 @@ QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, cons
     for (const qsizetype index : order)
         sorted.append(std::move(findings[index]));
     return sorted;
+}
+
+} // namespace
+
+QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, const QList<CategoryValue> &categories,
+                                         const TransferExclusionSet &exclusions, const QString &scope, Instant now,
+                                         const QList<SubscriptionPriceChange> &priceChanges)
+{
+    return makeFindings(rows, categories, exclusions, scope, now, priceChanges, nullptr);
+}
+
+QList<ReviewFinding> ReviewFinding::make(const QList<VurTransaction> &rows, const QList<CategoryValue> &categories,
+                                         const TransferExclusionSet &exclusions, const QString &scope, Instant now,
+                                         const QList<SubscriptionPriceChange> &priceChanges,
+                                         const QList<ReviewFinding> &previous)
+{
+    return makeFindings(rows, categories, exclusions, scope, now, priceChanges, &previous);
 }
 
 } // namespace zorvik

@@ -36,6 +36,13 @@ struct ReviewFinding {
     static QList<ReviewFinding> make(const QList<VurTransaction> &rows, const QList<CategoryValue> &categories,
                                      const TransferExclusionSet &exclusions, const QString &scope, Instant now,
                                      const QList<SubscriptionPriceChange> &priceChanges);
+    // The same findings, keeping each finding of `previous` whose movements are still
+    // the same instead of hashing them again: a change hashes only what it touched.
+    // `previous` comes from an earlier make() with the same scope.
+    static QList<ReviewFinding> make(const QList<VurTransaction> &rows, const QList<CategoryValue> &categories,
+                                     const TransferExclusionSet &exclusions, const QString &scope, Instant now,
+                                     const QList<SubscriptionPriceChange> &priceChanges,
+                                     const QList<ReviewFinding> &previous);
 
     // The hashed text of a finding made of movements; the rows may come in any order.
     static QByteArray identifierText(const QString &scope, Kind kind, const QList<VurTransaction> &rows);

@@ -5,8 +5,10 @@
 #include "core/subscriptions/subscription_detector.h"
 #include "core/subscriptions/subscription_payment_group.h"
 #include "core/transfers/transfer_exclusion_set.h"
+#include "foundation/text_set_lookup.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace zorvik {
@@ -35,38 +37,125 @@ struct SubscriptionBasis {
         bool transfer = false;
         bool outgoing = false; // below zero: a payment once its date has come
     };
+    // Every text named so far; only grows, so snapshots share it until one meets a new text.
+    struct Names {
+        // The texts' namings: most in a table snapshots share, those named since in a small
+        // one of their own, so that a sync naming a few texts copies only the few.
+        std::shared_ptr<QHash<Texts, int>> settled = std::make_shared<QHash<Texts, int>>();
+        QHash<Texts, int> recent;
+        std::vector<Naming> namings;
+        QHash<QString, int> serviceAt; // by key
+        std::vector<QString> serviceKeys;
+
+        int namingOf(const Texts &texts) const
+        {
+            if (const auto found = settled->constFind(texts); found != settled->cend())
+                return found.value();
+            return recent.value(texts, -1);
+        }
+        void add(Texts texts, int naming)
+        {
+            // Held by no other snapshot: no copy to spare.
+            if (settled.use_count() == 1) {
+                settled->insert(std::move(texts), naming);
+                return;
+            }
+            recent.insert(std::move(texts), naming);
+            if (recent.size() * 4 < settled->size())
+                return;
+            auto merged = std::make_shared<QHash<Texts, int>>(*settled);
+            merged->insert(recent);
+            settled = std::move(merged);
+            recent.clear();
+        }
+    };
 
     // What the facts were made for.
     TransferExclusionSet exclusions;
     QString scope;
     QList<VurTransaction> transactions;
     std::vector<Facts> rowFacts; // by row of `transactions`
-    QHash<QString, Facts> factsOf; // by movement id
 
-    QHash<Texts, int> namingAt;
-    std::vector<Naming> namings;
-    QHash<QString, int> serviceAt; // by key
-    std::vector<QString> serviceKeys;
-    std::vector<QString> serviceIDs; // made with `scope`
+    std::shared_ptr<const Names> names = std::make_shared<const Names>();
+    std::vector<QString> serviceIDs; // by service of `names`, made with `scope`
+
+    const Naming &naming(const Facts &facts) const { return names->namings[size_t(facts.naming)]; }
 
     Facts factsOfMovement(const VurTransaction &movement)
     {
         Texts texts{movement.counterpart.value_or(QString()), movement.message.value_or(QString()), movement.currency};
-        auto naming = namingAt.constFind(texts);
-        if (naming == namingAt.cend()) {
+        int naming = names->namingOf(texts);
+        if (naming < 0) {
+            Names &own = ownNames();
             SubscriptionPaymentGroup::Service service = SubscriptionPaymentGroup::serviceOf(movement);
-            auto at = serviceAt.constFind(service.key);
-            if (at == serviceAt.cend()) {
-                at = serviceAt.insert(service.key, int(serviceKeys.size()));
+            auto at = own.serviceAt.constFind(service.key);
+            if (at == own.serviceAt.cend()) {
+                at = own.serviceAt.insert(service.key, int(own.serviceKeys.size()));
                 serviceIDs.push_back(SubscriptionDetector::serviceID(service.key, scope));
-                serviceKeys.push_back(std::move(service.key));
+                own.serviceKeys.push_back(std::move(service.key));
             }
-            naming = namingAt.insert(std::move(texts), int(namings.size()));
-            namings.push_back({service.brand, std::move(service.foldedName), at.value()});
+            naming = int(own.namings.size());
+            own.add(std::move(texts), naming);
+            own.namings.push_back({service.brand, std::move(service.foldedName), at.value()});
         }
-        return {naming.value(), exclusions.isTransfer(movement), movement.amount.isNegative()};
+        return {naming, exclusions.isTransfer(movement), movement.amount.isNegative()};
     }
+
+private:
+    // The names to add to, copied first when an earlier snapshot shares them.
+    Names &ownNames()
+    {
+        if (!m_ownNames) {
+            auto copy = std::make_shared<Names>(*names);
+            m_ownNames = copy.get();
+            names = std::move(copy);
+        }
+        return *m_ownNames;
+    }
+    Names *m_ownNames = nullptr;
 };
+
+namespace {
+
+using Facts = SubscriptionBasis::Facts;
+
+// The facts of each movement of `basis`, taken from `old` for every movement `change`
+// does not name. Both lists are walked side by side (a sync adds at the front, a few
+// go); an unnamed movement that moved makes the walk look its row up by id.
+void followFacts(SubscriptionBasis &basis, const SubscriptionBasis &old, const HistoryChange &change)
+{
+    const QList<VurTransaction> &rows = basis.transactions;
+    const QList<VurTransaction> &before = old.transactions;
+    const QSet<QString> namedIDs = change.movementIDs();
+    const TextSetLookup named(namedIDs);
+    basis.rowFacts.reserve(size_t(rows.size()));
+    std::optional<QHash<QStringView, qsizetype>> rowOf; // of `before`, once the walk is lost
+    qsizetype j = 0;
+    for (const VurTransaction &row : rows) {
+        const QString &id = row.id;
+        qsizetype match = -1;
+        if (!rowOf) {
+            while (j < before.size() && before.at(j).id != id && named.contains(before.at(j).id))
+                ++j;
+            if (j < before.size() && before.at(j).id == id)
+                match = j++;
+            else if (!named.contains(id)) {
+                rowOf.emplace();
+                rowOf->reserve(before.size());
+                for (qsizetype k = 0; k < before.size(); ++k)
+                    rowOf->insert(QStringView(before.at(k).id), k);
+            }
+        }
+        if (rowOf)
+            match = rowOf->value(QStringView(id), -1);
+        if (match >= 0 && !named.contains(id))
+            basis.rowFacts.push_back(old.rowFacts[size_t(match)]);
+        else
+            basis.rowFacts.push_back(basis.factsOfMovement(row));
+    }
+}
+
+} // namespace
 
 QSet<QString> SubscriptionSnapshot::excludedIDs(const SubscriptionDecisionMap &decisions,
                                                 const SubscriptionDetailsMap &details)
@@ -107,14 +196,11 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
     basis->scope = in.scope;
     basis->transactions = in.transactions;
     if (old) {
-        basis->namingAt = old->namingAt;
-        basis->namings = old->namings;
-        basis->serviceAt = old->serviceAt;
-        basis->serviceKeys = old->serviceKeys;
+        basis->names = old->names;
         if (old->scope == in.scope) {
             basis->serviceIDs = old->serviceIDs;
         } else {
-            for (const QString &key : basis->serviceKeys)
+            for (const QString &key : basis->names->serviceKeys)
                 basis->serviceIDs.push_back(SubscriptionDetector::serviceID(key, in.scope));
         }
     }
@@ -123,65 +209,71 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
     const bool sameFacts = old && old->exclusions == basis->exclusions && !change.wholeHistory;
     const bool sameServiceIDs = sameFacts && old->scope == in.scope;
     const QList<VurTransaction> &rows = in.transactions;
+    const auto serviceIDOf = [&](const Facts &facts) -> const QString & {
+        return basis->serviceIDs[size_t(basis->naming(facts).service)];
+    };
     if (sameServiceIDs && !change.touchesMovements() && old->transactions.constData() == rows.constData()
         && old->transactions.size() == rows.size()) {
         // The movements are the ones named last time.
         basis->rowFacts = old->rowFacts;
-        basis->factsOf = old->factsOf;
         snapshot.serviceIDs = previous.serviceIDs;
-    } else {
-        if (sameFacts) {
-            basis->factsOf = old->factsOf;
-            for (const QString &id : change.changed)
-                basis->factsOf.remove(id);
-            for (const QString &id : change.removed)
-                basis->factsOf.remove(id);
-        } else {
-            basis->factsOf.reserve(rows.size());
-        }
+    } else if (sameFacts) {
+        followFacts(*basis, *old, change);
         if (sameServiceIDs) {
+            // Only what the change names is written: an unchanged service id leaves the
+            // map shared with the previous snapshot instead of copying 100 000 entries.
             snapshot.serviceIDs = previous.serviceIDs;
-            for (const QString &id : change.changed)
-                snapshot.serviceIDs.remove(id);
             for (const QString &id : change.removed)
-                snapshot.serviceIDs.remove(id);
-        } else {
-            snapshot.serviceIDs.reserve(rows.size());
+                if (snapshot.serviceIDs.contains(id))
+                    snapshot.serviceIDs.remove(id);
+            const QSet<QString> namedIDs = change.movementIDs();
+            const TextSetLookup named(namedIDs);
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const QString &id = rows.at(i).id;
+                if (!named.contains(id))
+                    continue;
+                const Facts &facts = basis->rowFacts[size_t(i)];
+                const auto known = std::as_const(snapshot.serviceIDs).constFind(id);
+                if (facts.transfer) {
+                    if (known != snapshot.serviceIDs.cend())
+                        snapshot.serviceIDs.remove(id);
+                } else if (known == snapshot.serviceIDs.cend() || known.value() != serviceIDOf(facts)) {
+                    snapshot.serviceIDs.insert(id, serviceIDOf(facts));
+                }
+            }
         }
+    } else {
         basis->rowFacts.reserve(size_t(rows.size()));
-        for (const VurTransaction &row : rows) {
-            auto known = sameFacts ? basis->factsOf.constFind(row.id) : basis->factsOf.cend();
-            const bool named = known != basis->factsOf.cend();
-            const SubscriptionBasis::Facts facts = named ? known.value() : basis->factsOfMovement(row);
-            if (!named)
-                basis->factsOf.insert(row.id, facts);
-            basis->rowFacts.push_back(facts);
-            if ((!named || !sameServiceIDs) && !facts.transfer)
-                snapshot.serviceIDs.insert(row.id, basis->serviceIDs[size_t(basis->namings[size_t(facts.naming)].service)]);
-        }
+        for (const VurTransaction &row : rows)
+            basis->rowFacts.push_back(basis->factsOfMovement(row));
+    }
+    if (!sameServiceIDs) {
+        snapshot.serviceIDs.reserve(rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (const Facts &facts = basis->rowFacts[size_t(i)]; !facts.transfer)
+                snapshot.serviceIDs.insert(rows.at(i).id, serviceIDOf(facts));
     }
 
     // Payments by service, newest first, as SubscriptionPaymentGroup::collect groups them.
     std::vector<SubscriptionPaymentGroup> groups;
-    std::vector<int> groupOfService(basis->serviceKeys.size(), -1);
+    std::vector<int> groupOfService(basis->names->serviceKeys.size(), -1);
     const VurTransaction *first = rows.constData();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const SubscriptionBasis::Facts &facts = basis->rowFacts[size_t(i)];
         // SubscriptionPaymentGroup::isPayment, with the amount's test made once.
         if (facts.transfer || !facts.outgoing || !(rows.at(i).date <= now))
             continue;
-        const int service = basis->namings[size_t(facts.naming)].service;
+        const int service = basis->naming(facts).service;
         int &group = groupOfService[size_t(service)];
         if (group < 0) {
             group = int(groups.size());
-            groups.push_back(SubscriptionPaymentGroup{basis->serviceKeys[size_t(service)], {}, MerchantBrand::Generic, {}});
+            groups.push_back(SubscriptionPaymentGroup{basis->names->serviceKeys[size_t(service)], {}, MerchantBrand::Generic, {}});
         }
         groups[size_t(group)].payments.push_back(first + i);
     }
     for (SubscriptionPaymentGroup &group : groups) {
         std::sort(group.payments.begin(), group.payments.end(), SubscriptionPaymentGroup::newerFirst);
-        const SubscriptionBasis::Naming &newest =
-            basis->namings[size_t(basis->rowFacts[size_t(group.payments.front() - first)].naming)];
+        const SubscriptionBasis::Naming &newest = basis->naming(basis->rowFacts[size_t(group.payments.front() - first)]);
         group.brand = newest.brand;
         group.foldedName = newest.foldedName;
     }
@@ -198,7 +290,7 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
     for (std::size_t service = 0; service < excludedService.size(); ++service)
         excludedService[service] = excluded.contains(basis->serviceIDs[service]);
     const auto leftOut = [&](const SubscriptionBasis::Facts &facts) {
-        return facts.transfer || excludedService[size_t(basis->namings[size_t(facts.naming)].service)];
+        return facts.transfer || excludedService[size_t(basis->naming(facts).service)];
     };
     for (const SubscriptionBasis::Facts &facts : basis->rowFacts)
         if (leftOut(facts)) {

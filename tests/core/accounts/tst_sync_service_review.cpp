@@ -122,6 +122,20 @@ private Q_SLOTS:
         QVERIFY(service->reviewFindings().isEmpty());
     }
 
+    void anotherAccountWithTheSameMovementsHasItsOwnIds()
+    {
+        auto service = makeService();
+        const QList<ReviewFinding> before = service->reviewFindings();
+        LocalVurAccount other;
+        other.accountKey = QStringLiteral("key-B");
+        store->byScope.insert(accountScope(other.id), historyWithDuplicates(other));
+        local = other;
+        service->activateAccount();
+        QCOMPARE(service->transactions(), historyWithDuplicates(other).transactions);
+        QCOMPARE(service->reviewFindings(), made(*service, QStringLiteral("key-B")));
+        QVERIFY(service->reviewFindings().first().id != before.first().id);
+    }
+
     void randomChangesKeepTheFindingsEqualToThePlainFunction()
     {
         auto service = makeService();

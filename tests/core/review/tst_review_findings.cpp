@@ -5,6 +5,7 @@
 #include "support/prague_times.h"
 #include "support/transaction_builder.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <functional>
 
@@ -80,6 +81,12 @@ QStringList described(const QList<ReviewFinding> &findings)
         lines.append(rawValue(finding.kind) + u':' + ids.join(u','));
     }
     return lines;
+}
+
+qsizetype indexOf(const QList<VurTransaction> &rows, const QString &id)
+{
+    return std::find_if(rows.cbegin(), rows.cend(), [&](const VurTransaction &row) { return row.id == id; })
+           - rows.cbegin();
 }
 
 QList<ReviewFinding> make(const QList<VurTransaction> &rows, const QList<CategoryValue> &cats = categories(),
@@ -341,6 +348,93 @@ private Q_SLOTS:
         QCOMPARE(findings.size(), 6);
         for (qsizetype i = 1; i < findings.size(); ++i)
             QVERIFY(findings[i - 1].id < findings[i].id);
+    }
+
+    // Random edits of a small history, each made on the findings before it: the kept
+    // findings must be exactly the ones a fresh run makes, and an untouched movement's
+    // finding must be kept, not hashed again.
+    void findingsMadeOnEarlierOnesEqualFreshOnes_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("seed 1") << 1u;
+        QTest::newRow("seed 7") << 7u;
+        QTest::newRow("seed 2024") << 2024u;
+    }
+
+    void findingsMadeOnEarlierOnesEqualFreshOnes()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const QStringList counterparts{"Kino", "Obchod", "Pekárna", "platba kartou", "Lékárna"};
+        const QList<std::optional<QString>> filings{std::nullopt, QStringLiteral("food"), QStringLiteral("salary"),
+                                                    QStringLiteral("gone")};
+        int nextID = 1;
+        const auto movement = [&] {
+            VurTransaction made = pay(QString::number(nextID++), 1 + int(random.bounded(5)),
+                                      random.bounded(2) ? "-10" : "-25",
+                                      counterparts.at(random.bounded(qsizetype(counterparts.size()))),
+                                      filings.at(random.bounded(qsizetype(filings.size()))));
+            if (random.bounded(6) == 0)
+                made.split = findingsSplit(random.bounded(2) ? "-200" : made.amount.toString().toLatin1().constData(),
+                                           "100", "100");
+            return made;
+        };
+        QList<VurTransaction> rows;
+        for (int i = 0; i < 40; ++i)
+            rows.append(movement());
+        QList<ReviewFinding> earlier = make(rows);
+        for (int step = 0; step < 60; ++step) {
+            QSet<QString> touched;
+            const qsizetype at = random.bounded(rows.size());
+            switch (random.bounded(6)) {
+            case 0:
+                rows[at].categoryID = filings.at(random.bounded(qsizetype(filings.size())));
+                touched.insert(rows[at].id);
+                break;
+            case 1:
+                rows[at].counterpart = counterparts.at(random.bounded(qsizetype(counterparts.size())));
+                touched.insert(rows[at].id);
+                break;
+            case 2:
+                touched.insert(rows.takeAt(at).id);
+                break;
+            case 3:
+                rows.insert(at, movement());
+                touched.insert(rows[at].id);
+                break;
+            case 4: { // the history read afresh: equal movements, none of their memory
+                QList<VurTransaction> reread;
+                for (const VurTransaction &row : std::as_const(rows)) {
+                    VurTransaction copy = row;
+                    copy.id = QString(row.id.constData(), row.id.size());
+                    reread.append(copy);
+                    touched.insert(row.id);
+                }
+                rows = reread;
+                break;
+            }
+            default: // nothing changes: every finding is kept
+                break;
+            }
+            const QList<ReviewFinding> kept =
+                ReviewFinding::make(rows, categories(), TransferExclusionSet({ownIBAN}, std::nullopt),
+                                    QStringLiteral("demo"), now(), {}, earlier);
+            QCOMPARE(kept, make(rows));
+            for (const ReviewFinding &finding : kept) {
+                // A kept finding shares its movement's memory, not the one it was made from.
+                QCOMPARE(rows.at(indexOf(rows, finding.rows.first().id)).id.constData(),
+                         finding.rows.first().id.constData());
+                if (finding.kind == FindingKind::similarPayments || touched.contains(finding.rows.first().id))
+                    continue;
+                const auto before = std::find_if(earlier.cbegin(), earlier.cend(), [&](const ReviewFinding &e) {
+                    return e.kind == finding.kind && e.rows.first().id == finding.rows.first().id;
+                });
+                QVERIFY(before != earlier.cend());
+                QCOMPARE(finding.id, before->id);
+                QVERIFY2(finding.rows.constData() == before->rows.constData(), "hashed again");
+            }
+            earlier = kept;
+        }
     }
 
     void titles_data()

@@ -229,7 +229,7 @@ void TestSubscriptionSnapshot::updatesEqualAFreshSnapshot()
 
     for (int step = 0; step < 120; ++step) {
         HistoryChange change;
-        const int operation = maker.pick(0, 10);
+        const int operation = maker.pick(0, 11);
         switch (operation) {
         case 0: { // a synchronisation: new movements, mostly at the front
             QList<VurTransaction> rows = in.transactions;
@@ -237,6 +237,8 @@ void TestSubscriptionSnapshot::updatesEqualAFreshSnapshot()
                 VurTransaction t = maker.movement();
                 if (maker.pick(0, 2) > 0)
                     t.date = PragueCalendar::addingDays(now, -maker.pick(0, 3));
+                if (maker.pick(0, 2) == 0) // a text no snapshot named before
+                    t.message = QStringLiteral("Platba %1").arg(t.id);
                 change.added.insert(t.id);
                 rows.append(t);
             }
@@ -284,6 +286,9 @@ void TestSubscriptionSnapshot::updatesEqualAFreshSnapshot()
         case 9: // read whole again (restore, recovery)
             change = HistoryChange::everything();
             in.transactions = QList<VurTransaction>(in.transactions.cbegin(), in.transactions.cend());
+            break;
+        case 10: // the same movements read in another order: nothing is named
+            in.transactions.swapItemsAt(anyRow(), anyRow());
             break;
         default:
             in.categories = in.categories.size() == 2 ? in.categories.mid(1) : categories();
