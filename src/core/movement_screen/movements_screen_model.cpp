@@ -13,6 +13,7 @@
 #include "core/workspace/account_workspace.h"
 #include "platform/clock.h"
 #include "core/views/movement_view_configuration.h"
+#include "foundation/text_set_lookup.h"
 
 #include <QSet>
 
@@ -224,9 +225,13 @@ QSet<QString> MovementsScreenModel::movementIDs() const
 
 void MovementsScreenModel::pruneSelection()
 {
+    // Nothing selected, the usual case after a change: nothing to walk the rows for.
+    if (m_selectedIDs.isEmpty())
+        return;
     QSet<QString> shown;
+    const TextSetLookup selected(m_selectedIDs);
     for (const MovementTableRow &row : m_browser.rows()) {
-        if (m_selectedIDs.contains(row.transaction.id))
+        if (selected.contains(row.transaction.id))
             shown.insert(row.transaction.id);
     }
     setSelectedIDs(shown);

@@ -2,6 +2,7 @@
 
 #include "core/bank/vur_transaction.h"
 #include "core/categories/category_value.h"
+#include "foundation/text_set_lookup.h"
 
 #include <algorithm>
 
@@ -11,9 +12,13 @@ QList<VurTransaction> MovementBatchChoices::selectedShown(const QList<VurTransac
                                                           const QSet<QString> &selected)
 {
     QList<VurTransaction> shown;
+    if (selected.isEmpty())
+        return shown;
     QSet<QString> seen;
+    // Most rows are not selected: they are turned away without hashing their ids.
+    const TextSetLookup lookup(selected);
     for (const VurTransaction &row : rows)
-        if (selected.contains(row.id) && !seen.contains(row.id)) {
+        if (lookup.contains(row.id) && !seen.contains(row.id)) {
             seen.insert(row.id);
             shown.append(row);
         }
