@@ -126,6 +126,9 @@ MovementNotesBackup::Records MovementNotesStore::read(const QUuid &scope) const
     case FileRead::Status::Unreadable:
         throw MovementNotesFileError(QStringLiteral("notes file unreadable"));
     }
+    if (m_decoded && m_decoded->path == path && m_decoded->bytes == file.data)
+        return m_decoded->records;
+    m_decoded.reset();
     QString error;
     const auto json = parseJson(file.data, &error);
     if (!json)
@@ -135,6 +138,7 @@ MovementNotesBackup::Records MovementNotesStore::read(const QUuid &scope) const
         throw MovementNotesFileError(QStringLiteral("notes file has another shape"));
     MovementNotesBackup form{*records, {}, true};
     form.validate(false);
+    m_decoded = Decoded{path, file.data, form.records};
     return form.records;
 }
 

@@ -111,6 +111,30 @@ private Q_SLOTS:
         QCOMPARE(thrownKind([&] { store().read(storeAccount); }), OptKind(Kind::unavailable));
     }
 
+    // One store reads the notes again whenever the file's bytes changed, whoever changed
+    // them, also to the same size; a file it refused stays refused.
+    void oneStoreSeesEveryChangeOfTheFile()
+    {
+        const MovementNotesStore notes = store();
+        const QString path = folder() + "/notes.json";
+        putFile(path, R"({"m":{"documents":[],"tags":["a"],"text":"b"}})");
+        QCOMPARE(notes.read(storeAccount).value("m").text, QStringLiteral("b"));
+        QCOMPARE(notes.read(storeAccount).value("m").text, QStringLiteral("b"));
+        putFile(path, R"({"m":{"documents":[],"tags":["a"],"text":"c"}})");
+        QCOMPARE(notes.read(storeAccount).value("m").text, QStringLiteral("c"));
+
+        MovementNotesBackup form = formWith({{"m1", receipt(1)}});
+        form.records["m1"].text = QStringLiteral("Oběd");
+        store().write(form, storeAccount);
+        QCOMPARE(notes.read(storeAccount), form.records);
+
+        putFile(path, R"({"m":{"documents":[],"text":"","tags":["1","2","3","4","5","6","7","8","9","10","11","12","13"]}})");
+        for (int again = 0; again < 2; ++again)
+            QCOMPARE(thrownKind([&] { notes.read(storeAccount); }), OptKind(Kind::invalid));
+        putFile(path, R"({"m":{"documents":[],"tags":["a"],"text":"c"}})");
+        QCOMPARE(notes.read(storeAccount).value("m").text, QStringLiteral("c"));
+    }
+
     void unreadableNotesBlockWrites()
     {
         putFile(folder() + "/notes.json", "not json");
