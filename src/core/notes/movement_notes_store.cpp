@@ -147,7 +147,8 @@ void MovementNotesStore::write(const MovementNotesBackup &form, const QUuid &sco
     // The current notes first: they say which stored files a form may leave out.
     const MovementNotesBackup::Records current = read(scope);
     const auto kept = MovementNotesBackup::referencedDocuments(current);
-    form.validate(true, kept);
+    // The stored notes were checked as they were read: only what the form changes is checked again.
+    form.validate(true, kept, current);
 
     const QByteArray encoded = writeJson(MovementNotesBackup::recordsToJson(form.records), {.sortedKeys = true});
     if (encoded.size() > maxNotesFileSize)

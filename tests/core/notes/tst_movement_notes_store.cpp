@@ -135,6 +135,38 @@ private Q_SLOTS:
         QCOMPARE(notes.read(storeAccount).value("m").text, QStringLiteral("c"));
     }
 
+    // Notes kept as they are stored pass; a changed or added note is checked in full.
+    void writeChecksWhatTheFormChanges_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("tooManyTags");
+        QTest::newRow("stored notes kept") << QStringLiteral("m1") << false;
+        QTest::newRow("a stored note changed") << QStringLiteral("m1") << true;
+        QTest::newRow("a note added") << QStringLiteral("m3") << true;
+    }
+
+    void writeChecksWhatTheFormChanges()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, tooManyTags);
+        const MovementNotesStore notes = store();
+        MovementNotesBackup form = formWith({{"m1", receipt(1)}, {"m2", receipt(2)}});
+        form.records["m1"].text = QStringLiteral("Oběd");
+        notes.write(form, storeAccount);
+        const QByteArray stored = fileBytes(folder() + "/notes.json");
+
+        MovementNotesBackup next{notes.read(storeAccount), {}, true};
+        if (tooManyTags) {
+            for (int i = 0; i < 13; ++i)
+                next.records[id].tags.append(QString::number(i));
+            QCOMPARE(thrownKind([&] { notes.write(next, storeAccount); }), OptKind(Kind::invalid));
+            QCOMPARE(fileBytes(folder() + "/notes.json"), stored);
+        } else {
+            notes.write(next, storeAccount);
+            QCOMPARE(notes.read(storeAccount), form.records);
+        }
+    }
+
     void unreadableNotesBlockWrites()
     {
         putFile(folder() + "/notes.json", "not json");
