@@ -8,17 +8,27 @@
 
 namespace zorvik {
 
+QList<VurTransaction> MovementBatchChoices::selectedRows(const QList<VurTransaction> &rows,
+                                                         const QSet<QString> &selected)
+{
+    QList<VurTransaction> found;
+    if (selected.isEmpty())
+        return found;
+    // Most rows are not selected: they are turned away without hashing their ids.
+    const TextSetLookup lookup(selected);
+    for (const VurTransaction &row : rows)
+        if (lookup.contains(row.id))
+            found.append(row);
+    return found;
+}
+
 QList<VurTransaction> MovementBatchChoices::selectedShown(const QList<VurTransaction> &rows,
                                                           const QSet<QString> &selected)
 {
     QList<VurTransaction> shown;
-    if (selected.isEmpty())
-        return shown;
     QSet<QString> seen;
-    // Most rows are not selected: they are turned away without hashing their ids.
-    const TextSetLookup lookup(selected);
-    for (const VurTransaction &row : rows)
-        if (lookup.contains(row.id) && !seen.contains(row.id)) {
+    for (const VurTransaction &row : selectedRows(rows, selected))
+        if (!seen.contains(row.id)) {
             seen.insert(row.id);
             shown.append(row);
         }

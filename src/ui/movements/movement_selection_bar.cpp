@@ -96,11 +96,12 @@ MovementSelectionBar::MovementSelectionBar(QWidget *parent)
 
 void MovementSelectionBar::setRows(const QList<VurTransaction> &rows, const QSet<QString> &selectedIDs)
 {
+    const QList<VurTransaction> selected = MovementBatchChoices::selectedRows(rows, selectedIDs);
     m_count->setText(
-        MovementBatchChoices::countText(int(MovementBatchChoices::selectedShown(rows, selectedIDs).size())));
+        MovementBatchChoices::countText(int(MovementBatchChoices::selectedShown(selected, selectedIDs).size())));
     qDeleteAll(m_totals);
     m_totals.clear();
-    for (const MovementSelectionTotal &total : MovementSelectionTotal::make(rows, selectedIDs)) {
+    for (const MovementSelectionTotal &total : MovementSelectionTotal::make(selected, selectedIDs)) {
         const QString formatted = formatMoney(total.amount, total.currency);
         auto *label = new QLabel(formatted, m_totalsRow);
         label->setAccessibleName(MovementBatchChoices::totalLabel(total.currency, formatted));
