@@ -84,6 +84,16 @@ QList<VurTransaction> patchedMovements(List &&list, const QHash<QString, qsizety
             }
             return std::move(list);
         }
+    } else {
+        // Movements changed where they stand (a category): one copy made at once and
+        // edited costs less than merging movement by movement.
+        const bool inPlace = at.size() == fresh.size()
+                             && std::all_of(fresh.cbegin(), fresh.cend(), [&](const VurTransaction &movement) {
+                                    const auto old = at.constFind(movement.id);
+                                    return old != at.cend() && list.at(*old).date == movement.date;
+                                });
+        if (inPlace)
+            return patchedMovements(QList<VurTransaction>(list.cbegin(), list.cend()), at, fresh);
     }
     QList<bool> dropped(list.size(), false);
     for (const qsizetype i : at)
