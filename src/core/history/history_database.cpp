@@ -354,6 +354,8 @@ HistoryDatabase::HistoryDatabase(const QString &filePath, Check check)
             throw HistoryStorageError(QStringLiteral("no SQLite handle"));
         requireSameSQLite();
         openSchema();
+        sqlite3_update_hook(m_handle, &HistoryDatabase::noteRowWritten, this);
+        sqlite3_rollback_hook(m_handle, &HistoryDatabase::noteRollback, this);
     } catch (...) {
         m_queries.clear();
         m_db.close();
@@ -367,6 +369,8 @@ HistoryDatabase::~HistoryDatabase()
 {
     if (m_inTransaction)
         rollback();
+    sqlite3_update_hook(m_handle, nullptr, nullptr);
+    sqlite3_rollback_hook(m_handle, nullptr, nullptr);
     for (sqlite3_stmt *&statement : m_movementStatements) {
         sqlite3_finalize(statement);
         statement = nullptr;
@@ -730,6 +734,7 @@ enum MovementStatement {
     valueWithKey,
     rowWithKey,
     unkeyedOfAccount,
+    unkeyedWithRowID,
     movementStatementCount,
 };
 
@@ -999,6 +1004,10 @@ sqlite3_stmt *HistoryDatabase::movementStatement(int which)
             sql = QStringLiteral("SELECT 1 FROM BankTransaction"
                                  " WHERE accountKey = ?1 AND storageKey <> accountKey || ':' || vurID LIMIT 1");
             break;
+        case unkeyedWithRowID:
+            sql = QStringLiteral("SELECT accountKey FROM BankTransaction"
+                                 " WHERE rowid = ? AND storageKey <> accountKey || ':' || vurID");
+            break;
         case movementWithRowID:
             sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns, QStringLiteral("rowid = ?"));
             break;
@@ -1188,12 +1197,63 @@ std::optional<qint64> HistoryDatabase::keyedTransactionRow(const QString &accoun
     return row;
 }
 
+void HistoryDatabase::noteRowWritten(void *self, int operation, const char *, const char *table, sqlite3_int64 row)
+{
+    // A deleted row cannot make an account's rows less keyed.
+    if (operation == SQLITE_DELETE || std::strcmp(table, "BankTransaction") != 0)
+        return;
+    auto *database = static_cast<HistoryDatabase *>(self);
+    if (database->m_keyedAccounts.isEmpty())
+        return;
+    if (database->m_rowsSinceKeyedCheck.size() >= maxRowsSinceKeyedCheck)
+        database->forgetKeyedAccounts();
+    else
+        database->m_rowsSinceKeyedCheck.push_back(row);
+}
+
+void HistoryDatabase::noteRollback(void *self)
+{
+    // Rows deleted in the transaction are back, under whatever key they had.
+    static_cast<HistoryDatabase *>(self)->forgetKeyedAccounts();
+}
+
+void HistoryDatabase::forgetKeyedAccounts()
+{
+    m_keyedAccounts.clear();
+    m_rowsSinceKeyedCheck.clear();
+}
+
 bool HistoryDatabase::hasUnkeyedTransactions(const QString &accountKey)
 {
+    // The scan reads every row of the account: its answer is kept, and only the rows
+    // written since (through this connection, by any statement) are looked at again.
+    // Another connection's commit may have written anything.
+    const qint64 version = changeStamp().dataVersion;
+    if (version != m_keyedDataVersion) {
+        forgetKeyedAccounts();
+        m_keyedDataVersion = version;
+    }
+    if (!m_rowsSinceKeyedCheck.empty()) {
+        const std::vector<qint64> rows = std::exchange(m_rowsSinceKeyedCheck, {});
+        sqlite3_stmt *s = movementStatement(unkeyedWithRowID);
+        for (const qint64 row : rows) {
+            if (m_keyedAccounts.isEmpty())
+                break;
+            sqlite3_bind_int64(s, 1, row);
+            stepRows(s, [this](sqlite3_stmt *found) { m_keyedAccounts.remove(columnText(found, 0)); });
+        }
+    }
+    if (m_keyedAccounts.contains(accountKey))
+        return false;
     sqlite3_stmt *s = movementStatement(unkeyedOfAccount);
     bindText(s, 1, accountKey);
     bool found = false;
     stepRows(s, [&found](sqlite3_stmt *) { found = true; });
+    if (!found) {
+        if (m_keyedAccounts.isEmpty())
+            m_rowsSinceKeyedCheck.clear();
+        m_keyedAccounts.insert(accountKey);
+    }
     return found;
 }
 

@@ -16,6 +16,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -176,10 +177,15 @@ private:
     void stepMovement(sqlite3_stmt *statement);
     void bindMovement(sqlite3_stmt *statement, const BankTransaction &record);
     [[noreturn]] void throwHandleError();
+    // SQLite's hooks on the connection: what may have made a movement unkeyed.
+    static void noteRowWritten(void *self, int operation, const char *database, const char *table,
+                               long long row);
+    static void noteRollback(void *self);
+    void forgetKeyedAccounts();
 
     QString m_connectionName;
     sqlite3 *m_handle = nullptr;
-    sqlite3_stmt *m_movementStatements[15] = {}; // one per MovementStatement
+    sqlite3_stmt *m_movementStatements[16] = {}; // one per MovementStatement
     QByteArray m_utf8; // texts of the movement being written, bound in place
     QString m_filePath;
     QSqlDatabase m_db;
@@ -188,6 +194,13 @@ private:
     Check m_check;
     Journal m_pendingJournal;
     Journal m_journal;
+    // Accounts whose movements were all found under their own key, as of the data
+    // version below and the rows written through this connection since (more than the
+    // limit: checked from scratch).
+    QSet<QString> m_keyedAccounts;
+    std::vector<qint64> m_rowsSinceKeyedCheck;
+    static constexpr size_t maxRowsSinceKeyedCheck = 20'000;
+    qint64 m_keyedDataVersion = -1;
 };
 
 } // namespace zorvik

@@ -61,17 +61,39 @@ QList<VurTransaction> patchedMovements(List &&list, const QHash<QString, qsizety
     constexpr bool owned = !std::is_lvalue_reference_v<List>;
     if constexpr (owned) {
         // A movement whose date and id stay keeps its place (a row updated in place keeps
-        // its turn among equals too): the copy is edited where it stands.
+        // its turn among equals too), and new movements before every stored one (the usual
+        // synchronisation) go in front: the copy is edited where it stands, its room at
+        // the front taking the new ones.
+        qsizetype kept = 0;
+        const bool editable = std::all_of(fresh.cbegin(), fresh.cend(), [&](const VurTransaction &movement) {
+            const auto old = at.constFind(movement.id);
+            if (old != at.cend()) {
+                ++kept;
+                return list.at(*old).date == movement.date;
+            }
+            return list.isEmpty() || storedOrderBefore(movement, list.constFirst());
+        });
+        if (editable && kept == at.size()) {
+            for (const VurTransaction &movement : fresh) {
+                if (const auto old = at.constFind(movement.id); old != at.cend())
+                    list[*old] = movement;
+            }
+            for (auto movement = fresh.crbegin(); movement != fresh.crend(); ++movement) {
+                if (!at.contains(movement->id))
+                    list.prepend(*movement);
+            }
+            return std::move(list);
+        }
+    } else {
+        // Movements changed where they stand (a category): one copy made at once and
+        // edited costs less than merging movement by movement.
         const bool inPlace = at.size() == fresh.size()
                              && std::all_of(fresh.cbegin(), fresh.cend(), [&](const VurTransaction &movement) {
                                     const auto old = at.constFind(movement.id);
                                     return old != at.cend() && list.at(*old).date == movement.date;
                                 });
-        if (inPlace) {
-            for (const VurTransaction &movement : fresh)
-                list[at.value(movement.id)] = movement;
-            return std::move(list);
-        }
+        if (inPlace)
+            return patchedMovements(QList<VurTransaction>(list.cbegin(), list.cend()), at, fresh);
     }
     QList<bool> dropped(list.size(), false);
     for (const qsizetype i : at)
@@ -100,7 +122,13 @@ QList<VurTransaction> patchedMovements(List &&list, const QHash<QString, qsizety
 
 VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransaction> &transactions)
 {
-    SpareMovements spare{QList<VurTransaction>(transactions.cbegin(), transactions.cend()), {}};
+    // Room at the front for the movements of the next synchronisations.
+    constexpr qsizetype room = 1024;
+    SpareMovements spare;
+    spare.transactions.reserve(transactions.size() + room);
+    spare.transactions.resize(room);
+    spare.transactions.append(transactions);
+    spare.transactions.remove(0, room);
     spare.idKeys.reserve(size_t(transactions.size()));
     for (const VurTransaction &movement : transactions)
         spare.idKeys.push_back(quint16(TextSetLookup::key(movement.id)));

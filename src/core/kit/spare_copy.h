@@ -95,7 +95,7 @@ public:
         QFuture<void> future = std::exchange(m_future, QFuture<void>());
         if (DerivedValueSignals::isSynchronousEverywhere())
             return;
-        pool()->start(
+        frees()->start(
             [copy = std::move(copy), source = std::move(source), future = std::move(future)]() mutable {
                 future.waitForFinished();
                 copy.reset();
@@ -111,21 +111,26 @@ public:
             const Held freed = std::move(held);
             return;
         }
-        pool()->start([freed = std::move(held)]() mutable { const Held gone = std::move(freed); });
+        frees()->start([freed = std::move(held)]() mutable { const Held gone = std::move(freed); });
     }
 
 private:
     // Copies of their own: queued behind the figures of the global pool, a copy would
-    // still be waiting when the next change wants it.
-    static QThreadPool *pool()
+    // still be waiting when the next change wants it. Two, so that the copy of the list
+    // just published need not wait for the end of one no longer wanted.
+    static QThreadPool *pool() { return ownPool<0>(2); }
+    // Freeing a whole history takes as long as copying one: never in front of a copy.
+    static QThreadPool *frees() { return ownPool<1>(1); }
+    template <int which>
+    static QThreadPool *ownPool(int threads)
     {
-        static QThreadPool copies;
-        static const bool once = [] {
-            copies.setMaxThreadCount(1);
+        static QThreadPool own;
+        static const bool once = [threads] {
+            own.setMaxThreadCount(threads);
             return true;
         }();
         (void)once;
-        return &copies;
+        return &own;
     }
 
     List m_source; // held, so that no other list can take its place at the same address

@@ -13,6 +13,7 @@
 #include "core/workspace/account_workspace.h"
 #include "platform/clock.h"
 #include "core/views/movement_view_configuration.h"
+#include "foundation/text_set_lookup.h"
 
 #include <QSet>
 
@@ -220,10 +221,14 @@ QSet<QString> MovementsScreenModel::movementIDs() const
 
 void MovementsScreenModel::pruneSelection()
 {
+    // Nothing selected, the usual case after a change: nothing to walk the rows for.
+    if (m_selectedIDs.isEmpty())
+        return;
     QSet<QString> shown;
+    const TextSetLookup selected(m_selectedIDs);
     const MovementRowsView rows = m_browser.rows();
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (const QString &id = rows.id(i); m_selectedIDs.contains(id))
+        if (const QString &id = rows.id(i); selected.contains(id))
             shown.insert(id);
     }
     setSelectedIDs(shown);

@@ -3,6 +3,7 @@
 #include "core/bank/vur_transaction.h"
 #include "core/categories/category_value.h"
 #include "core/movements/movement_list_view.h"
+#include "foundation/text_set_lookup.h"
 
 #include <algorithm>
 
@@ -11,14 +12,26 @@ namespace zorvik {
 namespace {
 
 template <typename Rows>
-QList<VurTransaction> selectedIn(const Rows &rows, const QSet<QString> &selected)
+QList<VurTransaction> rowsIn(const Rows &rows, const QSet<QString> &selected)
+{
+    QList<VurTransaction> found;
+    if (selected.isEmpty())
+        return found;
+    // Most rows are not selected: they are turned away without hashing their ids.
+    const TextSetLookup lookup(selected);
+    for (const VurTransaction &row : rows)
+        if (lookup.contains(row.id))
+            found.append(row);
+    return found;
+}
+
+template <typename Rows>
+QList<VurTransaction> shownIn(const Rows &rows, const QSet<QString> &selected)
 {
     QList<VurTransaction> shown;
-    if (selected.isEmpty())
-        return shown;
     QSet<QString> seen;
-    for (const VurTransaction &row : rows)
-        if (selected.contains(row.id) && !seen.contains(row.id)) {
+    for (const VurTransaction &row : rowsIn(rows, selected))
+        if (!seen.contains(row.id)) {
             seen.insert(row.id);
             shown.append(row);
         }
@@ -27,16 +40,28 @@ QList<VurTransaction> selectedIn(const Rows &rows, const QSet<QString> &selected
 
 } // namespace
 
+QList<VurTransaction> MovementBatchChoices::selectedRows(const QList<VurTransaction> &rows,
+                                                         const QSet<QString> &selected)
+{
+    return rowsIn(rows, selected);
+}
+
+QList<VurTransaction> MovementBatchChoices::selectedRows(const MovementTransactionsView &rows,
+                                                         const QSet<QString> &selected)
+{
+    return rowsIn(rows, selected);
+}
+
 QList<VurTransaction> MovementBatchChoices::selectedShown(const QList<VurTransaction> &rows,
                                                           const QSet<QString> &selected)
 {
-    return selectedIn(rows, selected);
+    return shownIn(rows, selected);
 }
 
 QList<VurTransaction> MovementBatchChoices::selectedShown(const MovementTransactionsView &rows,
                                                           const QSet<QString> &selected)
 {
-    return selectedIn(rows, selected);
+    return shownIn(rows, selected);
 }
 
 QList<CategoryValue> MovementBatchChoices::categories(const QList<VurTransaction> &rows, const QSet<QString> &selected,

@@ -23,6 +23,11 @@ struct MovementBatchChoices {
     // The shown movements whose ids are selected, in display order, each once.
     static QList<VurTransaction> selectedShown(const QList<VurTransaction> &rows, const QSet<QString> &selected);
     static QList<VurTransaction> selectedShown(const MovementTransactionsView &rows, const QSet<QString> &selected);
+    // Every row whose id is selected, in display order, repeated ids too: what is
+    // worked out from the selected rows alone comes out the same from these, without
+    // walking every row again.
+    static QList<VurTransaction> selectedRows(const QList<VurTransaction> &rows, const QSet<QString> &selected);
+    static QList<VurTransaction> selectedRows(const MovementTransactionsView &rows, const QSet<QString> &selected);
     // Active categories, in the given order, whose kind takes every selected shown amount;
     // all active ones when none of the selection is shown.
     static QList<CategoryValue> categories(const QList<VurTransaction> &rows, const QSet<QString> &selected,

@@ -1,6 +1,7 @@
 #include "core/movements/movement_selection_total.h"
 
 #include "core/bank/vur_transaction.h"
+#include "foundation/text_set_lookup.h"
 
 #include <map>
 
@@ -13,8 +14,10 @@ QList<MovementSelectionTotal> MovementSelectionTotal::make(const QList<VurTransa
     if (selectedIDs.isEmpty())
         return {};
     QSet<QString> counted;
+    // A thousand selected among a hundred thousand rows: most ids are turned away unhashed.
+    const TextSetLookup selected(selectedIDs);
     for (const VurTransaction &movement : rows) {
-        if (!selectedIDs.contains(movement.id) || movement.amount.isNaN() || counted.contains(movement.id))
+        if (!selected.contains(movement.id) || movement.amount.isNaN() || counted.contains(movement.id))
             continue;
         counted.insert(movement.id);
         auto &entry = byCurrency.try_emplace(movement.currency, MovementSelectionTotal{movement.currency, {}, 0})

@@ -45,10 +45,19 @@ void MovementNotesBackup::validate(bool verifyContents) const
 
 void MovementNotesBackup::validate(bool verifyContents, const QHash<QString, MovementDocument> &kept) const
 {
+    validate(verifyContents, kept, {});
+}
+
+void MovementNotesBackup::validate(bool verifyContents, const QHash<QString, MovementDocument> &kept,
+                                   const Records &checked) const
+{
     using K = MovementNotesError::Kind;
     if (records.size() > maxRecords)
         throw MovementNotesError(K::invalid);
     for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        // Counting a text's graphemes costs more than comparing it.
+        if (const auto known = checked.constFind(it.key()); known != checked.cend() && *known == it.value())
+            continue;
         if (it.key().isEmpty() || !WorkspaceValidation::text(it.key(), maxMovementIdLength))
             throw MovementNotesError(K::invalid);
         it.value().validate();

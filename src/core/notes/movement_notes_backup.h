@@ -29,6 +29,9 @@ struct MovementNotesBackup {
     // (digest → a document already stored for it) records the same size and format:
     // the store leaves such a file as it is.
     void validate(bool verifyContents, const QHash<QString, MovementDocument> &kept) const;
+    // The same where `checked` holds notes already found valid: a note equal to its own
+    // there is not checked again.
+    void validate(bool verifyContents, const QHash<QString, MovementDocument> &kept, const Records &checked) const;
 
     // The local form with a backup's notes merged in; the backup's notes win over
     // local ones only with useBackup. Both forms and the result are verified.

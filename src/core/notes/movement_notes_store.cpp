@@ -126,6 +126,9 @@ MovementNotesBackup::Records MovementNotesStore::read(const QUuid &scope) const
     case FileRead::Status::Unreadable:
         throw MovementNotesFileError(QStringLiteral("notes file unreadable"));
     }
+    if (m_decoded && m_decoded->path == path && m_decoded->bytes == file.data)
+        return m_decoded->records;
+    m_decoded.reset();
     QString error;
     const auto json = parseJson(file.data, &error);
     if (!json)
@@ -135,6 +138,7 @@ MovementNotesBackup::Records MovementNotesStore::read(const QUuid &scope) const
         throw MovementNotesFileError(QStringLiteral("notes file has another shape"));
     MovementNotesBackup form{*records, {}, true};
     form.validate(false);
+    m_decoded = Decoded{path, file.data, form.records};
     return form.records;
 }
 
@@ -143,7 +147,8 @@ void MovementNotesStore::write(const MovementNotesBackup &form, const QUuid &sco
     // The current notes first: they say which stored files a form may leave out.
     const MovementNotesBackup::Records current = read(scope);
     const auto kept = MovementNotesBackup::referencedDocuments(current);
-    form.validate(true, kept);
+    // The stored notes were checked as they were read: only what the form changes is checked again.
+    form.validate(true, kept, current);
 
     const QByteArray encoded = writeJson(MovementNotesBackup::recordsToJson(form.records), {.sortedKeys = true});
     if (encoded.size() > maxNotesFileSize)

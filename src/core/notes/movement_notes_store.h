@@ -10,8 +10,9 @@
 namespace zorvik {
 
 // Every account's notes on disk: root / upper-case account UUID / "notes.json" and one
-// file per distinct document content, named by its digest and format. No cache: every
-// operation works on the disk, on the main thread.
+// file per distinct document content, named by its digest and format. Every operation
+// works on the disk, on the main thread; only the decoding of an unchanged notes file
+// is kept.
 class MovementNotesStore {
 public:
     static constexpr qint64 maxNotesFileSize = 16'777'216;
@@ -45,6 +46,15 @@ public:
 private:
     void removeFolder(const QString &folder) const;
 
+    // The notes last read, with the exact bytes they were decoded and checked from: a
+    // file read again byte for byte the same (a note's save reads it twice) is not
+    // decoded again. Per copy of the store, so a copy used on a worker shares nothing.
+    struct Decoded {
+        QString path;
+        QByteArray bytes;
+        MovementNotesBackup::Records records;
+    };
+    mutable std::optional<Decoded> m_decoded;
     QString m_root;
 };
 

@@ -96,8 +96,9 @@ MovementSelectionBar::MovementSelectionBar(QWidget *parent)
 
 void MovementSelectionBar::setRows(const MovementTransactionsView &rows, const QSet<QString> &selectedIDs)
 {
-    const QList<VurTransaction> selected = MovementBatchChoices::selectedShown(rows, selectedIDs);
-    m_count->setText(MovementBatchChoices::countText(int(selected.size())));
+    const QList<VurTransaction> selected = MovementBatchChoices::selectedRows(rows, selectedIDs);
+    m_count->setText(
+        MovementBatchChoices::countText(int(MovementBatchChoices::selectedShown(selected, selectedIDs).size())));
     qDeleteAll(m_totals);
     m_totals.clear();
     for (const MovementSelectionTotal &total : MovementSelectionTotal::make(selected, selectedIDs)) {

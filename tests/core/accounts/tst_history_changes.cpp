@@ -268,6 +268,8 @@ private Q_SLOTS:
             QTest::addRow("%s, category of many", from) << handedOut << 1;
             QTest::addRow("%s, new at the front, one sent again", from) << handedOut << 2;
             QTest::addRow("%s, older ones behind", from) << handedOut << 3;
+            QTest::addRow("%s, newer than every shown one, one sent again", from) << handedOut << 4;
+            QTest::addRow("%s, more newer ones than the copy has room for", from) << handedOut << 5;
         }
     }
 
@@ -311,6 +313,21 @@ private Q_SLOTS:
         case 3: {
             VurStatement s = f.statement;
             s.transactions = f.fresh(12, 400);
+            store.storeStatement(s, now, std::nullopt);
+            break;
+        }
+        case 4:
+        case 5: {
+            VurStatement s = f.statement;
+            for (int i = operation == 4 ? 3 : 1500; i > 0; --i)
+                s.transactions.append(TransactionBuilder(QString::number(f.nextID++))
+                                          .date(now.addingSeconds(3600.0 * i))
+                                          .amount(amounts[i % 7]));
+            if (operation == 4) {
+                VurTransaction again = shown.at(3);
+                again.amount = Decimal::fromInt(-78);
+                s.transactions.append(again);
+            }
             store.storeStatement(s, now, std::nullopt);
             break;
         }

@@ -138,6 +138,8 @@ private Q_SLOTS:
     void repeatedMovementIDKeepsLastOccurrence();
     void statementRefreshesFirstRowOfAnID_data();
     void statementRefreshesFirstRowOfAnID();
+    void olderKeyRowSeenAfterAnyWrite_data();
+    void olderKeyRowSeenAfterAnyWrite();
     void categoryNoLongerFittingIsCleared_data();
     void categoryNoLongerFittingIsCleared();
     void onlyUncategorisedManualFreeUnsplitMovementsAreClassified();
@@ -1091,6 +1093,56 @@ void HistoryStoreTest::statementRefreshesFirstRowOfAnID()
     QCOMPARE(fours.constFirst(), older.isEmpty() ? key + QStringLiteral(":4") : QStringLiteral("older-4"));
     QCOMPARE(rows.constLast().vurID, QStringLiteral("5"));
     QCOMPARE(rows.constLast().storageKey, key + QStringLiteral(":5"));
+}
+
+// Whether an account holds rows under an older key is remembered between statements;
+// whatever stores such a row afterwards is seen by the next statement, which then
+// refreshes that row instead of adding a second one.
+void HistoryStoreTest::olderKeyRowSeenAfterAnyWrite_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("a record saved under an older key") << QStringLiteral("save");
+    QTest::newRow("a statement on the same connection") << QStringLiteral("sql");
+    QTest::newRow("another connection") << QStringLiteral("other");
+    QTest::newRow("its removal rolled back") << QStringLiteral("rollback");
+}
+
+void HistoryStoreTest::olderKeyRowSeenAfterAnyWrite()
+{
+    QFETCH(QString, writer);
+    TempFolder folder;
+    const QString path = folder.at(QStringLiteral("VurHistory.sqlite"));
+    VurHistoryStore store(false, path);
+    store.upsert(statement({movement(QStringLiteral("3"), "-3"), movement(QStringLiteral("4"), "-4")}), Instant(0),
+                 std::nullopt);
+    HistoryDatabase &db = store.database();
+    const QString key = db.allTransactions().constFirst().accountKey;
+    const QString older = QStringLiteral("UPDATE BankTransaction SET storageKey = 'older-4' WHERE vurID = '4'");
+    if (writer == QLatin1String("rollback")) {
+        QVERIFY(QSqlQuery(QSqlDatabase::database(db.connectionName())).exec(older));
+        QVERIFY(db.hasUnkeyedTransactions(key));
+        db.begin();
+        db.remove(storedRecord(store, QStringLiteral("4")));
+        QVERIFY(!db.hasUnkeyedTransactions(key));
+        db.rollback();
+    } else {
+        QVERIFY(!db.hasUnkeyedTransactions(key));
+        if (writer == QLatin1String("save")) {
+            changeRecord(store, QStringLiteral("4"), [](BankTransaction &r) { r.storageKey = QStringLiteral("older-4"); });
+        } else if (writer == QLatin1String("sql")) {
+            QVERIFY(QSqlQuery(QSqlDatabase::database(db.connectionName())).exec(older));
+        } else {
+            HistoryDatabase other(path, HistoryDatabase::Check::alreadyDone);
+            QVERIFY(QSqlQuery(QSqlDatabase::database(other.connectionName())).exec(older));
+        }
+    }
+    QVERIFY(db.hasUnkeyedTransactions(key));
+    QVERIFY(!db.hasUnkeyedTransactions(QStringLiteral("another account")));
+
+    const qsizetype rows = db.allTransactions().size();
+    store.upsert(statement({movement(QStringLiteral("4"), "-40")}), Instant(10), std::nullopt);
+    QCOMPARE(db.allTransactions().size(), rows);
+    QCOMPARE(storedRecord(store, QStringLiteral("4")).value().amount, dec("-40"));
 }
 
 void HistoryStoreTest::categoryNoLongerFittingIsCleared_data()

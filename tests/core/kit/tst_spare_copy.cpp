@@ -2,6 +2,7 @@
 #include "support/worker_hold.h"
 
 #include <QList>
+#include <QSemaphore>
 #include <QString>
 #include <QTest>
 
@@ -94,6 +95,39 @@ private Q_SLOTS:
         spare.prepare(source);
         spare.waitUntilMade();
         QCOMPARE(spare.take(source), std::optional<QList<QString>>(source));
+    }
+
+    // Freeing a list no longer wanted never holds up the copy of the next one: while a
+    // free is still under way, the next copy is made.
+    void freeingNeverDelaysACopy()
+    {
+        struct Gated {
+            std::optional<WorkerHold::Gate> gate;
+            ~Gated()
+            {
+                if (gate)
+                    gate->wait();
+            }
+        };
+        WorkerHold held;
+        auto gated = std::make_shared<Gated>();
+        gated->gate = held.gate();
+        SpareCopy<QList<QString>>::discard(std::move(gated));
+        held.waitUntilHeld();
+
+        const QList<QString> source = texts(200);
+        SpareCopy<QList<QString>> spare;
+        // Made by a worker, not by a wait that runs a queued copy in the waiting thread.
+        auto made = std::make_shared<QSemaphore>();
+        spare.prepare(source, [made](const QList<QString> &list) {
+            QList<QString> copy(list.cbegin(), list.cend());
+            made->release();
+            return copy;
+        });
+        made->acquire();
+        spare.waitUntilMade();
+        QCOMPARE(spare.take(source), std::optional<QList<QString>>(source));
+        held.letGo();
     }
 
     // A value made from the list on the worker is handed out for that list only; one

@@ -4,6 +4,7 @@
 #include "core/movements/movement_batch_choices.h"
 #include "core/movements/movement_filter_options.h"
 #include "core/movements/movement_results_texts.h"
+#include "core/movements/movement_selection_total.h"
 #include "foundation/money_format.h"
 #include "movement_samples.h"
 
@@ -207,6 +208,23 @@ private Q_SLOTS:
                  QStringList{"a"});
         QCOMPARE(MovementBatchChoices::selectShownTitle(0), QStringLiteral("Vybrat zobrazené (0)"));
         QCOMPARE(MovementBatchChoices::countText(2), QStringLiteral("Vybráno: 2"));
+    }
+
+    // The selection bar works its count and totals out from the selected rows alone:
+    // the same figures as from every row, repeated ids and other currencies included.
+    void selectedRowsGiveTheSameFigures()
+    {
+        Movements rows{movement("a", "-1"), movement("b", "-2"), movement("a", "-1"), movement("c", "40"),
+                       movement("d", "-7")};
+        rows[3].currency = QStringLiteral("EUR");
+        const QSet<QString> selected{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d"),
+                                     QStringLiteral("zz")};
+        const Movements picked = MovementBatchChoices::selectedRows(rows, selected);
+        QCOMPARE(ids(picked), (QStringList{"a", "a", "c", "d"}));
+        QCOMPARE(MovementBatchChoices::selectedShown(picked, selected), MovementBatchChoices::selectedShown(rows, selected));
+        QCOMPARE(MovementSelectionTotal::make(picked, selected), MovementSelectionTotal::make(rows, selected));
+        QCOMPARE(MovementSelectionTotal::make(picked, selected).size(), 2);
+        QVERIFY(MovementBatchChoices::selectedRows(rows, {}).isEmpty());
     }
 
     void footerTexts_data()

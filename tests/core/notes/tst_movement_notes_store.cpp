@@ -111,6 +111,62 @@ private Q_SLOTS:
         QCOMPARE(thrownKind([&] { store().read(storeAccount); }), OptKind(Kind::unavailable));
     }
 
+    // One store reads the notes again whenever the file's bytes changed, whoever changed
+    // them, also to the same size; a file it refused stays refused.
+    void oneStoreSeesEveryChangeOfTheFile()
+    {
+        const MovementNotesStore notes = store();
+        const QString path = folder() + "/notes.json";
+        putFile(path, R"({"m":{"documents":[],"tags":["a"],"text":"b"}})");
+        QCOMPARE(notes.read(storeAccount).value("m").text, QStringLiteral("b"));
+        QCOMPARE(notes.read(storeAccount).value("m").text, QStringLiteral("b"));
+        putFile(path, R"({"m":{"documents":[],"tags":["a"],"text":"c"}})");
+        QCOMPARE(notes.read(storeAccount).value("m").text, QStringLiteral("c"));
+
+        MovementNotesBackup form = formWith({{"m1", receipt(1)}});
+        form.records["m1"].text = QStringLiteral("Oběd");
+        store().write(form, storeAccount);
+        QCOMPARE(notes.read(storeAccount), form.records);
+
+        putFile(path, R"({"m":{"documents":[],"text":"","tags":["1","2","3","4","5","6","7","8","9","10","11","12","13"]}})");
+        for (int again = 0; again < 2; ++again)
+            QCOMPARE(thrownKind([&] { notes.read(storeAccount); }), OptKind(Kind::invalid));
+        putFile(path, R"({"m":{"documents":[],"tags":["a"],"text":"c"}})");
+        QCOMPARE(notes.read(storeAccount).value("m").text, QStringLiteral("c"));
+    }
+
+    // Notes kept as they are stored pass; a changed or added note is checked in full.
+    void writeChecksWhatTheFormChanges_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("tooManyTags");
+        QTest::newRow("stored notes kept") << QStringLiteral("m1") << false;
+        QTest::newRow("a stored note changed") << QStringLiteral("m1") << true;
+        QTest::newRow("a note added") << QStringLiteral("m3") << true;
+    }
+
+    void writeChecksWhatTheFormChanges()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, tooManyTags);
+        const MovementNotesStore notes = store();
+        MovementNotesBackup form = formWith({{"m1", receipt(1)}, {"m2", receipt(2)}});
+        form.records["m1"].text = QStringLiteral("Oběd");
+        notes.write(form, storeAccount);
+        const QByteArray stored = fileBytes(folder() + "/notes.json");
+
+        MovementNotesBackup next{notes.read(storeAccount), {}, true};
+        if (tooManyTags) {
+            for (int i = 0; i < 13; ++i)
+                next.records[id].tags.append(QString::number(i));
+            QCOMPARE(thrownKind([&] { notes.write(next, storeAccount); }), OptKind(Kind::invalid));
+            QCOMPARE(fileBytes(folder() + "/notes.json"), stored);
+        } else {
+            notes.write(next, storeAccount);
+            QCOMPARE(notes.read(storeAccount), form.records);
+        }
+    }
+
     void unreadableNotesBlockWrites()
     {
         putFile(folder() + "/notes.json", "not json");
