@@ -118,9 +118,11 @@ void VurSyncService::clearShownHistory()
 {
     ++m_shownHistoryEpoch;
     m_holdSubscriptionValues = true;
+    // The movements go first: a listener of the account or the categories would otherwise
+    // redo its work over the whole list that is about to go.
+    setTransactions({});
     setStoredHistory(StoredVurHistory{});
     setAccount(std::nullopt);
-    setTransactions({});
     setLastSuccess(std::nullopt);
     setCategories({});
     setSortingRules({});
@@ -331,6 +333,9 @@ void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChan
     m_holdSubscriptionValues = true;
     setStoredHistory(history);
     setAccount(m_storedHistory.account);
+    // Before the movements: a listener that indexes them then starts from the categories
+    // they belong to, not from the ones about to be replaced.
+    setCategories(m_storedHistory.categories);
     if (change.wholeHistory || !change.touchesMovements()) {
         setTransactions(m_storedHistory.transactions);
     } else if (m_transactions.constData() != m_storedHistory.transactions.constData()
@@ -349,7 +354,6 @@ void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChan
         Q_EMIT transactionsChanged();
     }
     setLastSuccess(m_storedHistory.lastSuccessAt);
-    setCategories(m_storedHistory.categories);
     setSortingRules(m_storedHistory.rules);
     setManualReserves(m_storedHistory.reserves);
     setHistoryCoverage(m_storedHistory.coverage);
