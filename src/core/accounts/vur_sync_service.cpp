@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 
+#include <QFutureWatcher>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -430,6 +431,22 @@ void VurSyncService::makeMovementIDIndex()
         index->rebuild(movements);
         return index;
     });
+    auto *watcher = new QFutureWatcher<std::shared_ptr<MovementIDIndex>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, revision = m_transactionsRevision] {
+        watcher->deleteLater();
+        if (revision == m_transactionsRevision && movementIDIndexIfMade())
+            Q_EMIT movementIDIndexMade();
+    });
+    watcher->setFuture(m_movementIDsMade);
+}
+
+std::optional<QStringList> VurSyncService::movementCurrenciesIfMade() const
+{
+    if (const MovementIDIndex *made = movementIDIndexIfMade())
+        return made->currencies();
+    if (m_movementIDsMade.isValid())
+        return std::nullopt;
+    return movementCurrencies();
 }
 
 const MovementIDIndex *VurSyncService::movementIDIndexIfMade() const

@@ -160,6 +160,9 @@ public:
     QSet<QString> movementIDs() const { return movementIDIndex().ids(); }
     // Distinct currency codes of transactions(), ascending.
     QStringList movementCurrencies() const { return movementIDIndex().currencies(); }
+    // The same, or none while a worker still makes the index after a whole read: a screen
+    // then waits for movementIDIndexMade rather than making it again on the main thread.
+    std::optional<QStringList> movementCurrenciesIfMade() const;
     // The movements dated from `from` to `to`, both included, in the published order; found
     // by bisection while they lie newest first.
     VurTransactionList movementsBetween(Instant from, Instant to) const;
@@ -333,6 +336,8 @@ Q_SIGNALS:
     void hasTokenChanged();
     void accountChanged();
     void transactionsChanged();
+    // The index of the movements, made on a worker after a whole read, is there.
+    void movementIDIndexMade();
     void lastSuccessChanged();
     void nextRequestAtChanged();
     void automaticSyncEnabledChanged();

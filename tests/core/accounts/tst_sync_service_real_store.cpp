@@ -216,6 +216,23 @@ private Q_SLOTS:
         QCOMPARE(service.storedHistory(), f.store->read());
     }
 
+    // After a whole read the index of the movements is made on a worker: until it lands a
+    // screen gets no currency list, then the list and a signal to ask again.
+    void theCurrenciesWaitForTheIndexMadeOnAWorker()
+    {
+        RealStoreServiceFixture f;
+        PoolHold hold;
+        const auto owned = f.makeService();
+        VurSyncService &service = *owned;
+        QCOMPARE(service.transactions().size(), 3);
+        QSignalSpy made(&service, &VurSyncService::movementIDIndexMade);
+        QCOMPARE(service.movementCurrenciesIfMade(), std::nullopt);
+        hold.letGo();
+        QTRY_COMPARE(made.count(), 1);
+        QCOMPARE(service.movementCurrenciesIfMade(), std::optional<QStringList>(QStringList{QStringLiteral("CZK")}));
+        QCOMPARE(service.movementCurrencies(), QStringList({QStringLiteral("CZK")}));
+    }
+
     // A change published while the worker reads is newer than its result, which is dropped.
     void aChangeWhileReadingIsNotUndone()
     {
