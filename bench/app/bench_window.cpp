@@ -471,7 +471,10 @@ void run(int movements, int rounds)
     const bench::ProcessMemory empty = bench::processMemory();
 
     std::printf("\n%d movements (and %d on the second account), %d rounds\n", movements, smallAccount, rounds);
-    ZorvikApp zorvik(app.platform());
+    // As the application runs: an account's history is read on a worker.
+    VurAppPlatform platform = app.platform();
+    platform.readsHistoryInBackground = true;
+    ZorvikApp zorvik(platform);
     WindowBench bench(zorvik, app, rounds);
     ZorvikMainWindow &window = bench.window();
     window.resize(ZorvikMainWindow::initialWidth, ZorvikMainWindow::initialHeight);

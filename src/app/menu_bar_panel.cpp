@@ -17,7 +17,8 @@
 namespace zorvik {
 
 MenuBarPanel::MenuBarPanel(const ViewEnvironment &environment, std::function<void()> openMain,
-                           std::function<void()> quit, bool asWindow, QWidget *parent)
+                           std::function<void()> quit, bool asWindow, MenuBarFiguresModel *figures,
+                           QWidget *parent)
     : QWidget(parent, asWindow ? Qt::Window : Qt::Popup)
 {
     setObjectName(QStringLiteral("menu-bar-panel"));
@@ -26,7 +27,7 @@ MenuBarPanel::MenuBarPanel(const ViewEnvironment &environment, std::function<voi
     VessaTheme::bindForeground(this, VessaTheme::Token::Text);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_dashboard = new MenuBarDashboard(environment, {std::move(openMain), std::move(quit)}, this);
+    m_dashboard = new MenuBarDashboard(environment, {std::move(openMain), std::move(quit)}, figures, this);
     column->addWidget(m_dashboard);
     connect(m_dashboard, &MenuBarDashboard::acted, this, [this] {
         if (windowFlags().testFlag(Qt::Popup))
@@ -64,9 +65,10 @@ void MenuBarPanel::paintEvent(QPaintEvent *)
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-MenuBarExtra::MenuBarExtra(const ViewEnvironment &environment, std::function<void()> openMain,
-                           std::function<void()> quit, bool trayAvailable, QObject *parent)
-    : QObject(parent), m_environment(environment), m_openMain(std::move(openMain)), m_quit(std::move(quit))
+MenuBarExtra::MenuBarExtra(const ViewEnvironment &environment, MenuBarFiguresModel *figures,
+                           std::function<void()> openMain, std::function<void()> quit, bool trayAvailable,
+                           QObject *parent)
+    : QObject(parent), m_environment(environment), m_figures(figures), m_openMain(std::move(openMain)), m_quit(std::move(quit))
 {
     if (!trayAvailable)
         return;
@@ -96,7 +98,7 @@ void MenuBarExtra::toggle(const QWidget *over)
         return;
     }
     if (!m_panel)
-        m_panel = new MenuBarPanel(m_environment, m_openMain, m_quit, !m_tray);
+        m_panel = new MenuBarPanel(m_environment, m_openMain, m_quit, !m_tray, m_figures);
     m_panel->fitHeight();
     if (m_tray)
         place();

@@ -11,6 +11,7 @@ class QSystemTrayIcon;
 namespace zorvik {
 
 class MenuBarDashboard;
+class MenuBarFiguresModel;
 class VessaButton;
 
 // The small window of the tray icon, holding the summary of the active account.
@@ -19,9 +20,10 @@ class MenuBarPanel : public QWidget {
 public:
     static constexpr int panelWidth = 360;
 
-    // `asWindow`: a small ordinary window (no tray to anchor a popup to).
+    // `asWindow`: a small ordinary window (no tray to anchor a popup to). `figures`: the
+    // container's, so that opening only paints them; the panel makes its own without them.
     MenuBarPanel(const ViewEnvironment &environment, std::function<void()> openMain, std::function<void()> quit,
-                 bool asWindow, QWidget *parent = nullptr);
+                 bool asWindow, MenuBarFiguresModel *figures = nullptr, QWidget *parent = nullptr);
 
     MenuBarDashboard *dashboard() const { return m_dashboard; }
     VessaButton *openButton() const;
@@ -41,8 +43,8 @@ private:
 class MenuBarExtra : public QObject {
     Q_OBJECT
 public:
-    MenuBarExtra(const ViewEnvironment &environment, std::function<void()> openMain, std::function<void()> quit,
-                 bool trayAvailable, QObject *parent = nullptr);
+    MenuBarExtra(const ViewEnvironment &environment, MenuBarFiguresModel *figures, std::function<void()> openMain,
+                 std::function<void()> quit, bool trayAvailable, QObject *parent = nullptr);
     ~MenuBarExtra() override;
 
     bool hasTray() const { return m_tray != nullptr; }
@@ -56,6 +58,7 @@ private:
     void place();
 
     ViewEnvironment m_environment;
+    MenuBarFiguresModel *m_figures;
     std::function<void()> m_openMain;
     std::function<void()> m_quit;
     QSystemTrayIcon *m_tray = nullptr;

@@ -30,6 +30,7 @@
 #include "core/notes/movement_notes_model.h"
 #include "core/qr/qr_payee_templates.h"
 #include "core/shell/sidebar_attention.h"
+#include "core/overview/menu_bar_figures_model.h"
 #include "core/overview/overview_layout.h"
 #include "core/tax/tax_set_aside_settings.h"
 #include "core/workspace/account_workspace.h"
@@ -97,14 +98,19 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
     m_reviewModule = std::make_unique<ReviewModule>(m_sync.get(), m_workspace.get(), m_attention.get());
     m_subscriptionsModule = std::make_unique<SubscriptionsModule>(m_sync.get(), m_attention.get());
     buildMovementIndexShelf();
+    m_menuBarFigures = std::make_unique<MenuBarFiguresModel>(
+        m_sync.get(), m_transferExclusions.get(), m_platform.clock,
+        m_platform.synchronousFigures ? DerivedValue<MenuBarFigures>::Mode::synchronous
+                                      : DerivedValue<MenuBarFigures>::Mode::concurrent);
     // Last: the first check runs at once and may start a backup.
     m_automaticBackup->start();
 }
 
 VurAppServices::~VurAppServices()
 {
-    // It follows the service's signals: gone before the service.
+    // They follow the service's signals: gone before the service.
     m_movementIndexShelf.reset();
+    m_menuBarFigures.reset();
     // A run or loop still waiting must be cancelled while everything it uses exists.
     m_automaticBackup.reset();
     m_sync.reset();

@@ -32,6 +32,7 @@ class MovementNotesModel;
 class QRPayeeTemplates;
 class Notifier;
 class OverviewPreferences;
+class MenuBarFiguresModel;
 class MovementIndexShelf;
 class ReviewModule;
 class SceneActivity;
@@ -78,6 +79,7 @@ public:
     VurBackupService *backup() const { return m_backup.get(); }
     EcosystemLinksModel *ecosystemLinks() const { return m_ecosystemLinks.get(); }
     AutomaticBackupModel *automaticBackup() const { return m_automaticBackup.get(); }
+    MenuBarFiguresModel *menuBarFigures() const { return m_menuBarFigures.get(); }
 
     // What the windows of the application are given: the models built here, the shared
     // design preferences, and the window's own navigation and undo manager.
@@ -170,6 +172,7 @@ private:
     std::unique_ptr<ReviewModule> m_reviewModule;
     std::unique_ptr<SubscriptionsModule> m_subscriptionsModule;
     std::unique_ptr<MovementIndexShelf> m_movementIndexShelf;
+    std::unique_ptr<MenuBarFiguresModel> m_menuBarFigures;
 };
 
 } // namespace zorvik

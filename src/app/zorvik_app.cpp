@@ -53,7 +53,7 @@ ZorvikApp::ZorvikApp(const VurAppPlatform &platform, ScreenFactory factory, QObj
                         m_workspaceCommands->currenciesAction(), m_workspaceCommands->privacyAction()});
 
     m_menuBarExtra = std::make_unique<MenuBarExtra>(
-        environment, [this] { presentMainWindow(); }, [this] { m_commands->quitAction()->trigger(); },
+        environment, m_services->menuBarFigures(), [this] { presentMainWindow(); }, [this] { m_commands->quitAction()->trigger(); },
         trayAvailable);
     if (!trayAvailable) {
         for (QAction *action : m_mainWindow->menuBar()->actions()) {

@@ -137,7 +137,8 @@ struct RealStoreServiceFixture {
         d.makeHistory = [shared, readsInBackground]() -> std::unique_ptr<AbstractSyncHistoryStore> {
             return std::make_unique<SqliteSyncHistoryStore>(shared, readsInBackground);
         };
-        d.activeAccount = [a = account] { return std::optional<LocalVurAccount>(a); };
+        // Read when asked, so that a test may switch to another account.
+        d.activeAccount = [this] { return std::optional<LocalVurAccount>(account); };
         d.activeBookmark = [] { return std::make_shared<MemoryVurBookmarkStorage>(); };
         d.onSyncedAccount = [](const VurAccount &, std::optional<Instant>) {};
         d.onClearHistory = [this] { ++historyClears; };

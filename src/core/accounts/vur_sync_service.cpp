@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 
+#include <QFutureWatcher>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -118,9 +119,11 @@ void VurSyncService::clearShownHistory()
 {
     ++m_shownHistoryEpoch;
     m_holdSubscriptionValues = true;
+    // The movements go first: a listener of the account or the categories would otherwise
+    // redo its work over the whole list that is about to go.
+    setTransactions({});
     setStoredHistory(StoredVurHistory{});
     setAccount(std::nullopt);
-    setTransactions({});
     setLastSuccess(std::nullopt);
     setCategories({});
     setSortingRules({});
@@ -331,6 +334,9 @@ void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChan
     m_holdSubscriptionValues = true;
     setStoredHistory(history);
     setAccount(m_storedHistory.account);
+    // Before the movements: a listener that indexes them then starts from the categories
+    // they belong to, not from the ones about to be replaced.
+    setCategories(m_storedHistory.categories);
     if (change.wholeHistory || !change.touchesMovements()) {
         setTransactions(m_storedHistory.transactions);
     } else if (m_transactions.constData() != m_storedHistory.transactions.constData()
@@ -349,7 +355,6 @@ void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChan
         Q_EMIT transactionsChanged();
     }
     setLastSuccess(m_storedHistory.lastSuccessAt);
-    setCategories(m_storedHistory.categories);
     setSortingRules(m_storedHistory.rules);
     setManualReserves(m_storedHistory.reserves);
     setHistoryCoverage(m_storedHistory.coverage);
@@ -426,6 +431,22 @@ void VurSyncService::makeMovementIDIndex()
         index->rebuild(movements);
         return index;
     });
+    auto *watcher = new QFutureWatcher<std::shared_ptr<MovementIDIndex>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, revision = m_transactionsRevision] {
+        watcher->deleteLater();
+        if (revision == m_transactionsRevision && movementIDIndexIfMade())
+            Q_EMIT movementIDIndexMade();
+    });
+    watcher->setFuture(m_movementIDsMade);
+}
+
+std::optional<QStringList> VurSyncService::movementCurrenciesIfMade() const
+{
+    if (const MovementIDIndex *made = movementIDIndexIfMade())
+        return made->currencies();
+    if (m_movementIDsMade.isValid())
+        return std::nullopt;
+    return movementCurrencies();
 }
 
 const MovementIDIndex *VurSyncService::movementIDIndexIfMade() const
@@ -447,13 +468,6 @@ const MovementIDIndex &VurSyncService::movementIDIndex() const
         m_movementIDs.emplace().rebuild(m_transactions);
     m_movementIDsMade = {};
     return *m_movementIDs;
-}
-
-std::optional<QStringList> VurSyncService::movementCurrenciesIfMade() const
-{
-    if (const MovementIDIndex *index = movementIDIndexIfMade())
-        return index->currencies();
-    return std::nullopt;
 }
 
 std::optional<VurTransaction> VurSyncService::movement(const QString &id) const

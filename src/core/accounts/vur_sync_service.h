@@ -160,8 +160,9 @@ public:
     QSet<QString> movementIDs() const { return movementIDIndex().ids(); }
     // Distinct currency codes of transactions(), ascending.
     QStringList movementCurrencies() const { return movementIDIndex().currencies(); }
-    // The same, only when the index is made already: none while a worker still makes it,
-    // so that a screen never builds it on the main thread.
+    // The same, or none while a worker still makes the index after a whole read: a screen
+    // then waits for movementIDIndexMade, or counts on a worker, rather than making it
+    // again on the main thread.
     std::optional<QStringList> movementCurrenciesIfMade() const;
     // The movements dated from `from` to `to`, both included, in the published order; found
     // by bisection while they lie newest first.
@@ -336,6 +337,8 @@ Q_SIGNALS:
     void hasTokenChanged();
     void accountChanged();
     void transactionsChanged();
+    // The index of the movements, made on a worker after a whole read, is there.
+    void movementIDIndexMade();
     void lastSuccessChanged();
     void nextRequestAtChanged();
     void automaticSyncEnabledChanged();

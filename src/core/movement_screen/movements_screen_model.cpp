@@ -150,7 +150,8 @@ void MovementsScreenModel::onEffectiveFilterMaybeChanged()
 
 QStringList MovementsScreenModel::currencies() const
 {
-    return m_sources.sync->movementCurrencies();
+    // None for the moment a worker still indexes a history just read.
+    return m_sources.sync->movementCurrenciesIfMade().value_or(QStringList());
 }
 
 void MovementsScreenModel::setSortOrder(const MovementSortOrder &sortOrder)

@@ -93,7 +93,8 @@ public:
     void selectOnly(const QString &id);
     std::optional<VurTransaction> singleSelection() const;
     std::optional<VurTransaction> movement(const QString &id) const;
-    // Distinct currency codes of all movements, ascending.
+    // Distinct currency codes of all movements, ascending; none while they are still indexed
+    // after a whole read.
     QStringList currencies() const;
     QStringList rowIDs() const;
     // Ids of all the account's movements, shown or not.

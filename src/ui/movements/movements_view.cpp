@@ -158,6 +158,7 @@ MovementsView::MovementsView(const ViewEnvironment &environment, QWidget *parent
     VurSyncService *sync = environment.sync;
     connect(sync, &VurSyncService::accountChanged, this, [this] { refresh(); });
     connect(sync, &VurSyncService::transactionsChanged, this, [this] { refresh(); });
+    connect(sync, &VurSyncService::movementIDIndexMade, this, [this] { refresh(Part::filterBar); });
     connect(sync, &VurSyncService::categoriesChanged, this, [this] { refresh(); });
     if (environment.notes)
         connect(environment.notes, &MovementNotesModel::isAvailableChanged, this, [this] { refresh(); });

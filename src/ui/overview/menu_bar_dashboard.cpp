@@ -4,6 +4,7 @@
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/kit/prague_day_tick.h"
+#include "core/overview/menu_bar_figures_model.h"
 #include "core/shell/dashboard_navigation.h"
 #include "core/tax/reserve_month.h"
 #include "core/tax/set_aside_summary.h"
@@ -100,10 +101,14 @@ private:
 
 } // namespace
 
-MenuBarDashboard::MenuBarDashboard(const ViewEnvironment &environment, Actions actions, QWidget *parent)
+MenuBarDashboard::MenuBarDashboard(const ViewEnvironment &environment, Actions actions, MenuBarFiguresModel *figures,
+                                   QWidget *parent)
     : QWidget(parent)
     , m_environment(environment)
     , m_actions(std::move(actions))
+    , m_figures(figures ? figures
+                        : new MenuBarFiguresModel(environment.sync, environment.transferExclusions, environment.clock,
+                                              DerivedValue<MenuBarFigures>::Mode::concurrent, this))
     , m_day(new PragueDayTick([clock = environment.clock] { return clock->now(); }, this))
 {
     setObjectName(QStringLiteral("menu-bar-dashboard"));
@@ -175,14 +180,12 @@ MenuBarDashboard::MenuBarDashboard(const ViewEnvironment &environment, Actions a
             m_actions.quit();
     });
 
+    // What is shown besides the figures; the figures follow the history by themselves.
     VurSyncService *sync = environment.sync;
     for (auto signal : {&VurSyncService::accountChanged, &VurSyncService::stateChanged,
                         &VurSyncService::isOfflineChanged, &VurSyncService::lastSuccessChanged,
-                        &VurSyncService::hasTokenChanged, &VurSyncService::setAsideInputsChanged,
-                        &VurSyncService::subscriptionDecisionsChanged,
-                        &VurSyncService::storedHistoryChanged})
+                        &VurSyncService::hasTokenChanged, &VurSyncService::setAsideInputsChanged})
         connect(sync, signal, this, &MenuBarDashboard::request);
-    connect(sync, &VurSyncService::historyChanged, this, &MenuBarDashboard::request);
     if (environment.transferExclusions)
         connect(environment.transferExclusions, &TransferExclusions::entriesChanged, this, &MenuBarDashboard::request);
     if (TaxSetAsideSettings *tax = environment.taxSettings) {
@@ -194,8 +197,14 @@ MenuBarDashboard::MenuBarDashboard(const ViewEnvironment &environment, Actions a
     connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, &MenuBarDashboard::request);
     // Always the current month.
     connect(m_day, &PragueDayTick::dayChanged, this, &MenuBarDashboard::request);
-    connect(&m_figures, &DerivedValueSignals::valueChanged, this, &MenuBarDashboard::refresh);
-    request();
+    connect(m_figures, &MenuBarFiguresModel::figuresChanged, this, &MenuBarDashboard::request);
+    refresh();
+    m_stale = false;
+}
+
+const MenuBarFigures &MenuBarDashboard::figures() const
+{
+    return m_figures->figures();
 }
 
 void MenuBarDashboard::showEvent(QShowEvent *event)
@@ -207,27 +216,13 @@ void MenuBarDashboard::showEvent(QShowEvent *event)
 
 void MenuBarDashboard::request()
 {
-    // A closed panel waits until it opens.
-    if (!isVisible() && m_figures.generation() > 0) {
+    // A closed panel paints again when it opens.
+    if (!isVisible()) {
         m_stale = true;
         return;
     }
     m_stale = false;
-    requestFigures();
     refresh();
-}
-
-void MenuBarDashboard::requestFigures()
-{
-    const VurSyncService *sync = m_environment.sync;
-    MenuBarInputs inputs;
-    inputs.account = sync->account();
-    inputs.transactions = sync->transactions();
-    inputs.transferAccounts = sync->transferAccounts();
-    inputs.scope = sync->storedHistory().accountKey.value_or(QStringLiteral("demo"));
-    inputs.excludedServiceIDs = sync->excludedSubscriptionIDs();
-    inputs.now = m_environment.clock->now();
-    m_figures.request([inputs = std::move(inputs)] { return MenuBarFigures::make(inputs); });
 }
 
 void MenuBarDashboard::refresh()
@@ -315,7 +310,7 @@ QWidget *MenuBarDashboard::monthBlock() const
             VessaTheme::Token::SecondaryText));
         return block;
     }
-    const MenuBarFigures &figures = m_figures.value();
+    const MenuBarFigures &figures = m_figures->figures();
     const CashflowSeries &shown = figures.shown;
     auto *header = new QHBoxLayout;
     header->addWidget(vessaLabel(MenuBarTexts::monthHeader(shown), 12, VessaTheme::Token::Text), 1);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/kit/derived_value.h"
 #include "core/overview/menu_bar_summary.h"
 #include "ui/kit/view_environment.h"
 
@@ -12,12 +11,14 @@ class QVBoxLayout;
 
 namespace zorvik {
 
+class MenuBarFiguresModel;
 class PragueDayTick;
 class VessaButton;
 
 // The tray's summary of the active account: the stored balance, this month's tax
 // set-aside, income and spending with the first subscription alert, the synchronisation
-// and the ways into the main window. It reads models only; while hidden it waits.
+// and the ways into the main window. It reads models only, the figures made beforehand;
+// while hidden it waits.
 class MenuBarDashboard : public QWidget {
     Q_OBJECT
 
@@ -27,9 +28,11 @@ public:
         std::function<void()> quit;
     };
 
-    MenuBarDashboard(const ViewEnvironment &environment, Actions actions, QWidget *parent = nullptr);
+    // `figures`: the figures kept by the container; without them the summary makes its own.
+    MenuBarDashboard(const ViewEnvironment &environment, Actions actions, MenuBarFiguresModel *figures = nullptr,
+                     QWidget *parent = nullptr);
 
-    const MenuBarFigures &figures() const { return m_figures.value(); }
+    const MenuBarFigures &figures() const;
     VessaButton *openButton() const { return m_open; }
     VessaButton *settingsButton() const { return m_settings; }
     VessaButton *quitButton() const { return m_quit; }
@@ -46,7 +49,6 @@ protected:
 private:
     void request();
     void refresh();
-    void requestFigures();
     QWidget *balanceCard() const;
     QWidget *taxBlock() const;
     QWidget *monthBlock() const;
@@ -54,7 +56,7 @@ private:
 
     ViewEnvironment m_environment;
     Actions m_actions;
-    DerivedValue<MenuBarFigures> m_figures;
+    MenuBarFiguresModel *m_figures;
     PragueDayTick *m_day;
     bool m_stale = true;
     QLabel *m_state;

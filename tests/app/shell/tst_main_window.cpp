@@ -11,7 +11,12 @@
 #include "core/accounts/vur_accounts_model.h"
 #include "core/shell/dashboard_navigation.h"
 #include "core/kit/undo_manager.h"
+#include "core/history/vur_history_store.h"
+#include "core/movement_screen/movements_screen_model.h"
 #include "support/app/test_app_container.h"
+#include "support/transaction_builder.h"
+#include "support/worker_hold.h"
+#include "ui/movements/movements_view.h"
 #include "support/run_sync.h"
 #include "support/worker_hold.h"
 #include "support/ui/screenshot.h"
@@ -291,6 +296,84 @@ private Q_SLOTS:
         QCOMPARE(app.navigation.selection(), OptionalDashboardSection(S::Taxes));
         QVERIFY(!app.navigation.pendingQRRequest());
         QCOMPARE(app.navigation.pendingSettingsPane(), OptionalSettingsPane(SettingsPane::Data));
+    }
+
+    // With the history read on a worker, a switch shows no row of either account until the
+    // read lands, then the rows of the account chosen last.
+    void switchingShowsTheRowsOfTheAccountChosenLast_data()
+    {
+        QTest::addColumn<QList<int>>("choices"); // 1: the second account, 0: the first
+        QTest::newRow("to the second") << QList<int>{1};
+        QTest::newRow("there and back") << QList<int>{1, 0};
+    }
+
+    void switchingShowsTheRowsOfTheAccountChosenLast()
+    {
+        QFETCH(QList<int>, choices);
+        TestAppContainer app;
+        VurAccountsModel *accounts = app.services().accounts();
+        QVERIFY(accounts->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        QVERIFY(accounts->add(QStringLiteral("Domácnost"), TestAppContainer::tokenB));
+        const QUuid first = accounts->registry()->active()->id;
+        QUuid second;
+        for (const LocalVurAccount &account : accounts->registry()->accounts())
+            if (account.id != first)
+                second = account.id;
+        app.stop();
+        const QList<QUuid> ids = {first, second};
+        const QList<QStringList> rows = {{QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("a3")},
+                                         {QStringLiteral("b1"), QStringLiteral("b2")}};
+        {
+            VurHistoryStore store(false, app.dataPath(QStringLiteral("VurHistory.sqlite")));
+            for (int a = 0; a < 2; ++a) {
+                VurStatement statement;
+                statement.account.accountID = a == 0 ? QStringLiteral("2900123456") : QStringLiteral("2900654321");
+                statement.account.bankID = QStringLiteral("2010");
+                statement.account.currency = QStringLiteral("CZK");
+                statement.account.closingBalance = Decimal::fromInt(1000);
+                for (int i = 0; i < rows[a].size(); ++i)
+                    statement.transactions.append(TransactionBuilder(rows[a][i])
+                                                      .date(app.clock.now().addingSeconds(-86400.0 * (i + 1)))
+                                                      .amount("-100")
+                                                      .counterpart(QStringLiteral("Obchod")));
+                store.activate(ids[a], std::nullopt);
+                store.storeStatement(statement, app.clock.now(), std::nullopt);
+            }
+        }
+        VurAppPlatform platform = app.platform();
+        platform.readsHistoryInBackground = true;
+        ZorvikApp zorvik(platform);
+        ZorvikMainWindow *window = zorvik.mainWindow();
+        window->show();
+        zorvik.navigation().setSelection(S::Transactions);
+        const auto movements = [window]() -> MovementsView * {
+            QWidget *screen = window->sectionArea()->currentScreen();
+            auto *view = qobject_cast<MovementsView *>(screen);
+            return view ? view : screen ? screen->findChild<MovementsView *>() : nullptr;
+        };
+        const auto shownRows = [movements]() -> std::optional<QStringList> {
+            MovementsView *view = movements();
+            if (!view || view->model()->browser().isIndexing())
+                return std::nullopt;
+            QStringList shown = view->model()->rowIDs();
+            shown.sort();
+            return shown;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shownRows(), std::optional<QStringList>(rows[0]), 30000);
+
+        {
+            // The event loop does not turn while the pool is held: painting needs the pool too.
+            PoolHold hold;
+            for (const int choice : choices) {
+                QVERIFY(zorvik.services().accounts()->select(ids[choice]));
+                QVERIFY(!zorvik.services().sync()->account());
+                QVERIFY(shownRows().value_or(QStringList()).isEmpty());
+            }
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(shownRows(), std::optional<QStringList>(rows[choices.constLast()]), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(shownRows(), std::optional<QStringList>(rows[choices.constLast()]));
     }
 
     void showingTheWindowLooksAtTheKeychainAgain()

@@ -3,6 +3,7 @@
 #include "app/window_placement.h"
 #include "app/zorvik_app.h"
 #include "app/zorvik_main_window.h"
+#include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/shell/dashboard_navigation.h"
@@ -20,6 +21,7 @@
 #include "ui/overview/menu_bar_dashboard.h"
 #include "ui/overview/subscription_alert_row.h"
 #include "core/kit/prague_day_tick.h"
+#include "core/overview/menu_bar_figures_model.h"
 #include "core/overview/demo_dashboard_data.h"
 #include "foundation/money_format.h"
 
@@ -50,7 +52,7 @@ QAction *windowMenuAction(ZorvikMainWindow *window, const QString &identifier)
 // A shown panel, as the tray opens it, counting what its buttons ask for.
 struct OpenPanel {
     explicit OpenPanel(TestAppContainer &app)
-        : panel(app.environment(), [this] { ++opened; }, [this] { ++quits; }, false)
+        : panel(app.environment(), [this] { ++opened; }, [this] { ++quits; }, false, app.services().menuBarFigures())
     {
         panel.fitHeight();
         panel.show();
@@ -183,6 +185,8 @@ private Q_SLOTS:
         QVERIFY(runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::threeMonths));
         OpenPanel open(app);
         app.clock.advance(40 * 86400);
+        // Midnight as both clocks see it: the figures' and the panel's.
+        app.services().menuBarFigures()->findChild<PragueDayTick *>()->check();
         open.dashboard()->findChild<PragueDayTick *>()->check();
         const MenuBarFigures &figures = open.dashboard()->figures();
         QCOMPARE(figures.shown.mode, DashboardDataMode::Demo);
@@ -191,6 +195,78 @@ private Q_SLOTS:
             decimalFromDouble(DemoDashboardData::figures(DashboardPeriod::Month).income), QStringLiteral("CZK"))));
         QVERIFY(!figures.alertSet.isDemo);
         QVERIFY(!open.texts().contains(MenuBarTexts::demoAlert));
+    }
+
+    // The kept figures follow every input the summary reads, as a direct computation gives them.
+    void figuresFollowTheHistory_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("synchronised") << QStringLiteral("sync");
+        QTest::newRow("a month later") << QStringLiteral("later");
+        QTest::newRow("another account, nothing stored") << QStringLiteral("switch");
+        QTest::newRow("back to the synchronised account") << QStringLiteral("back");
+    }
+
+    void figuresFollowTheHistory()
+    {
+        QFETCH(QString, step);
+        TestAppContainer app;
+        VurAccountsModel *accounts = app.services().accounts();
+        VurSyncService *sync = app.services().sync();
+        MenuBarFiguresModel *kept = app.services().menuBarFigures();
+        QVERIFY(accounts->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        QVERIFY(accounts->add(QStringLiteral("Domácnost"), TestAppContainer::tokenB));
+        const MenuBarFigures empty = kept->figures();
+        QVERIFY(runSyncToEnd(*sync, app.clock, HistoryImportPeriod::threeMonths));
+        QVERIFY(kept->figures() != empty);
+        const MenuBarFigures synced = kept->figures();
+        const QUuid firm = accounts->registry()->active()->id;
+        QUuid other;
+        for (const LocalVurAccount &account : accounts->registry()->accounts())
+            if (account.id != firm)
+                other = account.id;
+        if (step == QLatin1String("later")) {
+            app.clock.advance(40 * 86400);
+            kept->findChild<PragueDayTick *>()->check();
+        } else if (step == QLatin1String("switch")) {
+            QVERIFY(accounts->select(other));
+        } else if (step == QLatin1String("back")) {
+            QVERIFY(accounts->select(other));
+            QVERIFY(accounts->select(firm));
+            QCOMPARE(kept->figures(), synced);
+        }
+        const MenuBarFigures direct = MenuBarFigures::make(MenuBarFiguresModel::inputs(*sync, app.clock.now()));
+        QCOMPARE(kept->figures(), direct);
+        if (step == QLatin1String("later") || step == QLatin1String("switch"))
+            QVERIFY(direct != synced);
+        OpenPanel open(app);
+        QCOMPARE(open.dashboard()->figures(), direct);
+        // Without a stored account the month gives way to what to do.
+        if (sync->account())
+            QVERIFY(open.texts().contains(formatMoney(direct.shown.totals.income, direct.shown.currency)));
+    }
+
+    // Closed, the summary's figures still follow the history on a worker: a panel made
+    // afterwards shows them at once, with nothing left to compute.
+    void aPanelOpensOnFiguresMadeWhileItWasClosed()
+    {
+        TestAppContainer app;
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        VurSyncService *sync = app.services().sync();
+        QVERIFY(runSyncToEnd(*sync, app.clock, HistoryImportPeriod::threeMonths));
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        MenuBarFiguresModel figures(sync, app.services().transferExclusions(), &app.clock,
+                                    DerivedValue<MenuBarFigures>::Mode::concurrent);
+        QTRY_COMPARE(figures.figures().shown.mode, DashboardDataMode::Live);
+        QCOMPARE(figures.figures(), MenuBarFigures::make(MenuBarFiguresModel::inputs(*sync, app.clock.now())));
+
+        app.clock.advance(40 * 86400);
+        figures.findChild<PragueDayTick *>()->check();
+        QTRY_COMPARE(figures.figures().shown.mode, DashboardDataMode::Demo);
+
+        MenuBarPanel panel(app.environment(), [] {}, [] {}, false, &figures);
+        QCOMPARE(panel.dashboard()->figures(), figures.figures());
+        QVERIFY(panel.dashboard()->findChild<DemoBadge *>());
     }
 
     void privacyCoversTheFiguresOnly()

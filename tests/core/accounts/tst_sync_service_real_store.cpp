@@ -5,6 +5,7 @@
 #include "core/transfers/transfer_exclusion_set.h"
 #include "support/damaged_history_file.h"
 #include "support/sync_service_fixture.h"
+#include "support/worker_hold.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +13,38 @@
 
 using namespace zorvik;
 using namespace zorvik::synctest;
+
+namespace {
+
+// A second account of the fixture's store with two movements of its own (ids 11 and 12).
+LocalVurAccount storeSecondAccount(RealStoreServiceFixture &f)
+{
+    VurStatement s;
+    s.account.accountID = QStringLiteral("2900654321");
+    s.account.bankID = QStringLiteral("2010");
+    s.account.currency = QStringLiteral("CZK");
+    s.account.closingBalance = Decimal::fromInt(50);
+    s.transactions = {movement(QStringLiteral("11"), "-40"), movement(QStringLiteral("12"), "90")};
+    LocalVurAccount second;
+    second.id = QUuid::createUuid();
+    second.label = QStringLiteral("Domácnost");
+    second.accountKey = sha256Hex(s.account.identity());
+    f.store->activate(second.id, second.accountKey);
+    f.store->upsert(s, now, VurDateRange::recent(now));
+    f.store->activate(f.account.id, f.key);
+    return second;
+}
+
+QStringList idsOf(const VurTransactionList &movements)
+{
+    QStringList ids;
+    for (const VurTransaction &t : movements)
+        ids << t.id;
+    ids.sort();
+    return ids;
+}
+
+} // namespace
 
 // The service over the real store in a file: what the screens will do, end to end.
 class SyncServiceRealStoreTest : public QObject {
@@ -108,6 +141,96 @@ private Q_SLOTS:
         QCOMPARE(service.storedHistory(), f.store->read());
         QCOMPARE(service.transactions().size(), 3);
         QCOMPARE(service.state(), VurSyncState::idle());
+    }
+
+    // Whoever follows the account or the categories never sees them beside the movements of
+    // another account: leaving, the movements go first; arriving, they come last.
+    void aSwitchNeverShowsTheMovementsBesideAnotherAccount()
+    {
+        RealStoreServiceFixture f;
+        const LocalVurAccount first = f.account;
+        const LocalVurAccount second = storeSecondAccount(f);
+        const auto owned = f.makeService();
+        VurSyncService &service = *owned;
+        QCOMPARE(idsOf(service.transactions()), QStringList({"1", "2", "3"}));
+        QStringList mismatches;
+        const auto look = [&](const char *signal) {
+            const QStringList ids = idsOf(service.transactions());
+            const bool ofTheFirst = ids == QStringList({"1", "2", "3"});
+            const bool ofTheSecond = ids == QStringList({"11", "12"});
+            const std::optional<VurAccount> account = service.account();
+            const bool fits = ids.isEmpty() || (account && ((ofTheFirst && account->accountID == "2900123456")
+                                                            || (ofTheSecond && account->accountID == "2900654321")));
+            if (!fits || (!ids.isEmpty() && service.categories() != service.storedHistory().categories))
+                mismatches << QString::fromLatin1(signal) + QStringLiteral(": ") + ids.join(QLatin1Char(','));
+        };
+        connect(&service, &VurSyncService::accountChanged, this, [&] { look("account"); });
+        connect(&service, &VurSyncService::categoriesChanged, this, [&] { look("categories"); });
+        connect(&service, &VurSyncService::transactionsChanged, this, [&] { look("movements"); });
+        for (const LocalVurAccount &to : {second, first}) {
+            f.account = to;
+            service.activateAccount();
+        }
+        QCOMPARE(mismatches, QStringList());
+        QCOMPARE(idsOf(service.transactions()), QStringList({"1", "2", "3"}));
+    }
+
+    // Switching while the history is read on a worker: nothing of either account is shown
+    // until the read lands, and only the read of the account chosen last is published.
+    void aSwitchWhileTheReadIsHeldLandsTheLastChoiceOnly_data()
+    {
+        QTest::addColumn<QList<int>>("choices"); // 1: the second account, 0: the first
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("to the second") << QList<int>{1} << QStringList({"11", "12"});
+        QTest::newRow("there and back") << QList<int>{1, 0} << QStringList({"1", "2", "3"});
+        QTest::newRow("back and forth twice") << QList<int>{1, 0, 1} << QStringList({"11", "12"});
+    }
+
+    void aSwitchWhileTheReadIsHeldLandsTheLastChoiceOnly()
+    {
+        QFETCH(QList<int>, choices);
+        QFETCH(QStringList, shown);
+        RealStoreServiceFixture f;
+        const QList<LocalVurAccount> accounts = {f.account, storeSecondAccount(f)};
+        const auto owned = f.makeService(true);
+        VurSyncService &service = *owned;
+        QSignalSpy published(&service, &VurSyncService::historyChanged);
+        QTRY_COMPARE_WITH_TIMEOUT(published.count(), 1, 30000);
+        published.clear();
+        {
+            PoolHold hold;
+            for (const int choice : choices) {
+                f.account = accounts.at(choice);
+                service.activateAccount();
+                QVERIFY(service.transactions().isEmpty());
+                QVERIFY(!service.account());
+            }
+            QCoreApplication::processEvents();
+            QCOMPARE(published.count(), 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(published.count(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(published.count(), 1);
+        QCOMPARE(idsOf(service.transactions()), shown);
+        QCOMPARE(service.storedHistory(), f.store->read());
+    }
+
+    // After a whole read the index of the movements is made on a worker: until it lands a
+    // screen gets no currency list, then the list and a signal to ask again.
+    void theCurrenciesWaitForTheIndexMadeOnAWorker()
+    {
+        RealStoreServiceFixture f;
+        PoolHold hold;
+        const auto owned = f.makeService();
+        VurSyncService &service = *owned;
+        QCOMPARE(service.transactions().size(), 3);
+        QSignalSpy made(&service, &VurSyncService::movementIDIndexMade);
+        QCOMPARE(service.movementCurrenciesIfMade(), std::nullopt);
+        hold.letGo();
+        QTRY_COMPARE(made.count(), 1);
+        QCOMPARE(service.movementCurrenciesIfMade(), std::optional<QStringList>(QStringList{QStringLiteral("CZK")}));
+        QCOMPARE(service.movementCurrencies(), QStringList({QStringLiteral("CZK")}));
     }
 
     // A change published while the worker reads is newer than its result, which is dropped.

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/kit/derived_value.h"
+#include "core/overview/menu_bar_summary.h"
+
+#include <QObject>
+#include <memory>
+
+namespace zorvik {
+
+class Clock;
+class PragueDayTick;
+class TransferExclusions;
+class VurSyncService;
+
+// The figures of the tray's summary, kept up to date from the history on a worker whether
+// the panel is open or not, so that opening the panel only paints them. The signals of one
+// publication make one request. Main thread only.
+class MenuBarFiguresModel : public QObject {
+    Q_OBJECT
+
+public:
+    // `exclusions` may be null; the clock dates the current month.
+    MenuBarFiguresModel(VurSyncService *sync, TransferExclusions *exclusions, const Clock *clock,
+                        DerivedValue<MenuBarFigures>::Mode mode, QObject *parent = nullptr);
+
+    ~MenuBarFiguresModel() override;
+
+    const MenuBarFigures &figures() const { return m_figures.value(); }
+
+    // What the figures are made from now.
+    static MenuBarInputs inputs(const VurSyncService &sync, Instant now);
+
+Q_SIGNALS:
+    // New figures were published.
+    void figuresChanged();
+
+private:
+    void schedule();
+    void request();
+
+    VurSyncService *m_sync;
+    const Clock *m_clock;
+    DerivedValue<MenuBarFigures> m_figures;
+    PragueDayTick *m_day;
+    bool m_scheduled = false;
+    // What the last request was made from, to skip signals that changed nothing it reads.
+    struct Requested;
+    std::unique_ptr<Requested> m_requested;
+};
+
+} // namespace zorvik
