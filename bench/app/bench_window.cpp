@@ -7,8 +7,10 @@
 // time (a maximum no longer than that says more about the machine than about the code).
 // Then the process's memory after the history is shown, with "Pohyby" open, and after
 // 100 category changes and 20 syncs of 100.
-// Usage: bench_window [--rounds N] [--only action,...] [movements ...]   (default: 10000 100000 1000000, 20 rounds)
+// Usage: bench_window [--rounds N] [--only action,...] [--section raw,...] [movements ...]
+//        (default: 10000 100000 1000000, 20 rounds)
 // --only takes some of: sections search filters sort scroll category batch sync note switch tray memory
+// --section keeps only these sections (their raw values, e.g. review,forecast) when opening sections
 #include "app/menu_bar_panel.h"
 #include "app/zorvik_app.h"
 #include "app/zorvik_main_window.h"
@@ -387,6 +389,18 @@ bool wanted(const char *action)
     return onlyActions().isEmpty() || onlyActions().contains(QLatin1String(action));
 }
 
+// The sections chosen with --section (all when none).
+QStringList &onlySections()
+{
+    static QStringList chosen;
+    return chosen;
+}
+
+bool sectionWanted(DashboardSection section)
+{
+    return onlySections().isEmpty() || onlySections().contains(dashboardSectionRawValue(section));
+}
+
 void trimmed()
 {
     WindowBench::settle();
@@ -487,6 +501,8 @@ void run(int movements, int rounds)
     for (int round = 0; round < rounds && wanted("sections"); ++round) {
         for (int s = 0; s < allDashboardSections().size(); ++s) {
             const DashboardSection section = allDashboardSections().at(s);
+            if (!sectionWanted(section))
+                continue;
             bench.time(sections[s], [&] { bench.openSection(section); }, [] { return true; });
             if (section == DashboardSection::Transactions) {
                 // Back and forth, so that the screen is made again.
@@ -505,7 +521,7 @@ void run(int movements, int rounds)
     auto *settings = qobject_cast<TokenSettingsView *>(settingsScreen);
     if (!settings && settingsScreen)
         settings = settingsScreen->findChild<TokenSettingsView *>();
-    if (settings && wanted("sections")) {
+    if (settings && wanted("sections") && sectionWanted(DashboardSection::Settings)) {
         for (int round = 0; round < rounds; ++round)
             for (int p = 0; p < allSettingsPanes().size(); ++p)
                 bench.time(panes[p], [&] { settings->choose(allSettingsPanes().at(p)); }, [] { return true; });
@@ -769,6 +785,8 @@ int main(int argc, char **argv)
             rounds = std::max(1, QByteArray(argv[++i]).toInt());
         else if (QByteArray(argv[i]) == "--only" && i + 1 < argc)
             onlyActions() = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','));
+        else if (QByteArray(argv[i]) == "--section" && i + 1 < argc)
+            onlySections() = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','));
         else
             sizes.append(QByteArray(argv[i]).toInt());
     }
