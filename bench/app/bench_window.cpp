@@ -503,6 +503,12 @@ void run(int movements, int rounds)
             const DashboardSection section = allDashboardSections().at(s);
             if (!sectionWanted(section))
                 continue;
+            if (!onlySections().isEmpty()) {
+                // Away first, untimed, so that the screen is made again.
+                bench.openSection(section == DashboardSection::Overview ? DashboardSection::Rules
+                                                                        : DashboardSection::Overview);
+                WindowBench::settle(2);
+            }
             bench.time(sections[s], [&] { bench.openSection(section); }, [] { return true; });
             if (section == DashboardSection::Transactions) {
                 // Back and forth, so that the screen is made again.
