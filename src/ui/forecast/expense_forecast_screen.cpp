@@ -208,6 +208,7 @@ void ExpenseForecastScreen::rebuild()
     m_pendingRows.clear();
     ++m_bodyGeneration;
     m_allRowsNow = !focusedName.isEmpty();
+    m_rowsNow = firstRows;
     QVBoxLayout *layout = nullptr;
     m_body = column(layout, ScreenFrame::spacing);
     if (forecastMode) {
@@ -292,8 +293,8 @@ VessaCard *ExpenseForecastScreen::datesCardFor(const ExpenseForecast &forecast)
     card->setTitle(ForecastTexts::datesTitle);
     QVBoxLayout *rows = nullptr;
     QWidget *body = column(rows, 0);
-    for (qsizetype i = 0; i < forecast.occurrences.size(); ++i)
-        addRow(rows, i, [this, occurrence = forecast.occurrences.at(i)] { return occurrenceRow(occurrence); });
+    for (const ExpenseForecast::Occurrence &occurrence : forecast.occurrences)
+        addRow(rows, [this, occurrence] { return occurrenceRow(occurrence); });
     card->setContent(body);
     return card;
 }
@@ -314,12 +315,15 @@ QWidget *ExpenseForecastScreen::occurrenceRow(const ExpenseForecast::Occurrence 
     return row;
 }
 
-void ExpenseForecastScreen::addRow(QVBoxLayout *rows, qsizetype index, std::function<QWidget *()> make)
+void ExpenseForecastScreen::addRow(QVBoxLayout *rows, std::function<QWidget *()> make)
 {
-    if (index < firstRows || m_allRowsNow)
+    // Once one row waits, every later one does, so that each list keeps its order.
+    if (m_allRowsNow || (m_rowsNow > 0 && m_pendingRows.isEmpty())) {
         rows->addWidget(make());
-    else
+        --m_rowsNow;
+    } else {
         m_pendingRows.append({rows, std::move(make)});
+    }
 }
 
 void ExpenseForecastScreen::schedulePendingRows()
@@ -354,9 +358,8 @@ VessaCard *ExpenseForecastScreen::recurringCardFor()
     rows->addWidget(m_add, 0, Qt::AlignLeft);
     // The switches save for the account this list was built for.
     const std::optional<QUuid> scope = m_model->activeID();
-    const QList<RecurringExpense> recurring = m_environment.workspace->settings().recurring;
-    for (qsizetype i = 0; i < recurring.size(); ++i)
-        addRow(rows, i, [this, expense = recurring.at(i), scope] { return expenseRow(expense, scope); });
+    for (const RecurringExpense &expense : m_environment.workspace->settings().recurring)
+        addRow(rows, [this, expense, scope] { return expenseRow(expense, scope); });
     card->setContent(body);
     return card;
 }

@@ -21,15 +21,15 @@ class VessaSegmentedControl;
 class VessaSensitive;
 
 // The payments to expect in the next 30 or 90 days from confirmed subscriptions and the
-// user's own recurring expenses, and the list of those expenses with their editor. Each
-// list's first rows come with the body; the rest follow in later turns of the event
-// loop, so that the screen paints before hundreds of rows are made.
+// user's own recurring expenses, and the list of those expenses with their editor. The
+// first rows come with the body; the rest follow in later turns of the event loop, so
+// that the screen paints before hundreds of rows are made.
 class ExpenseForecastScreen final : public QWidget {
     Q_OBJECT
 
 public:
-    // Rows of each list made with the body, and per later turn.
-    static constexpr int firstRows = 10;
+    // Rows made with the body (about a screen's worth, the dates first), and per later turn.
+    static constexpr int firstRows = 12;
     static constexpr int laterRows = 20;
 
     explicit ExpenseForecastScreen(const ViewEnvironment &environment, QWidget *parent = nullptr);
@@ -62,8 +62,8 @@ private:
     VessaCard *recurringCardFor();
     QWidget *expenseRow(const RecurringExpense &expense, const std::optional<QUuid> &scope);
     QWidget *occurrenceRow(const ExpenseForecast::Occurrence &occurrence);
-    // The row at `index` of `rows`, made now or by a later turn.
-    void addRow(QVBoxLayout *rows, qsizetype index, std::function<QWidget *()> make);
+    // The next row of `rows`, made now or by a later turn.
+    void addRow(QVBoxLayout *rows, std::function<QWidget *()> make);
     void schedulePendingRows();
     void followEditor();
     void followDeleting();
@@ -90,6 +90,7 @@ private:
     quint64 m_bodyGeneration = 0;
     // Every row now: a control of a later row is to take the focus back.
     bool m_allRowsNow = false;
+    int m_rowsNow = 0;
     // What the body shows; a request that would show the same builds nothing.
     struct Shown {
         ExpenseForecastScreenModel::Mode mode;
