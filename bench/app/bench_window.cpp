@@ -7,7 +7,8 @@
 // time (a maximum no longer than that says more about the machine than about the code).
 // Then the process's memory after the history is shown, with "Pohyby" open, and after
 // 100 category changes and 20 syncs of 100.
-// Usage: bench_window [--rounds N] [--only action,...] [movements ...]   (default: 10000 100000 1000000, 20 rounds)
+// Usage: bench_window [--rounds N] [--only action,...] [--section raw,...] [movements ...]
+//        (default: 10000 100000 1000000, 20 rounds)
 // --only takes some of: sections search filters sort scroll category batch sync note switch tray memory
 // --section limits "sections" to some sections by raw value (subscriptions,currencies,...)
 #include "app/menu_bar_panel.h"
@@ -395,6 +396,11 @@ bool wanted(const char *action)
     return onlyActions().isEmpty() || onlyActions().contains(QLatin1String(action));
 }
 
+bool sectionWanted(DashboardSection section)
+{
+    return onlySections().isEmpty() || onlySections().contains(dashboardSectionRawValue(section));
+}
+
 void trimmed()
 {
     WindowBench::settle();
@@ -498,9 +504,9 @@ void run(int movements, int rounds)
     for (int round = 0; round < rounds && wanted("sections"); ++round) {
         for (int s = 0; s < allDashboardSections().size(); ++s) {
             const DashboardSection section = allDashboardSections().at(s);
+            if (!sectionWanted(section))
+                continue;
             if (!onlySections().isEmpty()) {
-                if (!onlySections().contains(dashboardSectionRawValue(section)))
-                    continue;
                 // From another section, as in the full walk: choosing the shown one does nothing.
                 bench.openSection(section == DashboardSection::Overview ? DashboardSection::Categories
                                                                          : DashboardSection::Overview);
@@ -524,7 +530,7 @@ void run(int movements, int rounds)
     auto *settings = qobject_cast<TokenSettingsView *>(settingsScreen);
     if (!settings && settingsScreen)
         settings = settingsScreen->findChild<TokenSettingsView *>();
-    if (settings && wanted("sections")) {
+    if (settings && wanted("sections") && sectionWanted(DashboardSection::Settings)) {
         for (int round = 0; round < rounds; ++round)
             for (int p = 0; p < allSettingsPanes().size(); ++p)
                 bench.time(panes[p], [&] { settings->choose(allSettingsPanes().at(p)); }, [] { return true; });

@@ -8,6 +8,8 @@
 #include "core/workspace/account_workspace.h"
 #include "platform/clock.h"
 
+#include <QSignalBlocker>
+
 namespace zorvik {
 
 ExpenseForecastScreenModel::ExpenseForecastScreenModel(const Sources &sources, QObject *parent)
@@ -36,6 +38,8 @@ ExpenseForecastScreenModel::ExpenseForecastScreenModel(const Sources &sources, Q
 
 ExpenseForecastScreenModel::~ExpenseForecastScreenModel()
 {
+    // The end of a running computation is no news: whoever listens is going too.
+    const QSignalBlocker quiet(this);
     m_forecast.cancel();
 }
 

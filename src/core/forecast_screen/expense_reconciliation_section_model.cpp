@@ -16,6 +16,8 @@
 
 #include <QUuid>
 
+#include <QSignalBlocker>
+
 namespace zorvik {
 
 ExpenseReconciliationSectionModel::ExpenseReconciliationSectionModel(const Sources &sources, QObject *parent)
@@ -37,6 +39,8 @@ ExpenseReconciliationSectionModel::ExpenseReconciliationSectionModel(const Sourc
     connect(m_sources.workspace, &AccountWorkspace::settingsChanged, this,
             &ExpenseReconciliationSectionModel::inputsChanged);
     connect(&m_figures, &DerivedValueSignals::valueChanged, this, &ExpenseReconciliationSectionModel::figuresChanged);
+    connect(&m_figures, &DerivedValueSignals::isComputingChanged, this,
+            &ExpenseReconciliationSectionModel::isComputingChanged);
     connect(sync, &VurSyncService::localStoreAvailableChanged, this,
             &ExpenseReconciliationSectionModel::availabilityChanged);
     connect(m_sources.workspace, &AccountWorkspace::isAvailableChanged, this,
@@ -48,6 +52,8 @@ ExpenseReconciliationSectionModel::ExpenseReconciliationSectionModel(const Sourc
 
 ExpenseReconciliationSectionModel::~ExpenseReconciliationSectionModel()
 {
+    // The end of a running computation is no news: whoever listens is going too.
+    const QSignalBlocker quiet(this);
     m_figures.cancel();
 }
 

@@ -72,6 +72,8 @@ public:
     const Figures &figures() const { return m_figures.value(); }
     PragueDayTick *dayTick() const { return m_dayTick; }
     bool isComputing() const { return m_figures.isComputing(); }
+    // The first figures are being made: none were published yet.
+    bool isLoading() const { return !m_figures.value().index && m_figures.isComputing(); }
     bool hasAccount() const { return activeID().has_value(); }
     // The history the month should be covered by, and what the coverage line says of it.
     DateInterval coverage() const;
@@ -122,6 +124,8 @@ public:
 Q_SIGNALS:
     void monthChanged();
     void figuresChanged();
+    // A computation started or ended, whether or not the figures changed.
+    void isComputingChanged();
     void requestChanged();
     // Workspace or history availability, or the active account.
     void availabilityChanged();

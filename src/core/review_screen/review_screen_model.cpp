@@ -11,6 +11,8 @@ ReviewScreenModel::ReviewScreenModel(AccountWorkspace *workspace, const Clock *c
                                      std::function<std::optional<QUuid>()> activeAccountID, QObject *parent)
     : QObject(parent), m_workspace(workspace), m_clock(clock), m_activeAccountID(std::move(activeAccountID))
 {
+    connect(&m_lists, &DerivedValueSignals::valueChanged, this, &ReviewScreenModel::changed);
+    connect(&m_lists, &DerivedValueSignals::isComputingChanged, this, &ReviewScreenModel::changed);
     if (workspace) {
         connect(workspace, &AccountWorkspace::settingsChanged, this, &ReviewScreenModel::rebuild);
         connect(workspace, &AccountWorkspace::accountIDChanged, this, &ReviewScreenModel::accountMaybeChanged);
@@ -18,17 +20,51 @@ ReviewScreenModel::ReviewScreenModel(AccountWorkspace *workspace, const Clock *c
                             &AccountWorkspace::isAvailableChanged})
             connect(workspace, signal, this, &ReviewScreenModel::changed);
     }
-    rebuild();
+    // No lists until the first findings are handed in: the screen shows its loading state.
+    m_accountID = m_activeAccountID ? m_activeAccountID() : std::nullopt;
+}
+
+ReviewScreenModel::Lists ReviewScreenModel::Lists::make(const ReviewFindingList &findings,
+                                                        const QMap<QString, Instant> &reviewed, bool resolved,
+                                                        const std::optional<ReviewFinding::Kind> &kind)
+{
+    Lists lists;
+    lists.findings = findings;
+    lists.index.reserve(findings.size());
+    lists.openIDs.reserve(findings.size());
+    for (int i = 0; i < findings.size(); ++i) {
+        const ReviewFinding &finding = findings.at(i);
+        lists.index.insert(finding.id, i);
+        const bool isResolved = reviewed.contains(finding.id);
+        if (!isResolved)
+            lists.openIDs.insert(finding.id);
+        if (isResolved != resolved)
+            continue;
+        lists.statusList.append(i);
+        ++lists.kindCounts[std::size_t(finding.kind)];
+        if (!kind || *kind == finding.kind)
+            lists.visibleList.append(i);
+    }
+    return lists;
 }
 
 void ReviewScreenModel::setFindings(const ReviewFindingList &findings)
 {
     m_findings = findings;
-    m_index.clear();
-    m_index.reserve(m_findings.size());
-    for (int i = 0; i < m_findings.size(); ++i)
-        m_index.insert(m_findings[i].id, i);
     rebuild();
+}
+
+void ReviewScreenModel::setSynchronous(bool synchronous)
+{
+    using Mode = DerivedValue<std::shared_ptr<const Lists>>::Mode;
+    m_lists.setMode(synchronous ? Mode::synchronous : Mode::concurrent);
+}
+
+const ReviewScreenModel::Lists &ReviewScreenModel::lists() const
+{
+    static const Lists none;
+    const std::shared_ptr<const Lists> &lists = m_lists.value();
+    return lists ? *lists : none;
 }
 
 void ReviewScreenModel::setHasStatement(bool hasStatement)
@@ -52,8 +88,10 @@ void ReviewScreenModel::accountMaybeChanged()
     // The findings held were made for the previous account; until the new account's are
     // published nothing is listed, so no pass can take the old ids.
     m_findings.clear();
-    m_index.clear();
+    const DerivedValue<std::shared_ptr<const Lists>>::Mode mode = m_lists.mode();
+    m_lists.setMode(DerivedValue<std::shared_ptr<const Lists>>::Mode::synchronous);
     rebuild();
+    m_lists.setMode(mode);
 }
 
 void ReviewScreenModel::setResolved(bool resolved)
@@ -75,25 +113,11 @@ void ReviewScreenModel::setKind(const std::optional<ReviewFinding::Kind> &kind)
 void ReviewScreenModel::rebuild()
 {
     m_accountID = m_activeAccountID ? m_activeAccountID() : std::nullopt;
-    static const QMap<QString, Instant> noMarks;
-    const QMap<QString, Instant> &reviewed = m_workspace ? m_workspace->settings().reviewed : noMarks;
-    m_statusList.clear();
-    m_visibleList.clear();
-    m_openIDs.clear();
-    m_kindCounts.fill(0);
-    m_openIDs.reserve(m_findings.size());
-    for (int i = 0; i < m_findings.size(); ++i) {
-        const ReviewFinding &finding = m_findings[i];
-        const bool isResolved = reviewed.contains(finding.id);
-        if (!isResolved)
-            m_openIDs.insert(finding.id);
-        if (isResolved != m_resolved)
-            continue;
-        m_statusList.append(i);
-        ++m_kindCounts[std::size_t(finding.kind)];
-        if (!m_kind || *m_kind == finding.kind)
-            m_visibleList.append(i);
-    }
+    const QMap<QString, Instant> reviewed = m_workspace ? m_workspace->settings().reviewed : QMap<QString, Instant>();
+    m_lists.request([findings = m_findings, reviewed, resolved = m_resolved, kind = m_kind] {
+        return std::make_shared<const Lists>(Lists::make(findings, reviewed, resolved, kind));
+    });
+    // The account and the filters changed at once; the lists follow when they land.
     Q_EMIT changed();
 }
 
@@ -104,8 +128,9 @@ bool ReviewScreenModel::isResolved(const QString &findingID) const
 
 const ReviewFinding *ReviewScreenModel::finding(const QString &id) const
 {
-    const auto found = m_index.constFind(id);
-    return found == m_index.cend() ? nullptr : &m_findings[*found];
+    const Lists &shown = lists();
+    const auto found = shown.index.constFind(id);
+    return found == shown.index.cend() ? nullptr : &shown.findings.at(*found);
 }
 
 QString ReviewScreenModel::statusTitle(bool resolved) const
@@ -116,30 +141,32 @@ QString ReviewScreenModel::statusTitle(bool resolved) const
 
 QString ReviewScreenModel::kindTitle(const std::optional<ReviewFinding::Kind> &kind) const
 {
-    const int count = kind ? kindCount(*kind) : int(m_statusList.size());
+    const int count = kind ? kindCount(*kind) : int(statusList().size());
     return ReviewCardTexts::kindLabel(kind) + QStringLiteral(" (%1)").arg(count);
 }
 
 QString ReviewScreenModel::startTitle() const
 {
-    return QStringLiteral("Začít kontrolu (%1)").arg(std::min<qsizetype>(m_visibleList.size(), maximumPass));
+    return QStringLiteral("Začít kontrolu (%1)").arg(std::min<qsizetype>(visibleList().size(), maximumPass));
 }
 
 bool ReviewScreenModel::startEnabled() const
 {
     return m_workspace && !m_workspace->reviewSession() && !m_workspace->reviewSessionError() &&
-           m_workspace->isAvailable();
+           m_workspace->isAvailable() && !m_lists.isComputing();
 }
 
-bool ReviewScreenModel::filtersEnabled() const { return !passQueue(); }
+bool ReviewScreenModel::filtersEnabled() const { return !passQueue() && !isLoading(); }
 
 ReviewScreenModel::MainArea ReviewScreenModel::mainArea() const
 {
     if (!m_hasStatement)
         return MainArea::loadMovements;
+    if (isLoading())
+        return MainArea::loading;
     if (passQueue())
         return MainArea::pass;
-    return m_visibleList.isEmpty() ? MainArea::empty : MainArea::list;
+    return visibleList().isEmpty() ? MainArea::empty : MainArea::list;
 }
 
 QString ReviewScreenModel::emptyTitle() const
@@ -171,7 +198,7 @@ int ReviewScreenModel::passTotal() const
 int ReviewScreenModel::passRemaining() const
 {
     const auto queue = passQueue();
-    return queue ? queue->remaining(m_openIDs) : 0;
+    return queue ? queue->remaining(openIDs()) : 0;
 }
 
 QString ReviewScreenModel::progressText() const
@@ -184,7 +211,7 @@ QString ReviewScreenModel::progressText() const
 const ReviewFinding *ReviewScreenModel::currentFinding() const
 {
     const auto queue = passQueue();
-    if (!queue || !queue->currentID || !m_openIDs.contains(*queue->currentID))
+    if (!queue || !queue->currentID || !openIDs().contains(*queue->currentID))
         return nullptr;
     return finding(*queue->currentID);
 }
@@ -206,13 +233,13 @@ QString ReviewScreenModel::settledText() const
 bool ReviewScreenModel::nextEnabled() const
 {
     const auto queue = passQueue();
-    return queue && queue->nextID(m_openIDs).has_value();
+    return queue && queue->nextID(openIDs()).has_value();
 }
 
 bool ReviewScreenModel::keepsOpenHintShown() const
 {
     const auto queue = passQueue();
-    return queue && queue->currentID && m_openIDs.contains(*queue->currentID);
+    return queue && queue->currentID && openIDs().contains(*queue->currentID);
 }
 
 bool ReviewScreenModel::finishOffered() const { return passQueue() && passRemaining() == 0; }
@@ -247,13 +274,13 @@ QString ReviewScreenModel::resumeRemainingLine() const
     if (!m_workspace || !m_workspace->reviewSession())
         return {};
     const ReviewQueue &queue = m_workspace->reviewSession()->queue;
-    return QStringLiteral("Zbývá %1 z %2 původních podnětů.").arg(queue.remaining(m_openIDs)).arg(queue.ids.size());
+    return QStringLiteral("Zbývá %1 z %2 původních podnětů.").arg(queue.remaining(openIDs())).arg(queue.ids.size());
 }
 
 QString ReviewScreenModel::resumeTitle() const
 {
     const bool remains = m_workspace && m_workspace->reviewSession() &&
-                         m_workspace->reviewSession()->queue.remaining(m_openIDs) > 0;
+                         m_workspace->reviewSession()->queue.remaining(openIDs()) > 0;
     return remains ? QStringLiteral("Pokračovat v kontrole") : QStringLiteral("Zobrazit dokončený průchod");
 }
 
@@ -276,13 +303,15 @@ void ReviewScreenModel::markReviewed(const QString &findingID, bool resolved, co
 void ReviewScreenModel::start()
 {
     const auto account = guardedAccount();
-    if (!account || m_resolved)
+    // Lists still on their way may belong to other filters than the pass would name.
+    if (!account || m_resolved || m_lists.isComputing())
         return;
+    const Lists &shown = lists();
     QStringList ids;
-    const qsizetype count = std::min<qsizetype>(m_visibleList.size(), maximumPass);
+    const qsizetype count = std::min<qsizetype>(shown.visibleList.size(), maximumPass);
     ids.reserve(count);
     for (qsizetype i = 0; i < count; ++i)
-        ids.append(m_findings[m_visibleList[i]].id);
+        ids.append(shown.findings.at(shown.visibleList.at(i)).id);
     ReviewSession session;
     session.queue = ReviewQueue(ids);
     session.kind = m_kind;
@@ -297,7 +326,7 @@ void ReviewScreenModel::next()
     if (!account || !m_workspace->reviewSession())
         return;
     ReviewSession session = *m_workspace->reviewSession();
-    session.queue.currentID = session.queue.nextID(m_openIDs);
+    session.queue.currentID = session.queue.nextID(openIDs());
     m_workspace->saveReviewSession(session, *account);
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/kit/derived_value.h"
 #include "core/movements/movement_detail_section.h"
 #include "core/review/review_finding.h"
 #include "core/review/review_session.h"
+#include "foundation/instant.h"
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -13,6 +16,7 @@
 #include <QUuid>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zorvik {
@@ -35,11 +39,27 @@ struct ReviewMovementRequest {
 // resumable pass. The findings are handed in; a mark, a filter or a pass step only
 // rebuilds the lists from them. Every pass action works on the account of the last
 // build and does nothing once another one is active. Main thread only.
+// The lists run over every finding: made inside the call by default, on a worker once
+// setSynchronous(false), the last ones staying until the new ones land.
 class ReviewScreenModel : public QObject {
     Q_OBJECT
 
 public:
-    enum class MainArea { loadMovements, pass, empty, list };
+    enum class MainArea { loadMovements, loading, pass, empty, list };
+
+    // One build of the lists, with the findings it indexes, so they always agree.
+    struct Lists {
+        ReviewFindingList findings;
+        QHash<QString, int> index;
+        QList<int> statusList;
+        QList<int> visibleList;
+        QSet<QString> openIDs;
+        std::array<int, 4> kindCounts{};
+
+        // Pure; any thread.
+        static Lists make(const ReviewFindingList &findings, const QMap<QString, Instant> &reviewed, bool resolved,
+                          const std::optional<ReviewFinding::Kind> &kind);
+    };
 
     static constexpr qsizetype maximumPass = ReviewSession::maximumIDs;
 
@@ -49,7 +69,11 @@ public:
                       std::function<std::optional<QUuid>()> activeAccountID, QObject *parent = nullptr);
 
     void setFindings(const ReviewFindingList &findings);
-    const ReviewFindingList &findings() const { return m_findings; }
+    // The findings of the lists shown now.
+    const ReviewFindingList &findings() const { return lists().findings; }
+    void setSynchronous(bool synchronous);
+    // No lists were published since the model was made.
+    bool isLoading() const { return !m_lists.value(); }
     // Whether a statement of the active account is stored.
     void setHasStatement(bool hasStatement);
     bool hasStatement() const { return m_hasStatement; }
@@ -67,13 +91,13 @@ public:
     const std::optional<ReviewMovementRequest> &editing() const { return m_editing; }
 
     // Indexes into findings().
-    const QList<int> &statusList() const { return m_statusList; }
-    const QList<int> &visibleList() const { return m_visibleList; }
-    const QSet<QString> &openIDs() const { return m_openIDs; }
+    const QList<int> &statusList() const { return lists().statusList; }
+    const QList<int> &visibleList() const { return lists().visibleList; }
+    const QSet<QString> &openIDs() const { return lists().openIDs; }
     bool isResolved(const QString &findingID) const;
-    int openCount() const { return int(m_openIDs.size()); }
-    int resolvedCount() const { return int(m_findings.size()) - openCount(); }
-    int kindCount(ReviewFinding::Kind kind) const { return m_kindCounts[std::size_t(kind)]; }
+    int openCount() const { return int(openIDs().size()); }
+    int resolvedCount() const { return int(findings().size()) - openCount(); }
+    int kindCount(ReviewFinding::Kind kind) const { return lists().kindCounts[std::size_t(kind)]; }
     const ReviewFinding *finding(const QString &id) const;
 
     QString statusTitle(bool resolved) const;
@@ -130,6 +154,7 @@ Q_SIGNALS:
     void discardScopeChanged();
 
 private:
+    const Lists &lists() const;
     void rebuild();
     // The account of the last build, when it is still the active one.
     std::optional<QUuid> guardedAccount() const;
@@ -142,7 +167,7 @@ private:
     std::function<std::optional<QUuid>()> m_activeAccountID;
 
     ReviewFindingList m_findings;
-    QHash<QString, int> m_index;
+    DerivedValue<std::shared_ptr<const Lists>> m_lists{nullptr, DerivedValue<std::shared_ptr<const Lists>>::Mode::synchronous};
     bool m_hasStatement = false;
     std::optional<QUuid> m_accountID;
 
@@ -151,11 +176,6 @@ private:
     bool m_reviewing = false;
     std::optional<QUuid> m_discardScope;
     std::optional<ReviewMovementRequest> m_editing;
-
-    QList<int> m_statusList;
-    QList<int> m_visibleList;
-    QSet<QString> m_openIDs;
-    std::array<int, 4> m_kindCounts{};
 };
 
 } // namespace zorvik

@@ -77,8 +77,12 @@ QString budgetMonthTitle(const ReserveMonth &month)
 QList<ReserveMonth> budgetMonthChoices(const QList<VurTransaction> &transactions, const ReserveMonth &selected,
                                        Instant now)
 {
+    return budgetMonthChoices(ReserveMonth::choices(transactions, selected, now), now);
+}
+
+QList<ReserveMonth> budgetMonthChoices(QList<ReserveMonth> choices, Instant now)
+{
     const Instant current = ReserveMonth(now).start();
-    QList<ReserveMonth> choices = ReserveMonth::choices(transactions, selected, now);
     choices.removeIf([current](const ReserveMonth &month) { return month.start() > current; });
     return choices;
 }

@@ -94,6 +94,8 @@ QString budgetMonthTitle(const ReserveMonth &month);
 // The picker's months: the choices of a reserve month without any month after now's.
 QList<ReserveMonth> budgetMonthChoices(const QList<VurTransaction> &transactions, const ReserveMonth &selected,
                                        Instant now);
+// The same from the reserve month's choices made already.
+QList<ReserveMonth> budgetMonthChoices(QList<ReserveMonth> choices, Instant now);
 
 // The category's name (" (archiv)" when archived) or the missing-category title.
 QString budgetCardTitle(const BudgetProgress &progress);

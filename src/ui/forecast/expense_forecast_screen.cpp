@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zorvik {
@@ -204,6 +205,10 @@ void ExpenseForecastScreen::rebuild()
     m_totals = m_dates = m_recurring = nullptr;
     m_add = nullptr;
     m_switches.clear();
+    m_pendingRows.clear();
+    ++m_bodyGeneration;
+    m_allRowsNow = !focusedName.isEmpty();
+    m_rowsNow = firstRows;
     QVBoxLayout *layout = nullptr;
     m_body = column(layout, ScreenFrame::spacing);
     if (forecastMode) {
@@ -215,6 +220,7 @@ void ExpenseForecastScreen::rebuild()
     m_bodyLayout->addWidget(m_body);
     // Shown now rather than on the layout's next pass, so it can take the focus at once.
     m_body->show();
+    schedulePendingRows();
     if (!focusedName.isEmpty()) {
         for (QWidget *control : m_body->findChildren<QWidget *>(focusedName)) {
             if (control->accessibleName() == focusedLabel) {
@@ -287,22 +293,53 @@ VessaCard *ExpenseForecastScreen::datesCardFor(const ExpenseForecast &forecast)
     card->setTitle(ForecastTexts::datesTitle);
     QVBoxLayout *rows = nullptr;
     QWidget *body = column(rows, 0);
-    for (const ExpenseForecast::Occurrence &occurrence : forecast.occurrences) {
-        QHBoxLayout *layout = nullptr;
-        QWidget *row = rowWidget(layout);
-        row->setObjectName(QStringLiteral("forecast-occurrence"));
-        const QString detail = ReminderDates::text(occurrence.date, QStringLiteral("d. MMMM yyyy")) + QStringLiteral(" · ")
-                               + (occurrence.source == ExpenseForecast::Occurrence::Source::subscription
-                                      ? ForecastTexts::fromSubscription
-                                      : ForecastTexts::fromManual);
-        const QString amount = formatMoney(occurrence.amount, occurrence.currency);
-        layout->addWidget(titleColumn(occurrence.title, detail, VessaTheme::Token::SecondaryText), 1);
-        layout->addWidget(amountLabel(amount, 14, QFont::Normal));
-        combineForAccessibility(row, {occurrence.title, detail, amount});
-        rows->addWidget(row);
-    }
+    for (const ExpenseForecast::Occurrence &occurrence : forecast.occurrences)
+        addRow(rows, [this, occurrence] { return occurrenceRow(occurrence); });
     card->setContent(body);
     return card;
+}
+
+QWidget *ExpenseForecastScreen::occurrenceRow(const ExpenseForecast::Occurrence &occurrence)
+{
+    QHBoxLayout *layout = nullptr;
+    QWidget *row = rowWidget(layout);
+    row->setObjectName(QStringLiteral("forecast-occurrence"));
+    const QString detail = ReminderDates::text(occurrence.date, QStringLiteral("d. MMMM yyyy")) + QStringLiteral(" · ")
+                           + (occurrence.source == ExpenseForecast::Occurrence::Source::subscription
+                                  ? ForecastTexts::fromSubscription
+                                  : ForecastTexts::fromManual);
+    const QString amount = formatMoney(occurrence.amount, occurrence.currency);
+    layout->addWidget(titleColumn(occurrence.title, detail, VessaTheme::Token::SecondaryText), 1);
+    layout->addWidget(amountLabel(amount, 14, QFont::Normal));
+    combineForAccessibility(row, {occurrence.title, detail, amount});
+    return row;
+}
+
+void ExpenseForecastScreen::addRow(QVBoxLayout *rows, std::function<QWidget *()> make)
+{
+    // Once one row waits, every later one does, so that each list keeps its order.
+    if (m_allRowsNow || (m_rowsNow > 0 && m_pendingRows.isEmpty())) {
+        rows->addWidget(make());
+        --m_rowsNow;
+    } else {
+        m_pendingRows.append({rows, std::move(make)});
+    }
+}
+
+void ExpenseForecastScreen::schedulePendingRows()
+{
+    if (m_pendingRows.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this, generation = m_bodyGeneration] {
+        // A body made meanwhile has its own rows.
+        if (generation != m_bodyGeneration)
+            return;
+        const qsizetype count = std::min<qsizetype>(laterRows, m_pendingRows.size());
+        for (qsizetype i = 0; i < count; ++i)
+            m_pendingRows.at(i).rows->addWidget(m_pendingRows.at(i).make());
+        m_pendingRows.remove(0, count);
+        schedulePendingRows();
+    });
 }
 
 VessaCard *ExpenseForecastScreen::recurringCardFor()
@@ -322,7 +359,7 @@ VessaCard *ExpenseForecastScreen::recurringCardFor()
     // The switches save for the account this list was built for.
     const std::optional<QUuid> scope = m_model->activeID();
     for (const RecurringExpense &expense : m_environment.workspace->settings().recurring)
-        rows->addWidget(expenseRow(expense, scope));
+        addRow(rows, [this, expense, scope] { return expenseRow(expense, scope); });
     card->setContent(body);
     return card;
 }

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QMessageBox;
@@ -20,11 +21,17 @@ class VessaSegmentedControl;
 class VessaSensitive;
 
 // The payments to expect in the next 30 or 90 days from confirmed subscriptions and the
-// user's own recurring expenses, and the list of those expenses with their editor.
+// user's own recurring expenses, and the list of those expenses with their editor. The
+// first rows come with the body; the rest follow in later turns of the event loop, so
+// that the screen paints before hundreds of rows are made.
 class ExpenseForecastScreen final : public QWidget {
     Q_OBJECT
 
 public:
+    // Rows made with the body (about a screen's worth, the dates first), and per later turn.
+    static constexpr int firstRows = 12;
+    static constexpr int laterRows = 20;
+
     explicit ExpenseForecastScreen(const ViewEnvironment &environment, QWidget *parent = nullptr);
 
     ExpenseForecastScreenModel *model() const { return m_model; }
@@ -41,6 +48,8 @@ public:
     QMessageBox *deleteDialog() const;
     // The include switch of each listed expense, in the stored order.
     QList<QCheckBox *> includeSwitches() const { return m_switches; }
+    // Rows still to be made by later turns.
+    bool hasPendingRows() const { return !m_pendingRows.isEmpty(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -52,6 +61,10 @@ private:
     VessaCard *datesCardFor(const ExpenseForecast &forecast);
     VessaCard *recurringCardFor();
     QWidget *expenseRow(const RecurringExpense &expense, const std::optional<QUuid> &scope);
+    QWidget *occurrenceRow(const ExpenseForecast::Occurrence &occurrence);
+    // The next row of `rows`, made now or by a later turn.
+    void addRow(QVBoxLayout *rows, std::function<QWidget *()> make);
+    void schedulePendingRows();
     void followEditor();
     void followDeleting();
 
@@ -68,6 +81,16 @@ private:
     VessaButton *m_add = nullptr;
     ExpenseReconciliationSection *m_section = nullptr;
     QList<QCheckBox *> m_switches;
+    struct PendingRow {
+        QVBoxLayout *rows;
+        std::function<QWidget *()> make;
+    };
+    // In list order; they belong to the body of m_bodyGeneration.
+    QList<PendingRow> m_pendingRows;
+    quint64 m_bodyGeneration = 0;
+    // Every row now: a control of a later row is to take the focus back.
+    bool m_allRowsNow = false;
+    int m_rowsNow = 0;
     // What the body shows; a request that would show the same builds nothing.
     struct Shown {
         ExpenseForecastScreenModel::Mode mode;

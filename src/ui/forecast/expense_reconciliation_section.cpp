@@ -7,6 +7,7 @@
 #include "core/workspace/account_workspace.h"
 #include "foundation/money_format.h"
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_activity_indicator.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_fitting_layout.h"
@@ -231,6 +232,8 @@ ExpenseReconciliationSection::ExpenseReconciliationSection(const ViewEnvironment
     layout->addWidget(content);
 
     connect(m_model, &ExpenseReconciliationSectionModel::figuresChanged, this, &ExpenseReconciliationSection::update);
+    connect(m_model, &ExpenseReconciliationSectionModel::isComputingChanged, this,
+            &ExpenseReconciliationSection::update);
     connect(m_model, &ExpenseReconciliationSectionModel::monthChanged, this, [this] {
         fillMonths();
         m_coverage->setText(m_model->coverageText());
@@ -250,10 +253,12 @@ ExpenseReconciliationSection::ExpenseReconciliationSection(const ViewEnvironment
     auto *gate = new RefreshWhenShown(this, [this] { m_model->refresh(); });
     m_model->setRefreshScheduler([gate] { gate->request(); });
 
-    // The first look comes with its figures; later ones from the worker.
-    m_model->setSynchronous(true);
+    // The index of the whole history is made on the worker, also for the first look: until
+    // it lands the section shows its loading state.
+    m_loading = new VessaActivityIndicator(24);
+    vessaSetIdentifier(m_loading, QStringLiteral("reconciliation-loading"));
+    m_content->addWidget(m_loading, 0, Qt::AlignHCenter);
     m_model->refresh();
-    m_model->setSynchronous(false);
     fillMonths();
     update();
 }
@@ -293,7 +298,9 @@ void ExpenseReconciliationSection::update()
     m_coverage->setText(m_model->coverageText());
     m_manage->setEnabled(m_model->manageEnabled());
     const ExpenseReconciliationSectionModel::Figures &figures = m_model->figures();
-    const bool listed = m_model->hasAccount() && !figures.items.isEmpty();
+    const bool loading = m_model->hasAccount() && m_model->isLoading();
+    m_loading->setVisible(loading);
+    const bool listed = !loading && m_model->hasAccount() && !figures.items.isEmpty();
 
     if (m_model->hasAccount() && m_noAccount) {
         delete m_noAccount;
@@ -304,7 +311,7 @@ void ExpenseReconciliationSection::update()
                                      QFont::Normal, QStringLiteral("reconciliation-no-account"));
         m_content->insertWidget(0, m_noAccount);
     }
-    const bool empty = m_model->hasAccount() && figures.items.isEmpty();
+    const bool empty = !loading && m_model->hasAccount() && figures.items.isEmpty();
     if (!empty && m_empty) {
         delete m_empty;
         m_empty = nullptr;

@@ -86,6 +86,8 @@ public:
     QLabel *noAccountLabel() const { return m_noAccount; }
     VessaCard *emptyCard() const { return m_empty; }
     VessaCard *totalsCard() const { return m_totals; }
+    // Shown until the first figures land.
+    QWidget *loadingState() const { return m_loading; }
     // The cards built so far, in the items' order.
     QList<ExpenseReconciliationRow *> rows() const;
     ExpenseReconciliationRow *row(const QString &occurrenceID) const { return m_rows.value(occurrenceID); }
@@ -121,6 +123,7 @@ private:
     QLabel *m_coverage;
     QVBoxLayout *m_content;
     QLabel *m_noAccount = nullptr;
+    QWidget *m_loading = nullptr;
     VessaCard *m_empty = nullptr;
     VessaCard *m_totals = nullptr;
     QWidget *m_rowHolder = nullptr;

@@ -9,6 +9,7 @@
 #include "ui/accounts/sync_status_banner.h"
 #include "ui/accounts/vessa_sync_empty_state.h"
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_activity_indicator.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_disclosure_group.h"
@@ -69,6 +70,8 @@ ReviewScreen::ReviewScreen(const ViewEnvironment &environment, QWidget *parent)
     m_model = new ReviewScreenModel(
         environment.workspace, environment.clock, [environment] { return reviewActiveAccountID(environment); },
         this);
+    // The lists run over every finding: on a worker, so that the screen opens at once.
+    m_model->setSynchronous(false);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -99,6 +102,10 @@ ReviewScreen::ReviewScreen(const ViewEnvironment &environment, QWidget *parent)
                                           QStringLiteral("Načti historii aktivního účtu."),
                                           QStringLiteral("Načti si pohyby"), 220);
     m_frame->addContent(m_syncEmpty);
+    m_loading = new VessaActivityIndicator(24);
+    vessaSetIdentifier(m_loading, QStringLiteral("review-loading"));
+    m_frame->addContent(m_loading, 0);
+    m_frame->contentLayout()->setAlignment(m_loading, Qt::AlignHCenter);
     m_frame->addContent(buildPassView());
     QLabel *emptyText = nullptr;
     m_empty = textCard(&emptyText);
@@ -246,22 +253,15 @@ void ReviewScreen::scheduleRender()
         m_gate->request();
 }
 
+// The service's own index finds it: the screen keeps no copy of the history.
 std::optional<VurTransaction> ReviewScreen::movement(const QString &id) const
 {
-    const auto found = m_movementIndex.constFind(id);
-    if (found == m_movementIndex.cend())
-        return std::nullopt;
-    return m_transactions[*found];
+    return m_environment.sync->movement(id);
 }
 
-void ReviewScreen::reindexMovements()
+void ReviewScreen::refreshCardRows()
 {
     m_movementsStale = false;
-    m_transactions = m_environment.sync->transactions();
-    m_movementIndex.clear();
-    m_movementIndex.reserve(m_transactions.size());
-    for (qsizetype i = m_transactions.size() - 1; i >= 0; --i)
-        m_movementIndex.insert(m_transactions[i].id, i); // the first of an id wins
     for (ReviewFindingCard *card : std::as_const(m_cards))
         card->refreshRows();
     if (m_current)
@@ -294,7 +294,7 @@ void ReviewScreen::render()
 {
     const QScopedValueRollback<bool> rendering(m_rendering, true);
     if (m_movementsStale)
-        reindexMovements();
+        refreshCardRows();
     if (m_findingsStale) {
         m_findingsStale = false;
         m_model->setFindings(m_environment.sync->reviewFindings());
@@ -308,6 +308,7 @@ void ReviewScreen::render()
 
     const ReviewScreenModel::MainArea area = m_model->mainArea();
     m_syncEmpty->setVisible(area == ReviewScreenModel::MainArea::loadMovements);
+    m_loading->setVisible(area == ReviewScreenModel::MainArea::loading);
     m_pass->setVisible(area == ReviewScreenModel::MainArea::pass);
     m_empty->setVisible(area == ReviewScreenModel::MainArea::empty);
     m_list->setVisible(area == ReviewScreenModel::MainArea::list);
@@ -454,7 +455,7 @@ void ReviewScreen::presentSheet()
         }
         QStringList ordered;
         for (const QString &id : request->rowIDs) {
-            if (m_movementIndex.contains(id))
+            if (movement(id))
                 ordered.append(id);
         }
         auto *sheet = new MovementDetailView(m_environment,

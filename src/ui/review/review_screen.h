@@ -50,6 +50,8 @@ public:
     QLabel *passErrorLabel() const { return m_passError; }
     VessaSyncEmptyState *syncEmptyState() const { return m_syncEmpty; }
     VessaCard *emptyCard() const { return m_empty; }
+    // Shown while the first lists of the findings are made.
+    QWidget *loadingState() const { return m_loading; }
     VessaButton *startButton() const { return m_start; }
     QWidget *list() const { return m_list; }
     // The cards in the list, in list order.
@@ -81,7 +83,7 @@ private:
     void renderList();
     void renderPass();
     void dropCurrentCard();
-    void reindexMovements();
+    void refreshCardRows();
     void refreshCardStates();
     void presentSheet();
     void presentDiscard();
@@ -96,8 +98,6 @@ private:
     bool m_findingsStale = false;
     bool m_movementsStale = false;
     bool m_rendering = false;
-    VurTransactionList m_transactions;
-    QHash<QString, qsizetype> m_movementIndex;
 
     ScreenFrame *m_frame = nullptr;
     QWidget *m_filters = nullptr;
@@ -108,6 +108,7 @@ private:
     QLabel *m_passError = nullptr;
     VessaSyncEmptyState *m_syncEmpty = nullptr;
     VessaCard *m_empty = nullptr;
+    QWidget *m_loading = nullptr;
 
     QWidget *m_list = nullptr;
     VessaButton *m_start = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/accounts/sync_status_banner.h"
 #include "ui/accounts/vessa_sync_empty_state.h"
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_activity_indicator.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_sensitive.h"
@@ -65,9 +66,16 @@ BudgetsScreen::BudgetsScreen(const ViewEnvironment &environment, QWidget *parent
     // Everything here is personal; the cover cannot be lifted from the screen itself.
     m_cover = new VessaSensitive(frame, false, {}, environment.privacy);
 
-    // Progress runs over every movement: while another screen is shown this one waits.
+    m_loading = new VessaActivityIndicator(24);
+    vessaSetIdentifier(m_loading, QStringLiteral("budget-loading"));
+    m_contentLayout->addWidget(m_loading, 0, Qt::AlignHCenter);
+
+    // Progress runs over every movement, on a worker; while another screen is shown this
+    // one waits.
     auto *gate = new RefreshWhenShown(this, [this] { refresh(); });
     onBudgetSourcesChanged(environment, gate, [gate] { gate->request(); });
+    connect(&m_progress, &DerivedValueSignals::valueChanged, this, &BudgetsScreen::presentLanded);
+    connect(&m_progress, &DerivedValueSignals::isComputingChanged, this, &BudgetsScreen::presentLanded);
     refresh();
 }
 
@@ -84,17 +92,13 @@ void BudgetsScreen::setMonth(const ReserveMonth &month)
     refresh();
 }
 
-QList<BudgetProgress> BudgetsScreen::progress() const
-{
-    return budgetProgressOf(m_environment, m_month);
-}
-
 void BudgetsScreen::fillMonths()
 {
     const QSignalBlocker blocker(m_monthPicker);
     m_monthPicker->clear();
-    const QList<ReserveMonth> choices =
-        budgetMonthChoices(m_environment.sync->transactions(), m_month, m_environment.clock->now());
+    // The service finds the months by bisection in its ordered history.
+    const Instant now = m_environment.clock->now();
+    const QList<ReserveMonth> choices = budgetMonthChoices(m_environment.sync->reserveMonthChoices(m_month, now), now);
     for (const ReserveMonth &choice : choices)
         m_monthPicker->addItem(budgetMonthTitle(choice), choice.start().secondsSinceReference());
     m_monthPicker->setCurrentIndex(m_monthPicker->findData(m_month.start().secondsSinceReference()));
@@ -106,7 +110,24 @@ void BudgetsScreen::refresh()
     const bool available = m_environment.workspace->isAvailable();
     m_add->setEnabled(available && firstOpenExpenseCategory(categories).has_value());
     fillMonths();
+    m_progress.request(budgetProgressTask(m_environment, m_month));
+    // In synchronous mode the figures are there already.
+    presentLanded();
+}
 
+void BudgetsScreen::presentLanded()
+{
+    // Once per request, also when the figures came out the same.
+    if (m_progress.isComputing() || m_progress.generation() == m_shownGeneration)
+        return;
+    m_shownGeneration = m_progress.generation();
+    present(m_progress.value());
+}
+
+void BudgetsScreen::present(const QList<BudgetProgress> &progresses)
+{
+    const QList<CategoryValue> categories = m_environment.sync->categories();
+    m_loading->hide();
     // The old cards may be the sender of what asked for this refresh.
     if (m_content) {
         m_content->hide();
@@ -117,7 +138,6 @@ void BudgetsScreen::refresh()
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(ScreenFrame::spacing);
-    const QList<BudgetProgress> progresses = progress();
     if (!activeID()) {
         column->addWidget(new VessaSyncEmptyState(m_environment, QStringLiteral("chart.bar.xaxis"),
                                                   BudgetTexts::noAccountMessage, BudgetTexts::noAccountTitle, 220));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kit/derived_value.h"
 #include "core/tax/reserve_month.h"
 #include "core/workspace/budget_views.h"
 #include "ui/kit/view_environment.h"
@@ -20,7 +21,8 @@ class VessaSensitive;
 
 // The budgets of the active account for one chosen month: a card per budget with its
 // meter, adding, editing and deleting them, and the movements behind each figure. The
-// figures are computed afresh from the published values whenever one of them changes.
+// figures are computed afresh from the published values whenever one of them changes, on a
+// worker: the cards shown stay until the new figures land, a loading state before the first.
 class BudgetsScreen final : public QWidget {
     Q_OBJECT
 
@@ -29,7 +31,10 @@ public:
 
     ReserveMonth month() const { return m_month; }
     void setMonth(const ReserveMonth &month);
-    QList<BudgetProgress> progress() const;
+    // The figures of the cards shown.
+    QList<BudgetProgress> progress() const { return m_progress.value(); }
+    // Shown until the first figures land.
+    QWidget *loadingState() const { return m_loading; }
 
     QComboBox *monthPicker() const { return m_monthPicker; }
     VessaButton *addButton() const { return m_add; }
@@ -48,6 +53,8 @@ public:
 private:
     std::optional<QUuid> activeID() const;
     void refresh();
+    void presentLanded();
+    void present(const QList<BudgetProgress> &progresses);
     void fillMonths();
     VessaCard *budgetCard(const BudgetProgress &progress);
     void openEditor(const CategoryBudget &budget);
@@ -58,6 +65,9 @@ private:
     VessaButton *m_add;
     QVBoxLayout *m_contentLayout;
     QWidget *m_content = nullptr;
+    QWidget *m_loading = nullptr;
+    DerivedValue<QList<BudgetProgress>> m_progress;
+    quint64 m_shownGeneration = 0;
     QList<VessaCard *> m_cards;
     VessaSensitive *m_cover = nullptr;
     QPointer<BudgetEditor> m_editor;

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/memory_settings_store.h"
 #include "support/prague_times.h"
+#include "support/worker_hold.h"
 
 #include <memory>
 
@@ -161,6 +162,72 @@ private Q_SLOTS:
         // Whatever the filters, openIDs holds every open finding.
         QCOMPARE(f.model->openIDs(), (QSet<QString>{hexID(0), hexID(2), hexID(4), hexID(8)}));
         QCOMPARE(f.model->mainArea(), visible.isEmpty() ? Area::empty : Area::list);
+    }
+
+    // On a worker: nothing is listed until the first lists land, and then they are the
+    // ones made inside the call.
+    void listsFromAWorkerEqualTheSynchronousOnes_data()
+    {
+        QTest::addColumn<bool>("resolved");
+        QTest::addColumn<OptKind>("kind");
+        QTest::newRow("open, all kinds") << false << OptKind();
+        QTest::newRow("open, one kind") << false << OptKind(Kind::uncategorized);
+        QTest::newRow("resolved, one kind") << true << OptKind(Kind::subscriptionPriceIncrease);
+    }
+    void listsFromAWorkerEqualTheSynchronousOnes()
+    {
+        QFETCH(bool, resolved);
+        QFETCH(OptKind, kind);
+        Fixture synchronous(everyKind());
+        Fixture f;
+        // A model just made, as a screen makes it.
+        f.model = std::make_unique<ReviewScreenModel>(f.workspace.get(), &f.clock, [&f] { return f.active; });
+        f.model->setSynchronous(false);
+        f.model->setHasStatement(true);
+        for (Fixture *each : {&synchronous, &f}) {
+            for (int n : {1, 3, 5, 6, 7})
+                each->mark(n);
+            each->model->setResolved(resolved);
+            each->model->setKind(kind);
+        }
+        {
+            PoolHold hold;
+            f.model->setFindings(everyKind());
+            QVERIFY(f.model->isLoading());
+            QCOMPARE(f.model->mainArea(), Area::loading);
+            QVERIFY(!f.model->filtersEnabled());
+            QVERIFY(!f.model->startEnabled());
+            f.model->start();
+            QVERIFY(!f.workspace->reviewSession());
+        }
+        QTRY_VERIFY(!f.model->isLoading());
+        QCOMPARE(f.model->findings(), synchronous.model->findings());
+        QCOMPARE(f.model->statusList(), synchronous.model->statusList());
+        QCOMPARE(f.model->visibleList(), synchronous.model->visibleList());
+        QCOMPARE(f.model->openIDs(), synchronous.model->openIDs());
+        for (Kind k : ReviewFinding::allKinds)
+            QCOMPARE(f.model->kindCount(k), synchronous.model->kindCount(k));
+        QCOMPARE(f.model->mainArea(), synchronous.model->mainArea());
+        QVERIFY(f.model->finding(hexID(8)));
+    }
+
+    // A filter changed while its lists are made: the last lists stay, and no pass starts
+    // from them under the new filter.
+    void aFilterChangeKeepsTheLastListsUntilTheNewLand()
+    {
+        Fixture f(everyKind());
+        f.model->setSynchronous(false);
+        const QList<int> before = f.model->visibleList();
+        {
+            PoolHold hold;
+            f.model->setKind(Kind::staleSplit);
+            QCOMPARE(f.model->visibleList(), before);
+            QCOMPARE(f.model->mainArea(), Area::list);
+            f.model->start();
+            QVERIFY(!f.workspace->reviewSession());
+        }
+        QTRY_COMPARE(idsOf(*f.model, f.model->visibleList()), (QStringList{hexID(4), hexID(5)}));
+        QVERIFY(f.model->startEnabled());
     }
 
     void theKindFilterSurvivesAStatusSwitch()

@@ -80,6 +80,8 @@ struct ReconciliationFixture {
     {
         auto made = std::make_unique<ExpenseReconciliationSection>(app->environment());
         made->model()->setSynchronous(true);
+        // The first figures too, instead of the worker the section started.
+        made->model()->refresh();
         made->model()->setMonth(ReserveMonth(month));
         return made;
     }

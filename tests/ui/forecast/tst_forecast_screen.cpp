@@ -224,6 +224,28 @@ private Q_SLOTS:
         QVERIFY(*view->totalsCard()->title() != title30);
         QCOMPARE(PragueCalendar::daysBetween(window.start, window.end), 90);
         QVERIFY(view->model()->forecast().occurrences.size() > count30);
+        // The first rows come with the card, the others in later turns, in their order.
+        QVERIFY(view->model()->forecast().occurrences.size() > ExpenseForecastScreen::firstRows);
+        QCOMPARE(rowNames(view->datesCard(), QStringLiteral("forecast-occurrence")).size(),
+                 ExpenseForecastScreen::firstRows);
+        QVERIFY(view->hasPendingRows());
+        QTRY_VERIFY(!view->hasPendingRows());
+        const QStringList names = rowNames(view->datesCard(), QStringLiteral("forecast-occurrence"));
+        const QList<ExpenseForecast::Occurrence> &occurrences = view->model()->forecast().occurrences;
+        QCOMPARE(names.size(), occurrences.size());
+        for (qsizetype i = 0; i < names.size(); ++i)
+            QVERIFY2(names.at(i).startsWith(occurrences.at(i).title + QStringLiteral(", ")), qPrintable(names.at(i)));
+    }
+
+    // The body made again before its later rows came: none of them lands in the new one.
+    void laterRowsOfAReplacedBodyAreDropped()
+    {
+        auto view = screen();
+        view->daysPicker()->segment(1)->click();
+        QVERIFY(view->hasPendingRows());
+        view->daysPicker()->segment(0)->click();
+        QTRY_VERIFY(!view->hasPendingRows());
+        QCoreApplication::processEvents();
         QCOMPARE(rowNames(view->datesCard(), QStringLiteral("forecast-occurrence")).size(),
                  view->model()->forecast().occurrences.size());
     }

@@ -4,6 +4,7 @@
 #include "platform/memory_settings_store.h"
 #include "support/ui/looks.h"
 #include "support/ui/screenshot.h"
+#include "support/worker_hold.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_status_badge.h"
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThreadPool>
 
 using namespace zorvik;
 
@@ -256,6 +258,42 @@ private Q_SLOTS:
         QVERIFY(section->manageButton()->isEnabled());
     }
 
+    // The index of the whole history is made on the worker also for the first look: the
+    // section shows its loading state meanwhile, then the figures made at once.
+    void theFirstFiguresComeFromAWorker()
+    {
+        QVERIFY(!savedPlans(3, f.paid.amount.abs()).isEmpty());
+        std::unique_ptr<ExpenseForecastScreen> screen;
+        ExpenseReconciliationSection *section = nullptr;
+        {
+            PoolHold hold;
+            screen = actualScreen();
+            section = screen->section();
+            QVERIFY(section);
+            QVERIFY(section->model()->isLoading());
+            QVERIFY(section->loadingState()->isVisibleTo(section));
+            QVERIFY(!section->emptyCard() && !section->totalsCard() && section->rows().isEmpty());
+        }
+        QTRY_VERIFY(!section->model()->isComputing());
+        QVERIFY(!section->loadingState()->isVisibleTo(section));
+        const auto reference = f.section(section->model()->month().start());
+        QCOMPARE(section->model()->figures().items, reference->model()->figures().items);
+        QCOMPARE(section->model()->figures().totals, reference->model()->figures().totals);
+        QCOMPARE(section->emptyCard() != nullptr, reference->emptyCard() != nullptr);
+        QCOMPARE(section->totalsCard() != nullptr, reference->totalsCard() != nullptr);
+    }
+
+    void aSectionClosedBeforeItsFiguresLand()
+    {
+        {
+            PoolHold hold;
+            auto screen = actualScreen();
+            QVERIFY(screen->section() && screen->section()->model()->isLoading());
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+
     void aNewLinkUpdatesItsRowInPlace()
     {
         QVERIFY(!savedPlans(8, f.paid.amount.abs()).isEmpty());
@@ -268,7 +306,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         section->buildVisibleRows();
         QScrollArea *scroll = screen->findChild<ScreenFrame *>()->scrollArea();
-        QVERIFY(scroll->verticalScrollBar()->maximum() > 50);
+        // The built rows take their room once their layouts have run.
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 50);
         scroll->verticalScrollBar()->setValue(50);
         ExpenseReconciliationRow *row = section->rows().first();
         const QString id = row->item().occurrence.id;
@@ -393,6 +432,7 @@ private Q_SLOTS:
         screen->resize(1100, 1500);
         ExpenseReconciliationSection *section = screen->section();
         section->model()->setSynchronous(true);
+        section->model()->refresh();
         section->model()->setMonth(ReserveMonth(f.earlier.date));
         QVERIFY(f.link(f.itemOf(*section, QStringLiteral("Obchod"))->occurrence, f.earlier));
         stale.amount = stale.amount + Decimal::fromInt(1);

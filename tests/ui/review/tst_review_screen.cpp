@@ -372,6 +372,7 @@ private Q_SLOTS:
         QVERIFY(runSyncToEnd(*f.app.services().sync(), f.app.clock, HistoryImportPeriod::threeMonths));
         const VurTransactionList movements = f.app.services().sync()->transactions();
         ReviewScreen screen(f.app.environment());
+        screen.model()->setSynchronous(true); // the findings below are listed at once
         screen.resize(1100, 800);
         screen.show();
         ReviewFindingList findings;
@@ -415,6 +416,7 @@ private Q_SLOTS:
         QVERIFY(runSyncToEnd(*f.app.services().sync(), f.app.clock, HistoryImportPeriod::threeMonths));
         const VurTransaction first = f.app.services().sync()->transactions().first();
         ReviewScreen screen(f.app.environment());
+        screen.model()->setSynchronous(true); // the findings below are listed at once
         screen.resize(1100, 800);
         screen.show();
         ReviewFinding finding = findingOf(1, 0);
@@ -446,6 +448,7 @@ private Q_SLOTS:
         QVERIFY(runSyncToEnd(*f.app.services().sync(), f.app.clock, HistoryImportPeriod::threeMonths));
         const VurTransactionList movements = f.app.services().sync()->transactions();
         ReviewScreen screen(f.app.environment());
+        screen.model()->setSynchronous(true); // the findings below are listed at once
         screen.resize(1100, 800);
         screen.show();
         ReviewFindingList findings{findingOf(1, 0), findingOf(2, 0)};
@@ -478,6 +481,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(runSyncToEnd(*f.app.services().sync(), f.app.clock, HistoryImportPeriod::threeMonths));
         ReviewScreen screen(f.app.environment());
+        screen.model()->setSynchronous(true); // the findings below are listed at once
         screen.resize(1100, 800);
         screen.show();
         screen.model()->setFindings({findingOf(1, 0), findingOf(2, 0)});
@@ -506,6 +510,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(runSyncToEnd(*f.app.services().sync(), f.app.clock, HistoryImportPeriod::threeMonths));
         ReviewScreen screen(f.app.environment());
+        screen.model()->setSynchronous(true); // the findings below are listed at once
         screen.resize(1280, 800);
         screen.show();
         QApplication::processEvents();

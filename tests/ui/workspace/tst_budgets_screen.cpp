@@ -48,6 +48,10 @@ class BudgetsScreenTest : public QObject {
     }
 
 private Q_SLOTS:
+    // The figures are there when the tests look; their worker has its own test.
+    void initTestCase() { DerivedValueSignals::setSynchronousEverywhere(true); }
+    void cleanupTestCase() { DerivedValueSignals::setSynchronousEverywhere(false); }
+
     // Runs before the account exists.
     void withoutAccount()
     {

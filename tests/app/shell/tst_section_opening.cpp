@@ -1,0 +1,146 @@
+#include "app/zorvik_main_window.h"
+#include "app/screen_factory.h"
+#include "core/accounts/vur_accounts_model.h"
+#include "core/accounts/vur_sync_service.h"
+#include "core/shell/dashboard_navigation.h"
+#include "core/tax/reserve_month.h"
+#include "core/workspace/account_workspace.h"
+#include "support/app/test_app_container.h"
+#include "support/run_sync.h"
+#include "support/worker_hold.h"
+#include "ui/design/vessa_card.h"
+#include "ui/review/review_screen.h"
+#include "ui/shell/dashboard_sidebar.h"
+#include "ui/shell/dashboard_sidebar_row.h"
+#include "ui/shell/section_area.h"
+#include "ui/workspace/budget_sources.h"
+#include "ui/workspace/budgets_screen.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QThreadPool>
+
+using namespace zorvik;
+using S = DashboardSection;
+
+namespace {
+
+// A synchronised account with findings and a budget, in the window as the application
+// builds it.
+struct OpeningFixture {
+    TestAppContainer app;
+    std::unique_ptr<ZorvikMainWindow> window;
+
+    bool start()
+    {
+        if (!app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA))
+            return false;
+        VurSyncService *sync = app.services().sync();
+        if (!runSyncToEnd(*sync, app.clock))
+            return false;
+        if (!QTest::qWaitFor([sync] { return !sync->isComputingReviewFindings() && !sync->reviewFindings().isEmpty(); }))
+            return false;
+        for (const CategoryValue &category : sync->categories()) {
+            if (category.kind == CategoryKind::expense && !category.isArchived) {
+                AccountWorkspace *workspace = app.services().workspace();
+                if (!workspace->saveBudget({QUuid::createUuid(), category.id, QStringLiteral("CZK"),
+                                            Decimal::fromInt(5000)},
+                                           *workspace->accountID()))
+                    return false;
+                break;
+            }
+        }
+        window = std::make_unique<ZorvikMainWindow>(app.environment(), ScreenFactory());
+        window->resize(1200, 800);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+
+    void open(S section) { window->sidebar()->row(section)->click(); }
+    QWidget *screen() const { return window->sectionArea()->currentScreen(); }
+};
+
+// The loading state of each screen, and whether its figures are those made at once.
+bool loadingShown(S section, QWidget *screen)
+{
+    if (section == S::Review) {
+        auto *review = qobject_cast<ReviewScreen *>(screen);
+        return review && review->loadingState()->isVisibleTo(review) && !review->list()->isVisibleTo(review)
+               && !review->emptyCard()->isVisibleTo(review);
+    }
+    auto *budgets = qobject_cast<BudgetsScreen *>(screen);
+    return budgets && budgets->loadingState()->isVisibleTo(budgets) && budgets->budgetCards().isEmpty();
+}
+
+bool figuresShown(S section, QWidget *screen, TestAppContainer &app)
+{
+    if (section == S::Review) {
+        auto *review = qobject_cast<ReviewScreen *>(screen);
+        if (!review || review->model()->isLoading() || !review->list()->isVisibleTo(review))
+            return false;
+        const auto made = ReviewScreenModel::Lists::make(app.services().sync()->reviewFindings(),
+                                                         app.services().workspace()->settings().reviewed, false,
+                                                         std::nullopt);
+        return !review->loadingState()->isVisibleTo(review) && review->model()->visibleList() == made.visibleList
+               && review->model()->findings() == made.findings && !review->cards().isEmpty();
+    }
+    auto *budgets = qobject_cast<BudgetsScreen *>(screen);
+    return budgets && !budgets->loadingState()->isVisibleTo(budgets) && budgets->budgetCards().size() == 1
+           && budgets->progress() == budgetProgressOf(app.environment(), budgets->month());
+}
+
+} // namespace
+
+// Screens whose figures run over the whole history open with their loading state while
+// the worker is held, and show the figures made at once when it lands.
+class SectionOpeningTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aScreenOpensWithItsLoadingState_data()
+    {
+        QTest::addColumn<int>("raw");
+        QTest::newRow("review") << int(S::Review);
+        QTest::newRow("budgets") << int(S::Budgets);
+    }
+    void aScreenOpensWithItsLoadingState()
+    {
+        QFETCH(int, raw);
+        const S section = S(raw);
+        OpeningFixture f;
+        QVERIFY(f.start());
+        {
+            PoolHold hold;
+            f.open(section);
+            QVERIFY(loadingShown(section, f.screen()));
+        }
+        QTRY_VERIFY(figuresShown(section, f.screen(), f.app));
+    }
+
+    // Left for another section while its worker is held: the screen is gone when the
+    // worker lands, and nothing follows.
+    void aScreenClosedBeforeItsWorkerLands_data() { aScreenOpensWithItsLoadingState_data(); }
+    void aScreenClosedBeforeItsWorkerLands()
+    {
+        QFETCH(int, raw);
+        const S section = S(raw);
+        OpeningFixture f;
+        QVERIFY(f.start());
+        const S other = section == S::Review ? S::Budgets : S::Review;
+        {
+            PoolHold hold;
+            f.open(section);
+            QPointer<QWidget> left = f.screen();
+            QVERIFY(left);
+            f.open(other);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!left);
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QTRY_VERIFY(figuresShown(other, f.screen(), f.app));
+    }
+};
+
+QTEST_MAIN(SectionOpeningTest)
+#include "tst_section_opening.moc"
