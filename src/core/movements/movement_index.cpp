@@ -8,6 +8,7 @@
 #include "foundation/text_set_lookup.h"
 
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <numeric>
 
@@ -56,6 +57,46 @@ struct FreshEntries {
         return entry;
     }
 };
+
+// Entries depend on their own movement and the sources only: many are made in chunks
+// on every core. A chunk is large enough that its own caches of folded texts pay off.
+constexpr size_t entriesPerChunk = 1024;
+
+template <typename Work>
+void inChunks(size_t count, const Work &work)
+{
+    if (count <= entriesPerChunk) {
+        work(size_t(0), count);
+        return;
+    }
+    std::vector<std::pair<size_t, size_t>> chunks;
+    chunks.reserve(count / entriesPerChunk + 1);
+    for (size_t begin = 0; begin < count; begin += entriesPerChunk)
+        chunks.emplace_back(begin, std::min(count, begin + entriesPerChunk));
+    // The calling thread takes chunks too, so a worker of the same pool never waits idle.
+    QtConcurrent::blockingMap(chunks, [&work](const std::pair<size_t, size_t> &chunk) {
+        work(chunk.first, chunk.second);
+    });
+}
+
+// The entries of movements the index does not hold yet, each with its id's key.
+std::vector<MovementIndex::Entry> freshEntries(const QList<VurTransaction> &movements, std::vector<quint16> &idKeys)
+{
+    const size_t count = size_t(movements.size());
+    std::vector<MovementIndex::Entry> entries;
+    entries.reserve(count + count / 8); // syncs append a few at a time
+    entries.resize(count);
+    idKeys.assign(count, 0);
+    inChunks(count, [&](size_t begin, size_t end) {
+        FreshEntries fresh;
+        for (size_t i = begin; i < end; ++i) {
+            const VurTransaction &movement = movements.at(qsizetype(i));
+            entries[i] = fresh(movement);
+            idKeys[i] = quint16(TextSetLookup::key(movement.id));
+        }
+    });
+    return entries;
+}
 
 // An entry seen as its table row, for the sort keys.
 struct EntryRow {
@@ -222,6 +263,11 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
         previous.resize(entries.size());
         std::iota(previous.begin(), previous.end(), 0);
         matched = previous;
+    } else if (m_sources.movements.isEmpty()) {
+        // Nothing to keep or match.
+        entries = freshEntries(sources.movements, m_idKeys);
+        previous.assign(entries.size(), -1);
+        matched.assign(entries.size(), -1);
     } else {
         entries = renumbered(sources.movements, previous, matched, changedIDs);
     }
@@ -229,15 +275,19 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     const Context context(m_sources);
     std::vector<int> rebuilt;
     for (size_t i = 0; i < entries.size(); ++i) {
-        Entry &entry = entries[i];
-        const VurTransaction &movement = this->movement(i);
-        const bool touched = (!touchedIDs.isEmpty() && touchedIDs.contains(movement.id))
-                             || (!touchedIdentities.isEmpty() && touchedIdentities.contains(entry.identityID));
-        if (everything || previous[i] < 0 || touched) {
-            context.apply(entry, movement);
+        const Entry &entry = entries[i];
+        const bool touched =
+            (!touchedIDs.isEmpty() && touchedIDs.contains(movement(i).id))
+            || (!touchedIdentities.isEmpty() && touchedIdentities.contains(entry.identityID));
+        if (everything || previous[i] < 0 || touched)
             rebuilt.push_back(int(i));
-        }
     }
+    inChunks(rebuilt.size(), [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const size_t number = size_t(rebuilt[k]);
+            context.apply(entries[number], movement(number));
+        }
+    });
     m_entries = std::move(entries);
     updateOrders(previous, rebuilt, previousCount, everything);
     m_keptNumbers = qsizetype(m_entries.size()) == previousCount;
