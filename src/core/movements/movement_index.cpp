@@ -3,12 +3,12 @@
 #include "core/movements/category_fit.h"
 #include "core/movements/counterparty_identity.h"
 #include "core/movements/czech_sort_key.h"
+#include "core/movements/entry_chunks.h"
 #include "core/movements/movement_row_order.h"
 #include "core/movements/movement_search_query.h"
 #include "foundation/text_set_lookup.h"
 
 #include <QSet>
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <numeric>
 
@@ -58,27 +58,6 @@ struct FreshEntries {
     }
 };
 
-// Entries depend on their own movement and the sources only: many are made in chunks
-// on every core. A chunk is large enough that its own caches of folded texts pay off.
-constexpr size_t entriesPerChunk = 1024;
-
-template <typename Work>
-void inChunks(size_t count, const Work &work)
-{
-    if (count <= entriesPerChunk) {
-        work(size_t(0), count);
-        return;
-    }
-    std::vector<std::pair<size_t, size_t>> chunks;
-    chunks.reserve(count / entriesPerChunk + 1);
-    for (size_t begin = 0; begin < count; begin += entriesPerChunk)
-        chunks.emplace_back(begin, std::min(count, begin + entriesPerChunk));
-    // The calling thread takes chunks too, so a worker of the same pool never waits idle.
-    QtConcurrent::blockingMap(chunks, [&work](const std::pair<size_t, size_t> &chunk) {
-        work(chunk.first, chunk.second);
-    });
-}
-
 // The entries of movements the index does not hold yet, each with its id's key.
 std::vector<MovementIndex::Entry> freshEntries(const QList<VurTransaction> &movements, std::vector<quint16> &idKeys)
 {
@@ -87,7 +66,9 @@ std::vector<MovementIndex::Entry> freshEntries(const QList<VurTransaction> &move
     entries.reserve(count + count / 8); // syncs append a few at a time
     entries.resize(count);
     idKeys.assign(count, 0);
-    inChunks(count, [&](size_t begin, size_t end) {
+    // Entries depend on their own movement alone: made on every core, each chunk with
+    // its own caches of folded texts.
+    entryChunks::each(count, [&](size_t begin, size_t end) {
         FreshEntries fresh;
         for (size_t i = begin; i < end; ++i) {
             const VurTransaction &movement = movements.at(qsizetype(i));
@@ -282,7 +263,7 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
         if (everything || previous[i] < 0 || touched)
             rebuilt.push_back(int(i));
     }
-    inChunks(rebuilt.size(), [&](size_t begin, size_t end) {
+    entryChunks::each(rebuilt.size(), [&](size_t begin, size_t end) {
         for (size_t k = begin; k < end; ++k) {
             const size_t number = size_t(rebuilt[k]);
             context.apply(entries[number], movement(number));
