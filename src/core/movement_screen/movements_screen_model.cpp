@@ -163,7 +163,7 @@ void MovementsScreenModel::setSortOrder(const MovementSortOrder &sortOrder)
     Q_EMIT sortOrderChanged();
 }
 
-MovementIndex::Sources MovementsScreenModel::indexSources(const Sources &from)
+MovementIndex::Sources MovementsScreenModel::indexSources(const Sources &from, IndexSourcesMemo *memo)
 {
     VurSyncService *sync = from.sync;
     const QStringList ownAccounts = from.transferExclusions ? from.transferExclusions->ibans() : QStringList();
@@ -171,15 +171,35 @@ MovementIndex::Sources MovementsScreenModel::indexSources(const Sources &from)
                                    {}, std::nullopt, {}};
     if (from.workspace) {
         const QMap<QString, QString> &stored = from.workspace->settings().counterpartyAliases;
-        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-            sources.aliases.insert(it.key(), it.value());
+        if (memo && memo->aliasesMade && memo->aliasesFrom.isSharedWith(stored)) {
+            sources.aliases = memo->aliases;
+        } else {
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+                sources.aliases.insert(it.key(), it.value());
+            if (memo) {
+                memo->aliasesFrom = stored;
+                memo->aliases = sources.aliases;
+                memo->aliasesMade = true;
+            }
+        }
     }
     if (from.notes && from.notes->isAvailable()) {
-        sources.documentCounts.emplace();
         const auto &records = from.notes->records();
-        for (auto it = records.cbegin(); it != records.cend(); ++it) {
-            sources.documentCounts->insert(it.key(), int(it.value().documents.size()));
-            sources.annotations.insert(it.key(), it.value());
+        sources.documentCounts.emplace();
+        if (memo && memo->notesMade && memo->notesFrom.isSharedWith(records)) {
+            *sources.documentCounts = memo->documentCounts;
+            sources.annotations = memo->annotations;
+        } else {
+            for (auto it = records.cbegin(); it != records.cend(); ++it) {
+                sources.documentCounts->insert(it.key(), int(it.value().documents.size()));
+                sources.annotations.insert(it.key(), it.value());
+            }
+            if (memo) {
+                memo->notesFrom = records;
+                memo->documentCounts = *sources.documentCounts;
+                memo->annotations = sources.annotations;
+                memo->notesMade = true;
+            }
         }
     }
     return sources;
@@ -190,7 +210,7 @@ void MovementsScreenModel::refreshRows()
     if (!m_shown)
         return;
     VurSyncService *sync = m_sources.sync;
-    const MovementIndex::Sources inputs = indexSources(m_sources);
+    const MovementIndex::Sources inputs = indexSources(m_sources, &m_indexSourcesMemo);
     const MovementFilter filter = effectiveFilter();
     // The service names what its last change touched: the browser need not compare
     // every movement, as long as it saw the list just before.

@@ -8,6 +8,7 @@
 #include "core/movements/movement_filter_token.h"
 #include "core/movements/movement_sort_order.h"
 #include "core/movements/movement_table_preferences.h"
+#include "core/notes/movement_notes_backup.h"
 #include "core/views/movement_view_profile.h"
 #include "core/views/movement_view_snapshot.h"
 
@@ -184,8 +185,19 @@ public:
 
     std::optional<QUuid> activeAccountID() const;
 
+    // What of the aliases and notes was last handed to an index: while the same ones
+    // stay, the same hashes are handed over again, neither copied nor compared.
+    struct IndexSourcesMemo {
+        QMap<QString, QString> aliasesFrom;
+        MovementNotesBackup::Records notesFrom;
+        QHash<QString, QString> aliases;
+        QHash<QString, int> documentCounts;
+        QHash<QString, MovementNote> annotations;
+        bool aliasesMade = false;
+        bool notesMade = false;
+    };
     // What the movement index is built from, as the sources give it now.
-    static MovementIndex::Sources indexSources(const Sources &sources);
+    static MovementIndex::Sources indexSources(const Sources &sources, IndexSourcesMemo *memo = nullptr);
 
 Q_SIGNALS:
     // By what changed, so a view redraws only that part; the rows have the browser's own
@@ -216,6 +228,7 @@ private:
     MovementBrowser m_browser;
     MovementTablePreferences m_tablePreferences;
     std::optional<MovementFilter> m_lastEffectiveFilter;
+    IndexSourcesMemo m_indexSourcesMemo;
     std::optional<quint64> m_browserRevision; // the transactions revision the browser was given last
     std::optional<QUuid> m_lastAccountID;
     bool m_shown = false;

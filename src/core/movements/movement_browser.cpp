@@ -1,6 +1,7 @@
 #include "core/movements/movement_browser.h"
 
 #include "core/movements/czech_sort_key.h"
+#include "core/movements/entry_chunks.h"
 #include "core/movements/movement_row_order.h"
 #include "core/kit/assign_if_changed.h"
 
@@ -84,7 +85,7 @@ public:
         }
     }
 
-    QList<MovementResultsSummary> result() const { return m_made.result(); }
+    MovementTotals &made() { return m_made; }
 
 private:
     const MovementIndex &m_index;
@@ -96,10 +97,18 @@ private:
 QList<MovementResultsSummary> totalsOf(const MovementIndex &index, const std::vector<int> &passed,
                                        const MovementFilter::Category &category)
 {
-    TotalsMaker made(index, category);
-    for (const int number : passed)
-        made.add(number);
-    return made.result();
+    // Sums of decimals are exact, so chunks added up apart give the same totals.
+    std::vector<MovementTotals> chunks =
+        entryChunks::mapped<MovementTotals>(passed.size(), [&](size_t begin, size_t end) {
+            TotalsMaker made(index, category);
+            for (size_t k = begin; k < end; ++k)
+                made.add(passed[k]);
+            return std::move(made.made());
+        });
+    MovementTotals all;
+    for (const MovementTotals &chunk : chunks)
+        all.add(chunk);
+    return all.result();
 }
 
 } // namespace
@@ -114,8 +123,7 @@ struct MovementBrowser::Result {
     bool totalsMade = false;
 
     // The movements that pass `filter`; only `narrowed` are tried when given. With
-    // `withTotals` their totals are added up in the same pass, while each movement
-    // is at hand.
+    // `withTotals` their totals are added up too.
     void evaluate(const MovementIndex &index, const MovementFilter &filter, const std::vector<int> *narrowed,
                   bool withTotals)
     {
@@ -124,33 +132,39 @@ struct MovementBrowser::Result {
         const MovementFilter::Evaluation evaluation(filter, std::nullopt, sources.categories, sources.documentCounts);
         if (!evaluation.isPossible())
             return;
-        std::optional<TotalsMaker> totalsMaker;
-        if (withTotals)
-            totalsMaker.emplace(index, filter.category);
-        const auto take = [&](int number, int found) {
-            passed.push_back(number);
-            fields.push_back(found);
-            if (totalsMaker)
-                totalsMaker->add(number);
+        const QStringList &terms = evaluation.query().terms();
+        // Each entry is tried on its own: chunks of them on every core, kept in order.
+        struct Passing {
+            std::vector<int> numbers;
+            std::vector<int> fields;
         };
-        if (narrowed) {
-            const QStringList &terms = evaluation.query().terms();
-            passed.reserve(narrowed->size());
-            fields.reserve(narrowed->size());
-            for (const int number : *narrowed) {
-                if (const int found = terms.isEmpty() ? 0 : entries[size_t(number)].matchingFields(terms); found >= 0)
-                    take(number, found);
+        const size_t count = narrowed ? narrowed->size() : entries.size();
+        const std::vector<Passing> chunks = entryChunks::mapped<Passing>(count, [&](size_t begin, size_t end) {
+            Passing passing;
+            for (size_t k = begin; k < end; ++k) {
+                const int number = narrowed ? (*narrowed)[k] : int(k);
+                // Narrowed: only the search changed, and these passed the rest before.
+                const int found = !narrowed          ? passingFields(index, evaluation, size_t(number))
+                                  : terms.isEmpty() ? 0
+                                                    : entries[size_t(number)].matchingFields(terms);
+                if (found >= 0) {
+                    passing.numbers.push_back(number);
+                    passing.fields.push_back(found);
+                }
             }
-        } else {
-            passed.reserve(entries.size());
-            fields.reserve(entries.size());
-            for (size_t i = 0; i < entries.size(); ++i) {
-                if (const int found = passingFields(index, evaluation, i); found >= 0)
-                    take(int(i), found);
-            }
+            return passing;
+        });
+        size_t total = 0;
+        for (const Passing &chunk : chunks)
+            total += chunk.numbers.size();
+        passed.reserve(total);
+        fields.reserve(total);
+        for (const Passing &chunk : chunks) {
+            passed.insert(passed.end(), chunk.numbers.begin(), chunk.numbers.end());
+            fields.insert(fields.end(), chunk.fields.begin(), chunk.fields.end());
         }
-        if (totalsMaker) {
-            totals = totalsMaker->result();
+        if (withTotals) {
+            makeTotals(index, filter.category);
             totalsMade = true;
         }
     }

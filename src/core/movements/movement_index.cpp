@@ -3,6 +3,7 @@
 #include "core/movements/category_fit.h"
 #include "core/movements/counterparty_identity.h"
 #include "core/movements/czech_sort_key.h"
+#include "core/movements/entry_chunks.h"
 #include "core/movements/movement_row_order.h"
 #include "core/movements/movement_search_query.h"
 #include "foundation/text_set_lookup.h"
@@ -56,6 +57,27 @@ struct FreshEntries {
         return entry;
     }
 };
+
+// The entries of movements the index does not hold yet, each with its id's key.
+std::vector<MovementIndex::Entry> freshEntries(const QList<VurTransaction> &movements, std::vector<quint16> &idKeys)
+{
+    const size_t count = size_t(movements.size());
+    std::vector<MovementIndex::Entry> entries;
+    entries.reserve(count + count / 8); // syncs append a few at a time
+    entries.resize(count);
+    idKeys.assign(count, 0);
+    // Entries depend on their own movement alone: made on every core, each chunk with
+    // its own caches of folded texts.
+    entryChunks::each(count, [&](size_t begin, size_t end) {
+        FreshEntries fresh;
+        for (size_t i = begin; i < end; ++i) {
+            const VurTransaction &movement = movements.at(qsizetype(i));
+            entries[i] = fresh(movement);
+            idKeys[i] = quint16(TextSetLookup::key(movement.id));
+        }
+    });
+    return entries;
+}
 
 // An entry seen as its table row, for the sort keys.
 struct EntryRow {
@@ -222,6 +244,11 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
         previous.resize(entries.size());
         std::iota(previous.begin(), previous.end(), 0);
         matched = previous;
+    } else if (m_sources.movements.isEmpty()) {
+        // Nothing to keep or match.
+        entries = freshEntries(sources.movements, m_idKeys);
+        previous.assign(entries.size(), -1);
+        matched.assign(entries.size(), -1);
     } else {
         entries = renumbered(sources.movements, previous, matched, changedIDs);
     }
@@ -234,17 +261,21 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     const TextSetLookup touchedIdentity(touchedIdentities);
     const bool keysKnown = m_idKeys.size() == entries.size();
     for (size_t i = 0; i < entries.size(); ++i) {
-        Entry &entry = entries[i];
+        const Entry &entry = entries[i];
         const VurTransaction &movement = this->movement(i);
         const bool touched =
             (!touchedIDs.isEmpty()
              && touchedID.contains(movement.id, keysKnown ? m_idKeys[i] : TextSetLookup::key(movement.id)))
             || (!touchedIdentities.isEmpty() && touchedIdentity.contains(entry.identityID));
-        if (everything || previous[i] < 0 || touched) {
-            context.apply(entry, movement);
+        if (everything || previous[i] < 0 || touched)
             rebuilt.push_back(int(i));
-        }
     }
+    entryChunks::each(rebuilt.size(), [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const size_t number = size_t(rebuilt[k]);
+            context.apply(entries[number], movement(number));
+        }
+    });
     m_entries = std::move(entries);
     updateOrders(previous, rebuilt, previousCount, everything);
     m_keptNumbers = qsizetype(m_entries.size()) == previousCount;

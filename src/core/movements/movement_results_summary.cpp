@@ -50,6 +50,19 @@ void MovementTotals::add(const QString &currency, const Decimal &contribution, b
         entry.income += contribution;
 }
 
+void MovementTotals::add(const MovementTotals &other)
+{
+    for (const auto &[code, sums] : other.m_byCurrency) {
+        const auto [found, made] = m_byCurrency.try_emplace(code, sums);
+        if (made)
+            continue;
+        MovementResultsSummary &entry = found->second;
+        entry.income += sums.income;
+        entry.expenses += sums.expenses;
+        entry.transfers += sums.transfers;
+    }
+}
+
 QList<MovementResultsSummary> MovementTotals::result() const
 {
     QList<MovementResultsSummary> result;

@@ -37,6 +37,8 @@ struct MovementResultsSummary {
 class MovementTotals {
 public:
     void add(const QString &currency, const Decimal &contribution, bool isTransfer);
+    // Adds what `other` gathered.
+    void add(const MovementTotals &other);
     // One entry per currency added, sorted by code.
     QList<MovementResultsSummary> result() const;
 

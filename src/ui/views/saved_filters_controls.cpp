@@ -39,7 +39,24 @@ void SavedFiltersControls::setFilter(const MovementFilter &filter)
     if (m_filter == filter)
         return;
     m_filter = filter;
-    rebuild();
+    // Every keystroke in the search comes here: only what follows the filter changes,
+    // and a picker the user holds open stays.
+    if (!m_menuButton) {
+        rebuild();
+        return;
+    }
+    const AccountWorkspace &workspace = *m_environment.workspace;
+    const QList<SavedMovementFilter> &filters = workspace.settings().filters;
+    const std::optional<QUuid> chosen = SavedFilterState::chosen(filters, m_filter);
+    if (m_group) {
+        // The entries are "none", then the filters in their order.
+        const QList<QAction *> entries = m_group->actions();
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            entries.at(i)->setChecked((i == 0 ? std::nullopt : std::optional(filters.value(i - 1).id)) == chosen);
+    }
+    if (m_picker)
+        m_picker->setCurrentIndex(chosen ? m_picker->findData(*chosen) : 0);
+    m_save->setEnabled(SavedFilterState::canStartSaving(workspace.isAvailable(), m_filter));
 }
 
 void SavedFiltersControls::setCompact(bool compact)

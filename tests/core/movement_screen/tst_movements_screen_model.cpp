@@ -1,5 +1,6 @@
 #include "core/accounts/vur_accounts_model.h"
 #include "core/movement_screen/movements_screen_model.h"
+#include "core/movements/counterparty_identity.h"
 #include "core/notes/movement_notes_model.h"
 #include "core/subscriptions/subscription_detector.h"
 #include "core/transfers/transfer_exclusion_set.h"
@@ -829,6 +830,36 @@ private Q_SLOTS:
         QCOMPARE(model->sortOrder(), MovementSortOrder({MovementSortKey{MovementRowKey::title, false}}));
         QCOMPARE(model->inspectorSection(), MovementDetailSection::categories);
         QVERIFY(!model->inspectorEnabled());
+    }
+
+    // The search reads the notes and aliases as they are after every edit, also when
+    // a refresh before found them unchanged.
+    void searchFollowsNotesAndAliases()
+    {
+        auto model = makeModel();
+        MovementFilter searching = model->filter();
+        searching.searchText = QStringLiteral("pekarna u mlyna");
+        model->setFilter(searching);
+        QCOMPARE(model->rowIDs(), QStringList());
+        MovementNotesModel *notes = app->services().notes();
+        QVERIFY(notes->save(QStringLiteral("Pekárna u Mlýna"), {}, ids[2], accountA));
+        QCOMPARE(model->rowIDs(), QStringList{ids[2]});
+        // Refreshes with the notes unchanged.
+        for (const char *text : {"pekarna", "pekarna u mlyna"}) {
+            searching.searchText = QString::fromLatin1(text);
+            model->setFilter(searching);
+            QCOMPARE(model->rowIDs(), QStringList{ids[2]});
+        }
+        QVERIFY(notes->save(QStringLiteral("Trh"), {}, ids[2], accountA));
+        QCOMPARE(model->rowIDs(), QStringList());
+
+        const VurTransaction &third = app->services().sync()->transactions().at(3);
+        QVERIFY(app->services().workspace()->saveAlias(QStringLiteral("Pekárna u Mlýna"), CounterpartyIdentity(third),
+                                                       accountA));
+        QVERIFY(model->rowIDs().contains(third.id));
+        QVERIFY(app->services().workspace()->saveAlias(QString(), CounterpartyIdentity(third), accountA));
+        QVERIFY(!model->rowIDs().contains(third.id));
+        QVERIFY(notes->save(QString(), {}, ids[2], accountA));
     }
 
     void attachmentSetsTheNotice()

@@ -537,6 +537,57 @@ private Q_SLOTS:
             QVERIFY(index.row(i, {}) == fresh.row(i, {}));
     }
 
+    // An index built at once, in chunks on several threads, holds exactly what one
+    // grown a movement at a time holds: every text, part and field position.
+    void builtAtOnceEqualsGrown_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("count");
+        QTest::newRow("a few") << 7u << 5;
+        QTest::newRow("several chunks") << 2024u << 3 * movementCount + 17;
+    }
+
+    void builtAtOnceEqualsGrown()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(int, count);
+        Generator g(seed);
+        const Sources s = g.sources(count);
+        MovementIndex atOnce;
+        atOnce.sync(s);
+        MovementIndex grown;
+        Sources first = s;
+        first.movements = s.movements.first(1);
+        grown.sync(first);
+        grown.sync(s);
+        QCOMPARE(atOnce.entries().size(), size_t(count));
+        QCOMPARE(grown.entries().size(), size_t(count));
+        for (size_t i = 0; i < size_t(count); ++i) {
+            const MovementIndex::Entry &a = atOnce.entries()[i];
+            const MovementIndex::Entry &b = grown.entries()[i];
+            const QByteArray at = s.movements.at(qsizetype(i)).id.toUtf8();
+            // A movement whose amount is not a number has parts that equal nothing.
+            const bool nan = s.movements.at(qsizetype(i)).amount.isNaN();
+            QVERIFY2(a.identityID == b.identityID && a.hasUnusablePart == b.hasUnusablePart
+                         && a.isTransfer == b.isTransfer,
+                     at.constData());
+            QVERIFY2(nan || (a.parts == b.parts && a.unusableAmount == b.unusableAmount), at.constData());
+            QVERIFY2(!nan || a.parts.size() == b.parts.size(), at.constData());
+            QVERIFY2(a.categoryName == b.categoryName && a.alias == b.alias && a.documentCount == b.documentCount
+                         && a.noteText == b.noteText && a.tagsText == b.tagsText,
+                     at.constData());
+            QVERIFY2(a.searchText == b.searchText && a.bankLength == b.bankLength && a.fieldStarts == b.fieldStarts
+                         && a.filledFields == b.filledFields,
+                     at.constData());
+        }
+        // The same texts reach the rows, searched and sorted.
+        const MovementSortOrder byTitle{{MovementRowKey::title, false}, {MovementRowKey::date, true}};
+        QCOMPARE(atOnce.order(byTitle), grown.order(byTitle));
+        const QStringList terms{QStringLiteral("kav"), QStringLiteral("a")};
+        for (size_t i = 0; i < size_t(count); ++i)
+            QCOMPARE(atOnce.entries()[i].matchingFields(terms), grown.entries()[i].matchingFields(terms));
+    }
+
     // Movements changed, added at the front and removed, named by the caller: the browser
     // shows what it shows when it compares every movement.
     void namedChanges()

@@ -84,6 +84,39 @@ private Q_SLOTS:
         QCOMPARE(totalsDescribed(MovementResultsSummary::make(movements, ownAccounts(), category, categories())), expected);
     }
 
+    // Totals gathered in parts and then added up equal those gathered at once,
+    // wherever the parts split; a currency seen in one part only keeps its entry.
+    void gatheredInParts_data()
+    {
+        QTest::addColumn<int>("split");
+        for (const int split : {0, 1, 3, 5})
+            QTest::addRow("split after %d", split) << split;
+    }
+
+    void gatheredInParts()
+    {
+        QFETCH(int, split);
+        struct Contribution {
+            const char *currency;
+            const char *amount;
+            bool isTransfer;
+        };
+        const Contribution contributions[] = {{"CZK", "-10.50", false}, {"EUR", "0", false}, {"CZK", "200", false},
+                                              {"CZK", "-3000", true},   {"USD", "1.25", false}};
+        MovementTotals atOnce;
+        MovementTotals first;
+        MovementTotals second;
+        for (int i = 0; i < int(std::size(contributions)); ++i) {
+            const Contribution &c = contributions[i];
+            const Decimal amount = *Decimal::parse(QString::fromLatin1(c.amount));
+            atOnce.add(QString::fromLatin1(c.currency), amount, c.isTransfer);
+            (i < split ? first : second).add(QString::fromLatin1(c.currency), amount, c.isTransfer);
+        }
+        first.add(second);
+        QCOMPARE(totalsDescribed(first.result()), QStringLiteral("CZK +200 -10.5 ~3000; EUR +0 -0 ~0; USD +1.25 -0 ~0"));
+        QCOMPARE(first.result(), atOnce.result());
+    }
+
     void emptyExclusionsMarkNoTransfer()
     {
         const auto summaries =

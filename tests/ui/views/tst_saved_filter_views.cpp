@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QPointer>
 #include <QTest>
 
 #include "foundation/workspace_settings_error.h"
@@ -131,6 +132,10 @@ private Q_SLOTS:
         for (const bool compact : {false, true}) {
             SavedFiltersControls controls(f.environment(), filter, loads.callback(), compact);
             QCOMPARE(controls.saveAction()->isEnabled(), enabled);
+            // The same after a change of filter.
+            SavedFiltersControls changed(f.environment(), software(), loads.callback(), compact);
+            changed.setFilter(filter);
+            QCOMPARE(changed.saveAction()->isEnabled(), enabled);
         }
     }
 
@@ -156,12 +161,17 @@ private Q_SLOTS:
         };
         QCOMPARE(chosenTitle(), QStringLiteral("Software"));
 
+        // A filter change keeps the controls themselves: an open picker stays open.
+        const QPointer<QWidget> picker = compact ? static_cast<QWidget *>(controls.menuButton()) : controls.picker();
         MovementFilter later = software();
         later.through = later.through.addingSeconds(1);
         controls.setFilter(later);
         QCOMPARE(chosenTitle(), QStringLiteral("Uložené filtry"));
         controls.setFilter(other);
         QCOMPARE(chosenTitle(), QStringLiteral("Nájem"));
+        controls.setFilter(software());
+        QCOMPARE(chosenTitle(), QStringLiteral("Software"));
+        QCOMPARE(compact ? static_cast<QWidget *>(controls.menuButton()) : controls.picker(), picker.data());
     }
 
     void choosingLoadsOnce_data() { bothLayouts(); }
