@@ -7,9 +7,9 @@ namespace zorvik {
 // Whole-history lists (100 000 movements are a 40 MB list) are copied and freed on workers
 // with every change. glibc raises its mmap threshold each time such a block is freed, so
 // later lists land in the arenas, where a freed block is kept and the process grows with
-// every change. Fixing the threshold keeps every large block in its own mapping, returned
-// to the system when freed; the arenas keep only small blocks. Linux/glibc only, no-op
-// elsewhere. Called once at the start of main(), before any large allocation.
+// every change. Fixing the threshold gives a large block a mapping of its own, returned to
+// the system when freed, unless a free part of an arena already fits it. Linux/glibc only,
+// no-op elsewhere. Called once at the start of main(), before any large allocation.
 void returnLargeBlocksToTheSystem();
 
 // Blocks of this size and larger are mapped on their own.
