@@ -55,11 +55,12 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
 #include <vector>
 
 using namespace zorvik;
@@ -401,10 +402,26 @@ bool sectionWanted(DashboardSection section)
     return onlySections().isEmpty() || onlySections().contains(dashboardSectionRawValue(section));
 }
 
-void trimmed()
+// The event loop until the workers have finished and their results have landed, then until
+// the copies freed on the copy workers are gone, so that a figure holds nothing in flight.
+// No trim: the process is measured as it keeps itself.
+void settledMemory()
 {
-    WindowBench::settle();
-    malloc_trim(0);
+    for (int i = 0; i < 100; ++i) {
+        WindowBench::settle();
+        QThreadPool::globalInstance()->waitForDone();
+        WindowBench::settle();
+        if (QThreadPool::globalInstance()->activeThreadCount() == 0)
+            break;
+    }
+    double resident = bench::processMemory().resident;
+    for (int i = 0; i < 50; ++i) {
+        QThread::msleep(100);
+        const double now = bench::processMemory().resident;
+        if (std::abs(now - resident) < 1e6)
+            break;
+        resident = now;
+    }
 }
 
 void run(int movements, int rounds)
@@ -473,7 +490,7 @@ void run(int movements, int rounds)
                                      large);
         app.stop();
     }
-    trimmed();
+    settledMemory();
     const bench::ProcessMemory empty = bench::processMemory();
 
     std::printf("\n%d movements (and %d on the second account), %d rounds\n", movements, smallAccount, rounds);
@@ -487,7 +504,7 @@ void run(int movements, int rounds)
     window.show();
     if (!WindowBench::waitFor([&] { return bench.sync().transactions().size() >= movements; }))
         qFatal("The history never arrived");
-    trimmed();
+    settledMemory();
     window.repaint();
     const bench::ProcessMemory shown = bench::processMemory();
 
@@ -495,7 +512,7 @@ void run(int movements, int rounds)
     Rounds firstOpen;
     bench.time(firstOpen, [&] { bench.openSection(DashboardSection::Transactions); },
                [&] { return bench.rowsShown(); });
-    trimmed();
+    settledMemory();
     const bench::ProcessMemory open = bench.movements() ? bench::processMemory() : shown;
 
     // Every section from the sidebar: its first paint, whatever it shows then.
@@ -756,7 +773,7 @@ void run(int movements, int rounds)
     // Memory: 100 category changes and 20 syncs of 100, each finished before the next.
     bench.openSection(DashboardSection::Transactions);
     WindowBench::waitFor([&] { return bench.rowsShown(); });
-    trimmed();
+    settledMemory();
     const bench::ProcessMemory before = bench::processMemory();
     const int changes = bench::smoke() ? 5 : 100;
     int unfinished = 0;
@@ -766,7 +783,7 @@ void run(int movements, int rounds)
         unfinished += bench.afterRows([&] { return bench.syncHundred(); }) ? 0 : 1;
     if (unfinished)
         std::printf("  (%d of the changes changed nothing or never reached the rows)\n", unfinished);
-    trimmed();
+    settledMemory();
     const bench::ProcessMemory after = bench::processMemory();
     const double count = double(movements);
     std::printf("memory (RSS and heap in use; per movement above the application before any history):\n");

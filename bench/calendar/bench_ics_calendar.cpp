@@ -57,7 +57,7 @@ QByteArray filledCalendar(const QByteArray &calendarID, int count)
 int main(int argc, char **argv)
 {
     bench::readMode(argc, argv);
-    keepLargeBlocksInTheHeap();
+    returnLargeBlocksToTheSystem();
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     AppFolders::setDataRootOverride(folder.path());

@@ -95,7 +95,7 @@ QList<ReminderTemplate> templates()
 int main(int argc, char **argv)
 {
     bench::readMode(argc, argv);
-    keepLargeBlocksInTheHeap();
+    returnLargeBlocksToTheSystem();
     QCoreApplication app(argc, argv);
     const Instant first = *PragueCalendar::dayStart(2018, 1, 1);
     const int days = 8 * 365;

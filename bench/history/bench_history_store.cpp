@@ -25,7 +25,7 @@ int movementCount()
 int main(int argc, char **argv)
 {
     bench::readMode(argc, argv);
-    keepLargeBlocksInTheHeap(); // as the application does
+    returnLargeBlocksToTheSystem(); // as the application does
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const VurStatement statement = fullStatement(movementCount());

@@ -50,14 +50,14 @@ inline int rounds(int full)
 }
 
 // Before the QApplication of a benchmark that paints: the mode from the arguments, the
-// offscreen platform unless another is chosen, and large blocks kept in the heap as the
-// application keeps them.
+// offscreen platform unless another is chosen, and large blocks returned to the system as the
+// application gives them back.
 inline void startPaintingBench(int &argc, char **argv)
 {
     readMode(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    keepLargeBlocksInTheHeap();
+    returnLargeBlocksToTheSystem();
 }
 
 } // namespace zorvik::bench

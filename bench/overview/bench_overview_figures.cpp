@@ -17,7 +17,7 @@ using namespace zorvik;
 int main(int argc, char **argv)
 {
     bench::readMode(argc, argv);
-    keepLargeBlocksInTheHeap();
+    returnLargeBlocksToTheSystem();
     QCoreApplication app(argc, argv);
     const int count = bench::sized(100000);
     const int days = 3650;

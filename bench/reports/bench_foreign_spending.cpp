@@ -61,7 +61,7 @@ QList<SubscriptionEntry> entries(int count)
 int main(int argc, char **argv)
 {
     bench::readMode(argc, argv);
-    keepLargeBlocksInTheHeap();
+    returnLargeBlocksToTheSystem();
     QCoreApplication app(argc, argv);
     const Instant first = *PragueCalendar::dayStart(2016, 6, 1);
     const int days = 10 * 365;

@@ -57,7 +57,7 @@ QByteArray noisePNG(QRandomGenerator &random)
 int main(int argc, char **argv)
 {
     bench::readMode(argc, argv);
-    keepLargeBlocksInTheHeap();
+    returnLargeBlocksToTheSystem();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

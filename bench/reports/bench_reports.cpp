@@ -97,7 +97,7 @@ QList<SubscriptionEntry> entries(const QList<VurTransaction> &rows)
 int main(int argc, char **argv)
 {
     bench::readMode(argc, argv);
-    keepLargeBlocksInTheHeap();
+    returnLargeBlocksToTheSystem();
     QCoreApplication app(argc, argv);
     const Instant first = *PragueCalendar::dayStart(2016, 6, 1);
     const int days = 10 * 365;

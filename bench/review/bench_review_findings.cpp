@@ -68,7 +68,7 @@ QList<SubscriptionPriceChange> priceChanges(const QList<VurTransaction> &rows)
 int main(int argc, char **argv)
 {
     bench::readMode(argc, argv);
-    keepLargeBlocksInTheHeap();
+    returnLargeBlocksToTheSystem();
     QCoreApplication app(argc, argv);
     const QList<VurTransaction> rows = movements(bench::sized(100000));
     const QList<CategoryValue> categories{{"food", "Jídlo", CategoryKind::expense, false, 0},

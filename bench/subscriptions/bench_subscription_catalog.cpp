@@ -19,7 +19,7 @@ using namespace zorvik;
 int main(int argc, char **argv)
 {
     bench::readMode(argc, argv);
-    keepLargeBlocksInTheHeap();
+    returnLargeBlocksToTheSystem();
     QCoreApplication app(argc, argv);
     const subscription_bench::SubscriptionData data = subscription_bench::subscriptionData();
     const QList<VurTransaction> &rows = data.rows;

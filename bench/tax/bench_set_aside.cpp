@@ -25,7 +25,7 @@ using namespace zorvik::benchtax;
 int main(int argc, char **argv)
 {
     bench::readMode(argc, argv);
-    keepLargeBlocksInTheHeap();
+    returnLargeBlocksToTheSystem();
     QCoreApplication app(argc, argv);
     const TaxBenchHistory history;
     const QList<VurTransaction> &rows = history.rows;

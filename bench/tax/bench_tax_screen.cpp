@@ -32,7 +32,7 @@ int main(int argc, char **argv)
     bench::readMode(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    keepLargeBlocksInTheHeap();
+    returnLargeBlocksToTheSystem();
     QApplication app(argc, argv);
     const TaxBenchHistory history;
     const QList<VurTransaction> &rows = history.rows;

@@ -32,7 +32,7 @@ QString categoryID(int n) { return QStringLiteral("cat-%1").arg(n); }
 int main(int argc, char **argv)
 {
     bench::readMode(argc, argv);
-    keepLargeBlocksInTheHeap();
+    returnLargeBlocksToTheSystem();
     QCoreApplication app(argc, argv);
 
     const VurStatement statement = bench::statement(movementCount(), [](VurTransaction &t, int i) {

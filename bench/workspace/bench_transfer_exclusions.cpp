@@ -59,7 +59,7 @@ void counterAccount(VurTransaction &t, int i)
 int main(int argc, char **argv)
 {
     bench::readMode(argc, argv);
-    keepLargeBlocksInTheHeap(); // as the application does
+    returnLargeBlocksToTheSystem(); // as the application does
     QCoreApplication app(argc, argv);
     const VurStatement statement = bench::statement(movementCount(), counterAccount);
     const QList<VurTransaction> &movements = statement.transactions;

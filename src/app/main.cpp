@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
         break;
     }
 
-    keepLargeBlocksInTheHeap();
+    returnLargeBlocksToTheSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvik"));
     QApplication::setApplicationVersion(QStringLiteral(ZORVIK_VERSION));

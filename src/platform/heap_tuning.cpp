@@ -1,15 +1,19 @@
 #include "platform/heap_tuning.h"
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 namespace zorvik {
 
-void keepLargeBlocksInTheHeap()
+void returnLargeBlocksToTheSystem()
 {
 #if defined(__GLIBC__)
-    // Blocks up to 256 MiB come from the heap; up to 512 MiB of freed heap stays mapped.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    // Setting the threshold also ends glibc's raising of it. A large request is served from
+    // the free top of an arena when the top is large enough, so the top goes back as soon as
+    // it could hold a large block.
+    mallopt(M_MMAP_THRESHOLD, int(largeBlockBytes));
+    mallopt(M_TRIM_THRESHOLD, int(largeBlockBytes));
 #endif
 }
 
