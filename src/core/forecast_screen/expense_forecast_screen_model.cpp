@@ -40,7 +40,7 @@ ExpenseForecastScreenModel::~ExpenseForecastScreenModel()
 {
     // The end of a running computation is no news: whoever listens is going too.
     const QSignalBlocker quiet(this);
-    m_forecast.cancel();
+    m_forecast.abandon();
 }
 
 void ExpenseForecastScreenModel::setMode(Mode mode)

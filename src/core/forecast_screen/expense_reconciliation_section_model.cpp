@@ -54,7 +54,7 @@ ExpenseReconciliationSectionModel::~ExpenseReconciliationSectionModel()
 {
     // The end of a running computation is no news: whoever listens is going too.
     const QSignalBlocker quiet(this);
-    m_figures.cancel();
+    m_figures.abandon();
 }
 
 void ExpenseReconciliationSectionModel::setMonth(const ReserveMonth &month)

@@ -114,6 +114,9 @@ public:
         ++m_request;
         setComputing(false);
     }
+    // The same without telling anyone: for an owner that is going, whose listeners (a
+    // screen being deleted around it) may be half gone already.
+    void abandon() { ++m_request; }
 
 private:
     void publish(const T &value)

@@ -6,6 +6,8 @@
 #include "foundation/prague_calendar.h"
 #include "platform/clock.h"
 
+#include <algorithm>
+
 namespace zorvik {
 
 struct MenuBarFiguresModel::Requested {
@@ -30,7 +32,11 @@ MenuBarFiguresModel::MenuBarFiguresModel(VurSyncService *sync, TransferExclusion
     , m_clock(clock ? clock : &systemClock())
     , m_figures(MenuBarFigures(), mode)
     , m_day(new PragueDayTick([clock = m_clock] { return clock->now(); }, this))
+    , m_quiet(new QTimer(this))
 {
+    m_quiet->setSingleShot(true);
+    m_quiet->setInterval(quietDelay);
+    connect(m_quiet, &QTimer::timeout, this, &MenuBarFiguresModel::request);
     for (auto signal : {&VurSyncService::accountChanged, &VurSyncService::transactionsChanged,
                         &VurSyncService::storedHistoryChanged, &VurSyncService::subscriptionDecisionsChanged,
                         &VurSyncService::subscriptionDetailsChanged})
@@ -64,15 +70,32 @@ void MenuBarFiguresModel::schedule()
         request();
         return;
     }
+    if (m_shown == 0) {
+        m_quiet->start();
+        return;
+    }
     if (m_scheduled)
         return;
     m_scheduled = true;
     QMetaObject::invokeMethod(this, &MenuBarFiguresModel::request, Qt::QueuedConnection);
 }
 
+void MenuBarFiguresModel::setShown(bool shown)
+{
+    m_shown = std::max(0, m_shown + (shown ? 1 : -1));
+    if (m_shown > 0 && m_quiet->isActive())
+        request();
+}
+
+bool MenuBarFiguresModel::isWaitingForQuiet() const
+{
+    return m_quiet->isActive();
+}
+
 void MenuBarFiguresModel::request()
 {
     m_scheduled = false;
+    m_quiet->stop();
     MenuBarInputs next = inputs(*m_sync, m_clock->now());
     Requested requested{m_sync->transactionsRevision(), next.account, next.transferAccounts, next.scope,
                         next.excludedServiceIDs, PragueCalendar::startOfDay(next.now)};

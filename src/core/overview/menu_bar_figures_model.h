@@ -4,6 +4,7 @@
 #include "core/overview/menu_bar_summary.h"
 
 #include <QObject>
+#include <QTimer>
 #include <memory>
 
 namespace zorvik {
@@ -15,7 +16,9 @@ class VurSyncService;
 
 // The figures of the tray's summary, kept up to date from the history on a worker whether
 // the panel is open or not, so that opening the panel only paints them. The signals of one
-// publication make one request. Main thread only.
+// publication make one request. While no panel shows them, a request waits until the history
+// has been quiet for `quietDelay`: a run of edits then costs one pass over the history, not
+// one per edit, and the worker does not compete with them. Main thread only.
 class MenuBarFiguresModel : public QObject {
     Q_OBJECT
 
@@ -27,6 +30,13 @@ public:
     ~MenuBarFiguresModel() override;
 
     const MenuBarFigures &figures() const { return m_figures.value(); }
+
+    // A panel showing the figures came or went; while any shows them, every change is asked
+    // for at once, and a request waiting for quiet is made when the first one comes.
+    void setShown(bool shown);
+    // Whether a request waits for the history to be quiet.
+    bool isWaitingForQuiet() const;
+    static constexpr int quietDelay = 1000; // ms
 
     // What the figures are made from now.
     static MenuBarInputs inputs(const VurSyncService &sync, Instant now);
@@ -44,6 +54,8 @@ private:
     DerivedValue<MenuBarFigures> m_figures;
     PragueDayTick *m_day;
     bool m_scheduled = false;
+    int m_shown = 0;
+    QTimer *m_quiet;
     // What the last request was made from, to skip signals that changed nothing it reads.
     struct Requested;
     std::unique_ptr<Requested> m_requested;

@@ -17,7 +17,7 @@ AnnualReportScreenModel::AnnualReportScreenModel(const Clock *clock, int year, Q
 
 AnnualReportScreenModel::~AnnualReportScreenModel()
 {
-    m_figures.cancel();
+    m_figures.abandon();
 }
 
 void AnnualReportScreenModel::chooseYear(int year)

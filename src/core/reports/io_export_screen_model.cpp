@@ -24,7 +24,7 @@ IOExportScreenModel::IOExportScreenModel(Instant now, QObject *parent) : QObject
 
 IOExportScreenModel::~IOExportScreenModel()
 {
-    m_rows.cancel();
+    m_rows.abandon();
 }
 
 void IOExportScreenModel::setInputs(QList<VurTransaction> transactions, QList<CategoryValue> categories,

@@ -33,7 +33,7 @@ MonthlyReportScreenModel::MonthlyReportScreenModel(const Clock *clock, const Res
 
 MonthlyReportScreenModel::~MonthlyReportScreenModel()
 {
-    m_figures.cancel();
+    m_figures.abandon();
 }
 
 void MonthlyReportScreenModel::chooseMonth(const ReserveMonth &month)

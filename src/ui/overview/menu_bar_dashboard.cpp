@@ -109,6 +109,7 @@ MenuBarDashboard::MenuBarDashboard(const ViewEnvironment &environment, Actions a
     , m_figures(figures ? figures
                         : new MenuBarFiguresModel(environment.sync, environment.transferExclusions, environment.clock,
                                               DerivedValue<MenuBarFigures>::Mode::concurrent, this))
+    , m_figuresAlive(m_figures)
     , m_day(new PragueDayTick([clock = environment.clock] { return clock->now(); }, this))
 {
     setObjectName(QStringLiteral("menu-bar-dashboard"));
@@ -207,9 +208,30 @@ const MenuBarFigures &MenuBarDashboard::figures() const
     return m_figures->figures();
 }
 
+MenuBarDashboard::~MenuBarDashboard()
+{
+    setShown(false);
+}
+
+void MenuBarDashboard::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    if (m_figuresAlive)
+        m_figuresAlive->setShown(shown);
+}
+
+void MenuBarDashboard::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    setShown(false);
+}
+
 void MenuBarDashboard::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    setShown(true);
     if (m_stale)
         request();
 }

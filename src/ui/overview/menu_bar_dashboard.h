@@ -3,6 +3,7 @@
 #include "core/overview/menu_bar_summary.h"
 #include "ui/kit/view_environment.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -31,6 +32,7 @@ public:
     // `figures`: the figures kept by the container; without them the summary makes its own.
     MenuBarDashboard(const ViewEnvironment &environment, Actions actions, MenuBarFiguresModel *figures = nullptr,
                      QWidget *parent = nullptr);
+    ~MenuBarDashboard() override;
 
     const MenuBarFigures &figures() const;
     VessaButton *openButton() const { return m_open; }
@@ -45,8 +47,10 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void setShown(bool shown);
     void request();
     void refresh();
     QWidget *balanceCard() const;
@@ -57,6 +61,9 @@ private:
     ViewEnvironment m_environment;
     Actions m_actions;
     MenuBarFiguresModel *m_figures;
+    // The kept figures may go first when the application ends.
+    QPointer<MenuBarFiguresModel> m_figuresAlive;
+    bool m_shown = false;
     PragueDayTick *m_day;
     bool m_stale = true;
     QLabel *m_state;

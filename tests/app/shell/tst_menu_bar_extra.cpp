@@ -26,6 +26,7 @@
 #include "foundation/money_format.h"
 
 #include <QAction>
+#include <memory>
 #include <QApplication>
 #include <QMenu>
 #include <QLabel>
@@ -47,6 +48,20 @@ QAction *windowMenuAction(ZorvikMainWindow *window, const QString &identifier)
                 if (action->objectName() == identifier)
                     return action;
     return nullptr;
+}
+
+// A synchronised account and summary figures of its own made on a worker, landed once.
+std::unique_ptr<MenuBarFiguresModel> figuresOnAWorker(TestAppContainer &app)
+{
+    if (!app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA)
+        || !runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::threeMonths))
+        return nullptr;
+    DerivedValueSignals::setSynchronousEverywhere(false);
+    auto figures = std::make_unique<MenuBarFiguresModel>(app.services().sync(), app.services().transferExclusions(),
+                                                         &app.clock, DerivedValue<MenuBarFigures>::Mode::concurrent);
+    if (!QTest::qWaitFor([&] { return figures->figures().shown.mode == DashboardDataMode::Live; }))
+        return nullptr;
+    return figures;
 }
 
 // A shown panel, as the tray opens it, counting what its buttons ask for.
@@ -251,22 +266,51 @@ private Q_SLOTS:
     void aPanelOpensOnFiguresMadeWhileItWasClosed()
     {
         TestAppContainer app;
-        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
         VurSyncService *sync = app.services().sync();
-        QVERIFY(runSyncToEnd(*sync, app.clock, HistoryImportPeriod::threeMonths));
-        DerivedValueSignals::setSynchronousEverywhere(false);
-        MenuBarFiguresModel figures(sync, app.services().transferExclusions(), &app.clock,
-                                    DerivedValue<MenuBarFigures>::Mode::concurrent);
-        QTRY_COMPARE(figures.figures().shown.mode, DashboardDataMode::Live);
+        const std::unique_ptr<MenuBarFiguresModel> kept = figuresOnAWorker(app);
+        QVERIFY(kept);
+        MenuBarFiguresModel &figures = *kept;
         QCOMPARE(figures.figures(), MenuBarFigures::make(MenuBarFiguresModel::inputs(*sync, app.clock.now())));
 
         app.clock.advance(40 * 86400);
         figures.findChild<PragueDayTick *>()->check();
-        QTRY_COMPARE(figures.figures().shown.mode, DashboardDataMode::Demo);
+        // Asked for once the history is quiet; the margin only bounds a failure.
+        QTRY_COMPARE_WITH_TIMEOUT(figures.figures().shown.mode, DashboardDataMode::Demo, 30000);
 
         MenuBarPanel panel(app.environment(), [] {}, [] {}, false, &figures);
         QCOMPARE(panel.dashboard()->figures(), figures.figures());
         QVERIFY(panel.dashboard()->findChild<DemoBadge *>());
+    }
+
+    // Closed, a change waits for the history to be quiet instead of a pass over it per edit;
+    // a panel shown then asks at once, and one made while shown keeps asking at once.
+    void aClosedSummaryWaitsForQuietAndAShownOneAsksAtOnce()
+    {
+        TestAppContainer app;
+        VurSyncService *sync = app.services().sync();
+        const std::unique_ptr<MenuBarFiguresModel> kept = figuresOnAWorker(app);
+        QVERIFY(kept);
+        MenuBarFiguresModel &figures = *kept;
+        const MenuBarFigures live = figures.figures();
+
+        app.clock.advance(40 * 86400);
+        figures.findChild<PragueDayTick *>()->check();
+        QVERIFY(figures.isWaitingForQuiet());
+        QCOMPARE(figures.figures(), live);
+
+        MenuBarPanel panel(app.environment(), [] {}, [] {}, false, &figures);
+        panel.show();
+        QVERIFY(!figures.isWaitingForQuiet());
+        QTRY_COMPARE(figures.figures().shown.mode, DashboardDataMode::Demo);
+        QCOMPARE(panel.dashboard()->figures(), figures.figures());
+
+        // Shown, the next change is not held back.
+        Q_EMIT sync->subscriptionDecisionsChanged();
+        QVERIFY(!figures.isWaitingForQuiet());
+
+        panel.hide();
+        Q_EMIT sync->subscriptionDecisionsChanged();
+        QVERIFY(figures.isWaitingForQuiet());
     }
 
     void privacyCoversTheFiguresOnly()
