@@ -114,6 +114,8 @@ StateLook lookOf(MonthState state)
 QComboBox *picker(const QString &identifier, const QString &name, qreal width)
 {
     auto *box = new QComboBox;
+    // Filled when the first figures land, after the box was first shown.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     vessaSetIdentifier(box, identifier, name);
     VessaTextPreferences::bindFont(box, 14);
     const auto applyWidth = [box, width] {

@@ -61,6 +61,8 @@ MonthlyReportScreen::MonthlyReportScreen(const ViewEnvironment &environment, con
     root->addWidget(m_frame);
 
     m_month = new QComboBox;
+    // Filled when the first figures land, after the box was first shown.
+    m_month->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     vessaSetIdentifier(m_month, QStringLiteral("report-month"), QStringLiteral("Měsíc reportu"));
     VessaTextPreferences::bindFont(m_month, 14);
     const auto applyWidth = [this] {
