@@ -5,10 +5,14 @@
 #include <QObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 #include <concepts>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace zorvik {
 
@@ -81,6 +85,15 @@ public:
             return;
         }
         setComputing(true);
+        // Runs still waiting for a thread are given up now, inputs included: a run of edits
+        // would otherwise queue a whole history's lists per edit until a thread took each.
+        dropWaiting();
+        auto job = std::make_shared<Job<F>>(std::move(compute));
+        m_waiting.push_back([this, job] {
+            int waiting = Job<F>::waiting;
+            if (job->state.compare_exchange_strong(waiting, Job<F>::dropped))
+                release(std::make_shared<std::optional<F>>(std::exchange(job->compute, std::nullopt)));
+        });
         // A watcher, not QFuture::then(this, ...): Qt 6.4 posts the continuation to its
         // context even after the context was destroyed.
         auto *watcher = new QFutureWatcher<std::optional<T>>(this);
@@ -98,27 +111,55 @@ public:
                 publish(*result);
             setComputing(false);
         });
-        watcher->setFuture(QtConcurrent::run([compute = std::move(compute)]() mutable -> std::optional<T> {
+        watcher->setFuture(QtConcurrent::run([job]() -> std::optional<T> {
+            int waiting = Job<F>::waiting;
+            if (!job->state.compare_exchange_strong(waiting, Job<F>::running))
+                return std::nullopt; // superseded before it began
+            std::optional<T> result;
             try {
-                return compute();
+                result = (*job->compute)();
             } catch (...) {
                 // A figure that cannot be computed keeps the last one shown.
-                return std::nullopt;
             }
+            // The inputs go here, on the worker, not when the value next asks.
+            job->compute.reset();
+            return result;
         }));
     }
+
+    ~DerivedValue() override { dropWaiting(); }
 
     // Drops whatever is running; the value stays.
     void cancel()
     {
         ++m_request;
+        dropWaiting();
         setComputing(false);
     }
     // The same without telling anyone: for an owner that is going, whose listeners (a
     // screen being deleted around it) may be half gone already.
-    void abandon() { ++m_request; }
+    void abandon()
+    {
+        ++m_request;
+        dropWaiting();
+    }
 
 private:
+    // One request's function, shared by the run and the value until one of them takes it.
+    template <typename F>
+    struct Job {
+        enum { waiting, running, dropped };
+        explicit Job(F f) : compute(std::move(f)) {}
+        std::atomic<int> state{waiting};
+        std::optional<F> compute;
+    };
+
+    void dropWaiting()
+    {
+        for (const std::function<void()> &drop : std::exchange(m_waiting, {}))
+            drop();
+    }
+
     void publish(const T &value)
     {
         if constexpr (std::equality_comparable<T>) {
@@ -137,16 +178,18 @@ private:
     void release(Held &&former)
     {
         if constexpr (!std::is_trivially_destructible_v<Held>) {
+            // Ahead of the runs waiting in the pool, so memory goes back while they wait.
             if (m_mode == Mode::concurrent && !isSynchronousEverywhere())
-                QThreadPool::globalInstance()->start([former = std::move(former)]() mutable {
-                    const Held freed = std::move(former);
-                });
+                QThreadPool::globalInstance()->start(
+                    [former = std::move(former)]() mutable { const Held freed = std::move(former); }, 1);
         }
     }
 
     T m_value;
     Mode m_mode;
     quint64 m_request = 0;
+    // Gives up each earlier run that has not begun yet.
+    std::vector<std::function<void()>> m_waiting;
 };
 
 } // namespace zorvik

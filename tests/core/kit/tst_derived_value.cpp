@@ -62,6 +62,7 @@ private Q_SLOTS:
             return sumUpTo(10);
         });
         QVERIFY(value.isComputing());
+        first.waitUntilHeld();
         value.request([] { return sumUpTo(100); });
         QVERIFY(changes.wait(10000));
         QCOMPARE(value.value(), sumUpTo(100));
@@ -197,10 +198,36 @@ private Q_SLOTS:
             gate.wait();
             return std::make_shared<const Probe>(freedOn);
         });
+        first.waitUntilHeld();
         value.request([] { return Held(); });
         first.letGo();
         settle();
         QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(freedOn->load() != nullptr);
+        QVERIFY(freedOn->load() != QThread::currentThread());
+    }
+
+    // A run superseded before any thread took it never computes, and what it captured is
+    // freed on a worker rather than waiting in the queue for its turn.
+    void aRunSupersededBeforeItBeginsNeverComputes()
+    {
+        auto freedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        DerivedValue<qint64> value(-1);
+        {
+            PoolHold hold;
+            value.request([probe = std::make_shared<const Probe>(freedOn), ran] {
+                ran->store(true);
+                return sumUpTo(10);
+            });
+            value.request([] { return sumUpTo(100); });
+            QVERIFY(value.isComputing());
+        }
+        settle();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(!ran->load());
+        QCOMPARE(value.value(), sumUpTo(100));
+        QVERIFY(!value.isComputing());
         QVERIFY(freedOn->load() != nullptr);
         QVERIFY(freedOn->load() != QThread::currentThread());
     }
