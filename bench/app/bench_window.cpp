@@ -29,6 +29,7 @@
 #include "core/workspace/account_workspace.h"
 #include "core/workspace/category_budget.h"
 #include "core/forecast/recurring_expense.h"
+#include "platform/free_memory_return.h"
 #include "support/app/test_app_container.h"
 #include "support/vur_sync_service_tester.h"
 #include "ui/categories/category_batch_review.h"
@@ -51,11 +52,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
 #include <QThread>
+#include <QTimer>
 #include <QThreadPool>
 #include <algorithm>
 #include <cmath>
@@ -402,18 +405,26 @@ bool sectionWanted(DashboardSection section)
     return onlySections().isEmpty() || onlySections().contains(dashboardSectionRawValue(section));
 }
 
-// The event loop until the workers have finished and their results have landed, then until
-// the copies freed on the copy workers are gone, so that a figure holds nothing in flight.
-// No trim: the process is measured as it keeps itself.
+// The event loop until the workers have finished and their results have landed, through the
+// quiet time after which the application hands free memory back, then until the copies freed
+// on the copy workers are gone, so that a figure holds nothing in flight. No trim of its own:
+// the process is measured as it keeps itself.
 void settledMemory()
 {
-    for (int i = 0; i < 100; ++i) {
-        WindowBench::settle();
-        QThreadPool::globalInstance()->waitForDone();
-        WindowBench::settle();
-        if (QThreadPool::globalInstance()->activeThreadCount() == 0)
-            break;
-    }
+    const auto drain = [] {
+        for (int i = 0; i < 100; ++i) {
+            WindowBench::settle();
+            QThreadPool::globalInstance()->waitForDone();
+            WindowBench::settle();
+            if (QThreadPool::globalInstance()->activeThreadCount() == 0)
+                break;
+        }
+    };
+    drain();
+    QEventLoop quiet;
+    QTimer::singleShot(FreeMemoryReturn::quietMilliseconds + 500, &quiet, &QEventLoop::quit);
+    quiet.exec();
+    drain();
     double resident = bench::processMemory().resident;
     for (int i = 0; i < 50; ++i) {
         QThread::msleep(100);

@@ -1,6 +1,7 @@
 #include "app/vur_app_services.h"
 
 #include "platform/file_account_registry_storage.h"
+#include "platform/free_memory_return.h"
 #include "core/accounts/keychain_token_storage.h"
 #include "core/accounts/token_settings_model.h"
 #include "core/accounts/vur_account_registry.h"
@@ -102,6 +103,9 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
         m_sync.get(), m_transferExclusions.get(), m_platform.clock,
         m_platform.synchronousFigures ? DerivedValue<MenuBarFigures>::Mode::synchronous
                                       : DerivedValue<MenuBarFigures>::Mode::concurrent);
+    m_freeMemoryReturn = std::make_unique<FreeMemoryReturn>();
+    QObject::connect(m_sync.get(), &VurSyncService::transactionsChanged, m_freeMemoryReturn.get(),
+                     &FreeMemoryReturn::soon);
     // Last: the first check runs at once and may start a backup.
     m_automaticBackup->start();
 }

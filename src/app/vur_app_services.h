@@ -19,6 +19,7 @@ class CalendarExportService;
 class CNBHistoryClient;
 class CNBHistoryModel;
 class CurrencyPreferences;
+class FreeMemoryReturn;
 class CNBRateCache;
 class CNBRateClient;
 class CNBTodayRefresh;
@@ -173,6 +174,7 @@ private:
     std::unique_ptr<SubscriptionsModule> m_subscriptionsModule;
     std::unique_ptr<MovementIndexShelf> m_movementIndexShelf;
     std::unique_ptr<MenuBarFiguresModel> m_menuBarFigures;
+    std::unique_ptr<FreeMemoryReturn> m_freeMemoryReturn;
 };
 
 } // namespace zorvik

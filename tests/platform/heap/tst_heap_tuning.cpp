@@ -64,6 +64,9 @@ private Q_SLOTS:
 
     void largeBlocksAreMappedAndReturned()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("The address sanitizer's allocator replaces glibc's.");
+#endif
 #if defined(__GLIBC__)
         QFETCH(qulonglong, freedBefore);
         QFETCH(qulonglong, bytes);

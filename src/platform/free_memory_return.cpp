@@ -1,0 +1,34 @@
+#include "platform/free_memory_return.h"
+
+#include <QThreadPool>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace zorvik {
+
+FreeMemoryReturn::FreeMemoryReturn(int quiet, Trim trim, QObject *parent)
+    : QObject(parent), m_trim(trim ? std::move(trim) : Trim(&FreeMemoryReturn::trimNow))
+{
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(quiet);
+    connect(&m_quiet, &QTimer::timeout, this, [this] {
+        // Behind every waiting run: the memory they free is returned too.
+        QThreadPool::globalInstance()->start(m_trim, -1);
+    });
+}
+
+void FreeMemoryReturn::soon()
+{
+    m_quiet.start();
+}
+
+void FreeMemoryReturn::trimNow()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace zorvik
