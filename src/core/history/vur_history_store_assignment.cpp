@@ -55,10 +55,17 @@ std::optional<QString> VurHistoryStore::splitScope()
 void VurHistoryStore::assignCategory(const QString &transactionID, const std::optional<QString> &categoryID,
                                      bool manually)
 {
-    const StoredVurHistory history = read();
-    if (!history.accountKey)
+    // The account, categories and rules, not every movement: the first change after start
+    // would otherwise read the whole history from disk here.
+    if (m_integrityProblem)
+        throw HistoryStorageError(*m_integrityProblem);
+    const std::optional<SyncMeta> selected = selectedMeta();
+    if (!selected)
         throw CategorizationError(CategorizationError::Kind::missingTransaction);
-    std::optional<BankTransaction> record = m_database->transaction(*history.accountKey, transactionID);
+    StoredVurHistory history;
+    history.categories = categoryValues();
+    history.rules = ruleValues();
+    std::optional<BankTransaction> record = m_database->transaction(selected->accountKey, transactionID);
     if (!record)
         throw CategorizationError(CategorizationError::Kind::missingTransaction);
     // A split movement's category changes only through its split.
