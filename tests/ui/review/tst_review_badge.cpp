@@ -7,6 +7,7 @@
 #include "core/shell/sidebar_attention.h"
 #include "core/workspace/account_workspace.h"
 #include "support/app/test_app_container.h"
+#include "support/worker_hold.h"
 
 #include <QTest>
 
@@ -49,26 +50,52 @@ private Q_SLOTS:
         QTRY_VERIFY(!sync->isComputingSubscriptionValues() && !sync->isComputingReviewFindings());
         const QList<ReviewFinding> findings = sync->reviewFindings();
         QVERIFY(findings.size() > 3);
-        QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: %1").arg(findings.size()));
+        // The count runs on a worker too.
+        QTRY_COMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: %1").arg(findings.size()));
 
         // Marks only recount: three findings left, one of them marked.
         const QUuid scope = app.services().accounts()->registry()->active()->id;
         for (qsizetype i = 3; i < findings.size(); ++i)
             QVERIFY(workspace->markReviewed(findings[i].id, true, scope));
-        QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 3"));
+        QTRY_COMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 3"));
         QVERIFY(workspace->markReviewed(findings[1].id, true, scope));
-        QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 2"));
+        QTRY_COMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 2"));
         QCOMPARE(app.services().attention()->count(DashboardSection::Review), 2);
 
         QVERIFY(workspace->markReviewed(findings[0].id, true, scope));
         QVERIFY(workspace->markReviewed(findings[2].id, true, scope));
-        QCOMPARE(reviewBadge(window), QString());
+        QTRY_COMPARE(reviewBadge(window), QString());
         QCOMPARE(window.environment().navigation->selection(),
                  OptionalDashboardSection(DashboardSection::Transactions));
 
         // Taking a mark back opens its finding again.
         QVERIFY(workspace->markReviewed(findings[2].id, false, scope));
-        QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 1"));
+        QTRY_COMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 1"));
+    }
+
+    void aMarkIsCountedOnAWorker()
+    {
+        // No window: painting would wait for the held pool too.
+        TestAppContainer app;
+        VurSyncService *sync = app.services().sync();
+        SidebarAttention *attention = app.services().attention();
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        QVERIFY(app.runSync());
+        QTRY_VERIFY(!sync->isComputingSubscriptionValues() && !sync->isComputingReviewFindings());
+        const QList<ReviewFinding> findings = sync->reviewFindings();
+        QVERIFY(!findings.isEmpty());
+        QTRY_COMPARE(attention->count(DashboardSection::Review), findings.size());
+
+        // The count walks every finding: the main thread only asks for it, and the row
+        // keeps the last count until the worker is done.
+        const QUuid scope = app.services().accounts()->registry()->active()->id;
+        {
+            PoolHold pool;
+            QVERIFY(app.services().workspace()->markReviewed(findings[0].id, true, scope));
+            QCoreApplication::processEvents();
+            QCOMPARE(attention->count(DashboardSection::Review), findings.size());
+        }
+        QTRY_COMPARE(attention->count(DashboardSection::Review), findings.size() - 1);
     }
 };
 

@@ -121,8 +121,10 @@ ReviewFinding findingOf(int id, int rows, Kind kind = Kind::similarPayments)
     ReviewFinding finding;
     finding.id = hexID(id);
     finding.kind = kind;
+    QList<VurTransaction> movements;
     for (int i = 0; i < rows; ++i)
-        finding.rows.append(movement(i));
+        movements.append(movement(i));
+    finding.rows = movements;
     return finding;
 }
 
@@ -260,11 +262,12 @@ private Q_SLOTS:
         Fixture f;
         f.movements.insert(movement(0).id, movement(0));
         ReviewFinding finding = findingOf(1, 1, Kind::subscriptionPriceIncrease);
-        finding.priceChange = SubscriptionPriceChange{};
-        finding.priceChange->title = QStringLiteral("Streamio");
-        finding.priceChange->currency = QStringLiteral("CZK");
-        finding.priceChange->previous = Decimal::fromInt(100);
-        finding.priceChange->current = Decimal::fromInt(110);
+        SubscriptionPriceChange change;
+        change.title = QStringLiteral("Streamio");
+        change.currency = QStringLiteral("CZK");
+        change.previous = Decimal::fromInt(100);
+        change.current = Decimal::fromInt(110);
+        finding.priceChange = std::make_shared<const SubscriptionPriceChange>(change);
         auto card = f.card(finding, f.active());
         QCOMPARE(card->title(), std::optional(QStringLiteral("Možné zdražení: Streamio")));
         QCOMPARE(card->checkbox()->text(), QStringLiteral("Změnu jsem ověřil"));
