@@ -9,6 +9,7 @@
 #include "support/app/test_app_container.h"
 #include "support/worker_hold.h"
 
+#include <QLabel>
 #include <QTest>
 
 using namespace zorvik;
@@ -26,6 +27,21 @@ QString reviewBadge(const QWidget &window)
             return child->isVisible() ? child->accessibleName() : QString();
     }
     return QStringLiteral("no badge");
+}
+
+// The number on the overview's "Ke kontrole" row.
+QString overviewCount(const QWidget &window)
+{
+    const auto *row = window.findChild<QWidget *>(QStringLiteral("overview-open-review"));
+    if (!row)
+        return QStringLiteral("no row");
+    for (const QLabel *label : row->findChildren<QLabel *>()) {
+        bool isNumber = false;
+        label->text().toInt(&isNumber);
+        if (isNumber)
+            return label->text();
+    }
+    return QStringLiteral("no number");
 }
 
 } // namespace
@@ -71,6 +87,27 @@ private Q_SLOTS:
         // Taking a mark back opens its finding again.
         QVERIFY(workspace->markReviewed(findings[2].id, false, scope));
         QTRY_COMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 1"));
+    }
+
+    // The overview's attention card shows the same count as the sidebar's row.
+    void theOverviewCountsAsTheSidebarDoes()
+    {
+        TestAppContainer app;
+        VurSyncService *sync = app.services().sync();
+        ZorvikMainWindow window(app.environment(), ScreenFactory());
+        window.show();
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        window.environment().navigation->setSelection(DashboardSection::Overview);
+        QVERIFY(app.runSync());
+        QTRY_VERIFY(!sync->isComputingSubscriptionValues() && !sync->isComputingReviewFindings());
+        const QList<ReviewFinding> findings = sync->reviewFindings();
+        QVERIFY(findings.size() > 1);
+        QTRY_COMPARE(overviewCount(window), QString::number(findings.size()));
+
+        const QUuid scope = app.services().accounts()->registry()->active()->id;
+        QVERIFY(app.services().workspace()->markReviewed(findings[0].id, true, scope));
+        QTRY_COMPARE(overviewCount(window), QString::number(findings.size() - 1));
+        QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: %1").arg(findings.size() - 1));
     }
 
     void aMarkIsCountedOnAWorker()
