@@ -247,6 +247,28 @@ private Q_SLOTS:
 
     // Without any account, the same-account test passes for an absent scope, but the
     // workspace cannot take a mark.
+    void aCardKeepsOnlyItsOwnMovements()
+    {
+        Fixture f;
+        QList<VurTransaction> history;
+        for (int i = 0; i < 50; ++i)
+            history.append(movement(i));
+        f.movements.insert(history[7].id, history[7]);
+        f.movements.insert(history[9].id, history[9]);
+        ReviewFinding finding = findingOf(1, 0);
+        finding.rows = ReviewFindingRows(history, QList<qsizetype>{7, 9});
+        auto card = f.card(finding, f.active());
+        QCOMPARE(card->finding(), finding);
+        QVERIFY(!card->finding().rows.source().isSharedWith(history));
+        QCOMPARE(card->finding().rows.source().size(), 2);
+
+        finding.rows = ReviewFindingRows(history, QList<qsizetype>{9, 7});
+        card->setFinding(finding, f.active());
+        QCOMPARE(card->finding(), finding);
+        QVERIFY(!card->finding().rows.source().isSharedWith(history));
+        QCOMPARE(card->finding().rows.source().size(), 2);
+    }
+
     void cardWithoutAnyAccount()
     {
         Fixture f(false);
