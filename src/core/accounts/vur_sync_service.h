@@ -224,7 +224,7 @@ public:
 
     // ---- review findings: made on a worker from the movements, all categories, the own
     // accounts, the scope of the service ids, now and the price changes.
-    ReviewFindingList reviewFindings() const { return *m_reviewFindings->value(); }
+    ReviewFindingList reviewFindings() const { return *m_reviewFindings->value().findings; }
     bool isComputingReviewFindings() const { return m_reviewFindings->isComputing(); }
 
     bool importingHistory() const { return m_importingHistory; }
@@ -371,6 +371,9 @@ Q_SIGNALS:
     void subscriptionValuesChanged();
     // Only when the findings really differ.
     void reviewFindingsChanged();
+    // The same findings, now reading their movements from the newest history: whoever
+    // holds the list takes the new one, so that the old history can go.
+    void reviewFindingsRenewed();
 
 private:
     friend struct VurSyncServiceTester; // lets tests stand in for a running synchronisation
@@ -536,7 +539,18 @@ private:
     const MovementIDIndex *movementIDIndexIfMade() const;
     bool m_holdSubscriptionValues = false; // one request at the end of a publication
     struct ReviewInputs; // of the last request
-    using ReviewFindingValues = DerivedValue<std::shared_ptr<const ReviewFindingList>>;
+    // Findings read their movements from the history they were made of: equal findings of
+    // a newer history still replace the published ones. `content` stands for the findings:
+    // equal numbers, equal findings, so comparing them on the main thread costs nothing.
+    struct PublishedReviewFindings {
+        std::shared_ptr<const ReviewFindingList> findings;
+        quint64 content = 0;
+        friend bool operator==(const PublishedReviewFindings &a, const PublishedReviewFindings &b)
+        {
+            return a.content == b.content;
+        }
+    };
+    using ReviewFindingValues = DerivedValue<PublishedReviewFindings>;
     ReviewFindingValues *m_reviewFindings = nullptr;
     std::shared_ptr<const ReviewInputs> m_reviewInputs;
     std::optional<QString> m_reviewFindingsScope; // the scope the published findings were made for

@@ -5,6 +5,8 @@
 #include "core/transfers/transfer_exclusion_set.h"
 #include "platform/clock.h"
 
+#include <atomic>
+
 namespace zorvik {
 
 struct VurSyncService::ReviewInputs {
@@ -21,7 +23,9 @@ void VurSyncService::setUpReviewFindings(bool synchronous)
 {
     static const auto none = std::make_shared<const ReviewFindingList>();
     m_reviewFindings = new ReviewFindingValues(
-        none, synchronous ? ReviewFindingValues::Mode::synchronous : ReviewFindingValues::Mode::concurrent, this);
+        {none, 0}, synchronous ? ReviewFindingValues::Mode::synchronous : ReviewFindingValues::Mode::concurrent, this);
+    m_reviewFindings->setRenewsEqualValues(true);
+    connect(m_reviewFindings, &DerivedValueSignals::valueRenewed, this, &VurSyncService::reviewFindingsRenewed);
     connect(m_reviewFindings, &DerivedValueSignals::valueChanged, this, [this] {
         // Only the latest request publishes, so the value was made for its scope.
         m_reviewFindingsScope = m_reviewInputs ? std::optional<QString>(m_reviewInputs->scope) : std::nullopt;
@@ -59,14 +63,14 @@ void VurSyncService::requestReviewFindings()
     m_reviewFindings->request(
         [rows = m_transactions, inputs, now = m_clock->now(), previous = m_reviewFindings->value(), sameScope] {
             static const ReviewFindingList none;
-            const ReviewFindingList made =
+            static std::atomic<quint64> lastContent{0};
+            auto made = std::make_shared<const ReviewFindingList>(
                 ReviewFinding::make(rows, inputs->categories, TransferExclusionSet(inputs->ownAccounts, inputs->account),
-                                    inputs->scope, now, inputs->priceChanges, sameScope ? *previous : none);
-            // The same findings keep the published list, so nobody hears of a change; the
-            // list is compared here, off the main thread.
-            if (made == *previous)
-                return previous;
-            return std::make_shared<const ReviewFindingList>(made);
+                                    inputs->scope, now, inputs->priceChanges, sameScope ? *previous.findings : none));
+            // The same findings keep their number, so nobody hears of a change; the lists
+            // are compared here, off the main thread.
+            const quint64 content = *made == *previous.findings ? previous.content : ++lastContent;
+            return PublishedReviewFindings{std::move(made), content};
         });
 }
 

@@ -34,6 +34,8 @@ public:
 Q_SIGNALS:
     // Only when the published value really changes (for types that compare).
     void valueChanged();
+    // An equal value took the held one's place (see DerivedValue::setRenewsEqualValues).
+    void valueRenewed();
     void isComputingChanged();
 
 protected:
@@ -68,6 +70,10 @@ public:
     const T &value() const { return m_value; }
     Mode mode() const { return m_mode; }
     void setMode(Mode mode) { m_mode = mode; }
+    // An equal result still takes the held value's place, with valueRenewed instead of
+    // valueChanged: for values whose equal copies keep different inputs alive, so that
+    // only the newest inputs stay.
+    void setRenewsEqualValues(bool on) { m_renewsEqual = on; }
     // Grows with every request; a result is published only for the latest.
     quint64 generation() const { return m_request; }
 
@@ -163,8 +169,14 @@ private:
     void publish(const T &value)
     {
         if constexpr (std::equality_comparable<T>) {
-            if (m_value == value)
+            if (m_value == value) {
+                if (m_renewsEqual) {
+                    T former = std::exchange(m_value, value);
+                    Q_EMIT valueRenewed();
+                    release(std::move(former));
+                }
                 return;
+            }
         }
         T former = std::exchange(m_value, value);
         Q_EMIT valueChanged();
@@ -187,6 +199,7 @@ private:
 
     T m_value;
     Mode m_mode;
+    bool m_renewsEqual = false;
     quint64 m_request = 0;
     // Gives up each earlier run that has not begun yet.
     std::vector<std::function<void()>> m_waiting;

@@ -62,7 +62,7 @@ bool newerFirst(const VurTransaction *a, const VurTransaction *b)
 }
 
 // A date that cannot be compared sorts as the oldest, so the order stays a strict one.
-double sortDate(const QList<VurTransaction> &rows)
+double sortDate(const ReviewFindingRows &rows)
 {
     if (rows.isEmpty())
         return -std::numeric_limits<double>::infinity();
@@ -254,15 +254,14 @@ public:
         const auto found = m_byKind[size_t(kind)].constFind(MovementIDKey(rows.front()->id));
         if (found == m_byKind[size_t(kind)].constEnd())
             return nullptr;
-        const QList<VurTransaction> &earlier = (*found)->rows;
+        const ReviewFindingRows &earlier = (*found)->rows;
         if (size_t(earlier.size()) != rows.size())
             return nullptr;
-        // Only rows sharing their strings with the movements are kept: rows of a history
-        // read afresh would keep the strings read before alive beside the new ones.
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (earlier.at(qsizetype(i)).id.constData() != rows[i]->id.constData()
-                || !(earlier.at(qsizetype(i)) == *rows[i]))
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const VurTransaction &was = earlier.at(qsizetype(i));
+            if (&was != rows[i] && !(was == *rows[i]))
                 return nullptr;
+        }
         return *found;
     }
 
@@ -271,16 +270,56 @@ private:
     std::array<QHash<MovementIDKey, const ReviewFinding *>, ReviewFinding::allKinds.size()> m_byKind;
 };
 
-QList<VurTransaction> rowsOf(const Group &group)
+// The movements of `group`, read from `history`, which holds them all.
+ReviewFindingRows rowsOf(const QList<VurTransaction> &history, const Group &group)
 {
-    QList<VurTransaction> rows;
-    rows.reserve(qsizetype(group.size()));
+    const VurTransaction *const start = history.constData();
+    if (group.size() == 1)
+        return ReviewFindingRows(history, group.front() - start);
+    QList<qsizetype> positions;
+    positions.reserve(qsizetype(group.size()));
     for (const VurTransaction *movement : group)
-        rows.append(*movement);
-    return rows;
+        positions.append(movement - start);
+    return ReviewFindingRows(history, std::move(positions));
 }
 
 } // namespace
+
+ReviewFindingRows::ReviewFindingRows(QList<VurTransaction> rows) : m_source(std::move(rows)), m_count(m_source.size())
+{
+}
+
+ReviewFindingRows::ReviewFindingRows(QList<VurTransaction> source, QList<qsizetype> positions)
+    : m_source(std::move(source)), m_positions(std::move(positions))
+{
+}
+
+ReviewFindingRows::ReviewFindingRows(QList<VurTransaction> source, qsizetype position)
+    : m_source(std::move(source)), m_first(position), m_count(1)
+{
+}
+
+QList<VurTransaction> ReviewFindingRows::toList() const { return QList<VurTransaction>(begin(), end()); }
+
+bool operator==(const ReviewFindingRows &a, const ReviewFindingRows &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const VurTransaction &x = a.at(i);
+        const VurTransaction &y = b.at(i);
+        if (&x != &y && !(x == y))
+            return false;
+    }
+    return true;
+}
+
+bool operator==(const ReviewFinding &a, const ReviewFinding &b)
+{
+    const bool samePriceChange = a.priceChange == b.priceChange
+                                 || (a.priceChange && b.priceChange && *a.priceChange == *b.priceChange);
+    return a.id == b.id && a.kind == b.kind && samePriceChange && a.rows == b.rows;
+}
 
 QString rawValue(ReviewFinding::Kind kind) { return kinds[int(kind)].rawValue; }
 
@@ -301,7 +340,7 @@ QString ReviewFinding::title() const
     return QStringLiteral("Možné zdražení: ") + (priceChange ? priceChange->title : QStringLiteral("Předplatné"));
 }
 
-QByteArray ReviewFinding::identifierText(const QString &scope, Kind kind, const QList<VurTransaction> &rows)
+QByteArray ReviewFinding::identifierText(const QString &scope, Kind kind, const ReviewFindingRows &rows)
 {
     // The id must not depend on the order the rows are shown in.
     std::vector<const VurTransaction *> ordered;
@@ -339,7 +378,7 @@ QByteArray ReviewFinding::identifierText(const QString &scope, Kind kind, const 
     return text;
 }
 
-QString ReviewFinding::identifier(const QString &scope, Kind kind, const QList<VurTransaction> &rows)
+QString ReviewFinding::identifier(const QString &scope, Kind kind, const ReviewFindingRows &rows)
 {
     return sha256Hex(identifierText(scope, kind, rows));
 }
@@ -366,13 +405,15 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
         findings.reserve(previous->size() + 16);
     const EarlierFindings earlier(previous);
     // Hashing is the costly part: a finding made of the same movements before is kept.
-    const auto finding = [&scope, &earlier](Kind kind, const Group &group) {
-        if (const ReviewFinding *kept = earlier.find(kind, group))
-            return *kept;
+    // A kept finding reads its movements from this history: the one it was made from may go.
+    const auto finding = [&rows, &scope, &earlier](Kind kind, const Group &group) {
         ReviewFinding made;
-        made.rows = rowsOf(group);
-        made.id = ReviewFinding::identifier(scope, kind, made.rows);
         made.kind = kind;
+        made.rows = rowsOf(rows, group);
+        if (const ReviewFinding *kept = earlier.find(kind, group))
+            made.id = kept->id;
+        else
+            made.id = ReviewFinding::identifier(scope, kind, made.rows);
         return made;
     };
 
@@ -392,8 +433,8 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
         ReviewFinding increase;
         increase.id = change.id;
         increase.kind = Kind::subscriptionPriceIncrease;
-        increase.rows = change.rows;
-        increase.priceChange = change;
+        increase.priceChange = std::make_shared<const SubscriptionPriceChange>(change);
+        increase.rows = increase.priceChange->rows;
         findings.append(std::move(increase));
     }
 

@@ -5,6 +5,7 @@
 #include "core/overview/dashboard_attention.h"
 #include "core/review/review_finding.h"
 #include "core/shell/dashboard_navigation.h"
+#include "core/shell/sidebar_attention.h"
 #include "core/workspace/account_workspace.h"
 #include "platform/clock.h"
 #include "ui/design/merchant_icon.h"
@@ -39,10 +40,18 @@ DashboardAttentionCard::DashboardAttentionCard(const ViewEnvironment &environmen
     vessaSensitive(m_card);
 
     VurSyncService *sync = environment.sync;
-    connect(sync, &VurSyncService::reviewFindingsChanged, this, &DashboardAttentionCard::refresh);
+    if (SidebarAttention *attention = environment.attention) {
+        // The review module counts the open findings on a worker; the card shows its count.
+        connect(attention, &SidebarAttention::countChanged, this, [this](DashboardSection section) {
+            if (section == DashboardSection::Review)
+                refresh();
+        });
+    } else {
+        connect(sync, &VurSyncService::reviewFindingsChanged, this, &DashboardAttentionCard::refresh);
+        if (environment.workspace)
+            connect(environment.workspace, &AccountWorkspace::settingsChanged, this, &DashboardAttentionCard::refresh);
+    }
     connect(sync, &VurSyncService::subscriptionValuesChanged, this, &DashboardAttentionCard::refresh);
-    if (environment.workspace)
-        connect(environment.workspace, &AccountWorkspace::settingsChanged, this, &DashboardAttentionCard::refresh);
     // Past renewals are marked by today's date.
     connect(m_day, &PragueDayTick::dayChanged, this, &DashboardAttentionCard::refresh);
     refresh();
@@ -84,9 +93,13 @@ void DashboardAttentionCard::refresh()
     column->setSpacing(6);
 
     const VurSyncService *sync = m_environment.sync;
-    const QMap<QString, Instant> reviewed =
-        m_environment.workspace ? m_environment.workspace->settings().reviewed : QMap<QString, Instant>();
-    const int open = ReviewFinding::openCount(sync->reviewFindings(), reviewed);
+    int open = 0;
+    if (m_environment.attention)
+        open = m_environment.attention->count(DashboardSection::Review);
+    else if (m_environment.workspace)
+        open = ReviewFinding::openCount(sync->reviewFindings(), m_environment.workspace->settings().reviewed);
+    else
+        open = int(sync->reviewFindings().size());
     m_review = linkRow(QStringLiteral("Ke kontrole"), QStringLiteral("checklist"), open,
                        QStringLiteral("overview-open-review"), DashboardSection::Review,
                        open > 0 ? std::optional(VessaTheme::Token::Warning) : std::nullopt, &m_reviewCount);

@@ -52,10 +52,23 @@ std::optional<QUuid> reviewActiveAccountID(const ViewEnvironment &environment)
     return active ? std::optional(active->id) : std::nullopt;
 }
 
+namespace {
+
+// A card outlives many histories: it keeps its own few movements, not the whole list they
+// are read from, which would stay alive beside every newer one.
+ReviewFinding standalone(const ReviewFinding &finding)
+{
+    ReviewFinding own = finding;
+    own.rows = finding.rows.toList();
+    return own;
+}
+
+} // namespace
+
 ReviewFindingCard::ReviewFindingCard(const ViewEnvironment &environment, ReviewScreenModel *model, Lookup lookup,
                                      const ReviewFinding &finding, const std::optional<QUuid> &scope, QWidget *parent)
     : VessaCard(parent), m_environment(environment), m_model(model), m_lookup(std::move(lookup)),
-      m_finding(finding), m_scope(scope)
+      m_finding(standalone(finding)), m_scope(scope)
 {
     build();
 }
@@ -122,7 +135,7 @@ void ReviewFindingCard::build()
 void ReviewFindingCard::setFinding(const ReviewFinding &finding, const std::optional<QUuid> &scope)
 {
     const bool rowsChanged = finding.rows != m_finding.rows;
-    m_finding = finding;
+    m_finding = standalone(finding);
     m_scope = scope;
     if (rowsChanged)
         refreshRows();

@@ -20,6 +20,10 @@ ReviewModule::ReviewModule(VurSyncService *sync, AccountWorkspace *workspace, Si
 {
     if (!sync || !workspace || !attention)
         return;
+    connect(&m_open, &DerivedValueSignals::valueChanged, this, [this] {
+        if (m_attention)
+            m_attention->setCount(DashboardSection::Review, m_open.value());
+    });
     connect(sync, &VurSyncService::reviewFindingsChanged, this, &ReviewModule::recount);
     connect(workspace, &AccountWorkspace::settingsChanged, this, &ReviewModule::recount);
     recount();
@@ -29,8 +33,9 @@ void ReviewModule::recount()
 {
     if (!m_sync || !m_workspace || !m_attention)
         return;
-    m_attention->setCount(DashboardSection::Review,
-                          ReviewFinding::openCount(m_sync->reviewFindings(), m_workspace->settings().reviewed));
+    m_open.request([findings = m_sync->reviewFindings(), reviewed = m_workspace->settings().reviewed] {
+        return ReviewFinding::openCount(findings, reviewed);
+    });
 }
 
 } // namespace zorvik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/kit/derived_value.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -24,10 +26,15 @@ public:
     ReviewModule(VurSyncService *sync, AccountWorkspace *workspace, SidebarAttention *attention,
                  QObject *parent = nullptr);
 
+    // True while a count runs on a worker; the row shows the last count meanwhile.
+    bool isCounting() const { return m_open.isComputing(); }
+
 private:
-    // A new mark only recounts; the findings are not made again.
+    // A new mark only recounts; the findings are not made again. The count walks every
+    // finding, so it runs on a worker.
     void recount();
 
+    DerivedValue<int> m_open;
     QPointer<VurSyncService> m_sync;
     QPointer<AccountWorkspace> m_workspace;
     QPointer<SidebarAttention> m_attention;

@@ -123,10 +123,13 @@ ReviewScreen::ReviewScreen(const ViewEnvironment &environment, QWidget *parent)
 
     m_gate = new RefreshWhenShown(this, [this] { render(); });
     VurSyncService *sync = environment.sync;
-    connect(sync, &VurSyncService::reviewFindingsChanged, this, [this] {
+    const auto findingsChanged = [this] {
         m_findingsStale = true;
         scheduleRender();
-    });
+    };
+    connect(sync, &VurSyncService::reviewFindingsChanged, this, findingsChanged);
+    // The held findings would keep the history they read from alive.
+    connect(sync, &VurSyncService::reviewFindingsRenewed, this, findingsChanged);
     connect(sync, &VurSyncService::accountChanged, this,
             [this] { m_model->setHasStatement(m_environment.sync->account().has_value()); });
     const auto movementsChanged = [this] {

@@ -4,6 +4,7 @@
 #include "support/sync_service_fixture.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,6 +28,18 @@ StoredVurHistory historyWithDuplicates(const LocalVurAccount &local)
     savings.contraBankCode = QStringLiteral("0800");
     h.transactions.append(savings);
     return h;
+}
+
+// Whether every finding reads its movements from the published history, not from one
+// it was made of before.
+bool readTheNewestHistory(const VurSyncService &service)
+{
+    const QList<VurTransaction> history = service.transactions();
+    const QList<ReviewFinding> findings = service.reviewFindings();
+    return std::all_of(findings.cbegin(), findings.cend(), [&](const ReviewFinding &finding) {
+        return finding.kind == ReviewFinding::Kind::subscriptionPriceIncrease
+               || finding.rows.source().isSharedWith(history);
+    });
 }
 
 QStringList findingKinds(const QList<ReviewFinding> &findings)
@@ -95,6 +108,23 @@ private Q_SLOTS:
         QVERIFY(findingKinds(service->reviewFindings()).contains(QStringLiteral("uncategorized:4")));
     }
 
+    void findingsThatStayTheSameReadTheNewestHistory()
+    {
+        auto service = makeService();
+        service->assignCategory(QStringLiteral("2"), QStringLiteral("expense-software"), true);
+        const QList<ReviewFinding> before = service->reviewFindings();
+        QSignalSpy changed(service.get(), &VurSyncService::reviewFindingsChanged);
+        QSignalSpy renewed(service.get(), &VurSyncService::reviewFindingsRenewed);
+
+        // Filed elsewhere, still filed: the same findings, but the history they were made
+        // of is not the published one any more.
+        service->assignCategory(QStringLiteral("2"), QStringLiteral("expense-travel"), true);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(renewed.count(), 1);
+        QCOMPARE(service->reviewFindings(), before);
+        QVERIFY(readTheNewestHistory(*service));
+    }
+
     void anOwnAccountTakesItsTransfersOut()
     {
         auto service = makeService();
@@ -153,6 +183,7 @@ private Q_SLOTS:
                                         categories.at(random.bounded(int(categories.size()))), random.bounded(2) == 0);
             }
             QCOMPARE(service->reviewFindings(), made(*service, QStringLiteral("key-A")));
+            QVERIFY(readTheNewestHistory(*service));
         }
     }
 };

@@ -37,6 +37,13 @@ void settle()
     QCoreApplication::sendPostedEvents();
 }
 
+// A figure whose equal copies may keep different inputs alive.
+struct Figure {
+    int content = 0;
+    std::shared_ptr<const int> inputs;
+    friend bool operator==(const Figure &a, const Figure &b) { return a.content == b.content; }
+};
+
 } // namespace
 
 class TstDerivedValue : public QObject {
@@ -158,6 +165,45 @@ private Q_SLOTS:
         settle();
         QCOMPARE(value.value(), 5);
         QVERIFY(!value.isComputing());
+    }
+
+    // An equal result is dropped, or takes the held value's place without a change being
+    // told; a different one is a change either way.
+    void equalResultsRenewTheValueWhenAsked_data()
+    {
+        QTest::addColumn<bool>("renews");
+        QTest::addColumn<bool>("synchronous");
+        QTest::newRow("kept, concurrent") << false << false;
+        QTest::newRow("kept, synchronous") << false << true;
+        QTest::newRow("renewed, concurrent") << true << false;
+        QTest::newRow("renewed, synchronous") << true << true;
+    }
+
+    void equalResultsRenewTheValueWhenAsked()
+    {
+        QFETCH(bool, renews);
+        QFETCH(bool, synchronous);
+        DerivedValue<Figure> value(Figure(), synchronous ? DerivedValue<Figure>::Mode::synchronous
+                                                         : DerivedValue<Figure>::Mode::concurrent);
+        value.setRenewsEqualValues(renews);
+        const auto first = std::make_shared<const int>(1);
+        value.request([first] { return Figure{1, first}; });
+        settle();
+        QSignalSpy changes(&value, &DerivedValueSignals::valueChanged);
+        QSignalSpy renewals(&value, &DerivedValueSignals::valueRenewed);
+
+        const auto second = std::make_shared<const int>(2);
+        value.request([second] { return Figure{1, second}; });
+        settle();
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(renewals.size(), renews ? 1 : 0);
+        QCOMPARE(value.value().inputs, renews ? second : first);
+
+        value.request([] { return Figure{2, nullptr}; });
+        settle();
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(renewals.size(), renews ? 1 : 0);
+        QCOMPARE(value.value().content, 2);
     }
 
     // A replaced value is freed on a worker when the value computes there, at once in

@@ -101,8 +101,9 @@ private Q_SLOTS:
         row.counterpart = QStringLiteral("Streamio");
         finding.rows = {row};
         QCOMPARE(ReviewCardTexts::checkboxTitle(finding), QStringLiteral("Vyřešeno"));
-        finding.priceChange = SubscriptionPriceChange{};
-        finding.priceChange->title = QStringLiteral("Streamio");
+        SubscriptionPriceChange change;
+        change.title = QStringLiteral("Streamio");
+        finding.priceChange = std::make_shared<const SubscriptionPriceChange>(change);
         QCOMPARE(ReviewCardTexts::checkboxTitle(finding), QStringLiteral("Změnu jsem ověřil"));
         QCOMPARE(ReviewCardTexts::checkboxAccessibleName(finding),
                  QStringLiteral("Změnu jsem ověřil: Možné zdražení: Streamio, ") + row.title());

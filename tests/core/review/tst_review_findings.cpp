@@ -319,7 +319,7 @@ private Q_SLOTS:
         const QList<ReviewFinding> findings = make(rows, categories, changes);
         QCOMPARE(described(findings), expected);
         for (const ReviewFinding &finding : findings) {
-            QCOMPARE(finding.priceChange.has_value(), finding.kind == FindingKind::subscriptionPriceIncrease);
+            QCOMPARE(bool(finding.priceChange), finding.kind == FindingKind::subscriptionPriceIncrease);
             if (!finding.priceChange)
                 QCOMPARE(finding.id, ReviewFinding::identifier(QStringLiteral("demo"), finding.kind, finding.rows));
         }
@@ -332,10 +332,46 @@ private Q_SLOTS:
         const QList<ReviewFinding> findings = make({}, categories(), {older, newer});
         QCOMPARE(findings.size(), 2);
         QCOMPARE(findings[0].id, newer.id);
-        QCOMPARE(findings[0].priceChange, newer);
-        QCOMPARE(findings[0].rows, newer.rows);
+        QCOMPARE(*findings[0].priceChange, newer);
+        QCOMPARE(findings[0].rows.toList(), newer.rows);
         QCOMPARE(findings[0].title(), QStringLiteral("Možné zdražení: Spotify"));
         QCOMPARE(findings[1].id, older.id);
+    }
+
+    void findingsReadTheirMovementsFromTheHistory()
+    {
+        MovementSplit stale = findingsSplit("-100", "-60", "-50");
+        VurTransaction split = pay("1", 10, "-100", "Drogerie", std::nullopt);
+        split.split = stale;
+        const QList<VurTransaction> rows{split, pay("2", 11, "-7", "Kino"), pay("3", 11, "-7", "Kino"),
+                                         pay("4", 12, "-10", "Obchod", std::nullopt)};
+        const SubscriptionPriceChange change = priceChange("Netflix", 1);
+        const QList<ReviewFinding> findings = make(rows, categories(), {change});
+        QCOMPARE(described(findings), (QStringList{"staleSplit:1", "subscriptionPriceIncrease:p3,p2,p1",
+                                                   "similarPayments:2,3", "uncategorized:4", "uncategorized:1"}));
+        for (const ReviewFinding &finding : findings) {
+            // The very movements of the list handed in, or of the price change: no copies.
+            const QList<VurTransaction> &from =
+                finding.kind == FindingKind::subscriptionPriceIncrease ? change.rows : rows;
+            QVERIFY(finding.rows.source().isSharedWith(from));
+            for (const VurTransaction &row : finding.rows)
+                QCOMPARE(&row, &from.at(indexOf(from, row.id)));
+        }
+
+        // Equal movements read from another list are the same findings; another value is not.
+        QList<VurTransaction> reread;
+        for (const VurTransaction &row : rows) {
+            VurTransaction copy = row;
+            copy.id = QString(row.id.constData(), row.id.size());
+            reread.append(copy);
+        }
+        QCOMPARE(make(reread, categories(), {change}), findings);
+        reread[2].message = QStringLiteral("jiná");
+        const QList<ReviewFinding> changed = make(reread, categories(), {change});
+        QCOMPARE(changed.size(), findings.size());
+        QVERIFY(changed[2].rows != findings[2].rows);
+        QVERIFY(changed[2] != findings[2]);
+        QCOMPARE(changed[3], findings[3]);
     }
 
     void equalDatesFallBackToTheIdInTextOrder()
@@ -421,7 +457,8 @@ private Q_SLOTS:
                                     QStringLiteral("demo"), now(), {}, earlier);
             QCOMPARE(kept, make(rows));
             for (const ReviewFinding &finding : kept) {
-                // A kept finding shares its movement's memory, not the one it was made from.
+                // A kept finding reads the newest history, not the one it was made from.
+                QVERIFY(finding.rows.source().isSharedWith(rows));
                 QCOMPARE(rows.at(indexOf(rows, finding.rows.first().id)).id.constData(),
                          finding.rows.first().id.constData());
                 if (finding.kind == FindingKind::similarPayments || touched.contains(finding.rows.first().id))
@@ -431,7 +468,7 @@ private Q_SLOTS:
                 });
                 QVERIFY(before != earlier.cend());
                 QCOMPARE(finding.id, before->id);
-                QVERIFY2(finding.rows.constData() == before->rows.constData(), "hashed again");
+                QVERIFY2(finding.id.constData() == before->id.constData(), "hashed again");
             }
             earlier = kept;
         }
@@ -458,7 +495,7 @@ private Q_SLOTS:
         ReviewFinding finding;
         finding.kind = FindingKind(kind);
         if (withChange)
-            finding.priceChange = priceChange("Netflix", 3);
+            finding.priceChange = std::make_shared<const SubscriptionPriceChange>(priceChange("Netflix", 3));
         QCOMPARE(finding.title(), title);
     }
 };

@@ -7,7 +7,9 @@
 #include "core/shell/sidebar_attention.h"
 #include "core/workspace/account_workspace.h"
 #include "support/app/test_app_container.h"
+#include "support/worker_hold.h"
 
+#include <QLabel>
 #include <QTest>
 
 using namespace zorvik;
@@ -25,6 +27,21 @@ QString reviewBadge(const QWidget &window)
             return child->isVisible() ? child->accessibleName() : QString();
     }
     return QStringLiteral("no badge");
+}
+
+// The number on the overview's "Ke kontrole" row.
+QString overviewCount(const QWidget &window)
+{
+    const auto *row = window.findChild<QWidget *>(QStringLiteral("overview-open-review"));
+    if (!row)
+        return QStringLiteral("no row");
+    for (const QLabel *label : row->findChildren<QLabel *>()) {
+        bool isNumber = false;
+        label->text().toInt(&isNumber);
+        if (isNumber)
+            return label->text();
+    }
+    return QStringLiteral("no number");
 }
 
 } // namespace
@@ -49,26 +66,73 @@ private Q_SLOTS:
         QTRY_VERIFY(!sync->isComputingSubscriptionValues() && !sync->isComputingReviewFindings());
         const QList<ReviewFinding> findings = sync->reviewFindings();
         QVERIFY(findings.size() > 3);
-        QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: %1").arg(findings.size()));
+        // The count runs on a worker too.
+        QTRY_COMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: %1").arg(findings.size()));
 
         // Marks only recount: three findings left, one of them marked.
         const QUuid scope = app.services().accounts()->registry()->active()->id;
         for (qsizetype i = 3; i < findings.size(); ++i)
             QVERIFY(workspace->markReviewed(findings[i].id, true, scope));
-        QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 3"));
+        QTRY_COMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 3"));
         QVERIFY(workspace->markReviewed(findings[1].id, true, scope));
-        QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 2"));
+        QTRY_COMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 2"));
         QCOMPARE(app.services().attention()->count(DashboardSection::Review), 2);
 
         QVERIFY(workspace->markReviewed(findings[0].id, true, scope));
         QVERIFY(workspace->markReviewed(findings[2].id, true, scope));
-        QCOMPARE(reviewBadge(window), QString());
+        QTRY_COMPARE(reviewBadge(window), QString());
         QCOMPARE(window.environment().navigation->selection(),
                  OptionalDashboardSection(DashboardSection::Transactions));
 
         // Taking a mark back opens its finding again.
         QVERIFY(workspace->markReviewed(findings[2].id, false, scope));
-        QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 1"));
+        QTRY_COMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 1"));
+    }
+
+    // The overview's attention card shows the same count as the sidebar's row.
+    void theOverviewCountsAsTheSidebarDoes()
+    {
+        TestAppContainer app;
+        VurSyncService *sync = app.services().sync();
+        ZorvikMainWindow window(app.environment(), ScreenFactory());
+        window.show();
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        window.environment().navigation->setSelection(DashboardSection::Overview);
+        QVERIFY(app.runSync());
+        QTRY_VERIFY(!sync->isComputingSubscriptionValues() && !sync->isComputingReviewFindings());
+        const QList<ReviewFinding> findings = sync->reviewFindings();
+        QVERIFY(findings.size() > 1);
+        QTRY_COMPARE(overviewCount(window), QString::number(findings.size()));
+
+        const QUuid scope = app.services().accounts()->registry()->active()->id;
+        QVERIFY(app.services().workspace()->markReviewed(findings[0].id, true, scope));
+        QTRY_COMPARE(overviewCount(window), QString::number(findings.size() - 1));
+        QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: %1").arg(findings.size() - 1));
+    }
+
+    void aMarkIsCountedOnAWorker()
+    {
+        // No window: painting would wait for the held pool too.
+        TestAppContainer app;
+        VurSyncService *sync = app.services().sync();
+        SidebarAttention *attention = app.services().attention();
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        QVERIFY(app.runSync());
+        QTRY_VERIFY(!sync->isComputingSubscriptionValues() && !sync->isComputingReviewFindings());
+        const QList<ReviewFinding> findings = sync->reviewFindings();
+        QVERIFY(!findings.isEmpty());
+        QTRY_COMPARE(attention->count(DashboardSection::Review), findings.size());
+
+        // The count walks every finding: the main thread only asks for it, and the row
+        // keeps the last count until the worker is done.
+        const QUuid scope = app.services().accounts()->registry()->active()->id;
+        {
+            PoolHold pool;
+            QVERIFY(app.services().workspace()->markReviewed(findings[0].id, true, scope));
+            QCoreApplication::processEvents();
+            QCOMPARE(attention->count(DashboardSection::Review), findings.size());
+        }
+        QTRY_COMPARE(attention->count(DashboardSection::Review), findings.size() - 1);
     }
 };
 

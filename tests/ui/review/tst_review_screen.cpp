@@ -121,8 +121,10 @@ ReviewFinding findingOf(int id, int rows, Kind kind = Kind::similarPayments)
     ReviewFinding finding;
     finding.id = hexID(id);
     finding.kind = kind;
+    QList<VurTransaction> movements;
     for (int i = 0; i < rows; ++i)
-        finding.rows.append(movement(i));
+        movements.append(movement(i));
+    finding.rows = movements;
     return finding;
 }
 
@@ -245,6 +247,28 @@ private Q_SLOTS:
 
     // Without any account, the same-account test passes for an absent scope, but the
     // workspace cannot take a mark.
+    void aCardKeepsOnlyItsOwnMovements()
+    {
+        Fixture f;
+        QList<VurTransaction> history;
+        for (int i = 0; i < 50; ++i)
+            history.append(movement(i));
+        f.movements.insert(history[7].id, history[7]);
+        f.movements.insert(history[9].id, history[9]);
+        ReviewFinding finding = findingOf(1, 0);
+        finding.rows = ReviewFindingRows(history, QList<qsizetype>{7, 9});
+        auto card = f.card(finding, f.active());
+        QCOMPARE(card->finding(), finding);
+        QVERIFY(!card->finding().rows.source().isSharedWith(history));
+        QCOMPARE(card->finding().rows.source().size(), 2);
+
+        finding.rows = ReviewFindingRows(history, QList<qsizetype>{9, 7});
+        card->setFinding(finding, f.active());
+        QCOMPARE(card->finding(), finding);
+        QVERIFY(!card->finding().rows.source().isSharedWith(history));
+        QCOMPARE(card->finding().rows.source().size(), 2);
+    }
+
     void cardWithoutAnyAccount()
     {
         Fixture f(false);
@@ -260,11 +284,12 @@ private Q_SLOTS:
         Fixture f;
         f.movements.insert(movement(0).id, movement(0));
         ReviewFinding finding = findingOf(1, 1, Kind::subscriptionPriceIncrease);
-        finding.priceChange = SubscriptionPriceChange{};
-        finding.priceChange->title = QStringLiteral("Streamio");
-        finding.priceChange->currency = QStringLiteral("CZK");
-        finding.priceChange->previous = Decimal::fromInt(100);
-        finding.priceChange->current = Decimal::fromInt(110);
+        SubscriptionPriceChange change;
+        change.title = QStringLiteral("Streamio");
+        change.currency = QStringLiteral("CZK");
+        change.previous = Decimal::fromInt(100);
+        change.current = Decimal::fromInt(110);
+        finding.priceChange = std::make_shared<const SubscriptionPriceChange>(change);
         auto card = f.card(finding, f.active());
         QCOMPARE(card->title(), std::optional(QStringLiteral("Možné zdražení: Streamio")));
         QCOMPARE(card->checkbox()->text(), QStringLiteral("Změnu jsem ověřil"));
