@@ -63,7 +63,7 @@ void MovementIndexShelf::follow()
         m_revision.reset();
         return;
     }
-    MovementIndex::Sources sources = MovementsScreenModel::indexSources(m_sources);
+    MovementIndex::Sources sources = MovementsScreenModel::indexSources(m_sources, &m_memo);
     if (m_index) {
         const MovementIndex::Sources &held = m_index->sources();
         if (held.movements.constData() == sources.movements.constData()
