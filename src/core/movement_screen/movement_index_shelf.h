@@ -39,6 +39,7 @@ public:
 private:
     // Brings the kept index up to the published inputs.
     void follow();
+    static void bringUpToDate(MovementIndex &index, const MovementIndex::Sources &sources, const QSet<QString> *changed);
     static void discard(std::unique_ptr<MovementIndex> index);
 
     MovementsScreenModel::Sources m_sources;

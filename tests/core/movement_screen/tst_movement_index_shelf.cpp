@@ -59,6 +59,24 @@ private Q_SLOTS:
 
     void builtFromTheFirstReadOn() { QVERIFY(keptIsCurrent()); }
 
+    // The order a screen opens in is sorted on the shelf's worker, from the first read
+    // and after each change it follows, so the opening screen finds it made.
+    void theOpeningOrderIsSortedBeforehand()
+    {
+        const auto orderIsKept = [this] {
+            MovementIndex copy = *shelf()->kept();
+            const qsizetype before = copy.bytes();
+            copy.order(MovementsScreenModel::defaultSortOrder);
+            return copy.bytes() == before;
+        };
+        QVERIFY(keptIsCurrent());
+        QVERIFY(orderIsKept());
+        QVERIFY(!changeFirstCategory().isEmpty());
+        QTRY_VERIFY(!shelf()->isFollowing());
+        QVERIFY(keptIsCurrent());
+        QVERIFY(orderIsKept());
+    }
+
     void lentToAnOpenScreenAndGivenBack()
     {
         std::unique_ptr<MovementsScreenModel> screen = openScreen();
