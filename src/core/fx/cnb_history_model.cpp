@@ -18,6 +18,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include <QSet>
+#include <algorithm>
+
 namespace zorvik {
 
 namespace {
@@ -102,6 +105,7 @@ void CNBHistoryModel::load()
 {
     const bool readable = loadCNBCacheFile(m_file, maxFileBytes, decodeHistoryCacheFile, [this](HistoryCacheFile disk) {
         m_years = std::move(disk.years);
+        m_codes.reset();
         m_attempts = std::move(disk.attempts);
     });
     if (!readable)
@@ -283,8 +287,30 @@ void CNBHistoryModel::finishRun()
         this, [this, next] { refresh(next.years, next.userInitiated); }, Qt::QueuedConnection);
 }
 
+const QStringList &CNBHistoryModel::codes() const
+{
+    if (!m_codes)
+        m_codes = codesOf(m_years);
+    return *m_codes;
+}
+
+QStringList CNBHistoryModel::codesOf(const Years &years)
+{
+    QSet<QString> all;
+    for (const CNBYearRates &year : years) {
+        for (const CNBDailyRates &packet : year.packets) {
+            for (const CNBRate &rate : packet.rates)
+                all.insert(rate.code);
+        }
+    }
+    QStringList sorted(all.cbegin(), all.cend());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
 void CNBHistoryModel::setYears(Years years)
 {
+    m_codes.reset();
     assignAndNotify(this, m_years, std::move(years), &CNBHistoryModel::yearsChanged);
 }
 

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QStringList>
 #include <optional>
 
 namespace zorvik {
@@ -47,6 +48,10 @@ public:
                              Clock &clock = systemClock(), QObject *parent = nullptr);
 
     const Years &years() const { return m_years; }
+    // The codes of every loaded ticket, sorted; gathered once per change of the years,
+    // not by every screen that opens.
+    const QStringList &codes() const;
+    static QStringList codesOf(const Years &years);
     const Attempts &attempts() const { return m_attempts; }
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
@@ -92,6 +97,7 @@ private:
     Attempts m_attempts;
     std::optional<Queued> m_queued;
     Years m_years;
+    mutable std::optional<QStringList> m_codes;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_storageMessage;

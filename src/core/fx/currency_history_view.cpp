@@ -47,13 +47,14 @@ CurrencyHistoryView::Range CurrencyHistoryView::domain(const QList<CurrencyHisto
 
 QStringList CurrencyHistoryView::historyCodes(const QStringList &codes, const CNBHistoryModel::Years &years)
 {
+    return historyCodes(codes, CNBHistoryModel::codesOf(years));
+}
+
+QStringList CurrencyHistoryView::historyCodes(const QStringList &codes, const QStringList &loadedCodes)
+{
     QSet<QString> all(codes.cbegin(), codes.cend());
-    for (const CNBYearRates &year : years) {
-        for (const CNBDailyRates &packet : year.packets) {
-            for (const CNBRate &rate : packet.rates)
-                all.insert(rate.code);
-        }
-    }
+    for (const QString &code : loadedCodes)
+        all.insert(code);
     QStringList sorted(all.cbegin(), all.cend());
     std::sort(sorted.begin(), sorted.end());
     return sorted;

@@ -33,6 +33,8 @@ public:
     static Range domain(const QList<CurrencyHistorySeries::Point> &points);
     // The codes of the picker: `codes` and every code of the loaded years, sorted.
     static QStringList historyCodes(const QStringList &codes, const CNBHistoryModel::Years &years);
+    // The same from the loaded codes, sorted (`CNBHistoryModel::codes`).
+    static QStringList historyCodes(const QStringList &codes, const QStringList &loadedCodes);
     // True when a year the period needs is not loaded.
     static bool isPartial(const CNBHistoryModel::Years &years, CurrencyHistorySeries::Period period, Instant now);
 

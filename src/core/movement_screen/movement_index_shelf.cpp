@@ -63,7 +63,7 @@ void MovementIndexShelf::follow()
         m_revision.reset();
         return;
     }
-    MovementIndex::Sources sources = MovementsScreenModel::indexSources(m_sources);
+    MovementIndex::Sources sources = MovementsScreenModel::indexSources(m_sources, &m_memo);
     if (m_index) {
         const MovementIndex::Sources &held = m_index->sources();
         if (held.movements.constData() == sources.movements.constData()
@@ -82,7 +82,7 @@ void MovementIndexShelf::follow()
     if (!m_index)
         m_index = std::make_unique<MovementIndex>();
     if (DerivedValueSignals::isSynchronousEverywhere()) {
-        m_index->sync(sources, changed ? &*changed : nullptr);
+        bringUpToDate(*m_index, sources, changed ? &*changed : nullptr);
         return;
     }
     m_running = true;
@@ -101,8 +101,16 @@ void MovementIndexShelf::follow()
             follow();
     });
     watcher->setFuture(QtConcurrent::run([held, sources = std::move(sources), changed = std::move(changed)] {
-        (*held)->sync(sources, changed ? &*changed : nullptr);
+        bringUpToDate(**held, sources, changed ? &*changed : nullptr);
     }));
+}
+
+void MovementIndexShelf::bringUpToDate(MovementIndex &index, const MovementIndex::Sources &sources,
+                                       const QSet<QString> *changed)
+{
+    index.sync(sources, changed);
+    // The order a screen shows first is sorted here, not on the main thread as it opens.
+    index.order(MovementsScreenModel::defaultSortOrder);
 }
 
 void MovementIndexShelf::discard(std::unique_ptr<MovementIndex> index)

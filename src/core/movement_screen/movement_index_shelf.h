@@ -27,6 +27,10 @@ public:
     // The index of a screen that closes: kept, and followed from now on.
     void put(std::unique_ptr<MovementIndex> index);
 
+    // The hashes of the notes and aliases last handed to an index, shared by the shelf and
+    // every screen that opens, so that each does not make them again.
+    MovementsScreenModel::IndexSourcesMemo &indexSourcesMemo() { return m_memo; }
+
     // Whether a worker is bringing the index up to date.
     bool isFollowing() const { return m_running; }
     // The kept index, for tests.
@@ -35,10 +39,12 @@ public:
 private:
     // Brings the kept index up to the published inputs.
     void follow();
+    static void bringUpToDate(MovementIndex &index, const MovementIndex::Sources &sources, const QSet<QString> *changed);
     static void discard(std::unique_ptr<MovementIndex> index);
 
     MovementsScreenModel::Sources m_sources;
     std::unique_ptr<MovementIndex> m_index;
+    MovementsScreenModel::IndexSourcesMemo m_memo;
     // The transactions revision the kept index holds, when known.
     std::optional<quint64> m_revision;
     int m_lent = 0;          // screens holding an index taken from here

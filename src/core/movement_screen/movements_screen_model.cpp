@@ -210,7 +210,8 @@ void MovementsScreenModel::refreshRows()
     if (!m_shown)
         return;
     VurSyncService *sync = m_sources.sync;
-    const MovementIndex::Sources inputs = indexSources(m_sources, &m_indexSourcesMemo);
+    const MovementIndex::Sources inputs = indexSources(
+        m_sources, m_sources.indexShelf ? &m_sources.indexShelf->indexSourcesMemo() : &m_indexSourcesMemo);
     const MovementFilter filter = effectiveFilter();
     // The service names what its last change touched: the browser need not compare
     // every movement, as long as it saw the list just before.

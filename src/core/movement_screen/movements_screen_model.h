@@ -196,6 +196,9 @@ public:
         bool aliasesMade = false;
         bool notesMade = false;
     };
+    // The order the screen opens in: newest first.
+    static inline const MovementSortOrder defaultSortOrder{MovementSortKey{MovementRowKey::date, true}};
+
     // What the movement index is built from, as the sources give it now.
     static MovementIndex::Sources indexSources(const Sources &sources, IndexSourcesMemo *memo = nullptr);
 
@@ -234,7 +237,7 @@ private:
     bool m_shown = false;
 
     MovementFilter m_filter;
-    MovementSortOrder m_sortOrder{MovementSortKey{MovementRowKey::date, true}};
+    MovementSortOrder m_sortOrder = defaultSortOrder;
     QSet<QString> m_selectedIDs;
     std::optional<VurTransaction> m_selectedMovement;
     MovementDetailSection m_detailSection = MovementDetailSection::data;

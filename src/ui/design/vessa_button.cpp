@@ -127,24 +127,43 @@ qreal VessaButton::symbolWidth() const
     return VessaTextPreferences::pixelSize(labelFont()) + (text().isEmpty() ? 0 : symbolSpacing);
 }
 
+const VessaButton::LabelMeasure &VessaButton::labelMeasure() const
+{
+    LabelMeasure &m = m_labelMeasure;
+    const QFont font = labelFont();
+    const QString label = text();
+    if (m.known && m.font == font && m.text == label)
+        return m;
+    const QFontMetricsF metrics(font);
+    m = LabelMeasure{font, label, true, label.isEmpty() ? 0 : metrics.horizontalAdvance(label), metrics.height()};
+    return m;
+}
+
 QSizeF VessaButton::labelSizeFor(qreal textWidth) const
 {
-    const QFontMetricsF metrics(labelFont());
-    if (text().isEmpty())
-        return {0, metrics.height()};
+    const LabelMeasure &measure = labelMeasure();
+    if (measure.text.isEmpty())
+        return {0, measure.lineHeight};
     // Wrapped measuring is a little wider than the plain advance; a line that fits stays one line.
-    const qreal natural = metrics.horizontalAdvance(text());
-    if (natural <= textWidth)
-        return {natural, metrics.height()};
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, qMax<qreal>(1, textWidth), 1e6), textFlags, text());
-    return bounds.size();
+    if (measure.natural <= textWidth)
+        return {measure.natural, measure.lineHeight};
+    for (std::size_t i = 0; i < measure.wrappedCount; ++i)
+        if (measure.wrapped[i].first == textWidth)
+            return measure.wrapped[i].second;
+    const QSizeF bounds = QFontMetricsF(measure.font)
+                              .boundingRect(QRectF(0, 0, qMax<qreal>(1, textWidth), 1e6), textFlags, measure.text)
+                              .size();
+    m_labelMeasure.wrapped[m_labelMeasure.nextWrapped] = {textWidth, bounds};
+    m_labelMeasure.nextWrapped = (m_labelMeasure.nextWrapped + 1) % m_labelMeasure.wrapped.size();
+    m_labelMeasure.wrappedCount = std::min(m_labelMeasure.wrappedCount + 1, m_labelMeasure.wrapped.size());
+    return bounds;
 }
 
 QSize VessaButton::sizeHint() const
 {
-    const QFontMetricsF metrics(labelFont());
+    const LabelMeasure &measure = labelMeasure();
     // One spare pixel keeps the measured line from wrapping at its own width.
-    const qreal textWidth = text().isEmpty() ? 0 : qCeil(metrics.horizontalAdvance(text())) + 1;
+    const qreal textWidth = measure.text.isEmpty() ? 0 : qCeil(measure.natural) + 1;
     int width = qCeil(textWidth + symbolWidth() + 2 * horizontalPadding);
     // A button held to one width grows taller instead.
     if (minimumWidth() > 0 && minimumWidth() == maximumWidth())

@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QPointer>
+#include <QSizeF>
+#include <array>
 
 namespace zorvik {
 
@@ -66,11 +69,26 @@ private:
     QSizeF labelSizeFor(qreal textWidth) const;
     void textSizeChanged();
 
+    // Shaping the label is the dear part of every layout pass and paint, and layouts ask
+    // for the same few widths again and again: the measures of the current font and text.
+    struct LabelMeasure {
+        QFont font;
+        QString text;
+        bool known = false;
+        qreal natural = 0;
+        qreal lineHeight = 0;
+        std::array<std::pair<qreal, QSizeF>, 4> wrapped{};
+        std::size_t nextWrapped = 0;
+        std::size_t wrappedCount = 0;
+    };
+    const LabelMeasure &labelMeasure() const;
+
     Kind m_kind;
     VessaButtonRole m_role = VessaButtonRole::None;
     QString m_symbol;
     // Lives in the window, which may go first.
     QPointer<VessaFocusRing> m_ring;
+    mutable LabelMeasure m_labelMeasure;
 };
 
 class VessaPrimaryButton : public VessaButton {

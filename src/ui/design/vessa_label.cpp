@@ -2,13 +2,34 @@
 
 #include "ui/design/vessa_text_preferences.h"
 
-#include <QLabel>
-
 namespace zorvik {
+
+VessaLabel::Shape VessaLabel::shape() const
+{
+    return {text(), font(), wordWrap(), textFormat(), alignment(), indent(), margin(), contentsMargins()};
+}
+
+int VessaLabel::heightForWidth(int width) const
+{
+    Shape now = shape();
+    if (!(now == m_shape)) {
+        m_shape = std::move(now);
+        m_heightCount = 0;
+        m_nextHeight = 0;
+    }
+    for (std::size_t i = 0; i < m_heightCount; ++i)
+        if (m_heights[i].first == width)
+            return m_heights[i].second;
+    const int height = QLabel::heightForWidth(width);
+    m_heights[m_nextHeight] = {width, height};
+    m_nextHeight = (m_nextHeight + 1) % m_heights.size();
+    m_heightCount = std::min(m_heightCount + 1, m_heights.size());
+    return height;
+}
 
 QLabel *vessaLabel(const QString &text, qreal size, VessaTheme::Token color, QFont::Weight weight)
 {
-    auto *label = new QLabel(text);
+    auto *label = new VessaLabel(text);
     vessaStyleLabel(label, size, color, weight);
     return label;
 }

@@ -49,6 +49,20 @@ QSvgRenderer *renderer(const QString &path, const QColor &color)
 }
 } // namespace
 
+namespace {
+QPixmap drawnSymbol(const QString &symbol, const QColor &color, qreal size, qreal devicePixelRatio)
+{
+    const int side = qCeil(size * devicePixelRatio);
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    VessaSymbols::paint(&painter, QRectF(0, 0, size, size), symbol, color);
+    return pixmap;
+}
+} // namespace
+
 QString VessaSymbols::resourcePath(const QString &symbol)
 {
     static const QHash<QString, QString> map = {
@@ -150,14 +164,16 @@ void VessaSymbols::paint(QPainter *painter, const QRectF &rect, const QString &s
 
 QPixmap VessaSymbols::pixmap(const QString &symbol, const QColor &color, qreal size, qreal devicePixelRatio)
 {
-    const int side = qCeil(size * devicePixelRatio);
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paint(&painter, QRectF(0, 0, size, size), symbol, color);
-    return pixmap;
+    // Screens make the same few icons each time they open; drawing an icon costs far more
+    // than keeping it. Main thread only, as the renderers.
+    static QHash<QString, QPixmap> made;
+    const QString key = symbol + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|')
+                        + QString::number(size) + QLatin1Char('|') + QString::number(devicePixelRatio);
+    if (const auto known = made.constFind(key); known != made.cend())
+        return *known;
+    if (made.size() >= 512)
+        made.clear();
+    return made.insert(key, drawnSymbol(symbol, color, size, devicePixelRatio)).value();
 }
 
 QIcon VessaSymbols::icon(const QString &symbol, const QColor &color, qreal size)

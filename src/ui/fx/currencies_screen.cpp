@@ -105,19 +105,14 @@ CurrenciesScreen::CurrenciesScreen(const ViewEnvironment &environment, QWidget *
     rates->addWidget(m_table);
     m_frame->addContent(m_ratesPanel);
 
+    // The other two panels keep their places; their cards come when first shown.
     QVBoxLayout *spending = nullptr;
     m_spendingPanel = column(body, 16, &spending);
-    m_spending = new ForeignCurrencySpendingCard(environment);
-    spending->addWidget(m_spending);
-    // The whole card, month picker included, goes under the mask, with no way to lift it.
-    vessaSensitive(m_spending);
+    m_spendingPanel->hide();
     m_frame->addContent(m_spendingPanel);
-
     QVBoxLayout *alerts = nullptr;
     m_alertsPanel = column(body, 16, &alerts);
-    m_alerts = new CurrencyAlertsCard(environment);
-    vessaSensitive(m_alerts);
-    alerts->addWidget(m_alerts);
+    m_alertsPanel->hide();
     m_frame->addContent(m_alertsPanel);
     m_frame->addContent(buildExplanation());
 
@@ -272,7 +267,8 @@ void CurrenciesScreen::refreshCodes()
     m_converter->setCodes(QStringList{QStringLiteral("CZK")} + m_codes);
     m_history->setCodes(m_codes);
     m_table->setCodes(m_codes);
-    m_alerts->setCodes(m_codes);
+    if (m_alerts)
+        m_alerts->setCodes(m_codes);
 }
 
 void CurrenciesScreen::updateRefreshButton()
@@ -282,8 +278,24 @@ void CurrenciesScreen::updateRefreshButton()
     m_refresh->setToolTip(CurrencyFreshness::refreshHelp(*m_environment.cnbRates, now));
 }
 
+void CurrenciesScreen::buildPanel(Panel panel)
+{
+    if (panel == Panel::spending && !m_spending) {
+        m_spending = new ForeignCurrencySpendingCard(m_environment);
+        m_spendingPanel->layout()->addWidget(m_spending);
+        // The whole card, month picker included, goes under the mask, with no way to lift it.
+        vessaSensitive(m_spending);
+    } else if (panel == Panel::alerts && !m_alerts) {
+        m_alerts = new CurrencyAlertsCard(m_environment);
+        vessaSensitive(m_alerts);
+        m_alertsPanel->layout()->addWidget(m_alerts);
+        m_alerts->setCodes(m_codes);
+    }
+}
+
 void CurrenciesScreen::setPanel(Panel panel)
 {
+    buildPanel(panel);
     m_panel = panel;
     m_panelPicker->setCurrentIndex(int(panel));
     m_ratesPanel->setVisible(panel == Panel::rates);

@@ -55,6 +55,7 @@ public:
     CurrencyConverterCard *converter() const { return m_converter; }
     CurrencyHistoryCard *historyCard() const { return m_history; }
     CurrencyRatesTable *ratesTable() const { return m_table; }
+    // Made when their panel is first shown; none before.
     CurrencyAlertsCard *alertsCard() const { return m_alerts; }
     ForeignCurrencySpendingCard *spendingCard() const { return m_spending; }
     QScrollArea *scrollArea() const;
@@ -70,6 +71,7 @@ private:
     void buildHeading();
     QWidget *buildExplanation();
     void refreshCodes();
+    void buildPanel(Panel panel);
     // The distinct currencies of the account's movements, counted off the main thread.
     void countMovementCurrencies();
     void updateRefreshButton();

@@ -223,7 +223,7 @@ void CurrencyHistoryCard::refresh()
 {
     const CNBHistoryModel &history = *m_environment.cnbHistory;
     const Instant now = m_environment.clock->now();
-    const QStringList codes = CurrencyHistoryView::historyCodes(m_codes, history.years());
+    const QStringList codes = CurrencyHistoryView::historyCodes(m_codes, history.codes());
     fxSetMenuItems(m_codePicker, codes, m_code);
     m_series = CurrencyHistorySeries::make(history.years().values(), m_code, m_period, now);
     m_displayed = CurrencyHistoryView::displayedIndex(m_series.points, m_selected);

@@ -3,6 +3,8 @@
 #include "ui/design/vessa_text_preferences.h"
 
 #include <QComboBox>
+#include "ui/design/vessa_label.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalBlocker>
@@ -11,7 +13,7 @@ namespace zorvik {
 
 QLabel *fxLabel(const QString &text, qreal baseSize, VessaTheme::Token color, QFont::Weight weight, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new VessaLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     VessaTextPreferences::bindFont(label, baseSize, weight);

@@ -312,8 +312,12 @@ void MovementTable::setDensity(MovementTableDensity density)
 void MovementTable::applyRowHeight()
 {
     QHeaderView *rows = m_view->verticalHeader();
+    const int height = m_delegate->rowHeight(m_model->density(), m_model->searchActive());
+    // Rows made by a reset already take the default; setting it again walks every row.
+    if (rows->minimumSectionSize() == 1 && rows->defaultSectionSize() == height)
+        return;
     rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(m_delegate->rowHeight(m_model->density(), m_model->searchActive()));
+    rows->setDefaultSectionSize(height);
 }
 
 QMenu *MovementTable::showContextMenu(int row, const QPoint &globalPos)

@@ -89,18 +89,22 @@ void SectionArea::retire(QWidget *screen, const ViewEnvironment &environment)
     screen->hide();
     QList<QObject *> objects = screen->findChildren<QObject *>();
     objects.prepend(screen);
-    for (QObject *model : environmentModels(environment)) {
-        for (QObject *object : objects)
+    const QList<QObject *> models = environmentModels(environment);
+    QList<QWidget *> windows;
+    for (QObject *object : std::as_const(objects)) {
+        for (QObject *model : models)
             QObject::disconnect(model, nullptr, object, nullptr);
-    }
-    // Its own timers, workers and controls fall silent too; destroyed() still comes.
-    for (QObject *object : objects)
+        // Its own timers, workers and controls fall silent too; destroyed() still comes.
         object->blockSignals(true);
-    // Sheets and popovers are windows of their own, left up by hiding their screen.
-    for (QWidget *window : screen->findChildren<QWidget *>()) {
-        if (window->isWindow() && window->isVisible())
-            window->hide();
+        // Sheets and popovers are windows of their own, left up by hiding their screen.
+        if (object->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(object);
+            if (widget != screen && widget->isWindow() && widget->isVisible())
+                windows.append(widget);
+        }
     }
+    for (QWidget *window : std::as_const(windows))
+        window->hide();
     screen->setEnabled(false);
     screen->deleteLater();
 }

@@ -2,6 +2,8 @@
 
 #include "ui/design/vessa_text_preferences.h"
 
+#include "ui/design/vessa_label.h"
+
 #include <QLabel>
 
 namespace zorvik {
@@ -30,7 +32,7 @@ VessaTheme::Token subscriptionToken(SubscriptionTone tone)
 
 QLabel *subscriptionLabel(const QString &text, qreal size, SubscriptionTone tone, QFont::Weight weight, bool wraps)
 {
-    auto *label = new QLabel(text);
+    auto *label = new VessaLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wraps);
     VessaTextPreferences::bindFont(label, size, weight);

@@ -6,6 +6,8 @@
 #include "core/tax/reserve_month.h"
 #include "core/workspace/account_workspace.h"
 #include "support/app/test_app_container.h"
+#include "ui/design/privacy_preferences.h"
+#include "ui/design/vessa_text_preferences.h"
 #include "support/run_sync.h"
 #include "support/worker_hold.h"
 #include "ui/design/vessa_card.h"
@@ -139,6 +141,65 @@ private Q_SLOTS:
         }
         QThreadPool::globalInstance()->waitForDone();
         QTRY_VERIFY(figuresShown(other, f.screen(), f.app));
+    }
+
+    // A screen left from the sidebar hears none of the window's models from then on:
+    // neither while it waits for deletion nor, once deleted, through anything it left.
+    void aLeftScreenHearsNoModel_data()
+    {
+        QTest::addColumn<int>("raw");
+        QTest::newRow("currencies") << int(S::Currencies);
+        QTest::newRow("subscriptions") << int(S::Subscriptions);
+        QTest::newRow("transactions") << int(S::Transactions);
+        QTest::newRow("overview") << int(S::Overview);
+    }
+    void aLeftScreenHearsNoModel()
+    {
+        QFETCH(int, raw);
+        const S section = S(raw);
+        OpeningFixture f;
+        QVERIFY(f.start());
+        f.open(section == S::Overview ? S::Categories : S::Overview);
+        f.open(section);
+        QPointer<QWidget> left = f.screen();
+        QVERIFY(left);
+        const QList<QWidget *> inside = left->findChildren<QWidget *>();
+        QVERIFY(!inside.isEmpty());
+        // Listeners as a screen and its deepest control would have them.
+        int heard = 0;
+        const ViewEnvironment environment = f.app.environment();
+        for (QObject *receiver : {static_cast<QObject *>(left.data()), static_cast<QObject *>(inside.last())}) {
+            connect(environment.navigation, &DashboardNavigation::selectionChanged, receiver, [&heard] { ++heard; });
+            connect(environment.privacy, &PrivacyPreferences::isEnabledChanged, receiver, [&heard] { ++heard; });
+            connect(environment.textSize, &VessaTextPreferences::sizeChanged, receiver, [&heard] { ++heard; });
+            connect(environment.sync, &VurSyncService::transactionsChanged, receiver, [&heard] { ++heard; });
+        }
+        const auto changeEverything = [&f, environment](S next) {
+            environment.privacy->setEnabled(!environment.privacy->isEnabled());
+            environment.textSize->setSize(environment.textSize->size() == VessaTextSize::Standard ? VessaTextSize::Larger
+                                                                                                  : VessaTextSize::Standard);
+            VurSyncService *sync = environment.sync;
+            const VurTransaction first = sync->transactions().first();
+            for (const CategoryValue &category : sync->categories())
+                if (category.kind == CategoryKind::expense && !category.isArchived && category.id != first.categoryID) {
+                    sync->assignCategory(first.id, category.id, true);
+                    break;
+                }
+            f.open(next);
+        };
+
+        f.open(S::Categories);
+        QVERIFY(left);
+        QVERIFY(!left->isVisible());
+        changeEverything(S::Budgets);
+        QCOMPARE(heard, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!left);
+        changeEverything(S::Calendar);
+        QCoreApplication::processEvents();
+        QCOMPARE(heard, 0);
+        environment.privacy->setEnabled(false);
+        environment.textSize->setSize(VessaTextSize::Standard);
     }
 };
 

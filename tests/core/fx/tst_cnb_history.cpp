@@ -250,6 +250,30 @@ private Q_SLOTS:
         QCOMPARE(h.client.asked.size(), 4);
     }
 
+    // The gathered codes follow the years: read from the file, then a fetched year adds its
+    // own, as a listener of the change sees them.
+    void codesFollowTheYears()
+    {
+        CnbHistoryHarness h;
+        CNBYearRates stored = finalRecord(2024);
+        stored.packets.first().rates.append(CNBRate{QStringLiteral("USD"), 1, dec("22")});
+        writeFile(h.file(), fileText({{2024, stored}}, {}));
+        CNBHistoryModel &m = h.open();
+        QCOMPARE(m.codes(), (QStringList{QStringLiteral("EUR"), QStringLiteral("USD")}));
+
+        CNBYearRates fresh{2026, {dayTicket(QStringLiteral("2026-03-10"), h.clock.now(), "25",
+                                            {CNBRate{QStringLiteral("JPY"), 100, dec("15")}})},
+                           h.clock.now()};
+        h.client.answers.insert(2026, fresh);
+        QStringList heard;
+        connect(&m, &CNBHistoryModel::yearsChanged, this, [&] { heard = m.codes(); });
+        h.run({2026});
+        const QStringList expected{QStringLiteral("EUR"), QStringLiteral("JPY"), QStringLiteral("USD")};
+        QCOMPARE(heard, expected);
+        QCOMPARE(m.codes(), CNBHistoryModel::codesOf(m.years()));
+        QCOMPARE(m.codes(), expected);
+    }
+
     void failedFetchKeepsItsAttempt()
     {
         CnbHistoryHarness h;

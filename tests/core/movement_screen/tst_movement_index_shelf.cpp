@@ -1,5 +1,6 @@
 #include "core/movement_screen/movement_index_shelf.h"
 #include "core/movement_screen/movements_screen_model.h"
+#include "core/notes/movement_notes_model.h"
 #include "support/app/test_app_container.h"
 
 #include <QTest>
@@ -13,6 +14,7 @@ class MovementIndexShelfTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestAppContainer> app;
+    QUuid m_account;
 
     MovementIndexShelf *shelf() { return app->environment().movementIndexShelf; }
 
@@ -46,7 +48,8 @@ private Q_SLOTS:
     void init()
     {
         app = std::make_unique<TestAppContainer>();
-        QVERIFY(!app->addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA).isNull());
+        m_account = app->addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
+        QVERIFY(!m_account.isNull());
         QVERIFY(app->runSync());
         QVERIFY(!app->services().sync()->transactions().isEmpty());
         QTRY_VERIFY(!shelf()->isFollowing());
@@ -55,6 +58,24 @@ private Q_SLOTS:
     void cleanup() { app.reset(); }
 
     void builtFromTheFirstReadOn() { QVERIFY(keptIsCurrent()); }
+
+    // The order a screen opens in is sorted on the shelf's worker, from the first read
+    // and after each change it follows, so the opening screen finds it made.
+    void theOpeningOrderIsSortedBeforehand()
+    {
+        const auto orderIsKept = [this] {
+            MovementIndex copy = *shelf()->kept();
+            const qsizetype before = copy.bytes();
+            copy.order(MovementsScreenModel::defaultSortOrder);
+            return copy.bytes() == before;
+        };
+        QVERIFY(keptIsCurrent());
+        QVERIFY(orderIsKept());
+        QVERIFY(!changeFirstCategory().isEmpty());
+        QTRY_VERIFY(!shelf()->isFollowing());
+        QVERIFY(keptIsCurrent());
+        QVERIFY(orderIsKept());
+    }
 
     void lentToAnOpenScreenAndGivenBack()
     {
@@ -73,6 +94,40 @@ private Q_SLOTS:
         screen.reset();
         QTRY_VERIFY(!shelf()->isFollowing());
         QVERIFY(keptIsCurrent());
+    }
+
+    // The hashes of the notes and aliases are made once for the shelf and every screen
+    // that opens, while the notes and aliases stay; a change still reaches them.
+    void screensHandOverTheShelfsNoteHashes()
+    {
+        MovementNotesModel *notes = app->services().notes();
+        const QString firstID = app->services().sync()->transactions().first().id;
+        const QUuid account = m_account;
+        QVERIFY(notes->save(QStringLiteral("Pekárna u Mlýna"), {}, firstID, account));
+        const auto openAndClose = [this] {
+            std::unique_ptr<MovementsScreenModel> screen = openScreen();
+            QVERIFY(!screen->browser().rows().isEmpty());
+            screen.reset();
+            QTRY_VERIFY(!shelf()->isFollowing());
+            QVERIFY(keptIsCurrent());
+        };
+        openAndClose();
+        const MovementIndex::Sources before = shelf()->kept()->sources();
+        QVERIFY(before.annotations.contains(firstID));
+        for (int round = 0; round < 2; ++round) {
+            openAndClose();
+            const MovementIndex::Sources after = shelf()->kept()->sources();
+            QVERIFY(after.annotations.isSharedWith(before.annotations));
+            QVERIFY(after.documentCounts && before.documentCounts
+                    && after.documentCounts->isSharedWith(*before.documentCounts));
+        }
+
+        QVERIFY(notes->save(QStringLiteral("Trh"), {}, firstID, account));
+        std::unique_ptr<MovementsScreenModel> screen = openScreen();
+        MovementFilter searching = screen->filter();
+        searching.searchText = QStringLiteral("trh");
+        screen->setFilter(searching);
+        QVERIFY(screen->rowIDs().contains(firstID));
     }
 
     void followsChangesWhileNoScreenHoldsIt()

@@ -1,6 +1,8 @@
 // Buttons and rows: looks, wrapping, focus ring and pressed rows.
 #include "design_widgets_fixture.h"
 
+#include <functional>
+
 using namespace zorvik;
 using namespace zorvik::designtest;
 using A = VessaResolvedAppearance;
@@ -19,6 +21,37 @@ private Q_SLOTS:
         const int oneLine = button.heightForWidth(2000);
         QCOMPARE(oneLine, 36);
         QVERIFY(button.heightForWidth(150) > oneLine + 10);
+    }
+
+    // A button measured once measures again after whatever changes its label's size.
+    void measuresFollowTheLabel_data()
+    {
+        QTest::addColumn<std::function<void(VessaButton &)>>("change");
+        const QString longText = QStringLiteral("Velmi dlouhý popisek, který se na úzké tlačítko nevejde na jeden řádek");
+        QTest::newRow("longer text") << std::function<void(VessaButton &)>([longText](VessaButton &b) { b.setText(longText); });
+        QTest::newRow("shorter text") << std::function<void(VessaButton &)>([](VessaButton &b) { b.setText(QStringLiteral("OK")); });
+        QTest::newRow("no text") << std::function<void(VessaButton &)>([](VessaButton &b) { b.setText(QString()); });
+        QTest::newRow("symbol") << std::function<void(VessaButton &)>(
+            [](VessaButton &b) { b.setSymbol(QStringLiteral("arrow.clockwise")); });
+        QTest::newRow("larger text size") << std::function<void(VessaButton &)>(
+            [](VessaButton &) { VessaTextPreferences::shared().setSize(VessaTextSize::Largest); });
+    }
+
+    void measuresFollowTheLabel()
+    {
+        QFETCH(std::function<void(VessaButton &)>, change);
+        VessaSecondaryButton measured(QStringLiteral("Načíst další pohyby z banky"));
+        for (int width : {2000, 150, 90})
+            measured.heightForWidth(width);
+        measured.sizeHint();
+        change(measured);
+
+        VessaSecondaryButton fresh(measured.text());
+        fresh.setSymbol(measured.symbol());
+        QCOMPARE(measured.sizeHint(), fresh.sizeHint());
+        QCOMPARE(measured.minimumSizeHint(), fresh.minimumSizeHint());
+        for (int width : {2000, 150, 90})
+            QCOMPARE(measured.heightForWidth(width), fresh.heightForWidth(width));
     }
 
     void buttonLooks_data()

@@ -28,11 +28,13 @@
 #include "ui/fx/currency_history_card.h"
 #include "ui/fx/currency_history_chart.h"
 #include "ui/fx/currency_rates_table.h"
+#include "ui/fx/foreign_currency_spending_card.h"
 #include "app/screen_factory.h"
 
 #include "fx_screen_fixture.h"
 
 #include <QClipboard>
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -109,6 +111,57 @@ private Q_SLOTS:
         hold = std::make_unique<PoolHold>();
         CurrenciesScreen second(environment);
         QCOMPARE(second.codes(), first->codes());
+    }
+
+    // The spending and alerts cards are made when their panel is first shown, in their
+    // place under the picker and above the explanation, masked, with the screen's codes,
+    // and kept from then on.
+    void panelsAreMadeWhenFirstShown()
+    {
+        FxModels models;
+        models.currencyPreferences.setFavorite(true, QStringLiteral("NOK"));
+        CurrenciesScreen screen(models.environment());
+        screen.resize(1100, 900);
+        screen.show();
+        QVERIFY(!screen.alertsCard());
+        QVERIFY(!screen.spendingCard());
+
+        screen.panelPicker()->segment(2)->click();
+        QCOMPARE(screen.panel(), Panel::alerts);
+        CurrencyAlertsCard *alerts = screen.alertsCard();
+        QVERIFY(alerts);
+        QVERIFY(!screen.spendingCard());
+        QTRY_VERIFY(alerts->isVisible());
+        QCOMPARE(alerts->codes(), screen.codes());
+        QVERIFY(!screen.ratesTable()->isVisible());
+        QWidget *column = screen.scrollArea()->widget();
+        const auto top = [column](QWidget *w) { return w->mapTo(column, QPoint(0, 0)).y(); };
+        QWidget *explanation = screen.findChild<QWidget *>(QStringLiteral("currency-data-explanation"));
+        QVERIFY(explanation);
+        QTRY_VERIFY(top(alerts) + alerts->height() <= top(explanation));
+        const auto masked = [&screen](QWidget *card) {
+            const QList<VessaSensitive *> covers = screen.findChildren<VessaSensitive *>();
+            return std::any_of(covers.cbegin(), covers.cend(), [card](VessaSensitive *c) { return c->content() == card; });
+        };
+        QTRY_VERIFY(masked(alerts));
+
+        // Later codes reach the card made late.
+        models.currencyPreferences.setFavorite(true, QStringLiteral("SEK"));
+        QVERIFY(screen.codes().contains(QStringLiteral("SEK")));
+        QCOMPARE(alerts->codes(), screen.codes());
+
+        screen.panelPicker()->segment(1)->click();
+        QWidget *spending = screen.spendingCard();
+        QVERIFY(spending);
+        QTRY_VERIFY(spending->isVisible());
+        QVERIFY(!alerts->isVisible());
+        QVERIFY(masked(spending));
+        QTRY_VERIFY(top(spending) + spending->height() <= top(explanation));
+
+        screen.panelPicker()->segment(2)->click();
+        QCOMPARE(screen.alertsCard(), alerts);
+        QCOMPARE(screen.spendingCard(), spending);
+        QTRY_VERIFY(alerts->isVisible());
     }
 
     // A notification opened before or while the screen shows switches it to the alerts.

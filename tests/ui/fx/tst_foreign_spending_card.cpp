@@ -383,11 +383,11 @@ private Q_SLOTS:
         screen.resize(1280, 800);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        Card *card = screen.spendingCard();
-        QVERIFY(!card->isVisible());
-        QCOMPARE(card->derivedFigures().generation(), quint64(0));
+        // The hidden panel has no card yet, so nothing is computed for it.
+        QVERIFY(!screen.spendingCard());
         screen.setPanel(CurrenciesScreen::Panel::spending);
-        QVERIFY(card->isVisible());
+        Card *card = screen.spendingCard();
+        QVERIFY(card && card->isVisible());
         QTRY_VERIFY(!card->figures().spending.totals.isEmpty());
         QCOMPARE(card->figures().spending.estimates.size(), 2);
         QVERIFY(card->totalLabel()->text().startsWith(QStringLiteral("Měsíční odhad: ")));

@@ -395,6 +395,35 @@ private Q_SLOTS:
         QVERIFY(table->view()->verticalHeader()->defaultSectionSize() > plain);
     }
 
+    // Every row, old or made by a reset, is as tall as the density and the search ask.
+    void everyRowTakesTheHeightAskedFor()
+    {
+        QTableView *view = table->view();
+        const auto rowsAre = [this, view](MovementTableDensity density, bool search) {
+            const int expected = table->delegate()->rowHeight(density, search);
+            if (view->verticalHeader()->defaultSectionSize() != expected || view->model()->rowCount() == 0)
+                return false;
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                if (view->rowHeight(row) != expected)
+                    return false;
+            return true;
+        };
+        using D = MovementTableDensity;
+        QVERIFY(rowsAre(D::comfortable, false));
+        fillBrowser();
+        QVERIFY(rowsAre(D::comfortable, false));
+        table->setDensity(D::compact);
+        QVERIFY(rowsAre(D::compact, false));
+        fillBrowser();
+        QVERIFY(rowsAre(D::compact, false));
+        fillBrowser(QStringLiteral("obchod"));
+        QVERIFY(rowsAre(D::compact, true));
+        fillBrowser();
+        QVERIFY(rowsAre(D::compact, false));
+        table->setDensity(D::comfortable);
+        QVERIFY(rowsAre(D::comfortable, false));
+    }
+
     void tooltipsPerLine()
     {
         const QModelIndex vs = cellOf(QStringLiteral("1"), Column::vs);
