@@ -20,12 +20,60 @@ MovementIndexShelf::MovementIndexShelf(const MovementsScreenModel::Sources &sour
         connect(sync, changed, this, &MovementIndexShelf::follow);
     if (m_sources.transferExclusions)
         connect(m_sources.transferExclusions, &TransferExclusions::entriesChanged, this, &MovementIndexShelf::follow);
+    // The kept index of the account left is put aside; one on a worker is of no use then.
+    connect(sync, &VurSyncService::leavingHistory, this, [this] {
+        if (!m_running)
+            park(std::move(m_index));
+        m_revision.reset();
+    });
+    connect(sync, &VurSyncService::leftHistoryChanged, this, &MovementIndexShelf::pruneParked);
     follow();
 }
 
 MovementIndexShelf::~MovementIndexShelf()
 {
     discard(std::move(m_index));
+    for (std::unique_ptr<MovementIndex> &parked : m_parked)
+        discard(std::move(parked));
+}
+
+void MovementIndexShelf::park(std::unique_ptr<MovementIndex> index)
+{
+    if (!index || index->sources().movements.isEmpty()) {
+        discard(std::move(index));
+        return;
+    }
+    m_parked.push_back(std::move(index));
+    pruneParked();
+}
+
+std::unique_ptr<MovementIndex> MovementIndexShelf::takeParked(const QList<VurTransaction> &movements)
+{
+    for (auto it = m_parked.begin(); it != m_parked.end(); ++it) {
+        const QList<VurTransaction> &held = (*it)->sources().movements;
+        if (held.constData() == movements.constData() && held.size() == movements.size()) {
+            std::unique_ptr<MovementIndex> found = std::move(*it);
+            m_parked.erase(it);
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void MovementIndexShelf::pruneParked()
+{
+    const VurSyncService *sync = m_sources.sync;
+    const QList<VurTransaction> shown = sync->transactions();
+    for (auto it = m_parked.begin(); it != m_parked.end();) {
+        const QList<VurTransaction> &held = (*it)->sources().movements;
+        const bool isShown = held.constData() == shown.constData() && held.size() == shown.size();
+        if (isShown || sync->keepsLeftMovements(held)) {
+            ++it;
+            continue;
+        }
+        discard(std::move(*it));
+        it = m_parked.erase(it);
+    }
 }
 
 std::unique_ptr<MovementIndex> MovementIndexShelf::take()
@@ -58,6 +106,8 @@ void MovementIndexShelf::follow()
     if (!m_index && m_lent > 0)
         return;
     VurSyncService *sync = m_sources.sync;
+    if (!m_index)
+        m_index = takeParked(sync->transactions());
     if (sync->transactions().isEmpty()) {
         discard(std::move(m_index));
         m_revision.reset();

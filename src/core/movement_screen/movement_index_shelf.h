@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <memory>
+#include <vector>
 #include <optional>
 
 namespace zorvik {
@@ -26,6 +27,11 @@ public:
     std::unique_ptr<MovementIndex> take();
     // The index of a screen that closes: kept, and followed from now on.
     void put(std::unique_ptr<MovementIndex> index);
+    // The index of an account being left, put aside while the service keeps its movements:
+    // switching back then starts from it instead of indexing every movement again.
+    void park(std::unique_ptr<MovementIndex> index);
+    // The index put aside for these very movements, if any.
+    std::unique_ptr<MovementIndex> takeParked(const QList<VurTransaction> &movements);
 
     // Whether a worker is bringing the index up to date.
     bool isFollowing() const { return m_running; }
@@ -36,9 +42,12 @@ private:
     // Brings the kept index up to the published inputs.
     void follow();
     static void discard(std::unique_ptr<MovementIndex> index);
+    // Lets go of the indexes put aside for movements neither shown nor kept any more.
+    void pruneParked();
 
     MovementsScreenModel::Sources m_sources;
     std::unique_ptr<MovementIndex> m_index;
+    std::vector<std::unique_ptr<MovementIndex>> m_parked;
     // The transactions revision the kept index holds, when known.
     std::optional<quint64> m_revision;
     int m_lent = 0;          // screens holding an index taken from here

@@ -97,6 +97,49 @@ private Q_SLOTS:
             shown = shown || (row.id() == first.id && row.transaction.categoryID == category);
         QVERIFY(shown);
     }
+
+    // The index of the account left is put aside with its kept history: switching back takes
+    // it up again instead of indexing every movement on a worker, whether the screen was
+    // open or not; rows shown afterwards are the account's own.
+    void theIndexOfTheAccountLeftIsTakenUpOnTheWayBack_data()
+    {
+        QTest::addColumn<bool>("screenOpen");
+        QTest::newRow("no screen") << false;
+        QTest::newRow("screen open") << true;
+    }
+
+    void theIndexOfTheAccountLeftIsTakenUpOnTheWayBack()
+    {
+        QFETCH(bool, screenOpen);
+        VurSyncService *sync = app->services().sync();
+        const QUuid firm = app->services().accounts()->registry()->active()->id;
+        const QUuid home = app->addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        QVERIFY(!home.isNull());
+        QVERIFY(app->runSync());
+        QVERIFY(app->services().accounts()->select(firm));
+        QTRY_VERIFY(!sync->transactions().isEmpty());
+        QTRY_VERIFY(!shelf()->isFollowing());
+        QVERIFY(keptIsCurrent());
+        const QList<VurTransaction> firmMovements = sync->transactions();
+        std::unique_ptr<MovementsScreenModel> screen = screenOpen ? openScreen() : nullptr;
+        QVERIFY(app->services().accounts()->select(home));
+        QTRY_VERIFY(!sync->transactions().isEmpty());
+        QTRY_VERIFY(!shelf()->isFollowing());
+        QVERIFY(sync->keepsLeftMovements(firmMovements));
+
+        QVERIFY(app->services().accounts()->select(firm));
+        QTRY_COMPARE(sync->transactions().constData(), firmMovements.constData());
+        if (screenOpen) {
+            QCOMPARE(screen->browser().rows().size(), firmMovements.size());
+            QVERIFY(!screen->browser().isIndexing());
+            const QStringList rows = screen->rowIDs();
+            QCOMPARE(QSet<QString>(rows.cbegin(), rows.cend()), sync->movementIDs());
+            screen.reset();
+        }
+        // Nothing left to build: the kept index holds these very movements.
+        QVERIFY(!shelf()->isFollowing());
+        QVERIFY(keptIsCurrent());
+    }
 };
 
 QTEST_MAIN(MovementIndexShelfTest)
