@@ -89,6 +89,15 @@ std::unique_ptr<MovementIndex> MovementIndexShelf::take()
 void MovementIndexShelf::put(std::unique_ptr<MovementIndex> index)
 {
     m_lent = std::max(0, m_lent - 1);
+    // Another screen holds the index of these movements: one of other movements (a screen of
+    // the account left, closing after the switch) would be indexed anew beside it. It is put
+    // aside while its movements are kept, else let go.
+    const QList<VurTransaction> shown = m_sources.sync->transactions();
+    if (index && m_lent > 0 && !(index->sources().movements.constData() == shown.constData()
+                                 && index->sources().movements.size() == shown.size())) {
+        park(std::move(index));
+        return;
+    }
     if (index) {
         discard(std::exchange(m_index, std::move(index)));
         m_revision.reset();

@@ -140,6 +140,25 @@ private Q_SLOTS:
         QVERIFY(!shelf()->isFollowing());
         QVERIFY(keptIsCurrent());
     }
+
+    // A screen of the account left that closes only after the switch (the section area retires
+    // it from the event loop, cut off from the services) gives back an index of other
+    // movements while the new screen holds the current one: nothing is indexed beside it.
+    void aScreenOfTheAccountLeftClosingLateIsNotIndexedAgain()
+    {
+        VurSyncService *sync = app->services().sync();
+        std::unique_ptr<MovementsScreenModel> left = openScreen();
+        QObject::disconnect(sync, nullptr, left.get(), nullptr);
+        QVERIFY(!app->addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB).isNull());
+        QVERIFY(app->runSync());
+        std::unique_ptr<MovementsScreenModel> shown = openScreen();
+        QTRY_VERIFY(!shown->browser().isIndexing());
+        left.reset();
+        QVERIFY(!shelf()->isFollowing());
+        shown.reset();
+        QTRY_VERIFY(!shelf()->isFollowing());
+        QVERIFY(keptIsCurrent());
+    }
 };
 
 QTEST_MAIN(MovementIndexShelfTest)
