@@ -149,6 +149,10 @@ std::optional<VurSyncService::KeptHistory> VurSyncService::shownAsKept()
     // The shown list is about to go: its index goes with the kept history, not copied.
     if (movementIDIndexIfMade())
         kept.ids = std::move(*std::exchange(m_movementIDs, std::nullopt));
+    const std::shared_ptr<const SubscriptionSnapshot> &values = m_subscriptionValues->value();
+    if (values->basis && values->movements.constData() == m_transactions.constData()
+        && values->movements.size() == m_transactions.size())
+        kept.subscriptions = values;
     return kept;
 }
 
@@ -175,8 +179,10 @@ void VurSyncService::showReturning(quint64 epoch)
     m_nextMark = returning.mark;
     if (returning.ids)
         m_returningIDs.emplace(returning.history.transactions, std::move(*returning.ids));
+    m_returningSubscriptions = std::move(returning.subscriptions);
     publishHistory(returning.history, HistoryChange::everything());
     m_returningIDs.reset();
+    m_returningSubscriptions.reset();
     discardKept(std::move(returning));
     try {
         if (m_account && m_onSyncedAccount)

@@ -408,6 +408,9 @@ private:
         StoredVurHistory history;
         HistoryMark mark;
         std::optional<MovementIDIndex> ids; // of history.transactions, when it was made
+        // The subscription values made of history.transactions, when they were current: the
+        // values made again on the way back start from them instead of from nothing.
+        std::shared_ptr<const SubscriptionSnapshot> subscriptions;
     };
     // The shown history as a kept one, if it is of a whole account and its mark is known.
     std::optional<KeptHistory> shownAsKept();
@@ -510,6 +513,7 @@ private:
     std::optional<KeptHistory> m_returning; // shown again from the event loop
     // The index of a kept list being shown again, taken up instead of made on a worker.
     std::optional<std::pair<VurTransactionList, MovementIDIndex>> m_returningIDs;
+    std::shared_ptr<const SubscriptionSnapshot> m_returningSubscriptions;
     quint64 m_historyRevision = 0;
     bool m_unpublishedChange = false; // taken from the store, not yet published
     quint64 m_shownHistoryEpoch = 0;  // moves with every publication and clearing
