@@ -5,6 +5,7 @@
 #include "core/transfers/transfer_exclusion_set.h"
 #include "support/damaged_history_file.h"
 #include "support/sync_service_fixture.h"
+#include "support/transaction_builder.h"
 #include "support/worker_hold.h"
 
 #include <QSignalSpy>
@@ -271,6 +272,47 @@ private Q_SLOTS:
             f.store->previewCategoryBatch({QStringLiteral("1")}, QStringLiteral("expense-software"));
         QVERIFY(service.applyCategoryBatch(batch, nullptr));
         QCOMPARE(service.storedHistory(), f.store->read());
+    }
+
+    // The subscription values of a kept account are made again on the way back from its own
+    // earlier values: they equal what the first read of it gave.
+    void theSubscriptionsOfAKeptAccountComeBackAsTheyWere()
+    {
+        RealStoreServiceFixture f;
+        VurStatement monthly;
+        monthly.account.accountID = QStringLiteral("2900123456");
+        monthly.account.bankID = QStringLiteral("2010");
+        monthly.account.currency = QStringLiteral("CZK");
+        monthly.account.closingBalance = Decimal::fromInt(1000);
+        for (int month = 1; month <= 6; ++month)
+            monthly.transactions.append(TransactionBuilder(QStringLiteral("2%1").arg(month))
+                                            .date(now.addingSeconds(-86400.0 * 30 * month))
+                                            .amount("-199")
+                                            .counterpart(QStringLiteral("Filmotéka"))
+                                            .build());
+        f.store->upsert(monthly, now, VurDateRange::recent(now));
+        const LocalVurAccount first = f.account;
+        const LocalVurAccount second = storeSecondAccount(f);
+        const auto owned = f.makeService(true);
+        VurSyncService &service = *owned;
+        QTRY_COMPARE_WITH_TIMEOUT(service.transactions().size(), 9, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
+        QCoreApplication::processEvents();
+        const QList<SubscriptionEntry> entries = service.subscriptionEntries();
+        QVERIFY(!entries.isEmpty());
+        const SubscriptionCosts costs = service.subscriptionCosts();
+        const QHash<QString, QString> serviceIDs = service.subscriptionServiceIDs();
+
+        for (const LocalVurAccount &to : {second, first}) {
+            f.account = to;
+            service.activateAccount();
+            QTRY_VERIFY_WITH_TIMEOUT(!service.transactions().isEmpty(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(service.subscriptionEntries(), entries);
+        QCOMPARE(service.subscriptionCosts(), costs);
+        QCOMPARE(service.subscriptionServiceIDs(), serviceIDs);
     }
 
     // The kept account is let go as soon as the service changes the store, and read again on
