@@ -43,8 +43,16 @@ void MovementIndexShelf::park(std::unique_ptr<MovementIndex> index)
         discard(std::move(index));
         return;
     }
+    // Let go when the account switch ends unless its movements are kept (pruneParked).
     m_parked.push_back(std::move(index));
-    pruneParked();
+}
+
+void MovementIndexShelf::parkIfKept(std::unique_ptr<MovementIndex> index)
+{
+    if (index && m_sources.sync->keepsLeftMovements(index->sources().movements))
+        m_parked.push_back(std::move(index));
+    else
+        discard(std::move(index));
 }
 
 std::unique_ptr<MovementIndex> MovementIndexShelf::takeParked(const QList<VurTransaction> &movements)
@@ -66,6 +74,8 @@ void MovementIndexShelf::pruneParked()
     const QList<VurTransaction> shown = sync->transactions();
     for (auto it = m_parked.begin(); it != m_parked.end();) {
         const QList<VurTransaction> &held = (*it)->sources().movements;
+        // One of the movements shown waits for the screen holding the index, or for the worker
+        // bringing the shelf's own index up, to take it.
         const bool isShown = held.constData() == shown.constData() && held.size() == shown.size();
         if (isShown || sync->keepsLeftMovements(held)) {
             ++it;
@@ -95,7 +105,7 @@ void MovementIndexShelf::put(std::unique_ptr<MovementIndex> index)
     const QList<VurTransaction> shown = m_sources.sync->transactions();
     if (index && m_lent > 0 && !(index->sources().movements.constData() == shown.constData()
                                  && index->sources().movements.size() == shown.size())) {
-        park(std::move(index));
+        parkIfKept(std::move(index));
         return;
     }
     if (index) {
@@ -115,8 +125,12 @@ void MovementIndexShelf::follow()
     if (!m_index && m_lent > 0)
         return;
     VurSyncService *sync = m_sources.sync;
-    if (!m_index)
-        m_index = takeParked(sync->transactions());
+    // Back on a kept account: its own index, put aside when it was left, rather than the one
+    // of the account just left brought up to these movements. An open screen takes it itself.
+    if (std::unique_ptr<MovementIndex> parked = m_lent > 0 ? nullptr : takeParked(sync->transactions())) {
+        parkIfKept(std::exchange(m_index, std::move(parked)));
+        m_revision.reset();
+    }
     if (sync->transactions().isEmpty()) {
         discard(std::move(m_index));
         m_revision.reset();

@@ -44,6 +44,8 @@ private:
     static void discard(std::unique_ptr<MovementIndex> index);
     // Lets go of the indexes put aside for movements neither shown nor kept any more.
     void pruneParked();
+    // Puts the index aside while its movements are kept, else lets it go.
+    void parkIfKept(std::unique_ptr<MovementIndex> index);
 
     MovementsScreenModel::Sources m_sources;
     std::unique_ptr<MovementIndex> m_index;

@@ -1,6 +1,7 @@
 #include "core/movement_screen/movement_index_shelf.h"
 #include "core/movement_screen/movements_screen_model.h"
 #include "support/app/test_app_container.h"
+#include "support/worker_hold.h"
 
 #include <QTest>
 #include <QThreadPool>
@@ -139,6 +140,32 @@ private Q_SLOTS:
         // Nothing left to build: the kept index holds these very movements.
         QVERIFY(!shelf()->isFollowing());
         QVERIFY(keptIsCurrent());
+    }
+
+    // Switching back before the other account's index is made: the kept index of the account
+    // comes back, and the other one is put aside rather than brought up to these movements.
+    void switchingBackBeforeTheOtherIndexIsMadeTakesUpTheKeptOne()
+    {
+        VurSyncService *sync = app->services().sync();
+        const QUuid firm = app->services().accounts()->registry()->active()->id;
+        const QUuid home = app->addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        QVERIFY(!home.isNull());
+        QVERIFY(app->runSync());
+        QVERIFY(app->services().accounts()->select(firm));
+        QTRY_VERIFY(!sync->transactions().isEmpty());
+        QTRY_VERIFY(!shelf()->isFollowing());
+        QVERIFY(keptIsCurrent());
+        const MovementIndex *firmIndex = shelf()->kept();
+        {
+            PoolHold hold;
+            QVERIFY(app->services().accounts()->select(home));
+            QTRY_VERIFY(shelf()->isFollowing());
+            QVERIFY(app->services().accounts()->select(firm));
+            QTRY_VERIFY(!sync->transactions().isEmpty());
+        }
+        QTRY_VERIFY(!shelf()->isFollowing());
+        QVERIFY(keptIsCurrent());
+        QCOMPARE(shelf()->kept(), firmIndex);
     }
 
     // A screen of the account left that closes only after the switch (the section area retires
