@@ -96,11 +96,9 @@ void VurSyncService::activateAccount()
     setNextRequestAt(std::nullopt);
     setHasToken(false);
 
-    // The account left is kept, and the one kept before comes back if it is the one chosen.
     std::optional<KeptHistory> left = m_returning ? std::exchange(m_returning, std::nullopt) : shownAsKept();
     if (left)
         Q_EMIT leavingHistory();
-    std::optional<KeptHistory> back = std::exchange(m_keptHistory, std::move(left));
     m_activeSelection.reset();
     clearShownHistory();
 
@@ -116,8 +114,19 @@ void VurSyncService::activateAccount()
         }
     } catch (...) {
     }
-    const bool returns = activated && back && local && back->accountID == local->id
-                         && back->accountKey == local->accountKey && currentMark() == back->mark;
+    // The account left is kept, unless it is the one chosen again; the chosen one comes back
+    // from what was kept of it.
+    const auto isChosen = [&](const std::optional<KeptHistory> &kept) {
+        return kept && local && kept->accountID == local->id && kept->accountKey == local->accountKey;
+    };
+    std::optional<KeptHistory> back;
+    if (isChosen(left))
+        back = std::exchange(left, std::nullopt);
+    else if (isChosen(m_keptHistory))
+        back = std::exchange(m_keptHistory, std::nullopt);
+    if (left)
+        discardKept(std::exchange(m_keptHistory, std::move(left)));
+    const bool returns = activated && back && currentMark() == back->mark;
     if (returns) {
         // It lands when a read would have landed, only without reading.
         m_returning = std::move(back);

@@ -315,6 +315,23 @@ private Q_SLOTS:
         QCOMPARE(service.subscriptionServiceIDs(), serviceIDs);
     }
 
+    // Activating the account shown again (as the application does while it starts) shows the
+    // same list again: no second read of it, and nothing kept beside it.
+    void activatingTheShownAccountAgainKeepsNoSecondCopy()
+    {
+        RealStoreServiceFixture f;
+        storeSecondAccount(f);
+        const auto owned = f.makeService(true);
+        VurSyncService &service = *owned;
+        QTRY_COMPARE_WITH_TIMEOUT(service.transactions().size(), 3, 30000);
+        const VurTransactionList shown = service.transactions();
+        service.activateAccount();
+        QTRY_COMPARE_WITH_TIMEOUT(service.transactions().size(), 3, 30000);
+        QCOMPARE(service.transactions().constData(), shown.constData());
+        QVERIFY(!service.keepsLeftMovements(shown));
+        QCOMPARE(service.storedHistory(), f.store->read());
+    }
+
     // The kept account is let go as soon as the service changes the store, and read again on
     // the way back whenever anything, another connection included, wrote meanwhile.
     void aKeptHistoryTheStoreChangedIsReadAgain_data()
