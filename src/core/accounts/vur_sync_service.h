@@ -414,8 +414,8 @@ private:
     };
     // The shown history as a kept one, if it is of a whole account and its mark is known.
     std::optional<KeptHistory> shownAsKept();
-    // Shows `m_returning` again from the event loop, or reads the history when the store
-    // changed meanwhile.
+    // Shows `m_returning` again, or reads the history when the store changed meanwhile;
+    // nothing when another switch, reload or clearing came first (`epoch` moved).
     void showReturning(quint64 epoch);
     // Lets the kept history go when the store has changed since it was read.
     void checkKeptHistory();
@@ -510,7 +510,7 @@ private:
     std::optional<HistoryMark> m_nextMark;  // taken before the read or patch being published
     std::optional<HistoryMark> m_shownMark; // of the published history
     std::optional<KeptHistory> m_keptHistory;
-    std::optional<KeptHistory> m_returning; // shown again from the event loop
+    std::optional<KeptHistory> m_returning; // chosen again, not shown yet
     // The index of a kept list being shown again, taken up instead of made on a worker.
     std::optional<std::pair<VurTransactionList, MovementIDIndex>> m_returningIDs;
     std::shared_ptr<const SubscriptionSnapshot> m_returningSubscriptions;
