@@ -20,6 +20,13 @@ namespace zorvik {
 
 class ReserveMonth;
 
+// What changeMark() gives: compared for equality only.
+struct HistoryMark {
+    qint64 ownChanges = -1;
+    qint64 dataVersion = -1;
+    friend bool operator==(const HistoryMark &, const HistoryMark &) = default;
+};
+
 // What the synchronisation service asks of the local history store. Every call
 // may throw the store's errors (VurHistoryError, CategorizationError,
 // CategoryBatchError, ...), never a raw storage failure; a failed call leaves the
@@ -52,6 +59,16 @@ public:
         Q_UNUSED(change);
         return read();
     }
+    // A mark that moves with every change of the stored data, made here or by another
+    // connection: a history read under a mark still equal to the current one is what read()
+    // gives now. None when the store cannot tell (then nothing read is kept for later).
+    virtual std::optional<HistoryMark> changeMark() { return std::nullopt; }
+    // Whether readInBackground() hands its history back inside the call: a history shown
+    // again without reading then lands there too, and from the event loop otherwise.
+    virtual bool readsInTheCall() const { return true; }
+    // A history read earlier, under the current mark, is shown again instead of being read:
+    // the store prepares for patching it as it does after a read.
+    virtual void showsAgain(const StoredVurHistory &history) { Q_UNUSED(history); }
     // Whether every history it gives lists the movements newest first: then the service
     // need not walk the whole list to find that out.
     virtual bool givesNewestFirst() const { return false; }

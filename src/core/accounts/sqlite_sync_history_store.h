@@ -66,6 +66,20 @@ public:
         }
         co_return std::move(*history);
     }
+    std::optional<HistoryMark> changeMark() override
+    {
+        return history_sync_detail::reading([&]() -> std::optional<HistoryMark> {
+            const std::optional<HistoryDatabase::ChangeStamp> stamp = m_store->changeStamp();
+            if (!stamp)
+                return std::nullopt;
+            return HistoryMark{stamp->ownChanges, stamp->dataVersion};
+        });
+    }
+    bool readsInTheCall() const override { return !m_readsInBackground; }
+    void showsAgain(const StoredVurHistory &history) override
+    {
+        history_sync_detail::reading([&] { m_store->showsAgain(history); });
+    }
     // The store sorts every read and keeps the order when it patches.
     bool givesNewestFirst() const override { return true; }
     void activate(const std::optional<QUuid> &scope, const std::optional<QString> &accountKey) override

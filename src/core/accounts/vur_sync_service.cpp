@@ -12,6 +12,7 @@
 #include "platform/settings_store.h"
 
 #include <QFutureWatcher>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -56,6 +57,8 @@ VurSyncService::VurSyncService(Dependencies d, QObject *parent)
             const auto local = m_accountProvider ? m_accountProvider() : std::nullopt;
             m_history->activate(local ? std::optional(local->id) : std::nullopt,
                                 local ? local->accountKey : std::nullopt);
+            if (local)
+                m_activeSelection.emplace(local->id, local->accountKey);
             opened = true;
         } catch (...) {
         }
@@ -92,6 +95,11 @@ void VurSyncService::activateAccount()
     setActiveTokenID(std::nullopt);
     setNextRequestAt(std::nullopt);
     setHasToken(false);
+
+    std::optional<KeptHistory> left = m_returning ? std::exchange(m_returning, std::nullopt) : shownAsKept();
+    if (left)
+        Q_EMIT leavingHistory();
+    m_activeSelection.reset();
     clearShownHistory();
 
     const auto local = m_accountProvider ? m_accountProvider() : std::nullopt;
@@ -100,14 +108,41 @@ void VurSyncService::activateAccount()
         if (m_history) {
             m_history->activate(local ? std::optional(local->id) : std::nullopt,
                                 local ? local->accountKey : std::nullopt);
+            if (local)
+                m_activeSelection.emplace(local->id, local->accountKey);
             activated = true;
         }
     } catch (...) {
     }
-    if (activated)
-        (void)loadHistory(this, false);
-    else
-        historyLoadFailed(false);
+    // The account left is kept, unless it is the one chosen again; the chosen one comes back
+    // from what was kept of it.
+    const auto isChosen = [&](const std::optional<KeptHistory> &kept) {
+        return kept && local && kept->accountID == local->id && kept->accountKey == local->accountKey;
+    };
+    std::optional<KeptHistory> back;
+    if (isChosen(left))
+        back = std::exchange(left, std::nullopt);
+    else if (isChosen(m_keptHistory))
+        back = std::exchange(m_keptHistory, std::nullopt);
+    if (left)
+        discardKept(std::exchange(m_keptHistory, std::move(left)));
+    const bool returns = activated && back && currentMark() == back->mark;
+    if (returns) {
+        // It lands when a read would have landed, only without reading.
+        m_returning = std::move(back);
+        if (m_history->readsInTheCall())
+            showReturning(m_shownHistoryEpoch);
+        else
+            QTimer::singleShot(0, this, [this, epoch = m_shownHistoryEpoch] { showReturning(epoch); });
+    } else {
+        discardKept(std::move(back));
+        if (activated)
+            (void)loadHistory(this, false);
+        else
+            historyLoadFailed(false);
+    }
+    // The signal after the change: a listener then finds only the kept list worth holding.
+    Q_EMIT leftHistoryChanged();
 
     refreshTokenAvailability();
 
@@ -115,9 +150,101 @@ void VurSyncService::activateAccount()
         queryNextAllowed(*local->tokenFingerprint);
 }
 
+std::optional<VurSyncService::KeptHistory> VurSyncService::shownAsKept()
+{
+    if (!m_activeSelection || !m_shownMark || !m_storedHistory.accountKey || m_unpublishedChange)
+        return std::nullopt;
+    KeptHistory kept{m_activeSelection->first, m_activeSelection->second, m_storedHistory, *m_shownMark, {}};
+    // The shown list is about to go: its index goes with the kept history, not copied.
+    if (movementIDIndexIfMade())
+        kept.ids = std::move(*std::exchange(m_movementIDs, std::nullopt));
+    const std::shared_ptr<const SubscriptionSnapshot> &values = m_subscriptionValues->value();
+    if (values->basis && values->movements.constData() == m_transactions.constData()
+        && values->movements.size() == m_transactions.size())
+        kept.subscriptions = values;
+    return kept;
+}
+
+void VurSyncService::showReturning(quint64 epoch)
+{
+    // Another switch, a reload or a clearing since: that one decides what is shown.
+    if (m_shownHistoryEpoch != epoch || !m_returning)
+        return;
+    KeptHistory returning = std::move(*std::exchange(m_returning, std::nullopt));
+    bool shown = false;
+    try {
+        if (m_history && currentMark() == returning.mark) {
+            m_history->showsAgain(returning.history);
+            shown = true;
+        }
+    } catch (...) {
+    }
+    if (!shown) {
+        discardKept(std::move(returning));
+        (void)loadHistory(this, false);
+        return;
+    }
+    // Nothing was read or written since the mark: the history is current as it was kept.
+    m_nextMark = returning.mark;
+    if (returning.ids)
+        m_returningIDs.emplace(returning.history.transactions, std::move(*returning.ids));
+    m_returningSubscriptions = std::move(returning.subscriptions);
+    publishHistory(returning.history, HistoryChange::everything());
+    m_returningIDs.reset();
+    m_returningSubscriptions.reset();
+    discardKept(std::move(returning));
+    try {
+        if (m_account && m_onSyncedAccount)
+            m_onSyncedAccount(*m_account, m_lastSuccess);
+    } catch (...) {
+        historyLoadFailed(false);
+    }
+}
+
+std::optional<HistoryMark> VurSyncService::currentMark()
+{
+    try {
+        return m_history ? m_history->changeMark() : std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+void VurSyncService::checkKeptHistory()
+{
+    if (m_keptHistory && currentMark() != m_keptHistory->mark)
+        setKeptHistory(std::nullopt);
+}
+
+void VurSyncService::setKeptHistory(std::optional<KeptHistory> kept)
+{
+    discardKept(std::exchange(m_keptHistory, std::move(kept)));
+    Q_EMIT leftHistoryChanged();
+}
+
+void VurSyncService::discardKept(std::optional<KeptHistory> kept)
+{
+    if (!kept)
+        return;
+    if (DerivedValueSignals::isSynchronousEverywhere())
+        return;
+    // It may hold the last reference to a whole history.
+    QThreadPool::globalInstance()->start([freed = std::make_shared<KeptHistory>(std::move(*kept))] {});
+}
+
+bool VurSyncService::keepsLeftMovements(const VurTransactionList &movements) const
+{
+    const auto same = [&](const VurTransactionList &kept) {
+        return !movements.isEmpty() && kept.constData() == movements.constData() && kept.size() == movements.size();
+    };
+    return (m_keptHistory && same(m_keptHistory->history.transactions))
+           || (m_returning && same(m_returning->history.transactions));
+}
+
 void VurSyncService::clearShownHistory()
 {
     ++m_shownHistoryEpoch;
+    m_shownMark.reset();
     m_holdSubscriptionValues = true;
     // The movements go first: a listener of the account or the categories would otherwise
     // redo its work over the whole list that is about to go.
@@ -238,6 +365,7 @@ void VurSyncService::eraseAccountHistory(const QUuid &id)
     if ((!m_history || !m_localStoreAvailable))
         throw VurHistoryError::unreadable();
     m_history->clear(id);
+    checkKeptHistory();
     SubscriptionDecisionStore store(*m_preferences, *m_clock);
     if (!store.clear(accountScope(id)))
         throw VurHistoryError::writeFailed();
@@ -255,6 +383,7 @@ void VurSyncService::reloadHistory()
         (void)m_history->takeChange();
     } catch (...) {
     }
+    m_nextMark = currentMark();
     publishHistory(m_history->read(), HistoryChange::everything());
 }
 
@@ -267,6 +396,9 @@ QCoro::Task<> VurSyncService::loadHistory(QPointer<VurSyncService> self, bool at
     } catch (...) {
     }
     const quint64 epoch = self->m_shownHistoryEpoch;
+    // Taken before the read: a change during it moves the mark, and the history read is
+    // then never kept as current.
+    const std::optional<HistoryMark> mark = self->currentMark();
     std::optional<StoredVurHistory> history;
     try {
         history = co_await self->m_history->readInBackground();
@@ -278,6 +410,7 @@ QCoro::Task<> VurSyncService::loadHistory(QPointer<VurSyncService> self, bool at
         self->historyLoadFailed(atStart);
         co_return;
     }
+    self->m_nextMark = mark;
     self->publishHistory(*history, HistoryChange::everything());
     try {
         if (self->m_account && self->m_onSyncedAccount)
@@ -302,6 +435,7 @@ std::pair<StoredVurHistory, HistoryChange> VurSyncService::nextHistory()
 {
     if (!m_history)
         throw VurHistoryError::unreadable();
+    m_nextMark = currentMark();
     // A change taken earlier and never published is in no patch: only a whole read has it.
     if (!m_unpublishedChange) {
         try {
@@ -331,6 +465,9 @@ void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChan
 {
     m_unpublishedChange = false;
     ++m_shownHistoryEpoch;
+    m_shownMark = std::exchange(m_nextMark, std::nullopt);
+    // Whatever the store changed since the account left was read lets its kept history go.
+    checkKeptHistory();
     m_holdSubscriptionValues = true;
     setStoredHistory(history);
     setAccount(m_storedHistory.account);
@@ -422,6 +559,13 @@ void VurSyncService::makeMovementIDIndex()
 {
     m_movementIDs.reset();
     m_movementIDsMade = {};
+    // A kept history shown again brings the index made of it before.
+    if (m_returningIDs && m_returningIDs->first.constData() == m_transactions.constData()
+        && m_returningIDs->first.size() == m_transactions.size()) {
+        m_movementIDs.emplace(std::move(m_returningIDs->second));
+        m_returningIDs.reset();
+        return;
+    }
     // Made when first asked for in tests, so that they see the same order of events.
     if (DerivedValueSignals::isSynchronousEverywhere() || m_transactions.isEmpty())
         return;

@@ -169,6 +169,9 @@ public:
     VurTransactionList movementsBetween(Instant from, Instant to) const;
     // Made when first asked after a whole read, then kept up to date by each change.
     const MovementIDIndex &movementIDIndex() const;
+    // Whether `movements` is the list of the account last left, kept to be shown again when
+    // the user switches back while the store has not changed since.
+    bool keepsLeftMovements(const VurTransactionList &movements) const;
     OptionalInstant lastSuccess() const { return m_lastSuccess; }
     OptionalInstant nextRequestAt() const { return m_nextRequestAt; }
     bool automaticSyncEnabled() const { return m_automaticSyncEnabled; }
@@ -339,6 +342,11 @@ Q_SIGNALS:
     void transactionsChanged();
     // The index of the movements, made on a worker after a whole read, is there.
     void movementIDIndexMade();
+    // The shown account is about to be left: whatever follows its movements may put aside
+    // what it made of them, to be taken up again while keepsLeftMovements() says so.
+    void leavingHistory();
+    // The kept history of the account last left was replaced or let go.
+    void leftHistoryChanged();
     void lastSuccessChanged();
     void nextRequestAtChanged();
     void automaticSyncEnabledChanged();
@@ -395,6 +403,30 @@ private:
     // says the store cannot be opened; at start the service is then left without one.
     static QCoro::Task<> loadHistory(QPointer<VurSyncService> self, bool atStart);
     void historyLoadFailed(bool atStart);
+    // The history of an account left, kept while the store does not change: switching back
+    // shows it again without reading and indexing every movement.
+    struct KeptHistory {
+        QUuid accountID;
+        std::optional<QString> accountKey; // as the account was activated
+        StoredVurHistory history;
+        HistoryMark mark;
+        std::optional<MovementIDIndex> ids; // of history.transactions, when it was made
+        // The subscription values made of history.transactions, when they were current: the
+        // values made again on the way back start from them instead of from nothing.
+        std::shared_ptr<const SubscriptionSnapshot> subscriptions;
+    };
+    // The shown history as a kept one, if it is of a whole account and its mark is known.
+    std::optional<KeptHistory> shownAsKept();
+    // Shows `m_returning` again, or reads the history when the store changed meanwhile;
+    // nothing when another switch, reload or clearing came first (`epoch` moved).
+    void showReturning(quint64 epoch);
+    // Lets the kept history go when the store has changed since it was read.
+    void checkKeptHistory();
+    void setKeptHistory(std::optional<KeptHistory> kept);
+    // Frees a kept history where freeing its movements takes no time from the main thread.
+    static void discardKept(std::optional<KeptHistory> kept);
+    // The current mark of the store; none without one or when it cannot tell.
+    std::optional<HistoryMark> currentMark();
     // The published history brought up to date with what the store's writes since the
     // last publication changed; a failure to patch reads the whole history instead.
     // Throws as reloadHistory does.
@@ -476,6 +508,15 @@ private:
 
     OptionalText m_activeTokenID;
     StoredVurHistory m_storedHistory;
+    // The local account and bank account the store was last activated for.
+    std::optional<std::pair<QUuid, std::optional<QString>>> m_activeSelection;
+    std::optional<HistoryMark> m_nextMark;  // taken before the read or patch being published
+    std::optional<HistoryMark> m_shownMark; // of the published history
+    std::optional<KeptHistory> m_keptHistory;
+    std::optional<KeptHistory> m_returning; // chosen again, not shown yet
+    // The index of a kept list being shown again, taken up instead of made on a worker.
+    std::optional<std::pair<VurTransactionList, MovementIDIndex>> m_returningIDs;
+    std::shared_ptr<const SubscriptionSnapshot> m_returningSubscriptions;
     quint64 m_historyRevision = 0;
     bool m_unpublishedChange = false; // taken from the store, not yet published
     quint64 m_shownHistoryEpoch = 0;  // moves with every publication and clearing

@@ -76,6 +76,13 @@ void VurSyncService::requestSubscriptionValues()
     for (const auto &[revision, logged] : std::as_const(m_subscriptionMovementChanges))
         if (revision > previous->revision)
             change.merge(logged);
+    // Back on a kept account: its own values were made of these very movements.
+    const std::shared_ptr<const SubscriptionSnapshot> returning = std::exchange(m_returningSubscriptions, nullptr);
+    if (returning && returning->basis && returning->movements.constData() == m_transactions.constData()
+        && returning->movements.size() == m_transactions.size()) {
+        previous = returning;
+        change = HistoryChange();
+    }
     m_subscriptionValues->request([previous = std::move(previous), change = std::move(change),
                                    inputs = std::move(inputs), now = m_clock->now(),
                                    revision = m_transactionsRevision] {

@@ -375,6 +375,22 @@ StoredVurHistory VurHistoryStore::read()
     return history;
 }
 
+std::optional<HistoryDatabase::ChangeStamp> VurHistoryStore::changeStamp()
+{
+    if (m_database->inTransaction())
+        return std::nullopt;
+    return m_database->changeStamp();
+}
+
+void VurHistoryStore::showsAgain(const StoredVurHistory &history)
+{
+    if (m_database->inTransaction())
+        return;
+    if (history.accountKey)
+        m_lastRead = ReadMovements{*history.accountKey, m_database->changeStamp(), history.transactions};
+    prepareSpare(history.transactions);
+}
+
 std::optional<VurAccount> VurHistoryStore::readAccount()
 {
     const std::optional<SyncMeta> selected = selectedMeta();

@@ -77,6 +77,12 @@ public:
     // a worker thread, so that a large history does not stop the main thread; in the
     // calling thread otherwise. Throws as read() does. The store must outlive the task.
     QCoro::Task<StoredVurHistory> readInBackground();
+    // Moves with every write through this store and every commit of another connection;
+    // none inside a write, whose rows may still be rolled back.
+    std::optional<HistoryDatabase::ChangeStamp> changeStamp();
+    // A history read() gave under the current stamp is shown again: later reads share its
+    // movements, and the next patch finds a spare copy of them, as after a read.
+    void showsAgain(const StoredVurHistory &history);
     // read()'s account alone, without the movements. Throws as read() does.
     std::optional<VurAccount> readAccount();
 

@@ -20,12 +20,70 @@ MovementIndexShelf::MovementIndexShelf(const MovementsScreenModel::Sources &sour
         connect(sync, changed, this, &MovementIndexShelf::follow);
     if (m_sources.transferExclusions)
         connect(m_sources.transferExclusions, &TransferExclusions::entriesChanged, this, &MovementIndexShelf::follow);
+    // The kept index of the account left is put aside; one on a worker is of no use then.
+    connect(sync, &VurSyncService::leavingHistory, this, [this] {
+        if (!m_running)
+            park(std::move(m_index));
+        m_revision.reset();
+    });
+    connect(sync, &VurSyncService::leftHistoryChanged, this, &MovementIndexShelf::pruneParked);
     follow();
 }
 
 MovementIndexShelf::~MovementIndexShelf()
 {
     discard(std::move(m_index));
+    for (std::unique_ptr<MovementIndex> &parked : m_parked)
+        discard(std::move(parked));
+}
+
+void MovementIndexShelf::park(std::unique_ptr<MovementIndex> index)
+{
+    if (!index || index->sources().movements.isEmpty()) {
+        discard(std::move(index));
+        return;
+    }
+    // Let go when the account switch ends unless its movements are kept (pruneParked).
+    m_parked.push_back(std::move(index));
+}
+
+void MovementIndexShelf::parkIfKept(std::unique_ptr<MovementIndex> index)
+{
+    if (index && m_sources.sync->keepsLeftMovements(index->sources().movements))
+        m_parked.push_back(std::move(index));
+    else
+        discard(std::move(index));
+}
+
+std::unique_ptr<MovementIndex> MovementIndexShelf::takeParked(const QList<VurTransaction> &movements)
+{
+    for (auto it = m_parked.begin(); it != m_parked.end(); ++it) {
+        const QList<VurTransaction> &held = (*it)->sources().movements;
+        if (held.constData() == movements.constData() && held.size() == movements.size()) {
+            std::unique_ptr<MovementIndex> found = std::move(*it);
+            m_parked.erase(it);
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void MovementIndexShelf::pruneParked()
+{
+    const VurSyncService *sync = m_sources.sync;
+    const QList<VurTransaction> shown = sync->transactions();
+    for (auto it = m_parked.begin(); it != m_parked.end();) {
+        const QList<VurTransaction> &held = (*it)->sources().movements;
+        // One of the movements shown waits for the screen holding the index, or for the worker
+        // bringing the shelf's own index up, to take it.
+        const bool isShown = held.constData() == shown.constData() && held.size() == shown.size();
+        if (isShown || sync->keepsLeftMovements(held)) {
+            ++it;
+            continue;
+        }
+        discard(std::move(*it));
+        it = m_parked.erase(it);
+    }
 }
 
 std::unique_ptr<MovementIndex> MovementIndexShelf::take()
@@ -41,6 +99,15 @@ std::unique_ptr<MovementIndex> MovementIndexShelf::take()
 void MovementIndexShelf::put(std::unique_ptr<MovementIndex> index)
 {
     m_lent = std::max(0, m_lent - 1);
+    // Another screen holds the index of these movements: one of other movements (a screen of
+    // the account left, closing after the switch) would be indexed anew beside it. It is put
+    // aside while its movements are kept, else let go.
+    const QList<VurTransaction> shown = m_sources.sync->transactions();
+    if (index && m_lent > 0 && !(index->sources().movements.constData() == shown.constData()
+                                 && index->sources().movements.size() == shown.size())) {
+        parkIfKept(std::move(index));
+        return;
+    }
     if (index) {
         discard(std::exchange(m_index, std::move(index)));
         m_revision.reset();
@@ -58,6 +125,12 @@ void MovementIndexShelf::follow()
     if (!m_index && m_lent > 0)
         return;
     VurSyncService *sync = m_sources.sync;
+    // Back on a kept account: its own index, put aside when it was left, rather than the one
+    // of the account just left brought up to these movements. An open screen takes it itself.
+    if (std::unique_ptr<MovementIndex> parked = m_lent > 0 ? nullptr : takeParked(sync->transactions())) {
+        parkIfKept(std::exchange(m_index, std::move(parked)));
+        m_revision.reset();
+    }
     if (sync->transactions().isEmpty()) {
         discard(std::move(m_index));
         m_revision.reset();

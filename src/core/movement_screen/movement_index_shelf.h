@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <memory>
+#include <vector>
 #include <optional>
 
 namespace zorvik {
@@ -26,6 +27,11 @@ public:
     std::unique_ptr<MovementIndex> take();
     // The index of a screen that closes: kept, and followed from now on.
     void put(std::unique_ptr<MovementIndex> index);
+    // The index of an account being left, put aside while the service keeps its movements:
+    // switching back then starts from it instead of indexing every movement again.
+    void park(std::unique_ptr<MovementIndex> index);
+    // The index put aside for these very movements, if any.
+    std::unique_ptr<MovementIndex> takeParked(const QList<VurTransaction> &movements);
 
     // The hashes of the notes and aliases last handed to an index, shared by the shelf and
     // every screen that opens, so that each does not make them again.
@@ -41,10 +47,15 @@ private:
     void follow();
     static void bringUpToDate(MovementIndex &index, const MovementIndex::Sources &sources, const QSet<QString> *changed);
     static void discard(std::unique_ptr<MovementIndex> index);
+    // Lets go of the indexes put aside for movements neither shown nor kept any more.
+    void pruneParked();
+    // Puts the index aside while its movements are kept, else lets it go.
+    void parkIfKept(std::unique_ptr<MovementIndex> index);
 
     MovementsScreenModel::Sources m_sources;
     std::unique_ptr<MovementIndex> m_index;
     MovementsScreenModel::IndexSourcesMemo m_memo;
+    std::vector<std::unique_ptr<MovementIndex>> m_parked;
     // The transactions revision the kept index holds, when known.
     std::optional<quint64> m_revision;
     int m_lent = 0;          // screens holding an index taken from here

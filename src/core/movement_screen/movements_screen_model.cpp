@@ -27,6 +27,11 @@ MovementsScreenModel::MovementsScreenModel(const Sources &sources, QObject *pare
         m_browser.adoptIndex(m_sources.indexShelf->take());
 
     VurSyncService *sync = m_sources.sync;
+    // The index of the account left is put aside, taken up again when it is shown again.
+    connect(sync, &VurSyncService::leavingHistory, this, [this] {
+        if (m_sources.indexShelf && !m_browser.isIndexing())
+            m_sources.indexShelf->park(m_browser.takeIndex());
+    });
     connect(sync, &VurSyncService::transactionsChanged, this, &MovementsScreenModel::refreshRows);
     connect(sync, &VurSyncService::categoriesChanged, this, &MovementsScreenModel::refreshRows);
     connect(sync, &VurSyncService::subscriptionValuesChanged, this,
@@ -223,6 +228,10 @@ void MovementsScreenModel::refreshRows()
         changedIDs = sync->lastMovementChange().movementIDs();
     m_browserRevision = revision;
     m_lastEffectiveFilter = filter;
+    if (m_sources.indexShelf && !m_browser.isIndexing()) {
+        if (std::unique_ptr<MovementIndex> parked = m_sources.indexShelf->takeParked(inputs.movements))
+            m_browser.adoptIndex(std::move(parked));
+    }
     m_browser.update(inputs.movements, inputs.categories, inputs.exclusions, filter, m_sortOrder, inputs.aliases,
                      inputs.documentCounts, inputs.annotations, changedIDs);
     // While an index is built the rows are the previous ones: pruned when it lands.

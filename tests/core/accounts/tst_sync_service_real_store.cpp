@@ -5,6 +5,7 @@
 #include "core/transfers/transfer_exclusion_set.h"
 #include "support/damaged_history_file.h"
 #include "support/sync_service_fixture.h"
+#include "support/transaction_builder.h"
 #include "support/worker_hold.h"
 
 #include <QSignalSpy>
@@ -176,20 +177,24 @@ private Q_SLOTS:
     }
 
     // Switching while the history is read on a worker: nothing of either account is shown
-    // until the read lands, and only the read of the account chosen last is published.
+    // until the read lands, and only the read of the account chosen last is published. The
+    // first account, shown before, is kept: going back to it lands from the event loop
+    // without waiting for a read.
     void aSwitchWhileTheReadIsHeldLandsTheLastChoiceOnly_data()
     {
         QTest::addColumn<QList<int>>("choices"); // 1: the second account, 0: the first
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("to the second") << QList<int>{1} << QStringList({"11", "12"});
-        QTest::newRow("there and back") << QList<int>{1, 0} << QStringList({"1", "2", "3"});
-        QTest::newRow("back and forth twice") << QList<int>{1, 0, 1} << QStringList({"11", "12"});
+        QTest::addColumn<bool>("keptBack");
+        QTest::newRow("to the second") << QList<int>{1} << QStringList({"11", "12"}) << false;
+        QTest::newRow("there and back") << QList<int>{1, 0} << QStringList({"1", "2", "3"}) << true;
+        QTest::newRow("back and forth twice") << QList<int>{1, 0, 1} << QStringList({"11", "12"}) << false;
     }
 
     void aSwitchWhileTheReadIsHeldLandsTheLastChoiceOnly()
     {
         QFETCH(QList<int>, choices);
         QFETCH(QStringList, shown);
+        QFETCH(bool, keptBack);
         RealStoreServiceFixture f;
         const QList<LocalVurAccount> accounts = {f.account, storeSecondAccount(f)};
         const auto owned = f.makeService(true);
@@ -206,7 +211,9 @@ private Q_SLOTS:
                 QVERIFY(!service.account());
             }
             QCoreApplication::processEvents();
-            QCOMPARE(published.count(), 0);
+            QCOMPARE(published.count(), keptBack ? 1 : 0);
+            if (keptBack)
+                QCOMPARE(idsOf(service.transactions()), shown);
         }
         QTRY_COMPARE_WITH_TIMEOUT(published.count(), 1, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
@@ -214,6 +221,177 @@ private Q_SLOTS:
         QCOMPARE(published.count(), 1);
         QCOMPARE(idsOf(service.transactions()), shown);
         QCOMPARE(service.storedHistory(), f.store->read());
+    }
+
+    // The account left is kept while the store does not change: switching back shows the very
+    // list shown before, read neither on a worker nor in the call, and keeps the account just
+    // left instead (one account at a time).
+    void switchingBackShowsTheKeptHistoryWithoutReadingIt_data()
+    {
+        QTest::addColumn<bool>("inBackground");
+        QTest::newRow("read in the call") << false;
+        QTest::newRow("read on a worker") << true;
+    }
+
+    void switchingBackShowsTheKeptHistoryWithoutReadingIt()
+    {
+        QFETCH(bool, inBackground);
+        RealStoreServiceFixture f;
+        const LocalVurAccount first = f.account;
+        const LocalVurAccount second = storeSecondAccount(f);
+        const auto owned = f.makeService(inBackground);
+        VurSyncService &service = *owned;
+        QTRY_COMPARE_WITH_TIMEOUT(service.transactions().size(), 3, 30000);
+        QCOMPARE(service.movementCurrencies(), QStringList({QStringLiteral("CZK")}));
+        const VurTransactionList shownFirst = service.transactions();
+
+        f.account = second;
+        service.activateAccount();
+        QTRY_COMPARE_WITH_TIMEOUT(idsOf(service.transactions()), QStringList({"11", "12"}), 30000);
+        QVERIFY(service.keepsLeftMovements(shownFirst));
+        const VurTransactionList shownSecond = service.transactions();
+
+        QSignalSpy published(&service, &VurSyncService::historyChanged);
+        f.account = first;
+        {
+            // No worker is needed to show it again.
+            PoolHold hold;
+            service.activateAccount();
+            QTRY_COMPARE(published.count(), 1);
+            QCOMPARE(service.transactions().constData(), shownFirst.constData());
+            QCOMPARE(service.storedHistory(), f.store->read());
+            QCOMPARE(service.movementCurrenciesIfMade(), std::optional<QStringList>(QStringList{QStringLiteral("CZK")}));
+            QVERIFY(service.keepsLeftMovements(shownSecond));
+            QVERIFY(!service.keepsLeftMovements(shownFirst));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(published.count(), 1);
+        // A change after the return is patched into the kept list as into one just read.
+        const CategoryBatch batch =
+            f.store->previewCategoryBatch({QStringLiteral("1")}, QStringLiteral("expense-software"));
+        QVERIFY(service.applyCategoryBatch(batch, nullptr));
+        QCOMPARE(service.storedHistory(), f.store->read());
+    }
+
+    // The subscription values of a kept account are made again on the way back from its own
+    // earlier values: they equal what the first read of it gave.
+    void theSubscriptionsOfAKeptAccountComeBackAsTheyWere()
+    {
+        RealStoreServiceFixture f;
+        VurStatement monthly;
+        monthly.account.accountID = QStringLiteral("2900123456");
+        monthly.account.bankID = QStringLiteral("2010");
+        monthly.account.currency = QStringLiteral("CZK");
+        monthly.account.closingBalance = Decimal::fromInt(1000);
+        for (int month = 1; month <= 6; ++month)
+            monthly.transactions.append(TransactionBuilder(QStringLiteral("2%1").arg(month))
+                                            .date(now.addingSeconds(-86400.0 * 30 * month))
+                                            .amount("-199")
+                                            .counterpart(QStringLiteral("Filmotéka"))
+                                            .build());
+        f.store->upsert(monthly, now, VurDateRange::recent(now));
+        const LocalVurAccount first = f.account;
+        const LocalVurAccount second = storeSecondAccount(f);
+        const auto owned = f.makeService(true);
+        VurSyncService &service = *owned;
+        QTRY_COMPARE_WITH_TIMEOUT(service.transactions().size(), 9, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
+        QCoreApplication::processEvents();
+        const QList<SubscriptionEntry> entries = service.subscriptionEntries();
+        QVERIFY(!entries.isEmpty());
+        const SubscriptionCosts costs = service.subscriptionCosts();
+        const QHash<QString, QString> serviceIDs = service.subscriptionServiceIDs();
+
+        for (const LocalVurAccount &to : {second, first}) {
+            f.account = to;
+            service.activateAccount();
+            QTRY_VERIFY_WITH_TIMEOUT(!service.transactions().isEmpty(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(service.subscriptionEntries(), entries);
+        QCOMPARE(service.subscriptionCosts(), costs);
+        QCOMPARE(service.subscriptionServiceIDs(), serviceIDs);
+    }
+
+    // Activating the account shown again (as the application does while it starts) shows the
+    // same list again: no second read of it, and nothing kept beside it.
+    void activatingTheShownAccountAgainKeepsNoSecondCopy()
+    {
+        RealStoreServiceFixture f;
+        storeSecondAccount(f);
+        const auto owned = f.makeService(true);
+        VurSyncService &service = *owned;
+        QTRY_COMPARE_WITH_TIMEOUT(service.transactions().size(), 3, 30000);
+        const VurTransactionList shown = service.transactions();
+        service.activateAccount();
+        QTRY_COMPARE_WITH_TIMEOUT(service.transactions().size(), 3, 30000);
+        QCOMPARE(service.transactions().constData(), shown.constData());
+        QVERIFY(!service.keepsLeftMovements(shown));
+        QCOMPARE(service.storedHistory(), f.store->read());
+    }
+
+    // The kept account is let go as soon as the service changes the store, and read again on
+    // the way back whenever anything, another connection included, wrote meanwhile.
+    void aKeptHistoryTheStoreChangedIsReadAgain_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("letGoAtOnce");
+        QTest::addColumn<QStringList>("shownBack");
+        QTest::newRow("category change on the account shown") << 0 << true << QStringList({"1", "2", "3"});
+        QTest::newRow("kept account erased") << 1 << true << QStringList();
+        QTest::newRow("local data cleared") << 2 << true << QStringList();
+        QTest::newRow("another connection adds a movement") << 3 << false << QStringList({"1", "2", "3", "4"});
+    }
+
+    void aKeptHistoryTheStoreChangedIsReadAgain()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, letGoAtOnce);
+        QFETCH(QStringList, shownBack);
+        RealStoreServiceFixture f;
+        const LocalVurAccount first = f.account;
+        const LocalVurAccount second = storeSecondAccount(f);
+        const auto owned = f.makeService();
+        VurSyncService &service = *owned;
+        const VurTransactionList shownFirst = service.transactions();
+        f.account = second;
+        service.activateAccount();
+        QVERIFY(service.keepsLeftMovements(shownFirst));
+
+        switch (change) {
+        case 0:
+            QVERIFY(service.applyCategoryBatch(
+                f.store->previewCategoryBatch({QStringLiteral("11")}, QStringLiteral("expense-software")), nullptr));
+            break;
+        case 1:
+            service.eraseAccountHistory(first.id);
+            break;
+        case 2:
+            service.clearLocalData();
+            break;
+        default: {
+            VurHistoryStore other(false, f.folder.at(QStringLiteral("VurHistory.sqlite")));
+            other.activate(first.id, first.accountKey);
+            VurStatement s;
+            s.account.accountID = QStringLiteral("2900123456");
+            s.account.bankID = QStringLiteral("2010");
+            s.account.currency = QStringLiteral("CZK");
+            s.account.closingBalance = Decimal::fromInt(950);
+            s.transactions = {movement(QStringLiteral("4"), "-50")};
+            other.upsert(s, now, VurDateRange::recent(now));
+            break;
+        }
+        }
+        QCOMPARE(service.keepsLeftMovements(shownFirst), !letGoAtOnce);
+
+        f.account = first;
+        service.activateAccount();
+        QCOMPARE(idsOf(service.transactions()), shownBack);
+        QVERIFY(shownBack.isEmpty() || service.transactions().constData() != shownFirst.constData());
+        QCOMPARE(service.storedHistory(), f.store->read());
+        QVERIFY(!service.keepsLeftMovements(shownFirst));
     }
 
     // After a whole read the index of the movements is made on a worker: until it lands a

@@ -2,6 +2,7 @@
 #include "core/movement_screen/movements_screen_model.h"
 #include "core/notes/movement_notes_model.h"
 #include "support/app/test_app_container.h"
+#include "support/worker_hold.h"
 
 #include <QTest>
 #include <QThreadPool>
@@ -151,6 +152,94 @@ private Q_SLOTS:
         for (const MovementTableRow &row : screen->browser().rows())
             shown = shown || (row.id() == first.id && row.transaction.categoryID == category);
         QVERIFY(shown);
+    }
+
+    // The index of the account left is put aside with its kept history: switching back takes
+    // it up again instead of indexing every movement on a worker, whether the screen was
+    // open or not; rows shown afterwards are the account's own.
+    void theIndexOfTheAccountLeftIsTakenUpOnTheWayBack_data()
+    {
+        QTest::addColumn<bool>("screenOpen");
+        QTest::newRow("no screen") << false;
+        QTest::newRow("screen open") << true;
+    }
+
+    void theIndexOfTheAccountLeftIsTakenUpOnTheWayBack()
+    {
+        QFETCH(bool, screenOpen);
+        VurSyncService *sync = app->services().sync();
+        const QUuid firm = app->services().accounts()->registry()->active()->id;
+        const QUuid home = app->addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        QVERIFY(!home.isNull());
+        QVERIFY(app->runSync());
+        QVERIFY(app->services().accounts()->select(firm));
+        QTRY_VERIFY(!sync->transactions().isEmpty());
+        QTRY_VERIFY(!shelf()->isFollowing());
+        QVERIFY(keptIsCurrent());
+        const QList<VurTransaction> firmMovements = sync->transactions();
+        std::unique_ptr<MovementsScreenModel> screen = screenOpen ? openScreen() : nullptr;
+        QVERIFY(app->services().accounts()->select(home));
+        QTRY_VERIFY(!sync->transactions().isEmpty());
+        QTRY_VERIFY(!shelf()->isFollowing());
+        QVERIFY(sync->keepsLeftMovements(firmMovements));
+
+        QVERIFY(app->services().accounts()->select(firm));
+        QTRY_COMPARE(sync->transactions().constData(), firmMovements.constData());
+        if (screenOpen) {
+            QCOMPARE(screen->browser().rows().size(), firmMovements.size());
+            QVERIFY(!screen->browser().isIndexing());
+            const QStringList rows = screen->rowIDs();
+            QCOMPARE(QSet<QString>(rows.cbegin(), rows.cend()), sync->movementIDs());
+            screen.reset();
+        }
+        // Nothing left to build: the kept index holds these very movements.
+        QVERIFY(!shelf()->isFollowing());
+        QVERIFY(keptIsCurrent());
+    }
+
+    // Switching back before the other account's index is made: the kept index of the account
+    // comes back, and the other one is put aside rather than brought up to these movements.
+    void switchingBackBeforeTheOtherIndexIsMadeTakesUpTheKeptOne()
+    {
+        VurSyncService *sync = app->services().sync();
+        const QUuid firm = app->services().accounts()->registry()->active()->id;
+        const QUuid home = app->addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        QVERIFY(!home.isNull());
+        QVERIFY(app->runSync());
+        QVERIFY(app->services().accounts()->select(firm));
+        QTRY_VERIFY(!sync->transactions().isEmpty());
+        QTRY_VERIFY(!shelf()->isFollowing());
+        QVERIFY(keptIsCurrent());
+        const MovementIndex *firmIndex = shelf()->kept();
+        {
+            PoolHold hold;
+            QVERIFY(app->services().accounts()->select(home));
+            QTRY_VERIFY(shelf()->isFollowing());
+            QVERIFY(app->services().accounts()->select(firm));
+            QTRY_VERIFY(!sync->transactions().isEmpty());
+        }
+        QTRY_VERIFY(!shelf()->isFollowing());
+        QVERIFY(keptIsCurrent());
+        QCOMPARE(shelf()->kept(), firmIndex);
+    }
+
+    // A screen of the account left that closes only after the switch (the section area retires
+    // it from the event loop, cut off from the services) gives back an index of other
+    // movements while the new screen holds the current one: nothing is indexed beside it.
+    void aScreenOfTheAccountLeftClosingLateIsNotIndexedAgain()
+    {
+        VurSyncService *sync = app->services().sync();
+        std::unique_ptr<MovementsScreenModel> left = openScreen();
+        QObject::disconnect(sync, nullptr, left.get(), nullptr);
+        QVERIFY(!app->addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB).isNull());
+        QVERIFY(app->runSync());
+        std::unique_ptr<MovementsScreenModel> shown = openScreen();
+        QTRY_VERIFY(!shown->browser().isIndexing());
+        left.reset();
+        QVERIFY(!shelf()->isFollowing());
+        shown.reset();
+        QTRY_VERIFY(!shelf()->isFollowing());
+        QVERIFY(keptIsCurrent());
     }
 };
 
