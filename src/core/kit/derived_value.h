@@ -88,6 +88,10 @@ public:
         // Runs still waiting for a thread are given up now, inputs included: a run of edits
         // would otherwise queue a whole history's lists per edit until a thread took each.
         dropWaiting();
+        // Earlier runs are superseded: their results are freed now, or by the worker as it
+        // ends, not when the main thread next turns its loop (a run of edits made without
+        // it turning would hold every superseded result until then).
+        supersedeRuns();
         auto job = std::make_shared<Job<F>>(std::move(compute));
         m_waiting.push_back([this, job] {
             int waiting = Job<F>::waiting;
@@ -97,21 +101,19 @@ public:
         // A watcher, not QFuture::then(this, ...): Qt 6.4 posts the continuation to its
         // context even after the context was destroyed.
         auto *watcher = new QFutureWatcher<std::optional<T>>(this);
+        auto superseded = std::make_shared<std::atomic<bool>>(false);
+        m_runs.push_back(Run{watcher, superseded});
         connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, current] {
-            QFuture<std::optional<T>> future = watcher->future();
-            watcher->disconnect(this);
-            watcher->setFuture(QFuture<std::optional<T>>());
-            watcher->deleteLater();
+            const QFuture<std::optional<T>> future = watcher->future();
             const std::optional<T> result = current == m_request ? future.result() : std::nullopt;
-            // The future holds the result too, the only copy of a superseded one.
-            release(std::move(future));
+            retire(watcher);
             if (current != m_request)
                 return;
             if (result)
                 publish(*result);
             setComputing(false);
         });
-        watcher->setFuture(QtConcurrent::run([job]() -> std::optional<T> {
+        watcher->setFuture(QtConcurrent::run([job, superseded]() -> std::optional<T> {
             int waiting = Job<F>::waiting;
             if (!job->state.compare_exchange_strong(waiting, Job<F>::running))
                 return std::nullopt; // superseded before it began
@@ -123,17 +125,25 @@ public:
             }
             // The inputs go here, on the worker, not when the value next asks.
             job->compute.reset();
+            // So does a result nobody wants any more.
+            if (superseded->load())
+                return std::nullopt;
             return result;
         }));
     }
 
-    ~DerivedValue() override { dropWaiting(); }
+    ~DerivedValue() override
+    {
+        dropWaiting();
+        supersedeRuns();
+    }
 
     // Drops whatever is running; the value stays.
     void cancel()
     {
         ++m_request;
         dropWaiting();
+        supersedeRuns();
         setComputing(false);
     }
     // The same without telling anyone: for an owner that is going, whose listeners (a
@@ -142,6 +152,7 @@ public:
     {
         ++m_request;
         dropWaiting();
+        supersedeRuns();
     }
 
 private:
@@ -154,10 +165,42 @@ private:
         std::optional<F> compute;
     };
 
+    // A run on a worker, until the main thread has handled its end.
+    struct Run {
+        QFutureWatcher<std::optional<T>> *watcher;
+        std::shared_ptr<std::atomic<bool>> superseded;
+    };
+
     void dropWaiting()
     {
         for (const std::function<void()> &drop : std::exchange(m_waiting, {}))
             drop();
+    }
+
+    // Every run so far is superseded: one still computing drops its result as it ends,
+    // and the result of one that has ended is freed now.
+    void supersedeRuns()
+    {
+        std::vector<QFutureWatcher<std::optional<T>> *> ended;
+        for (const Run &run : m_runs) {
+            run.superseded->store(true);
+            if (run.watcher->future().isFinished())
+                ended.push_back(run.watcher);
+        }
+        for (QFutureWatcher<std::optional<T>> *watcher : ended)
+            retire(watcher);
+    }
+
+    // Done with a run: its watcher goes, and the future, which may hold the only copy of
+    // a superseded result, is freed on a worker.
+    void retire(QFutureWatcher<std::optional<T>> *watcher)
+    {
+        std::erase_if(m_runs, [watcher](const Run &run) { return run.watcher == watcher; });
+        QFuture<std::optional<T>> future = watcher->future();
+        watcher->disconnect(this);
+        watcher->setFuture(QFuture<std::optional<T>>());
+        watcher->deleteLater();
+        release(std::move(future));
     }
 
     void publish(const T &value)
@@ -190,6 +233,7 @@ private:
     quint64 m_request = 0;
     // Gives up each earlier run that has not begun yet.
     std::vector<std::function<void()>> m_waiting;
+    std::vector<Run> m_runs;
 };
 
 } // namespace zorvik

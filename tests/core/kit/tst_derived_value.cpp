@@ -207,6 +207,42 @@ private Q_SLOTS:
         QVERIFY(freedOn->load() != QThread::currentThread());
     }
 
+    // A superseded result is freed before the main thread turns its loop again, whether
+    // its run had ended or was still computing when the next request came: edits made one
+    // after another without the loop turning would otherwise hold every one of them.
+    void supersededResultFreedBeforeTheLoopTurns_data()
+    {
+        QTest::addColumn<bool>("endedFirst");
+        QTest::newRow("ended before the next request") << true;
+        QTest::newRow("still computing at the next request") << false;
+    }
+
+    void supersededResultFreedBeforeTheLoopTurns()
+    {
+        QFETCH(bool, endedFirst);
+        auto freedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
+        using Held = std::shared_ptr<const Probe>;
+        WorkerHold first;
+        DerivedValue<Held> value;
+        value.request([gate = first.gate(), freedOn] {
+            gate.wait();
+            return std::make_shared<const Probe>(freedOn);
+        });
+        first.waitUntilHeld();
+        if (endedFirst) {
+            first.letGo();
+            QThreadPool::globalInstance()->waitForDone();
+        }
+        value.request([] { return Held(); });
+        first.letGo();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(freedOn->load() != nullptr);
+        QVERIFY(freedOn->load() != QThread::currentThread());
+        settle();
+        QVERIFY(!value.value());
+        QVERIFY(!value.isComputing());
+    }
+
     // A run superseded before any thread took it never computes, and what it captured is
     // freed on a worker rather than waiting in the queue for its turn.
     void aRunSupersededBeforeItBeginsNeverComputes()
