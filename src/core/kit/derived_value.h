@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <atomic>
 #include <concepts>
 #include <functional>
@@ -76,6 +77,7 @@ public:
     {
         const quint64 current = ++m_request;
         if (m_mode == Mode::synchronous || isSynchronousEverywhere()) {
+            m_pending = nullptr;
             try {
                 publish(compute());
             } catch (...) {
@@ -98,6 +100,58 @@ public:
             if (job->state.compare_exchange_strong(waiting, Job<F>::dropped))
                 release(std::make_shared<std::optional<F>>(std::exchange(job->compute, std::nullopt)));
         });
+        // Superseded runs cannot be stopped: while two still compute, the newest waits for
+        // one of them to end (and gives way to a newer one meanwhile), so that a run of
+        // edits never has every thread computing over a history of its own.
+        m_pending = [this, job, current] {
+            if (job->state.load() == Job<F>::waiting)
+                start(job, current);
+        };
+        startPending();
+    }
+
+    ~DerivedValue() override
+    {
+        m_pending = nullptr;
+        dropWaiting();
+        supersedeRuns();
+    }
+
+    // Drops whatever is running; the value stays.
+    void cancel()
+    {
+        ++m_request;
+        m_pending = nullptr;
+        dropWaiting();
+        supersedeRuns();
+        setComputing(false);
+    }
+    // The same without telling anyone: for an owner that is going, whose listeners (a
+    // screen being deleted around it) may be half gone already.
+    void abandon()
+    {
+        ++m_request;
+        m_pending = nullptr;
+        dropWaiting();
+        supersedeRuns();
+    }
+
+private:
+    // One request's function, shared by the run and the value until one of them takes it.
+    template <typename F>
+    struct Job {
+        enum { waiting, running, dropped };
+        explicit Job(F f) : compute(std::move(f)) {}
+        std::atomic<int> state{waiting};
+        std::optional<F> compute;
+    };
+
+    // At most this many runs of one value compute at once.
+    static constexpr int runningAtMost = 2;
+
+    template <typename F>
+    void start(const std::shared_ptr<Job<F>> &job, quint64 current)
+    {
         // A watcher, not QFuture::then(this, ...): Qt 6.4 posts the continuation to its
         // context even after the context was destroyed.
         auto *watcher = new QFutureWatcher<std::optional<T>>(this);
@@ -107,8 +161,10 @@ public:
             const QFuture<std::optional<T>> future = watcher->future();
             const std::optional<T> result = current == m_request ? future.result() : std::nullopt;
             retire(watcher);
-            if (current != m_request)
+            if (current != m_request) {
+                startPending();
                 return;
+            }
             if (result)
                 publish(*result);
             setComputing(false);
@@ -132,38 +188,16 @@ public:
         }));
     }
 
-    ~DerivedValue() override
+    // The newest request's run, once fewer than runningAtMost runs compute.
+    void startPending()
     {
-        dropWaiting();
-        supersedeRuns();
+        if (!m_pending)
+            return;
+        const auto computing = std::count_if(m_runs.cbegin(), m_runs.cend(),
+                                             [](const Run &run) { return !run.watcher->future().isFinished(); });
+        if (computing < runningAtMost)
+            std::exchange(m_pending, nullptr)();
     }
-
-    // Drops whatever is running; the value stays.
-    void cancel()
-    {
-        ++m_request;
-        dropWaiting();
-        supersedeRuns();
-        setComputing(false);
-    }
-    // The same without telling anyone: for an owner that is going, whose listeners (a
-    // screen being deleted around it) may be half gone already.
-    void abandon()
-    {
-        ++m_request;
-        dropWaiting();
-        supersedeRuns();
-    }
-
-private:
-    // One request's function, shared by the run and the value until one of them takes it.
-    template <typename F>
-    struct Job {
-        enum { waiting, running, dropped };
-        explicit Job(F f) : compute(std::move(f)) {}
-        std::atomic<int> state{waiting};
-        std::optional<F> compute;
-    };
 
     // A run on a worker, until the main thread has handled its end.
     struct Run {
@@ -234,6 +268,8 @@ private:
     // Gives up each earlier run that has not begun yet.
     std::vector<std::function<void()>> m_waiting;
     std::vector<Run> m_runs;
+    // Starts the newest request's run while it waits for one of those to end.
+    std::function<void()> m_pending;
 };
 
 } // namespace zorvik

@@ -243,6 +243,54 @@ private Q_SLOTS:
         QVERIFY(!value.isComputing());
     }
 
+    // Superseded runs cannot be stopped: while two of one value compute, a newer request
+    // waits for one of them to end rather than taking a third thread, newer ones take its
+    // place meanwhile, and the newest computes once a run has ended.
+    void theNewestWaitsWhileTwoRunsCompute()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(std::max(threads, 4));
+        WorkerHold first;
+        WorkerHold second;
+        auto ran = std::make_shared<std::atomic<int>>(0);
+        DerivedValue<qint64> value(-1);
+        QSignalSpy changes(&value, &DerivedValueSignals::valueChanged);
+        value.request([gate = first.gate()] {
+            gate.wait();
+            return sumUpTo(10);
+        });
+        first.waitUntilHeld();
+        value.request([gate = second.gate()] {
+            gate.wait();
+            return sumUpTo(20);
+        });
+        second.waitUntilHeld();
+        value.request([ran] {
+            ++*ran;
+            return sumUpTo(30);
+        });
+        value.request([ran] {
+            ++*ran;
+            return sumUpTo(40);
+        });
+        // A run started has its watcher: only the two held ones are.
+        QCOMPARE(value.findChildren<QFutureWatcherBase *>().size(), 2);
+        QVERIFY(value.isComputing());
+
+        first.letGo();
+        QVERIFY(changes.wait(10000));
+        QCOMPARE(value.value(), sumUpTo(40));
+        QCOMPARE(ran->load(), 1);
+        QVERIFY(!value.isComputing());
+
+        second.letGo();
+        settle();
+        QCOMPARE(value.value(), sumUpTo(40));
+        QCOMPARE(changes.size(), 1);
+        pool->setMaxThreadCount(threads);
+    }
+
     // A run superseded before any thread took it never computes, and what it captured is
     // freed on a worker rather than waiting in the queue for its turn.
     void aRunSupersededBeforeItBeginsNeverComputes()
