@@ -50,6 +50,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -435,6 +436,26 @@ void settledMemory()
     }
 }
 
+// The kernel's mark of the highest resident size, set back to the size now.
+void resetHighestResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// The highest resident size since the last reset, in bytes; 0 when the kernel does not say.
+double highestResident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() * 1024.0;
+    return 0;
+}
+
 void run(int movements, int rounds)
 {
     const Targets targets = targetsFor(movements);
@@ -786,6 +807,7 @@ void run(int movements, int rounds)
     WindowBench::waitFor([&] { return bench.rowsShown(); });
     settledMemory();
     const bench::ProcessMemory before = bench::processMemory();
+    resetHighestResident();
     const int changes = bench::smoke() ? 5 : 100;
     int unfinished = 0;
     for (int i = 0; i < changes; ++i)
@@ -794,6 +816,8 @@ void run(int movements, int rounds)
         unfinished += bench.afterRows([&] { return bench.syncHundred(); }) ? 0 : 1;
     if (unfinished)
         std::printf("  (%d of the changes changed nothing or never reached the rows)\n", unfinished);
+    // What the changes held at most while their work was in flight.
+    const double highest = highestResident();
     settledMemory();
     const bench::ProcessMemory after = bench::processMemory();
     const double count = double(movements);
@@ -804,6 +828,8 @@ void run(int movements, int rounds)
     bench::printMemory("  before the changes", before, empty, count, "");
     bench::printMemory("  after 100 category changes and 20 syncs of 100", after, empty, count,
                        "within 10 % of the figure before them");
+    std::printf("  highest RSS during the changes: %.1f MB (%+.1f %% over the figure before them)\n", highest / 1e6,
+                100.0 * (highest - before.resident) / before.resident);
     std::printf("  growth over the changes: RSS %+.1f %%, heap %+.1f %%\n",
                 100.0 * (after.resident - before.resident) / before.resident,
                 100.0 * (after.heapInUse - before.heapInUse) / before.heapInUse);

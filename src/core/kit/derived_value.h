@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <atomic>
 #include <concepts>
 #include <functional>
@@ -82,6 +83,7 @@ public:
     {
         const quint64 current = ++m_request;
         if (m_mode == Mode::synchronous || isSynchronousEverywhere()) {
+            m_pending = nullptr;
             try {
                 publish(compute());
             } catch (...) {
@@ -94,52 +96,40 @@ public:
         // Runs still waiting for a thread are given up now, inputs included: a run of edits
         // would otherwise queue a whole history's lists per edit until a thread took each.
         dropWaiting();
+        // Earlier runs are superseded: their results are freed now, or by the worker as it
+        // ends, not when the main thread next turns its loop (a run of edits made without
+        // it turning would hold every superseded result until then).
+        supersedeRuns();
         auto job = std::make_shared<Job<F>>(std::move(compute));
         m_waiting.push_back([this, job] {
             int waiting = Job<F>::waiting;
             if (job->state.compare_exchange_strong(waiting, Job<F>::dropped))
                 release(std::make_shared<std::optional<F>>(std::exchange(job->compute, std::nullopt)));
         });
-        // A watcher, not QFuture::then(this, ...): Qt 6.4 posts the continuation to its
-        // context even after the context was destroyed.
-        auto *watcher = new QFutureWatcher<std::optional<T>>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, current] {
-            QFuture<std::optional<T>> future = watcher->future();
-            watcher->disconnect(this);
-            watcher->setFuture(QFuture<std::optional<T>>());
-            watcher->deleteLater();
-            const std::optional<T> result = current == m_request ? future.result() : std::nullopt;
-            // The future holds the result too, the only copy of a superseded one.
-            release(std::move(future));
-            if (current != m_request)
-                return;
-            if (result)
-                publish(*result);
-            setComputing(false);
-        });
-        watcher->setFuture(QtConcurrent::run([job]() -> std::optional<T> {
-            int waiting = Job<F>::waiting;
-            if (!job->state.compare_exchange_strong(waiting, Job<F>::running))
-                return std::nullopt; // superseded before it began
-            std::optional<T> result;
-            try {
-                result = (*job->compute)();
-            } catch (...) {
-                // A figure that cannot be computed keeps the last one shown.
-            }
-            // The inputs go here, on the worker, not when the value next asks.
-            job->compute.reset();
-            return result;
-        }));
+        // Superseded runs cannot be stopped: while two still compute, the newest waits for
+        // one of them to end (and gives way to a newer one meanwhile), so that a run of
+        // edits never has every thread computing over a history of its own.
+        m_pending = [this, job, current] {
+            if (job->state.load() == Job<F>::waiting)
+                start(job, current);
+        };
+        startPending();
     }
 
-    ~DerivedValue() override { dropWaiting(); }
+    ~DerivedValue() override
+    {
+        m_pending = nullptr;
+        dropWaiting();
+        supersedeRuns();
+    }
 
     // Drops whatever is running; the value stays.
     void cancel()
     {
         ++m_request;
+        m_pending = nullptr;
         dropWaiting();
+        supersedeRuns();
         setComputing(false);
     }
     // The same without telling anyone: for an owner that is going, whose listeners (a
@@ -147,7 +137,9 @@ public:
     void abandon()
     {
         ++m_request;
+        m_pending = nullptr;
         dropWaiting();
+        supersedeRuns();
     }
 
 private:
@@ -160,10 +152,95 @@ private:
         std::optional<F> compute;
     };
 
+    // At most this many runs of one value compute at once.
+    static constexpr int runningAtMost = 2;
+
+    template <typename F>
+    void start(const std::shared_ptr<Job<F>> &job, quint64 current)
+    {
+        // A watcher, not QFuture::then(this, ...): Qt 6.4 posts the continuation to its
+        // context even after the context was destroyed.
+        auto *watcher = new QFutureWatcher<std::optional<T>>(this);
+        auto superseded = std::make_shared<std::atomic<bool>>(false);
+        m_runs.push_back(Run{watcher, superseded});
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, current] {
+            const QFuture<std::optional<T>> future = watcher->future();
+            const std::optional<T> result = current == m_request ? future.result() : std::nullopt;
+            retire(watcher);
+            if (current != m_request) {
+                startPending();
+                return;
+            }
+            if (result)
+                publish(*result);
+            setComputing(false);
+        });
+        watcher->setFuture(QtConcurrent::run([job, superseded]() -> std::optional<T> {
+            int waiting = Job<F>::waiting;
+            if (!job->state.compare_exchange_strong(waiting, Job<F>::running))
+                return std::nullopt; // superseded before it began
+            std::optional<T> result;
+            try {
+                result = (*job->compute)();
+            } catch (...) {
+                // A figure that cannot be computed keeps the last one shown.
+            }
+            // The inputs go here, on the worker, not when the value next asks.
+            job->compute.reset();
+            // So does a result nobody wants any more.
+            if (superseded->load())
+                return std::nullopt;
+            return result;
+        }));
+    }
+
+    // The newest request's run, once fewer than runningAtMost runs compute.
+    void startPending()
+    {
+        if (!m_pending)
+            return;
+        const auto computing = std::count_if(m_runs.cbegin(), m_runs.cend(),
+                                             [](const Run &run) { return !run.watcher->future().isFinished(); });
+        if (computing < runningAtMost)
+            std::exchange(m_pending, nullptr)();
+    }
+
+    // A run on a worker, until the main thread has handled its end.
+    struct Run {
+        QFutureWatcher<std::optional<T>> *watcher;
+        std::shared_ptr<std::atomic<bool>> superseded;
+    };
+
     void dropWaiting()
     {
         for (const std::function<void()> &drop : std::exchange(m_waiting, {}))
             drop();
+    }
+
+    // Every run so far is superseded: one still computing drops its result as it ends,
+    // and the result of one that has ended is freed now.
+    void supersedeRuns()
+    {
+        std::vector<QFutureWatcher<std::optional<T>> *> ended;
+        for (const Run &run : m_runs) {
+            run.superseded->store(true);
+            if (run.watcher->future().isFinished())
+                ended.push_back(run.watcher);
+        }
+        for (QFutureWatcher<std::optional<T>> *watcher : ended)
+            retire(watcher);
+    }
+
+    // Done with a run: its watcher goes, and the future, which may hold the only copy of
+    // a superseded result, is freed on a worker.
+    void retire(QFutureWatcher<std::optional<T>> *watcher)
+    {
+        std::erase_if(m_runs, [watcher](const Run &run) { return run.watcher == watcher; });
+        QFuture<std::optional<T>> future = watcher->future();
+        watcher->disconnect(this);
+        watcher->setFuture(QFuture<std::optional<T>>());
+        watcher->deleteLater();
+        release(std::move(future));
     }
 
     void publish(const T &value)
@@ -203,6 +280,9 @@ private:
     quint64 m_request = 0;
     // Gives up each earlier run that has not begun yet.
     std::vector<std::function<void()>> m_waiting;
+    std::vector<Run> m_runs;
+    // Starts the newest request's run while it waits for one of those to end.
+    std::function<void()> m_pending;
 };
 
 } // namespace zorvik

@@ -253,6 +253,90 @@ private Q_SLOTS:
         QVERIFY(freedOn->load() != QThread::currentThread());
     }
 
+    // A superseded result is freed before the main thread turns its loop again, whether
+    // its run had ended or was still computing when the next request came: edits made one
+    // after another without the loop turning would otherwise hold every one of them.
+    void supersededResultFreedBeforeTheLoopTurns_data()
+    {
+        QTest::addColumn<bool>("endedFirst");
+        QTest::newRow("ended before the next request") << true;
+        QTest::newRow("still computing at the next request") << false;
+    }
+
+    void supersededResultFreedBeforeTheLoopTurns()
+    {
+        QFETCH(bool, endedFirst);
+        auto freedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
+        using Held = std::shared_ptr<const Probe>;
+        WorkerHold first;
+        DerivedValue<Held> value;
+        value.request([gate = first.gate(), freedOn] {
+            gate.wait();
+            return std::make_shared<const Probe>(freedOn);
+        });
+        first.waitUntilHeld();
+        if (endedFirst) {
+            first.letGo();
+            QThreadPool::globalInstance()->waitForDone();
+        }
+        value.request([] { return Held(); });
+        first.letGo();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(freedOn->load() != nullptr);
+        QVERIFY(freedOn->load() != QThread::currentThread());
+        settle();
+        QVERIFY(!value.value());
+        QVERIFY(!value.isComputing());
+    }
+
+    // Superseded runs cannot be stopped: while two of one value compute, a newer request
+    // waits for one of them to end rather than taking a third thread, newer ones take its
+    // place meanwhile, and the newest computes once a run has ended.
+    void theNewestWaitsWhileTwoRunsCompute()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(std::max(threads, 4));
+        WorkerHold first;
+        WorkerHold second;
+        auto ran = std::make_shared<std::atomic<int>>(0);
+        DerivedValue<qint64> value(-1);
+        QSignalSpy changes(&value, &DerivedValueSignals::valueChanged);
+        value.request([gate = first.gate()] {
+            gate.wait();
+            return sumUpTo(10);
+        });
+        first.waitUntilHeld();
+        value.request([gate = second.gate()] {
+            gate.wait();
+            return sumUpTo(20);
+        });
+        second.waitUntilHeld();
+        value.request([ran] {
+            ++*ran;
+            return sumUpTo(30);
+        });
+        value.request([ran] {
+            ++*ran;
+            return sumUpTo(40);
+        });
+        // A run started has its watcher: only the two held ones are.
+        QCOMPARE(value.findChildren<QFutureWatcherBase *>().size(), 2);
+        QVERIFY(value.isComputing());
+
+        first.letGo();
+        QVERIFY(changes.wait(10000));
+        QCOMPARE(value.value(), sumUpTo(40));
+        QCOMPARE(ran->load(), 1);
+        QVERIFY(!value.isComputing());
+
+        second.letGo();
+        settle();
+        QCOMPARE(value.value(), sumUpTo(40));
+        QCOMPARE(changes.size(), 1);
+        pool->setMaxThreadCount(threads);
+    }
+
     // A run superseded before any thread took it never computes, and what it captured is
     // freed on a worker rather than waiting in the queue for its turn.
     void aRunSupersededBeforeItBeginsNeverComputes()
