@@ -98,11 +98,15 @@ public:
     // Changes will be patched in from now on: every list read, the one read last too, gets
     // a spare copy made on a worker, so that even the first change edits a copy.
     void expectPatches();
-    // Whether a spare copy of `movements` is made or under way.
+    // Whether the next patch of `movements` finds a list of its own to edit: a spare copy
+    // made or under way, or the list handed out before it, which nobody else holds now.
     bool keepsSpareCopyOf(const QList<VurTransaction> &movements) const
     {
-        return m_spareMovements.isPreparedFrom(movements);
+        return m_spareMovements.isPreparedFrom(movements) || recyclableFor(movements);
     }
+
+    // How many times any store copied every movement of a list, on any thread: for tests.
+    static qint64 wholeCopiesMade();
 
     // Marks the bank's last-download marker untrusted for every record of the scope.
     void invalidateBookmarks();
@@ -257,6 +261,21 @@ private:
     static SpareMovements spareOf(const QList<VurTransaction> &transactions);
     void prepareSpare(const QList<VurTransaction> &transactions);
     SpareCopy<QList<VurTransaction>, SpareMovements> m_spareMovements;
+    // The list handed out before the last patch, when that patch changed movements where
+    // they stand: once every holder has let it go, the next patch brings it up to date by
+    // copying the few movements that differ instead of copying every movement, and edits
+    // it. Kept instead of a spare copy, never beside one.
+    struct Recycled {
+        QList<VurTransaction> of; // the list it lags behind, held so no other list takes its place
+        SpareMovements list;      // idKeys as they stand in `of` too
+        QList<qsizetype> differing; // where `list` differs from `of`
+    };
+    std::optional<Recycled> m_recycled;
+    bool recyclableFor(const QList<VurTransaction> &published) const;
+    // A list of the store's own equal to `published`, from the recycled list or the spare
+    // copy; none when neither is at hand.
+    std::optional<SpareMovements> ownCopyOf(const QList<VurTransaction> &published);
+    void dropRecycled();
     bool m_patching = false; // once patched, each new list read gets a spare copy too
     // Activation, restores and clearing change more than rows: the next change is whole.
     bool m_selectionMoved = false;

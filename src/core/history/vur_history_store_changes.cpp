@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <type_traits>
 
 namespace zorvik {
@@ -52,6 +53,24 @@ HistoryChange VurHistoryStore::takeChange()
 
 namespace {
 
+// Whether `fresh` only changes movements where they stand: each one named is still there
+// with its date, none comes or goes, so every movement keeps its position.
+bool editsInPlace(const QList<VurTransaction> &list, const QHash<QString, qsizetype> &at,
+                  const QList<VurTransaction> &fresh)
+{
+    return at.size() == fresh.size() && std::all_of(fresh.cbegin(), fresh.cend(), [&](const VurTransaction &movement) {
+               const auto old = at.constFind(movement.id);
+               return old != at.cend() && list.at(*old).date == movement.date;
+           });
+}
+
+std::atomic<qint64> wholeCopies{0};
+
+bool isSameList(const QList<VurTransaction> &a, const QList<VurTransaction> &b)
+{
+    return !a.isEmpty() && a.constData() == b.constData() && a.size() == b.size();
+}
+
 // `list` (the published movements, or a private copy of them) with the movements at
 // `at` replaced by `fresh` (sorted), in the order read() gives.
 template <typename List>
@@ -87,13 +106,11 @@ QList<VurTransaction> patchedMovements(List &&list, const QHash<QString, qsizety
     } else {
         // Movements changed where they stand (a category): one copy made at once and
         // edited costs less than merging movement by movement.
-        const bool inPlace = at.size() == fresh.size()
-                             && std::all_of(fresh.cbegin(), fresh.cend(), [&](const VurTransaction &movement) {
-                                    const auto old = at.constFind(movement.id);
-                                    return old != at.cend() && list.at(*old).date == movement.date;
-                                });
-        if (inPlace)
+        if (editsInPlace(list, at, fresh)) {
+            ++wholeCopies;
             return patchedMovements(QList<VurTransaction>(list.cbegin(), list.cend()), at, fresh);
+        }
+        ++wholeCopies;
     }
     QList<bool> dropped(list.size(), false);
     for (const qsizetype i : at)
@@ -120,8 +137,14 @@ QList<VurTransaction> patchedMovements(List &&list, const QHash<QString, qsizety
 
 } // namespace
 
+qint64 VurHistoryStore::wholeCopiesMade()
+{
+    return wholeCopies.load();
+}
+
 VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransaction> &transactions)
 {
+    ++wholeCopies;
     // Room at the front for the movements of the next synchronisations.
     constexpr qsizetype room = 1024;
     SpareMovements spare;
@@ -137,7 +160,41 @@ VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransact
 
 void VurHistoryStore::prepareSpare(const QList<VurTransaction> &transactions)
 {
+    // The list kept for recycling is already one of the store's own for this list.
+    if (m_recycled && isSameList(m_recycled->of, transactions))
+        return;
+    dropRecycled();
     m_spareMovements.prepare(transactions, &VurHistoryStore::spareOf);
+}
+
+bool VurHistoryStore::recyclableFor(const QList<VurTransaction> &published) const
+{
+    return m_recycled && isSameList(m_recycled->of, published) && m_recycled->list.transactions.isDetached();
+}
+
+void VurHistoryStore::dropRecycled()
+{
+    if (!m_recycled)
+        return;
+    SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(m_recycled->list));
+    m_recycled.reset();
+}
+
+std::optional<VurHistoryStore::SpareMovements> VurHistoryStore::ownCopyOf(const QList<VurTransaction> &published)
+{
+    if (recyclableFor(published)) {
+        // Its last other holder may have let it go on another thread: what that thread
+        // read of it happens before it is written here.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        Recycled recycled = std::move(*m_recycled);
+        m_recycled.reset();
+        for (const qsizetype i : std::as_const(recycled.differing))
+            recycled.list.transactions[i] = published.at(i);
+        m_spareMovements.clear();
+        return std::move(recycled.list);
+    }
+    dropRecycled();
+    return m_spareMovements.take(published);
 }
 
 void VurHistoryStore::expectPatches()
@@ -190,15 +247,27 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
     std::sort(fresh.begin(), fresh.end(), storedOrderBefore);
 
     const QList<VurTransaction> &before = published.transactions;
-    // The copy made on a worker since the last change, if it is of this list.
-    std::optional<SpareMovements> own = m_spareMovements.take(before);
+    // The store's own list equal to the published one, if one is at hand.
+    std::optional<SpareMovements> own = ownCopyOf(before);
     // Where the named movements stand in the published list.
     QHash<QString, qsizetype> at;
     at.reserve(touched.size());
     const TextSetLookup touchedIDs(touched);
+    // Each id's key, made on this pass when no own list brings them: it reads every id anyway.
+    const bool keyed = own && own->idKeys.size() == size_t(before.size());
+    std::vector<quint16> keys;
+    if (!keyed)
+        keys.reserve(size_t(before.size()));
     for (qsizetype i = 0; i < before.size(); ++i) {
         const QString &id = before.at(i).id;
-        if (!(own ? touchedIDs.contains(id, own->idKeys[size_t(i)]) : touchedIDs.contains(id)))
+        unsigned key = 0;
+        if (keyed) {
+            key = own->idKeys[size_t(i)];
+        } else {
+            key = TextSetLookup::key(id);
+            keys.push_back(quint16(key));
+        }
+        if (!touchedIDs.contains(id, key))
             continue;
         // An id stored twice (rows of an old version) is found once by its id: only a
         // full read shows both.
@@ -219,12 +288,21 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
         if (own)
             m_spareMovements.giveBack(before, std::move(*own));
     } else {
+        const bool inPlace = editsInPlace(before, at, fresh);
+        std::vector<quint16> idKeys = keyed ? std::move(own->idKeys) : std::move(keys);
         // The copy is edited instead of copying every movement here.
         if (own)
             history.transactions = patchedMovements(std::move(own->transactions), at, fresh);
         else
             history.transactions = patchedMovements(before, at, fresh);
-        prepareSpare(history.transactions);
+        if (inPlace && !before.isEmpty()) {
+            // Every movement kept its place: the list just replaced differs from the new
+            // one where the change says, and serves the next change once it is let go.
+            m_spareMovements.clear();
+            m_recycled = Recycled{history.transactions, SpareMovements{before, std::move(idKeys)}, at.values()};
+        } else {
+            prepareSpare(history.transactions);
+        }
     }
     // What read() would give now: kept for the next read, so that the checks of the
     // next operation share this list instead of reading every row again.
