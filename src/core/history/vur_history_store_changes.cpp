@@ -43,10 +43,10 @@ HistoryChange VurHistoryStore::takeChange()
         else
             change.changed.insert(id);
     }
-    for (const qint64 row : journal.categorisedRows) {
-        const std::optional<BankTransaction> record = m_database->transaction(row);
-        if (record && record->accountKey == key && !change.added.contains(record->vurID))
-            change.changed.insert(record->vurID);
+    // The batch names the rows it recategorised: none of them is read again here.
+    for (const QString &id : journal.categorised.value(key)) {
+        if (!change.added.contains(id) && !change.removed.contains(id))
+            change.changed.insert(id);
     }
     return change;
 }
