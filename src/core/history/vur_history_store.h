@@ -107,6 +107,13 @@ public:
 
     // How many times any store copied every movement of a list, on any thread: for tests.
     static qint64 wholeCopiesMade();
+    // Lets go of the lists kept for the next change (a spare copy, a list to reuse): for
+    // tests that look for any other holder of a list.
+    void dropSpareLists()
+    {
+        m_recycled.reset();
+        m_spareMovements.clear();
+    }
 
     // Marks the bank's last-download marker untrusted for every record of the scope.
     void invalidateBookmarks();
