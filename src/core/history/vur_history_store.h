@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -112,6 +113,7 @@ public:
     void dropSpareLists()
     {
         m_recycled.reset();
+        stopWaitingForReuse();
         m_spareMovements.clear();
     }
 
@@ -269,9 +271,11 @@ private:
     void prepareSpare(const QList<VurTransaction> &transactions);
     SpareCopy<QList<VurTransaction>, SpareMovements> m_spareMovements;
     // The list handed out before the last patch, when that patch changed movements where
-    // they stand: once every holder has let it go, the next patch brings it up to date by
-    // copying the few movements that differ instead of copying every movement, and edits
-    // it. Kept instead of a spare copy, never beside one.
+    // they stand: once every holder has let it go, it is brought up to date by copying the
+    // few movements that differ instead of copying every movement, and the next patch edits
+    // it. It stands in for the spare copy, never beside one: a worker waits for it for a
+    // user's pause at most, then copies the new list instead (while derived values are
+    // synchronous everywhere, the next patch looks whether it is let go).
     struct Recycled {
         QList<VurTransaction> of; // the list it lags behind, held so no other list takes its place
         SpareMovements list;      // idKeys as they stand in `of` too
@@ -283,6 +287,12 @@ private:
     // copy; none when neither is at hand.
     std::optional<SpareMovements> ownCopyOf(const QList<VurTransaction> &published);
     void dropRecycled();
+    void reuseLater(Recycled &&recycled);
+    static SpareMovements recycledOrCopied(Recycled &recycled, const std::atomic<bool> &wanted,
+                                           const QList<VurTransaction> &published);
+    // Tells the worker waiting for a list to reuse that it is no longer wanted.
+    void stopWaitingForReuse();
+    std::shared_ptr<std::atomic<bool>> m_reuseWanted;
     bool m_patching = false; // once patched, each new list read gets a spare copy too
     // Activation, restores and clearing change more than rows: the next change is whole.
     bool m_selectionMoved = false;

@@ -3,6 +3,7 @@
 #include "foundation/text_set_lookup.h"
 
 #include <QHash>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <type_traits>
@@ -164,7 +165,53 @@ void VurHistoryStore::prepareSpare(const QList<VurTransaction> &transactions)
     if (m_recycled && isSameList(m_recycled->of, transactions))
         return;
     dropRecycled();
+    if (!m_spareMovements.isPreparedFrom(transactions))
+        stopWaitingForReuse();
     m_spareMovements.prepare(transactions, &VurHistoryStore::spareOf);
+}
+
+void VurHistoryStore::stopWaitingForReuse()
+{
+    if (m_reuseWanted)
+        std::exchange(m_reuseWanted, nullptr)->store(false);
+}
+
+void VurHistoryStore::reuseLater(Recycled &&recycled)
+{
+    if (DerivedValueSignals::isSynchronousEverywhere()) {
+        m_recycled = std::move(recycled);
+        return;
+    }
+    stopWaitingForReuse();
+    m_reuseWanted = std::make_shared<std::atomic<bool>>(true);
+    auto kept = std::make_shared<Recycled>(std::move(recycled));
+    const QList<VurTransaction> published = std::exchange(kept->of, QList<VurTransaction>());
+    m_spareMovements.prepare(published, [kept, wanted = m_reuseWanted](const QList<VurTransaction> &source) {
+        return recycledOrCopied(*kept, *wanted, source);
+    });
+}
+
+VurHistoryStore::SpareMovements VurHistoryStore::recycledOrCopied(Recycled &recycled, const std::atomic<bool> &wanted,
+                                                                 const QList<VurTransaction> &published)
+{
+    // The derived values and screens working on the list replaced last let it go as they
+    // finish; a user's next click rarely comes sooner.
+    constexpr int step = 5;       // ms
+    constexpr int patience = 800; // ms
+    for (int waited = 0; wanted.load(); waited += step) {
+        if (recycled.list.transactions.isDetached()) {
+            // What its last other holder read of it, on its own thread, happens before this.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            for (const qsizetype i : std::as_const(recycled.differing))
+                recycled.list.transactions[i] = published.at(i);
+            return std::move(recycled.list);
+        }
+        if (waited >= patience)
+            break;
+        QThread::msleep(step);
+    }
+    recycled.list = {}; // its last holder frees it
+    return wanted.load() ? spareOf(published) : SpareMovements{};
 }
 
 bool VurHistoryStore::recyclableFor(const QList<VurTransaction> &published) const
@@ -194,7 +241,14 @@ std::optional<VurHistoryStore::SpareMovements> VurHistoryStore::ownCopyOf(const 
         return std::move(recycled.list);
     }
     dropRecycled();
-    return m_spareMovements.take(published);
+    std::optional<SpareMovements> own = m_spareMovements.take(published);
+    // A worker still waiting for a list to reuse gives up.
+    stopWaitingForReuse();
+    if (own && own->transactions.size() != published.size()) {
+        SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(*own));
+        return std::nullopt;
+    }
+    return own;
 }
 
 void VurHistoryStore::expectPatches()
@@ -299,7 +353,7 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
             // Every movement kept its place: the list just replaced differs from the new
             // one where the change says, and serves the next change once it is let go.
             m_spareMovements.clear();
-            m_recycled = Recycled{history.transactions, SpareMovements{before, std::move(idKeys)}, at.values()};
+            reuseLater(Recycled{history.transactions, SpareMovements{before, std::move(idKeys)}, at.values()});
         } else {
             prepareSpare(history.transactions);
         }

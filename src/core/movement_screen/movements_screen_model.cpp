@@ -245,13 +245,13 @@ void MovementsScreenModel::pruneSelection()
     // Nothing selected, the usual case after a change: nothing to walk the rows for.
     if (m_selectedIDs.isEmpty())
         return;
-    // The rows the selection keeps are the ones the selection bar adds up next.
-    QList<VurTransaction> rows = MovementBatchChoices::selectedRows(m_browser.transactions(), m_selectedIDs);
+    // The rows the selection keeps are the ones the selection bar adds up: found once for both.
+    const QList<VurTransaction> &rows = selectedRows();
     QSet<QString> shown;
     shown.reserve(rows.size());
-    for (const VurTransaction &row : std::as_const(rows))
+    for (const VurTransaction &row : rows)
         shown.insert(row.id);
-    m_selectedRows = SelectedRows{m_browser.revision(), shown, std::move(rows)};
+    m_selectedRows->ids = shown;
     setSelectedIDs(shown);
 }
 
