@@ -268,13 +268,16 @@ private:
         std::vector<quint16> idKeys;
     };
     static SpareMovements spareOf(const QList<VurTransaction> &transactions);
+    // The same, given up (none) as soon as `goOn` says so; it is asked between steps.
+    static std::optional<SpareMovements> spareOf(const QList<VurTransaction> &transactions,
+                                                 const std::function<bool()> &goOn);
     void prepareSpare(const QList<VurTransaction> &transactions);
     SpareCopy<QList<VurTransaction>, SpareMovements> m_spareMovements;
     // The list handed out before the last patch, when that patch changed movements where
     // they stand: once every holder has let it go, it is brought up to date by copying the
     // few movements that differ instead of copying every movement, and the next patch edits
-    // it. It stands in for the spare copy, never beside one: a worker waits for it for a
-    // user's pause at most, then copies the new list instead (while derived values are
+    // it. It stands in for the spare copy: the worker making that copy looks between its
+    // steps whether the list is let go, and reuses it then (while derived values are
     // synchronous everywhere, the next patch looks whether it is let go).
     struct Recycled {
         QList<VurTransaction> of; // the list it lags behind, held so no other list takes its place

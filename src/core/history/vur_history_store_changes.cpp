@@ -3,7 +3,6 @@
 #include "foundation/text_set_lookup.h"
 
 #include <QHash>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <type_traits>
@@ -145,13 +144,26 @@ qint64 VurHistoryStore::wholeCopiesMade()
 
 VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransaction> &transactions)
 {
-    ++wholeCopies;
+    return *spareOf(transactions, [] { return true; });
+}
+
+std::optional<VurHistoryStore::SpareMovements>
+VurHistoryStore::spareOf(const QList<VurTransaction> &transactions, const std::function<bool()> &goOn)
+{
     // Room at the front for the movements of the next synchronisations.
     constexpr qsizetype room = 1024;
+    // Movements copied between two questions whether to go on.
+    constexpr qsizetype step = 4096;
     SpareMovements spare;
     spare.transactions.reserve(transactions.size() + room);
     spare.transactions.resize(room);
-    spare.transactions.append(transactions);
+    for (qsizetype copied = 0; copied < transactions.size();) {
+        if (!goOn())
+            return std::nullopt;
+        for (const qsizetype end = std::min(transactions.size(), copied + step); copied < end; ++copied)
+            spare.transactions.append(transactions.at(copied));
+    }
+    ++wholeCopies;
     spare.transactions.remove(0, room);
     spare.idKeys.reserve(size_t(transactions.size()));
     for (const VurTransaction &movement : transactions)
@@ -167,7 +179,7 @@ void VurHistoryStore::prepareSpare(const QList<VurTransaction> &transactions)
     dropRecycled();
     if (!m_spareMovements.isPreparedFrom(transactions))
         stopWaitingForReuse();
-    m_spareMovements.prepare(transactions, &VurHistoryStore::spareOf);
+    m_spareMovements.prepare(transactions, [](const QList<VurTransaction> &list) { return spareOf(list); });
 }
 
 void VurHistoryStore::stopWaitingForReuse()
@@ -195,23 +207,21 @@ VurHistoryStore::SpareMovements VurHistoryStore::recycledOrCopied(Recycled &recy
                                                                  const QList<VurTransaction> &published)
 {
     // The derived values and screens working on the list replaced last let it go as they
-    // finish; a user's next click rarely comes sooner.
-    constexpr int step = 5;       // ms
-    constexpr int patience = 800; // ms
-    for (int waited = 0; wanted.load(); waited += step) {
-        if (recycled.list.transactions.isDetached()) {
-            // What its last other holder read of it, on its own thread, happens before this.
-            std::atomic_thread_fence(std::memory_order_acquire);
-            for (const qsizetype i : std::as_const(recycled.differing))
-                recycled.list.transactions[i] = published.at(i);
-            return std::move(recycled.list);
-        }
-        if (waited >= patience)
-            break;
-        QThread::msleep(step);
+    // finish: between steps of the copy, the worker looks whether they have.
+    bool reusable = false;
+    std::optional<SpareMovements> copy = spareOf(published, [&] {
+        reusable = recycled.list.transactions.isDetached();
+        return wanted.load() && !reusable;
+    });
+    if (copy || !reusable) {
+        recycled.list = {}; // its last holder frees it
+        return copy ? std::move(*copy) : SpareMovements{};
     }
-    recycled.list = {}; // its last holder frees it
-    return wanted.load() ? spareOf(published) : SpareMovements{};
+    // What its last other holder read of it, on its own thread, happens before this.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    for (const qsizetype i : std::as_const(recycled.differing))
+        recycled.list.transactions[i] = published.at(i);
+    return std::move(recycled.list);
 }
 
 bool VurHistoryStore::recyclableFor(const QList<VurTransaction> &published) const
