@@ -268,9 +268,9 @@ private:
         std::vector<quint16> idKeys;
     };
     static SpareMovements spareOf(const QList<VurTransaction> &transactions);
-    // The same, given up (none) as soon as `goOn` says so; it is asked between steps.
-    static std::optional<SpareMovements> spareOf(const QList<VurTransaction> &transactions,
-                                                 const std::function<bool()> &goOn);
+    // The same, stopped as soon as `goOn` says so (asked between steps): then the movements
+    // copied so far, without id keys.
+    static SpareMovements spareOf(const QList<VurTransaction> &transactions, const std::function<bool()> &goOn);
     void prepareSpare(const QList<VurTransaction> &transactions);
     SpareCopy<QList<VurTransaction>, SpareMovements> m_spareMovements;
     // The list handed out before the last patch, when that patch changed movements where

@@ -144,11 +144,11 @@ qint64 VurHistoryStore::wholeCopiesMade()
 
 VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransaction> &transactions)
 {
-    return *spareOf(transactions, [] { return true; });
+    return spareOf(transactions, [] { return true; });
 }
 
-std::optional<VurHistoryStore::SpareMovements>
-VurHistoryStore::spareOf(const QList<VurTransaction> &transactions, const std::function<bool()> &goOn)
+VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransaction> &transactions,
+                                                         const std::function<bool()> &goOn)
 {
     // Room at the front for the movements of the next synchronisations.
     constexpr qsizetype room = 1024;
@@ -158,8 +158,10 @@ VurHistoryStore::spareOf(const QList<VurTransaction> &transactions, const std::f
     spare.transactions.reserve(transactions.size() + room);
     spare.transactions.resize(room);
     for (qsizetype copied = 0; copied < transactions.size();) {
-        if (!goOn())
-            return std::nullopt;
+        if (!goOn()) {
+            spare.transactions.remove(0, room);
+            return spare;
+        }
         for (const qsizetype end = std::min(transactions.size(), copied + step); copied < end; ++copied)
             spare.transactions.append(transactions.at(copied));
     }
@@ -209,13 +211,14 @@ VurHistoryStore::SpareMovements VurHistoryStore::recycledOrCopied(Recycled &recy
     // The derived values and screens working on the list replaced last let it go as they
     // finish: between steps of the copy, the worker looks whether they have.
     bool reusable = false;
-    std::optional<SpareMovements> copy = spareOf(published, [&] {
+    SpareMovements copy = spareOf(published, [&] {
         reusable = recycled.list.transactions.isDetached();
         return wanted.load() && !reusable;
     });
-    if (copy || !reusable) {
+    if (!reusable) {
         recycled.list = {}; // its last holder frees it
-        return copy ? std::move(*copy) : SpareMovements{};
+        // Whole, or the part made before the next change asked for it.
+        return copy;
     }
     // What its last other holder read of it, on its own thread, happens before this.
     std::atomic_thread_fence(std::memory_order_acquire);
@@ -251,9 +254,20 @@ std::optional<VurHistoryStore::SpareMovements> VurHistoryStore::ownCopyOf(const 
         return std::move(recycled.list);
     }
     dropRecycled();
+    if (m_reuseWanted && m_spareMovements.isPreparedFrom(published)) {
+        // The change came before the worker was done: it stops after its step, and what
+        // it copied is finished here.
+        stopWaitingForReuse();
+        m_spareMovements.waitUntilMade();
+    }
     std::optional<SpareMovements> own = m_spareMovements.take(published);
-    // A worker still waiting for a list to reuse gives up.
     stopWaitingForReuse();
+    if (own && own->idKeys.empty() && own->transactions.size() < published.size()) {
+        own->transactions.reserve(published.size());
+        for (qsizetype i = own->transactions.size(); i < published.size(); ++i)
+            own->transactions.append(published.at(i));
+        ++wholeCopies;
+    }
     if (own && own->transactions.size() != published.size()) {
         SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(*own));
         return std::nullopt;
