@@ -215,11 +215,13 @@ VurHistoryStore::SpareMovements VurHistoryStore::recycledOrCopied(Recycled &recy
         reusable = recycled.list.transactions.isDetached();
         return wanted.load() && !reusable;
     });
+    // What is not used is freed behind: a change may be waiting for this worker to stop.
     if (!reusable) {
-        recycled.list = {}; // its last holder frees it
+        SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(recycled.list));
         // Whole, or the part made before the next change asked for it.
         return copy;
     }
+    SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(copy));
     // What its last other holder read of it, on its own thread, happens before this.
     std::atomic_thread_fence(std::memory_order_acquire);
     for (const qsizetype i : std::as_const(recycled.differing))
