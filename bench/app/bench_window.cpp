@@ -75,6 +75,7 @@ constexpr int serviceCount = 40;
 constexpr qint64 firstID = 20'000'000'000LL;
 constexpr qint64 smallIDs = 5'000'000; // the second account's ids start here above firstID
 constexpr qint64 syncedID = 40'000'000'000LL;
+constexpr qint64 userPause = 500; // ms between a user's clicks
 
 const QStringList &counterparts()
 {
@@ -676,6 +677,15 @@ void run(int movements, int rounds)
         bench.timeRows(categories, [&] { return bench.changeCategory(round); });
         WindowBench::settle(2);
     }
+    // The same at a user's pace: what the last change left to workers (derived figures,
+    // the lists they hold) is done by the next click.
+    Rounds pacedCategories;
+    for (int round = 0; round < rounds && wanted("category"); ++round) {
+        QElapsedTimer pause;
+        pause.start();
+        WindowBench::waitFor([&] { return pause.hasExpired(userPause); });
+        bench.timeRows(pacedCategories, [&] { return bench.changeCategory(rounds + round); });
+    }
 
     // A batch of 1 000 applied from its preview sheet.
     Rounds batches;
@@ -741,6 +751,7 @@ void run(int movements, int rounds)
     print("sort change", sorts, targets.filter);
     print("scrolling one page", pages, "<= 16 ms");
     print("one category change to the repainted row", categories, targets.category);
+    print("the same, 0.5 s after the last change", pacedCategories, targets.category);
     print("batch of 1 000 after its preview", batches, targets.batch);
     print("sync adding 100 at the front to rows on screen", syncs, targets.sync);
     print("note saved to the repainted row", notes, targets.category);

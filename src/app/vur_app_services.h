@@ -63,6 +63,8 @@ public:
 
     TokenSettingsModel *tokenSettings() const { return m_tokenSettings.get(); }
     VurSyncService *sync() const { return m_sync.get(); }
+    // The history store behind the service; none when it could not be opened.
+    VurHistoryStore *historyStore() const { return m_history.get(); }
     VurAccountsModel *accounts() const { return m_accounts.get(); }
     TransferExclusions *transferExclusions() const { return m_transferExclusions.get(); }
     MovementNotesModel *notes() const { return m_notes.get(); }

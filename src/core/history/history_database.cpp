@@ -560,7 +560,7 @@ void HistoryDatabase::Journal::merge(Journal &&later)
     unite(inserted, later.inserted);
     unite(written, later.written);
     unite(removed, later.removed);
-    categorisedRows.unite(later.categorisedRows);
+    unite(categorised, later.categorised);
     clearedAccounts.unite(later.clearedAccounts);
     clearedAll |= later.clearedAll;
     snapshots |= later.snapshots;
@@ -1257,8 +1257,9 @@ bool HistoryDatabase::hasUnkeyedTransactions(const QString &accountKey)
     return found;
 }
 
-bool HistoryDatabase::saveCategorisation(qint64 rowID, const std::optional<QString> &categoryID,
-                                         bool isManualCategory, const std::optional<QString> &matchedRuleID)
+bool HistoryDatabase::saveCategorisation(qint64 rowID, const QString &accountKey, const QString &vurID,
+                                         const std::optional<QString> &categoryID, bool isManualCategory,
+                                         const std::optional<QString> &matchedRuleID)
 {
     sqlite3_stmt *s = movementStatement(updateCategorisation);
     if (categoryID)
@@ -1274,7 +1275,7 @@ bool HistoryDatabase::saveCategorisation(qint64 rowID, const std::optional<QStri
     stepMovement(s);
     const bool found = sqlite3_changes(m_handle) == 1;
     if (found)
-        journal().categorisedRows.insert(rowID);
+        journal().categorised[accountKey].append(vurID);
     return found;
 }
 

@@ -76,7 +76,7 @@ public:
         QHash<QString, QList<QString>> inserted;
         QHash<QString, QList<QString>> written; // inserted, saved or removed one by one
         QHash<QString, QList<QString>> removed;
-        QSet<qint64> categorisedRows;          // rows whose categorisation alone was written
+        QHash<QString, QList<QString>> categorised; // movement ids whose categorisation alone was written
         QSet<QString> clearedAccounts;         // every movement of the account deleted
         bool clearedAll = false;
         bool snapshots = false;
@@ -135,7 +135,9 @@ public:
     void save(const BankTransaction &record);
     void remove(const BankTransaction &record);
     // Writes only the categorisation of a stored movement; false when there is no such row.
-    bool saveCategorisation(qint64 rowID, const std::optional<QString> &categoryID, bool isManualCategory,
+    // The row's account key and movement id go to the journal as they are given.
+    bool saveCategorisation(qint64 rowID, const QString &accountKey, const QString &vurID,
+                            const std::optional<QString> &categoryID, bool isManualCategory,
                             const std::optional<QString> &matchedRuleID);
     // One statement for what may be hundreds of thousands of rows.
     void removeTransactions(const QString &accountKey);

@@ -107,7 +107,10 @@ std::shared_ptr<VurHistoryStore> VurHistoryStore::openCheckingLater(const QStrin
     return store;
 }
 
-VurHistoryStore::~VurHistoryStore() = default;
+VurHistoryStore::~VurHistoryStore()
+{
+    stopWaitingForReuse();
+}
 
 void VurHistoryStore::requireIntegrity()
 {

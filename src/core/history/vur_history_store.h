@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -104,10 +105,22 @@ public:
     // Changes will be patched in from now on: every list read, the one read last too, gets
     // a spare copy made on a worker, so that even the first change edits a copy.
     void expectPatches();
-    // Whether a spare copy of `movements` is made or under way.
+    // Whether the next patch of `movements` finds a list of its own to edit: a spare copy
+    // made or under way, or the list handed out before it, which nobody else holds now.
     bool keepsSpareCopyOf(const QList<VurTransaction> &movements) const
     {
-        return m_spareMovements.isPreparedFrom(movements);
+        return m_spareMovements.isPreparedFrom(movements) || recyclableFor(movements);
+    }
+
+    // How many times any store copied every movement of a list, on any thread: for tests.
+    static qint64 wholeCopiesMade();
+    // Lets go of the lists kept for the next change (a spare copy, a list to reuse): for
+    // tests that look for any other holder of a list.
+    void dropSpareLists()
+    {
+        m_recycled.reset();
+        stopWaitingForReuse();
+        m_spareMovements.clear();
     }
 
     // Marks the bank's last-download marker untrusted for every record of the scope.
@@ -261,8 +274,34 @@ private:
         std::vector<quint16> idKeys;
     };
     static SpareMovements spareOf(const QList<VurTransaction> &transactions);
+    // The same, stopped as soon as `goOn` says so (asked between steps): then the movements
+    // copied so far, without id keys.
+    static SpareMovements spareOf(const QList<VurTransaction> &transactions, const std::function<bool()> &goOn);
     void prepareSpare(const QList<VurTransaction> &transactions);
     SpareCopy<QList<VurTransaction>, SpareMovements> m_spareMovements;
+    // The list handed out before the last patch, when that patch changed movements where
+    // they stand: once every holder has let it go, it is brought up to date by copying the
+    // few movements that differ instead of copying every movement, and the next patch edits
+    // it. It stands in for the spare copy: the worker making that copy looks between its
+    // steps whether the list is let go, and reuses it then (while derived values are
+    // synchronous everywhere, the next patch looks whether it is let go).
+    struct Recycled {
+        QList<VurTransaction> of; // the list it lags behind, held so no other list takes its place
+        SpareMovements list;      // idKeys as they stand in `of` too
+        QList<qsizetype> differing; // where `list` differs from `of`
+    };
+    std::optional<Recycled> m_recycled;
+    bool recyclableFor(const QList<VurTransaction> &published) const;
+    // A list of the store's own equal to `published`, from the recycled list or the spare
+    // copy; none when neither is at hand.
+    std::optional<SpareMovements> ownCopyOf(const QList<VurTransaction> &published);
+    void dropRecycled();
+    void reuseLater(Recycled &&recycled);
+    static SpareMovements recycledOrCopied(Recycled &recycled, const std::atomic<bool> &wanted,
+                                           const QList<VurTransaction> &published);
+    // Tells the worker waiting for a list to reuse that it is no longer wanted.
+    void stopWaitingForReuse();
+    std::shared_ptr<std::atomic<bool>> m_reuseWanted;
     bool m_patching = false; // once patched, each new list read gets a spare copy too
     // Activation, restores and clearing change more than rows: the next change is whole.
     bool m_selectionMoved = false;

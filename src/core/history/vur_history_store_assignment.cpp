@@ -218,7 +218,8 @@ CategoryBatch VurHistoryStore::applyCategoryBatch(const CategoryBatch &batch)
         for (const CategoryBatch::Change &change : batch.changes) {
             const auto row = rows.constFind(change.row.id);
             if (row == rows.constEnd()
-                || !m_database->saveCategorisation(row.value(), change.after.categoryID, change.after.isManual,
+                || !m_database->saveCategorisation(row.value(), *history.accountKey, change.row.id,
+                                                   change.after.categoryID, change.after.isManual,
                                                    change.after.ruleID))
                 throw CategoryBatchError(CategoryBatchError::Kind::missingRows);
         }

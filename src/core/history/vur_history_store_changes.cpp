@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <type_traits>
 
 namespace zorvik {
@@ -42,15 +43,33 @@ HistoryChange VurHistoryStore::takeChange()
         else
             change.changed.insert(id);
     }
-    for (const qint64 row : journal.categorisedRows) {
-        const std::optional<BankTransaction> record = m_database->transaction(row);
-        if (record && record->accountKey == key && !change.added.contains(record->vurID))
-            change.changed.insert(record->vurID);
+    // The batch names the rows it recategorised: none of them is read again here.
+    for (const QString &id : journal.categorised.value(key)) {
+        if (!change.added.contains(id) && !change.removed.contains(id))
+            change.changed.insert(id);
     }
     return change;
 }
 
 namespace {
+
+// Whether `fresh` only changes movements where they stand: each one named is still there
+// with its date, none comes or goes, so every movement keeps its position.
+bool editsInPlace(const QList<VurTransaction> &list, const QHash<QString, qsizetype> &at,
+                  const QList<VurTransaction> &fresh)
+{
+    return at.size() == fresh.size() && std::all_of(fresh.cbegin(), fresh.cend(), [&](const VurTransaction &movement) {
+               const auto old = at.constFind(movement.id);
+               return old != at.cend() && list.at(*old).date == movement.date;
+           });
+}
+
+std::atomic<qint64> wholeCopies{0};
+
+bool isSameList(const QList<VurTransaction> &a, const QList<VurTransaction> &b)
+{
+    return !a.isEmpty() && a.constData() == b.constData() && a.size() == b.size();
+}
 
 // `list` (the published movements, or a private copy of them) with the movements at
 // `at` replaced by `fresh` (sorted), in the order read() gives.
@@ -87,13 +106,11 @@ QList<VurTransaction> patchedMovements(List &&list, const QHash<QString, qsizety
     } else {
         // Movements changed where they stand (a category): one copy made at once and
         // edited costs less than merging movement by movement.
-        const bool inPlace = at.size() == fresh.size()
-                             && std::all_of(fresh.cbegin(), fresh.cend(), [&](const VurTransaction &movement) {
-                                    const auto old = at.constFind(movement.id);
-                                    return old != at.cend() && list.at(*old).date == movement.date;
-                                });
-        if (inPlace)
+        if (editsInPlace(list, at, fresh)) {
+            ++wholeCopies;
             return patchedMovements(QList<VurTransaction>(list.cbegin(), list.cend()), at, fresh);
+        }
+        ++wholeCopies;
     }
     QList<bool> dropped(list.size(), false);
     for (const qsizetype i : at)
@@ -120,14 +137,35 @@ QList<VurTransaction> patchedMovements(List &&list, const QHash<QString, qsizety
 
 } // namespace
 
+qint64 VurHistoryStore::wholeCopiesMade()
+{
+    return wholeCopies.load();
+}
+
 VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransaction> &transactions)
+{
+    return spareOf(transactions, [] { return true; });
+}
+
+VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransaction> &transactions,
+                                                         const std::function<bool()> &goOn)
 {
     // Room at the front for the movements of the next synchronisations.
     constexpr qsizetype room = 1024;
+    // Movements copied between two questions whether to go on.
+    constexpr qsizetype step = 4096;
     SpareMovements spare;
     spare.transactions.reserve(transactions.size() + room);
     spare.transactions.resize(room);
-    spare.transactions.append(transactions);
+    for (qsizetype copied = 0; copied < transactions.size();) {
+        if (!goOn()) {
+            spare.transactions.remove(0, room);
+            return spare;
+        }
+        for (const qsizetype end = std::min(transactions.size(), copied + step); copied < end; ++copied)
+            spare.transactions.append(transactions.at(copied));
+    }
+    ++wholeCopies;
     spare.transactions.remove(0, room);
     spare.idKeys.reserve(size_t(transactions.size()));
     for (const VurTransaction &movement : transactions)
@@ -137,7 +175,106 @@ VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransact
 
 void VurHistoryStore::prepareSpare(const QList<VurTransaction> &transactions)
 {
-    m_spareMovements.prepare(transactions, &VurHistoryStore::spareOf);
+    // The list kept for recycling is already one of the store's own for this list.
+    if (m_recycled && isSameList(m_recycled->of, transactions))
+        return;
+    dropRecycled();
+    if (!m_spareMovements.isPreparedFrom(transactions))
+        stopWaitingForReuse();
+    m_spareMovements.prepare(transactions, [](const QList<VurTransaction> &list) { return spareOf(list); });
+}
+
+void VurHistoryStore::stopWaitingForReuse()
+{
+    if (m_reuseWanted)
+        std::exchange(m_reuseWanted, nullptr)->store(false);
+}
+
+void VurHistoryStore::reuseLater(Recycled &&recycled)
+{
+    if (DerivedValueSignals::isSynchronousEverywhere()) {
+        m_recycled = std::move(recycled);
+        return;
+    }
+    stopWaitingForReuse();
+    m_reuseWanted = std::make_shared<std::atomic<bool>>(true);
+    auto kept = std::make_shared<Recycled>(std::move(recycled));
+    const QList<VurTransaction> published = std::exchange(kept->of, QList<VurTransaction>());
+    m_spareMovements.prepare(published, [kept, wanted = m_reuseWanted](const QList<VurTransaction> &source) {
+        return recycledOrCopied(*kept, *wanted, source);
+    });
+}
+
+VurHistoryStore::SpareMovements VurHistoryStore::recycledOrCopied(Recycled &recycled, const std::atomic<bool> &wanted,
+                                                                 const QList<VurTransaction> &published)
+{
+    // The derived values and screens working on the list replaced last let it go as they
+    // finish: between steps of the copy, the worker looks whether they have.
+    bool reusable = false;
+    SpareMovements copy = spareOf(published, [&] {
+        reusable = recycled.list.transactions.isDetached();
+        return wanted.load() && !reusable;
+    });
+    // What is not used is freed behind: a change may be waiting for this worker to stop.
+    if (!reusable) {
+        SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(recycled.list));
+        // Whole, or the part made before the next change asked for it.
+        return copy;
+    }
+    SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(copy));
+    // What its last other holder read of it, on its own thread, happens before this.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    for (const qsizetype i : std::as_const(recycled.differing))
+        recycled.list.transactions[i] = published.at(i);
+    return std::move(recycled.list);
+}
+
+bool VurHistoryStore::recyclableFor(const QList<VurTransaction> &published) const
+{
+    return m_recycled && isSameList(m_recycled->of, published) && m_recycled->list.transactions.isDetached();
+}
+
+void VurHistoryStore::dropRecycled()
+{
+    if (!m_recycled)
+        return;
+    SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(m_recycled->list));
+    m_recycled.reset();
+}
+
+std::optional<VurHistoryStore::SpareMovements> VurHistoryStore::ownCopyOf(const QList<VurTransaction> &published)
+{
+    if (recyclableFor(published)) {
+        // Its last other holder may have let it go on another thread: what that thread
+        // read of it happens before it is written here.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        Recycled recycled = std::move(*m_recycled);
+        m_recycled.reset();
+        for (const qsizetype i : std::as_const(recycled.differing))
+            recycled.list.transactions[i] = published.at(i);
+        m_spareMovements.clear();
+        return std::move(recycled.list);
+    }
+    dropRecycled();
+    if (m_reuseWanted && m_spareMovements.isPreparedFrom(published)) {
+        // The change came before the worker was done: it stops after its step, and what
+        // it copied is finished here.
+        stopWaitingForReuse();
+        m_spareMovements.waitUntilMade();
+    }
+    std::optional<SpareMovements> own = m_spareMovements.take(published);
+    stopWaitingForReuse();
+    if (own && own->idKeys.empty() && own->transactions.size() < published.size()) {
+        own->transactions.reserve(published.size());
+        for (qsizetype i = own->transactions.size(); i < published.size(); ++i)
+            own->transactions.append(published.at(i));
+        ++wholeCopies;
+    }
+    if (own && own->transactions.size() != published.size()) {
+        SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(*own));
+        return std::nullopt;
+    }
+    return own;
 }
 
 void VurHistoryStore::expectPatches()
@@ -190,15 +327,27 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
     std::sort(fresh.begin(), fresh.end(), storedOrderBefore);
 
     const QList<VurTransaction> &before = published.transactions;
-    // The copy made on a worker since the last change, if it is of this list.
-    std::optional<SpareMovements> own = m_spareMovements.take(before);
+    // The store's own list equal to the published one, if one is at hand.
+    std::optional<SpareMovements> own = ownCopyOf(before);
     // Where the named movements stand in the published list.
     QHash<QString, qsizetype> at;
     at.reserve(touched.size());
     const TextSetLookup touchedIDs(touched);
+    // Each id's key, made on this pass when no own list brings them: it reads every id anyway.
+    const bool keyed = own && own->idKeys.size() == size_t(before.size());
+    std::vector<quint16> keys;
+    if (!keyed)
+        keys.reserve(size_t(before.size()));
     for (qsizetype i = 0; i < before.size(); ++i) {
         const QString &id = before.at(i).id;
-        if (!(own ? touchedIDs.contains(id, own->idKeys[size_t(i)]) : touchedIDs.contains(id)))
+        unsigned key = 0;
+        if (keyed) {
+            key = own->idKeys[size_t(i)];
+        } else {
+            key = TextSetLookup::key(id);
+            keys.push_back(quint16(key));
+        }
+        if (!touchedIDs.contains(id, key))
             continue;
         // An id stored twice (rows of an old version) is found once by its id: only a
         // full read shows both.
@@ -219,12 +368,21 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
         if (own)
             m_spareMovements.giveBack(before, std::move(*own));
     } else {
+        const bool inPlace = editsInPlace(before, at, fresh);
+        std::vector<quint16> idKeys = keyed ? std::move(own->idKeys) : std::move(keys);
         // The copy is edited instead of copying every movement here.
         if (own)
             history.transactions = patchedMovements(std::move(own->transactions), at, fresh);
         else
             history.transactions = patchedMovements(before, at, fresh);
-        prepareSpare(history.transactions);
+        if (inPlace && !before.isEmpty()) {
+            // Every movement kept its place: the list just replaced differs from the new
+            // one where the change says, and serves the next change once it is let go.
+            m_spareMovements.clear();
+            reuseLater(Recycled{history.transactions, SpareMovements{before, std::move(idKeys)}, at.values()});
+        } else {
+            prepareSpare(history.transactions);
+        }
     }
     // What read() would give now: kept for the next read, so that the checks of the
     // next operation share this list instead of reading every row again.

@@ -13,7 +13,7 @@
 #include "core/workspace/account_workspace.h"
 #include "platform/clock.h"
 #include "core/views/movement_view_configuration.h"
-#include "foundation/text_set_lookup.h"
+#include "core/movements/movement_batch_choices.h"
 
 #include <QSet>
 
@@ -255,14 +255,23 @@ void MovementsScreenModel::pruneSelection()
     // Nothing selected, the usual case after a change: nothing to walk the rows for.
     if (m_selectedIDs.isEmpty())
         return;
+    // The rows the selection keeps are the ones the selection bar adds up: found once for both.
+    const QList<VurTransaction> &rows = selectedRows();
     QSet<QString> shown;
-    const TextSetLookup selected(m_selectedIDs);
-    const MovementRowsView rows = m_browser.rows();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (const QString &id = rows.id(i); selected.contains(id))
-            shown.insert(id);
-    }
+    shown.reserve(rows.size());
+    for (const VurTransaction &row : rows)
+        shown.insert(row.id);
+    m_selectedRows->ids = shown;
     setSelectedIDs(shown);
+}
+
+const QList<VurTransaction> &MovementsScreenModel::selectedRows() const
+{
+    if (!m_selectedRows || m_selectedRows->browserRevision != m_browser.revision()
+        || m_selectedRows->ids != m_selectedIDs)
+        m_selectedRows = SelectedRows{m_browser.revision(), m_selectedIDs,
+                                      MovementBatchChoices::selectedRows(m_browser.transactions(), m_selectedIDs)};
+    return m_selectedRows->rows;
 }
 
 void MovementsScreenModel::setSelectedIDs(const QSet<QString> &ids)

@@ -88,6 +88,9 @@ public:
     const MovementSortOrder &sortOrder() const { return m_sortOrder; }
     void setSortOrder(const MovementSortOrder &sortOrder);
     const QSet<QString> &selectedIDs() const { return m_selectedIDs; }
+    // The shown movements whose ids are selected, in input order, repeated ids too: walked
+    // for once per rows and selection, by the pass that prunes the selection when it ran.
+    const QList<VurTransaction> &selectedRows() const;
     // The table's selection: an equal set does nothing, any other goes through the guard.
     void requestSelection(const QSet<QString> &ids);
     // Not guarded: stepping in the inspector or the sheet, an applied batch.
@@ -239,6 +242,12 @@ private:
     MovementFilter m_filter;
     MovementSortOrder m_sortOrder = defaultSortOrder;
     QSet<QString> m_selectedIDs;
+    struct SelectedRows {
+        quint64 browserRevision = 0;
+        QSet<QString> ids;
+        QList<VurTransaction> rows;
+    };
+    mutable std::optional<SelectedRows> m_selectedRows;
     std::optional<VurTransaction> m_selectedMovement;
     MovementDetailSection m_detailSection = MovementDetailSection::data;
     MovementDetailSection m_inspectorSection = MovementDetailSection::data;

@@ -193,6 +193,9 @@ void MovementNotesStore::write(const MovementNotesBackup &form, const QUuid &sco
         check(path);
         if (!writeFileAtomically(path, encoded))
             throw MovementNotesFileError(QStringLiteral("notes file not written"));
+        // What was just checked and written: the next edit reads it back without parsing
+        // and checking every note again, as long as the file still holds these bytes.
+        m_decoded = Decoded{path, encoded, form.records};
     } catch (...) {
         undo.run();
         throw;

@@ -96,7 +96,11 @@ MovementSelectionBar::MovementSelectionBar(QWidget *parent)
 
 void MovementSelectionBar::setRows(const MovementTransactionsView &rows, const QSet<QString> &selectedIDs)
 {
-    const QList<VurTransaction> selected = MovementBatchChoices::selectedRows(rows, selectedIDs);
+    setSelectedRows(MovementBatchChoices::selectedRows(rows, selectedIDs), selectedIDs);
+}
+
+void MovementSelectionBar::setSelectedRows(const QList<VurTransaction> &selected, const QSet<QString> &selectedIDs)
+{
     m_count->setText(
         MovementBatchChoices::countText(int(MovementBatchChoices::selectedShown(selected, selectedIDs).size())));
     qDeleteAll(m_totals);

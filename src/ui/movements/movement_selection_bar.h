@@ -34,6 +34,8 @@ public:
     explicit MovementSelectionBar(QWidget *parent = nullptr);
 
     void setRows(const MovementTransactionsView &rows, const QSet<QString> &selectedIDs);
+    // The same with the selected rows found already.
+    void setSelectedRows(const QList<VurTransaction> &selected, const QSet<QString> &selectedIDs);
 
     QLabel *countLabel() const { return m_count; }
     QList<QLabel *> totalLabels() const { return m_totals; }

@@ -471,7 +471,7 @@ void MovementsView::refresh(Parts parts)
         if (parts & Part::selection) {
             m_selectionBar->setVisible(model.selectedIDs().size() >= 2);
             if (m_selectionBar->isVisible())
-                m_selectionBar->setRows(model.browser().transactions(), model.selectedIDs());
+                m_selectionBar->setSelectedRows(model.selectedRows(), model.selectedIDs());
             m_table->setSelection(model.selectedIDs());
         }
         if (parts & Part::workArea) {

@@ -256,6 +256,44 @@ private Q_SLOTS:
         f.compareWithStore();
     }
 
+    // A change that recategorises movements edits the list published before the last one
+    // once nobody holds it, so that no movement list is copied; a list someone still holds
+    // is never written, and the change copies instead.
+    void recategorisingReusesAListLetGo_data()
+    {
+        QTest::addColumn<bool>("holdEach");
+        QTest::addRow("nothing held") << false;
+        QTest::addRow("each published list held") << true;
+    }
+
+    void recategorisingReusesAListLetGo()
+    {
+        QFETCH(bool, holdEach);
+        ChangesFixture f(300);
+        QList<QList<VurTransaction>> held;
+        QList<QList<VurTransaction>> asShown;
+        for (int step = 0; step < 6; ++step) {
+            if (holdEach) {
+                held.append(f.service->transactions());
+                asShown.append(QList<VurTransaction>(held.last().cbegin(), held.last().cend()));
+            }
+            // The same movement every other step: the list reused lags behind by its change.
+            const qsizetype at = 3 + (step % 3) * 11;
+            const VurTransaction movement = f.service->transactions().at(at);
+            QString category;
+            for (const QString &id : f.categoriesFor(at))
+                if (id != movement.categoryID)
+                    category = id;
+            const qint64 copies = VurHistoryStore::wholeCopiesMade();
+            f.service->assignCategory(movement.id, category, true);
+            QCOMPARE(f.service->transactions().at(at).categoryID, category);
+            // The first change edits the spare copy made of the history read at start.
+            QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, holdEach && step > 0 ? 1 : 0);
+            f.compareWithStore();
+        }
+        QCOMPARE(held, asShown);
+    }
+
     // The store patches its own copy of the list it handed out, or copies the one it is
     // given; either way the result equals a read and the list given stays as it was.
     void patchLeavesThePublishedList_data()

@@ -1,3 +1,4 @@
+#include "core/history/vur_history_store.h"
 #include "core/movement_screen/movement_index_shelf.h"
 #include "core/movement_screen/movements_screen_model.h"
 #include "core/notes/movement_notes_model.h"
@@ -142,7 +143,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!shelf()->isFollowing());
         QVERIFY(keptIsCurrent());
         QThreadPool::globalInstance()->waitForDone();
-        // Results of other workers may still wait in the event queue with the old list.
+        // Results of other workers may still wait in the event queue with the old list; the
+        // store may keep it to edit for the next change.
+        app->services().historyStore()->dropSpareLists();
         QTRY_VERIFY2(former.isDetached(), "the kept index still holds the replaced list");
 
         // A screen opening now shows the change.

@@ -1,4 +1,5 @@
 #include "core/accounts/vur_accounts_model.h"
+#include "core/history/vur_history_store.h"
 #include "core/movement_screen/movement_index_shelf.h"
 #include "core/movement_screen/movements_screen_model.h"
 #include "core/kit/derived_value.h"
@@ -130,6 +131,8 @@ private Q_SLOTS:
         settle();
 
         QVERIFY2(sync->transactions().constData() != former.constData(), "the change published no new list");
+        // The store may keep the replaced list to edit for the next change: nobody else may.
+        app->services().historyStore()->dropSpareLists();
         QVERIFY2(former.isDetached(), "the replaced movement list is still held");
         QVERIFY(sync->subscriptionSnapshot()->movements.constData() == sync->transactions().constData());
         if (const MovementIndex *kept = app->environment().movementIndexShelf->kept())

@@ -1,5 +1,6 @@
 #include "core/accounts/vur_accounts_model.h"
 #include "core/movement_screen/movements_screen_model.h"
+#include "core/movements/movement_batch_choices.h"
 #include "core/movements/counterparty_identity.h"
 #include "core/notes/movement_notes_model.h"
 #include "core/subscriptions/subscription_detector.h"
@@ -480,6 +481,56 @@ private Q_SLOTS:
         QCOMPARE(model->selectedIDs().size(), 2);
         Q_EMIT app->services().sync()->categoriesChanged();
         QCOMPARE(model->selectedIDs(), QSet<QString>{ids[1]});
+    }
+
+    // The selected rows the selection bar adds up follow the selection, the rows shown and
+    // the movements' values, whichever changed since they were last asked for.
+    void selectedRowsFollowTheirSources_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("another selection") << 0;
+        QTest::newRow("a filter hides one selected") << 1;
+        QTest::newRow("a selected movement recategorised") << 2;
+    }
+
+    void selectedRowsFollowTheirSources()
+    {
+        QFETCH(int, step);
+        auto model = makeModel();
+        VurSyncService *sync = app->services().sync();
+        model->requestSelection({ids[0], ids[1]});
+        QCOMPARE(model->selectedRows().size(), 2);
+        std::optional<QString> category;
+        switch (step) {
+        case 0:
+            model->requestSelection({ids[2], ids[3], ids[4]});
+            break;
+        case 1: {
+            MovementFilter hiding = model->filter();
+            hiding.transactionIDs = QSet<QString>{ids[1]};
+            model->setFilter(hiding);
+            break;
+        }
+        case 2: {
+            const VurTransaction movement = *sync->movement(ids[0]);
+            for (const CategoryValue &c : sync->categories())
+                if (!c.isArchived && accepts(c.kind, movement.amount) && c.id != movement.categoryID)
+                    category = c.id;
+            QVERIFY(category);
+            sync->assignCategory(ids[0], category, true);
+            break;
+        }
+        }
+        QTRY_VERIFY(!model->browser().isIndexing());
+        const QList<VurTransaction> expected =
+            MovementBatchChoices::selectedRows(model->browser().transactions(), model->selectedIDs());
+        QCOMPARE(model->selectedRows(), expected);
+        QCOMPARE(expected.size(), QList<int>({3, 1, 2}).at(step));
+        if (category) {
+            QVERIFY(std::any_of(expected.cbegin(), expected.cend(), [&](const VurTransaction &row) {
+                return row.id == ids[0] && row.categoryID == category;
+            }));
+        }
     }
 
     void sortKeepsSelectionAndRows()

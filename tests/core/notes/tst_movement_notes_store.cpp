@@ -127,6 +127,13 @@ private Q_SLOTS:
         form.records["m1"].text = QStringLiteral("Oběd");
         store().write(form, storeAccount);
         QCOMPARE(notes.read(storeAccount), form.records);
+        // Its own write too, and a change of the file after it.
+        form.records["m1"].text = QStringLiteral("Večeře");
+        notes.write(form, storeAccount);
+        QCOMPARE(notes.read(storeAccount), form.records);
+        QCOMPARE(store().read(storeAccount), form.records);
+        putFile(path, R"({"m":{"documents":[],"tags":["a"],"text":"d"}})");
+        QCOMPARE(notes.read(storeAccount).value("m").text, QStringLiteral("d"));
 
         putFile(path, R"({"m":{"documents":[],"text":"","tags":["1","2","3","4","5","6","7","8","9","10","11","12","13"]}})");
         for (int again = 0; again < 2; ++again)
