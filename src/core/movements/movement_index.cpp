@@ -10,6 +10,8 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace zorvik {
@@ -77,6 +79,34 @@ std::vector<MovementIndex::Entry> freshEntries(const QList<VurTransaction> &move
         }
     });
     return entries;
+}
+
+// Sorts `numbers` stably by a number of each, read once into contiguous memory beside
+// its position: a million entries sort in a fraction of the time an indirect comparison
+// takes. `exact` (-1, 0, 1) decides between equal numbers; not a number goes first.
+template <typename NumberOf, typename Exact>
+void sortByNumber(std::vector<int> &numbers, bool descending, const NumberOf &numberOf, const Exact &exact)
+{
+    struct Keyed {
+        double key;
+        int at; // in `numbers`
+    };
+    std::vector<Keyed> keyed(numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const double key = numberOf(numbers[i]);
+        keyed[i] = {std::isnan(key) ? -std::numeric_limits<double>::infinity() : key, int(i)};
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+        if (a.key != b.key)
+            return descending ? b.key < a.key : a.key < b.key;
+        if (const int c = exact(numbers[size_t(a.at)], numbers[size_t(b.at)]))
+            return descending ? c > 0 : c < 0;
+        return a.at < b.at;
+    });
+    std::vector<int> sorted(numbers.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        sorted[i] = numbers[size_t(keyed[i].at)];
+    numbers = std::move(sorted);
 }
 
 // An entry seen as its table row, for the sort keys.
@@ -509,25 +539,28 @@ const std::vector<int> &MovementIndex::order(const MovementSortOrder &sortOrder)
 
 void MovementIndex::makeSortKeys(const std::vector<int> &numbers, const MovementSortOrder &sortOrder)
 {
-    // Titles and category names repeat across thousands of movements: each distinct
-    // text is collated once.
-    QHash<QString, QByteArray> collated;
     for (const MovementSortKey &sortKey : sortOrder) {
         const int slot = movementRowOrder::textSlot(sortKey.key);
         if (slot < 0)
             continue;
         const quint8 bit = quint8(1u << slot);
-        for (const int number : numbers) {
-            Entry &entry = m_entries[size_t(number)];
-            if (entry.sortKeysMade & bit)
-                continue;
-            const QString text = movementRowOrder::text(EntryRow{movement(size_t(number)), entry}, sortKey.key);
-            auto known = collated.constFind(text);
-            if (known == collated.constEnd())
-                known = collated.insert(text, CzechSortKey::of(text));
-            entry.sortKeys[size_t(slot)] = *known;
-            entry.sortKeysMade |= bit;
-        }
+        // Each entry is keyed on its own: chunks on every core. Titles and category names
+        // repeat across thousands of movements: each chunk collates a distinct text once.
+        entryChunks::each(numbers.size(), [&](size_t begin, size_t end) {
+            QHash<QString, QByteArray> collated;
+            for (size_t k = begin; k < end; ++k) {
+                const int number = numbers[k];
+                Entry &entry = m_entries[size_t(number)];
+                if (entry.sortKeysMade & bit)
+                    continue;
+                const QString text = movementRowOrder::text(EntryRow{movement(size_t(number)), entry}, sortKey.key);
+                auto known = collated.constFind(text);
+                if (known == collated.constEnd())
+                    known = collated.insert(text, CzechSortKey::of(text));
+                entry.sortKeys[size_t(slot)] = *known;
+                entry.sortKeysMade |= bit;
+            }
+        });
     }
 }
 
@@ -578,26 +611,18 @@ void MovementIndex::sortStablyBy(std::vector<int> &numbers, const MovementSortKe
     const bool descending = sortKey.descending;
     switch (sortKey.key) {
     case MovementRowKey::date:
-        std::stable_sort(numbers.begin(), numbers.end(), [&](int a, int b) {
-            const Instant l = movement(size_t(a)).date;
-            const Instant r = movement(size_t(b)).date;
-            return descending ? r < l : l < r;
-        });
+        sortByNumber(numbers, descending, [this](int number) { return movement(size_t(number)).date.secondsSinceReference(); },
+                     [](int, int) { return 0; });
         return;
-    case MovementRowKey::amount: {
+    case MovementRowKey::amount:
         // Rounding to a double keeps the order, so only equal doubles need the decimals.
-        std::vector<double> approximate(m_entries.size());
-        for (const int number : numbers)
-            approximate[size_t(number)] = movement(size_t(number)).amount.toDouble();
-        std::stable_sort(numbers.begin(), numbers.end(), [&](int a, int b) {
-            if (descending)
-                std::swap(a, b);
-            const double l = approximate[size_t(a)];
-            const double r = approximate[size_t(b)];
-            return l != r ? l < r : movement(size_t(a)).amount < movement(size_t(b)).amount;
-        });
+        sortByNumber(numbers, descending, [this](int number) { return movement(size_t(number)).amount.toDouble(); },
+                     [this](int a, int b) {
+                         const Decimal &l = movement(size_t(a)).amount;
+                         const Decimal &r = movement(size_t(b)).amount;
+                         return l < r ? -1 : r < l ? 1 : 0;
+                     });
         return;
-    }
     default:
         break;
     }

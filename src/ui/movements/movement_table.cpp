@@ -312,8 +312,13 @@ void MovementTable::setDensity(MovementTableDensity density)
 void MovementTable::applyRowHeight()
 {
     QHeaderView *rows = m_view->verticalHeader();
+    const int height = m_delegate->rowHeight(m_model->density(), m_model->searchActive());
+    // Setting the size walks every row, even when it stays: rows come and go with each
+    // filter, and new ones take the default size anyway.
+    if (rows->minimumSectionSize() == 1 && rows->defaultSectionSize() == height)
+        return;
     rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(m_delegate->rowHeight(m_model->density(), m_model->searchActive()));
+    rows->setDefaultSectionSize(height);
 }
 
 QMenu *MovementTable::showContextMenu(int row, const QPoint &globalPos)
