@@ -61,12 +61,10 @@ struct FreshEntries {
 };
 
 // The entries of movements the index does not hold yet, each with its id's key.
-std::vector<MovementIndex::Entry> freshEntries(const QList<VurTransaction> &movements, std::vector<quint16> &idKeys)
+MovementIndex::Entries freshEntries(const QList<VurTransaction> &movements, std::vector<quint16> &idKeys)
 {
     const size_t count = size_t(movements.size());
-    std::vector<MovementIndex::Entry> entries;
-    entries.reserve(count + count / 8); // syncs append a few at a time
-    entries.resize(count);
+    MovementIndex::Entries entries(count);
     idKeys.assign(count, 0);
     // Entries depend on their own movement alone: made on every core, each chunk with
     // its own caches of folded texts.
@@ -268,7 +266,7 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     const qsizetype previousCount = qsizetype(m_entries.size());
     std::vector<int> previous;
     std::vector<int> matched;
-    std::vector<Entry> entries;
+    Entries entries;
     if (sameMovements) {
         entries = std::move(m_entries);
         previous.resize(entries.size());
@@ -319,17 +317,54 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     return true;
 }
 
-bool MovementIndex::walk(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
-                         const TextSetLookup &changed, std::vector<int> &previous, std::vector<int> &matched)
+bool MovementIndex::shiftedByNew(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
+                                 const TextSetLookup &changed, const std::vector<quint16> *keys,
+                                 std::vector<int> &previous, std::vector<int> &matched)
 {
+    const qsizetype front = movements.size() - before.size();
+    if (front <= 0)
+        return false;
+    for (qsizetype i = 0; i < front; ++i) {
+        if (!changed.contains(movements.at(i).id))
+            return false;
+    }
+    // Reading every id is most of the work, and each pair is compared on its own: chunks
+    // on every core.
+    const std::vector<bool> same = entryChunks::mapped<bool>(size_t(before.size()), [&](size_t begin, size_t end) {
+        for (size_t j = begin; j < end; ++j) {
+            const QString &id = before.at(qsizetype(j)).id;
+            const size_t i = j + size_t(front);
+            if (!sameText(id, movements.at(qsizetype(i)).id))
+                return false;
+            matched[i] = int(j);
+            previous[i] = (keys ? changed.contains(id, (*keys)[j]) : changed.contains(id)) ? -1 : int(j);
+        }
+        return true;
+    });
+    if (std::all_of(same.begin(), same.end(), [](bool chunk) { return chunk; }))
+        return true;
+    std::fill(previous.begin(), previous.end(), -1);
+    std::fill(matched.begin(), matched.end(), -1);
+    return false;
+}
+
+bool MovementIndex::walk(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
+                         const TextSetLookup &changed, const std::vector<quint16> *keys, std::vector<int> &previous,
+                         std::vector<int> &matched)
+{
+    // The keys of the movements before are known: the movements kept need no hashing.
+    const auto named = [&](qsizetype j) {
+        const QString &id = before.at(j).id;
+        return keys ? changed.contains(id, (*keys)[size_t(j)]) : changed.contains(id);
+    };
     qsizetype j = 0;
     for (qsizetype i = 0; i < movements.size(); ++i) {
         const QString &id = movements.at(i).id;
         // Named movements that left, or moved away from here, are passed over.
-        while (j < before.size() && !sameText(before.at(j).id, id) && changed.contains(before.at(j).id))
+        while (j < before.size() && !sameText(before.at(j).id, id) && named(j))
             ++j;
         if (j < before.size() && sameText(before.at(j).id, id)) {
-            previous[size_t(i)] = changed.contains(id) ? -1 : int(j);
+            previous[size_t(i)] = named(j) ? -1 : int(j);
             matched[size_t(i)] = int(j);
             ++j;
         } else if (!changed.contains(id)) {
@@ -337,13 +372,13 @@ bool MovementIndex::walk(const QList<VurTransaction> &before, const QList<VurTra
         }
     }
     for (; j < before.size(); ++j) {
-        if (!changed.contains(before.at(j).id))
+        if (!named(j))
             return false;
     }
     return true;
 }
 
-std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTransaction> &movements,
+MovementIndex::Entries MovementIndex::renumbered(const QList<VurTransaction> &movements,
                                                            std::vector<int> &previous, std::vector<int> &matched,
                                                            const QSet<QString> *changedIDs)
 {
@@ -378,7 +413,7 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
             for (qsizetype i = 0; i < common; ++i)
                 m_idKeys.push_back(idKey(before.at(i)));
         }
-        std::vector<Entry> entries = std::move(m_entries);
+        Entries entries = std::move(m_entries);
         entries.resize(size_t(common));
         m_idKeys.resize(size_t(common));
         std::iota(matched.begin(), matched.begin() + common, 0);
@@ -391,9 +426,6 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
             else
                 entries[size_t(i)] = freshEntry(movements.at(i));
         }
-        // Room to grow: syncs append a few movements at a time.
-        if (entries.capacity() < size_t(count))
-            entries.reserve(size_t(count + count / 8));
         for (qsizetype i = common; i < count; ++i) {
             entries.push_back(freshEntry(movements.at(i)));
             m_idKeys.push_back(idKey(movements.at(i)));
@@ -402,8 +434,10 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
     }
     // Named changes in an otherwise unchanged order (a sync adds at the front, a few go):
     // both lists are walked side by side instead of hashing every id.
-    if (changed && walk(before, movements, *changed, previous, matched)) {
-        // The entries stay in their memory: a new list of 100 000 would cost more than
+    if (changed
+        && (shiftedByNew(before, movements, *changed, keysKnown ? &m_idKeys : nullptr, previous, matched)
+            || walk(before, movements, *changed, keysKnown ? &m_idKeys : nullptr, previous, matched))) {
+        // The entries stay in their memory: a new list of a million would cost more than
         // the rest of the sync.
         moveEntries(previous, size_t(count));
         for (qsizetype i = 0; i < count; ++i) {
@@ -419,14 +453,13 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
     };
     previous.assign(size_t(count), -1);
     matched.assign(size_t(count), -1);
-    std::vector<Entry> old = std::move(m_entries);
+    Entries old = std::move(m_entries);
     std::vector<char> taken(old.size(), 0);
     QHash<QString, int> byID;
     byID.reserve(before.size());
     for (qsizetype j = 0; j < before.size(); ++j)
         byID.insert(before.at(j).id, int(j));
-    std::vector<Entry> entries;
-    entries.reserve(size_t(count));
+    Entries entries;
     for (qsizetype i = 0; i < count; ++i) {
         const VurTransaction &movement = movements.at(i);
         const int match = byID.value(movement.id, -1);
@@ -446,8 +479,18 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
 
 void MovementIndex::moveEntries(const std::vector<int> &matched, size_t count)
 {
-    if (m_entries.capacity() < count)
-        m_entries.reserve(count + count / 8); // syncs add a few at a time
+    // Usually some came at the front and the others stayed in their order: new entries
+    // go in front of them, and nothing moves.
+    size_t front = 0;
+    while (front < count && matched[front] < 0)
+        ++front;
+    bool shifted = front > 0 && m_entries.size() + front == count;
+    for (size_t i = front; i < count && shifted; ++i)
+        shifted = matched[i] < 0 || size_t(matched[i]) + front == i;
+    if (shifted) {
+        m_entries.insert(m_entries.begin(), front, Entry());
+        return;
+    }
     if (m_entries.size() < count)
         m_entries.resize(count);
     // The numbers keep their order: entries moving to lower numbers go first, lowest
@@ -501,15 +544,18 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
         const std::vector<int> added = sorted(rebuilt, order.sortOrder);
         const MovementSortOrder &sortOrder = order.sortOrder;
         const auto before = [&](int a, int b) { return precedes(a, b, sortOrder); };
-        // A few are placed by a binary search each: a merge compares the whole list.
-        if (added.size() <= 64) {
-            for (const int number : added)
-                kept.insert(std::upper_bound(kept.begin(), kept.end(), number, before), number);
-            order.entries = std::move(kept);
-            continue;
+        // Each added one is placed by a binary search after the one before it, and the
+        // kept ones between are copied: a merge would compare every kept entry.
+        std::vector<int> merged;
+        merged.reserve(kept.size() + added.size());
+        auto from = kept.cbegin();
+        for (const int number : added) {
+            const auto at = std::upper_bound(from, kept.cend(), number, before);
+            merged.insert(merged.end(), from, at);
+            merged.push_back(number);
+            from = at;
         }
-        std::vector<int> merged(kept.size() + added.size());
-        std::merge(kept.begin(), kept.end(), added.begin(), added.end(), merged.begin(), before);
+        merged.insert(merged.end(), from, kept.cend());
         order.entries = std::move(merged);
     }
 }
@@ -666,7 +712,7 @@ qsizetype MovementIndex::bytes() const
     const auto shared = [&](const void *data, qsizetype size) {
         return counted.contains(data) ? 0 : (counted.insert(data), size);
     };
-    qsizetype total = qsizetype(m_entries.capacity() * sizeof(Entry) + m_idKeys.capacity() * sizeof(quint16));
+    qsizetype total = qsizetype(m_entries.size() * sizeof(Entry) + m_idKeys.capacity() * sizeof(quint16));
     for (const Entry &entry : m_entries) {
         total += entry.searchText.capacity() * qsizetype(sizeof(QChar)) + entry.identityID.capacity() * 2
                  + entry.parts.capacity() * qsizetype(sizeof(MovementAllocation::CategoryAmount))

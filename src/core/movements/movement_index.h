@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -64,13 +65,17 @@ public:
         int matchingFields(const QStringList &terms) const;
     };
 
+    // Kept apart from one another, so that movements added at the front of a long
+    // history take new entries in front instead of moving every entry along.
+    using Entries = std::deque<Entry>;
+
     // Brings the index up to `sources`; true when any entry changed or was renumbered.
     // `changedIDs`, when given, names every movement whose value may differ from the
     // index's own movement of that id: the others are not compared.
     bool sync(const Sources &sources, const QSet<QString> *changedIDs = nullptr);
 
     const Sources &sources() const { return m_sources; }
-    const std::vector<Entry> &entries() const { return m_entries; }
+    const Entries &entries() const { return m_entries; }
     // For each entry, its number before the last sync that changed anything; -1 for
     // an entry built or rebuilt by it.
     const std::vector<int> &previousNumbers() const { return m_previous; }
@@ -112,19 +117,25 @@ private:
     // The entries of `movements` renumbered from the current ones; `previous` gets
     // each entry's number before, -1 for a movement built afresh; `matched` the number
     // before of the same id, -1 for a new one.
-    std::vector<Entry> renumbered(const QList<VurTransaction> &movements, std::vector<int> &previous,
+    Entries renumbered(const QList<VurTransaction> &movements, std::vector<int> &previous,
                                   std::vector<int> &matched, const QSet<QString> *changedIDs);
     // Matches the movements to those `before` in the same order, passing over those
-    // `changed` names; false when an unnamed one moved or went.
+    // `changed` names; false when an unnamed one moved or went. `keys`, when given, are
+    // the TextSetLookup keys of the ids before.
+    // The same when only named movements came, all at the front.
+    static bool shiftedByNew(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
+                             const TextSetLookup &changed, const std::vector<quint16> *keys,
+                             std::vector<int> &previous, std::vector<int> &matched);
     static bool walk(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
-                     const TextSetLookup &changed, std::vector<int> &previous, std::vector<int> &matched);
+                     const TextSetLookup &changed, const std::vector<quint16> *keys, std::vector<int> &previous,
+                     std::vector<int> &matched);
     // Moves the entries to the numbers `matched` gives them, in their own memory;
     // `matched` keeps the order of the numbers it holds.
     void moveEntries(const std::vector<int> &matched, size_t count);
 
     bool m_synced = false;
     Sources m_sources;
-    std::vector<Entry> m_entries;
+    Entries m_entries;
     // TextSetLookup::key of each movement's id, made once: a change naming a few ids
     // then finds them without reading every id's characters.
     std::vector<quint16> m_idKeys;
