@@ -55,7 +55,7 @@ struct FreshEntries {
         entry.identityID = identities.id(movement);
         entry.parts = MovementAllocation::categoryAmounts(movement);
         entry.searchText = MovementSearchQuery::bankText(movement, folds);
-        entry.bankLength = entry.searchText.size();
+        entry.bankLength = qint32(entry.searchText.size());
         return entry;
     }
 };
@@ -169,13 +169,13 @@ struct MovementIndex::Context {
         for (size_t i = 0; i < texts.size(); ++i) {
             if (i > 0)
                 joined.append(fieldSeparator);
-            entry.fieldStarts[i] = joined.size();
+            entry.fieldStarts[i] = qint32(joined.size());
             joined.append(texts[i]);
             if (!texts[i].isEmpty())
                 entry.filledFields |= quint8(1u << i);
         }
         entry.searchText = std::move(joined);
-        entry.sortKeys = {};
+        entry.sortKeys.reset();
         entry.sortKeysMade = 0;
     }
 
@@ -488,7 +488,8 @@ void MovementIndex::moveEntries(const std::vector<int> &matched, size_t count)
     for (size_t i = front; i < count && shifted; ++i)
         shifted = matched[i] < 0 || size_t(matched[i]) + front == i;
     if (shifted) {
-        m_entries.insert(m_entries.begin(), front, Entry());
+        for (size_t k = 0; k < front; ++k)
+            m_entries.emplace_front();
         return;
     }
     if (m_entries.size() < count)
@@ -603,7 +604,9 @@ void MovementIndex::makeSortKeys(const std::vector<int> &numbers, const Movement
                 auto known = collated.constFind(text);
                 if (known == collated.constEnd())
                     known = collated.insert(text, CzechSortKey::of(text));
-                entry.sortKeys[size_t(slot)] = *known;
+                if (!entry.sortKeys)
+                    entry.sortKeys = std::make_unique<std::array<QByteArray, 5>>();
+                (*entry.sortKeys)[size_t(slot)] = *known;
                 entry.sortKeysMade |= bit;
             }
         });
@@ -616,8 +619,8 @@ bool MovementIndex::precedes(int a, int b, const MovementSortOrder &sortOrder) c
     const Entry &right = m_entries[size_t(b)];
     return movementRowOrder::precedes(
         movement(size_t(a)), movement(size_t(b)), sortOrder,
-        [&](int slot) -> const QByteArray & { return left.sortKeys[size_t(slot)]; },
-        [&](int slot) -> const QByteArray & { return right.sortKeys[size_t(slot)]; });
+        [&](int slot) -> const QByteArray & { return left.sortKey(slot); },
+        [&](int slot) -> const QByteArray & { return right.sortKey(slot); });
 }
 
 std::vector<int> MovementIndex::sorted(std::vector<int> numbers, const MovementSortOrder &sortOrder)
@@ -676,7 +679,7 @@ void MovementIndex::sortStablyBy(std::vector<int> &numbers, const MovementSortKe
     const size_t slot = size_t(movementRowOrder::textSlot(sortKey.key));
     QHash<QByteArray, int> ranks;
     for (const int number : numbers)
-        ranks.insert(m_entries[size_t(number)].sortKeys[slot], 0);
+        ranks.insert(m_entries[size_t(number)].sortKey(int(slot)), 0);
     std::vector<QByteArray> distinct;
     distinct.reserve(size_t(ranks.size()));
     for (auto it = ranks.keyBegin(); it != ranks.keyEnd(); ++it)
@@ -687,7 +690,7 @@ void MovementIndex::sortStablyBy(std::vector<int> &numbers, const MovementSortKe
     std::vector<int> rankOf(m_entries.size());
     std::vector<size_t> starts(distinct.size() + 1, 0);
     for (const int number : numbers) {
-        const int rank = ranks.value(m_entries[size_t(number)].sortKeys[slot]);
+        const int rank = ranks.value(m_entries[size_t(number)].sortKey(int(slot)));
         rankOf[size_t(number)] = rank;
         ++starts[size_t(rank) + 1];
     }
@@ -718,8 +721,11 @@ qsizetype MovementIndex::bytes() const
                  + entry.parts.capacity() * qsizetype(sizeof(MovementAllocation::CategoryAmount))
                  + shared(entry.categoryName.constData(), entry.categoryName.capacity() * 2)
                  + entry.tagsText.capacity() * 2;
-        for (const QByteArray &key : entry.sortKeys)
-            total += shared(key.constData(), key.capacity());
+        if (entry.sortKeys) {
+            total += qsizetype(sizeof(*entry.sortKeys));
+            for (const QByteArray &key : *entry.sortKeys)
+                total += shared(key.constData(), key.capacity());
+        }
     }
     for (const Order &order : m_orders)
         total += qsizetype(order.entries.capacity() * sizeof(int));

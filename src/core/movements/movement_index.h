@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -43,23 +44,30 @@ public:
     struct Entry {
         QString categoryName;
         std::optional<QString> alias;
-        std::optional<int> documentCount;
         QString noteText;
         QString tagsText;
-        bool isTransfer = false;
-        bool hasUnusablePart = false;
-        quint8 sortKeysMade = 0;
-        quint8 filledFields = 0; // bit i: search text i is not empty
         QString identityID;
         QList<MovementAllocation::CategoryAmount> parts;
         Decimal unusableAmount; // the sum of the parts without a usable category
         // The five folded search texts joined by line breaks, which no term holds,
         // so that one scan per term finds every field holding it.
         QString searchText;
-        qsizetype bankLength = 0;
-        std::array<qsizetype, 5> fieldStarts{};
-        // Collation keys of the text row keys, made when a sort first needs them.
-        std::array<QByteArray, 5> sortKeys; // by movementRowOrder::textSlot
+        std::array<qint32, 5> fieldStarts{};
+        qint32 bankLength = 0;
+        std::optional<int> documentCount;
+        bool isTransfer = false;
+        bool hasUnusablePart = false;
+        quint8 sortKeysMade = 0;
+        quint8 filledFields = 0; // bit i: search text i is not empty
+        // Collation keys of the text row keys (by movementRowOrder::textSlot), made when
+        // a sort first needs them: most histories are never sorted by text.
+        std::unique_ptr<std::array<QByteArray, 5>> sortKeys;
+
+        const QByteArray &sortKey(int slot) const
+        {
+            static const QByteArray none;
+            return sortKeys ? (*sortKeys)[size_t(slot)] : none;
+        }
 
         // Bit i set: field i holds some term; -1 when some term occurs in no field.
         int matchingFields(const QStringList &terms) const;
