@@ -90,10 +90,14 @@ void sortByNumber(std::vector<int> &numbers, bool descending, const NumberOf &nu
         int at; // in `numbers`
     };
     std::vector<Keyed> keyed(numbers.size());
-    for (size_t i = 0; i < numbers.size(); ++i) {
-        const double key = numberOf(numbers[i]);
-        keyed[i] = {std::isnan(key) ? -std::numeric_limits<double>::infinity() : key, int(i)};
-    }
+    // Reading the movements is most of it (a decimal's double takes some work): chunks on
+    // every core.
+    entryChunks::each(numbers.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const double key = numberOf(numbers[i]);
+            keyed[i] = {std::isnan(key) ? -std::numeric_limits<double>::infinity() : key, int(i)};
+        }
+    });
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
         if (a.key != b.key)
             return descending ? b.key < a.key : a.key < b.key;
