@@ -395,6 +395,29 @@ private Q_SLOTS:
         QVERIFY(table->view()->verticalHeader()->defaultSectionSize() > plain);
     }
 
+    // Every row takes the height the density and the search give, as rows come and go
+    // and a search gives them a match line and takes it away.
+    void everyRowTakesTheRowHeight()
+    {
+        const QTableView *view = table->view();
+        const auto check = [&](const char *step) {
+            const int expected = table->delegate()->rowHeight(table->model()->density(), table->model()->searchActive());
+            QVERIFY2(table->model()->rowCount() > 0, step);
+            for (int row = 0; row < table->model()->rowCount(); ++row)
+                QVERIFY2(view->rowHeight(row) == expected, step);
+        };
+        check("at first");
+        fillBrowser(QStringLiteral("obchod"));
+        QVERIFY(table->model()->searchActive());
+        check("a search");
+        fillBrowser();
+        check("the search cleared");
+        table->setDensity(MovementTableDensity::compact);
+        check("compact");
+        fillBrowser(QStringLiteral("obchod"));
+        check("compact, a search");
+    }
+
     void tooltipsPerLine()
     {
         const QModelIndex vs = cellOf(QStringLiteral("1"), Column::vs);
