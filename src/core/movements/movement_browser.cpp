@@ -5,9 +5,12 @@
 #include "core/movements/movement_row_order.h"
 #include "core/kit/assign_if_changed.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <numeric>
 
 namespace zorvik {
@@ -124,8 +127,9 @@ struct MovementBrowser::Result {
 
     // The movements that pass `filter`; only `narrowed` are tried when given. With
     // `withTotals` their totals are added up too.
+    // A set `cancelled` ends the work early, leaving lists not to be shown.
     void evaluate(const MovementIndex &index, const MovementFilter &filter, const std::vector<int> *narrowed,
-                  bool withTotals)
+                  bool withTotals, const std::atomic<bool> *cancelled = nullptr)
     {
         const auto &entries = index.entries();
         const MovementIndex::Sources &sources = index.sources();
@@ -141,6 +145,8 @@ struct MovementBrowser::Result {
         const size_t count = narrowed ? narrowed->size() : entries.size();
         const std::vector<Passing> chunks = entryChunks::mapped<Passing>(count, [&](size_t begin, size_t end) {
             Passing passing;
+            if (cancelled && cancelled->load(std::memory_order_relaxed))
+                return passing;
             for (size_t k = begin; k < end; ++k) {
                 const int number = narrowed ? (*narrowed)[k] : int(k);
                 // Narrowed: only the search changed, and these passed the rest before.
@@ -163,7 +169,7 @@ struct MovementBrowser::Result {
             passed.insert(passed.end(), chunk.numbers.begin(), chunk.numbers.end());
             fields.insert(fields.end(), chunk.fields.begin(), chunk.fields.end());
         }
-        if (withTotals) {
+        if (withTotals && !(cancelled && cancelled->load(std::memory_order_relaxed))) {
             makeTotals(index, filter.category);
             totalsMade = true;
         }
@@ -216,12 +222,60 @@ struct MovementBrowser::Result {
     }
 };
 
+// The lists for a filter and an order from an index already synced, and whether their
+// movements differ from those of the lists shown.
+struct MovementBrowser::Made {
+    Result result;
+    bool newTransactions = false;
+
+    // `shown` are the lists shown, made for `shownFilter`, their numbers referring to
+    // `before`; `previous` maps the index's numbers to theirs when a sync renumbered
+    // them. With `narrow` only the movements shown are tried.
+    static Made of(MovementIndex &index, const Result &shown, const std::optional<MovementFilter> &shownFilter,
+                   const MovementFilter &filter, const MovementSortOrder &sortOrder, bool narrow,
+                   const std::vector<int> *previous, const QList<VurTransaction> &before,
+                   const std::atomic<bool> *cancelled = nullptr)
+    {
+        Made made;
+        Result &result = made.result;
+        // Another filter keeps other movements: their totals are made while they are read.
+        const bool newFilter = !shownFilter || !(*shownFilter == filter);
+        result.evaluate(index, filter, narrow ? &shown.passed : nullptr, newFilter, cancelled);
+        if (cancelled && cancelled->load(std::memory_order_relaxed))
+            return made;
+        const bool sameTransactions =
+            shownFilter && result.sameMovementsAs(index, shown, before, [previous](int number) {
+                return previous ? (*previous)[size_t(number)] : number;
+            });
+        const bool sameCategory = shownFilter && shownFilter->category == filter.category;
+        result.makeRows(index, sortOrder);
+        // The same movements under the same category filter add up as before.
+        if (sameTransactions && sameCategory)
+            result.totals = shown.totals;
+        else if (!result.totalsMade)
+            result.makeTotals(index, filter.category);
+        made.newTransactions = !sameTransactions;
+        return made;
+    }
+};
+
+// What the main thread and a pass's worker share.
+struct MovementBrowser::Pass::Shared {
+    std::atomic<bool> cancelled = false;
+    // Whether the worker may begin: a run stopped before it began never reads anything.
+    std::atomic<bool> mayBegin = true;
+    QSemaphore done; // released once a run that began has read all it reads
+};
+
 MovementBrowser::MovementBrowser(QObject *parent)
     : QObject(parent), m_index(std::make_unique<MovementIndex>()), m_result(std::make_unique<Result>())
 {
 }
 
-MovementBrowser::~MovementBrowser() = default;
+MovementBrowser::~MovementBrowser()
+{
+    stopPass();
+}
 
 const QList<MovementResultsSummary> &MovementBrowser::totals() const { return m_result->totals; }
 
@@ -281,6 +335,7 @@ void MovementBrowser::startIndexing()
         MovementIndex index;
         Result result;
     };
+    stopPass(); // a new index supersedes its rows
     const quint64 generation = ++m_generation;
     setIndexing(true);
     const MovementFilter filter = *m_filter;
@@ -330,6 +385,7 @@ std::unique_ptr<MovementIndex> MovementBrowser::takeIndex()
 {
     if (m_indexing)
         return nullptr;
+    stopPass();
     ++m_generation;
     ++m_revision;
     m_adopted = false;
@@ -343,6 +399,7 @@ void MovementBrowser::adoptIndex(std::unique_ptr<MovementIndex> index)
 {
     if (!index || m_indexing)
         return;
+    stopPass();
     ++m_revision;
     m_index = std::move(index);
     m_adopted = true;
@@ -374,6 +431,13 @@ bool MovementBrowser::narrows(const MovementFilter &filter) const
 
 void MovementBrowser::refresh()
 {
+    // The run reads the index: the change waits until it lands.
+    if (m_pass) {
+        m_refreshPending = true;
+        supersedeStalePass();
+        return;
+    }
+    m_refreshPending = false;
     // Shared, not copied: what the shown entry numbers refer to until the new ones are shown.
     const MovementIndex::Sources before = m_index->sources();
     const bool changed = m_index->sync(m_sources, m_changesKnown ? &m_changedSinceSync : nullptr);
@@ -381,24 +445,107 @@ void MovementBrowser::refresh()
     m_changesKnown = true;
     if (changed && patch(before))
         return;
-    const MovementFilter &filter = *m_filter;
-    Result result;
-    // Another filter keeps other movements: their totals are made while they are read.
-    const bool newFilter = !m_resultFilter || !(*m_resultFilter == filter);
-    result.evaluate(*m_index, filter, !changed && narrows(filter) ? &m_result->passed : nullptr, newFilter);
-    const std::vector<int> *previous = changed ? &m_index->previousNumbers() : nullptr;
-    const bool sameTransactions =
-        m_resultFilter && result.sameMovementsAs(*m_index, *m_result, before.movements, [previous](int number) {
-            return previous ? (*previous)[size_t(number)] : number;
-        });
-    const bool sameCategory = m_resultFilter && m_resultFilter->category == filter.category;
-    result.makeRows(*m_index, m_sortOrder);
-    // The same movements under the same category filter add up as before.
-    if (sameTransactions && sameCategory)
-        result.totals = m_result->totals;
-    else if (!result.totalsMade)
-        result.makeTotals(*m_index, filter.category);
-    show(std::move(result), !sameTransactions);
+    const bool narrow = !changed && narrows(*m_filter);
+    // The shown numbers still name the same entries: they stay on screen meanwhile.
+    if (!changed && onWorker()) {
+        startPass(false, narrow);
+        return;
+    }
+    Made made = Made::of(*m_index, *m_result, m_resultFilter, *m_filter, m_sortOrder, narrow,
+                         changed ? &m_index->previousNumbers() : nullptr, before.movements);
+    show(std::move(made.result), made.newTransactions);
+}
+
+void MovementBrowser::startPass(bool rowsOnly, bool narrow)
+{
+    const bool wasBusy = isIndexing();
+    Pass &pass = m_pass.emplace();
+    pass.generation = ++m_passGeneration;
+    pass.filter = rowsOnly && m_resultFilter ? *m_resultFilter : *m_filter;
+    pass.sortOrder = m_sortOrder;
+    pass.rowsOnly = rowsOnly;
+    pass.shared = std::make_shared<Pass::Shared>();
+    // The index and the shown lists outlive the run: nothing changes them until it
+    // lands, and the browser waits for it before it goes.
+    MovementIndex *index = m_index.get();
+    const Result *shown = m_result.get();
+    QtConcurrent::run([index, shown, shownFilter = m_resultFilter, filter = pass.filter, sortOrder = pass.sortOrder,
+                       rowsOnly, narrow, shared = pass.shared,
+                       before = index->sources().movements]() -> std::shared_ptr<Made> {
+        if (!shared->mayBegin.exchange(false))
+            return nullptr; // stopped: the index may be gone
+        const std::atomic<bool> *cancelled = &shared->cancelled;
+        const auto done = qScopeGuard([&shared] { shared->done.release(); });
+        try {
+            auto made = std::make_shared<Made>();
+            if (rowsOnly) {
+                made->result.passed = shown->passed;
+                made->result.fields = shown->fields;
+                made->result.makeRows(*index, sortOrder);
+            } else {
+                *made = Made::of(*index, *shown, shownFilter, filter, sortOrder, narrow, nullptr, before,
+                                 cancelled);
+            }
+            return made;
+        } catch (...) {
+            return nullptr; // out of memory: the rows shown stay
+        }
+    }).then(this, [this, generation = pass.generation](const std::shared_ptr<Made> &made) {
+        land(generation, made);
+    });
+    if (!wasBusy)
+        Q_EMIT indexingChanged();
+}
+
+void MovementBrowser::land(quint64 generation, std::shared_ptr<Made> made)
+{
+    if (!m_pass || m_pass->generation != generation)
+        return; // stopped
+    const Pass pass = std::move(*m_pass);
+    m_pass.reset();
+    if (!made && !pass.shared->cancelled.load()) {
+        // It failed (out of memory): the rows shown stay rather than trying again.
+        Q_EMIT indexingChanged();
+        return;
+    }
+    const bool current = made && !pass.shared->cancelled.load() && pass.sortOrder == m_sortOrder
+                         && (pass.rowsOnly || pass.filter == *m_filter);
+    if (current && pass.rowsOnly) {
+        m_result->rowEntries = std::move(made->result.rowEntries);
+        m_result->rowFields = std::move(made->result.rowFields);
+        m_resultSortOrder = pass.sortOrder;
+        m_rowChanges.reset();
+        ++m_revision;
+        Q_EMIT rowsChanged();
+    } else if (current) {
+        show(std::move(made->result), made->newTransactions);
+    }
+    // What came meanwhile, on the lists just shown.
+    if (m_refreshPending || !(m_resultFilter == m_filter))
+        refresh();
+    else if (!(m_resultSortOrder == m_sortOrder))
+        sort(m_sortOrder);
+    // Only now, so that whoever waits for the rows finds them.
+    if (!isIndexing())
+        Q_EMIT indexingChanged();
+}
+
+void MovementBrowser::supersedeStalePass()
+{
+    if (m_pass && (!(m_pass->sortOrder == m_sortOrder) || !(m_pass->filter == *m_filter)))
+        m_pass->shared->cancelled.store(true);
+}
+
+void MovementBrowser::stopPass()
+{
+    if (!m_pass)
+        return;
+    Pass::Shared &shared = *m_pass->shared;
+    shared.cancelled.store(true);
+    // A run that began ends soon once cancelled; one that did not never will.
+    if (!shared.mayBegin.exchange(false))
+        shared.done.acquire();
+    m_pass.reset(); // its result, landing later, finds no run of its generation
 }
 
 bool MovementBrowser::patch(const MovementIndex::Sources &before)
@@ -612,6 +759,14 @@ void MovementBrowser::show(Result &&result, bool newTransactions, std::optional<
 void MovementBrowser::sort(const MovementSortOrder &sortOrder)
 {
     m_sortOrder = sortOrder;
+    if (m_pass) {
+        supersedeStalePass();
+        return;
+    }
+    if (!m_indexing && onWorker()) {
+        startPass(true, false);
+        return;
+    }
     m_result->makeRows(*m_index, m_sortOrder);
     m_resultSortOrder = m_sortOrder;
     m_rowChanges.reset();

@@ -23,7 +23,10 @@ namespace zorvik {
 // the movements: `rows()` and `transactions()` read the index in place (see
 // MovementListView for when they may be read). Indexing many new movements at once (an account's first
 // update) runs on a worker thread: the lists keep the previous result meanwhile and
-// change, with the usual signals, when the index lands.
+// change, with the usual signals, when the index lands. A large history is filtered,
+// searched and sorted on a worker too: the rows shown stay until the new ones land, a
+// newer filter or order supersedes a run not landed yet, and a change arriving meanwhile
+// waits for the run, so the rows never mix two states.
 class MovementBrowser : public QObject {
     Q_OBJECT
 
@@ -59,8 +62,12 @@ public:
     // Changes whenever the lists may read differently: for caches of what they show.
     quint64 revision() const { return m_revision; }
 
-    // Whether an index is being built on a worker thread for the last update.
-    bool isIndexing() const { return m_indexing; }
+    // From this many indexed movements on, filters, searches and sorts run on a worker.
+    void setWorkerThreshold(qsizetype movements) { m_workerThreshold = movements; }
+
+    // Whether a worker thread is building the index or the rows for the last update or
+    // sort: the lists are the previous ones until it lands.
+    bool isIndexing() const { return m_indexing || m_pass.has_value(); }
     // How the last `rowsChanged` changed the rows when the rows kept stayed in their
     // order: the rows that went (their numbers before, ascending), the rows that came
     // (their numbers now, ascending) and the rows changed in place (numbers now,
@@ -89,6 +96,17 @@ Q_SIGNALS:
 private:
     friend class MovementListView;
     struct Result;
+    struct Made;
+    // A filter or sort run on a worker, reading the index the rows are shown from: the
+    // main thread changes neither the index nor the shown lists until it lands.
+    struct Pass {
+        quint64 generation = 0;
+        MovementFilter filter;
+        MovementSortOrder sortOrder;
+        bool rowsOnly = false; // a sort: the same movements in another order
+        struct Shared;
+        std::shared_ptr<Shared> shared; // with the worker
+    };
 
     // The search fields of a bit mask, one list per mask that every row shares.
     static const QList<MovementSearchQuery::Field> &fieldList(int mask);
@@ -99,6 +117,13 @@ private:
     void refresh();
     void startIndexing();
     void setIndexing(bool indexing);
+    bool onWorker() const { return m_index->entries().size() >= size_t(m_workerThreshold); }
+    void startPass(bool rowsOnly, bool narrow);
+    void land(quint64 generation, std::shared_ptr<Made> made);
+    // Cancels a run that no longer makes what the lists are to show.
+    void supersedeStalePass();
+    // Cancels the run and waits for it: it reads the index about to change hands.
+    void stopPass();
     // Whether the last result holds every movement `filter` can keep.
     bool narrows(const MovementFilter &filter) const;
     void show(Result &&result, bool newTransactions, std::optional<RowChanges> changes = std::nullopt);
@@ -122,6 +147,11 @@ private:
     bool m_changesKnown = false;
     bool m_indexing = false;
     bool m_adopted = false; // m_index was made elsewhere: the next large update starts a worker from it
+
+    std::optional<Pass> m_pass;
+    quint64 m_passGeneration = 0;
+    bool m_refreshPending = false; // an update came while a pass ran
+    qsizetype m_workerThreshold = 50'000;
 
     std::unique_ptr<Result> m_result;
     quint64 m_revision = 0;

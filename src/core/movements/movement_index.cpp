@@ -10,6 +10,8 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace zorvik {
@@ -53,18 +55,16 @@ struct FreshEntries {
         entry.identityID = identities.id(movement);
         entry.parts = MovementAllocation::categoryAmounts(movement);
         entry.searchText = MovementSearchQuery::bankText(movement, folds);
-        entry.bankLength = entry.searchText.size();
+        entry.bankLength = qint32(entry.searchText.size());
         return entry;
     }
 };
 
 // The entries of movements the index does not hold yet, each with its id's key.
-std::vector<MovementIndex::Entry> freshEntries(const QList<VurTransaction> &movements, std::vector<quint16> &idKeys)
+MovementIndex::Entries freshEntries(const QList<VurTransaction> &movements, std::vector<quint16> &idKeys)
 {
     const size_t count = size_t(movements.size());
-    std::vector<MovementIndex::Entry> entries;
-    entries.reserve(count + count / 8); // syncs append a few at a time
-    entries.resize(count);
+    MovementIndex::Entries entries(count);
     idKeys.assign(count, 0);
     // Entries depend on their own movement alone: made on every core, each chunk with
     // its own caches of folded texts.
@@ -77,6 +77,38 @@ std::vector<MovementIndex::Entry> freshEntries(const QList<VurTransaction> &move
         }
     });
     return entries;
+}
+
+// Sorts `numbers` stably by a number of each, read once into contiguous memory beside
+// its position: a million entries sort in a fraction of the time an indirect comparison
+// takes. `exact` (-1, 0, 1) decides between equal numbers; not a number goes first.
+template <typename NumberOf, typename Exact>
+void sortByNumber(std::vector<int> &numbers, bool descending, const NumberOf &numberOf, const Exact &exact)
+{
+    struct Keyed {
+        double key;
+        int at; // in `numbers`
+    };
+    std::vector<Keyed> keyed(numbers.size());
+    // Reading the movements is most of it (a decimal's double takes some work): chunks on
+    // every core.
+    entryChunks::each(numbers.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const double key = numberOf(numbers[i]);
+            keyed[i] = {std::isnan(key) ? -std::numeric_limits<double>::infinity() : key, int(i)};
+        }
+    });
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+        if (a.key != b.key)
+            return descending ? b.key < a.key : a.key < b.key;
+        if (const int c = exact(numbers[size_t(a.at)], numbers[size_t(b.at)]))
+            return descending ? c > 0 : c < 0;
+        return a.at < b.at;
+    });
+    std::vector<int> sorted(numbers.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        sorted[i] = numbers[size_t(keyed[i].at)];
+    numbers = std::move(sorted);
 }
 
 // An entry seen as its table row, for the sort keys.
@@ -141,13 +173,13 @@ struct MovementIndex::Context {
         for (size_t i = 0; i < texts.size(); ++i) {
             if (i > 0)
                 joined.append(fieldSeparator);
-            entry.fieldStarts[i] = joined.size();
+            entry.fieldStarts[i] = qint32(joined.size());
             joined.append(texts[i]);
             if (!texts[i].isEmpty())
                 entry.filledFields |= quint8(1u << i);
         }
         entry.searchText = std::move(joined);
-        entry.sortKeys = {};
+        entry.sortKeys.reset();
         entry.sortKeysMade = 0;
     }
 
@@ -238,7 +270,7 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     const qsizetype previousCount = qsizetype(m_entries.size());
     std::vector<int> previous;
     std::vector<int> matched;
-    std::vector<Entry> entries;
+    Entries entries;
     if (sameMovements) {
         entries = std::move(m_entries);
         previous.resize(entries.size());
@@ -289,17 +321,54 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     return true;
 }
 
-bool MovementIndex::walk(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
-                         const TextSetLookup &changed, std::vector<int> &previous, std::vector<int> &matched)
+bool MovementIndex::shiftedByNew(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
+                                 const TextSetLookup &changed, const std::vector<quint16> *keys,
+                                 std::vector<int> &previous, std::vector<int> &matched)
 {
+    const qsizetype front = movements.size() - before.size();
+    if (front <= 0)
+        return false;
+    for (qsizetype i = 0; i < front; ++i) {
+        if (!changed.contains(movements.at(i).id))
+            return false;
+    }
+    // Reading every id is most of the work, and each pair is compared on its own: chunks
+    // on every core.
+    const std::vector<bool> same = entryChunks::mapped<bool>(size_t(before.size()), [&](size_t begin, size_t end) {
+        for (size_t j = begin; j < end; ++j) {
+            const QString &id = before.at(qsizetype(j)).id;
+            const size_t i = j + size_t(front);
+            if (!sameText(id, movements.at(qsizetype(i)).id))
+                return false;
+            matched[i] = int(j);
+            previous[i] = (keys ? changed.contains(id, (*keys)[j]) : changed.contains(id)) ? -1 : int(j);
+        }
+        return true;
+    });
+    if (std::all_of(same.begin(), same.end(), [](bool chunk) { return chunk; }))
+        return true;
+    std::fill(previous.begin(), previous.end(), -1);
+    std::fill(matched.begin(), matched.end(), -1);
+    return false;
+}
+
+bool MovementIndex::walk(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
+                         const TextSetLookup &changed, const std::vector<quint16> *keys, std::vector<int> &previous,
+                         std::vector<int> &matched)
+{
+    // The keys of the movements before are known: the movements kept need no hashing.
+    const auto named = [&](qsizetype j) {
+        const QString &id = before.at(j).id;
+        return keys ? changed.contains(id, (*keys)[size_t(j)]) : changed.contains(id);
+    };
     qsizetype j = 0;
     for (qsizetype i = 0; i < movements.size(); ++i) {
         const QString &id = movements.at(i).id;
         // Named movements that left, or moved away from here, are passed over.
-        while (j < before.size() && !sameText(before.at(j).id, id) && changed.contains(before.at(j).id))
+        while (j < before.size() && !sameText(before.at(j).id, id) && named(j))
             ++j;
         if (j < before.size() && sameText(before.at(j).id, id)) {
-            previous[size_t(i)] = changed.contains(id) ? -1 : int(j);
+            previous[size_t(i)] = named(j) ? -1 : int(j);
             matched[size_t(i)] = int(j);
             ++j;
         } else if (!changed.contains(id)) {
@@ -307,13 +376,13 @@ bool MovementIndex::walk(const QList<VurTransaction> &before, const QList<VurTra
         }
     }
     for (; j < before.size(); ++j) {
-        if (!changed.contains(before.at(j).id))
+        if (!named(j))
             return false;
     }
     return true;
 }
 
-std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTransaction> &movements,
+MovementIndex::Entries MovementIndex::renumbered(const QList<VurTransaction> &movements,
                                                            std::vector<int> &previous, std::vector<int> &matched,
                                                            const QSet<QString> *changedIDs)
 {
@@ -348,7 +417,7 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
             for (qsizetype i = 0; i < common; ++i)
                 m_idKeys.push_back(idKey(before.at(i)));
         }
-        std::vector<Entry> entries = std::move(m_entries);
+        Entries entries = std::move(m_entries);
         entries.resize(size_t(common));
         m_idKeys.resize(size_t(common));
         std::iota(matched.begin(), matched.begin() + common, 0);
@@ -361,9 +430,6 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
             else
                 entries[size_t(i)] = freshEntry(movements.at(i));
         }
-        // Room to grow: syncs append a few movements at a time.
-        if (entries.capacity() < size_t(count))
-            entries.reserve(size_t(count + count / 8));
         for (qsizetype i = common; i < count; ++i) {
             entries.push_back(freshEntry(movements.at(i)));
             m_idKeys.push_back(idKey(movements.at(i)));
@@ -372,8 +438,10 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
     }
     // Named changes in an otherwise unchanged order (a sync adds at the front, a few go):
     // both lists are walked side by side instead of hashing every id.
-    if (changed && walk(before, movements, *changed, previous, matched)) {
-        // The entries stay in their memory: a new list of 100 000 would cost more than
+    if (changed
+        && (shiftedByNew(before, movements, *changed, keysKnown ? &m_idKeys : nullptr, previous, matched)
+            || walk(before, movements, *changed, keysKnown ? &m_idKeys : nullptr, previous, matched))) {
+        // The entries stay in their memory: a new list of a million would cost more than
         // the rest of the sync.
         moveEntries(previous, size_t(count));
         for (qsizetype i = 0; i < count; ++i) {
@@ -389,14 +457,13 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
     };
     previous.assign(size_t(count), -1);
     matched.assign(size_t(count), -1);
-    std::vector<Entry> old = std::move(m_entries);
+    Entries old = std::move(m_entries);
     std::vector<char> taken(old.size(), 0);
     QHash<QString, int> byID;
     byID.reserve(before.size());
     for (qsizetype j = 0; j < before.size(); ++j)
         byID.insert(before.at(j).id, int(j));
-    std::vector<Entry> entries;
-    entries.reserve(size_t(count));
+    Entries entries;
     for (qsizetype i = 0; i < count; ++i) {
         const VurTransaction &movement = movements.at(i);
         const int match = byID.value(movement.id, -1);
@@ -416,8 +483,19 @@ std::vector<MovementIndex::Entry> MovementIndex::renumbered(const QList<VurTrans
 
 void MovementIndex::moveEntries(const std::vector<int> &matched, size_t count)
 {
-    if (m_entries.capacity() < count)
-        m_entries.reserve(count + count / 8); // syncs add a few at a time
+    // Usually some came at the front and the others stayed in their order: new entries
+    // go in front of them, and nothing moves.
+    size_t front = 0;
+    while (front < count && matched[front] < 0)
+        ++front;
+    bool shifted = front > 0 && m_entries.size() + front == count;
+    for (size_t i = front; i < count && shifted; ++i)
+        shifted = matched[i] < 0 || size_t(matched[i]) + front == i;
+    if (shifted) {
+        for (size_t k = 0; k < front; ++k)
+            m_entries.emplace_front();
+        return;
+    }
     if (m_entries.size() < count)
         m_entries.resize(count);
     // The numbers keep their order: entries moving to lower numbers go first, lowest
@@ -471,15 +549,18 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
         const std::vector<int> added = sorted(rebuilt, order.sortOrder);
         const MovementSortOrder &sortOrder = order.sortOrder;
         const auto before = [&](int a, int b) { return precedes(a, b, sortOrder); };
-        // A few are placed by a binary search each: a merge compares the whole list.
-        if (added.size() <= 64) {
-            for (const int number : added)
-                kept.insert(std::upper_bound(kept.begin(), kept.end(), number, before), number);
-            order.entries = std::move(kept);
-            continue;
+        // Each added one is placed by a binary search after the one before it, and the
+        // kept ones between are copied: a merge would compare every kept entry.
+        std::vector<int> merged;
+        merged.reserve(kept.size() + added.size());
+        auto from = kept.cbegin();
+        for (const int number : added) {
+            const auto at = std::upper_bound(from, kept.cend(), number, before);
+            merged.insert(merged.end(), from, at);
+            merged.push_back(number);
+            from = at;
         }
-        std::vector<int> merged(kept.size() + added.size());
-        std::merge(kept.begin(), kept.end(), added.begin(), added.end(), merged.begin(), before);
+        merged.insert(merged.end(), from, kept.cend());
         order.entries = std::move(merged);
     }
 }
@@ -509,25 +590,30 @@ const std::vector<int> &MovementIndex::order(const MovementSortOrder &sortOrder)
 
 void MovementIndex::makeSortKeys(const std::vector<int> &numbers, const MovementSortOrder &sortOrder)
 {
-    // Titles and category names repeat across thousands of movements: each distinct
-    // text is collated once.
-    QHash<QString, QByteArray> collated;
     for (const MovementSortKey &sortKey : sortOrder) {
         const int slot = movementRowOrder::textSlot(sortKey.key);
         if (slot < 0)
             continue;
         const quint8 bit = quint8(1u << slot);
-        for (const int number : numbers) {
-            Entry &entry = m_entries[size_t(number)];
-            if (entry.sortKeysMade & bit)
-                continue;
-            const QString text = movementRowOrder::text(EntryRow{movement(size_t(number)), entry}, sortKey.key);
-            auto known = collated.constFind(text);
-            if (known == collated.constEnd())
-                known = collated.insert(text, CzechSortKey::of(text));
-            entry.sortKeys[size_t(slot)] = *known;
-            entry.sortKeysMade |= bit;
-        }
+        // Each entry is keyed on its own: chunks on every core. Titles and category names
+        // repeat across thousands of movements: each chunk collates a distinct text once.
+        entryChunks::each(numbers.size(), [&](size_t begin, size_t end) {
+            QHash<QString, QByteArray> collated;
+            for (size_t k = begin; k < end; ++k) {
+                const int number = numbers[k];
+                Entry &entry = m_entries[size_t(number)];
+                if (entry.sortKeysMade & bit)
+                    continue;
+                const QString text = movementRowOrder::text(EntryRow{movement(size_t(number)), entry}, sortKey.key);
+                auto known = collated.constFind(text);
+                if (known == collated.constEnd())
+                    known = collated.insert(text, CzechSortKey::of(text));
+                if (!entry.sortKeys)
+                    entry.sortKeys = std::make_unique<std::array<QByteArray, 5>>();
+                (*entry.sortKeys)[size_t(slot)] = *known;
+                entry.sortKeysMade |= bit;
+            }
+        });
     }
 }
 
@@ -537,8 +623,8 @@ bool MovementIndex::precedes(int a, int b, const MovementSortOrder &sortOrder) c
     const Entry &right = m_entries[size_t(b)];
     return movementRowOrder::precedes(
         movement(size_t(a)), movement(size_t(b)), sortOrder,
-        [&](int slot) -> const QByteArray & { return left.sortKeys[size_t(slot)]; },
-        [&](int slot) -> const QByteArray & { return right.sortKeys[size_t(slot)]; });
+        [&](int slot) -> const QByteArray & { return left.sortKey(slot); },
+        [&](int slot) -> const QByteArray & { return right.sortKey(slot); });
 }
 
 std::vector<int> MovementIndex::sorted(std::vector<int> numbers, const MovementSortOrder &sortOrder)
@@ -578,26 +664,18 @@ void MovementIndex::sortStablyBy(std::vector<int> &numbers, const MovementSortKe
     const bool descending = sortKey.descending;
     switch (sortKey.key) {
     case MovementRowKey::date:
-        std::stable_sort(numbers.begin(), numbers.end(), [&](int a, int b) {
-            const Instant l = movement(size_t(a)).date;
-            const Instant r = movement(size_t(b)).date;
-            return descending ? r < l : l < r;
-        });
+        sortByNumber(numbers, descending, [this](int number) { return movement(size_t(number)).date.secondsSinceReference(); },
+                     [](int, int) { return 0; });
         return;
-    case MovementRowKey::amount: {
+    case MovementRowKey::amount:
         // Rounding to a double keeps the order, so only equal doubles need the decimals.
-        std::vector<double> approximate(m_entries.size());
-        for (const int number : numbers)
-            approximate[size_t(number)] = movement(size_t(number)).amount.toDouble();
-        std::stable_sort(numbers.begin(), numbers.end(), [&](int a, int b) {
-            if (descending)
-                std::swap(a, b);
-            const double l = approximate[size_t(a)];
-            const double r = approximate[size_t(b)];
-            return l != r ? l < r : movement(size_t(a)).amount < movement(size_t(b)).amount;
-        });
+        sortByNumber(numbers, descending, [this](int number) { return movement(size_t(number)).amount.toDouble(); },
+                     [this](int a, int b) {
+                         const Decimal &l = movement(size_t(a)).amount;
+                         const Decimal &r = movement(size_t(b)).amount;
+                         return l < r ? -1 : r < l ? 1 : 0;
+                     });
         return;
-    }
     default:
         break;
     }
@@ -605,7 +683,7 @@ void MovementIndex::sortStablyBy(std::vector<int> &numbers, const MovementSortKe
     const size_t slot = size_t(movementRowOrder::textSlot(sortKey.key));
     QHash<QByteArray, int> ranks;
     for (const int number : numbers)
-        ranks.insert(m_entries[size_t(number)].sortKeys[slot], 0);
+        ranks.insert(m_entries[size_t(number)].sortKey(int(slot)), 0);
     std::vector<QByteArray> distinct;
     distinct.reserve(size_t(ranks.size()));
     for (auto it = ranks.keyBegin(); it != ranks.keyEnd(); ++it)
@@ -616,7 +694,7 @@ void MovementIndex::sortStablyBy(std::vector<int> &numbers, const MovementSortKe
     std::vector<int> rankOf(m_entries.size());
     std::vector<size_t> starts(distinct.size() + 1, 0);
     for (const int number : numbers) {
-        const int rank = ranks.value(m_entries[size_t(number)].sortKeys[slot]);
+        const int rank = ranks.value(m_entries[size_t(number)].sortKey(int(slot)));
         rankOf[size_t(number)] = rank;
         ++starts[size_t(rank) + 1];
     }
@@ -641,14 +719,17 @@ qsizetype MovementIndex::bytes() const
     const auto shared = [&](const void *data, qsizetype size) {
         return counted.contains(data) ? 0 : (counted.insert(data), size);
     };
-    qsizetype total = qsizetype(m_entries.capacity() * sizeof(Entry) + m_idKeys.capacity() * sizeof(quint16));
+    qsizetype total = qsizetype(m_entries.size() * sizeof(Entry) + m_idKeys.capacity() * sizeof(quint16));
     for (const Entry &entry : m_entries) {
         total += entry.searchText.capacity() * qsizetype(sizeof(QChar)) + entry.identityID.capacity() * 2
                  + entry.parts.capacity() * qsizetype(sizeof(MovementAllocation::CategoryAmount))
                  + shared(entry.categoryName.constData(), entry.categoryName.capacity() * 2)
                  + entry.tagsText.capacity() * 2;
-        for (const QByteArray &key : entry.sortKeys)
-            total += shared(key.constData(), key.capacity());
+        if (entry.sortKeys) {
+            total += qsizetype(sizeof(*entry.sortKeys));
+            for (const QByteArray &key : *entry.sortKeys)
+                total += shared(key.constData(), key.capacity());
+        }
     }
     for (const Order &order : m_orders)
         total += qsizetype(order.entries.capacity() * sizeof(int));

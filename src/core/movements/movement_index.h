@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -42,27 +44,38 @@ public:
     struct Entry {
         QString categoryName;
         std::optional<QString> alias;
-        std::optional<int> documentCount;
         QString noteText;
         QString tagsText;
-        bool isTransfer = false;
-        bool hasUnusablePart = false;
-        quint8 sortKeysMade = 0;
-        quint8 filledFields = 0; // bit i: search text i is not empty
         QString identityID;
         QList<MovementAllocation::CategoryAmount> parts;
         Decimal unusableAmount; // the sum of the parts without a usable category
         // The five folded search texts joined by line breaks, which no term holds,
         // so that one scan per term finds every field holding it.
         QString searchText;
-        qsizetype bankLength = 0;
-        std::array<qsizetype, 5> fieldStarts{};
-        // Collation keys of the text row keys, made when a sort first needs them.
-        std::array<QByteArray, 5> sortKeys; // by movementRowOrder::textSlot
+        std::array<qint32, 5> fieldStarts{};
+        qint32 bankLength = 0;
+        std::optional<int> documentCount;
+        bool isTransfer = false;
+        bool hasUnusablePart = false;
+        quint8 sortKeysMade = 0;
+        quint8 filledFields = 0; // bit i: search text i is not empty
+        // Collation keys of the text row keys (by movementRowOrder::textSlot), made when
+        // a sort first needs them: most histories are never sorted by text.
+        std::unique_ptr<std::array<QByteArray, 5>> sortKeys;
+
+        const QByteArray &sortKey(int slot) const
+        {
+            static const QByteArray none;
+            return sortKeys ? (*sortKeys)[size_t(slot)] : none;
+        }
 
         // Bit i set: field i holds some term; -1 when some term occurs in no field.
         int matchingFields(const QStringList &terms) const;
     };
+
+    // Kept apart from one another, so that movements added at the front of a long
+    // history take new entries in front instead of moving every entry along.
+    using Entries = std::deque<Entry>;
 
     // Brings the index up to `sources`; true when any entry changed or was renumbered.
     // `changedIDs`, when given, names every movement whose value may differ from the
@@ -70,7 +83,7 @@ public:
     bool sync(const Sources &sources, const QSet<QString> *changedIDs = nullptr);
 
     const Sources &sources() const { return m_sources; }
-    const std::vector<Entry> &entries() const { return m_entries; }
+    const Entries &entries() const { return m_entries; }
     // For each entry, its number before the last sync that changed anything; -1 for
     // an entry built or rebuilt by it.
     const std::vector<int> &previousNumbers() const { return m_previous; }
@@ -112,19 +125,25 @@ private:
     // The entries of `movements` renumbered from the current ones; `previous` gets
     // each entry's number before, -1 for a movement built afresh; `matched` the number
     // before of the same id, -1 for a new one.
-    std::vector<Entry> renumbered(const QList<VurTransaction> &movements, std::vector<int> &previous,
+    Entries renumbered(const QList<VurTransaction> &movements, std::vector<int> &previous,
                                   std::vector<int> &matched, const QSet<QString> *changedIDs);
     // Matches the movements to those `before` in the same order, passing over those
-    // `changed` names; false when an unnamed one moved or went.
+    // `changed` names; false when an unnamed one moved or went. `keys`, when given, are
+    // the TextSetLookup keys of the ids before.
+    // The same when only named movements came, all at the front.
+    static bool shiftedByNew(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
+                             const TextSetLookup &changed, const std::vector<quint16> *keys,
+                             std::vector<int> &previous, std::vector<int> &matched);
     static bool walk(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
-                     const TextSetLookup &changed, std::vector<int> &previous, std::vector<int> &matched);
+                     const TextSetLookup &changed, const std::vector<quint16> *keys, std::vector<int> &previous,
+                     std::vector<int> &matched);
     // Moves the entries to the numbers `matched` gives them, in their own memory;
     // `matched` keeps the order of the numbers it holds.
     void moveEntries(const std::vector<int> &matched, size_t count);
 
     bool m_synced = false;
     Sources m_sources;
-    std::vector<Entry> m_entries;
+    Entries m_entries;
     // TextSetLookup::key of each movement's id, made once: a change naming a few ids
     // then finds them without reading every id's characters.
     std::vector<quint16> m_idKeys;

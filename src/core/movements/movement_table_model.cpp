@@ -65,8 +65,9 @@ void MovementTableModel::takeRows()
             Q_EMIT dataChanged(index(first, 0), index(end, last));
         return;
     }
-    beginResetModel();
+    // Known before the reset begins: a view sizes its new rows for it as it makes them.
     m_searchActive = searchActive;
+    beginResetModel();
     endResetModel();
 }
 

@@ -11,6 +11,7 @@
 
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -58,6 +59,12 @@ MovementTable::MovementTable(MovementBrowser *browser, VurSyncService *sync, QWi
     layout->addWidget(m_view);
     m_cover = vessaSensitive(m_view, false);
 
+    // The rows' height set before a reset reaches only the rows made anew: set afterwards
+    // it would walk a million rows, telling the view of each.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const QSignalBlocker quiet(m_view->verticalHeader());
+        applyRowHeight();
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyRowHeight();
         restoreSelection();
@@ -313,7 +320,8 @@ void MovementTable::applyRowHeight()
 {
     QHeaderView *rows = m_view->verticalHeader();
     const int height = m_delegate->rowHeight(m_model->density(), m_model->searchActive());
-    // Rows made by a reset already take the default; setting it again walks every row.
+    // Setting the size walks every row, even when it stays: rows come and go with each
+    // filter, and new ones take the default size anyway.
     if (rows->minimumSectionSize() == 1 && rows->defaultSectionSize() == height)
         return;
     rows->setMinimumSectionSize(1);

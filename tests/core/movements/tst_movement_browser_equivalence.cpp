@@ -19,6 +19,7 @@
 #include "core/tax/manual_reserve_input.h"
 #include "foundation/text_rules.h"
 #include "movement_samples.h"
+#include "support/worker_hold.h"
 
 #include <algorithm>
 #include <functional>
@@ -334,10 +335,13 @@ QStringList browserEquivalenceRowIDs(const QList<MovementTableRow> &rows)
 }
 
 using SourcesChange = std::function<void(Sources &, Generator &)>;
+// A new filter or order, from the one shown.
+using ViewChange = std::function<void(MovementFilter &, MovementSortOrder &)>;
 
 } // namespace
 
 Q_DECLARE_METATYPE(SourcesChange)
+Q_DECLARE_METATYPE(ViewChange)
 
 class MovementBrowserEquivalenceTest : public QObject {
     Q_OBJECT
@@ -378,6 +382,14 @@ class MovementBrowserEquivalenceTest : public QObject {
         QCOMPARE(browser.rows().ids(), browserEquivalenceRowIDs(expected.rows));
         for (qsizetype i = 0; i < expected.rows.size(); ++i)
             QVERIFY2(browser.rows()[i] == expected.rows[i], qPrintable(expected.rows[i].id()));
+    }
+
+    // Updates and waits for the lists a worker may make.
+    void showAndWait(MovementBrowser &browser, const Sources &s, const MovementFilter &f,
+                     const MovementSortOrder &order)
+    {
+        browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts, s.annotations);
+        QTRY_VERIFY(!browser.isIndexing());
     }
 
     // Random filters, some typed a letter at a time and erased again, some re-sorted
@@ -752,6 +764,203 @@ private Q_SLOTS:
             for (const QString &id : names)
                 selected.remove(id);
             QCOMPARE(stillSelected, selected);
+        }
+    }
+
+    // Filters, searches and sorts of a large history run on a worker: until the run
+    // lands the previous lists stay, then they equal what the rules give.
+    void workerRuns_data()
+    {
+        QTest::addColumn<ViewChange>("change");
+        QTest::addColumn<bool>("sortOnly");
+        QTest::newRow("search typed") << ViewChange([](MovementFilter &f, MovementSortOrder &) {
+            f.searchText = QStringLiteral("albert");
+        }) << false;
+        QTest::newRow("search narrowed") << ViewChange([](MovementFilter &f, MovementSortOrder &) {
+            f.searchText = QStringLiteral("kav");
+        }) << false;
+        QTest::newRow("search cleared") << ViewChange([](MovementFilter &f, MovementSortOrder &) {
+            f.searchText.clear();
+        }) << false;
+        QTest::newRow("category") << ViewChange([](MovementFilter &f, MovementSortOrder &) {
+            f.category = MovementFilter::Category::selected(QStringLiteral("food"));
+        }) << false;
+        QTest::newRow("uncategorized") << ViewChange([](MovementFilter &f, MovementSortOrder &) {
+            f.category = MovementFilter::Category::uncategorized();
+        }) << false;
+        QTest::newRow("direction") << ViewChange([](MovementFilter &f, MovementSortOrder &) {
+            f.direction = MovementFilter::Direction::expense;
+        }) << false;
+        QTest::newRow("amount") << ViewChange([](MovementFilter &f, MovementSortOrder &) {
+            f.minimumAmount = QStringLiteral("100");
+            f.maximumAmount = QStringLiteral("2000,5");
+        }) << false;
+        QTest::newRow("filter and order at once") << ViewChange([](MovementFilter &f, MovementSortOrder &order) {
+            f.currency = QStringLiteral("CZK");
+            order = {{MovementRowKey::categoryName, false}};
+        }) << false;
+        QTest::newRow("sorted by title") << ViewChange([](MovementFilter &, MovementSortOrder &order) {
+            order = {{MovementRowKey::title, false}};
+        }) << true;
+        QTest::newRow("sorted by amount, then note") << ViewChange([](MovementFilter &, MovementSortOrder &order) {
+            order = {{MovementRowKey::amount, true}, {MovementRowKey::noteText, false}};
+        }) << true;
+    }
+
+    void workerRuns()
+    {
+        QFETCH(ViewChange, change);
+        QFETCH(bool, sortOnly);
+        Generator g(8086);
+        const Sources s = g.sources(movementCount);
+        MovementFilter f(browserEquivalenceNow);
+        f.searchText = QStringLiteral("ka");
+        MovementSortOrder order{{MovementRowKey::date, true}};
+        MovementBrowser browser;
+        browser.setWorkerThreshold(0);
+        showAndWait(browser, s, f, order);
+        compare(browser, plainly(s, f, order));
+        const Lists before = plainly(s, f, order);
+
+        change(f, order);
+        QSignalSpy rowsChanged(&browser, &MovementBrowser::rowsChanged);
+        {
+            PoolHold hold;
+            if (sortOnly)
+                browser.sort(order);
+            else
+                browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts,
+                               s.annotations, QSet<QString>());
+            QVERIFY(browser.isIndexing());
+            QCOMPARE(rowsChanged.size(), 0);
+            compare(browser, before);
+        }
+        QTRY_VERIFY(!browser.isIndexing());
+        QCOMPARE(rowsChanged.size(), 1);
+        compare(browser, plainly(s, f, order));
+    }
+
+    // A change published while a run is held waits for it: every list shown is whole,
+    // for the movements before the change or after it, never a mix.
+    void changeWhileRunHeld_data() { afterChanges_data(); }
+
+    void changeWhileRunHeld()
+    {
+        QFETCH(SourcesChange, change);
+        Generator g(1989);
+        Sources s = g.sources(movementCount);
+        MovementFilter f(browserEquivalenceNow);
+        const MovementSortOrder order{{MovementRowKey::date, true}};
+        MovementBrowser browser;
+        browser.setWorkerThreshold(0);
+        showAndWait(browser, s, f, order);
+        const Sources old = s;
+        f.direction = MovementFilter::Direction::expense;
+        change(s, g);
+        const std::array<Lists, 2> whole{plainly(old, f, order), plainly(s, f, order)};
+        bool mixed = false;
+        connect(&browser, &MovementBrowser::rowsChanged, this, [&] {
+            const QStringList shown = browser.rows().ids();
+            mixed = mixed
+                    || std::none_of(whole.begin(), whole.end(), [&](const Lists &lists) {
+                           return shown == browserEquivalenceRowIDs(lists.rows)
+                                  && browser.totals() == lists.totals;
+                       });
+        });
+        {
+            PoolHold hold;
+            browser.update(old.movements, old.categories, old.exclusions, f, order, old.aliases, old.documentCounts,
+                           old.annotations);
+            QVERIFY(browser.isIndexing());
+            browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts,
+                           s.annotations);
+            QVERIFY(browser.isIndexing());
+        }
+        QTRY_VERIFY(!browser.isIndexing());
+        QVERIFY(!mixed);
+        compare(browser, whole[1]);
+    }
+
+    // A newer filter or order supersedes a run not landed yet: only the newest lands.
+    void newerRequestSupersedes_data()
+    {
+        QTest::addColumn<bool>("sortLast");
+        QTest::newRow("a newer filter") << false;
+        QTest::newRow("a newer order") << true;
+    }
+
+    void newerRequestSupersedes()
+    {
+        QFETCH(bool, sortLast);
+        Generator g(314);
+        const Sources s = g.sources(movementCount);
+        const MovementFilter all(browserEquivalenceNow);
+        const MovementSortOrder byDate{{MovementRowKey::date, true}};
+        MovementBrowser browser;
+        browser.setWorkerThreshold(0);
+        showAndWait(browser, s, all, byDate);
+        MovementFilter older = all;
+        older.searchText = QStringLiteral("albert");
+        MovementFilter newer = all;
+        newer.direction = MovementFilter::Direction::income;
+        const MovementSortOrder byTitle{{MovementRowKey::title, false}};
+        QSignalSpy rowsChanged(&browser, &MovementBrowser::rowsChanged);
+        {
+            PoolHold hold;
+            browser.update(s.movements, s.categories, s.exclusions, older, byDate, s.aliases, s.documentCounts,
+                           s.annotations, QSet<QString>());
+            if (sortLast)
+                browser.sort(byTitle);
+            else
+                browser.update(s.movements, s.categories, s.exclusions, newer, byDate, s.aliases, s.documentCounts,
+                               s.annotations, QSet<QString>());
+            compare(browser, plainly(s, all, byDate));
+        }
+        QTRY_VERIFY(!browser.isIndexing());
+        // The older run's rows never showed.
+        QCOMPARE(rowsChanged.size(), 1);
+        compare(browser, sortLast ? plainly(s, older, byTitle) : plainly(s, newer, byDate));
+    }
+
+    // A browser going away, or handing its index over, while its run waits for a thread
+    // stops the run first: the run never reads an index that has gone.
+    void leavingWhileRunHeld_data()
+    {
+        QTest::addColumn<bool>("handsOver");
+        QTest::newRow("destroyed") << false;
+        QTest::newRow("index handed over") << true;
+    }
+
+    void leavingWhileRunHeld()
+    {
+        QFETCH(bool, handsOver);
+        Generator g(2718);
+        const Sources s = g.sources(movementCount);
+        MovementFilter f(browserEquivalenceNow);
+        const MovementSortOrder order{{MovementRowKey::date, true}};
+        auto browser = std::make_unique<MovementBrowser>();
+        browser->setWorkerThreshold(0);
+        showAndWait(*browser, s, f, order);
+        std::unique_ptr<MovementIndex> index;
+        {
+            PoolHold hold;
+            f.searchText = QStringLiteral("platba");
+            browser->update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts,
+                            s.annotations, QSet<QString>());
+            QVERIFY(browser->isIndexing());
+            if (handsOver) {
+                index = browser->takeIndex();
+                QVERIFY(index);
+                QVERIFY(!browser->isIndexing());
+            }
+            browser.reset();
+        }
+        if (handsOver) {
+            // The index is whole: it serves the next browser for the same movements.
+            MovementBrowser next;
+            next.adoptIndex(std::move(index));
+            showAndWait(next, s, f, order);
+            compare(next, plainly(s, f, order));
         }
     }
 

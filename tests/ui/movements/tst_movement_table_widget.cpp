@@ -412,6 +412,10 @@ private Q_SLOTS:
         QVERIFY(rowsAre(D::comfortable, false));
         fillBrowser();
         QVERIFY(rowsAre(D::comfortable, false));
+        fillBrowser(QStringLiteral("obchod"));
+        QVERIFY(rowsAre(D::comfortable, true));
+        fillBrowser();
+        QVERIFY(rowsAre(D::comfortable, false));
         table->setDensity(D::compact);
         QVERIFY(rowsAre(D::compact, false));
         fillBrowser();
