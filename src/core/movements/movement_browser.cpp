@@ -4,6 +4,7 @@
 #include "core/movements/entry_chunks.h"
 #include "core/movements/movement_row_order.h"
 #include "core/kit/assign_if_changed.h"
+#include "core/kit/worker_result.h"
 
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -346,7 +347,7 @@ void MovementBrowser::startIndexing()
         start = std::make_shared<MovementIndex>(std::exchange(*m_index, MovementIndex()));
         m_adopted = false;
     }
-    QtConcurrent::run([sources = m_sources, filter, sortOrder, start] {
+    thenOnLoop(QtConcurrent::run([sources = m_sources, filter, sortOrder, start] {
         auto built = std::make_shared<Built>();
         if (start)
             built->index = std::move(*start);
@@ -354,7 +355,7 @@ void MovementBrowser::startIndexing()
         built->result.evaluate(built->index, filter, nullptr, true);
         built->result.makeRows(built->index, sortOrder);
         return built;
-    }).then(this, [this, generation, filter, sortOrder](const std::shared_ptr<Built> &built) {
+    }), this, [this, generation, filter, sortOrder](const std::shared_ptr<Built> &built) {
         if (generation != m_generation)
             return;
         // What the shown numbers refer to, to tell whether the movements changed.
@@ -469,7 +470,7 @@ void MovementBrowser::startPass(bool rowsOnly, bool narrow)
     // lands, and the browser waits for it before it goes.
     MovementIndex *index = m_index.get();
     const Result *shown = m_result.get();
-    QtConcurrent::run([index, shown, shownFilter = m_resultFilter, filter = pass.filter, sortOrder = pass.sortOrder,
+    thenOnLoop(QtConcurrent::run([index, shown, shownFilter = m_resultFilter, filter = pass.filter, sortOrder = pass.sortOrder,
                        rowsOnly, narrow, shared = pass.shared,
                        before = index->sources().movements]() -> std::shared_ptr<Made> {
         if (!shared->mayBegin.exchange(false))
@@ -490,7 +491,7 @@ void MovementBrowser::startPass(bool rowsOnly, bool narrow)
         } catch (...) {
             return nullptr; // out of memory: the rows shown stay
         }
-    }).then(this, [this, generation = pass.generation](const std::shared_ptr<Made> &made) {
+    }), this, [this, generation = pass.generation](const std::shared_ptr<Made> &made) {
         land(generation, made);
     });
     if (!wasBusy)

@@ -712,6 +712,12 @@ MovementTableRow MovementIndex::row(size_t number, const QList<MovementSearchQue
                             entry.documentCount, entry.noteText,  entry.tagsText,     searchFields};
 }
 
+bool MovementIndex::keepsOrder(const MovementSortOrder &sortOrder) const
+{
+    return std::any_of(m_orders.begin(), m_orders.end(),
+                       [&sortOrder](const Order &kept) { return kept.sortOrder == sortOrder; });
+}
+
 qsizetype MovementIndex::bytes() const
 {
     // Texts shared with the movements, the notes or other entries count once.

@@ -101,6 +101,8 @@ public:
     // Entry numbers in display order for `sortOrder`, the movement id as text last;
     // movements whose amount is not a number are left out, as no filter keeps them.
     const std::vector<int> &order(const MovementSortOrder &sortOrder);
+    // Whether the order for `sortOrder` is kept, so that asking for it sorts nothing.
+    bool keepsOrder(const MovementSortOrder &sortOrder) const;
 
     // How many of `movements` the index would have to build afresh: those whose id it
     // does not hold.

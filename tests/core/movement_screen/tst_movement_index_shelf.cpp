@@ -66,10 +66,7 @@ private Q_SLOTS:
     void theOpeningOrderIsSortedBeforehand()
     {
         const auto orderIsKept = [this] {
-            MovementIndex copy = *shelf()->kept();
-            const qsizetype before = copy.bytes();
-            copy.order(MovementsScreenModel::defaultSortOrder);
-            return copy.bytes() == before;
+            return shelf()->kept()->keepsOrder(MovementsScreenModel::defaultSortOrder);
         };
         QVERIFY(keptIsCurrent());
         QVERIFY(orderIsKept());
