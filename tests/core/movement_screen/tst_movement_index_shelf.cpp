@@ -31,6 +31,20 @@ class MovementIndexShelfTest : public QObject {
                && kept->entries().size() == size_t(published.size());
     }
 
+    // A second account synchronised, then the first one shown again with its index kept.
+    void twoAccountsOnTheFirst(QUuid &first, QUuid &second)
+    {
+        VurSyncService *sync = app->services().sync();
+        first = app->services().accounts()->registry()->active()->id;
+        second = app->addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        QVERIFY(!second.isNull());
+        QVERIFY(app->runSync());
+        QVERIFY(app->services().accounts()->select(first));
+        QTRY_VERIFY(!sync->transactions().isEmpty());
+        QTRY_VERIFY(!shelf()->isFollowing());
+        QVERIFY(keptIsCurrent());
+    }
+
     // Gives the newest movement another category of its kind; that category.
     QString changeFirstCategory()
     {
@@ -168,14 +182,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, screenOpen);
         VurSyncService *sync = app->services().sync();
-        const QUuid firm = app->services().accounts()->registry()->active()->id;
-        const QUuid home = app->addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
-        QVERIFY(!home.isNull());
-        QVERIFY(app->runSync());
-        QVERIFY(app->services().accounts()->select(firm));
-        QTRY_VERIFY(!sync->transactions().isEmpty());
-        QTRY_VERIFY(!shelf()->isFollowing());
-        QVERIFY(keptIsCurrent());
+        QUuid firm, home;
+        twoAccountsOnTheFirst(firm, home);
+        if (QTest::currentTestFailed())
+            return;
         const QList<VurTransaction> firmMovements = sync->transactions();
         std::unique_ptr<MovementsScreenModel> screen = screenOpen ? openScreen() : nullptr;
         QVERIFY(app->services().accounts()->select(home));
@@ -202,14 +212,10 @@ private Q_SLOTS:
     void switchingBackBeforeTheOtherIndexIsMadeTakesUpTheKeptOne()
     {
         VurSyncService *sync = app->services().sync();
-        const QUuid firm = app->services().accounts()->registry()->active()->id;
-        const QUuid home = app->addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
-        QVERIFY(!home.isNull());
-        QVERIFY(app->runSync());
-        QVERIFY(app->services().accounts()->select(firm));
-        QTRY_VERIFY(!sync->transactions().isEmpty());
-        QTRY_VERIFY(!shelf()->isFollowing());
-        QVERIFY(keptIsCurrent());
+        QUuid firm, home;
+        twoAccountsOnTheFirst(firm, home);
+        if (QTest::currentTestFailed())
+            return;
         const MovementIndex *firmIndex = shelf()->kept();
         {
             PoolHold hold;
