@@ -460,7 +460,8 @@ void MovementBrowser::refresh()
 void MovementBrowser::startPass(bool rowsOnly, bool narrow)
 {
     const bool wasBusy = isIndexing();
-    Pass &pass = m_pass.emplace();
+    m_pass = Pass{}; // not emplace(): some compilers see no default constructor of a nested type
+    Pass &pass = *m_pass;
     pass.generation = ++m_passGeneration;
     pass.filter = rowsOnly && m_resultFilter ? *m_resultFilter : *m_filter;
     pass.sortOrder = m_sortOrder;
