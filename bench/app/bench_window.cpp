@@ -736,6 +736,14 @@ void run(int movements, int rounds)
         bench.timeRows(syncs, [&] { return bench.syncHundred(); });
         WindowBench::settle(2);
     }
+    // The same with a pause before each, as the bank allows one every 30 s at most.
+    Rounds pacedSyncs;
+    for (int round = 0; round < rounds && wanted("sync"); ++round) {
+        QElapsedTimer pause;
+        pause.start();
+        WindowBench::waitFor([&] { return pause.hasExpired(userPause); });
+        bench.timeRows(pacedSyncs, [&] { return bench.syncHundred(); });
+    }
 
     // A note saved as the note editor saves it.
     Rounds notes;
@@ -754,6 +762,7 @@ void run(int movements, int rounds)
     print("the same, 0.5 s after the last change", pacedCategories, targets.category);
     print("batch of 1 000 after its preview", batches, targets.batch);
     print("sync adding 100 at the front to rows on screen", syncs, targets.sync);
+    print("the same, 0.5 s after the last sync", pacedSyncs, targets.sync);
     print("note saved to the repainted row", notes, targets.category);
     print("opening \"Pohyby\" the first time, with rows", firstOpen, targets.movementsRows);
     print("opening \"Pohyby\" again, with rows", movementsWithRows, targets.movementsRows);
