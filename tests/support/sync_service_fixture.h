@@ -108,14 +108,21 @@ struct RealStoreServiceFixture {
     QString key;
     int historyClears = 0;
 
-    RealStoreServiceFixture()
+    // A statement of the fixture's account, without movements.
+    static VurStatement statement()
     {
-        store = std::make_shared<VurHistoryStore>(false, folder.at(QStringLiteral("VurHistory.sqlite")));
         VurStatement s;
         s.account.accountID = QStringLiteral("2900123456");
         s.account.bankID = QStringLiteral("2010");
         s.account.currency = QStringLiteral("CZK");
         s.account.closingBalance = Decimal::fromInt(1000);
+        return s;
+    }
+
+    RealStoreServiceFixture()
+    {
+        store = std::make_shared<VurHistoryStore>(false, folder.at(QStringLiteral("VurHistory.sqlite")));
+        VurStatement s = statement();
         for (int i = 1; i <= 3; ++i)
             s.transactions.append(movement(QString::number(i), i == 3 ? "-300" : i == 2 ? "-200" : "-100"));
         key = sha256Hex(s.account.identity());

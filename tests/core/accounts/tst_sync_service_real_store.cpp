@@ -103,11 +103,7 @@ private Q_SLOTS:
         QFETCH(int, monthsBack);
         QFETCH(bool, inBackground);
         RealStoreServiceFixture f;
-        VurStatement later;
-        later.account.accountID = QStringLiteral("2900123456");
-        later.account.bankID = QStringLiteral("2010");
-        later.account.currency = QStringLiteral("CZK");
-        later.account.closingBalance = Decimal::fromInt(1000);
+        VurStatement later = RealStoreServiceFixture::statement();
         // Days back from now, stored out of date order; incomes and payments.
         for (const int daysBack : {40, 5, 95, 31, 12, 70, 33, 61, 28, 100})
             later.transactions.append(movement(QString::number(daysBack), daysBack % 3 == 0 ? "1500" : "-250"));
@@ -279,11 +275,7 @@ private Q_SLOTS:
     void theSubscriptionsOfAKeptAccountComeBackAsTheyWere()
     {
         RealStoreServiceFixture f;
-        VurStatement monthly;
-        monthly.account.accountID = QStringLiteral("2900123456");
-        monthly.account.bankID = QStringLiteral("2010");
-        monthly.account.currency = QStringLiteral("CZK");
-        monthly.account.closingBalance = Decimal::fromInt(1000);
+        VurStatement monthly = RealStoreServiceFixture::statement();
         for (int month = 1; month <= 6; ++month)
             monthly.transactions.append(TransactionBuilder(QStringLiteral("2%1").arg(month))
                                             .date(now.addingSeconds(-86400.0 * 30 * month))

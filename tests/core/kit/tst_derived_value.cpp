@@ -30,6 +30,16 @@ struct Probe {
     std::shared_ptr<std::atomic<QThread *>> freedOn;
 };
 
+// Asks `value` for a probe made once `hold` lets go, telling `freedOn` where it is freed.
+void requestHeldProbe(DerivedValue<std::shared_ptr<const Probe>> &value, WorkerHold &hold,
+                      const std::shared_ptr<std::atomic<QThread *>> &freedOn)
+{
+    value.request([gate = hold.gate(), freedOn] {
+        gate.wait();
+        return std::make_shared<const Probe>(freedOn);
+    });
+}
+
 // Lets every finished worker's result reach the main thread.
 void settle()
 {
@@ -240,10 +250,7 @@ private Q_SLOTS:
         using Held = std::shared_ptr<const Probe>;
         WorkerHold first;
         DerivedValue<Held> value;
-        value.request([gate = first.gate(), freedOn] {
-            gate.wait();
-            return std::make_shared<const Probe>(freedOn);
-        });
+        requestHeldProbe(value, first, freedOn);
         first.waitUntilHeld();
         value.request([] { return Held(); });
         first.letGo();
@@ -270,10 +277,7 @@ private Q_SLOTS:
         using Held = std::shared_ptr<const Probe>;
         WorkerHold first;
         DerivedValue<Held> value;
-        value.request([gate = first.gate(), freedOn] {
-            gate.wait();
-            return std::make_shared<const Probe>(freedOn);
-        });
+        requestHeldProbe(value, first, freedOn);
         first.waitUntilHeld();
         if (endedFirst) {
             first.letGo();
