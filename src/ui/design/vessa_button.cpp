@@ -147,15 +147,12 @@ QSizeF VessaButton::labelSizeFor(qreal textWidth) const
     // Wrapped measuring is a little wider than the plain advance; a line that fits stays one line.
     if (measure.natural <= textWidth)
         return {measure.natural, measure.lineHeight};
-    for (std::size_t i = 0; i < measure.wrappedCount; ++i)
-        if (measure.wrapped[i].first == textWidth)
-            return measure.wrapped[i].second;
+    if (const QSizeF *known = measure.wrapped.find(textWidth))
+        return *known;
     const QSizeF bounds = QFontMetricsF(measure.font)
                               .boundingRect(QRectF(0, 0, qMax<qreal>(1, textWidth), 1e6), textFlags, measure.text)
                               .size();
-    m_labelMeasure.wrapped[m_labelMeasure.nextWrapped] = {textWidth, bounds};
-    m_labelMeasure.nextWrapped = (m_labelMeasure.nextWrapped + 1) % m_labelMeasure.wrapped.size();
-    m_labelMeasure.wrappedCount = std::min(m_labelMeasure.wrappedCount + 1, m_labelMeasure.wrapped.size());
+    m_labelMeasure.wrapped.add(textWidth, bounds);
     return bounds;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ui/design/recent_measures.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
 #include <QPointer>
 #include <QSizeF>
-#include <array>
 
 namespace zorvik {
 
@@ -77,9 +78,7 @@ private:
         bool known = false;
         qreal natural = 0;
         qreal lineHeight = 0;
-        std::array<std::pair<qreal, QSizeF>, 4> wrapped{};
-        std::size_t nextWrapped = 0;
-        std::size_t wrappedCount = 0;
+        RecentMeasures<qreal, QSizeF> wrapped;
     };
     const LabelMeasure &labelMeasure() const;
 

@@ -14,16 +14,12 @@ int VessaLabel::heightForWidth(int width) const
     Shape now = shape();
     if (!(now == m_shape)) {
         m_shape = std::move(now);
-        m_heightCount = 0;
-        m_nextHeight = 0;
+        m_heights.clear();
     }
-    for (std::size_t i = 0; i < m_heightCount; ++i)
-        if (m_heights[i].first == width)
-            return m_heights[i].second;
+    if (const int *known = m_heights.find(width))
+        return *known;
     const int height = QLabel::heightForWidth(width);
-    m_heights[m_nextHeight] = {width, height};
-    m_nextHeight = (m_nextHeight + 1) % m_heights.size();
-    m_heightCount = std::min(m_heightCount + 1, m_heights.size());
+    m_heights.add(width, height);
     return height;
 }
 

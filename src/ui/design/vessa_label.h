@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ui/design/recent_measures.h"
 #include "ui/design/vessa_theme.h"
 
 #include <QFont>
 #include <QLabel>
 #include <QString>
-#include <array>
 
 namespace zorvik {
 
@@ -34,9 +34,7 @@ private:
     Shape shape() const;
 
     mutable Shape m_shape;
-    mutable std::array<std::pair<int, int>, 4> m_heights{};
-    mutable std::size_t m_nextHeight = 0;
-    mutable std::size_t m_heightCount = 0;
+    mutable RecentMeasures<int, int> m_heights;
 };
 
 // A plain, wrapping text at a base size of the text-size step, in a theme colour; both

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QtMath>
 #include <QSvgRenderer>
 
@@ -165,15 +166,16 @@ void VessaSymbols::paint(QPainter *painter, const QRectF &rect, const QString &s
 QPixmap VessaSymbols::pixmap(const QString &symbol, const QColor &color, qreal size, qreal devicePixelRatio)
 {
     // Screens make the same few icons each time they open; drawing an icon costs far more
-    // than keeping it. Main thread only, as the renderers.
-    static QHash<QString, QPixmap> made;
-    const QString key = symbol + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|')
-                        + QString::number(size) + QLatin1Char('|') + QString::number(devicePixelRatio);
-    if (const auto known = made.constFind(key); known != made.cend())
-        return *known;
-    if (made.size() >= 512)
-        made.clear();
-    return made.insert(key, drawnSymbol(symbol, color, size, devicePixelRatio)).value();
+    // than keeping it in Qt's pixmap cache (main thread only, as the renderers).
+    const QString key = QStringLiteral("vessa-symbol|") + symbol + QLatin1Char('|') + color.name(QColor::HexArgb)
+                        + QLatin1Char('|') + QString::number(size) + QLatin1Char('|')
+                        + QString::number(devicePixelRatio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = drawnSymbol(symbol, color, size, devicePixelRatio);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 QIcon VessaSymbols::icon(const QString &symbol, const QColor &color, qreal size)
