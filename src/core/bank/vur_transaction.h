@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/bank/movement_split.h"
+#include "core/bank/optional_split.h"
 #include "foundation/decimal.h"
 #include "foundation/instant.h"
 #include "foundation/json/json_value.h"
+#include "foundation/optional_string.h"
 
 #include <QList>
 #include <QString>
@@ -13,20 +14,20 @@ namespace zorvik {
 
 // One bank movement.
 struct VurTransaction {
-    QString id;                  // the bank's movement id, ASCII digits
-    Instant date;                // start of the Prague day, or the bank's own instant
-    Decimal amount;              // below zero = money leaving the account
-    QString currency;            // three capital letters
-    std::optional<QString> counterpart;
-    std::optional<QString> message;
-    std::optional<QString> variableSymbol;
-    std::optional<QString> kind; // the bank's movement-type text
-    std::optional<QString> categoryID;
+    QString id;                   // the bank's movement id, ASCII digits
+    Instant date;                 // start of the Prague day, or the bank's own instant
+    Decimal amount;               // below zero = money leaving the account
+    QString currency;             // three capital letters
+    OptionalString counterpart;
+    OptionalString message;
+    OptionalString variableSymbol;
+    OptionalString kind;          // the bank's movement-type text
+    OptionalString categoryID;
     bool isManualCategory = false;
-    std::optional<QString> matchedRuleID;
-    std::optional<QString> contraAccount; // unmasked
-    std::optional<QString> contraBankCode;
-    std::optional<MovementSplit> split;
+    OptionalString matchedRuleID;
+    OptionalString contraAccount; // unmasked
+    OptionalString contraBankCode;
+    OptionalSplit split;
 
     // Counterpart (masked when it is an account number), else kind, else "Pohyb na účtu".
     QString title() const;

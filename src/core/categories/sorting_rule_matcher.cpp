@@ -56,7 +56,7 @@ std::optional<RuleValue> SortingRuleMatcher::matchWith(const Decimal &amount, Fo
     return std::nullopt;
 }
 
-const std::optional<QString> &SortingRuleMatcher::fieldText(const VurTransaction &transaction, RuleField field)
+const OptionalString &SortingRuleMatcher::fieldText(const VurTransaction &transaction, RuleField field)
 {
     return field == RuleField::merchant  ? transaction.counterpart
            : field == RuleField::message ? transaction.message
@@ -72,7 +72,7 @@ std::optional<RuleValue> SortingRuleMatcher::match(const VurTransaction &transac
     return matchWith(transaction.amount, [&](RuleField field) -> QStringView {
         auto &slot = folded[static_cast<size_t>(field)];
         if (!slot) {
-            const std::optional<QString> &text = fieldText(transaction, field);
+            const OptionalString &text = fieldText(transaction, field);
             slot = text ? foldedText(*text) : QString();
         }
         return *slot;
@@ -95,7 +95,7 @@ std::optional<RuleValue> SortingRuleMatcher::match(const VurTransaction &transac
     return matchWith(transaction.amount, [&](RuleField field) -> QStringView {
         auto &slot = folded[static_cast<size_t>(field)];
         if (!slot) {
-            const std::optional<QString> &text = fieldText(transaction, field);
+            const OptionalString &text = fieldText(transaction, field);
             if (!text) {
                 slot = QString();
             } else if (const auto known = memo.constFind(*text); known != memo.cend()) {

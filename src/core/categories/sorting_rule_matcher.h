@@ -27,7 +27,7 @@ public:
     std::optional<RuleValue> match(const VurTransaction &transaction) const;
 
     // The movement text a rule on `field` searches.
-    static const std::optional<QString> &fieldText(const VurTransaction &transaction, RuleField field);
+    static const OptionalString &fieldText(const VurTransaction &transaction, RuleField field);
 
     // The movement's texts already folded, indexed by RuleField (absent ones empty).
     using FoldedFields = std::array<QStringView, 3>;

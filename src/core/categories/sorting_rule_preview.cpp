@@ -90,7 +90,7 @@ const QList<QString> &SortingRulePreviewIndex::column(RuleField field) const
         QList<QString> folded;
         folded.reserve(m_transactions.size());
         for (const VurTransaction &transaction : m_transactions) {
-            const std::optional<QString> &text = SortingRuleMatcher::fieldText(transaction, field);
+            const OptionalString &text = SortingRuleMatcher::fieldText(transaction, field);
             folded.append(text ? foldedText(*text) : QString());
         }
         slot = std::move(folded);
@@ -121,7 +121,7 @@ SortingRulePreview SortingRulePreviewIndex::make(const RuleValue &rule, const QL
                            const size_t f = static_cast<size_t>(field);
                            if (m_columns[f]) {
                                fields[f] = m_columns[f]->at(i);
-                           } else if (const std::optional<QString> &text = SortingRuleMatcher::fieldText(transaction, field)) {
+                           } else if (const OptionalString &text = SortingRuleMatcher::fieldText(transaction, field)) {
                                folded[f] = foldedText(*text);
                                fields[f] = folded[f];
                            }

@@ -359,9 +359,8 @@ QByteArray ReviewFinding::identifierText(const QString &scope, Kind kind, const 
         appendLengthPrefixed(text, shortestFixedText(row->date.secondsSinceReference()));
         appendLengthPrefixed(text, row->amount.toString());
         appendLengthPrefixed(text, row->currency);
-        for (const std::optional<QString> *part : {&row->counterpart, &row->message, &row->variableSymbol,
-                                                   &row->categoryID, &row->contraAccount, &row->contraBankCode,
-                                                   &row->kind})
+        for (const OptionalString *part : {&row->counterpart, &row->message, &row->variableSymbol, &row->categoryID,
+                                           &row->contraAccount, &row->contraBankCode, &row->kind})
             appendLengthPrefixed(text, part->value_or(QString()));
         if (row->split) {
             appendLengthPrefixed(text, QStringLiteral("split"));

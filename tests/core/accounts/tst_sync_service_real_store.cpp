@@ -68,7 +68,7 @@ private Q_SLOTS:
         const auto categoryOf = [&](const QString &id) {
             for (const VurTransaction &t : store->read().transactions)
                 if (t.id == id)
-                    return t.categoryID;
+                    return std::optional<QString>(t.categoryID);
             return std::optional<QString>();
         };
         QCOMPARE(categoryOf(QStringLiteral("1")), std::optional<QString>(QStringLiteral("expense-software")));

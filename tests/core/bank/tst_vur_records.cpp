@@ -7,6 +7,7 @@
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "support/decimal_text.h"
+#include "support/movement_text_fields.h"
 #include "support/transaction_builder.h"
 
 #include <QTest>
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void transactionKeyedForm();
     void transactionKeyedFormRules_data();
     void transactionKeyedFormRules();
+    void transactionTextsKeepTheirForm_data();
+    void transactionTextsKeepTheirForm();
     void accountKeyedForm();
     void rangeKeyedFormIsTakenAsStored();
     void equalityComparesAmountsByValue();
@@ -297,6 +300,34 @@ void VurRecordsTest::transactionKeyedFormRules()
     QFETCH(QByteArray, json);
     QFETCH(bool, readable);
     QCOMPARE(VurTransaction::fromJson(*parseJson(json)).has_value(), readable);
+}
+
+void VurRecordsTest::transactionTextsKeepTheirForm_data() { testdata::addMovementTextRows(); }
+
+// Absent stays absent (no key) and empty stays present and empty, through bytes and back.
+void VurRecordsTest::transactionTextsKeepTheirForm()
+{
+    QFETCH(int, field);
+    QFETCH(std::optional<QString>, text);
+    const testdata::MovementTextField &f = testdata::movementTextFields[size_t(field)];
+    VurTransaction t = recordMovement();
+    t.*f.member = text;
+    QCOMPARE((t.*f.member).has_value(), text.has_value());
+
+    const QByteArray bytes = writeJson(t.toJson());
+    const QByteArray key = '"' + QByteArray(f.key) + "\":";
+    QCOMPARE(bytes.contains(key), text.has_value());
+    if (text && text->isEmpty())
+        QVERIFY(bytes.contains(key + "\"\""));
+    const auto back = VurTransaction::fromJson(*parseJson(bytes));
+    QVERIFY(back);
+    QVERIFY(*back == t);
+    const OptionalString &read = (*back).*f.member;
+    QCOMPARE(read.has_value(), text.has_value());
+    if (text) {
+        QCOMPARE(*read, *text);
+        QVERIFY(!read->isNull());
+    }
 }
 
 void VurRecordsTest::accountKeyedForm()

@@ -11,6 +11,7 @@
 #include "foundation/text_rules.h"
 #include "support/caught.h"
 #include "support/damaged_history_file.h"
+#include "support/movement_text_fields.h"
 #include "support/temp_folder.h"
 
 #include <QCoroTask>
@@ -119,6 +120,9 @@ private Q_SLOTS:
     void readOrderFollowsTheOrderingRule_data();
     void readOrderFollowsTheOrderingRule();
     void readGivesWhatEachRecordHolds();
+    void textsKeepTheirForm_data();
+    void textsKeepTheirForm();
+    void aSplitKeepsItsParts();
     void readNeverWrites();
     void aBackgroundReadGivesWhatReadGives_data();
     void aBackgroundReadGivesWhatReadGives();
@@ -835,6 +839,49 @@ void HistoryStoreTest::readGivesWhatEachRecordHolds()
         QCOMPARE(got.at(i).message.has_value(), expected.at(i).message.has_value());
         QCOMPARE(got.at(i).contraBankCode.has_value(), expected.at(i).contraBankCode.has_value());
     }
+}
+
+void HistoryStoreTest::textsKeepTheirForm_data() { addMovementTextRows(); }
+
+// Absent stays absent and empty stays present and empty, written and read back.
+void HistoryStoreTest::textsKeepTheirForm()
+{
+    QFETCH(int, field);
+    QFETCH(std::optional<QString>, text);
+    OptionalString VurTransaction::*member = movementTextFields[size_t(field)].member;
+    VurTransaction t = movement(QStringLiteral("2"), "-10", day(2026, 3, 1));
+    t.*member = text;
+    BankTransaction row(QString(), t, Instant(1));
+    row.categoryID = t.categoryID;
+    row.matchedRuleID = t.matchedRuleID;
+    VurHistoryStore store(true);
+    storeRows(store, {row});
+
+    const QList<VurTransaction> got = store.read().transactions;
+    QCOMPARE(got.size(), 2);
+    const VurTransaction &back = got.first();
+    QCOMPARE(back.id, t.id);
+    QVERIFY(back == t);
+    QCOMPARE((back.*member).has_value(), text.has_value());
+    if (text)
+        QCOMPARE(*(back.*member), *text);
+}
+
+void HistoryStoreTest::aSplitKeepsItsParts()
+{
+    VurTransaction t = movement(QStringLiteral("2"), "-300", day(2026, 3, 1));
+    t.split = twoPartSplit("-300");
+    t.categoryID = QStringLiteral("expense-ads");
+    BankTransaction row(QString(), t, Instant(1));
+    row.categoryID = t.categoryID;
+    row.splitData = t.split->encoded();
+    VurHistoryStore store(true);
+    storeRows(store, {row});
+
+    const VurTransaction back = store.read().transactions.first();
+    QVERIFY(back == t);
+    QVERIFY(back.split == twoPartSplit("-300"));
+    QVERIFY(!store.read().transactions.last().split);
 }
 
 void HistoryStoreTest::readNeverWrites()
