@@ -298,9 +298,15 @@ void CurrenciesScreen::setPanel(Panel panel)
     buildPanel(panel);
     m_panel = panel;
     m_panelPicker->setCurrentIndex(int(panel));
-    m_ratesPanel->setVisible(panel == Panel::rates);
-    m_spendingPanel->setVisible(panel == Panel::spending);
-    m_alertsPanel->setVisible(panel == Panel::alerts);
+    // Only a change: showing a panel that shows with the screen anyway would lay it out at
+    // once, before the screen has its size.
+    for (const auto &[widget, shown] : {std::pair{m_ratesPanel, panel == Panel::rates},
+                                        std::pair{m_spendingPanel, panel == Panel::spending},
+                                        std::pair{m_alertsPanel, panel == Panel::alerts}}) {
+        const bool hiddenByUs = widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        if (hiddenByUs == shown)
+            widget->setVisible(shown);
+    }
 }
 
 void CurrenciesScreen::applyWidth()

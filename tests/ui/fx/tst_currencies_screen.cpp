@@ -121,10 +121,13 @@ private Q_SLOTS:
         FxModels models;
         models.currencyPreferences.setFavorite(true, QStringLiteral("NOK"));
         CurrenciesScreen screen(models.environment());
+        // Nothing of the shown panel is polished or laid out before the screen shows.
+        QVERIFY(!screen.ratesTable()->testAttribute(Qt::WA_WState_Polished));
         screen.resize(1100, 900);
         screen.show();
         QVERIFY(!screen.alertsCard());
         QVERIFY(!screen.spendingCard());
+        QTRY_VERIFY(screen.ratesTable()->isVisible());
 
         screen.panelPicker()->segment(2)->click();
         QCOMPARE(screen.panel(), Panel::alerts);
@@ -162,6 +165,11 @@ private Q_SLOTS:
         QCOMPARE(screen.alertsCard(), alerts);
         QCOMPARE(screen.spendingCard(), spending);
         QTRY_VERIFY(alerts->isVisible());
+
+        screen.panelPicker()->segment(0)->click();
+        QTRY_VERIFY(screen.ratesTable()->isVisible());
+        QVERIFY(!alerts->isVisible());
+        QVERIFY(!spending->isVisible());
     }
 
     // A notification opened before or while the screen shows switches it to the alerts.
