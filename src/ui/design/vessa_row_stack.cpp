@@ -19,10 +19,13 @@ void VessaRowStack::adopt(QWidget *row)
         row->setParent(this);
     row->installEventFilter(this);
     // Shown without a size of its own, a new row would first be laid out at its size
-    // hint's width, then again at the stack's.
-    if (!row->testAttribute(Qt::WA_Resized) && width() > 0)
+    // hint's width, then again at the stack's. A stack not laid out yet has no width to
+    // give: its rows are placed when it gets one.
+    if (!row->testAttribute(Qt::WA_Resized) && testAttribute(Qt::WA_Resized) && width() > 0)
         row->resize(width(), row->hasHeightForWidth() ? row->heightForWidth(width()) : row->sizeHint().height());
-    row->show();
+    // A row not hidden shows with the stack; showing it now would lay it out at once.
+    if (row->isHidden())
+        row->show();
 }
 
 void VessaRowStack::release(QWidget *row)

@@ -210,14 +210,17 @@ void VessaSensitive::adoptContent()
     const bool tookItsPlace = replaced != nullptr;
     delete replaced;
     m_slot->layout()->addWidget(content);
-    content->setVisible(!hiddenByScreen);
+    // Content not hidden shows with the slot: shown now, it would be laid out at once,
+    // before it has its size.
+    if (hiddenByScreen || content->isHidden())
+        content->setVisible(!hiddenByScreen);
     if (!tookItsPlace && parent) {
         // Placed by hand: the holder takes over the content's rectangle.
         holder->setParent(parent);
         holder->setGeometry(content->geometry());
     }
     // A holder without a parent would open as a window of its own.
-    if (holder->parentWidget() || hiddenByScreen)
+    if (hiddenByScreen || (holder->parentWidget() && holder->isHidden()))
         holder->setVisible(!hiddenByScreen);
 }
 
