@@ -88,6 +88,9 @@ SubscriptionsScreen::SubscriptionsScreen(const ViewEnvironment &environment, QWi
     m_frame->addContent(buildControls());
     m_frame->addContent(buildList());
     m_frame->contentLayout()->addStretch(1);
+    // Masked in their places: covered from the first paint, and adopted once.
+    vessaSensitive(m_controls, false);
+    vessaSensitive(m_list, false);
 
     VurSyncService *sync = environment.sync;
     m_gate = new RefreshWhenShown(this, [this] { refresh(); });
@@ -172,7 +175,6 @@ QWidget *SubscriptionsScreen::buildControls()
         m_rowLimit = 0;
         showModel();
     });
-    vessaSensitive(m_controls, false);
     return m_controls;
 }
 
@@ -228,7 +230,6 @@ QWidget *SubscriptionsScreen::buildList()
     m_summary = subscriptionLabel(QString(), 12, SubscriptionTone::secondaryText);
     vessaSetIdentifier(m_summary, QStringLiteral("subscriptions-summary"));
     layout->addWidget(m_summary);
-    vessaSensitive(m_list, false);
     return m_list;
 }
 

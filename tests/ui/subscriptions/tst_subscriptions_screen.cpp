@@ -443,11 +443,20 @@ private Q_SLOTS:
         QCOMPARE(laterTexts.count(QStringLiteral("Neurčeno")), 0);
     }
 
-    // Controls and list are masked; the heading stays.
+    // Controls and list are masked; the heading stays. A screen made while privacy mode
+    // is on covers them from its first paint.
     void privacy()
     {
         SubscriptionsFixture f;
+        PrivacyPreferences::shared().setEnabled(true);
+        {
+            SubscriptionsScreen masked(f.app.environment());
+            QVERIFY(!masked.controls()->isVisibleTo(&masked));
+            QVERIFY(!masked.list()->isVisibleTo(&masked));
+        }
+        PrivacyPreferences::shared().setEnabled(false);
         auto screen = showScreen(f);
+        QVERIFY(screen->list()->isVisible());
         PrivacyPreferences::shared().setEnabled(true);
         QApplication::processEvents();
         QVERIFY(!screen->controls()->isVisible());
