@@ -1,5 +1,7 @@
 #include "ui/design/vessa_row_stack.h"
 
+#include "ui/design/vessa_shown.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <algorithm>
@@ -23,9 +25,7 @@ void VessaRowStack::adopt(QWidget *row)
     // give: its rows are placed when it gets one.
     if (!row->testAttribute(Qt::WA_Resized) && testAttribute(Qt::WA_Resized) && width() > 0)
         row->resize(width(), row->hasHeightForWidth() ? row->heightForWidth(width()) : row->sizeHint().height());
-    // A row not hidden shows with the stack; showing it now would lay it out at once.
-    if (row->isHidden())
-        row->show();
+    vessaSetShown(row, true);
 }
 
 void VessaRowStack::release(QWidget *row)

@@ -2,6 +2,7 @@
 
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 
@@ -210,18 +211,15 @@ void VessaSensitive::adoptContent()
     const bool tookItsPlace = replaced != nullptr;
     delete replaced;
     m_slot->layout()->addWidget(content);
-    // Content not hidden shows with the slot: shown now, it would be laid out at once,
-    // before it has its size.
-    if (hiddenByScreen || content->isHidden())
-        content->setVisible(!hiddenByScreen);
+    vessaSetShown(content, !hiddenByScreen);
     if (!tookItsPlace && parent) {
         // Placed by hand: the holder takes over the content's rectangle.
         holder->setParent(parent);
         holder->setGeometry(content->geometry());
     }
     // A holder without a parent would open as a window of its own.
-    if (hiddenByScreen || (holder->parentWidget() && holder->isHidden()))
-        holder->setVisible(!hiddenByScreen);
+    if (holder->parentWidget() || hiddenByScreen)
+        vessaSetShown(holder, !hiddenByScreen);
 }
 
 bool VessaSensitive::eventFilter(QObject *watched, QEvent *event)

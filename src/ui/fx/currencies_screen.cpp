@@ -18,6 +18,7 @@
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/workspace_search_field.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/fx/currency_alerts_card.h"
 #include "ui/fx/currency_converter_card.h"
 #include "ui/fx/currency_freshness_card.h"
@@ -224,9 +225,9 @@ QWidget *CurrenciesScreen::buildExplanation()
 void CurrenciesScreen::refreshAccount()
 {
     const auto account = m_environment.sync ? m_environment.sync->account() : std::nullopt;
-    m_noAccount->setVisible(!account);
+    vessaSetShown(m_noAccount, !account);
     // The mask's holder stands in the layout for the line.
-    m_account->parentWidget()->setVisible(bool(account));
+    vessaSetShown(m_account->parentWidget(), bool(account));
     if (account) {
         m_account->setText(QStringLiteral("Načtený účet · ") + account->currency + QStringLiteral(" · zůstatek ")
                            + CurrencyCatalog::amountText(account->closingBalance, account->currency));
@@ -298,15 +299,9 @@ void CurrenciesScreen::setPanel(Panel panel)
     buildPanel(panel);
     m_panel = panel;
     m_panelPicker->setCurrentIndex(int(panel));
-    // Only a change: showing a panel that shows with the screen anyway would lay it out at
-    // once, before the screen has its size.
-    for (const auto &[widget, shown] : {std::pair{m_ratesPanel, panel == Panel::rates},
-                                        std::pair{m_spendingPanel, panel == Panel::spending},
-                                        std::pair{m_alertsPanel, panel == Panel::alerts}}) {
-        const bool hiddenByUs = widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
-        if (hiddenByUs == shown)
-            widget->setVisible(shown);
-    }
+    vessaSetShown(m_ratesPanel, panel == Panel::rates);
+    vessaSetShown(m_spendingPanel, panel == Panel::spending);
+    vessaSetShown(m_alertsPanel, panel == Panel::alerts);
 }
 
 void CurrenciesScreen::applyWidth()

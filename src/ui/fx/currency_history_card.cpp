@@ -10,6 +10,7 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/fx/currency_history_chart.h"
 #include "ui/fx/fx_texts.h"
 
@@ -228,23 +229,23 @@ void CurrencyHistoryCard::refresh()
     m_series = CurrencyHistorySeries::make(history.years().values(), m_code, m_period, now);
     m_displayed = CurrencyHistoryView::displayedIndex(m_series.points, m_selected);
 
-    m_loading->setVisible(history.isLoading());
-    m_error->setVisible(bool(history.errorMessage()));
+    vessaSetShown(m_loading, history.isLoading());
+    vessaSetShown(m_error, bool(history.errorMessage()));
     m_error->setText(history.errorMessage().value_or(QString()));
-    m_storage->setVisible(bool(history.storageMessage()));
+    vessaSetShown(m_storage, bool(history.storageMessage()));
     m_storage->setText(history.storageMessage().value_or(QString()));
-    m_partial->setVisible(!history.isLoading() && CurrencyHistoryView::isPartial(history.years(), m_period, now));
-    m_empty->setVisible(m_series.points.isEmpty());
-    m_body->setVisible(!m_series.points.isEmpty());
+    vessaSetShown(m_partial, !history.isLoading() && CurrencyHistoryView::isPartial(history.years(), m_period, now));
+    vessaSetShown(m_empty, m_series.points.isEmpty());
+    vessaSetShown(m_body, !m_series.points.isEmpty());
     m_load->setEnabled(!history.isLoading());
 
     m_chart->setSeries(m_series.points, m_code, m_displayed);
-    m_selectedLabel->setVisible(bool(m_displayed));
-    m_use->setVisible(bool(m_displayed));
+    vessaSetShown(m_selectedLabel, bool(m_displayed));
+    vessaSetShown(m_use, bool(m_displayed));
     if (m_displayed)
         m_selectedLabel->setText(CurrencyHistoryView::selectedText(m_series.points.at(*m_displayed), m_code));
     const std::optional<QString> change = CurrencyHistoryView::changeLine(m_series);
-    m_change->setVisible(bool(change));
+    vessaSetShown(m_change, bool(change));
     m_change->setText(change.value_or(QString()));
     m_count->setText(CurrencyHistoryView::countLine(m_series.points.size()));
     fillTable();

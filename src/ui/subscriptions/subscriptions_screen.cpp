@@ -23,6 +23,7 @@
 #include "ui/design/vessa_symbol_label.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/kit/refresh_when_shown.h"
 #include "ui/kit/screen_frame.h"
 #include "ui/subscriptions/subscription_costs_card.h"
@@ -118,7 +119,7 @@ SubscriptionsScreen::SubscriptionsScreen(const ViewEnvironment &environment, QWi
 void SubscriptionsScreen::buildHeading()
 {
     m_importButton = new HistoryImportButton(m_environment);
-    m_importButton->setVisible(m_environment.sync->hasToken());
+    vessaSetShown(m_importButton, m_environment.sync->hasToken());
     m_frame->addAccessory(m_importButton);
     m_info = new VessaButton;
     m_info->setSymbol(QStringLiteral("info"));
@@ -277,23 +278,23 @@ void SubscriptionsScreen::showModel()
         m_search->setText(m_model.search());
     }
     const std::optional<QString> missing = m_model.missingCadenceTitle();
-    m_missingCadence->setVisible(bool(missing));
+    vessaSetShown(m_missingCadence, bool(missing));
     if (missing) {
         m_missingCadence->setText(*missing);
         m_missingCadence->setAccessibleName(*missing);
     }
 
     const std::optional<QString> notice = m_model.priceNotice();
-    m_notice->setVisible(bool(notice));
+    vessaSetShown(m_notice, bool(notice));
     m_noticeLabel->setText(notice.value_or(QString()));
-    m_costs->setVisible(m_model.showsCosts());
+    vessaSetShown(m_costs, m_model.showsCosts());
     m_costs->setCosts(m_model.costs());
     using Content = SubscriptionsScreenModel::Content;
     const Content content = m_model.content();
-    m_syncEmpty->setVisible(content == Content::syncEmptyState);
-    m_noEntries->setVisible(content == Content::noEntries);
-    m_emptyPart->setVisible(content == Content::emptyPart);
-    m_rowsStack->parentWidget()->setVisible(content == Content::rows);
+    vessaSetShown(m_syncEmpty, content == Content::syncEmptyState);
+    vessaSetShown(m_noEntries, content == Content::noEntries);
+    vessaSetShown(m_emptyPart, content == Content::emptyPart);
+    vessaSetShown(m_rowsStack->parentWidget(), content == Content::rows);
     updateRows();
     m_summary->setText(m_model.summary());
     fitSectionPicker();
@@ -426,8 +427,8 @@ void SubscriptionsScreen::fitSectionPicker()
     // The segments at their natural width when they fit, else the same choice as a menu.
     const int available = m_controls->width() > 0 ? m_controls->width() : width() - 2 * ScreenFrame::margin;
     const bool fits = m_sections->sizeHint().width() <= available;
-    m_sections->setVisible(fits);
-    m_sectionMenu->setVisible(!fits);
+    vessaSetShown(m_sections, fits);
+    vessaSetShown(m_sectionMenu, !fits);
 }
 
 void SubscriptionsScreen::open(const SubscriptionDetailRequest &request)

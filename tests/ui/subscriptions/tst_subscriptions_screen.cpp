@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 
 using namespace zorvik;
@@ -259,6 +260,27 @@ private Q_SLOTS:
         screen.searchInput()->setText(QString());
         QCOMPARE(screen.model().visible().size(), visible.size());
         QVERIFY(startsThePart());
+    }
+
+    // Made before it shows, the screen measures and lays out none of its list: that waits
+    // for the size it gets when shown.
+    void nothingIsLaidOutBeforeTheScreenShows()
+    {
+        SubscriptionsFixture f;
+        QWidget window;
+        auto *screen = new SubscriptionsScreen(f.app.environment(), &window);
+        (new QVBoxLayout(&window))->addWidget(screen);
+        const QList<SubscriptionListRow *> rows = screen->rows();
+        QVERIFY(!rows.isEmpty());
+        QVERIFY(!screen->costsCard()->testAttribute(Qt::WA_Resized));
+        for (SubscriptionListRow *row : rows)
+            QVERIFY(!row->testAttribute(Qt::WA_Resized));
+
+        window.resize(1100, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(rows.first()->isVisible() && rows.first()->width() > 500);
+        QVERIFY(screen->costsCard()->isVisible());
     }
 
     void rowsOpenTheDetail()
