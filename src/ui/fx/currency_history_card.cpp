@@ -66,7 +66,6 @@ CurrencyHistoryCard::CurrencyHistoryCard(const ViewEnvironment &environment, Use
     , m_change(fxLabel(QString(), 12, VessaTheme::Token::SecondaryText))
     , m_count(fxLabel(QString(), 12, VessaTheme::Token::SecondaryText))
     , m_tableToggle(new VessaButton(QStringLiteral("Hodnoty v tabulce")))
-    , m_table(new QTableWidget(0, 2))
     , m_load(new VessaButton(QStringLiteral("Načíst historii")))
 {
     setTitle(QStringLiteral("Historie kurzu"));
@@ -95,16 +94,6 @@ CurrencyHistoryCard::CurrencyHistoryCard(const ViewEnvironment &environment, Use
     m_tableToggle->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     vessaSetIdentifier(m_tableToggle, QStringLiteral("currency-history-table-toggle"),
                        QStringLiteral("Hodnoty v tabulce"));
-    vessaSetIdentifier(m_table, QStringLiteral("currency-history-table"));
-    m_table->setFixedHeight(200);
-    m_table->verticalHeader()->hide();
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->setShowGrid(false);
-    VessaTextPreferences::bindFont(m_table, 12);
-    m_table->hide();
 
     auto *body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
@@ -115,7 +104,6 @@ CurrencyHistoryCard::CurrencyHistoryCard(const ViewEnvironment &environment, Use
     body->addWidget(m_change);
     body->addWidget(m_count);
     body->addWidget(m_tableToggle, 0, Qt::AlignLeft);
-    body->addWidget(m_table);
 
     m_load->setSymbol(QStringLiteral("arrow.clockwise"));
     m_load->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -144,15 +132,7 @@ CurrencyHistoryCard::CurrencyHistoryCard(const ViewEnvironment &environment, Use
         if (m_displayed && m_useInConverter)
             m_useInConverter(m_series.points.at(*m_displayed).date, m_code);
     });
-    connect(m_tableToggle, &QAbstractButton::toggled, m_table, &QWidget::setVisible);
-    connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
-        const QList<QTableWidgetItem *> selected = m_table->selectedItems();
-        if (selected.isEmpty()) {
-            setSelectedDate(std::nullopt);
-            return;
-        }
-        setSelectedDate(CNBDates::parse(selected.first()->data(Qt::UserRole).toString(), dayKeyFormat));
-    });
+    connect(m_tableToggle, &QAbstractButton::toggled, this, &CurrencyHistoryCard::showTable);
     connect(m_load, &QAbstractButton::clicked, this, [this] { load(true); });
     CNBHistoryModel *history = m_environment.cnbHistory;
     for (auto signal : {&CNBHistoryModel::yearsChanged, &CNBHistoryModel::isLoadingChanged,
@@ -251,8 +231,38 @@ void CurrencyHistoryCard::refresh()
     fillTable();
 }
 
+void CurrencyHistoryCard::showTable(bool shown)
+{
+    if (shown && !m_table) {
+        m_table = new QTableWidget(0, 2);
+        vessaSetIdentifier(m_table, QStringLiteral("currency-history-table"));
+        m_table->setFixedHeight(200);
+        m_table->verticalHeader()->hide();
+        m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        m_table->setShowGrid(false);
+        VessaTextPreferences::bindFont(m_table, 12);
+        m_body->layout()->addWidget(m_table);
+        fillTable();
+        connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
+            const QList<QTableWidgetItem *> selected = m_table->selectedItems();
+            if (selected.isEmpty()) {
+                setSelectedDate(std::nullopt);
+                return;
+            }
+            setSelectedDate(CNBDates::parse(selected.first()->data(Qt::UserRole).toString(), dayKeyFormat));
+        });
+    }
+    if (m_table)
+        m_table->setVisible(shown);
+}
+
 void CurrencyHistoryCard::fillTable()
 {
+    if (!m_table)
+        return;
     const QSignalBlocker blocker(m_table);
     m_table->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Kč za 1 ") + m_code});
     m_table->setRowCount(int(m_series.points.size()));

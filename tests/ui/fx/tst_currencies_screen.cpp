@@ -556,6 +556,14 @@ private Q_SLOTS:
         QVERIFY(history->series().points.size() > 15);
         QCOMPARE(history->displayedIndex(), history->series().points.size() - 1);
 
+        // The table of values is made when first asked for, with the displayed day chosen.
+        QVERIFY(!history->table());
+        history->tableToggle()->click();
+        QVERIFY(history->table());
+        QTRY_VERIFY(history->table()->isVisible());
+        QCOMPARE(history->table()->rowCount(), history->series().points.size());
+        QVERIFY(!history->table()->selectedItems().isEmpty());
+        QCOMPARE(history->table()->selectedItems().first()->row(), history->series().points.size() - 1);
         history->table()->selectRow(3);
         QCOMPARE(history->displayedIndex(), 3);
         const CurrencyHistorySeries::Point point = history->series().points.at(3);
@@ -575,6 +583,9 @@ private Q_SLOTS:
         QVERIFY(advanceUntil(models.clock, [&] { return !models.history.isLoading() && models.years.asked.size() >= 2; }));
         QVERIFY(models.years.asked.contains(2025));
         QVERIFY(history->partialLabel()->isHidden());
+        QCOMPARE(history->table()->rowCount(), history->series().points.size());
+        history->tableToggle()->click();
+        QVERIFY(history->table()->isHidden());
     }
 
     void accountLineAndEmptyHistory()
