@@ -11,8 +11,8 @@
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_fitting_label.h"
 #include "ui/design/vessa_sensitive.h"
-#include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_shown.h"
+#include "ui/design/vessa_text_preferences.h"
 #include "ui/fx/fx_texts.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_popover.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
-#include "ui/design/vessa_shown.h"
 #include "ui/fx/fx_texts.h"
 
 #include <QHBoxLayout>

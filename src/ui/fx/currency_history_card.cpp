@@ -9,8 +9,8 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_segmented_control.h"
-#include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_shown.h"
+#include "ui/design/vessa_text_preferences.h"
 #include "ui/fx/currency_history_chart.h"
 #include "ui/fx/fx_texts.h"
 

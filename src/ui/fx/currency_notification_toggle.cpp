@@ -2,9 +2,9 @@
 
 #include "core/fx/currency_alerts_model.h"
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_status_message.h"
 #include "ui/design/vessa_text_preferences.h"
-#include "ui/design/vessa_shown.h"
 #include "ui/fx/fx_texts.h"
 #include "ui/kit/scene_activity.h"
 

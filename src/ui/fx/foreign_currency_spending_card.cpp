@@ -14,8 +14,8 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_row_button.h"
-#include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_shown.h"
+#include "ui/design/vessa_text_preferences.h"
 #include "ui/fx/fx_texts.h"
 #include "ui/kit/refresh_when_shown.h"
 

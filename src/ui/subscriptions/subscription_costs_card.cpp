@@ -7,9 +7,9 @@
 #include "ui/design/vessa_binding.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_sensitive.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
-#include "ui/design/vessa_shown.h"
 #include "ui/subscriptions/subscription_labels.h"
 
 #include <QLabel>
