@@ -41,14 +41,18 @@ std::unique_ptr<icu::TimeZone> currentLocalTimeZone()
 
 QString localDateTimeText(Instant t, LocalTimeStyle time)
 {
-    std::unique_ptr<icu::DateFormat> formatter(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kShort, style(time), icu::Locale("cs", "CZ")));
+    // Made once per style and thread: a screen asks for several lines as it opens.
+    static thread_local std::map<LocalTimeStyle, std::unique_ptr<icu::DateFormat>> formatters;
+    std::unique_ptr<icu::DateFormat> &formatter = formatters[time];
+    if (!formatter)
+        formatter.reset(
+            icu::DateFormat::createDateTimeInstance(icu::DateFormat::kShort, style(time), icu::Locale("cs", "CZ")));
     return format(formatter.get(), t);
 }
 
 QString localTimeText(Instant t)
 {
-    std::unique_ptr<icu::DateFormat> formatter(
+    static thread_local std::unique_ptr<icu::DateFormat> formatter(
         icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, icu::Locale("cs", "CZ")));
     return format(formatter.get(), t);
 }

@@ -291,12 +291,25 @@ void VessaCard::paintEvent(QPaintEvent *)
     const QRectF outer = rect();
     QPainterPath shape;
     shape.addRoundedRect(outer, cornerRadius, cornerRadius);
-    if (m_balance)
+    if (m_balance) {
         painter.fillPath(shape, VessaTheme::balanceGradient(outer));
-    else
-        painter.fillPath(shape, VessaTheme::surface());
-    if (m_accent && !m_balance)
-        painter.fillPath(shape, VessaTheme::withOpacity(VessaTheme::color(*m_accent), 0.045));
+    } else {
+        const QColor surface = VessaTheme::surface();
+        const QColor tint = m_accent ? VessaTheme::withOpacity(VessaTheme::color(*m_accent), 0.045) : QColor();
+        if (!m_accent) {
+            painter.fillPath(shape, surface);
+        } else if (surface.alpha() == 255) {
+            // The tint mixed into the opaque surface beforehand: one opaque fill instead of
+            // a blend over the whole card.
+            const qreal a = tint.alphaF();
+            painter.fillPath(shape, QColor::fromRgbF(float(surface.redF() + (tint.redF() - surface.redF()) * a),
+                                                     float(surface.greenF() + (tint.greenF() - surface.greenF()) * a),
+                                                     float(surface.blueF() + (tint.blueF() - surface.blueF()) * a)));
+        } else {
+            painter.fillPath(shape, surface);
+            painter.fillPath(shape, tint);
+        }
+    }
     vessaStrokeRoundedRect(painter, outer, cornerRadius, VessaTheme::border(), 1);
 }
 

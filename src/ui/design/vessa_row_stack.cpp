@@ -1,5 +1,7 @@
 #include "ui/design/vessa_row_stack.h"
 
+#include "ui/design/vessa_shown.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <algorithm>
@@ -19,10 +21,11 @@ void VessaRowStack::adopt(QWidget *row)
         row->setParent(this);
     row->installEventFilter(this);
     // Shown without a size of its own, a new row would first be laid out at its size
-    // hint's width, then again at the stack's.
-    if (!row->testAttribute(Qt::WA_Resized) && width() > 0)
+    // hint's width, then again at the stack's. A stack not laid out yet has no width to
+    // give: its rows are placed when it gets one.
+    if (!row->testAttribute(Qt::WA_Resized) && testAttribute(Qt::WA_Resized) && width() > 0)
         row->resize(width(), row->hasHeightForWidth() ? row->heightForWidth(width()) : row->sizeHint().height());
-    row->show();
+    vessaSetShown(row, true);
 }
 
 void VessaRowStack::release(QWidget *row)

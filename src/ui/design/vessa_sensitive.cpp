@@ -2,6 +2,7 @@
 
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 
@@ -210,7 +211,7 @@ void VessaSensitive::adoptContent()
     const bool tookItsPlace = replaced != nullptr;
     delete replaced;
     m_slot->layout()->addWidget(content);
-    content->setVisible(!hiddenByScreen);
+    vessaSetShown(content, !hiddenByScreen);
     if (!tookItsPlace && parent) {
         // Placed by hand: the holder takes over the content's rectangle.
         holder->setParent(parent);
@@ -218,7 +219,7 @@ void VessaSensitive::adoptContent()
     }
     // A holder without a parent would open as a window of its own.
     if (holder->parentWidget() || hiddenByScreen)
-        holder->setVisible(!hiddenByScreen);
+        vessaSetShown(holder, !hiddenByScreen);
 }
 
 bool VessaSensitive::eventFilter(QObject *watched, QEvent *event)

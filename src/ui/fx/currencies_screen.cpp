@@ -16,6 +16,7 @@
 #include "ui/design/vessa_search_input.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_sensitive.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/workspace_search_field.h"
 #include "ui/fx/currency_alerts_card.h"
@@ -224,9 +225,9 @@ QWidget *CurrenciesScreen::buildExplanation()
 void CurrenciesScreen::refreshAccount()
 {
     const auto account = m_environment.sync ? m_environment.sync->account() : std::nullopt;
-    m_noAccount->setVisible(!account);
+    vessaSetShown(m_noAccount, !account);
     // The mask's holder stands in the layout for the line.
-    m_account->parentWidget()->setVisible(bool(account));
+    vessaSetShown(m_account->parentWidget(), bool(account));
     if (account) {
         m_account->setText(QStringLiteral("Načtený účet · ") + account->currency + QStringLiteral(" · zůstatek ")
                            + CurrencyCatalog::amountText(account->closingBalance, account->currency));
@@ -298,9 +299,9 @@ void CurrenciesScreen::setPanel(Panel panel)
     buildPanel(panel);
     m_panel = panel;
     m_panelPicker->setCurrentIndex(int(panel));
-    m_ratesPanel->setVisible(panel == Panel::rates);
-    m_spendingPanel->setVisible(panel == Panel::spending);
-    m_alertsPanel->setVisible(panel == Panel::alerts);
+    vessaSetShown(m_ratesPanel, panel == Panel::rates);
+    vessaSetShown(m_spendingPanel, panel == Panel::spending);
+    vessaSetShown(m_alertsPanel, panel == Panel::alerts);
 }
 
 void CurrenciesScreen::applyWidth()

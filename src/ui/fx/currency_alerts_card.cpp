@@ -5,6 +5,7 @@
 #include "core/fx/currency_alerts_model.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/fx/currency_alert_editor.h"
 #include "ui/fx/currency_notification_toggle.h"
@@ -91,8 +92,8 @@ void CurrencyAlertsCard::refreshControls()
 {
     const CurrencyAlertsModel &alerts = *m_environment.currencyAlerts;
     m_add->setEnabled(CurrencyAlertViews::canAdd(alerts));
-    m_reset->setVisible(!alerts.isAvailable());
-    m_noRules->setVisible(alerts.rules().isEmpty());
+    vessaSetShown(m_reset, !alerts.isAvailable());
+    vessaSetShown(m_noRules, alerts.rules().isEmpty());
 }
 
 void CurrencyAlertsCard::rebuildRules()
@@ -110,7 +111,7 @@ void CurrencyAlertsCard::rebuildEvents()
     for (const CurrencyAlertEvent &event : events)
         m_events->addWidget(eventRow(event));
     m_eventCount->setText(CurrencyAlertViews::eventCount(events.size()));
-    m_noEvents->setVisible(events.isEmpty());
+    vessaSetShown(m_noEvents, events.isEmpty());
 }
 
 QWidget *CurrencyAlertsCard::ruleRow(const CurrencyAlertRule &rule)

@@ -11,6 +11,7 @@
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_fitting_label.h"
 #include "ui/design/vessa_sensitive.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/fx/fx_texts.h"
 
@@ -243,9 +244,9 @@ void CurrencyConverterCard::refresh()
         resetCopied();
     }
     m_view = CurrencyConverterView::make(m_amount->text(), m_preferences.source(), m_preferences.target(), m_packet);
-    m_resultBlock->setVisible(m_view.kind == CurrencyConverterView::Kind::result);
-    m_inputError->setVisible(m_view.kind == CurrencyConverterView::Kind::inputError);
-    m_missingRate->setVisible(m_view.kind == CurrencyConverterView::Kind::missingRate);
+    vessaSetShown(m_resultBlock, m_view.kind == CurrencyConverterView::Kind::result);
+    vessaSetShown(m_inputError, m_view.kind == CurrencyConverterView::Kind::inputError);
+    vessaSetShown(m_missingRate, m_view.kind == CurrencyConverterView::Kind::missingRate);
     m_result->setFullText(m_view.amountText);
     m_rateLine->setText(m_view.rateLine);
     refreshCopyButton();
@@ -257,7 +258,7 @@ void CurrencyConverterCard::refreshLoadButton()
     const Instant now = m_environment.clock->now();
     m_load->setEnabled(CurrencyConverterView::canLoadDay(*m_environment.cnbRates, m_date, now));
     const std::optional<QString> next = CurrencyConverterView::nextAttemptLine(*m_environment.cnbRates, m_date, now);
-    m_nextAttempt->setVisible(bool(next));
+    vessaSetShown(m_nextAttempt, bool(next));
     m_nextAttempt->setText(next.value_or(QString()));
 }
 

@@ -6,6 +6,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_popover.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 #include "ui/fx/fx_texts.h"
@@ -69,17 +70,17 @@ void CurrencyFreshnessCard::refresh()
 {
     const CNBRateCache &rates = *m_environment.cnbRates;
     const Instant now = m_environment.clock->now();
-    m_progress->setVisible(rates.isLoading());
+    vessaSetShown(m_progress, rates.isLoading());
     m_rateDate->setText(CurrencyFreshness::rateDateLine(rates.latest()));
     const std::optional<CurrencyFreshness::StatusLine> status = CurrencyFreshness::statusLine(rates, now);
-    m_status->setVisible(bool(status));
+    vessaSetShown(m_status, bool(status));
     if (status) {
         m_status->setText(status->text);
         VessaTheme::bindForeground(m_status, status->isWarning ? VessaTheme::Token::Warning
                                                                 : VessaTheme::Token::SecondaryText);
         m_status->setObjectName(status->isWarning ? QStringLiteral("currency-status") : QString());
     }
-    m_stop->setVisible(rates.isLoading());
+    vessaSetShown(m_stop, rates.isLoading());
     m_stop->setEnabled(!rates.isStopping());
     // The open details follow the same moment.
     if (m_details)

@@ -9,6 +9,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_segmented_control.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/fx/currency_history_chart.h"
 #include "ui/fx/fx_texts.h"
@@ -65,7 +66,6 @@ CurrencyHistoryCard::CurrencyHistoryCard(const ViewEnvironment &environment, Use
     , m_change(fxLabel(QString(), 12, VessaTheme::Token::SecondaryText))
     , m_count(fxLabel(QString(), 12, VessaTheme::Token::SecondaryText))
     , m_tableToggle(new VessaButton(QStringLiteral("Hodnoty v tabulce")))
-    , m_table(new QTableWidget(0, 2))
     , m_load(new VessaButton(QStringLiteral("Načíst historii")))
 {
     setTitle(QStringLiteral("Historie kurzu"));
@@ -94,16 +94,6 @@ CurrencyHistoryCard::CurrencyHistoryCard(const ViewEnvironment &environment, Use
     m_tableToggle->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     vessaSetIdentifier(m_tableToggle, QStringLiteral("currency-history-table-toggle"),
                        QStringLiteral("Hodnoty v tabulce"));
-    vessaSetIdentifier(m_table, QStringLiteral("currency-history-table"));
-    m_table->setFixedHeight(200);
-    m_table->verticalHeader()->hide();
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->setShowGrid(false);
-    VessaTextPreferences::bindFont(m_table, 12);
-    m_table->hide();
 
     auto *body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
@@ -114,7 +104,6 @@ CurrencyHistoryCard::CurrencyHistoryCard(const ViewEnvironment &environment, Use
     body->addWidget(m_change);
     body->addWidget(m_count);
     body->addWidget(m_tableToggle, 0, Qt::AlignLeft);
-    body->addWidget(m_table);
 
     m_load->setSymbol(QStringLiteral("arrow.clockwise"));
     m_load->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -143,15 +132,7 @@ CurrencyHistoryCard::CurrencyHistoryCard(const ViewEnvironment &environment, Use
         if (m_displayed && m_useInConverter)
             m_useInConverter(m_series.points.at(*m_displayed).date, m_code);
     });
-    connect(m_tableToggle, &QAbstractButton::toggled, m_table, &QWidget::setVisible);
-    connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
-        const QList<QTableWidgetItem *> selected = m_table->selectedItems();
-        if (selected.isEmpty()) {
-            setSelectedDate(std::nullopt);
-            return;
-        }
-        setSelectedDate(CNBDates::parse(selected.first()->data(Qt::UserRole).toString(), dayKeyFormat));
-    });
+    connect(m_tableToggle, &QAbstractButton::toggled, this, &CurrencyHistoryCard::showTable);
     connect(m_load, &QAbstractButton::clicked, this, [this] { load(true); });
     CNBHistoryModel *history = m_environment.cnbHistory;
     for (auto signal : {&CNBHistoryModel::yearsChanged, &CNBHistoryModel::isLoadingChanged,
@@ -228,30 +209,60 @@ void CurrencyHistoryCard::refresh()
     m_series = CurrencyHistorySeries::make(history.years().values(), m_code, m_period, now);
     m_displayed = CurrencyHistoryView::displayedIndex(m_series.points, m_selected);
 
-    m_loading->setVisible(history.isLoading());
-    m_error->setVisible(bool(history.errorMessage()));
+    vessaSetShown(m_loading, history.isLoading());
+    vessaSetShown(m_error, bool(history.errorMessage()));
     m_error->setText(history.errorMessage().value_or(QString()));
-    m_storage->setVisible(bool(history.storageMessage()));
+    vessaSetShown(m_storage, bool(history.storageMessage()));
     m_storage->setText(history.storageMessage().value_or(QString()));
-    m_partial->setVisible(!history.isLoading() && CurrencyHistoryView::isPartial(history.years(), m_period, now));
-    m_empty->setVisible(m_series.points.isEmpty());
-    m_body->setVisible(!m_series.points.isEmpty());
+    vessaSetShown(m_partial, !history.isLoading() && CurrencyHistoryView::isPartial(history.years(), m_period, now));
+    vessaSetShown(m_empty, m_series.points.isEmpty());
+    vessaSetShown(m_body, !m_series.points.isEmpty());
     m_load->setEnabled(!history.isLoading());
 
     m_chart->setSeries(m_series.points, m_code, m_displayed);
-    m_selectedLabel->setVisible(bool(m_displayed));
-    m_use->setVisible(bool(m_displayed));
+    vessaSetShown(m_selectedLabel, bool(m_displayed));
+    vessaSetShown(m_use, bool(m_displayed));
     if (m_displayed)
         m_selectedLabel->setText(CurrencyHistoryView::selectedText(m_series.points.at(*m_displayed), m_code));
     const std::optional<QString> change = CurrencyHistoryView::changeLine(m_series);
-    m_change->setVisible(bool(change));
+    vessaSetShown(m_change, bool(change));
     m_change->setText(change.value_or(QString()));
     m_count->setText(CurrencyHistoryView::countLine(m_series.points.size()));
     fillTable();
 }
 
+void CurrencyHistoryCard::showTable(bool shown)
+{
+    if (shown && !m_table) {
+        m_table = new QTableWidget(0, 2);
+        vessaSetIdentifier(m_table, QStringLiteral("currency-history-table"));
+        m_table->setFixedHeight(200);
+        m_table->verticalHeader()->hide();
+        m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        m_table->setShowGrid(false);
+        VessaTextPreferences::bindFont(m_table, 12);
+        m_body->layout()->addWidget(m_table);
+        fillTable();
+        connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
+            const QList<QTableWidgetItem *> selected = m_table->selectedItems();
+            if (selected.isEmpty()) {
+                setSelectedDate(std::nullopt);
+                return;
+            }
+            setSelectedDate(CNBDates::parse(selected.first()->data(Qt::UserRole).toString(), dayKeyFormat));
+        });
+    }
+    if (m_table)
+        m_table->setVisible(shown);
+}
+
 void CurrencyHistoryCard::fillTable()
 {
+    if (!m_table)
+        return;
     const QSignalBlocker blocker(m_table);
     m_table->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Kč za 1 ") + m_code});
     m_table->setRowCount(int(m_series.points.size()));

@@ -50,6 +50,7 @@ public:
     QLabel *countLabel() const { return m_count; }
     QLabel *partialLabel() const { return m_partial; }
     QLabel *emptyLabel() const { return m_empty; }
+    // Made when the toggle first shows it; none before.
     QTableWidget *table() const { return m_table; }
     VessaButton *tableToggle() const { return m_tableToggle; }
     VessaButton *loadButton() const { return m_load; }
@@ -62,6 +63,7 @@ protected:
 
 private:
     void load(bool userInitiated);
+    void showTable(bool shown);
     void fillTable();
 
     ViewEnvironment m_environment;
@@ -88,7 +90,7 @@ private:
     QLabel *m_change;
     QLabel *m_count;
     VessaButton *m_tableToggle;
-    QTableWidget *m_table;
+    QTableWidget *m_table = nullptr;
     VessaButton *m_load;
 };
 

@@ -67,34 +67,37 @@ QRectF CurrencyHistoryChart::plotRect() const
                   height() - 8 - bottomLabelSpace * VessaTextPreferences::shared().factor());
 }
 
-VessaLinearScale CurrencyHistoryChart::xScale() const
+CurrencyHistoryChart::Frame CurrencyHistoryChart::frame() const
 {
     const QRectF plot = plotRect();
+    const VessaLinearScale y{m_domain.low, m_domain.high, plot.bottom(), plot.top()};
     if (m_points.size() < 2) {
         const double t = m_points.isEmpty() ? 0 : m_points.first().date.secondsSinceReference();
-        return {t - 86400, t + 86400, plot.left(), plot.right()};
+        return {plot, {t - 86400, t + 86400, plot.left(), plot.right()}, y};
     }
-    return {m_points.first().date.secondsSinceReference(), m_points.last().date.secondsSinceReference(), plot.left(),
-            plot.right()};
+    return {plot,
+            {m_points.first().date.secondsSinceReference(), m_points.last().date.secondsSinceReference(), plot.left(),
+             plot.right()},
+            y};
 }
 
-VessaLinearScale CurrencyHistoryChart::yScale() const
+QPointF CurrencyHistoryChart::position(const Frame &frame, qsizetype index) const
 {
-    const QRectF plot = plotRect();
-    return {m_domain.low, m_domain.high, plot.bottom(), plot.top()};
+    const auto &point = m_points.at(index);
+    return {frame.x.map(point.date.secondsSinceReference()), frame.y.map(point.rate.toDouble())};
 }
 
 QPointF CurrencyHistoryChart::position(qsizetype index) const
 {
-    const auto &point = m_points.at(index);
-    return {xScale().map(point.date.secondsSinceReference()), yScale().map(point.rate.toDouble())};
+    return position(frame(), index);
 }
 
 QList<VessaPlotMark> CurrencyHistoryChart::plotMarks() const
 {
+    const Frame scales = frame();
     QList<VessaPlotMark> marks;
     for (qsizetype i = 0; i < m_points.size(); ++i) {
-        const QPointF at = position(i);
+        const QPointF at = position(scales, i);
         marks.append({QRectF(at.x() - 3, at.y() - 3, 6, 6),
                       ReminderDates::text(m_points.at(i).date, QStringLiteral("d. M. yyyy")),
                       CurrencyHistoryView::valueText(m_points.at(i), m_code)});
@@ -106,9 +109,9 @@ void CurrencyHistoryChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF plot = plotRect();
-    const VessaLinearScale x = xScale();
-    const VessaLinearScale y = yScale();
+    const Frame scales = frame();
+    const QRectF plot = scales.plot;
+    const VessaLinearScale &y = scales.y;
     const QFont small = VessaTextPreferences::shared().font(11);
     painter.setFont(small);
     const QFontMetricsF metrics(small);
@@ -147,21 +150,21 @@ void CurrencyHistoryChart::paintEvent(QPaintEvent *)
     for (qsizetype index : labelled) {
         const QString text = ReminderDates::text(m_points.at(index).date, QStringLiteral("d. M. yyyy"));
         const qreal width = metrics.horizontalAdvance(text) + 2;
-        qreal left = position(index).x() - width / 2;
+        qreal left = position(scales, index).x() - width / 2;
         left = std::clamp(left, plot.left(), plot.right() - width);
         painter.drawText(QRectF(left, plot.bottom() + 4, width, metrics.height()), Qt::AlignCenter, text);
     }
 
     QPainterPath line;
-    line.moveTo(position(0));
+    line.moveTo(position(scales, 0));
     for (qsizetype i = 1; i < m_points.size(); ++i)
-        line.lineTo(position(i));
+        line.lineTo(position(scales, i));
     painter.setPen(QPen(VessaTheme::brand(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(line);
 
     if (m_displayed && *m_displayed < m_points.size()) {
-        const QPointF at = position(*m_displayed);
+        const QPointF at = position(scales, *m_displayed);
         painter.setPen(QPen(VessaTheme::secondaryText(), 1, Qt::DashLine));
         painter.drawLine(QPointF(at.x(), plot.top()), QPointF(at.x(), plot.bottom()));
         painter.setPen(QPen(VessaTheme::surface(), 2));
@@ -174,7 +177,7 @@ void CurrencyHistoryChart::select(const QPointF &position)
 {
     if (m_points.isEmpty())
         return;
-    Q_EMIT dateSelected(Instant(xScale().invert(position.x())));
+    Q_EMIT dateSelected(Instant(frame().x.invert(position.x())));
 }
 
 void CurrencyHistoryChart::mousePressEvent(QMouseEvent *event)

@@ -36,8 +36,14 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    VessaLinearScale xScale() const;
-    VessaLinearScale yScale() const;
+    // The plot's place and both scales, measured once for all the points of a pass.
+    struct Frame {
+        QRectF plot;
+        VessaLinearScale x;
+        VessaLinearScale y;
+    };
+    Frame frame() const;
+    QPointF position(const Frame &frame, qsizetype index) const;
     void select(const QPointF &position);
 
     QList<CurrencyHistorySeries::Point> m_points;

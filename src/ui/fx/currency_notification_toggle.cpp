@@ -2,6 +2,7 @@
 
 #include "core/fx/currency_alerts_model.h"
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_status_message.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/fx/fx_texts.h"
@@ -68,8 +69,8 @@ void CurrencyNotificationToggle::refresh()
         m_switch->setChecked(alerts.systemNotifications());
     }
     m_switch->setEnabled(alerts.isAvailable() && !alerts.changingPermission());
-    m_progressRow->setVisible(alerts.changingPermission());
-    m_message->setVisible(bool(alerts.message()));
+    vessaSetShown(m_progressRow, alerts.changingPermission());
+    vessaSetShown(m_message, bool(alerts.message()));
     m_message->setText(alerts.message().value_or(QString()));
 }
 

@@ -6,6 +6,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_search_input.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 #include "ui/fx/fx_texts.h"
@@ -124,8 +125,8 @@ void CurrencyRatesTable::rebuild()
     m_table->setColumnWidth(rateColumn, qRound(180 * factor));
     m_table->horizontalHeader()->setFixedHeight(qRound(36 * factor));
     m_table->setFixedHeight(qRound(CurrencyRateList::tableHeight(int(m_rows.size()), factor)));
-    m_table->setVisible(!m_rows.isEmpty());
-    m_noMatch->setVisible(m_rows.isEmpty());
+    vessaSetShown(m_table, !m_rows.isEmpty());
+    vessaSetShown(m_noMatch, m_rows.isEmpty());
 }
 
 CurrencyFavoriteTile::CurrencyFavoriteTile(const QString &code, const QString &rateText, QWidget *parent)
@@ -201,7 +202,7 @@ void CurrencyFavoritesStrip::rebuild()
         connect(tile, &QAbstractButton::clicked, this, [this, code] { m_preferences.setSource(code); });
         m_tiles.append(tile);
     }
-    setVisible(!m_tiles.isEmpty());
+    vessaSetShown(this, !m_tiles.isEmpty());
     m_columns = 0;
     arrange();
 }

@@ -14,6 +14,7 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_row_button.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/fx/fx_texts.h"
 #include "ui/kit/refresh_when_shown.h"
@@ -294,15 +295,15 @@ void ForeignCurrencySpendingCard::present(const Figures &figures)
     fxSetMenuItems(m_picker, titles, ForeignSpendingCardView::monthTitle(m_month));
 
     const bool hasAccount = m_environment.sync && m_environment.sync->account();
-    m_noAccount->setVisible(!hasAccount);
-    m_spendingCard->setVisible(hasAccount);
+    vessaSetShown(m_noAccount, !hasAccount);
+    vessaSetShown(m_spendingCard, hasAccount);
     const ForeignCurrencySpending &spending = figures.spending;
     const bool hasTotals = !spending.totals.isEmpty();
-    m_empty->setVisible(!hasTotals);
-    m_totalsTable->setVisible(hasTotals);
-    m_movements->setVisible(hasTotals);
-    m_largestHeading->setVisible(hasTotals);
-    m_payments->setVisible(hasTotals);
+    vessaSetShown(m_empty, !hasTotals);
+    vessaSetShown(m_totalsTable, hasTotals);
+    vessaSetShown(m_movements, hasTotals);
+    vessaSetShown(m_largestHeading, hasTotals);
+    vessaSetShown(m_payments, hasTotals);
 
     const QList<ForeignCurrencySpending::Total> before = m_totalsModel->totals();
     {
@@ -329,15 +330,15 @@ void ForeignCurrencySpendingCard::present(const Figures &figures)
     m_estimatesModel->setEstimates(spending.estimates);
     const std::optional<QString> rate = ForeignSpendingCardView::rateLine(m_environment.cnbRates->latest());
     m_rate->setText(rate.value_or(QString()));
-    m_rate->setVisible(bool(rate));
-    m_noEstimates->setVisible(spending.estimates.isEmpty());
-    m_estimatesTable->setVisible(!spending.estimates.isEmpty());
+    vessaSetShown(m_rate, bool(rate));
+    vessaSetShown(m_noEstimates, spending.estimates.isEmpty());
+    vessaSetShown(m_estimatesTable, !spending.estimates.isEmpty());
     const std::optional<QString> total = ForeignSpendingCardView::totalLine(spending);
     m_total->setText(total.value_or(QString()));
-    m_total->setVisible(bool(total));
+    vessaSetShown(m_total, bool(total));
     const std::optional<QString> missing = ForeignSpendingCardView::missingLine(spending);
     m_missing->setText(missing.value_or(QString()));
-    m_missing->setVisible(bool(missing));
+    vessaSetShown(m_missing, bool(missing));
 
     showCoverage();
     showSelection();

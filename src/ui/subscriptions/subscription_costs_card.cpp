@@ -7,6 +7,7 @@
 #include "ui/design/vessa_binding.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_sensitive.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 #include "ui/subscriptions/subscription_labels.h"
@@ -106,7 +107,7 @@ bool SubscriptionCostsCard::refill()
             figure.cell->setAccessibleName(caption + QStringLiteral(": ") + value);
         }
     }
-    m_expand->setVisible(totals.size() > collapsedCount);
+    vessaSetShown(m_expand, totals.size() > collapsedCount);
     m_expand->setText(m_expanded ? QStringLiteral("Skrýt další měny")
                                  : QStringLiteral("Zobrazit všechny měny (%1)").arg(totals.size()));
     return true;
@@ -159,8 +160,8 @@ void SubscriptionCostsCard::rebuild()
         if (i + 1 < shown)
             m_blocksLayout->addWidget(new VessaDivider);
     }
-    m_blocks->setVisible(shown > 0);
-    m_expand->setVisible(totals.size() > collapsedCount);
+    vessaSetShown(m_blocks, shown > 0);
+    vessaSetShown(m_expand, totals.size() > collapsedCount);
     m_expand->setText(m_expanded ? QStringLiteral("Skrýt další měny")
                                  : QStringLiteral("Zobrazit všechny měny (%1)").arg(totals.size()));
 }

@@ -20,6 +20,7 @@
 #include "ui/design/vessa_search_input.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_sensitive.h"
+#include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_symbol_label.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
@@ -88,6 +89,9 @@ SubscriptionsScreen::SubscriptionsScreen(const ViewEnvironment &environment, QWi
     m_frame->addContent(buildControls());
     m_frame->addContent(buildList());
     m_frame->contentLayout()->addStretch(1);
+    // Masked in their places: covered from the first paint, and adopted once.
+    vessaSensitive(m_controls, false);
+    vessaSensitive(m_list, false);
 
     VurSyncService *sync = environment.sync;
     m_gate = new RefreshWhenShown(this, [this] { refresh(); });
@@ -115,7 +119,7 @@ SubscriptionsScreen::SubscriptionsScreen(const ViewEnvironment &environment, QWi
 void SubscriptionsScreen::buildHeading()
 {
     m_importButton = new HistoryImportButton(m_environment);
-    m_importButton->setVisible(m_environment.sync->hasToken());
+    vessaSetShown(m_importButton, m_environment.sync->hasToken());
     m_frame->addAccessory(m_importButton);
     m_info = new VessaButton;
     m_info->setSymbol(QStringLiteral("info"));
@@ -172,7 +176,6 @@ QWidget *SubscriptionsScreen::buildControls()
         m_rowLimit = 0;
         showModel();
     });
-    vessaSensitive(m_controls, false);
     return m_controls;
 }
 
@@ -228,7 +231,6 @@ QWidget *SubscriptionsScreen::buildList()
     m_summary = subscriptionLabel(QString(), 12, SubscriptionTone::secondaryText);
     vessaSetIdentifier(m_summary, QStringLiteral("subscriptions-summary"));
     layout->addWidget(m_summary);
-    vessaSensitive(m_list, false);
     return m_list;
 }
 
@@ -276,23 +278,23 @@ void SubscriptionsScreen::showModel()
         m_search->setText(m_model.search());
     }
     const std::optional<QString> missing = m_model.missingCadenceTitle();
-    m_missingCadence->setVisible(bool(missing));
+    vessaSetShown(m_missingCadence, bool(missing));
     if (missing) {
         m_missingCadence->setText(*missing);
         m_missingCadence->setAccessibleName(*missing);
     }
 
     const std::optional<QString> notice = m_model.priceNotice();
-    m_notice->setVisible(bool(notice));
+    vessaSetShown(m_notice, bool(notice));
     m_noticeLabel->setText(notice.value_or(QString()));
-    m_costs->setVisible(m_model.showsCosts());
+    vessaSetShown(m_costs, m_model.showsCosts());
     m_costs->setCosts(m_model.costs());
     using Content = SubscriptionsScreenModel::Content;
     const Content content = m_model.content();
-    m_syncEmpty->setVisible(content == Content::syncEmptyState);
-    m_noEntries->setVisible(content == Content::noEntries);
-    m_emptyPart->setVisible(content == Content::emptyPart);
-    m_rowsStack->parentWidget()->setVisible(content == Content::rows);
+    vessaSetShown(m_syncEmpty, content == Content::syncEmptyState);
+    vessaSetShown(m_noEntries, content == Content::noEntries);
+    vessaSetShown(m_emptyPart, content == Content::emptyPart);
+    vessaSetShown(m_rowsStack->parentWidget(), content == Content::rows);
     updateRows();
     m_summary->setText(m_model.summary());
     fitSectionPicker();
@@ -425,8 +427,8 @@ void SubscriptionsScreen::fitSectionPicker()
     // The segments at their natural width when they fit, else the same choice as a menu.
     const int available = m_controls->width() > 0 ? m_controls->width() : width() - 2 * ScreenFrame::margin;
     const bool fits = m_sections->sizeHint().width() <= available;
-    m_sections->setVisible(fits);
-    m_sectionMenu->setVisible(!fits);
+    vessaSetShown(m_sections, fits);
+    vessaSetShown(m_sectionMenu, !fits);
 }
 
 void SubscriptionsScreen::open(const SubscriptionDetailRequest &request)

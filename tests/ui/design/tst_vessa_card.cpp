@@ -69,6 +69,12 @@ private Q_SLOTS:
         const QColor washed = centrePixel(&card);
         QVERIFY(!sameRgb(washed, QColor(0xFFFFFF)));
         QVERIFY(washed.red() > 240 && washed.green() > 230);
+        const QColor surface = VessaTheme::surface();
+        const QColor accent = VessaTheme::color(VessaTheme::Token::Expense);
+        const auto mixed = [](int under, int over) { return under + (over - under) * 0.045; };
+        QVERIFY(qAbs(washed.red() - mixed(surface.red(), accent.red())) <= 1);
+        QVERIFY(qAbs(washed.green() - mixed(surface.green(), accent.green())) <= 1);
+        QVERIFY(qAbs(washed.blue() - mixed(surface.blue(), accent.blue())) <= 1);
         card.setBalance(true);
         // The balance gradient, no wash, at its middle.
         const QColor mid = centrePixel(&card);

@@ -90,6 +90,22 @@ private Q_SLOTS:
         delete second;
     }
 
+    // Rows given to a stack that has no width yet are neither measured nor laid out before
+    // it gets one; then they stand at that width.
+    void rowsWaitForTheStacksWidth()
+    {
+        VessaRowStack stack;
+        const TextRow row = textRow(QStringLiteral("Nájem za byt"));
+        stack.setRows({row.widget});
+        QCOMPARE(row.layout->asked, 0);
+        QVERIFY(!row.label->testAttribute(Qt::WA_WState_Polished));
+        stack.resize(240, stack.heightForWidth(240));
+        stack.show();
+        settle();
+        QVERIFY(row.widget->isVisible());
+        QCOMPARE(row.widget->geometry(), QRect(0, 0, 240, stack.heightForWidth(240)));
+    }
+
     void aChangedRowIsMeasuredAloneAndMovesTheRowsBelow()
     {
         QWidget window;

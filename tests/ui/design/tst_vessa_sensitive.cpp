@@ -276,6 +276,25 @@ private Q_SLOTS:
         QTRY_VERIFY(watched.isNull());
     }
 
+    // Content masked in a window not shown yet is not laid out before the window shows and
+    // gives it a size; then it stands in its place as it would unmasked.
+    void contentWaitsForTheWindowToShow()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *amount = new QLabel(QStringLiteral("12 480,00 Kč"));
+        column->addWidget(amount);
+        layout->addWidget(content);
+        vessaSensitive(content);
+        QVERIFY(!amount->testAttribute(Qt::WA_Resized));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(amount->isVisible());
+        QVERIFY(windowRect(amount).width() > 0);
+    }
+
     void dismissableMaskExplainsAndCloses()
     {
         QWidget window;

@@ -121,10 +121,13 @@ private Q_SLOTS:
         FxModels models;
         models.currencyPreferences.setFavorite(true, QStringLiteral("NOK"));
         CurrenciesScreen screen(models.environment());
+        // Nothing of the shown panel is polished or laid out before the screen shows.
+        QVERIFY(!screen.ratesTable()->testAttribute(Qt::WA_WState_Polished));
         screen.resize(1100, 900);
         screen.show();
         QVERIFY(!screen.alertsCard());
         QVERIFY(!screen.spendingCard());
+        QTRY_VERIFY(screen.ratesTable()->isVisible());
 
         screen.panelPicker()->segment(2)->click();
         QCOMPARE(screen.panel(), Panel::alerts);
@@ -162,6 +165,11 @@ private Q_SLOTS:
         QCOMPARE(screen.alertsCard(), alerts);
         QCOMPARE(screen.spendingCard(), spending);
         QTRY_VERIFY(alerts->isVisible());
+
+        screen.panelPicker()->segment(0)->click();
+        QTRY_VERIFY(screen.ratesTable()->isVisible());
+        QVERIFY(!alerts->isVisible());
+        QVERIFY(!spending->isVisible());
     }
 
     // A notification opened before or while the screen shows switches it to the alerts.
@@ -548,6 +556,14 @@ private Q_SLOTS:
         QVERIFY(history->series().points.size() > 15);
         QCOMPARE(history->displayedIndex(), history->series().points.size() - 1);
 
+        // The table of values is made when first asked for, with the displayed day chosen.
+        QVERIFY(!history->table());
+        history->tableToggle()->click();
+        QVERIFY(history->table());
+        QTRY_VERIFY(history->table()->isVisible());
+        QCOMPARE(history->table()->rowCount(), history->series().points.size());
+        QVERIFY(!history->table()->selectedItems().isEmpty());
+        QCOMPARE(history->table()->selectedItems().first()->row(), history->series().points.size() - 1);
         history->table()->selectRow(3);
         QCOMPARE(history->displayedIndex(), 3);
         const CurrencyHistorySeries::Point point = history->series().points.at(3);
@@ -567,6 +583,9 @@ private Q_SLOTS:
         QVERIFY(advanceUntil(models.clock, [&] { return !models.history.isLoading() && models.years.asked.size() >= 2; }));
         QVERIFY(models.years.asked.contains(2025));
         QVERIFY(history->partialLabel()->isHidden());
+        QCOMPARE(history->table()->rowCount(), history->series().points.size());
+        history->tableToggle()->click();
+        QVERIFY(history->table()->isHidden());
     }
 
     void accountLineAndEmptyHistory()

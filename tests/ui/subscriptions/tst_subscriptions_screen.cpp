@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 
 using namespace zorvik;
@@ -261,6 +262,27 @@ private Q_SLOTS:
         QVERIFY(startsThePart());
     }
 
+    // Made before it shows, the screen measures and lays out none of its list: that waits
+    // for the size it gets when shown.
+    void nothingIsLaidOutBeforeTheScreenShows()
+    {
+        SubscriptionsFixture f;
+        QWidget window;
+        auto *screen = new SubscriptionsScreen(f.app.environment(), &window);
+        (new QVBoxLayout(&window))->addWidget(screen);
+        const QList<SubscriptionListRow *> rows = screen->rows();
+        QVERIFY(!rows.isEmpty());
+        QVERIFY(!screen->costsCard()->testAttribute(Qt::WA_Resized));
+        for (SubscriptionListRow *row : rows)
+            QVERIFY(!row->testAttribute(Qt::WA_Resized));
+
+        window.resize(1100, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(rows.first()->isVisible() && rows.first()->width() > 500);
+        QVERIFY(screen->costsCard()->isVisible());
+    }
+
     void rowsOpenTheDetail()
     {
         SubscriptionsFixture f;
@@ -443,11 +465,20 @@ private Q_SLOTS:
         QCOMPARE(laterTexts.count(QStringLiteral("Neurčeno")), 0);
     }
 
-    // Controls and list are masked; the heading stays.
+    // Controls and list are masked; the heading stays. A screen made while privacy mode
+    // is on covers them from its first paint.
     void privacy()
     {
         SubscriptionsFixture f;
+        PrivacyPreferences::shared().setEnabled(true);
+        {
+            SubscriptionsScreen masked(f.app.environment());
+            QVERIFY(!masked.controls()->isVisibleTo(&masked));
+            QVERIFY(!masked.list()->isVisibleTo(&masked));
+        }
+        PrivacyPreferences::shared().setEnabled(false);
         auto screen = showScreen(f);
+        QVERIFY(screen->list()->isVisible());
         PrivacyPreferences::shared().setEnabled(true);
         QApplication::processEvents();
         QVERIFY(!screen->controls()->isVisible());
