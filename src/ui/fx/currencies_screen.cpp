@@ -71,6 +71,8 @@ CurrenciesScreen::CurrenciesScreen(const ViewEnvironment &environment, QWidget *
     , m_preferences(environment.currencyPreferences)
     , m_timeline(new QTimer(this))
 {
+    // A child, so that the figures of a screen left for another fall silent with it.
+    m_movementCurrencies.setParent(this);
     vessaSetIdentifier(this, QStringLiteral("screen-currencies"));
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

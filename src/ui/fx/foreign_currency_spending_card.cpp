@@ -96,6 +96,8 @@ ForeignCurrencySpendingCard::ForeignCurrencySpendingCard(const ViewEnvironment &
     , m_totalsModel(new ForeignSpendingTotalsModel(this))
     , m_estimatesModel(new ForeignSpendingEstimatesModel(this))
 {
+    // A child, so that the figures of a screen left for another fall silent with it.
+    m_figures.setParent(this);
     vessaSetIdentifier(this, QStringLiteral("currency-spending"));
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -51,6 +51,8 @@ OverviewDashboard::OverviewDashboard(const ViewEnvironment &environment, const O
     , m_customize(new VessaSecondaryButton)
     , m_body(new QWidget)
 {
+    // A child, so that the figures of a screen left for another fall silent with it.
+    m_figures.setParent(this);
     vessaSetIdentifier(this, QStringLiteral("screen-overview"));
     m_picker->setObjectName(QStringLiteral("overview-period"));
     addAccessory(m_picker);

@@ -65,6 +65,8 @@ MonthlyChangesCard::MonthlyChangesCard(const ViewEnvironment &environment, std::
     , m_day(new PragueDayTick([clock = environment.clock] { return clock->now(); }, this))
     , m_gate(new RefreshWhenShown(this, [this] { refresh(); }))
 {
+    // A child, so that the figures of a screen left for another fall silent with it.
+    m_figures.setParent(this);
     build(MonthlyChangesView::title(month.value_or(ReserveMonth(environment.clock->now())), environment.clock->now()));
     RefreshWhenShown *gate = m_gate;
     if (VurSyncService *sync = environment.sync) {

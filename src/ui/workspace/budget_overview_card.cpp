@@ -22,6 +22,8 @@ BudgetOverviewCard::BudgetOverviewCard(const ViewEnvironment &environment, QWidg
     : WorkspaceLine(parent)
     , m_environment(environment)
 {
+    // A child, so that the figures of a screen left for another fall silent with it.
+    m_progress.setParent(this);
     vessaSetIdentifier(this, QStringLiteral("budget-overview"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

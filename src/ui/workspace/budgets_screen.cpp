@@ -35,6 +35,8 @@ BudgetsScreen::BudgetsScreen(const ViewEnvironment &environment, QWidget *parent
     , m_environment(environment)
     , m_month(environment.clock->now())
 {
+    // A child, so that the figures of a screen left for another fall silent with it.
+    m_progress.setParent(this);
     vessaSetIdentifier(this, QStringLiteral("screen-budgets"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

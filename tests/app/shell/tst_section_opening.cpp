@@ -201,6 +201,39 @@ private Q_SLOTS:
         environment.privacy->setEnabled(false);
         environment.textSize->setSize(VessaTextSize::Standard);
     }
+
+    // Figures a left screen asked for land while it waits for deletion: it builds nothing
+    // with them (that would be the next section's opening time).
+    void aLeftScreenBuildsNothingWithLateFigures_data()
+    {
+        QTest::addColumn<int>("raw");
+        QTest::newRow("overview") << int(S::Overview);
+        QTest::newRow("budgets") << int(S::Budgets);
+        QTest::newRow("currencies") << int(S::Currencies);
+    }
+    void aLeftScreenBuildsNothingWithLateFigures()
+    {
+        QFETCH(int, raw);
+        const S section = S(raw);
+        OpeningFixture f;
+        QVERIFY(f.start());
+        f.open(section == S::Overview ? S::Categories : S::Overview);
+        QPointer<QWidget> left;
+        int objectsLeft = 0;
+        {
+            PoolHold hold;
+            f.open(section);
+            left = f.screen();
+            QVERIFY(left);
+            f.open(S::Calendar);
+            objectsLeft = left->findChildren<QObject *>().size();
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        // Whatever the workers posted, not the deletion of the left screen.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(left);
+        QCOMPARE(left->findChildren<QObject *>().size(), objectsLeft);
+    }
 };
 
 QTEST_MAIN(SectionOpeningTest)
