@@ -18,7 +18,7 @@ MenuBarFigures MenuBarFigures::make(const MenuBarInputs &inputs)
         CashflowSeries::make(inputs.account, inputs.transactions, DashboardPeriod::Month, inputs.now, exclusions);
     return {DemoDashboardData::cashflow(series),
             SubscriptionAlerts::make(inputs.account, inputs.transactions, inputs.scope, inputs.now, exclusions,
-                                     inputs.excludedServiceIDs)};
+                                     inputs.excludedServiceIDs, inputs.subscriptions.get())};
 }
 
 QString MenuBarTexts::monthHeader(const CashflowSeries &shown)

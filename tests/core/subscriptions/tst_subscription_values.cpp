@@ -323,23 +323,27 @@ void TestSubscriptionValues::priceAlerts_data()
 {
     QTest::addColumn<QStringList>("amounts"); // oldest first
     QTest::addColumn<QString>("previous");     // empty: no alert
+    QTest::addColumn<QString>("counterpart");
 
-    QTest::newRow("rise") << QStringList{"-199", "-199", "-219"} << "199";
-    QTest::newRow("drop") << QStringList{"-219", "-219", "-199"} << "219";
-    QTest::newRow("same") << QStringList{"-199", "-199", "-199"} << "";
-    QTest::newRow("two charges") << QStringList{"-199", "-219"} << "";
+    QTest::newRow("rise") << QStringList{"-199", "-199", "-219"} << "199" << subscriptionValuesKavarna;
+    QTest::newRow("drop") << QStringList{"-219", "-219", "-199"} << "219" << subscriptionValuesKavarna;
+    QTest::newRow("same") << QStringList{"-199", "-199", "-199"} << "" << subscriptionValuesKavarna;
+    QTest::newRow("two charges") << QStringList{"-199", "-219"} << "" << subscriptionValuesKavarna;
+    // The brand names the service, whatever the counterparty says besides.
+    QTest::newRow("known brand") << QStringList{"-199", "-199", "-219"} << "199" << QStringLiteral("NETFLIX.COM");
 }
 
 void TestSubscriptionValues::priceAlerts()
 {
     QFETCH(QStringList, amounts);
     QFETCH(QString, previous);
+    QFETCH(QString, counterpart);
 
     QList<VurTransaction> rows;
     const Instant last = subscriptionValuesDay(2026, 6, 10);
     for (qsizetype i = 0; i < amounts.size(); ++i)
         rows.append(subscriptionValuesMovement(QString::number(i + 1), PragueCalendar::addingMonths(last, int(i - amounts.size() + 1)),
-                             amounts[i].toLatin1().constData()));
+                             amounts[i].toLatin1().constData(), counterpart));
     const auto result = SubscriptionAlerts::make(account(), rows, subscriptionValuesScope, subscriptionValuesDay(2026, 6, 12), noOwnAccounts(), {});
     QVERIFY(!result.isDemo);
     if (previous.isEmpty()) {
