@@ -802,7 +802,8 @@ void run(int movements, int rounds)
 
     // The tray's panel to its figures painted, made anew each time as on the first opening
     // (an open panel made once shows its last figures at once). The figures come from a
-    // worker: done when one is shown and no worker is left computing.
+    // worker: done when the panel shows those of the history shown now, whatever else the
+    // workers are still doing.
     Rounds tray;
     for (int round = 0; round < rounds && wanted("tray"); ++round) {
         MenuBarExtra &extra = zorvik.menuBarExtra();
@@ -810,8 +811,7 @@ void run(int movements, int rounds)
             tray, [&] { extra.toggle(); },
             [&] {
                 MenuBarPanel *panel = extra.panel();
-                return panel && QThreadPool::globalInstance()->activeThreadCount() == 0
-                       && panel->dashboard()->figures().shown.interval.start != Instant();
+                return panel && panel->dashboard()->showsCurrentFigures();
             },
             [&]() -> QWidget * { return extra.panel(); });
         extra.toggle();

@@ -39,13 +39,20 @@ MenuBarFiguresModel::MenuBarFiguresModel(VurSyncService *sync, TransferExclusion
     connect(m_quiet, &QTimer::timeout, this, &MenuBarFiguresModel::request);
     for (auto signal : {&VurSyncService::accountChanged, &VurSyncService::transactionsChanged,
                         &VurSyncService::storedHistoryChanged, &VurSyncService::subscriptionDecisionsChanged,
-                        &VurSyncService::subscriptionDetailsChanged})
+                        &VurSyncService::subscriptionDetailsChanged, &VurSyncService::subscriptionValuesChanged})
         connect(sync, signal, this, &MenuBarFiguresModel::schedule);
     if (exclusions)
         connect(exclusions, &TransferExclusions::entriesChanged, this, &MenuBarFiguresModel::schedule);
     // Always the current month.
     connect(m_day, &PragueDayTick::dayChanged, this, &MenuBarFiguresModel::schedule);
-    connect(&m_figures, &DerivedValueSignals::valueChanged, this, &MenuBarFiguresModel::figuresChanged);
+    // Equal figures made from newer inputs are current too: the renewal says so.
+    m_figures.setRenewsEqualValues(true);
+    for (auto signal : {&DerivedValueSignals::valueChanged, &DerivedValueSignals::valueRenewed})
+        connect(&m_figures, signal, this, [this] {
+            // Only the latest request's figures are ever published.
+            m_made = std::make_unique<Requested>(*m_requested);
+            Q_EMIT figuresChanged();
+        });
     request();
 }
 
@@ -58,7 +65,19 @@ MenuBarInputs MenuBarFiguresModel::inputs(const VurSyncService &sync, Instant no
     inputs.scope = sync.storedHistory().accountKey.value_or(QStringLiteral("demo"));
     inputs.excludedServiceIDs = sync.excludedSubscriptionIDs();
     inputs.now = now;
+    inputs.subscriptions = sync.subscriptionSnapshot();
     return inputs;
+}
+
+MenuBarFiguresModel::Requested MenuBarFiguresModel::requestedNow(const MenuBarInputs &inputs) const
+{
+    return {m_sync->transactionsRevision(), inputs.account,    inputs.transferAccounts,
+            inputs.scope,                   inputs.excludedServiceIDs, PragueCalendar::startOfDay(inputs.now)};
+}
+
+bool MenuBarFiguresModel::isCurrent() const
+{
+    return m_made && *m_made == requestedNow(inputs(*m_sync, m_clock->now()));
 }
 
 void MenuBarFiguresModel::schedule()
@@ -96,11 +115,18 @@ void MenuBarFiguresModel::request()
 {
     m_scheduled = false;
     m_quiet->stop();
-    MenuBarInputs next = inputs(*m_sync, m_clock->now());
-    Requested requested{m_sync->transactionsRevision(), next.account, next.transferAccounts, next.scope,
-                        next.excludedServiceIDs, PragueCalendar::startOfDay(next.now)};
-    if (m_requested && *m_requested == requested)
+    // Their publication asks again, and then the movements need not be named here.
+    if (m_sync->isComputingSubscriptionValues())
         return;
+    MenuBarInputs next = inputs(*m_sync, m_clock->now());
+    Requested requested = requestedNow(next);
+    if (m_requested && *m_requested == requested) {
+        // Back to what the published figures were made from (another account and back
+        // before they were asked for): they are current again without a run.
+        if (m_made && *m_made == requested)
+            Q_EMIT figuresChanged();
+        return;
+    }
     m_requested = std::make_unique<Requested>(std::move(requested));
     m_figures.request([inputs = std::move(next)] { return MenuBarFigures::make(inputs); });
 }

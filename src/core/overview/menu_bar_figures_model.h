@@ -18,7 +18,9 @@ class VurSyncService;
 // the panel is open or not, so that opening the panel only paints them. The signals of one
 // publication make one request. While no panel shows them, a request waits until the history
 // has been quiet for `quietDelay`: a run of edits then costs one pass over the history, not
-// one per edit, and the worker does not compete with them. Main thread only.
+// one per edit, and the worker does not compete with them. A request also waits for the
+// service's subscription values of the same movements: they have named every movement's
+// service, which is most of the work. Main thread only.
 class MenuBarFiguresModel : public QObject {
     Q_OBJECT
 
@@ -30,6 +32,10 @@ public:
     ~MenuBarFiguresModel() override;
 
     const MenuBarFigures &figures() const { return m_figures.value(); }
+    // Whether figures() were made from what the service publishes now (the same movements,
+    // account, choices and day); otherwise they belong to an earlier history or another
+    // account and the fresh ones are on their way.
+    bool isCurrent() const;
 
     // A panel showing the figures came or went; while any shows them, every change is asked
     // for at once, and a request waiting for quiet is made when the first one comes.
@@ -42,7 +48,7 @@ public:
     static MenuBarInputs inputs(const VurSyncService &sync, Instant now);
 
 Q_SIGNALS:
-    // New figures were published.
+    // Figures were published, new or equal to the last but made from newer inputs.
     void figuresChanged();
 
 private:
@@ -59,6 +65,9 @@ private:
     // What the last request was made from, to skip signals that changed nothing it reads.
     struct Requested;
     std::unique_ptr<Requested> m_requested;
+    // What the published figures were made from; none before the first.
+    std::unique_ptr<Requested> m_made;
+    Requested requestedNow(const MenuBarInputs &inputs) const;
 };
 
 } // namespace zorvik

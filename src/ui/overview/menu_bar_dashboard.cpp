@@ -250,6 +250,7 @@ void MenuBarDashboard::request()
 void MenuBarDashboard::refresh()
 {
     const bool hasAccount = m_environment.sync->account().has_value();
+    m_showsCurrent = !hasAccount || m_figures->isCurrent();
     m_state->setText(hasAccount ? QStringLiteral("Uložený účet") : QStringLiteral("Bez historie"));
     // The interactive parts (privacy, synchronisation, buttons) stay; the figures are made anew.
     const auto replace = [](QVBoxLayout *slot, QWidget *content) {
@@ -330,6 +331,20 @@ QWidget *MenuBarDashboard::monthBlock() const
         layout->addWidget(vessaLabel(
             QStringLiteral("Tenhle účet ještě nemá uložené pohyby. Vyber účet v Nastavení a spusť Sync."), 12,
             VessaTheme::Token::SecondaryText));
+        return block;
+    }
+    if (!m_showsCurrent) {
+        // This month's figures are on their way: its name, and the two figures to come.
+        CashflowSeries month;
+        month.interval = dashboardPeriodInterval(DashboardPeriod::Month, m_environment.clock->now());
+        layout->addWidget(vessaLabel(MenuBarTexts::monthHeader(month), 12, VessaTheme::Token::Text));
+        auto *metrics = new QHBoxLayout;
+        metrics->setSpacing(8);
+        metrics->addWidget(new MenuMetric(QStringLiteral("Příjmy"), MenuBarTexts::pendingFigure,
+                                          QStringLiteral("arrow.down.left"), VessaTheme::Token::Income));
+        metrics->addWidget(new MenuMetric(QStringLiteral("Výdaje"), MenuBarTexts::pendingFigure,
+                                          QStringLiteral("arrow.up.right"), VessaTheme::Token::Expense));
+        layout->addLayout(metrics);
         return block;
     }
     const MenuBarFigures &figures = m_figures->figures();
