@@ -116,35 +116,48 @@ QList<SubscriptionCandidate> candidatesOf(const NamedRows &named, Instant now)
 
 // The charges that may come before a candidate's last one: below zero, by what must name
 // the candidate's service too (a known brand, else the brand and the folded counterparty),
-// so that each candidate looks at its own few instead of at every movement.
+// newest first, so that each candidate looks only at its own charges of the month before.
 class EarlierCharges {
 public:
     explicit EarlierCharges(const std::vector<AlertRow> &rows)
     {
-        for (const AlertRow &row : rows)
-            if (row.outgoing)
+        for (const AlertRow &row : rows) {
+            const double seconds = row.movement->date.secondsSinceReference();
+            // A charge without a date comes before nothing (and could not be ordered).
+            if (row.outgoing && seconds == seconds)
                 m_charges[keyOf(row.brand, *row.foldedName)].push_back(row.movement);
+        }
+        // The history comes newest first: mostly there is nothing to sort.
+        for (std::vector<const VurTransaction *> &charges : m_charges)
+            if (!std::is_sorted(charges.cbegin(), charges.cend(), SubscriptionPaymentGroup::newerFirst))
+                std::sort(charges.begin(), charges.end(), SubscriptionPaymentGroup::newerFirst);
     }
 
     // The charge before the candidate's last one, if there is one.
     const VurTransaction *previous(const SubscriptionCandidate &candidate) const
     {
-        const auto charges = m_charges.constFind(keyOf(candidate.brand, foldedText(candidate.title)));
-        if (charges == m_charges.cend())
+        const auto found = m_charges.constFind(keyOf(candidate.brand, foldedText(candidate.title)));
+        if (found == m_charges.cend())
             return nullptr;
+        const std::vector<const VurTransaction *> &charges = found.value();
         const Instant lastDay = PragueCalendar::startOfDay(candidate.lastCharge);
-        const VurTransaction *previous = nullptr;
-        for (const VurTransaction *movement : charges.value()) {
-            if (movement->currency != candidate.currency || !(movement->date < candidate.lastCharge))
+        // Days are Prague days: a day more than the longest gap covers a shifted hour.
+        const Instant earliest = lastDay.addingSeconds(-86400.0 * (SubscriptionPaymentGroup::longestMonthlyGap + 1));
+        auto at = std::partition_point(charges.cbegin(), charges.cend(), [&](const VurTransaction *movement) {
+            return !(movement->date < candidate.lastCharge);
+        });
+        // Newest first: the first that fits is the newest that does.
+        for (; at != charges.cend() && !((*at)->date < earliest); ++at) {
+            const VurTransaction &movement = **at;
+            if (movement.currency != candidate.currency)
                 continue;
-            const int gap = PragueCalendar::daysBetween(PragueCalendar::startOfDay(movement->date), lastDay);
+            const int gap = PragueCalendar::daysBetween(PragueCalendar::startOfDay(movement.date), lastDay);
             if (gap < SubscriptionPaymentGroup::shortestMonthlyGap || gap > SubscriptionPaymentGroup::longestMonthlyGap
-                || !SubscriptionDetector::similar(movement->amount, candidate.lastAmount))
+                || !SubscriptionDetector::similar(movement.amount, candidate.lastAmount))
                 continue;
-            if (!previous || SubscriptionPaymentGroup::newerFirst(movement, previous))
-                previous = movement;
+            return &movement;
         }
-        return previous;
+        return nullptr;
     }
 
 private:
