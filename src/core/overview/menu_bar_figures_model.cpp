@@ -2,6 +2,7 @@
 
 #include "core/accounts/vur_sync_service.h"
 #include "core/kit/prague_day_tick.h"
+#include "core/transfers/transfer_exclusion_set.h"
 #include "core/transfers/transfer_exclusions.h"
 #include "foundation/prague_calendar.h"
 #include "platform/clock.h"
@@ -19,6 +20,7 @@ struct MenuBarFiguresModel::Requested {
     QString scope;
     QSet<QString> excludedServiceIDs;
     Instant day;
+    bool withAlerts = true;
 
     friend bool operator==(const Requested &, const Requested &) = default;
 };
@@ -66,18 +68,40 @@ MenuBarInputs MenuBarFiguresModel::inputs(const VurSyncService &sync, Instant no
     inputs.excludedServiceIDs = sync.excludedSubscriptionIDs();
     inputs.now = now;
     inputs.subscriptions = sync.subscriptionSnapshot();
+    // While newer ones are made, the published values may still have named these very
+    // movements; otherwise the month comes first, and the publication asks again.
+    inputs.withAlerts = !sync.isComputingSubscriptionValues()
+                        || (inputs.account
+                            && inputs.subscriptions->naming(inputs.transactions,
+                                                            TransferExclusionSet(inputs.transferAccounts, inputs.account),
+                                                            inputs.scope));
     return inputs;
 }
 
 MenuBarFiguresModel::Requested MenuBarFiguresModel::requestedNow(const MenuBarInputs &inputs) const
 {
-    return {m_sync->transactionsRevision(), inputs.account,    inputs.transferAccounts,
-            inputs.scope,                   inputs.excludedServiceIDs, PragueCalendar::startOfDay(inputs.now)};
+    return {m_sync->transactionsRevision(),
+            inputs.account,
+            inputs.transferAccounts,
+            inputs.scope,
+            inputs.excludedServiceIDs,
+            PragueCalendar::startOfDay(inputs.now),
+            inputs.withAlerts};
 }
 
 bool MenuBarFiguresModel::isCurrent() const
 {
-    return m_made && *m_made == requestedNow(inputs(*m_sync, m_clock->now()));
+    if (!m_made)
+        return false;
+    Requested now = requestedNow(inputs(*m_sync, m_clock->now()));
+    // Figures with the alert stay current while the subscription values are made again.
+    now.withAlerts = m_made->withAlerts;
+    return *m_made == now;
+}
+
+bool MenuBarFiguresModel::hasCurrentAlerts() const
+{
+    return isCurrent() && m_made->withAlerts;
 }
 
 void MenuBarFiguresModel::schedule()
@@ -115,9 +139,6 @@ void MenuBarFiguresModel::request()
 {
     m_scheduled = false;
     m_quiet->stop();
-    // Their publication asks again, and then the movements need not be named here.
-    if (m_sync->isComputingSubscriptionValues())
-        return;
     MenuBarInputs next = inputs(*m_sync, m_clock->now());
     Requested requested = requestedNow(next);
     if (m_requested && *m_requested == requested) {

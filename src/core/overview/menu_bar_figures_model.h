@@ -18,9 +18,10 @@ class VurSyncService;
 // the panel is open or not, so that opening the panel only paints them. The signals of one
 // publication make one request. While no panel shows them, a request waits until the history
 // has been quiet for `quietDelay`: a run of edits then costs one pass over the history, not
-// one per edit, and the worker does not compete with them. A request also waits for the
-// service's subscription values of the same movements: they have named every movement's
-// service, which is most of the work. Main thread only.
+// one per edit, and the worker does not compete with them. The subscription alert reads how
+// the service's subscription values named every movement's service (most of the work):
+// while those are being made, the month's figures come first and the alert with them.
+// Main thread only.
 class MenuBarFiguresModel : public QObject {
     Q_OBJECT
 
@@ -36,6 +37,8 @@ public:
     // account, choices and day); otherwise they belong to an earlier history or another
     // account and the fresh ones are on their way.
     bool isCurrent() const;
+    // The same, and the alert is among them.
+    bool hasCurrentAlerts() const;
 
     // A panel showing the figures came or went; while any shows them, every change is asked
     // for at once, and a request waiting for quiet is made when the first one comes.

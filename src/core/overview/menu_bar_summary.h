@@ -28,6 +28,9 @@ struct MenuBarInputs {
     // The service's subscription values, which may have named every movement's service
     // already; the figures are the same without them, only slower.
     std::shared_ptr<const SubscriptionSnapshot> subscriptions;
+    // False: the month only, while the subscription values that name the services are
+    // still being made; the alert follows with them.
+    bool withAlerts = true;
 };
 
 // The figures of the tray's summary: always the current month.
@@ -35,6 +38,8 @@ struct MenuBarFigures {
     // The month as shown: the demo month in CZK while nothing is stored for it.
     CashflowSeries shown;
     SubscriptionAlerts alertSet;
+    // Made without the alert (see MenuBarInputs::withAlerts): there is none to show yet.
+    bool alertsPending = false;
 
     static MenuBarFigures make(const MenuBarInputs &inputs);
 

@@ -251,6 +251,7 @@ void MenuBarDashboard::refresh()
 {
     const bool hasAccount = m_environment.sync->account().has_value();
     m_showsCurrent = !hasAccount || m_figures->isCurrent();
+    m_showsAlert = !hasAccount || m_figures->hasCurrentAlerts();
     m_state->setText(hasAccount ? QStringLiteral("Uložený účet") : QStringLiteral("Bez historie"));
     // The interactive parts (privacy, synchronisation, buttons) stay; the figures are made anew.
     const auto replace = [](QVBoxLayout *slot, QWidget *content) {
@@ -363,7 +364,9 @@ QWidget *MenuBarDashboard::monthBlock() const
                                       QStringLiteral("arrow.up.right"), VessaTheme::Token::Expense));
     layout->addLayout(metrics);
 
-    if (figures.alertSet.isDemo) {
+    if (figures.alertsPending) {
+        // The line comes with the subscription values.
+    } else if (figures.alertSet.isDemo) {
         auto *line = new QWidget;
         line->setObjectName(QStringLiteral("menu-demo-alert"));
         auto *row = new QHBoxLayout(line);

@@ -82,10 +82,13 @@ std::optional<TwoAccounts> twoSyncedAccounts(TestAppContainer &app)
     return TwoAccounts{first, second};
 }
 
-// The summary's figures as a direct computation makes them of what is shown now.
+// The summary's figures, alert included, as a direct computation makes them of what is
+// shown now.
 MenuBarFigures figuresNow(TestAppContainer &app)
 {
-    return MenuBarFigures::make(MenuBarFiguresModel::inputs(*app.services().sync(), app.clock.now()));
+    MenuBarInputs inputs = MenuBarFiguresModel::inputs(*app.services().sync(), app.clock.now());
+    inputs.withAlerts = true;
+    return MenuBarFigures::make(inputs);
 }
 
 // A shown panel, as the tray opens it, counting what its buttons ask for.
@@ -410,9 +413,49 @@ private Q_SLOTS:
         OpenPanel open(app);
         QTRY_VERIFY_WITH_TIMEOUT(open.dashboard()->showsCurrentFigures(), 30000);
         const MenuBarFigures direct = figuresNow(app);
-        QCOMPARE(open.dashboard()->figures(), direct);
+        QCOMPARE(open.dashboard()->figures().shown, direct.shown);
         QVERIFY(open.texts().contains(formatMoney(direct.shown.totals.income, direct.shown.currency)));
         QVERIFY(!open.texts().contains(MenuBarTexts::pendingFigure));
+        QTRY_VERIFY_WITH_TIMEOUT(open.dashboard()->showsCurrentAlert(), 30000);
+        QCOMPARE(open.dashboard()->figures(), direct);
+    }
+
+    // While the service still makes the subscription values the alert reads, the month's
+    // figures come without it and without a line in its place; the alert follows them.
+    void theMonthComesFirstAndTheAlertWithTheSubscriptionValues()
+    {
+        TestAppContainer app;
+        const std::optional<TwoAccounts> accounts = twoSyncedAccounts(app);
+        QVERIFY(accounts);
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        // The summary's figures at once: only the service's subscription values wait.
+        MenuBarFiguresModel figures(app.services().sync(), app.services().transferExclusions(), &app.clock,
+                                    DerivedValue<MenuBarFigures>::Mode::synchronous);
+        QTRY_VERIFY_WITH_TIMEOUT(figures.hasCurrentAlerts(), 30000);
+        MenuBarPanel panel(app.environment(), [] {}, [] {}, true, &figures);
+        panel.show();
+        const auto alertLines = [&] {
+            return panel.dashboard()->findChildren<SubscriptionAlertRow *>().size()
+                   + panel.dashboard()->findChildren<QWidget *>(QStringLiteral("menu-demo-alert")).size();
+        };
+        {
+            PoolHold hold; // nothing is painted meanwhile: painting fills on the workers too
+            QVERIFY(app.services().accounts()->select(accounts->second));
+            QVERIFY(app.services().sync()->isComputingSubscriptionValues());
+            QVERIFY(figures.isCurrent());
+            QVERIFY(!figures.hasCurrentAlerts());
+            QVERIFY(panel.dashboard()->showsCurrentFigures());
+            QVERIFY(!panel.dashboard()->showsCurrentAlert());
+            const MenuBarFigures direct = figuresNow(app);
+            QCOMPARE(figures.figures().shown, direct.shown);
+            QVERIFY(figures.figures().alertsPending);
+            QVERIFY(panel.dashboard()->texts().contains(formatMoney(direct.shown.totals.income, direct.shown.currency)));
+            QCOMPARE(alertLines(), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(panel.dashboard()->showsCurrentAlert(), 30000);
+        const MenuBarFigures direct = figuresNow(app);
+        QCOMPARE(figures.figures(), direct);
+        QCOMPARE(alertLines(), direct.alertSet.alerts.isEmpty() && !direct.alertSet.isDemo ? 0 : 1);
     }
 
     void privacyCoversTheFiguresOnly()
