@@ -99,6 +99,18 @@ private:
     VessaTheme::Token m_color;
 };
 
+// The month's income and spending side by side.
+QHBoxLayout *monthMetrics(const QString &income, const QString &expenses)
+{
+    auto *metrics = new QHBoxLayout;
+    metrics->setSpacing(8);
+    metrics->addWidget(
+        new MenuMetric(QStringLiteral("Příjmy"), income, QStringLiteral("arrow.down.left"), VessaTheme::Token::Income));
+    metrics->addWidget(
+        new MenuMetric(QStringLiteral("Výdaje"), expenses, QStringLiteral("arrow.up.right"), VessaTheme::Token::Expense));
+    return metrics;
+}
+
 } // namespace
 
 MenuBarDashboard::MenuBarDashboard(const ViewEnvironment &environment, Actions actions, MenuBarFiguresModel *figures,
@@ -339,13 +351,7 @@ QWidget *MenuBarDashboard::monthBlock() const
         CashflowSeries month;
         month.interval = dashboardPeriodInterval(DashboardPeriod::Month, m_environment.clock->now());
         layout->addWidget(vessaLabel(MenuBarTexts::monthHeader(month), 12, VessaTheme::Token::Text));
-        auto *metrics = new QHBoxLayout;
-        metrics->setSpacing(8);
-        metrics->addWidget(new MenuMetric(QStringLiteral("Příjmy"), MenuBarTexts::pendingFigure,
-                                          QStringLiteral("arrow.down.left"), VessaTheme::Token::Income));
-        metrics->addWidget(new MenuMetric(QStringLiteral("Výdaje"), MenuBarTexts::pendingFigure,
-                                          QStringLiteral("arrow.up.right"), VessaTheme::Token::Expense));
-        layout->addLayout(metrics);
+        layout->addLayout(monthMetrics(MenuBarTexts::pendingFigure, MenuBarTexts::pendingFigure));
         return block;
     }
     const MenuBarFigures &figures = m_figures->figures();
@@ -356,13 +362,8 @@ QWidget *MenuBarDashboard::monthBlock() const
         header->addWidget(new DemoBadge);
     layout->addLayout(header);
 
-    auto *metrics = new QHBoxLayout;
-    metrics->setSpacing(8);
-    metrics->addWidget(new MenuMetric(QStringLiteral("Příjmy"), formatMoney(shown.totals.income, shown.currency),
-                                      QStringLiteral("arrow.down.left"), VessaTheme::Token::Income));
-    metrics->addWidget(new MenuMetric(QStringLiteral("Výdaje"), formatMoney(shown.totals.expenses, shown.currency),
-                                      QStringLiteral("arrow.up.right"), VessaTheme::Token::Expense));
-    layout->addLayout(metrics);
+    layout->addLayout(monthMetrics(formatMoney(shown.totals.income, shown.currency),
+                                   formatMoney(shown.totals.expenses, shown.currency)));
 
     if (figures.alertsPending) {
         // The line comes with the subscription values.
