@@ -82,27 +82,35 @@ NamedRows readEach(const QList<VurTransaction> &transactions, const Subscription
     return result;
 }
 
-// The monthly chains among the payments, as SubscriptionDetector::candidates finds them in
-// the movements that count, in no particular order.
-QList<SubscriptionCandidate> candidatesOf(const NamedRows &named, Instant now)
+// The payments of each service, newest first, as SubscriptionPaymentGroup::collect groups them.
+using ServicePayments = std::vector<std::vector<const AlertRow *>>;
+
+ServicePayments paymentsOf(const NamedRows &named, Instant now)
 {
-    // Payments by service, as SubscriptionPaymentGroup::collect groups them.
-    std::vector<std::vector<const AlertRow *>> byService(named.serviceKeys.size());
+    ServicePayments byService(named.serviceKeys.size());
     for (const AlertRow &row : named.rows)
         // SubscriptionPaymentGroup::isPayment, with the sign told once.
         if (row.outgoing && row.movement->date <= now)
             byService[size_t(row.service)].push_back(&row);
-    QList<SubscriptionCandidate> result;
-    for (std::size_t service = 0; service < byService.size(); ++service) {
-        std::vector<const AlertRow *> &payments = byService[service];
-        if (payments.empty())
-            continue;
-        const auto newerFirst = [](const AlertRow *a, const AlertRow *b) {
-            return SubscriptionPaymentGroup::newerFirst(a->movement, b->movement);
-        };
+    const auto newerFirst = [](const AlertRow *a, const AlertRow *b) {
+        return SubscriptionPaymentGroup::newerFirst(a->movement, b->movement);
+    };
+    for (std::vector<const AlertRow *> &payments : byService)
         // The history comes newest first: mostly there is nothing to sort.
         if (!std::is_sorted(payments.begin(), payments.end(), newerFirst))
             std::sort(payments.begin(), payments.end(), newerFirst);
+    return byService;
+}
+
+// The monthly chains among the payments, as SubscriptionDetector::candidates finds them in
+// the movements that count, in no particular order.
+QList<SubscriptionCandidate> candidatesOf(const NamedRows &named, const ServicePayments &byService)
+{
+    QList<SubscriptionCandidate> result;
+    for (std::size_t service = 0; service < byService.size(); ++service) {
+        const std::vector<const AlertRow *> &payments = byService[service];
+        if (payments.empty())
+            continue;
         SubscriptionPaymentGroup group{named.serviceKeys[service], *payments.front()->foldedName,
                                        payments.front()->brand, {}};
         group.payments.reserve(payments.size());
@@ -114,65 +122,67 @@ QList<SubscriptionCandidate> candidatesOf(const NamedRows &named, Instant now)
     return result;
 }
 
-// The charges that may come before a candidate's last one: below zero, by what must name
-// the candidate's service too (a known brand, else the brand and the folded counterparty),
+// The charges that may come before a candidate's last one: past payments of the services
+// its name would name (a known brand, else the folded counterparty, in any currency),
 // newest first, so that each candidate looks only at its own charges of the month before.
 class EarlierCharges {
 public:
-    explicit EarlierCharges(const std::vector<AlertRow> &rows)
+    explicit EarlierCharges(const ServicePayments &byService) : m_byService(byService)
     {
-        for (const AlertRow &row : rows) {
-            const double seconds = row.movement->date.secondsSinceReference();
-            // A charge without a date comes before nothing (and could not be ordered).
-            if (row.outgoing && seconds == seconds)
-                m_charges[keyOf(row.brand, *row.foldedName)].push_back(row.movement);
-        }
-        // The history comes newest first: mostly there is nothing to sort.
-        for (std::vector<const VurTransaction *> &charges : m_charges)
-            if (!std::is_sorted(charges.cbegin(), charges.cend(), SubscriptionPaymentGroup::newerFirst))
-                std::sort(charges.begin(), charges.end(), SubscriptionPaymentGroup::newerFirst);
+        // A service's payments share its brand when it is a known one, else its folded name.
+        for (std::size_t service = 0; service < byService.size(); ++service)
+            if (!byService[service].empty())
+                m_services[keyOf(byService[service].front()->brand, *byService[service].front()->foldedName)]
+                    .push_back(service);
     }
 
     // The charge before the candidate's last one, if there is one.
     const VurTransaction *previous(const SubscriptionCandidate &candidate) const
     {
-        const auto found = m_charges.constFind(keyOf(candidate.brand, foldedText(candidate.title)));
-        if (found == m_charges.cend())
+        const auto services = m_services.constFind(keyOf(candidate.brand, foldedText(candidate.title)));
+        if (services == m_services.cend())
             return nullptr;
-        const std::vector<const VurTransaction *> &charges = found.value();
         const Instant lastDay = PragueCalendar::startOfDay(candidate.lastCharge);
         // Days are Prague days: a day more than the longest gap covers a shifted hour.
         const Instant earliest = lastDay.addingSeconds(-86400.0 * (SubscriptionPaymentGroup::longestMonthlyGap + 1));
-        auto at = std::partition_point(charges.cbegin(), charges.cend(), [&](const VurTransaction *movement) {
-            return !(movement->date < candidate.lastCharge);
-        });
-        // Newest first: the first that fits is the newest that does.
-        for (; at != charges.cend() && !((*at)->date < earliest); ++at) {
-            const VurTransaction &movement = **at;
-            if (movement.currency != candidate.currency)
-                continue;
-            const int gap = PragueCalendar::daysBetween(PragueCalendar::startOfDay(movement.date), lastDay);
-            if (gap < SubscriptionPaymentGroup::shortestMonthlyGap || gap > SubscriptionPaymentGroup::longestMonthlyGap
-                || !SubscriptionDetector::similar(movement.amount, candidate.lastAmount))
-                continue;
-            return &movement;
+        const VurTransaction *previous = nullptr;
+        for (const std::size_t service : services.value()) {
+            const std::vector<const AlertRow *> &payments = m_byService[service];
+            auto at = std::partition_point(payments.cbegin(), payments.cend(), [&](const AlertRow *row) {
+                return !(row->movement->date < candidate.lastCharge);
+            });
+            // Newest first: the first that fits is the service's newest that does.
+            for (; at != payments.cend() && !((*at)->movement->date < earliest); ++at) {
+                const VurTransaction &movement = *(*at)->movement;
+                if ((*at)->brand != candidate.brand || movement.currency != candidate.currency)
+                    continue;
+                const int gap = PragueCalendar::daysBetween(PragueCalendar::startOfDay(movement.date), lastDay);
+                if (gap < SubscriptionPaymentGroup::shortestMonthlyGap
+                    || gap > SubscriptionPaymentGroup::longestMonthlyGap
+                    || !SubscriptionDetector::similar(movement.amount, candidate.lastAmount))
+                    continue;
+                if (!previous || SubscriptionPaymentGroup::newerFirst(&movement, previous))
+                    previous = &movement;
+                break;
+            }
         }
-        return nullptr;
+        return previous;
     }
 
 private:
     struct Key {
-        MerchantBrand brand;
-        QString foldedName; // empty for a known brand: it names the service alone
+        MerchantBrand brand; // Generic for every brand that names no service
+        QString foldedName;  // empty for a known brand: it names the service alone
         friend bool operator==(const Key &, const Key &) = default;
         friend size_t qHash(const Key &key, size_t seed = 0) { return qHashMulti(seed, int(key.brand), key.foldedName); }
     };
     static Key keyOf(MerchantBrand brand, const QString &foldedName)
     {
-        return {brand, isKnownMerchantBrand(brand) ? QString() : foldedName};
+        return isKnownMerchantBrand(brand) ? Key{brand, QString()} : Key{MerchantBrand::Generic, foldedName};
     }
 
-    QHash<Key, std::vector<const VurTransaction *>> m_charges;
+    const ServicePayments &m_byService;
+    QHash<Key, std::vector<std::size_t>> m_services;
 };
 
 } // namespace
@@ -215,8 +225,9 @@ SubscriptionAlerts SubscriptionAlerts::make(const std::optional<VurAccount> &acc
     const Instant horizon = PragueCalendar::addingDays(today, renewalHorizonDays);
     QList<SubscriptionAlert> prices;
     QList<SubscriptionAlert> renewals;
-    const EarlierCharges earlier(rows.rows);
-    for (const SubscriptionCandidate &candidate : candidatesOf(rows, now)) {
+    const ServicePayments payments = paymentsOf(rows, now);
+    const EarlierCharges earlier(payments);
+    for (const SubscriptionCandidate &candidate : candidatesOf(rows, payments)) {
         if (candidate.chargeCount < 3)
             continue;
         if (const VurTransaction *previous = earlier.previous(candidate)) {
