@@ -802,23 +802,31 @@ void run(int movements, int rounds)
 
     // The tray's panel to its figures painted, made anew each time as on the first opening
     // (an open panel made once shows its last figures at once). The figures come from a
-    // worker: done when one is shown and no worker is left computing.
-    Rounds tray;
+    // worker: done when the panel shows those of the history shown now, whatever else the
+    // workers are still doing. The subscription alert line may follow them (it reads the
+    // service's subscription values): timed too, from the same opening.
+    Rounds tray, trayAlert;
     for (int round = 0; round < rounds && wanted("tray"); ++round) {
         MenuBarExtra &extra = zorvik.menuBarExtra();
+        QElapsedTimer opened;
+        opened.start();
         bench.time(
             tray, [&] { extra.toggle(); },
             [&] {
                 MenuBarPanel *panel = extra.panel();
-                return panel && QThreadPool::globalInstance()->activeThreadCount() == 0
-                       && panel->dashboard()->figures().shown.interval.start != Instant();
+                return panel && panel->dashboard()->showsCurrentFigures();
             },
             [&]() -> QWidget * { return extra.panel(); });
+        bench.time(
+            trayAlert, [] {}, [&] { return extra.panel()->dashboard()->showsCurrentAlert(); },
+            [&]() -> QWidget * { return extra.panel(); });
+        trayAlert.times.back() = double(opened.nsecsElapsed()) / 1e6;
         extra.toggle();
         delete extra.panel();
         WindowBench::settle(2);
     }
     print("tray panel opened to its figures painted", tray, targets.tray);
+    print("the same, to its subscription alert painted", trayAlert, targets.tray);
 
     if (!wanted("memory"))
         return;

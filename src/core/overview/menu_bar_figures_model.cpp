@@ -2,6 +2,7 @@
 
 #include "core/accounts/vur_sync_service.h"
 #include "core/kit/prague_day_tick.h"
+#include "core/transfers/transfer_exclusion_set.h"
 #include "core/transfers/transfer_exclusions.h"
 #include "foundation/prague_calendar.h"
 #include "platform/clock.h"
@@ -19,6 +20,7 @@ struct MenuBarFiguresModel::Requested {
     QString scope;
     QSet<QString> excludedServiceIDs;
     Instant day;
+    bool withAlerts = true;
 
     friend bool operator==(const Requested &, const Requested &) = default;
 };
@@ -39,13 +41,20 @@ MenuBarFiguresModel::MenuBarFiguresModel(VurSyncService *sync, TransferExclusion
     connect(m_quiet, &QTimer::timeout, this, &MenuBarFiguresModel::request);
     for (auto signal : {&VurSyncService::accountChanged, &VurSyncService::transactionsChanged,
                         &VurSyncService::storedHistoryChanged, &VurSyncService::subscriptionDecisionsChanged,
-                        &VurSyncService::subscriptionDetailsChanged})
+                        &VurSyncService::subscriptionDetailsChanged, &VurSyncService::subscriptionValuesChanged})
         connect(sync, signal, this, &MenuBarFiguresModel::schedule);
     if (exclusions)
         connect(exclusions, &TransferExclusions::entriesChanged, this, &MenuBarFiguresModel::schedule);
     // Always the current month.
     connect(m_day, &PragueDayTick::dayChanged, this, &MenuBarFiguresModel::schedule);
-    connect(&m_figures, &DerivedValueSignals::valueChanged, this, &MenuBarFiguresModel::figuresChanged);
+    // Equal figures made from newer inputs are current too: the renewal says so.
+    m_figures.setRenewsEqualValues(true);
+    for (auto signal : {&DerivedValueSignals::valueChanged, &DerivedValueSignals::valueRenewed})
+        connect(&m_figures, signal, this, [this] {
+            // Only the latest request's figures are ever published.
+            m_made = std::make_unique<Requested>(*m_requested);
+            Q_EMIT figuresChanged();
+        });
     request();
 }
 
@@ -58,7 +67,41 @@ MenuBarInputs MenuBarFiguresModel::inputs(const VurSyncService &sync, Instant no
     inputs.scope = sync.storedHistory().accountKey.value_or(QStringLiteral("demo"));
     inputs.excludedServiceIDs = sync.excludedSubscriptionIDs();
     inputs.now = now;
+    inputs.subscriptions = sync.subscriptionSnapshot();
+    // While newer ones are made, the published values may still have named these very
+    // movements; otherwise the month comes first, and the publication asks again.
+    inputs.withAlerts = !sync.isComputingSubscriptionValues()
+                        || (inputs.account
+                            && inputs.subscriptions->naming(inputs.transactions,
+                                                            TransferExclusionSet(inputs.transferAccounts, inputs.account),
+                                                            inputs.scope));
     return inputs;
+}
+
+MenuBarFiguresModel::Requested MenuBarFiguresModel::requestedNow(const MenuBarInputs &inputs) const
+{
+    return {m_sync->transactionsRevision(),
+            inputs.account,
+            inputs.transferAccounts,
+            inputs.scope,
+            inputs.excludedServiceIDs,
+            PragueCalendar::startOfDay(inputs.now),
+            inputs.withAlerts};
+}
+
+bool MenuBarFiguresModel::isCurrent() const
+{
+    if (!m_made)
+        return false;
+    Requested now = requestedNow(inputs(*m_sync, m_clock->now()));
+    // Figures with the alert stay current while the subscription values are made again.
+    now.withAlerts = m_made->withAlerts;
+    return *m_made == now;
+}
+
+bool MenuBarFiguresModel::hasCurrentAlerts() const
+{
+    return isCurrent() && m_made->withAlerts;
 }
 
 void MenuBarFiguresModel::schedule()
@@ -97,10 +140,14 @@ void MenuBarFiguresModel::request()
     m_scheduled = false;
     m_quiet->stop();
     MenuBarInputs next = inputs(*m_sync, m_clock->now());
-    Requested requested{m_sync->transactionsRevision(), next.account, next.transferAccounts, next.scope,
-                        next.excludedServiceIDs, PragueCalendar::startOfDay(next.now)};
-    if (m_requested && *m_requested == requested)
+    Requested requested = requestedNow(next);
+    if (m_requested && *m_requested == requested) {
+        // Back to what the published figures were made from (another account and back
+        // before they were asked for): they are current again without a run.
+        if (m_made && *m_made == requested)
+            Q_EMIT figuresChanged();
         return;
+    }
     m_requested = std::make_unique<Requested>(std::move(requested));
     m_figures.request([inputs = std::move(next)] { return MenuBarFigures::make(inputs); });
 }

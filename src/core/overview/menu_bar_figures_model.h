@@ -18,7 +18,10 @@ class VurSyncService;
 // the panel is open or not, so that opening the panel only paints them. The signals of one
 // publication make one request. While no panel shows them, a request waits until the history
 // has been quiet for `quietDelay`: a run of edits then costs one pass over the history, not
-// one per edit, and the worker does not compete with them. Main thread only.
+// one per edit, and the worker does not compete with them. The subscription alert reads how
+// the service's subscription values named every movement's service (most of the work):
+// while those are being made, the month's figures come first and the alert with them.
+// Main thread only.
 class MenuBarFiguresModel : public QObject {
     Q_OBJECT
 
@@ -30,6 +33,12 @@ public:
     ~MenuBarFiguresModel() override;
 
     const MenuBarFigures &figures() const { return m_figures.value(); }
+    // Whether figures() were made from what the service publishes now (the same movements,
+    // account, choices and day); otherwise they belong to an earlier history or another
+    // account and the fresh ones are on their way.
+    bool isCurrent() const;
+    // The same, and the alert is among them.
+    bool hasCurrentAlerts() const;
 
     // A panel showing the figures came or went; while any shows them, every change is asked
     // for at once, and a request waiting for quiet is made when the first one comes.
@@ -42,7 +51,7 @@ public:
     static MenuBarInputs inputs(const VurSyncService &sync, Instant now);
 
 Q_SIGNALS:
-    // New figures were published.
+    // Figures were published, new or equal to the last but made from newer inputs.
     void figuresChanged();
 
 private:
@@ -59,6 +68,9 @@ private:
     // What the last request was made from, to skip signals that changed nothing it reads.
     struct Requested;
     std::unique_ptr<Requested> m_requested;
+    // What the published figures were made from; none before the first.
+    std::unique_ptr<Requested> m_made;
+    Requested requestedNow(const MenuBarInputs &inputs) const;
 };
 
 } // namespace zorvik

@@ -16,9 +16,11 @@ MenuBarFigures MenuBarFigures::make(const MenuBarInputs &inputs)
     const TransferExclusionSet exclusions(inputs.transferAccounts, inputs.account);
     const CashflowSeries series =
         CashflowSeries::make(inputs.account, inputs.transactions, DashboardPeriod::Month, inputs.now, exclusions);
+    if (!inputs.withAlerts)
+        return {DemoDashboardData::cashflow(series), {}, true};
     return {DemoDashboardData::cashflow(series),
             SubscriptionAlerts::make(inputs.account, inputs.transactions, inputs.scope, inputs.now, exclusions,
-                                     inputs.excludedServiceIDs)};
+                                     inputs.excludedServiceIDs, inputs.subscriptions.get())};
 }
 
 QString MenuBarTexts::monthHeader(const CashflowSeries &shown)

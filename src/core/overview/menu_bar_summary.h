@@ -8,11 +8,13 @@
 #include <QSet>
 #include <QStringList>
 #include <QTimeZone>
+#include <memory>
 #include <optional>
 
 namespace zorvik {
 
 struct SetAsideSummary;
+struct SubscriptionSnapshot;
 
 // What the tray's summary is made from: copies, so a worker may use them.
 struct MenuBarInputs {
@@ -23,6 +25,12 @@ struct MenuBarInputs {
     QString scope;
     QSet<QString> excludedServiceIDs;
     Instant now;
+    // The service's subscription values, which may have named every movement's service
+    // already; the figures are the same without them, only slower.
+    std::shared_ptr<const SubscriptionSnapshot> subscriptions;
+    // False: the month only, while the subscription values that name the services are
+    // still being made; the alert follows with them.
+    bool withAlerts = true;
 };
 
 // The figures of the tray's summary: always the current month.
@@ -30,6 +38,8 @@ struct MenuBarFigures {
     // The month as shown: the demo month in CZK while nothing is stored for it.
     CashflowSeries shown;
     SubscriptionAlerts alertSet;
+    // Made without the alert (see MenuBarInputs::withAlerts): there is none to show yet.
+    bool alertsPending = false;
 
     static MenuBarFigures make(const MenuBarInputs &inputs);
 
@@ -39,6 +49,8 @@ struct MenuBarFigures {
 // The texts of the tray's summary.
 namespace MenuBarTexts {
 inline const QString demoAlert = QStringLiteral("Ukázka: ChatGPT zdražil z 520 na 580 Kč");
+// In place of a figure still being made.
+inline const QString pendingFigure = QStringLiteral("…");
 // "Příjmy a výdaje · březen"
 QString monthHeader(const CashflowSeries &shown);
 // "Odložit na daně · březen 2026"

@@ -15,6 +15,7 @@
 namespace zorvik {
 
 class TransferExclusionSet;
+struct SubscriptionSnapshot;
 
 // A detected service whose latest charge differs from the one before, or whose next
 // charge is estimated within the coming week. Needs no confirmation and no cadence.
@@ -46,10 +47,13 @@ struct SubscriptionAlerts {
     bool isDemo = true; // no account or no numeric amount: the caller shows its example
     QList<SubscriptionAlert> alerts;
 
-    // Price alerts first, then renewals; each by next estimate, then id.
+    // Price alerts first, then renewals; each by next estimate, then id. `named`: values
+    // that may have named the services of these very movements already (see
+    // SubscriptionSnapshot::naming); the alerts are the same with or without them.
     static SubscriptionAlerts make(const std::optional<VurAccount> &account, const QList<VurTransaction> &transactions,
                                    const QString &scope, Instant now, const TransferExclusionSet &exclusions,
-                                   const QSet<QString> &excludedServiceIDs);
+                                   const QSet<QString> &excludedServiceIDs,
+                                   const SubscriptionSnapshot *named = nullptr);
 
     friend bool operator==(const SubscriptionAlerts &, const SubscriptionAlerts &) = default;
 };

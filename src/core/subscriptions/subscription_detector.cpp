@@ -48,15 +48,24 @@ SubscriptionDetector::monthlyChain(const SubscriptionPaymentGroup &group)
     const VurTransaction &newest = group.newest();
     Instant lastMemberDay = PragueCalendar::startOfDay(newest.date);
     int count = 1;
+    // Many payments share a day (a shop paid daily for years): each day's start and gap
+    // are told once.
+    Instant day;
+    Instant nextDay;
+    int gap = 0;
     for (std::size_t i = 1; i < group.payments.size(); ++i) {
         const VurTransaction &payment = *group.payments[i];
-        const Instant day = PragueCalendar::startOfDay(payment.date);
-        const int gap = PragueCalendar::daysBetween(day, lastMemberDay);
+        if (i == 1 || !(day <= payment.date && payment.date < nextDay)) {
+            day = PragueCalendar::startOfDay(payment.date);
+            nextDay = PragueCalendar::addingDays(day, 1);
+            gap = PragueCalendar::daysBetween(day, lastMemberDay);
+        }
         // Payments come newest first, so the gap to the last member only grows.
         if (gap > SubscriptionPaymentGroup::longestMonthlyGap)
             break;
         if (gap >= SubscriptionPaymentGroup::shortestMonthlyGap && similar(payment.amount, newest.amount)) {
             lastMemberDay = day;
+            gap = 0;
             ++count;
         }
     }

@@ -170,6 +170,39 @@ QSet<QString> SubscriptionSnapshot::excludedIDs(const SubscriptionDecisionMap &d
     return ids;
 }
 
+std::optional<SubscriptionSnapshot::Naming> SubscriptionSnapshot::naming(const QList<VurTransaction> &transactions,
+                                                                        const TransferExclusionSet &exclusions,
+                                                                        const QString &scope) const
+{
+    if (!basis || basis->transactions.constData() != transactions.constData()
+        || basis->transactions.size() != transactions.size() || basis->rowFacts.size() != size_t(transactions.size())
+        || !(basis->exclusions == exclusions) || basis->scope != scope)
+        return std::nullopt;
+    return Naming(*basis);
+}
+
+SubscriptionSnapshot::Naming::Row SubscriptionSnapshot::Naming::row(qsizetype row) const
+{
+    const Facts &facts = m_basis->rowFacts[size_t(row)];
+    const SubscriptionBasis::Naming &naming = m_basis->naming(facts);
+    return {naming.brand, &naming.foldedName, naming.service, facts.transfer, facts.outgoing};
+}
+
+int SubscriptionSnapshot::Naming::serviceCount() const
+{
+    return int(m_basis->serviceIDs.size());
+}
+
+const QString &SubscriptionSnapshot::Naming::serviceKey(int service) const
+{
+    return m_basis->names->serviceKeys[size_t(service)];
+}
+
+const QString &SubscriptionSnapshot::Naming::serviceID(int service) const
+{
+    return m_basis->serviceIDs[size_t(service)];
+}
+
 QList<VurTransaction> SubscriptionSnapshot::transactions() const
 {
     if (leftOut.empty())

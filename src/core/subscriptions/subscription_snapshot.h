@@ -22,6 +22,7 @@ namespace zorvik {
 
 struct HistoryChange;
 struct SubscriptionBasis;
+class TransferExclusionSet;
 
 // Everything the screens read about the subscriptions of one account, computed together
 // from one set of inputs, so that a worker can make it off the main thread.
@@ -61,6 +62,34 @@ struct SubscriptionSnapshot {
     // added, changed or removed since the movements `previous` was made from.
     static SubscriptionSnapshot update(const SubscriptionSnapshot &previous, const HistoryChange &change,
                                        const Inputs &inputs, Instant now);
+
+    // How these values named the service of each movement, for a figure over the same
+    // movements that would otherwise name every one of them again (the costly part).
+    // Reads the snapshot it came from: keep that alive while using it.
+    class Naming {
+    public:
+        struct Row {
+            MerchantBrand brand = MerchantBrand::Generic;
+            const QString *foldedName = nullptr; // as SubscriptionPaymentGroup::serviceOf folds it
+            int service = -1;                    // below serviceCount()
+            bool transfer = false;               // an own transfer
+            bool outgoing = false;               // an amount below zero
+        };
+        // Of row `row` of the movements asked about.
+        Row row(qsizetype row) const;
+        int serviceCount() const;
+        const QString &serviceKey(int service) const;
+        const QString &serviceID(int service) const;
+
+    private:
+        friend struct SubscriptionSnapshot;
+        explicit Naming(const SubscriptionBasis &basis) : m_basis(&basis) {}
+        const SubscriptionBasis *m_basis;
+    };
+    // Only when these values were made of `transactions` (the very list, not an equal
+    // copy) with the same own accounts and scope.
+    std::optional<Naming> naming(const QList<VurTransaction> &transactions, const TransferExclusionSet &exclusions,
+                                 const QString &scope) const;
 
     // Decided excluded, or paused or ended, whether listed or not.
     static QSet<QString> excludedIDs(const SubscriptionDecisionMap &decisions, const SubscriptionDetailsMap &details);

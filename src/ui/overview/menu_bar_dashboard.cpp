@@ -99,6 +99,18 @@ private:
     VessaTheme::Token m_color;
 };
 
+// The month's income and spending side by side.
+QHBoxLayout *monthMetrics(const QString &income, const QString &expenses)
+{
+    auto *metrics = new QHBoxLayout;
+    metrics->setSpacing(8);
+    metrics->addWidget(
+        new MenuMetric(QStringLiteral("Příjmy"), income, QStringLiteral("arrow.down.left"), VessaTheme::Token::Income));
+    metrics->addWidget(
+        new MenuMetric(QStringLiteral("Výdaje"), expenses, QStringLiteral("arrow.up.right"), VessaTheme::Token::Expense));
+    return metrics;
+}
+
 } // namespace
 
 MenuBarDashboard::MenuBarDashboard(const ViewEnvironment &environment, Actions actions, MenuBarFiguresModel *figures,
@@ -250,6 +262,8 @@ void MenuBarDashboard::request()
 void MenuBarDashboard::refresh()
 {
     const bool hasAccount = m_environment.sync->account().has_value();
+    m_showsCurrent = !hasAccount || m_figures->isCurrent();
+    m_showsAlert = !hasAccount || m_figures->hasCurrentAlerts();
     m_state->setText(hasAccount ? QStringLiteral("Uložený účet") : QStringLiteral("Bez historie"));
     // The interactive parts (privacy, synchronisation, buttons) stay; the figures are made anew.
     const auto replace = [](QVBoxLayout *slot, QWidget *content) {
@@ -332,6 +346,14 @@ QWidget *MenuBarDashboard::monthBlock() const
             VessaTheme::Token::SecondaryText));
         return block;
     }
+    if (!m_showsCurrent) {
+        // This month's figures are on their way: its name, and the two figures to come.
+        CashflowSeries month;
+        month.interval = dashboardPeriodInterval(DashboardPeriod::Month, m_environment.clock->now());
+        layout->addWidget(vessaLabel(MenuBarTexts::monthHeader(month), 12, VessaTheme::Token::Text));
+        layout->addLayout(monthMetrics(MenuBarTexts::pendingFigure, MenuBarTexts::pendingFigure));
+        return block;
+    }
     const MenuBarFigures &figures = m_figures->figures();
     const CashflowSeries &shown = figures.shown;
     auto *header = new QHBoxLayout;
@@ -340,15 +362,12 @@ QWidget *MenuBarDashboard::monthBlock() const
         header->addWidget(new DemoBadge);
     layout->addLayout(header);
 
-    auto *metrics = new QHBoxLayout;
-    metrics->setSpacing(8);
-    metrics->addWidget(new MenuMetric(QStringLiteral("Příjmy"), formatMoney(shown.totals.income, shown.currency),
-                                      QStringLiteral("arrow.down.left"), VessaTheme::Token::Income));
-    metrics->addWidget(new MenuMetric(QStringLiteral("Výdaje"), formatMoney(shown.totals.expenses, shown.currency),
-                                      QStringLiteral("arrow.up.right"), VessaTheme::Token::Expense));
-    layout->addLayout(metrics);
+    layout->addLayout(monthMetrics(formatMoney(shown.totals.income, shown.currency),
+                                   formatMoney(shown.totals.expenses, shown.currency)));
 
-    if (figures.alertSet.isDemo) {
+    if (figures.alertsPending) {
+        // The line comes with the subscription values.
+    } else if (figures.alertSet.isDemo) {
         auto *line = new QWidget;
         line->setObjectName(QStringLiteral("menu-demo-alert"));
         auto *row = new QHBoxLayout(line);

@@ -35,6 +35,11 @@ public:
     ~MenuBarDashboard() override;
 
     const MenuBarFigures &figures() const;
+    // Whether the month on view shows figures of the history shown now (or needs none):
+    // figures of an earlier history or another account are never shown, the month waits.
+    bool showsCurrentFigures() const { return m_showsCurrent; }
+    // The same with the month's subscription alert line, which may come after the figures.
+    bool showsCurrentAlert() const { return m_showsAlert; }
     VessaButton *openButton() const { return m_open; }
     VessaButton *settingsButton() const { return m_settings; }
     VessaButton *quitButton() const { return m_quit; }
@@ -66,6 +71,8 @@ private:
     bool m_shown = false;
     PragueDayTick *m_day;
     bool m_stale = true;
+    bool m_showsCurrent = false;
+    bool m_showsAlert = false;
     QLabel *m_state;
     QVBoxLayout *m_balanceSlot;
     QVBoxLayout *m_taxSlot;

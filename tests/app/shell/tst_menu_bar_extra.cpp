@@ -11,6 +11,7 @@
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
 #include "support/ui/screenshot.h"
+#include "support/worker_hold.h"
 #include "ui/design/desktop_appearance.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_appearance_root.h"
@@ -62,6 +63,32 @@ std::unique_ptr<MenuBarFiguresModel> figuresOnAWorker(TestAppContainer &app)
     if (!QTest::qWaitFor([&] { return figures->figures().shown.mode == DashboardDataMode::Live; }))
         return nullptr;
     return figures;
+}
+
+// Two synchronised accounts, the first one shown again.
+struct TwoAccounts {
+    QUuid first;
+    QUuid second;
+};
+
+std::optional<TwoAccounts> twoSyncedAccounts(TestAppContainer &app)
+{
+    const QUuid first = app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA);
+    if (first.isNull() || !app.runSync())
+        return std::nullopt;
+    const QUuid second = app.addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+    if (second.isNull() || !app.runSync() || !app.services().accounts()->select(first))
+        return std::nullopt;
+    return TwoAccounts{first, second};
+}
+
+// The summary's figures, alert included, as a direct computation makes them of what is
+// shown now.
+MenuBarFigures figuresNow(TestAppContainer &app)
+{
+    MenuBarInputs inputs = MenuBarFiguresModel::inputs(*app.services().sync(), app.clock.now());
+    inputs.withAlerts = true;
+    return MenuBarFigures::make(inputs);
 }
 
 // A shown panel, as the tray opens it, counting what its buttons ask for.
@@ -311,6 +338,124 @@ private Q_SLOTS:
         panel.hide();
         Q_EMIT sync->subscriptionDecisionsChanged();
         QVERIFY(figures.isWaitingForQuiet());
+    }
+
+    // Opened right after a switch while every worker is held, the panel waits on its month:
+    // neither the other account's figures nor those of a history superseded meanwhile show,
+    // and once the workers go, only the figures of the history shown now are published.
+    void figuresOfAnotherOrASupersededHistoryNeverShow()
+    {
+        TestAppContainer app;
+        // The service's own values at once: only the summary's figures wait for a worker.
+        app.synchronousFigures = true;
+        const std::optional<TwoAccounts> accounts = twoSyncedAccounts(app);
+        QVERIFY(accounts);
+        VurAccountsModel *model = app.services().accounts();
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        MenuBarFiguresModel figures(app.services().sync(), app.services().transferExclusions(), &app.clock,
+                                    DerivedValue<MenuBarFigures>::Mode::concurrent);
+        QTRY_VERIFY(figures.isCurrent());
+        const MenuBarFigures ofFirst = figures.figures();
+        QCOMPARE(ofFirst, figuresNow(app));
+        MenuBarPanel panel(app.environment(), [] {}, [] {}, true, &figures);
+        panel.show();
+        QVERIFY(panel.dashboard()->showsCurrentFigures());
+        const QString firstIncome = formatMoney(ofFirst.shown.totals.income, ofFirst.shown.currency);
+        QVERIFY(panel.dashboard()->texts().contains(firstIncome));
+
+        QList<MenuBarFigures> published;
+        connect(&figures, &MenuBarFiguresModel::figuresChanged, this, [&] { published.append(figures.figures()); });
+        const auto waitsOnItsMonth = [&] {
+            const QStringList texts = panel.dashboard()->texts();
+            return !panel.dashboard()->showsCurrentFigures() && texts.count(MenuBarTexts::pendingFigure) == 2
+                   && !texts.contains(firstIncome);
+        };
+        // Painting fills on the pool's workers too: nothing is painted while they are held,
+        // only the summary's own request is let through.
+        const auto requestMade = [&] { QCoreApplication::sendPostedEvents(&figures, QEvent::MetaCall); };
+        PoolHold hold;
+        QVERIFY(model->select(accounts->second));
+        const MenuBarFigures ofSecond = figuresNow(app);
+        QVERIFY(ofSecond != ofFirst);
+        requestMade();
+        QVERIFY(waitsOnItsMonth());
+        QVERIFY(model->select(accounts->first));
+        requestMade();
+        // The first account's figures were made from its history as it was read before.
+        QVERIFY(waitsOnItsMonth());
+
+        hold.letGo();
+        QTRY_VERIFY_WITH_TIMEOUT(panel.dashboard()->showsCurrentFigures(), 30000);
+        QCOMPARE(figures.figures(), figuresNow(app));
+        QVERIFY(panel.dashboard()->texts().contains(firstIncome));
+        QVERIFY(!published.contains(ofSecond));
+    }
+
+    // Other work holding all workers but one, a panel opened right after a switch shows the
+    // figures of the account switched to once its own computation (and the service's
+    // subscription values it reads) has ended, not when the pool is idle.
+    void aPanelOpenedWhileOtherWorkIsHeldShowsItsOwnFigures()
+    {
+        TestAppContainer app;
+        const std::optional<TwoAccounts> accounts = twoSyncedAccounts(app);
+        QVERIFY(accounts);
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        MenuBarFiguresModel *figures = app.services().menuBarFigures();
+        QTRY_VERIFY_WITH_TIMEOUT(figures->isCurrent() && !app.services().sync()->isComputingSubscriptionValues(), 30000);
+
+        std::vector<std::unique_ptr<WorkerHold>> others;
+        for (int i = 1; i < QThreadPool::globalInstance()->maxThreadCount(); ++i) {
+            others.push_back(std::make_unique<WorkerHold>());
+            QThreadPool::globalInstance()->start([gate = others.back()->gate()] { gate.wait(); });
+            others.back()->waitUntilHeld();
+        }
+        QVERIFY(app.services().accounts()->select(accounts->second));
+        OpenPanel open(app);
+        QTRY_VERIFY_WITH_TIMEOUT(open.dashboard()->showsCurrentFigures(), 30000);
+        const MenuBarFigures direct = figuresNow(app);
+        QCOMPARE(open.dashboard()->figures().shown, direct.shown);
+        QVERIFY(open.texts().contains(formatMoney(direct.shown.totals.income, direct.shown.currency)));
+        QVERIFY(!open.texts().contains(MenuBarTexts::pendingFigure));
+        QTRY_VERIFY_WITH_TIMEOUT(open.dashboard()->showsCurrentAlert(), 30000);
+        QCOMPARE(open.dashboard()->figures(), direct);
+    }
+
+    // While the service still makes the subscription values the alert reads, the month's
+    // figures come without it and without a line in its place; the alert follows them.
+    void theMonthComesFirstAndTheAlertWithTheSubscriptionValues()
+    {
+        TestAppContainer app;
+        const std::optional<TwoAccounts> accounts = twoSyncedAccounts(app);
+        QVERIFY(accounts);
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        // The summary's figures at once: only the service's subscription values wait.
+        MenuBarFiguresModel figures(app.services().sync(), app.services().transferExclusions(), &app.clock,
+                                    DerivedValue<MenuBarFigures>::Mode::synchronous);
+        QTRY_VERIFY_WITH_TIMEOUT(figures.hasCurrentAlerts(), 30000);
+        MenuBarPanel panel(app.environment(), [] {}, [] {}, true, &figures);
+        panel.show();
+        const auto alertLines = [&] {
+            return panel.dashboard()->findChildren<SubscriptionAlertRow *>().size()
+                   + panel.dashboard()->findChildren<QWidget *>(QStringLiteral("menu-demo-alert")).size();
+        };
+        {
+            PoolHold hold; // nothing is painted meanwhile: painting fills on the workers too
+            QVERIFY(app.services().accounts()->select(accounts->second));
+            QVERIFY(app.services().sync()->isComputingSubscriptionValues());
+            QVERIFY(figures.isCurrent());
+            QVERIFY(!figures.hasCurrentAlerts());
+            QVERIFY(panel.dashboard()->showsCurrentFigures());
+            QVERIFY(!panel.dashboard()->showsCurrentAlert());
+            const MenuBarFigures direct = figuresNow(app);
+            QCOMPARE(figures.figures().shown, direct.shown);
+            QVERIFY(figures.figures().alertsPending);
+            QVERIFY(panel.dashboard()->texts().contains(formatMoney(direct.shown.totals.income, direct.shown.currency)));
+            QCOMPARE(alertLines(), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(panel.dashboard()->showsCurrentAlert(), 30000);
+        const MenuBarFigures direct = figuresNow(app);
+        QCOMPARE(figures.figures(), direct);
+        QCOMPARE(alertLines(), direct.alertSet.alerts.isEmpty() && !direct.alertSet.isDemo ? 0 : 1);
     }
 
     void privacyCoversTheFiguresOnly()

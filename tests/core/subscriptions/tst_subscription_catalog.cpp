@@ -336,6 +336,9 @@ private Q_SLOTS:
         row("second payment on the same day skipped",
             {{day(2024, 3, 5), "-99"}, {day(2024, 4, 5), "-99"}, {day(2024, 4, 5), "-99"}}, 2, day(2024, 4, 5),
             day(2024, 5, 5));
+        row("second payment on a member's day skipped",
+            {{day(2024, 3, 5), "-99"}, {day(2024, 4, 5), "-99"}, {day(2024, 4, 5), "-99"}, {day(2024, 5, 5), "-99"}},
+            3, day(2024, 5, 5), day(2024, 6, 5));
         row("31 January, leap year", {{day(2023, 12, 31), "-99"}, {day(2024, 1, 31), "-99"}}, 2, day(2024, 1, 31),
             day(2024, 2, 29));
         row("31 January, common year", {{day(2022, 12, 31), "-99"}, {day(2023, 1, 31), "-99"}}, 2,

@@ -2,6 +2,7 @@
 // with what changed must both equal the plain functions of the area.
 #include "core/bank/vur_account.h"
 #include "core/history/history_change.h"
+#include "core/subscriptions/subscription_alerts.h"
 #include "core/subscriptions/subscription_catalog.h"
 #include "core/subscriptions/subscription_detector.h"
 #include "core/subscriptions/subscription_snapshot.h"
@@ -88,6 +89,24 @@ public:
         return rows;
     }
 
+    // A monthly service a little dearer with its newest charge, due again within the week:
+    // both alerts.
+    QList<VurTransaction> steadyService()
+    {
+        QList<VurTransaction> rows;
+        for (const auto &[daysAgo, amount] :
+             {std::pair{25, "-209"}, std::pair{55, "-199"}, std::pair{85, "-199"}, std::pair{115, "-199"}}) {
+            VurTransaction t;
+            t.id = QString::number(m_nextID++);
+            t.date = PragueCalendar::addingDays(now, -daysAgo);
+            t.counterpart = QStringLiteral("Cloud Disk s.r.o.");
+            t.currency = QStringLiteral("CZK");
+            t.amount = *Decimal::parse(QString::fromLatin1(amount));
+            rows.append(t);
+        }
+        return rows;
+    }
+
     static QString risingServiceID(const QString &scope)
     {
         VurTransaction t;
@@ -137,6 +156,39 @@ void compareSnapshots(const SubscriptionSnapshot &actual, const SubscriptionSnap
     QCOMPARE(actual.serviceIDs, expected.serviceIDs);
 }
 
+// The alerts read from how the snapshot named the movements equal those made by naming
+// them again, and their renewals are the detector's chains due within the week.
+// Returns how many alerts there were.
+int compareAlerts(const SubscriptionSnapshot &snapshot, const SubscriptionSnapshot::Inputs &in, Instant now)
+{
+    const TransferExclusionSet exclusions(in.ownAccounts, in.account);
+    const QSet<QString> excluded = SubscriptionSnapshot::excludedIDs(in.decisions, in.details);
+    if (!snapshot.naming(in.transactions, exclusions, in.scope)) {
+        QTest::qFail("The snapshot's naming is not read", __FILE__, __LINE__);
+        return 0;
+    }
+    const SubscriptionAlerts read =
+        SubscriptionAlerts::make(in.account, in.transactions, in.scope, now, exclusions, excluded, &snapshot);
+    const SubscriptionAlerts named = SubscriptionAlerts::make(in.account, in.transactions, in.scope, now, exclusions, excluded);
+    if (!(read == named)) {
+        QTest::qFail("The alerts read differ from the alerts named", __FILE__, __LINE__);
+        return 0;
+    }
+    const Instant today = PragueCalendar::startOfDay(now);
+    QSet<QString> due;
+    for (const SubscriptionCandidate &candidate : SubscriptionDetector::candidates(snapshot.transactions(), in.scope, now))
+        if (candidate.chargeCount >= 3 && today <= candidate.nextEstimate
+            && candidate.nextEstimate <= PragueCalendar::addingDays(today, 7))
+            due.insert(candidate.id);
+    QSet<QString> renewals;
+    for (const SubscriptionAlert &alert : read.alerts)
+        if (!alert.isPriceChange())
+            renewals.insert(alert.candidate.id);
+    if (renewals != due)
+        QTest::qFail("The renewals are not the chains due within the week", __FILE__, __LINE__);
+    return int(read.alerts.size());
+}
+
 } // namespace
 
 class TestSubscriptionSnapshot : public QObject {
@@ -146,6 +198,8 @@ private Q_SLOTS:
     void madeLikeThePlainFunctions_data();
     void madeLikeThePlainFunctions();
     void updatesEqualAFreshSnapshot();
+    void namingIsReadOnlyForTheMovementsItWasMadeOf_data();
+    void namingIsReadOnlyForTheMovementsItWasMadeOf();
 };
 
 void TestSubscriptionSnapshot::madeLikeThePlainFunctions_data()
@@ -213,10 +267,13 @@ void TestSubscriptionSnapshot::updatesEqualAFreshSnapshot()
 {
     HistoryMaker maker(20260315);
     SubscriptionSnapshot::Inputs in = randomInputs(maker, 300);
+    in.transactions += maker.steadyService();
+    sortNewestFirst(in.transactions);
     in.account = syncedAccount();
     in.decisions.insert(HistoryMaker::risingServiceID(in.scope), SubscriptionDecision::Confirmed);
     in.cadences.insert(HistoryMaker::risingServiceID(in.scope), SubscriptionCadence::Monthly);
     int withPriceChanges = 0;
+    int withAlerts = 0;
     Instant now = maker.now;
 
     SubscriptionSnapshot last = SubscriptionSnapshot::make(in, now);
@@ -299,6 +356,7 @@ void TestSubscriptionSnapshot::updatesEqualAFreshSnapshot()
         const SubscriptionSnapshot updated = SubscriptionSnapshot::update(last, change, in, now);
         compareSnapshots(updated, fresh);
         compareSnapshots(SubscriptionSnapshot::update(older, sinceOlder, in, now), fresh);
+        withAlerts += compareAlerts(updated, in, now) > 0 ? 1 : 0;
         if (QTest::currentTestFailed()) {
             qWarning("after step %d (operation %d)", step, operation);
             return;
@@ -312,6 +370,65 @@ void TestSubscriptionSnapshot::updatesEqualAFreshSnapshot()
     }
     QVERIFY(!last.entries.isEmpty());
     QVERIFY(withPriceChanges > 10);
+    QVERIFY(withAlerts > 10);
+}
+
+// Another list (even an equal copy), other own accounts or another scope name movements
+// otherwise, or may: the alerts then name them again, with the same result. What the
+// snapshot read leaves out follows the choices asked with, not those it was made with.
+void TestSubscriptionSnapshot::namingIsReadOnlyForTheMovementsItWasMadeOf_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("alerts");
+    QTest::newRow("the very list") << "same" << true << 2;
+    QTest::newRow("the service excluded since") << "excluded" << true << 0;
+    QTest::newRow("its charges own transfers") << "transfers" << false << 0;
+    QTest::newRow("an equal copy") << "copy" << false << 2;
+    QTest::newRow("one movement more") << "more" << false << 2;
+    QTest::newRow("another own account") << "own" << false << 2;
+    QTest::newRow("another scope") << "scope" << false << 2;
+}
+
+void TestSubscriptionSnapshot::namingIsReadOnlyForTheMovementsItWasMadeOf()
+{
+    QFETCH(QString, asked);
+    QFETCH(bool, read);
+    QFETCH(int, alerts);
+    HistoryMaker maker(11);
+    SubscriptionSnapshot::Inputs in = randomInputs(maker, 400);
+    const QList<VurTransaction> steady = maker.steadyService();
+    in.transactions += steady;
+    sortNewestFirst(in.transactions);
+    in.account = syncedAccount();
+    const SubscriptionSnapshot snapshot = SubscriptionSnapshot::make(in, maker.now);
+    QSet<QString> excluded;
+    if (asked == u"excluded") {
+        excluded.insert(SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(steady.first()), in.scope));
+    } else if (asked == u"transfers") {
+        // The service's payments went to an own account listed since.
+        in.transactions = QList<VurTransaction>(in.transactions.cbegin(), in.transactions.cend());
+        for (VurTransaction &t : in.transactions)
+            if (t.counterpart == steady.first().counterpart) {
+                t.contraAccount = QStringLiteral("19-2000145399");
+                t.contraBankCode = ownBank;
+            }
+        in.ownAccounts = {otherOwnIBAN};
+    } else if (asked == u"copy") {
+        in.transactions = QList<VurTransaction>(in.transactions.cbegin(), in.transactions.cend());
+    } else if (asked == u"more") {
+        in.transactions.prepend(maker.movement());
+    } else if (asked == u"own") {
+        in.ownAccounts = {otherOwnIBAN};
+    } else if (asked == u"scope") {
+        in.scope = QStringLiteral("scope-B");
+    }
+    const TransferExclusionSet exclusions(in.ownAccounts, in.account);
+    QCOMPARE(bool(snapshot.naming(in.transactions, exclusions, in.scope)), read);
+    const SubscriptionAlerts made =
+        SubscriptionAlerts::make(in.account, in.transactions, in.scope, maker.now, exclusions, excluded, &snapshot);
+    QCOMPARE(made.alerts.size(), alerts);
+    QCOMPARE(made, SubscriptionAlerts::make(in.account, in.transactions, in.scope, maker.now, exclusions, excluded));
 }
 
 QTEST_GUILESS_MAIN(TestSubscriptionSnapshot)

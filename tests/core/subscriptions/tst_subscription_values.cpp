@@ -6,6 +6,7 @@
 #include "core/subscriptions/subscription_costs.h"
 #include "core/subscriptions/subscription_detector.h"
 #include "core/subscriptions/subscription_entry.h"
+#include "core/subscriptions/subscription_payment_group.h"
 #include "core/subscriptions/subscription_price_change.h"
 #include "core/transfers/transfer_exclusion_set.h"
 #include "foundation/money_format.h"
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void alertsLeaveOutOwnTransfersAndExcludedServices_data();
     void alertsLeaveOutOwnTransfersAndExcludedServices();
     void alertsForeignCounterpartyIsNoPreviousCharge();
+    void alertsPreviousChargeOfAnotherBrandIsNone();
 
     void costsWithoutEntries();
     void costsPerEntryKind_data();
@@ -323,23 +325,27 @@ void TestSubscriptionValues::priceAlerts_data()
 {
     QTest::addColumn<QStringList>("amounts"); // oldest first
     QTest::addColumn<QString>("previous");     // empty: no alert
+    QTest::addColumn<QString>("counterpart");
 
-    QTest::newRow("rise") << QStringList{"-199", "-199", "-219"} << "199";
-    QTest::newRow("drop") << QStringList{"-219", "-219", "-199"} << "219";
-    QTest::newRow("same") << QStringList{"-199", "-199", "-199"} << "";
-    QTest::newRow("two charges") << QStringList{"-199", "-219"} << "";
+    QTest::newRow("rise") << QStringList{"-199", "-199", "-219"} << "199" << subscriptionValuesKavarna;
+    QTest::newRow("drop") << QStringList{"-219", "-219", "-199"} << "219" << subscriptionValuesKavarna;
+    QTest::newRow("same") << QStringList{"-199", "-199", "-199"} << "" << subscriptionValuesKavarna;
+    QTest::newRow("two charges") << QStringList{"-199", "-219"} << "" << subscriptionValuesKavarna;
+    // The brand names the service, whatever the counterparty says besides.
+    QTest::newRow("known brand") << QStringList{"-199", "-199", "-219"} << "199" << QStringLiteral("NETFLIX.COM");
 }
 
 void TestSubscriptionValues::priceAlerts()
 {
     QFETCH(QStringList, amounts);
     QFETCH(QString, previous);
+    QFETCH(QString, counterpart);
 
     QList<VurTransaction> rows;
     const Instant last = subscriptionValuesDay(2026, 6, 10);
     for (qsizetype i = 0; i < amounts.size(); ++i)
         rows.append(subscriptionValuesMovement(QString::number(i + 1), PragueCalendar::addingMonths(last, int(i - amounts.size() + 1)),
-                             amounts[i].toLatin1().constData()));
+                             amounts[i].toLatin1().constData(), counterpart));
     const auto result = SubscriptionAlerts::make(account(), rows, subscriptionValuesScope, subscriptionValuesDay(2026, 6, 12), noOwnAccounts(), {});
     QVERIFY(!result.isDemo);
     if (previous.isEmpty()) {
@@ -441,6 +447,30 @@ void TestSubscriptionValues::alertsForeignCounterpartyIsNoPreviousCharge()
     const auto result = SubscriptionAlerts::make(account(), rows, subscriptionValuesScope, subscriptionValuesDay(2026, 6, 12), noOwnAccounts(), {});
     QVERIFY(std::none_of(result.alerts.cbegin(), result.alerts.cend(),
                          [](const SubscriptionAlert &a) { return a.isPriceChange(); }));
+}
+
+// The month before went through Stripe: one service by the counterparty, but no earlier
+// charge of the newest one's brand.
+void TestSubscriptionValues::alertsPreviousChargeOfAnotherBrandIsNone()
+{
+    QList<VurTransaction> rows = {
+        subscriptionValuesMovement("1", subscriptionValuesDay(2026, 3, 10), "-199"),
+        subscriptionValuesMovement("2", subscriptionValuesDay(2026, 4, 10), "-199"),
+        subscriptionValuesMovement("3", subscriptionValuesDay(2026, 5, 10), "-199"),
+        subscriptionValuesMovement("4", subscriptionValuesDay(2026, 6, 10), "-219")};
+    rows[2].message = QStringLiteral("STRIPE");
+    QCOMPARE(SubscriptionPaymentGroup::serviceOf(rows[2]).brand, MerchantBrand::Stripe);
+    QCOMPARE(SubscriptionDetector::serviceKey(rows[2]), SubscriptionDetector::serviceKey(rows[3]));
+    const auto result = SubscriptionAlerts::make(account(), rows, subscriptionValuesScope,
+                                                 subscriptionValuesDay(2026, 6, 12), noOwnAccounts(), {});
+    QVERIFY(std::none_of(result.alerts.cbegin(), result.alerts.cend(),
+                         [](const SubscriptionAlert &a) { return a.isPriceChange(); }));
+    // Through Stripe too, it is the previous charge.
+    rows[3].message = QStringLiteral("STRIPE");
+    const auto both = SubscriptionAlerts::make(account(), rows, subscriptionValuesScope,
+                                               subscriptionValuesDay(2026, 6, 12), noOwnAccounts(), {});
+    QVERIFY(std::any_of(both.alerts.cbegin(), both.alerts.cend(),
+                        [](const SubscriptionAlert &a) { return a.isPriceChange(); }));
 }
 
 void TestSubscriptionValues::costsWithoutEntries()
