@@ -275,8 +275,10 @@ private:
     };
     static SpareMovements spareOf(const QList<VurTransaction> &transactions);
     // The same, stopped as soon as `goOn` says so (asked between steps): then the movements
-    // copied so far, without id keys.
+    // copied so far, with their keys.
     static SpareMovements spareOf(const QList<VurTransaction> &transactions, const std::function<bool()> &goOn);
+    // Copies on from where `spare` stops up to `end`, keys included.
+    static void copyOn(SpareMovements &spare, const QList<VurTransaction> &transactions, qsizetype end);
     void prepareSpare(const QList<VurTransaction> &transactions);
     SpareCopy<QList<VurTransaction>, SpareMovements> m_spareMovements;
     // The list handed out before the last patch, when that patch changed movements where

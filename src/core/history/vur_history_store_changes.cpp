@@ -157,20 +157,28 @@ VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransact
     SpareMovements spare;
     spare.transactions.reserve(transactions.size() + room);
     spare.transactions.resize(room);
+    spare.idKeys.reserve(size_t(transactions.size()));
     for (qsizetype copied = 0; copied < transactions.size();) {
         if (!goOn()) {
             spare.transactions.remove(0, room);
             return spare;
         }
-        for (const qsizetype end = std::min(transactions.size(), copied + step); copied < end; ++copied)
-            spare.transactions.append(transactions.at(copied));
+        copyOn(spare, transactions, std::min(transactions.size(), copied + step));
+        copied = qsizetype(spare.idKeys.size());
     }
     ++wholeCopies;
     spare.transactions.remove(0, room);
-    spare.idKeys.reserve(size_t(transactions.size()));
-    for (const VurTransaction &movement : transactions)
-        spare.idKeys.push_back(quint16(TextSetLookup::key(movement.id)));
     return spare;
+}
+
+void VurHistoryStore::copyOn(SpareMovements &spare, const QList<VurTransaction> &transactions, qsizetype end)
+{
+    // Each id's key while its text is at hand: copying the movement has just read it.
+    for (auto copied = qsizetype(spare.idKeys.size()); copied < end; ++copied) {
+        const VurTransaction &movement = transactions.at(copied);
+        spare.transactions.append(movement);
+        spare.idKeys.push_back(quint16(TextSetLookup::key(movement.id)));
+    }
 }
 
 void VurHistoryStore::prepareSpare(const QList<VurTransaction> &transactions)
@@ -264,10 +272,9 @@ std::optional<VurHistoryStore::SpareMovements> VurHistoryStore::ownCopyOf(const 
     }
     std::optional<SpareMovements> own = m_spareMovements.take(published);
     stopWaitingForReuse();
-    if (own && own->idKeys.empty() && own->transactions.size() < published.size()) {
+    if (own && own->transactions.size() < published.size()) {
         own->transactions.reserve(published.size());
-        for (qsizetype i = own->transactions.size(); i < published.size(); ++i)
-            own->transactions.append(published.at(i));
+        copyOn(*own, published, published.size());
         ++wholeCopies;
     }
     if (own && own->transactions.size() != published.size()) {
