@@ -264,6 +264,7 @@ private:
         QString accountKey;
         HistoryDatabase::ChangeStamp stamp;
         QList<VurTransaction> transactions;
+        qsizetype frontRoom = 0; // free places before the first movement, when the store made the list
     };
     std::optional<ReadMovements> m_lastRead;
     // A private copy of the movements last handed out, for the next patch to edit, with
@@ -272,6 +273,7 @@ private:
     struct SpareMovements {
         QList<VurTransaction> transactions;
         std::vector<quint16> idKeys;
+        qsizetype frontRoom = 0; // free places before the first movement, for prepend()
     };
     static SpareMovements spareOf(const QList<VurTransaction> &transactions);
     // The same, stopped as soon as `goOn` says so (asked between steps): then the movements
@@ -279,6 +281,12 @@ private:
     static SpareMovements spareOf(const QList<VurTransaction> &transactions, const std::function<bool()> &goOn);
     // Copies on from where `spare` stops up to `end`, keys included.
     static void copyOn(SpareMovements &spare, const QList<VurTransaction> &transactions, qsizetype end);
+    // An empty list with room for `movements` and free places in front: roomMade() once
+    // filled leaves those places free before the first movement.
+    static SpareMovements withRoom(qsizetype movements);
+    static SpareMovements roomMade(SpareMovements &&spare);
+    // Puts the first `count` movements of `published` in front of `own`, keys included.
+    static void putInFront(SpareMovements &own, const QList<VurTransaction> &published, qsizetype count);
     void prepareSpare(const QList<VurTransaction> &transactions);
     SpareCopy<QList<VurTransaction>, SpareMovements> m_spareMovements;
     // The list handed out before the last patch, when that patch changed movements where
@@ -289,9 +297,12 @@ private:
     // synchronous everywhere, the next patch looks whether it is let go).
     struct Recycled {
         QList<VurTransaction> of; // the list it lags behind, held so no other list takes its place
-        SpareMovements list;      // idKeys as they stand in `of` too
-        QList<qsizetype> differing; // where `list` differs from `of`
+        SpareMovements list;
+        QList<qsizetype> differing; // where `list` differs from `of` once it has the new front ones
+        qsizetype added = 0;        // the movements at the front of `of` that `list` lacks
     };
+    // Brings the recycled list up to `published` (its `of`).
+    static void catchUp(Recycled &recycled, const QList<VurTransaction> &published);
     std::optional<Recycled> m_recycled;
     bool recyclableFor(const QList<VurTransaction> &published) const;
     // A list of the store's own equal to `published`, from the recycled list or the spare

@@ -53,15 +53,25 @@ HistoryChange VurHistoryStore::takeChange()
 
 namespace {
 
-// Whether `fresh` only changes movements where they stand: each one named is still there
-// with its date, none comes or goes, so every movement keeps its position.
-bool editsInPlace(const QList<VurTransaction> &list, const QHash<QString, qsizetype> &at,
-                  const QList<VurTransaction> &fresh)
+// How many movements `fresh` adds in front of `list` when that is all it does besides
+// changing movements where they stand: each one named is still there with its date, none
+// goes, and every new one comes before every stored one (the usual synchronisation), so
+// that every movement of `list` keeps its place behind the new ones. None otherwise.
+std::optional<qsizetype> frontAdded(const QList<VurTransaction> &list, const QHash<QString, qsizetype> &at,
+                                    const QList<VurTransaction> &fresh)
 {
-    return at.size() == fresh.size() && std::all_of(fresh.cbegin(), fresh.cend(), [&](const VurTransaction &movement) {
-               const auto old = at.constFind(movement.id);
-               return old != at.cend() && list.at(*old).date == movement.date;
-           });
+    qsizetype kept = 0;
+    const bool fits = std::all_of(fresh.cbegin(), fresh.cend(), [&](const VurTransaction &movement) {
+        const auto old = at.constFind(movement.id);
+        if (old != at.cend()) {
+            ++kept;
+            return list.at(*old).date == movement.date;
+        }
+        return list.isEmpty() || storedOrderBefore(movement, list.constFirst());
+    });
+    if (!fits || kept != at.size())
+        return std::nullopt;
+    return fresh.size() - kept;
 }
 
 std::atomic<qint64> wholeCopies{0};
@@ -71,28 +81,20 @@ bool isSameList(const QList<VurTransaction> &a, const QList<VurTransaction> &b)
     return !a.isEmpty() && a.constData() == b.constData() && a.size() == b.size();
 }
 
-// `list` (the published movements, or a private copy of them) with the movements at
-// `at` replaced by `fresh` (sorted), in the order read() gives.
+// `list` (the published movements, or a private copy of them with `room` free places in
+// front) with the movements at `at` replaced by `fresh` (sorted), in the order read()
+// gives; `room` is then the result's.
 template <typename List>
-QList<VurTransaction> patchedMovements(List &&list, const QHash<QString, qsizetype> &at,
+QList<VurTransaction> patchedMovements(List &&list, qsizetype &room, const QHash<QString, qsizetype> &at,
                                        const QList<VurTransaction> &fresh)
 {
     constexpr bool owned = !std::is_lvalue_reference_v<List>;
+    const std::optional<qsizetype> added = frontAdded(list, at, fresh);
     if constexpr (owned) {
         // A movement whose date and id stay keeps its place (a row updated in place keeps
-        // its turn among equals too), and new movements before every stored one (the usual
-        // synchronisation) go in front: the copy is edited where it stands, its room at
-        // the front taking the new ones.
-        qsizetype kept = 0;
-        const bool editable = std::all_of(fresh.cbegin(), fresh.cend(), [&](const VurTransaction &movement) {
-            const auto old = at.constFind(movement.id);
-            if (old != at.cend()) {
-                ++kept;
-                return list.at(*old).date == movement.date;
-            }
-            return list.isEmpty() || storedOrderBefore(movement, list.constFirst());
-        });
-        if (editable && kept == at.size()) {
+        // its turn among equals too), and new ones in front take the copy's room there:
+        // the copy is edited where it stands.
+        if (added && *added <= room) {
             for (const VurTransaction &movement : fresh) {
                 if (const auto old = at.constFind(movement.id); old != at.cend())
                     list[*old] = movement;
@@ -101,17 +103,19 @@ QList<VurTransaction> patchedMovements(List &&list, const QHash<QString, qsizety
                 if (!at.contains(movement->id))
                     list.prepend(*movement);
             }
+            room -= *added;
             return std::move(list);
         }
     } else {
         // Movements changed where they stand (a category): one copy made at once and
         // edited costs less than merging movement by movement.
-        if (editsInPlace(list, at, fresh)) {
+        if (added == qsizetype(0)) {
             ++wholeCopies;
-            return patchedMovements(QList<VurTransaction>(list.cbegin(), list.cend()), at, fresh);
+            return patchedMovements(QList<VurTransaction>(list.cbegin(), list.cend()), room, at, fresh);
         }
         ++wholeCopies;
     }
+    room = 0;
     QList<bool> dropped(list.size(), false);
     for (const qsizetype i : at)
         dropped[i] = true;
@@ -150,25 +154,69 @@ VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransact
 VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransaction> &transactions,
                                                          const std::function<bool()> &goOn)
 {
-    // Room at the front for the movements of the next synchronisations.
-    constexpr qsizetype room = 1024;
     // Movements copied between two questions whether to go on.
     constexpr qsizetype step = 4096;
-    SpareMovements spare;
-    spare.transactions.reserve(transactions.size() + room);
-    spare.transactions.resize(room);
+    SpareMovements spare = withRoom(transactions.size());
     spare.idKeys.reserve(size_t(transactions.size()));
     for (qsizetype copied = 0; copied < transactions.size();) {
-        if (!goOn()) {
-            spare.transactions.remove(0, room);
-            return spare;
-        }
+        if (!goOn())
+            return roomMade(std::move(spare));
         copyOn(spare, transactions, std::min(transactions.size(), copied + step));
         copied = qsizetype(spare.idKeys.size());
     }
     ++wholeCopies;
-    spare.transactions.remove(0, room);
+    return roomMade(std::move(spare));
+}
+
+VurHistoryStore::SpareMovements VurHistoryStore::withRoom(qsizetype movements)
+{
+    // Room at the front for the movements of the next synchronisations.
+    constexpr qsizetype room = 1024;
+    SpareMovements spare;
+    spare.transactions.reserve(movements + room);
+    spare.transactions.resize(room);
+    spare.frontRoom = room;
     return spare;
+}
+
+VurHistoryStore::SpareMovements VurHistoryStore::roomMade(SpareMovements &&spare)
+{
+    // Removed from the front, the places stay free there for prepend().
+    spare.transactions.remove(0, spare.frontRoom);
+    return std::move(spare);
+}
+
+void VurHistoryStore::putInFront(SpareMovements &own, const QList<VurTransaction> &published, qsizetype count)
+{
+    std::vector<quint16> keys;
+    keys.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        keys.push_back(quint16(TextSetLookup::key(published.at(i).id)));
+    own.idKeys.insert(own.idKeys.begin(), keys.cbegin(), keys.cend());
+    if (count <= own.frontRoom) {
+        for (qsizetype i = count - 1; i >= 0; --i)
+            own.transactions.prepend(published.at(i));
+        own.frontRoom -= count;
+        return;
+    }
+    // No room left: the movements move into a list with room again (Qt's own growth
+    // would take half as much again as the history).
+    SpareMovements grown = withRoom(count + own.transactions.size());
+    for (qsizetype i = 0; i < count; ++i)
+        grown.transactions.append(published.at(i));
+    for (VurTransaction &movement : own.transactions)
+        grown.transactions.append(std::move(movement));
+    SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::exchange(own.transactions, {}));
+    grown.idKeys = std::move(own.idKeys);
+    own = roomMade(std::move(grown));
+}
+
+void VurHistoryStore::catchUp(Recycled &recycled, const QList<VurTransaction> &published)
+{
+    if (recycled.added > 0)
+        putInFront(recycled.list, published, recycled.added);
+    for (const qsizetype i : std::as_const(recycled.differing))
+        recycled.list.transactions[i] = published.at(i);
 }
 
 void VurHistoryStore::copyOn(SpareMovements &spare, const QList<VurTransaction> &transactions, qsizetype end)
@@ -187,9 +235,18 @@ void VurHistoryStore::prepareSpare(const QList<VurTransaction> &transactions)
     if (m_recycled && isSameList(m_recycled->of, transactions))
         return;
     dropRecycled();
-    if (!m_spareMovements.isPreparedFrom(transactions))
-        stopWaitingForReuse();
-    m_spareMovements.prepare(transactions, [](const QList<VurTransaction> &list) { return spareOf(list); });
+    if (m_spareMovements.isPreparedFrom(transactions))
+        return;
+    stopWaitingForReuse();
+    if (DerivedValueSignals::isSynchronousEverywhere()) {
+        m_spareMovements.prepare(transactions, [](const QList<VurTransaction> &list) { return spareOf(list); });
+        return;
+    }
+    // Stopped when a change comes first: what it copied is finished then, not thrown away.
+    m_reuseWanted = std::make_shared<std::atomic<bool>>(true);
+    m_spareMovements.prepare(transactions, [wanted = m_reuseWanted](const QList<VurTransaction> &list) {
+        return spareOf(list, [&] { return wanted->load(); });
+    });
 }
 
 void VurHistoryStore::stopWaitingForReuse()
@@ -232,8 +289,7 @@ VurHistoryStore::SpareMovements VurHistoryStore::recycledOrCopied(Recycled &recy
     SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(copy));
     // What its last other holder read of it, on its own thread, happens before this.
     std::atomic_thread_fence(std::memory_order_acquire);
-    for (const qsizetype i : std::as_const(recycled.differing))
-        recycled.list.transactions[i] = published.at(i);
+    catchUp(recycled, published);
     return std::move(recycled.list);
 }
 
@@ -258,8 +314,7 @@ std::optional<VurHistoryStore::SpareMovements> VurHistoryStore::ownCopyOf(const 
         std::atomic_thread_fence(std::memory_order_acquire);
         Recycled recycled = std::move(*m_recycled);
         m_recycled.reset();
-        for (const qsizetype i : std::as_const(recycled.differing))
-            recycled.list.transactions[i] = published.at(i);
+        catchUp(recycled, published);
         m_spareMovements.clear();
         return std::move(recycled.list);
     }
@@ -334,8 +389,11 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
     std::sort(fresh.begin(), fresh.end(), storedOrderBefore);
 
     const QList<VurTransaction> &before = published.transactions;
+    // The published list's room at the front, known when the store made it.
+    const qsizetype beforeRoom = m_lastRead && isSameList(m_lastRead->transactions, before) ? m_lastRead->frontRoom : 0;
     // The store's own list equal to the published one, if one is at hand.
     std::optional<SpareMovements> own = ownCopyOf(before);
+    qsizetype room = own ? own->frontRoom : 0;
     // Where the named movements stand in the published list.
     QHash<QString, qsizetype> at;
     at.reserve(touched.size());
@@ -375,18 +433,24 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
         if (own)
             m_spareMovements.giveBack(before, std::move(*own));
     } else {
-        const bool inPlace = editsInPlace(before, at, fresh);
+        const std::optional<qsizetype> added = frontAdded(before, at, fresh);
         std::vector<quint16> idKeys = keyed ? std::move(own->idKeys) : std::move(keys);
         // The copy is edited instead of copying every movement here.
         if (own)
-            history.transactions = patchedMovements(std::move(own->transactions), at, fresh);
+            history.transactions = patchedMovements(std::move(own->transactions), room, at, fresh);
         else
-            history.transactions = patchedMovements(before, at, fresh);
-        if (inPlace && !before.isEmpty()) {
-            // Every movement kept its place: the list just replaced differs from the new
-            // one where the change says, and serves the next change once it is let go.
+            history.transactions = patchedMovements(before, room, at, fresh);
+        if (added && !before.isEmpty()) {
+            // Every movement kept its place behind the new ones: the list just replaced
+            // lacks those and differs where the change says, and serves the next change
+            // once it is let go.
+            QList<qsizetype> differing;
+            differing.reserve(at.size());
+            for (const qsizetype i : std::as_const(at))
+                differing.append(i + *added);
             m_spareMovements.clear();
-            reuseLater(Recycled{history.transactions, SpareMovements{before, std::move(idKeys)}, at.values()});
+            reuseLater(Recycled{history.transactions, SpareMovements{before, std::move(idKeys), beforeRoom},
+                                std::move(differing), *added});
         } else {
             prepareSpare(history.transactions);
         }
@@ -394,7 +458,7 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
     // What read() would give now: kept for the next read, so that the checks of the
     // next operation share this list instead of reading every row again.
     if (!m_database->inTransaction())
-        m_lastRead = ReadMovements{key, m_database->changeStamp(), history.transactions};
+        m_lastRead = ReadMovements{key, m_database->changeStamp(), history.transactions, room};
     return history;
 }
 

@@ -256,18 +256,26 @@ private Q_SLOTS:
         f.compareWithStore();
     }
 
-    // A change that recategorises movements edits the list published before the last one
-    // once nobody holds it, so that no movement list is copied; a list someone still holds
-    // is never written, and the change copies instead.
-    void recategorisingReusesAListLetGo_data()
+    // A change that recategorises movements, or a sync that adds movements at the front,
+    // edits the list published before the last one once nobody holds it, so that no
+    // movement list is copied; a list someone still holds is never written, and the change
+    // copies instead.
+    void changesReuseAListLetGo_data()
     {
+        QTest::addColumn<int>("added"); // new movements at the front of each sync; none: a category
         QTest::addColumn<bool>("holdEach");
-        QTest::addRow("nothing held") << false;
-        QTest::addRow("each published list held") << true;
+        for (const bool holdEach : {false, true}) {
+            const char *const held = holdEach ? "each published list held" : "nothing held";
+            QTest::addRow("category, %s", held) << 0 << holdEach;
+            QTest::addRow("sync of 30, %s", held) << 30 << holdEach;
+        }
+        // More than the room a copy keeps in front: the movements move into a larger list.
+        QTest::addRow("sync of 700, nothing held") << 700 << false;
     }
 
-    void recategorisingReusesAListLetGo()
+    void changesReuseAListLetGo()
     {
+        QFETCH(int, added);
         QFETCH(bool, holdEach);
         ChangesFixture f(300);
         QList<QList<VurTransaction>> held;
@@ -277,19 +285,39 @@ private Q_SLOTS:
                 held.append(f.service->transactions());
                 asShown.append(QList<VurTransaction>(held.last().cbegin(), held.last().cend()));
             }
-            // The same movement every other step: the list reused lags behind by its change.
-            const qsizetype at = 3 + (step % 3) * 11;
-            const VurTransaction movement = f.service->transactions().at(at);
-            QString category;
-            for (const QString &id : f.categoriesFor(at))
-                if (id != movement.categoryID)
-                    category = id;
             const qint64 copies = VurHistoryStore::wholeCopiesMade();
-            f.service->assignCategory(movement.id, category, true);
-            QCOMPARE(f.service->transactions().at(at).categoryID, category);
+            if (added > 0) {
+                // Newer than every movement shown.
+                f.clock.advance(86400);
+                VurStatement s = f.statement;
+                for (int i = 0; i < added; ++i)
+                    s.transactions.append(TransactionBuilder(QString::number(f.nextID++))
+                                              .date(f.clock.now().addingSeconds(-i))
+                                              .amount(amounts[i % 7]));
+                // One known movement sent again with another amount, as a bank corrects one.
+                VurTransaction again = f.service->transactions().at(5 + step);
+                again.amount = Decimal::fromInt(-step - 1);
+                s.transactions.append(again);
+                VurSyncServiceTester::store(*f.service, s, f.clock.now());
+                QCOMPARE(f.service->movement(again.id)->amount, again.amount);
+            } else {
+                // The same movement every other step: the list reused lags behind by its change.
+                const qsizetype at = 3 + (step % 3) * 11;
+                const VurTransaction movement = f.service->transactions().at(at);
+                QString category;
+                for (const QString &id : f.categoriesFor(at))
+                    if (id != movement.categoryID)
+                        category = id;
+                f.service->assignCategory(movement.id, category, true);
+                QCOMPARE(f.service->transactions().at(at).categoryID, category);
+            }
             // The first change edits the spare copy made of the history read at start.
             QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, holdEach && step > 0 ? 1 : 0);
             f.compareWithStore();
+            if (QTest::currentTestFailed()) {
+                qWarning("after step %d", step);
+                return;
+            }
         }
         QCOMPARE(held, asShown);
     }
