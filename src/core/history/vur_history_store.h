@@ -265,7 +265,14 @@ private:
         HistoryDatabase::ChangeStamp stamp;
         QList<VurTransaction> transactions;
         qsizetype frontRoom = 0; // free places before the first movement, when the store made the list
+        // TextSetLookup::key of each movement's id, when a patch had them at hand; empty otherwise.
+        std::vector<quint16> idKeys;
     };
+    // The keys of `movements` when they are the ones last read and their keys are known.
+    const std::vector<quint16> *knownKeysOf(const QList<VurTransaction> &movements) const;
+    // The movements the last batch wrote, as read() gives them now: the next patch takes
+    // them instead of reading each one back. Any other write forgets them.
+    QHash<QString, VurTransaction> m_batchWritten;
     std::optional<ReadMovements> m_lastRead;
     // A private copy of the movements last handed out, for the next patch to edit, with
     // each id's TextSetLookup key: the patch then finds the ids it names without reading

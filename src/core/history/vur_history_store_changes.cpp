@@ -346,9 +346,18 @@ void VurHistoryStore::expectPatches()
         prepareSpare(m_lastRead->transactions);
 }
 
+const std::vector<quint16> *VurHistoryStore::knownKeysOf(const QList<VurTransaction> &movements) const
+{
+    if (m_lastRead && isSameList(m_lastRead->transactions, movements)
+        && m_lastRead->idKeys.size() == size_t(movements.size()))
+        return &m_lastRead->idKeys;
+    return nullptr;
+}
+
 StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, const HistoryChange &change)
 {
     m_patching = true;
+    const QHash<QString, VurTransaction> batchWritten = std::exchange(m_batchWritten, {});
     if (change.wholeHistory)
         return read();
     StoredVurHistory history = published;
@@ -383,7 +392,9 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
     QList<VurTransaction> fresh;
     const QSet<QString> touched = change.movementIDs();
     for (const QString &id : touched) {
-        if (std::optional<VurTransaction> value = m_database->movementValue(key, id))
+        if (const auto written = batchWritten.constFind(id); written != batchWritten.cend())
+            fresh.append(*written);
+        else if (std::optional<VurTransaction> value = m_database->movementValue(key, id))
             fresh.append(std::move(*value));
     }
     std::sort(fresh.begin(), fresh.end(), storedOrderBefore);
@@ -398,8 +409,11 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
     QHash<QString, qsizetype> at;
     at.reserve(touched.size());
     const TextSetLookup touchedIDs(touched);
-    // Each id's key, made on this pass when no own list brings them: it reads every id anyway.
-    const bool keyed = own && own->idKeys.size() == size_t(before.size());
+    // Each id's key, made on this pass when neither an own list nor the last read brings
+    // them: it reads every id anyway.
+    const std::vector<quint16> *known = own && own->idKeys.size() == size_t(before.size()) ? &own->idKeys
+                                                                                          : knownKeysOf(before);
+    const bool keyed = known != nullptr;
     std::vector<quint16> keys;
     if (!keyed)
         keys.reserve(size_t(before.size()));
@@ -407,7 +421,7 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
         const QString &id = before.at(i).id;
         unsigned key = 0;
         if (keyed) {
-            key = own->idKeys[size_t(i)];
+            key = (*known)[size_t(i)];
         } else {
             key = TextSetLookup::key(id);
             keys.push_back(quint16(key));
@@ -429,12 +443,17 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
                              const auto old = at.constFind(movement.id);
                              return old != at.cend() && before.at(*old) == movement;
                          });
+    // The keys of the list handed out now, kept with it for the next operation's lookups.
+    std::vector<quint16> keysNow;
     if (same) {
+        keysNow = keyed ? *known : std::move(keys);
         if (own)
             m_spareMovements.giveBack(before, std::move(*own));
     } else {
         const std::optional<qsizetype> added = frontAdded(before, at, fresh);
-        std::vector<quint16> idKeys = keyed ? std::move(own->idKeys) : std::move(keys);
+        std::vector<quint16> idKeys = !keyed                            ? std::move(keys)
+                                      : own && known == &own->idKeys ? std::move(own->idKeys)
+                                                                       : *known;
         // The copy is edited instead of copying every movement here.
         if (own)
             history.transactions = patchedMovements(std::move(own->transactions), room, at, fresh);
@@ -448,6 +467,10 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
             differing.reserve(at.size());
             for (const qsizetype i : std::as_const(at))
                 differing.append(i + *added);
+            keysNow.reserve(size_t(history.transactions.size()));
+            for (qsizetype i = 0; i < *added; ++i)
+                keysNow.push_back(quint16(TextSetLookup::key(history.transactions.at(i).id)));
+            keysNow.insert(keysNow.end(), idKeys.cbegin(), idKeys.cend());
             m_spareMovements.clear();
             reuseLater(Recycled{history.transactions, SpareMovements{before, std::move(idKeys), beforeRoom},
                                 std::move(differing), *added});
@@ -458,7 +481,7 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
     // What read() would give now: kept for the next read, so that the checks of the
     // next operation share this list instead of reading every row again.
     if (!m_database->inTransaction())
-        m_lastRead = ReadMovements{key, m_database->changeStamp(), history.transactions, room};
+        m_lastRead = ReadMovements{key, m_database->changeStamp(), history.transactions, room, std::move(keysNow)};
     return history;
 }
 
