@@ -118,7 +118,7 @@ public:
     // tests that look for any other holder of a list.
     void dropSpareLists()
     {
-        m_recycled.reset();
+        dropRecycled();
         stopWaitingForReuse();
         m_spareMovements.clear();
     }
@@ -297,20 +297,32 @@ private:
     void prepareSpare(const QList<VurTransaction> &transactions);
     SpareCopy<QList<VurTransaction>, SpareMovements> m_spareMovements;
     // The list handed out before the last patch, when that patch changed movements where
-    // they stand: once every holder has let it go, it is brought up to date by copying the
-    // few movements that differ instead of copying every movement, and the next patch edits
-    // it. It stands in for the spare copy: the worker making that copy looks between its
-    // steps whether the list is let go, and reuses it then (while derived values are
-    // synchronous everywhere, the next patch looks whether it is let go).
-    struct Recycled {
-        QList<VurTransaction> of; // the list it lags behind, held so no other list takes its place
+    // they stand or added new ones in front: once every holder has let it go, it is brought
+    // up to date by copying the few movements that differ instead of copying every
+    // movement, and the next patch edits it. It stands in for the spare copy: the worker
+    // making that copy looks between its steps whether the list is let go, and reuses it
+    // then (while derived values are synchronous everywhere, the next patch looks whether
+    // it is let go). The one replaced before it, when still held at the last change, waits
+    // beside it: figures computed on the newer one may hold that one longer.
+    struct Candidate {
         SpareMovements list;
         QList<qsizetype> differing; // where `list` differs from `of` once it has the new front ones
         qsizetype added = 0;        // the movements at the front of `of` that `list` lacks
     };
-    // Brings the recycled list up to `published` (its `of`).
-    static void catchUp(Recycled &recycled, const QList<VurTransaction> &published);
+    struct Recycled {
+        QList<VurTransaction> of; // the list they lag behind, held so no other list takes its place
+        std::vector<Candidate> candidates; // newest first
+    };
+    // Brings a candidate up to `published` (its `of`).
+    static void catchUp(Candidate &candidate, const QList<VurTransaction> &published);
+    static void discard(std::vector<Candidate> &&candidates);
     std::optional<Recycled> m_recycled;
+    // The worker's while it waits for a candidate to be let go: once it has stopped, the
+    // candidates it did not use are still there.
+    std::shared_ptr<Recycled> m_reusing;
+    // The candidates the change being patched did not use, still held elsewhere; behind
+    // the list it patches by its own changes only.
+    std::vector<Candidate> m_leftOver;
     bool recyclableFor(const QList<VurTransaction> &published) const;
     // A list of the store's own equal to `published`, from the recycled list or the spare
     // copy; none when neither is at hand.

@@ -211,12 +211,19 @@ void VurHistoryStore::putInFront(SpareMovements &own, const QList<VurTransaction
     own = roomMade(std::move(grown));
 }
 
-void VurHistoryStore::catchUp(Recycled &recycled, const QList<VurTransaction> &published)
+void VurHistoryStore::catchUp(Candidate &candidate, const QList<VurTransaction> &published)
 {
-    if (recycled.added > 0)
-        putInFront(recycled.list, published, recycled.added);
-    for (const qsizetype i : std::as_const(recycled.differing))
-        recycled.list.transactions[i] = published.at(i);
+    if (candidate.added > 0)
+        putInFront(candidate.list, published, candidate.added);
+    for (const qsizetype i : std::as_const(candidate.differing))
+        candidate.list.transactions[i] = published.at(i);
+}
+
+void VurHistoryStore::discard(std::vector<Candidate> &&candidates)
+{
+    for (Candidate &candidate : candidates)
+        SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(candidate.list));
+    candidates.clear();
 }
 
 void VurHistoryStore::copyOn(SpareMovements &spare, const QList<VurTransaction> &transactions, qsizetype end)
@@ -253,6 +260,8 @@ void VurHistoryStore::stopWaitingForReuse()
 {
     if (m_reuseWanted)
         std::exchange(m_reuseWanted, nullptr)->store(false);
+    // The worker may still run: what it leaves goes with it.
+    m_reusing.reset();
 }
 
 void VurHistoryStore::reuseLater(Recycled &&recycled)
@@ -264,6 +273,7 @@ void VurHistoryStore::reuseLater(Recycled &&recycled)
     stopWaitingForReuse();
     m_reuseWanted = std::make_shared<std::atomic<bool>>(true);
     auto kept = std::make_shared<Recycled>(std::move(recycled));
+    m_reusing = kept;
     const QList<VurTransaction> published = std::exchange(kept->of, QList<VurTransaction>());
     m_spareMovements.prepare(published, [kept, wanted = m_reuseWanted](const QList<VurTransaction> &source) {
         return recycledOrCopied(*kept, *wanted, source);
@@ -273,58 +283,78 @@ void VurHistoryStore::reuseLater(Recycled &&recycled)
 VurHistoryStore::SpareMovements VurHistoryStore::recycledOrCopied(Recycled &recycled, const std::atomic<bool> &wanted,
                                                                  const QList<VurTransaction> &published)
 {
-    // The derived values and screens working on the list replaced last let it go as they
-    // finish: between steps of the copy, the worker looks whether they have.
-    bool reusable = false;
+    // The derived values and screens working on the lists replaced last let them go as
+    // they finish: between steps of the copy, the worker looks whether they have.
+    std::vector<Candidate> &candidates = recycled.candidates;
+    auto reusable = candidates.end();
     SpareMovements copy = spareOf(published, [&] {
-        reusable = recycled.list.transactions.isDetached();
-        return wanted.load() && !reusable;
+        reusable = std::find_if(candidates.begin(), candidates.end(),
+                                [](const Candidate &c) { return c.list.transactions.isDetached(); });
+        return wanted.load() && reusable == candidates.end();
     });
     // What is not used is freed behind: a change may be waiting for this worker to stop.
-    if (!reusable) {
-        SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(recycled.list));
-        // Whole, or the part made before the next change asked for it.
+    if (reusable == candidates.end()) {
+        // Whole: no candidate is wanted any more. Stopped by a change: that change may
+        // still find one let go.
+        if (wanted.load())
+            discard(std::move(candidates));
         return copy;
     }
     SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(copy));
     // What its last other holder read of it, on its own thread, happens before this.
     std::atomic_thread_fence(std::memory_order_acquire);
-    catchUp(recycled, published);
-    return std::move(recycled.list);
+    Candidate chosen = std::move(*reusable);
+    candidates.erase(reusable);
+    discard(std::move(candidates));
+    catchUp(chosen, published);
+    return std::move(chosen.list);
 }
 
 bool VurHistoryStore::recyclableFor(const QList<VurTransaction> &published) const
 {
-    return m_recycled && isSameList(m_recycled->of, published) && m_recycled->list.transactions.isDetached();
+    return m_recycled && isSameList(m_recycled->of, published)
+           && std::any_of(m_recycled->candidates.cbegin(), m_recycled->candidates.cend(),
+                          [](const Candidate &c) { return c.list.transactions.isDetached(); });
 }
 
 void VurHistoryStore::dropRecycled()
 {
+    discard(std::move(m_leftOver));
     if (!m_recycled)
         return;
-    SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(m_recycled->list));
+    discard(std::move(m_recycled->candidates));
     m_recycled.reset();
 }
 
 std::optional<VurHistoryStore::SpareMovements> VurHistoryStore::ownCopyOf(const QList<VurTransaction> &published)
 {
-    if (recyclableFor(published)) {
-        // Its last other holder may have let it go on another thread: what that thread
-        // read of it happens before it is written here.
-        std::atomic_thread_fence(std::memory_order_acquire);
-        Recycled recycled = std::move(*m_recycled);
-        m_recycled.reset();
-        catchUp(recycled, published);
-        m_spareMovements.clear();
-        return std::move(recycled.list);
-    }
+    std::vector<Candidate> candidates;
+    if (m_recycled && isSameList(m_recycled->of, published))
+        candidates = std::exchange(m_recycled->candidates, {});
     dropRecycled();
     if (m_reuseWanted && m_spareMovements.isPreparedFrom(published)) {
         // The change came before the worker was done: it stops after its step, and what
-        // it copied is finished here.
+        // it copied is finished here unless a candidate was let go meanwhile.
+        const std::shared_ptr<Recycled> reusing = m_reusing;
         stopWaitingForReuse();
         m_spareMovements.waitUntilMade();
+        if (reusing)
+            candidates = std::exchange(reusing->candidates, {});
     }
+    const auto reusable = std::find_if(candidates.begin(), candidates.end(),
+                                       [](const Candidate &c) { return c.list.transactions.isDetached(); });
+    if (reusable != candidates.end()) {
+        // Its last other holder may have let it go on another thread: what that thread
+        // read of it happens before it is written here.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        Candidate chosen = std::move(*reusable);
+        candidates.erase(reusable);
+        m_leftOver = std::move(candidates);
+        catchUp(chosen, published);
+        m_spareMovements.clear();
+        return std::move(chosen.list);
+    }
+    m_leftOver = std::move(candidates);
     std::optional<SpareMovements> own = m_spareMovements.take(published);
     stopWaitingForReuse();
     if (own && own->transactions.size() < published.size()) {
@@ -433,6 +463,7 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
         if (at.contains(id)) {
             if (own)
                 SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::move(*own));
+            discard(std::move(m_leftOver));
             return read();
         }
         at.insert(id, i);
@@ -446,6 +477,7 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
     // The keys of the list handed out now, kept with it for the next operation's lookups.
     std::vector<quint16> keysNow;
     if (same) {
+        discard(std::move(m_leftOver));
         keysNow = keyed ? *known : std::move(keys);
         if (own)
             m_spareMovements.giveBack(before, std::move(*own));
@@ -471,10 +503,25 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
             for (qsizetype i = 0; i < *added; ++i)
                 keysNow.push_back(quint16(TextSetLookup::key(history.transactions.at(i).id)));
             keysNow.insert(keysNow.end(), idKeys.cbegin(), idKeys.cend());
+            Recycled recycled{history.transactions, {}};
+            // The newest one left over waits beside it, behind by this change too.
+            if (!m_leftOver.empty()) {
+                Candidate older = std::move(m_leftOver.front());
+                m_leftOver.erase(m_leftOver.begin());
+                for (qsizetype &i : older.differing)
+                    i += *added;
+                older.differing += differing;
+                older.added += *added;
+                recycled.candidates.push_back(std::move(older));
+            }
+            recycled.candidates.insert(recycled.candidates.begin(),
+                                       Candidate{SpareMovements{before, std::move(idKeys), beforeRoom},
+                                                 std::move(differing), *added});
+            discard(std::move(m_leftOver));
             m_spareMovements.clear();
-            reuseLater(Recycled{history.transactions, SpareMovements{before, std::move(idKeys), beforeRoom},
-                                std::move(differing), *added});
+            reuseLater(std::move(recycled));
         } else {
+            discard(std::move(m_leftOver));
             prepareSpare(history.transactions);
         }
     }

@@ -136,6 +136,37 @@ struct ChangesFixture {
     }
 };
 
+// A sync adding `added` movements in front of every shown one and correcting one known
+// movement, or (none added) a category change of a movement near the top.
+void changeOnce(ChangesFixture &f, int added, int step)
+{
+    if (added > 0) {
+        // Newer than every movement shown.
+        f.clock.advance(86400);
+        VurStatement s = f.statement;
+        for (int i = 0; i < added; ++i)
+            s.transactions.append(TransactionBuilder(QString::number(f.nextID++))
+                                      .date(f.clock.now().addingSeconds(-i))
+                                      .amount(amounts[i % 7]));
+        // One known movement sent again with another amount, as a bank corrects one.
+        VurTransaction again = f.service->transactions().at(5 + step);
+        again.amount = Decimal::fromInt(-step - 1);
+        s.transactions.append(again);
+        VurSyncServiceTester::store(*f.service, s, f.clock.now());
+        QCOMPARE(f.service->movement(again.id)->amount, again.amount);
+    } else {
+        // The same movement every other step: the list reused lags behind by its change.
+        const qsizetype at = 3 + (step % 3) * 11;
+        const VurTransaction movement = f.service->transactions().at(at);
+        QString category;
+        for (const QString &id : f.categoriesFor(at))
+            if (id != movement.categoryID)
+                category = id;
+        f.service->assignCategory(movement.id, category, true);
+        QCOMPARE(f.service->transactions().at(at).categoryID, category);
+    }
+}
+
 } // namespace
 
 class TstHistoryChanges : public QObject {
@@ -286,31 +317,7 @@ private Q_SLOTS:
                 asShown.append(QList<VurTransaction>(held.last().cbegin(), held.last().cend()));
             }
             const qint64 copies = VurHistoryStore::wholeCopiesMade();
-            if (added > 0) {
-                // Newer than every movement shown.
-                f.clock.advance(86400);
-                VurStatement s = f.statement;
-                for (int i = 0; i < added; ++i)
-                    s.transactions.append(TransactionBuilder(QString::number(f.nextID++))
-                                              .date(f.clock.now().addingSeconds(-i))
-                                              .amount(amounts[i % 7]));
-                // One known movement sent again with another amount, as a bank corrects one.
-                VurTransaction again = f.service->transactions().at(5 + step);
-                again.amount = Decimal::fromInt(-step - 1);
-                s.transactions.append(again);
-                VurSyncServiceTester::store(*f.service, s, f.clock.now());
-                QCOMPARE(f.service->movement(again.id)->amount, again.amount);
-            } else {
-                // The same movement every other step: the list reused lags behind by its change.
-                const qsizetype at = 3 + (step % 3) * 11;
-                const VurTransaction movement = f.service->transactions().at(at);
-                QString category;
-                for (const QString &id : f.categoriesFor(at))
-                    if (id != movement.categoryID)
-                        category = id;
-                f.service->assignCategory(movement.id, category, true);
-                QCOMPARE(f.service->transactions().at(at).categoryID, category);
-            }
+            changeOnce(f, added, step);
             // The first change edits the spare copy made of the history read at start.
             QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, holdEach && step > 0 ? 1 : 0);
             f.compareWithStore();
@@ -320,6 +327,38 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(held, asShown);
+    }
+
+    // A list still held at the next change waits beside the one that change replaces: the
+    // change after finds whichever was let go first, so that figures computed on the
+    // newer list (which hold it longer) cost no copy once the older one is let go.
+    void anOlderListLetGoLaterIsReused_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::addRow("category") << 0;
+        QTest::addRow("sync of 30") << 30;
+    }
+
+    void anOlderListLetGoLaterIsReused()
+    {
+        QFETCH(int, added);
+        ChangesFixture f(300);
+        QList<VurTransaction> first = f.service->transactions();
+        changeOnce(f, added, 0);
+        const QList<VurTransaction> second = f.service->transactions();
+        const QList<VurTransaction> secondAsShown(second.cbegin(), second.cend());
+        // The list replaced first is held across the next change: that change copies.
+        const qint64 copies = VurHistoryStore::wholeCopiesMade();
+        changeOnce(f, added, 1);
+        QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, 1);
+        // The list replaced second is held still, the first one is let go.
+        first = QList<VurTransaction>();
+        changeOnce(f, added, 2);
+        QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, 1);
+        f.compareWithStore();
+        QCOMPARE(second, secondAsShown);
+        changeOnce(f, added, 3);
+        f.compareWithStore();
     }
 
     // The store patches its own copy of the list it handed out, or copies the one it is
