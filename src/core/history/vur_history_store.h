@@ -288,10 +288,6 @@ private:
     static SpareMovements spareOf(const QList<VurTransaction> &transactions, const std::function<bool()> &goOn);
     // Copies on from where `spare` stops up to `end`, keys included.
     static void copyOn(SpareMovements &spare, const QList<VurTransaction> &transactions, qsizetype end);
-    // An empty list with room for `movements` and free places in front: roomMade() once
-    // filled leaves those places free before the first movement.
-    static SpareMovements withRoom(qsizetype movements);
-    static SpareMovements roomMade(SpareMovements &&spare);
     // Puts the first `count` movements of `published` in front of `own`, keys included.
     static void putInFront(SpareMovements &own, const QList<VurTransaction> &published, qsizetype count);
     void prepareSpare(const QList<VurTransaction> &transactions);
@@ -313,8 +309,9 @@ private:
         QList<VurTransaction> of; // the list they lag behind, held so no other list takes its place
         std::vector<Candidate> candidates; // newest first
     };
-    // Brings a candidate up to `published` (its `of`).
-    static void catchUp(Candidate &candidate, const QList<VurTransaction> &published);
+    // Brings a candidate up to `published` (its `of`); `keepRoom`: and makes room in front
+    // again when little is left (on a worker).
+    static void catchUp(Candidate &candidate, const QList<VurTransaction> &published, bool keepRoom);
     static void discard(std::vector<Candidate> &&candidates);
     std::optional<Recycled> m_recycled;
     // The worker's while it waits for a candidate to be let go: once it has stopped, the

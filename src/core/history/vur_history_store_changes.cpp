@@ -81,6 +81,40 @@ bool isSameList(const QList<VurTransaction> &a, const QList<VurTransaction> &b)
     return !a.isEmpty() && a.constData() == b.constData() && a.size() == b.size();
 }
 
+// Free places kept in front of a list of the store's own, for the movements of the next
+// synchronisations: prepend() fills them without moving the list. Enough for several
+// synchronisations, so that making room again falls to a worker.
+constexpr qsizetype roomInFront = 4096;
+
+// An empty list with space for `movements` behind `room` places: filled with append(),
+// freeFront() then leaves those places free.
+QList<VurTransaction> listWithRoom(qsizetype movements, qsizetype room = roomInFront)
+{
+    QList<VurTransaction> list;
+    list.reserve(movements + room);
+    list.resize(room);
+    return list;
+}
+
+void freeFront(QList<VurTransaction> &list, qsizetype room = roomInFront)
+{
+    // Removed from the front, the places stay free there.
+    list.remove(0, room);
+}
+
+// `list` moved into a list with room in front again, for `needed` movements at least; no
+// movement is copied. Qt's own growth would take half as much again as the history.
+void regrow(QList<VurTransaction> &list, qsizetype &room, qsizetype needed = 0)
+{
+    const qsizetype made = std::max(roomInFront, needed);
+    QList<VurTransaction> grown = listWithRoom(list.size(), made);
+    for (VurTransaction &movement : list)
+        grown.append(std::move(movement));
+    freeFront(grown, made);
+    SpareCopy<QList<VurTransaction>>::discard(std::exchange(list, std::move(grown)));
+    room = made;
+}
+
 // `list` (the published movements, or a private copy of them with `room` free places in
 // front) with the movements at `at` replaced by `fresh` (sorted), in the order read()
 // gives; `room` is then the result's.
@@ -94,7 +128,9 @@ QList<VurTransaction> patchedMovements(List &&list, qsizetype &room, const QHash
         // A movement whose date and id stay keeps its place (a row updated in place keeps
         // its turn among equals too), and new ones in front take the copy's room there:
         // the copy is edited where it stands.
-        if (added && *added <= room) {
+        if (added) {
+            if (*added > room)
+                regrow(list, room, *added);
             for (const VurTransaction &movement : fresh) {
                 if (const auto old = at.constFind(movement.id); old != at.cend())
                     list[*old] = movement;
@@ -156,34 +192,19 @@ VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransact
 {
     // Movements copied between two questions whether to go on.
     constexpr qsizetype step = 4096;
-    SpareMovements spare = withRoom(transactions.size());
+    SpareMovements spare{listWithRoom(transactions.size()), {}, roomInFront};
     spare.idKeys.reserve(size_t(transactions.size()));
     for (qsizetype copied = 0; copied < transactions.size();) {
-        if (!goOn())
-            return roomMade(std::move(spare));
+        if (!goOn()) {
+            freeFront(spare.transactions);
+            return spare;
+        }
         copyOn(spare, transactions, std::min(transactions.size(), copied + step));
         copied = qsizetype(spare.idKeys.size());
     }
     ++wholeCopies;
-    return roomMade(std::move(spare));
-}
-
-VurHistoryStore::SpareMovements VurHistoryStore::withRoom(qsizetype movements)
-{
-    // Room at the front for the movements of the next synchronisations.
-    constexpr qsizetype room = 1024;
-    SpareMovements spare;
-    spare.transactions.reserve(movements + room);
-    spare.transactions.resize(room);
-    spare.frontRoom = room;
+    freeFront(spare.transactions);
     return spare;
-}
-
-VurHistoryStore::SpareMovements VurHistoryStore::roomMade(SpareMovements &&spare)
-{
-    // Removed from the front, the places stay free there for prepend().
-    spare.transactions.remove(0, spare.frontRoom);
-    return std::move(spare);
 }
 
 void VurHistoryStore::putInFront(SpareMovements &own, const QList<VurTransaction> &published, qsizetype count)
@@ -193,30 +214,22 @@ void VurHistoryStore::putInFront(SpareMovements &own, const QList<VurTransaction
     for (qsizetype i = 0; i < count; ++i)
         keys.push_back(quint16(TextSetLookup::key(published.at(i).id)));
     own.idKeys.insert(own.idKeys.begin(), keys.cbegin(), keys.cend());
-    if (count <= own.frontRoom) {
-        for (qsizetype i = count - 1; i >= 0; --i)
-            own.transactions.prepend(published.at(i));
-        own.frontRoom -= count;
-        return;
-    }
-    // No room left: the movements move into a list with room again (Qt's own growth
-    // would take half as much again as the history).
-    SpareMovements grown = withRoom(count + own.transactions.size());
-    for (qsizetype i = 0; i < count; ++i)
-        grown.transactions.append(published.at(i));
-    for (VurTransaction &movement : own.transactions)
-        grown.transactions.append(std::move(movement));
-    SpareCopy<QList<VurTransaction>, SpareMovements>::discard(std::exchange(own.transactions, {}));
-    grown.idKeys = std::move(own.idKeys);
-    own = roomMade(std::move(grown));
+    if (count > own.frontRoom)
+        regrow(own.transactions, own.frontRoom, count);
+    for (qsizetype i = count - 1; i >= 0; --i)
+        own.transactions.prepend(published.at(i));
+    own.frontRoom -= count;
 }
 
-void VurHistoryStore::catchUp(Candidate &candidate, const QList<VurTransaction> &published)
+void VurHistoryStore::catchUp(Candidate &candidate, const QList<VurTransaction> &published, bool keepRoom)
 {
     if (candidate.added > 0)
         putInFront(candidate.list, published, candidate.added);
     for (const qsizetype i : std::as_const(candidate.differing))
         candidate.list.transactions[i] = published.at(i);
+    // On a worker the next synchronisation's room is made now, not on the main thread then.
+    if (keepRoom && candidate.list.frontRoom < roomInFront / 2)
+        regrow(candidate.list.transactions, candidate.list.frontRoom);
 }
 
 void VurHistoryStore::discard(std::vector<Candidate> &&candidates)
@@ -306,7 +319,7 @@ VurHistoryStore::SpareMovements VurHistoryStore::recycledOrCopied(Recycled &recy
     Candidate chosen = std::move(*reusable);
     candidates.erase(reusable);
     discard(std::move(candidates));
-    catchUp(chosen, published);
+    catchUp(chosen, published, true);
     return std::move(chosen.list);
 }
 
@@ -350,7 +363,7 @@ std::optional<VurHistoryStore::SpareMovements> VurHistoryStore::ownCopyOf(const 
         Candidate chosen = std::move(*reusable);
         candidates.erase(reusable);
         m_leftOver = std::move(candidates);
-        catchUp(chosen, published);
+        catchUp(chosen, published, false);
         m_spareMovements.clear();
         return std::move(chosen.list);
     }

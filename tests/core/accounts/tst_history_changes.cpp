@@ -301,7 +301,7 @@ private Q_SLOTS:
             QTest::addRow("sync of 30, %s", held) << 30 << holdEach;
         }
         // More than the room a copy keeps in front: the movements move into a larger list.
-        QTest::addRow("sync of 700, nothing held") << 700 << false;
+        QTest::addRow("sync of 2 500, nothing held") << 2500 << false;
     }
 
     void changesReuseAListLetGo()
@@ -424,7 +424,7 @@ private Q_SLOTS:
         case 4:
         case 5: {
             VurStatement s = f.statement;
-            for (int i = operation == 4 ? 3 : 1500; i > 0; --i)
+            for (int i = operation == 4 ? 3 : 5000; i > 0; --i)
                 s.transactions.append(TransactionBuilder(QString::number(f.nextID++))
                                           .date(now.addingSeconds(3600.0 * i))
                                           .amount(amounts[i % 7]));
