@@ -8,8 +8,8 @@
 namespace zorvik {
 
 // A few texts looked for in a long list (the ids a change names among 100 000
-// movements): a bitmap over each text's last four characters answers most questions
-// without hashing the text. The set must outlive the lookup.
+// movements): a bitmap over a short key of each text answers most questions without
+// hashing the text. The set must outlive the lookup.
 class TextSetLookup {
 public:
     explicit TextSetLookup(const QSet<QString> &texts) : m_texts(texts)
@@ -32,10 +32,12 @@ public:
 
     static unsigned key(const QString &text)
     {
-        // Ids differ most in their last digits.
-        unsigned mixed = 0;
-        for (qsizetype i = std::max<qsizetype>(0, text.size() - 4); i < text.size(); ++i)
-            mixed = mixed * 31 + text.at(i).unicode();
+        // Every character counts: ids numbered in a run share most of their digits, and
+        // their last four alone would reach only 10 000 of the bitmap's 65 536 bits (a
+        // batch of 1 000 ids then let every tenth movement through to the hash).
+        quint32 mixed = 2166136261u;
+        for (const QChar c : text)
+            mixed = (mixed ^ c.unicode()) * 16777619u;
         return (mixed ^ mixed >> 16) & 0xffff;
     }
 

@@ -173,6 +173,7 @@ void VurHistoryStore::write(const std::function<void()> &body)
     }
     // A damaged file is never written to.
     requireIntegrity();
+    m_batchWritten.clear();
     try {
         db.begin();
     } catch (...) {
@@ -363,7 +364,7 @@ StoredVurHistory VurHistoryStore::read()
     } else {
         const HistoryDatabase::ChangeStamp stamp = m_database->changeStamp();
         if (!m_lastRead || m_lastRead->accountKey != key || m_lastRead->stamp != stamp)
-            m_lastRead = ReadMovements{key, stamp, readMovements(key)};
+            m_lastRead = ReadMovements{key, stamp, readMovements(key), 0, {}};
         history.transactions = m_lastRead->transactions;
         if (m_patching)
             prepareSpare(history.transactions);
@@ -390,7 +391,7 @@ void VurHistoryStore::showsAgain(const StoredVurHistory &history)
     if (m_database->inTransaction())
         return;
     if (history.accountKey)
-        m_lastRead = ReadMovements{*history.accountKey, m_database->changeStamp(), history.transactions};
+        m_lastRead = ReadMovements{*history.accountKey, m_database->changeStamp(), history.transactions, 0, {}};
     prepareSpare(history.transactions);
 }
 

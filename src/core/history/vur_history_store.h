@@ -118,7 +118,7 @@ public:
     // tests that look for any other holder of a list.
     void dropSpareLists()
     {
-        m_recycled.reset();
+        dropRecycled();
         stopWaitingForReuse();
         m_spareMovements.clear();
     }
@@ -264,7 +264,15 @@ private:
         QString accountKey;
         HistoryDatabase::ChangeStamp stamp;
         QList<VurTransaction> transactions;
+        qsizetype frontRoom = 0; // free places before the first movement, when the store made the list
+        // TextSetLookup::key of each movement's id, when a patch had them at hand; empty otherwise.
+        std::vector<quint16> idKeys;
     };
+    // The keys of `movements` when they are the ones last read and their keys are known.
+    const std::vector<quint16> *knownKeysOf(const QList<VurTransaction> &movements) const;
+    // The movements the last batch wrote, as read() gives them now: the next patch takes
+    // them instead of reading each one back. Any other write forgets them.
+    QHash<QString, VurTransaction> m_batchWritten;
     std::optional<ReadMovements> m_lastRead;
     // A private copy of the movements last handed out, for the next patch to edit, with
     // each id's TextSetLookup key: the patch then finds the ids it names without reading
@@ -272,25 +280,46 @@ private:
     struct SpareMovements {
         QList<VurTransaction> transactions;
         std::vector<quint16> idKeys;
+        qsizetype frontRoom = 0; // free places before the first movement, for prepend()
     };
     static SpareMovements spareOf(const QList<VurTransaction> &transactions);
     // The same, stopped as soon as `goOn` says so (asked between steps): then the movements
-    // copied so far, without id keys.
+    // copied so far, with their keys.
     static SpareMovements spareOf(const QList<VurTransaction> &transactions, const std::function<bool()> &goOn);
+    // Copies on from where `spare` stops up to `end`, keys included.
+    static void copyOn(SpareMovements &spare, const QList<VurTransaction> &transactions, qsizetype end);
+    // Puts the first `count` movements of `published` in front of `own`, keys included.
+    static void putInFront(SpareMovements &own, const QList<VurTransaction> &published, qsizetype count);
     void prepareSpare(const QList<VurTransaction> &transactions);
     SpareCopy<QList<VurTransaction>, SpareMovements> m_spareMovements;
     // The list handed out before the last patch, when that patch changed movements where
-    // they stand: once every holder has let it go, it is brought up to date by copying the
-    // few movements that differ instead of copying every movement, and the next patch edits
-    // it. It stands in for the spare copy: the worker making that copy looks between its
-    // steps whether the list is let go, and reuses it then (while derived values are
-    // synchronous everywhere, the next patch looks whether it is let go).
-    struct Recycled {
-        QList<VurTransaction> of; // the list it lags behind, held so no other list takes its place
-        SpareMovements list;      // idKeys as they stand in `of` too
-        QList<qsizetype> differing; // where `list` differs from `of`
+    // they stand or added new ones in front: once every holder has let it go, it is brought
+    // up to date by copying the few movements that differ instead of copying every
+    // movement, and the next patch edits it. It stands in for the spare copy: the worker
+    // making that copy looks between its steps whether the list is let go, and reuses it
+    // then (while derived values are synchronous everywhere, the next patch looks whether
+    // it is let go). The one replaced before it, when still held at the last change, waits
+    // beside it: figures computed on the newer one may hold that one longer.
+    struct Candidate {
+        SpareMovements list;
+        QList<qsizetype> differing; // where `list` differs from `of` once it has the new front ones
+        qsizetype added = 0;        // the movements at the front of `of` that `list` lacks
     };
+    struct Recycled {
+        QList<VurTransaction> of; // the list they lag behind, held so no other list takes its place
+        std::vector<Candidate> candidates; // newest first
+    };
+    // Brings a candidate up to `published` (its `of`); `keepRoom`: and makes room in front
+    // again when little is left (on a worker).
+    static void catchUp(Candidate &candidate, const QList<VurTransaction> &published, bool keepRoom);
+    static void discard(std::vector<Candidate> &&candidates);
     std::optional<Recycled> m_recycled;
+    // The worker's while it waits for a candidate to be let go: once it has stopped, the
+    // candidates it did not use are still there.
+    std::shared_ptr<Recycled> m_reusing;
+    // The candidates the change being patched did not use, still held elsewhere; behind
+    // the list it patches by its own changes only.
+    std::vector<Candidate> m_leftOver;
     bool recyclableFor(const QList<VurTransaction> &published) const;
     // A list of the store's own equal to `published`, from the recycled list or the spare
     // copy; none when neither is at hand.

@@ -192,9 +192,10 @@ CategoryBatch VurHistoryStore::applyCategoryBatch(const CategoryBatch &batch)
     current.reserve(named.size());
     bool repeated = false;
     const TextSetLookup namedIDs(named);
+    const std::vector<quint16> *keys = knownKeysOf(history.transactions);
     for (qsizetype i = 0; i < history.transactions.size(); ++i) {
         const QString &id = history.transactions.at(i).id;
-        if (namedIDs.contains(id)) {
+        if (keys ? namedIDs.contains(id, (*keys)[size_t(i)]) : namedIDs.contains(id)) {
             repeated = repeated || current.contains(id);
             current.insert(id, i);
         }
@@ -214,6 +215,8 @@ CategoryBatch VurHistoryStore::applyCategoryBatch(const CategoryBatch &batch)
     }
 
     const QHash<QString, qint64> rows = batchRows(named, *history.accountKey, repeated);
+    // Inside an outer write the rows may still be rolled back.
+    const bool landsHere = !m_database->inTransaction();
     write([&] {
         for (const CategoryBatch::Change &change : batch.changes) {
             const auto row = rows.constFind(change.row.id);
@@ -224,6 +227,16 @@ CategoryBatch VurHistoryStore::applyCategoryBatch(const CategoryBatch &batch)
                 throw CategoryBatchError(CategoryBatchError::Kind::missingRows);
         }
     });
+
+    // The movements as stored now: each one named once, its categorisation as written.
+    if (landsHere && !repeated) {
+        m_batchWritten.reserve(batch.changes.size());
+        for (const CategoryBatch::Change &change : batch.changes) {
+            VurTransaction written = change.row;
+            CategoryBatch::setAssignment(written, change.after);
+            m_batchWritten.insert(written.id, std::move(written));
+        }
+    }
 
     CategoryBatch reversal = batch;
     reversal.id = QUuid::createUuid();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/kit/derived_run.h"
+
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
@@ -181,9 +183,10 @@ private:
                 return std::nullopt; // superseded before it began
             std::optional<T> result;
             try {
+                const DerivedRun::Scope scope(superseded.get());
                 result = (*job->compute)();
             } catch (...) {
-                // A figure that cannot be computed keeps the last one shown.
+                // A figure that cannot be computed, or one given up, keeps the last one shown.
             }
             // The inputs go here, on the worker, not when the value next asks.
             job->compute.reset();

@@ -4,6 +4,7 @@
 #include "core/bank/vur_dates.h"
 #include "core/categories/category_kind.h"
 #include "core/categories/movement_allocation.h"
+#include "core/kit/derived_run.h"
 #include "core/subscriptions/subscription_detector.h"
 #include "core/transfers/transfer_exclusion_set.h"
 #include "foundation/double_text.h"
@@ -188,6 +189,7 @@ std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &move
     candidates.reserve(movements.size());
     hashes.reserve(movements.size());
     for (const VurTransaction *movement : movements) {
+        DerivedRun::giveUpIfSuperseded();
         const auto [known, inserted] =
             genericCounterparts.try_emplace(movement->counterpart.value_or(QString()), false);
         if (inserted)
@@ -395,9 +397,11 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
     // each similar payments finding need an order of their own.
     std::vector<const VurTransaction *> financial;
     financial.reserve(size_t(rows.size()));
-    for (const VurTransaction &movement : rows)
+    for (const VurTransaction &movement : rows) {
+        DerivedRun::giveUpIfSuperseded();
         if (!exclusions.isTransfer(movement) && considered(movement, now))
             financial.push_back(&movement);
+    }
 
     QList<ReviewFinding> findings;
     if (previous)
@@ -421,6 +425,7 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
     const CategoryKinds kindsByID = categoryKinds(categories);
     QList<ReviewFinding> staleSplits;
     for (const VurTransaction *movement : financial) {
+        DerivedRun::giveUpIfSuperseded();
         if (isUncategorized(*movement, kindsByID))
             findings.append(finding(Kind::uncategorized, {movement}));
         if (movement->split && !MovementAllocation::hasCurrentSplit(*movement))
@@ -438,6 +443,7 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
     }
 
     for (Group &group : similarGroups(financial)) {
+        DerivedRun::giveUpIfSuperseded();
         std::stable_sort(group.begin(), group.end(), newerFirst);
         findings.append(finding(Kind::similarPayments, group));
     }

@@ -1,6 +1,7 @@
 #include "core/subscriptions/subscription_snapshot.h"
 
 #include "core/history/history_change.h"
+#include "core/kit/derived_run.h"
 #include "core/subscriptions/subscription_catalog.h"
 #include "core/subscriptions/subscription_detector.h"
 #include "core/subscriptions/subscription_payment_group.h"
@@ -132,6 +133,7 @@ void followFacts(SubscriptionBasis &basis, const SubscriptionBasis &old, const H
     std::optional<QHash<QStringView, qsizetype>> rowOf; // of `before`, once the walk is lost
     qsizetype j = 0;
     for (const VurTransaction &row : rows) {
+        DerivedRun::giveUpIfSuperseded();
         const QString &id = row.id;
         qsizetype match = -1;
         if (!rowOf) {
@@ -277,14 +279,18 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
         }
     } else {
         basis->rowFacts.reserve(size_t(rows.size()));
-        for (const VurTransaction &row : rows)
+        for (const VurTransaction &row : rows) {
+            DerivedRun::giveUpIfSuperseded();
             basis->rowFacts.push_back(basis->factsOfMovement(row));
+        }
     }
     if (!sameServiceIDs) {
         snapshot.serviceIDs.reserve(rows.size());
-        for (qsizetype i = 0; i < rows.size(); ++i)
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            DerivedRun::giveUpIfSuperseded();
             if (const Facts &facts = basis->rowFacts[size_t(i)]; !facts.transfer)
                 snapshot.serviceIDs.insert(rows.at(i).id, serviceIDOf(facts));
+        }
     }
 
     // Payments by service, newest first, as SubscriptionPaymentGroup::collect groups them.
@@ -292,6 +298,7 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
     std::vector<int> groupOfService(basis->names->serviceKeys.size(), -1);
     const VurTransaction *first = rows.constData();
     for (qsizetype i = 0; i < rows.size(); ++i) {
+        DerivedRun::giveUpIfSuperseded();
         const SubscriptionBasis::Facts &facts = basis->rowFacts[size_t(i)];
         // SubscriptionPaymentGroup::isPayment, with the amount's test made once.
         if (facts.transfer || !facts.outgoing || !(rows.at(i).date <= now))

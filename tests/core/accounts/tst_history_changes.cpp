@@ -136,6 +136,37 @@ struct ChangesFixture {
     }
 };
 
+// A sync adding `added` movements in front of every shown one and correcting one known
+// movement, or (none added) a category change of a movement near the top.
+void changeOnce(ChangesFixture &f, int added, int step)
+{
+    if (added > 0) {
+        // Newer than every movement shown.
+        f.clock.advance(86400);
+        VurStatement s = f.statement;
+        for (int i = 0; i < added; ++i)
+            s.transactions.append(TransactionBuilder(QString::number(f.nextID++))
+                                      .date(f.clock.now().addingSeconds(-i))
+                                      .amount(amounts[i % 7]));
+        // One known movement sent again with another amount, as a bank corrects one.
+        VurTransaction again = f.service->transactions().at(5 + step);
+        again.amount = Decimal::fromInt(-step - 1);
+        s.transactions.append(again);
+        VurSyncServiceTester::store(*f.service, s, f.clock.now());
+        QCOMPARE(f.service->movement(again.id)->amount, again.amount);
+    } else {
+        // The same movement every other step: the list reused lags behind by its change.
+        const qsizetype at = 3 + (step % 3) * 11;
+        const VurTransaction movement = f.service->transactions().at(at);
+        QString category;
+        for (const QString &id : f.categoriesFor(at))
+            if (id != movement.categoryID)
+                category = id;
+        f.service->assignCategory(movement.id, category, true);
+        QCOMPARE(f.service->transactions().at(at).categoryID, category);
+    }
+}
+
 } // namespace
 
 class TstHistoryChanges : public QObject {
@@ -256,18 +287,26 @@ private Q_SLOTS:
         f.compareWithStore();
     }
 
-    // A change that recategorises movements edits the list published before the last one
-    // once nobody holds it, so that no movement list is copied; a list someone still holds
-    // is never written, and the change copies instead.
-    void recategorisingReusesAListLetGo_data()
+    // A change that recategorises movements, or a sync that adds movements at the front,
+    // edits the list published before the last one once nobody holds it, so that no
+    // movement list is copied; a list someone still holds is never written, and the change
+    // copies instead.
+    void changesReuseAListLetGo_data()
     {
+        QTest::addColumn<int>("added"); // new movements at the front of each sync; none: a category
         QTest::addColumn<bool>("holdEach");
-        QTest::addRow("nothing held") << false;
-        QTest::addRow("each published list held") << true;
+        for (const bool holdEach : {false, true}) {
+            const char *const held = holdEach ? "each published list held" : "nothing held";
+            QTest::addRow("category, %s", held) << 0 << holdEach;
+            QTest::addRow("sync of 30, %s", held) << 30 << holdEach;
+        }
+        // More than the room a copy keeps in front: the movements move into a larger list.
+        QTest::addRow("sync of 2 500, nothing held") << 2500 << false;
     }
 
-    void recategorisingReusesAListLetGo()
+    void changesReuseAListLetGo()
     {
+        QFETCH(int, added);
         QFETCH(bool, holdEach);
         ChangesFixture f(300);
         QList<QList<VurTransaction>> held;
@@ -277,21 +316,49 @@ private Q_SLOTS:
                 held.append(f.service->transactions());
                 asShown.append(QList<VurTransaction>(held.last().cbegin(), held.last().cend()));
             }
-            // The same movement every other step: the list reused lags behind by its change.
-            const qsizetype at = 3 + (step % 3) * 11;
-            const VurTransaction movement = f.service->transactions().at(at);
-            QString category;
-            for (const QString &id : f.categoriesFor(at))
-                if (id != movement.categoryID)
-                    category = id;
             const qint64 copies = VurHistoryStore::wholeCopiesMade();
-            f.service->assignCategory(movement.id, category, true);
-            QCOMPARE(f.service->transactions().at(at).categoryID, category);
+            changeOnce(f, added, step);
             // The first change edits the spare copy made of the history read at start.
             QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, holdEach && step > 0 ? 1 : 0);
             f.compareWithStore();
+            if (QTest::currentTestFailed()) {
+                qWarning("after step %d", step);
+                return;
+            }
         }
         QCOMPARE(held, asShown);
+    }
+
+    // A list still held at the next change waits beside the one that change replaces: the
+    // change after finds whichever was let go first, so that figures computed on the
+    // newer list (which hold it longer) cost no copy once the older one is let go.
+    void anOlderListLetGoLaterIsReused_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::addRow("category") << 0;
+        QTest::addRow("sync of 30") << 30;
+    }
+
+    void anOlderListLetGoLaterIsReused()
+    {
+        QFETCH(int, added);
+        ChangesFixture f(300);
+        QList<VurTransaction> first = f.service->transactions();
+        changeOnce(f, added, 0);
+        const QList<VurTransaction> second = f.service->transactions();
+        const QList<VurTransaction> secondAsShown(second.cbegin(), second.cend());
+        // The list replaced first is held across the next change: that change copies.
+        const qint64 copies = VurHistoryStore::wholeCopiesMade();
+        changeOnce(f, added, 1);
+        QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, 1);
+        // The list replaced second is held still, the first one is let go.
+        first = QList<VurTransaction>();
+        changeOnce(f, added, 2);
+        QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, 1);
+        f.compareWithStore();
+        QCOMPARE(second, secondAsShown);
+        changeOnce(f, added, 3);
+        f.compareWithStore();
     }
 
     // The store patches its own copy of the list it handed out, or copies the one it is
@@ -357,7 +424,7 @@ private Q_SLOTS:
         case 4:
         case 5: {
             VurStatement s = f.statement;
-            for (int i = operation == 4 ? 3 : 1500; i > 0; --i)
+            for (int i = operation == 4 ? 3 : 5000; i > 0; --i)
                 s.transactions.append(TransactionBuilder(QString::number(f.nextID++))
                                           .date(now.addingSeconds(3600.0 * i))
                                           .amount(amounts[i % 7]));

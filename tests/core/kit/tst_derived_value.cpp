@@ -366,6 +366,57 @@ private Q_SLOTS:
         QVERIFY(freedOn->load() != QThread::currentThread());
     }
 
+    // A run that asks between its steps gives up once a newer request or a cancel has
+    // superseded it: its inputs are freed on the worker at once, not when it would end.
+    // A current run asking the same goes on to its result.
+    void aSupersededRunThatAsksGivesUp_data()
+    {
+        QTest::addColumn<int>("then");
+        QTest::newRow("still current") << 0;
+        QTest::newRow("a newer request") << 1;
+        QTest::newRow("cancelled") << 2;
+    }
+
+    void aSupersededRunThatAsksGivesUp()
+    {
+        QFETCH(int, then);
+        auto freedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        WorkerHold first;
+        DerivedValue<qint64> value(-1);
+        value.request([gate = first.gate(), inputs = std::make_shared<const Probe>(freedOn), finished] {
+            gate.wait();
+            DerivedRun::giveUpIfSuperseded();
+            finished->store(true);
+            return sumUpTo(10);
+        });
+        first.waitUntilHeld();
+        QVERIFY(!DerivedRun::isSuperseded());
+        if (then == 1)
+            value.request([] { return sumUpTo(100); });
+        else if (then == 2)
+            value.cancel();
+        first.letGo();
+        settle();
+        settle();
+        QCOMPARE(finished->load(), then == 0);
+        QCOMPARE(value.value(), then == 0 ? sumUpTo(10) : then == 1 ? sumUpTo(100) : -1);
+        QVERIFY(freedOn->load() != nullptr);
+        QVERIFY(freedOn->load() != QThread::currentThread());
+        QVERIFY(!value.isComputing());
+    }
+
+    // A synchronous value's function is never told to give up: nothing supersedes it.
+    void synchronousRunsNeverGiveUp()
+    {
+        DerivedValue<qint64> value(-1, DerivedValue<qint64>::Mode::synchronous);
+        value.request([] {
+            DerivedRun::giveUpIfSuperseded();
+            return sumUpTo(10);
+        });
+        QCOMPARE(value.value(), sumUpTo(10));
+    }
+
     // A value destroyed while its run goes on is never written to.
     void destroyedWhileRunning()
     {

@@ -1,4 +1,5 @@
 #include "core/bank/vur_account.h"
+#include "core/kit/derived_run.h"
 #include "core/review/review_finding.h"
 #include "core/transfers/transfer_exclusion_set.h"
 #include "foundation/text_rules.h"
@@ -322,6 +323,31 @@ private Q_SLOTS:
             QCOMPARE(bool(finding.priceChange), finding.kind == FindingKind::subscriptionPriceIncrease);
             if (!finding.priceChange)
                 QCOMPARE(finding.id, ReviewFinding::identifier(QStringLiteral("demo"), finding.kind, finding.rows));
+        }
+    }
+
+    // Made inside a derived-value run, the findings give up once the run is superseded;
+    // a current run makes what a plain call makes.
+    void aSupersededRunGivesUp_data()
+    {
+        QTest::addColumn<bool>("superseded");
+        QTest::newRow("current") << false;
+        QTest::newRow("superseded") << true;
+    }
+
+    void aSupersededRunGivesUp()
+    {
+        QFETCH(bool, superseded);
+        const QList<VurTransaction> rows{pay("1", 10, "-99", "Kino", std::nullopt), pay("2", 11, "-7", "Kino"),
+                                         pay("3", 11, "-7", "Kino")};
+        const QStringList plain = described(make(rows));
+        const std::atomic<bool> flag(superseded);
+        const DerivedRun::Scope run(&flag);
+        try {
+            QCOMPARE(described(make(rows)), plain);
+            QVERIFY(!superseded);
+        } catch (const DerivedRun::Superseded &) {
+            QVERIFY(superseded);
         }
     }
 

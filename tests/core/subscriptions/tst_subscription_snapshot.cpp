@@ -2,6 +2,7 @@
 // with what changed must both equal the plain functions of the area.
 #include "core/bank/vur_account.h"
 #include "core/history/history_change.h"
+#include "core/kit/derived_run.h"
 #include "core/subscriptions/subscription_alerts.h"
 #include "core/subscriptions/subscription_catalog.h"
 #include "core/subscriptions/subscription_detector.h"
@@ -200,6 +201,8 @@ private Q_SLOTS:
     void updatesEqualAFreshSnapshot();
     void namingIsReadOnlyForTheMovementsItWasMadeOf_data();
     void namingIsReadOnlyForTheMovementsItWasMadeOf();
+    void aSupersededRunGivesUp_data();
+    void aSupersededRunGivesUp();
 };
 
 void TestSubscriptionSnapshot::madeLikeThePlainFunctions_data()
@@ -258,6 +261,41 @@ void TestSubscriptionSnapshot::madeLikeThePlainFunctions()
     QCOMPARE(rows.size() < in.transactions.size(), withOwnAccounts);
     QCOMPARE(kept.size() < rows.size(), withChoices);
     QCOMPARE(made.priceChanges.size(), withChoices ? 1 : 0);
+}
+
+// Made inside a derived-value run, the snapshot gives up once the run is superseded, both
+// afresh and as an update; a current run makes what a plain call makes.
+void TestSubscriptionSnapshot::aSupersededRunGivesUp_data()
+{
+    QTest::addColumn<bool>("superseded");
+    QTest::addColumn<bool>("update");
+    QTest::newRow("current, afresh") << false << false;
+    QTest::newRow("current, an update") << false << true;
+    QTest::newRow("superseded, afresh") << true << false;
+    QTest::newRow("superseded, an update") << true << true;
+}
+
+void TestSubscriptionSnapshot::aSupersededRunGivesUp()
+{
+    QFETCH(bool, superseded);
+    QFETCH(bool, update);
+    HistoryMaker maker(11);
+    SubscriptionSnapshot::Inputs in = randomInputs(maker, 300);
+    const SubscriptionSnapshot previous = SubscriptionSnapshot::make(in, maker.now);
+    HistoryChange change;
+    change.changed.insert(in.transactions.at(7).id);
+    in.transactions[7].amount = Decimal::fromInt(-77);
+    const SubscriptionSnapshot plain = SubscriptionSnapshot::make(in, maker.now);
+    const std::atomic<bool> flag(superseded);
+    const DerivedRun::Scope run(&flag);
+    try {
+        const SubscriptionSnapshot made = update ? SubscriptionSnapshot::update(previous, change, in, maker.now)
+                                                 : SubscriptionSnapshot::make(in, maker.now);
+        QVERIFY(!superseded);
+        QVERIFY(made == plain);
+    } catch (const DerivedRun::Superseded &) {
+        QVERIFY(superseded);
+    }
 }
 
 // Random inputs changing one at a time (fixed seed); after each, the snapshot updated

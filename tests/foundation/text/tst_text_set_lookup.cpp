@@ -34,6 +34,29 @@ private Q_SLOTS:
         for (const QString &text : asked)
             QVERIFY2(lookup.contains(text) == set.contains(text), qPrintable(text));
     }
+
+    // Ids numbered in a run share most of their digits: their keys still spread, so that
+    // the bitmap rules out nearly every id outside a set of 1 000 (a key read from the
+    // last digits alone let one in ten through to the hash).
+    void keysOfARunSpread()
+    {
+        QSet<unsigned> setKeys;
+        QSet<QString> set;
+        for (int i = 0; i < 100000; i += 100)
+            set.insert(QString::number(1000000 + i + i % 7));
+        for (const QString &id : set)
+            setKeys.insert(TextSetLookup::key(id));
+        int through = 0;
+        int others = 0;
+        for (int i = 0; i < 100000; ++i) {
+            const QString id = QString::number(1000000 + i);
+            if (set.contains(id))
+                continue;
+            ++others;
+            through += setKeys.contains(TextSetLookup::key(id)) ? 1 : 0;
+        }
+        QVERIFY2(through * 20 < others, qPrintable(QStringLiteral("%1 of %2").arg(through).arg(others)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TextSetLookupTest)
