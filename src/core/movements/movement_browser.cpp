@@ -77,37 +77,59 @@ public:
     {
         const MovementIndex::Entry &entry = m_index.entries()[size_t(number)];
         const VurTransaction &movement = m_index.movement(size_t(number));
+        MovementResultsSummary &sums = summaryOf(movement.currency);
         if (m_selected) {
             Decimal contribution;
             for (const auto &part : entry.parts) {
                 if (part.categoryID == *m_selected)
                     contribution += part.amount;
             }
-            m_made.add(movement.currency, contribution, entry.isTransfer);
+            MovementTotals::add(sums, contribution, entry.isTransfer);
         } else {
-            m_made.add(movement.currency, m_uncategorized ? entry.unusableAmount : movement.amount, entry.isTransfer);
+            MovementTotals::add(sums, m_uncategorized ? entry.unusableAmount : movement.amount, entry.isTransfer);
         }
     }
 
-    MovementTotals &made() { return m_made; }
+    MovementTotals made() const
+    {
+        MovementTotals made;
+        for (const MovementResultsSummary &sums : m_sums)
+            made.add(sums);
+        return made;
+    }
 
 private:
+    // A history has a few currencies: a short list, the last one found tried first,
+    // costs less per movement than a map of them.
+    MovementResultsSummary &summaryOf(const QString &currency)
+    {
+        if (m_last < m_sums.size() && m_sums[m_last].currency == currency)
+            return m_sums[m_last];
+        for (m_last = 0; m_last < m_sums.size(); ++m_last) {
+            if (m_sums[m_last].currency == currency)
+                return m_sums[m_last];
+        }
+        m_sums.push_back(MovementResultsSummary{currency, {}, {}, {}});
+        return m_sums.back();
+    }
+
     const MovementIndex &m_index;
     const std::optional<QString> m_selected;
     const bool m_uncategorized;
-    MovementTotals m_made;
+    std::vector<MovementResultsSummary> m_sums;
+    size_t m_last = 0;
 };
 
 QList<MovementResultsSummary> totalsOf(const MovementIndex &index, const std::vector<int> &passed,
                                        const MovementFilter::Category &category)
 {
     // Sums of decimals are exact, so chunks added up apart give the same totals.
-    std::vector<MovementTotals> chunks =
+    const std::vector<MovementTotals> chunks =
         entryChunks::mapped<MovementTotals>(passed.size(), [&](size_t begin, size_t end) {
             TotalsMaker made(index, category);
             for (size_t k = begin; k < end; ++k)
                 made.add(passed[k]);
-            return std::move(made.made());
+            return made.made();
         });
     MovementTotals all;
     for (const MovementTotals &chunk : chunks)
@@ -142,12 +164,17 @@ struct MovementBrowser::Result {
         struct Passing {
             std::vector<int> numbers;
             std::vector<int> fields;
+            MovementTotals totals;
         };
         const size_t count = narrowed ? narrowed->size() : entries.size();
         const std::vector<Passing> chunks = entryChunks::mapped<Passing>(count, [&](size_t begin, size_t end) {
             Passing passing;
             if (cancelled && cancelled->load(std::memory_order_relaxed))
                 return passing;
+            std::optional<TotalsMaker> totalsMaker;
+            // The totals are added up while the entries are read, rather than reading them again.
+            if (withTotals)
+                totalsMaker.emplace(index, filter.category);
             for (size_t k = begin; k < end; ++k) {
                 const int number = narrowed ? (*narrowed)[k] : int(k);
                 // Narrowed: only the search changed, and these passed the rest before.
@@ -157,8 +184,12 @@ struct MovementBrowser::Result {
                 if (found >= 0) {
                     passing.numbers.push_back(number);
                     passing.fields.push_back(found);
+                    if (totalsMaker)
+                        totalsMaker->add(number);
                 }
             }
+            if (totalsMaker)
+                passing.totals = totalsMaker->made();
             return passing;
         });
         size_t total = 0;
@@ -171,7 +202,10 @@ struct MovementBrowser::Result {
             fields.insert(fields.end(), chunk.fields.begin(), chunk.fields.end());
         }
         if (withTotals && !(cancelled && cancelled->load(std::memory_order_relaxed))) {
-            makeTotals(index, filter.category);
+            MovementTotals all;
+            for (const Passing &chunk : chunks)
+                all.add(chunk.totals);
+            totals = all.result();
             totalsMade = true;
         }
     }
