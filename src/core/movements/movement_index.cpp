@@ -292,15 +292,26 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     const TextSetLookup touchedID(touchedIDs);
     const TextSetLookup touchedIdentity(touchedIdentities);
     const bool keysKnown = m_idKeys.size() == entries.size();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const Entry &entry = entries[i];
-        const VurTransaction &movement = this->movement(i);
-        const bool touched =
-            (!touchedIDs.isEmpty()
-             && touchedID.contains(movement.id, keysKnown ? m_idKeys[i] : TextSetLookup::key(movement.id)))
-            || (!touchedIdentities.isEmpty() && touchedIdentity.contains(entry.identityID));
-        if (everything || previous[i] < 0 || touched)
-            rebuilt.push_back(int(i));
+    if (everything) {
+        rebuilt.resize(entries.size());
+        std::iota(rebuilt.begin(), rebuilt.end(), 0);
+    } else if (touchedIDs.isEmpty() && touchedIdentities.isEmpty()) {
+        // Only the numbers: reading a million entries of the deque costs more than the rest.
+        for (size_t i = 0; i < previous.size(); ++i) {
+            if (previous[i] < 0)
+                rebuilt.push_back(int(i));
+        }
+    } else {
+        auto entry = entries.cbegin();
+        for (size_t i = 0; i < entries.size(); ++i, ++entry) {
+            const VurTransaction &movement = this->movement(i);
+            const bool touched =
+                (!touchedIDs.isEmpty()
+                 && touchedID.contains(movement.id, keysKnown ? m_idKeys[i] : TextSetLookup::key(movement.id)))
+                || (!touchedIdentities.isEmpty() && touchedIdentity.contains(entry->identityID));
+            if (previous[i] < 0 || touched)
+                rebuilt.push_back(int(i));
+        }
     }
     entryChunks::each(rebuilt.size(), [&](size_t begin, size_t end) {
         for (size_t k = begin; k < end; ++k) {
@@ -407,11 +418,18 @@ MovementIndex::Entries MovementIndex::renumbered(const QList<VurTransaction> &mo
         m_idKeys = std::move(keys);
     };
     // Usually the same movements in the same places, some appended: entries stay where
-    // they are and only the movements whose value changed are built again.
-    bool inPlace = true;
-    for (qsizetype i = 0; i < common && inPlace; ++i)
-        inPlace = sameText(before.at(i).id, movements.at(i).id);
-    if (inPlace) {
+    // they are and only the movements whose value changed are built again. Reading every
+    // id of both lists is most of a small change's work: chunks on every core, each
+    // stopping at its first difference (a list shifted by new movements stops at once).
+    const std::vector<bool> chunksInPlace =
+        entryChunks::mapped<bool>(size_t(common), [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                if (!sameText(before.at(qsizetype(i)).id, movements.at(qsizetype(i)).id))
+                    return false;
+            }
+            return true;
+        });
+    if (std::all_of(chunksInPlace.begin(), chunksInPlace.end(), [](bool chunk) { return chunk; })) {
         if (!keysKnown) {
             m_idKeys.clear();
             for (qsizetype i = 0; i < common; ++i)
@@ -421,15 +439,20 @@ MovementIndex::Entries MovementIndex::renumbered(const QList<VurTransaction> &mo
         entries.resize(size_t(common));
         m_idKeys.resize(size_t(common));
         std::iota(matched.begin(), matched.begin() + common, 0);
-        for (qsizetype i = 0; i < common; ++i) {
-            // Same ids here: the key made for the one before serves.
-            const bool same = changed ? !changed->contains(movements.at(i).id, m_idKeys[size_t(i)])
-                                      : before.at(i) == movements.at(i);
-            if (same)
-                previous[size_t(i)] = int(i);
-            else
-                entries[size_t(i)] = freshEntry(movements.at(i));
-        }
+        // Each entry on its own: chunks, each with its own caches for the entries built anew.
+        entryChunks::each(size_t(common), [&](size_t begin, size_t end) {
+            FreshEntries fresh;
+            for (size_t i = begin; i < end; ++i) {
+                const VurTransaction &movement = movements.at(qsizetype(i));
+                // Same ids here: the key made for the one before serves.
+                const bool same = changed ? !changed->contains(movement.id, m_idKeys[i])
+                                          : before.at(qsizetype(i)) == movement;
+                if (same)
+                    previous[i] = int(i);
+                else
+                    entries[i] = fresh(movement);
+            }
+        });
         for (qsizetype i = common; i < count; ++i) {
             entries.push_back(freshEntry(movements.at(i)));
             m_idKeys.push_back(idKey(movements.at(i)));
