@@ -665,8 +665,67 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
     return true;
 }
 
+bool MovementBrowser::patchShifted()
+{
+    // Every entry shown is kept, its number moved up by `front`; only the new ones in front
+    // may come into the rows. The lists are copied with their numbers moved, not rebuilt.
+    const Result &shown = *m_result;
+    const int front = int(m_index->shiftedBy());
+    std::vector<int> fieldsNow(size_t(front), -1);
+    Result result;
+    {
+        const MovementIndex::Sources &sources = m_index->sources();
+        const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
+                                                    sources.documentCounts);
+        for (const int number : m_index->rebuilt()) {
+            fieldsNow[size_t(number)] = evaluation.isPossible() ? passingFields(*m_index, evaluation, size_t(number)) : -1;
+            if (fieldsNow[size_t(number)] >= 0) {
+                result.passed.push_back(number);
+                result.fields.push_back(fieldsNow[size_t(number)]);
+            }
+        }
+    }
+    const size_t added = result.passed.size();
+    result.passed.reserve(added + shown.passed.size());
+    for (const int number : shown.passed)
+        result.passed.push_back(number + front);
+    result.fields.insert(result.fields.end(), shown.fields.begin(), shown.fields.end());
+    // The rows shown keep their order among themselves: walked beside the index's order,
+    // which places the new ones between them.
+    RowChanges changes;
+    result.rowEntries.reserve(result.passed.size());
+    result.rowFields.reserve(result.passed.size());
+    size_t next = 0; // in the rows shown
+    for (const int number : m_index->order(m_sortOrder)) {
+        if (number < front) {
+            if (fieldsNow[size_t(number)] < 0)
+                continue;
+            changes.inserted.append(int(result.rowEntries.size()));
+            result.rowEntries.push_back(number);
+            result.rowFields.push_back(fieldsNow[size_t(number)]);
+        } else if (next < shown.rowEntries.size() && shown.rowEntries[next] + front == number) {
+            result.rowEntries.push_back(number);
+            result.rowFields.push_back(shown.rowFields[next++]);
+        }
+    }
+    if (next != shown.rowEntries.size() || result.rowEntries.size() != result.passed.size())
+        return false;
+    // The rows kept add up as before: only the new ones are added to the totals shown.
+    TotalsMaker made(*m_index, m_filter->category);
+    for (size_t k = 0; k < added; ++k)
+        made.add(result.passed[k]);
+    MovementTotals totals = made.made();
+    for (const MovementResultsSummary &sums : shown.totals)
+        totals.add(sums);
+    result.totals = totals.result();
+    show(std::move(result), added > 0, std::move(changes));
+    return true;
+}
+
 bool MovementBrowser::patchRenumbered(const MovementIndex::Sources &before)
 {
+    if (m_index->shiftedBy() > 0 && patchShifted())
+        return true;
     Result &shown = *m_result;
     const std::vector<int> &matched = m_index->matchedNumbers();
     const std::vector<int> &kept = m_index->previousNumbers();

@@ -326,6 +326,12 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
         m_keptNumbers = previous[i] < 0 || previous[i] == int(i);
     for (const int number : rebuilt)
         previous[size_t(number)] = -1;
+    // New movements at the front and nothing else, as a sync brings them.
+    const qsizetype front = qsizetype(m_entries.size()) - previousCount;
+    bool shifted = front > 0 && !everything;
+    for (qsizetype i = 0; i < qsizetype(previous.size()) && shifted; ++i)
+        shifted = i < front ? previous[size_t(i)] < 0 : previous[size_t(i)] == i - front;
+    m_shiftedBy = shifted ? size_t(front) : 0;
     m_previous = std::move(previous);
     m_matched = std::move(matched);
     m_rebuilt = std::move(rebuilt);
