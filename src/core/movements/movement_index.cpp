@@ -320,7 +320,6 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
         }
     });
     m_entries = std::move(entries);
-    updateOrders(previous, rebuilt, previousCount, everything);
     m_keptNumbers = qsizetype(m_entries.size()) == previousCount;
     for (size_t i = 0; i < previous.size() && m_keptNumbers; ++i)
         m_keptNumbers = previous[i] < 0 || previous[i] == int(i);
@@ -332,6 +331,7 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     for (qsizetype i = 0; i < qsizetype(previous.size()) && shifted; ++i)
         shifted = i < front ? previous[size_t(i)] < 0 : previous[size_t(i)] == i - front;
     m_shiftedBy = shifted ? size_t(front) : 0;
+    updateOrders(previous, rebuilt, previousCount, everything);
     m_previous = std::move(previous);
     m_matched = std::move(matched);
     m_rebuilt = std::move(rebuilt);
@@ -555,42 +555,62 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
             order.entries = sorted(all, order.sortOrder);
         return;
     }
-    std::vector<int> renumbered(size_t(previousCount), -1);
-    for (size_t i = 0; i < previous.size(); ++i) {
-        if (previous[i] >= 0)
-            renumbered[size_t(previous[i])] = int(i);
-    }
-    for (const int number : rebuilt) {
-        if (previous[size_t(number)] >= 0)
-            renumbered[size_t(previous[size_t(number)])] = -1;
-    }
     // Orders not in use are made again when asked for: merging each costs every sync.
     m_orders.erase(std::remove_if(m_orders.begin() + 1, m_orders.end(),
                                   [](const Order &o) { return !o.sortOrder.isEmpty(); }),
                    m_orders.end());
+    // Each entry kept, renumbered; `previous` is -1 for the rebuilt ones.
+    std::vector<int> renumbered;
+    if (!m_shiftedBy && !m_keptNumbers) {
+        renumbered.assign(size_t(previousCount), -1);
+        for (size_t i = 0; i < previous.size(); ++i) {
+            if (previous[i] >= 0)
+                renumbered[size_t(previous[i])] = int(i);
+        }
+    }
     for (Order &order : m_orders) {
-        std::vector<int> kept;
-        kept.reserve(m_entries.size());
-        for (const int number : order.entries) {
-            if (const int now = renumbered[size_t(number)]; now >= 0)
-                kept.push_back(now);
+        // The entries kept, renumbered in their own memory where their new numbers are
+        // plain: a million of them copied into new lists costs more than the rest.
+        std::vector<int> &kept = order.entries;
+        if (m_shiftedBy) {
+            const int front = int(m_shiftedBy);
+            for (int &number : kept)
+                number += front;
+        } else if (m_keptNumbers) {
+            kept.erase(std::remove_if(kept.begin(), kept.end(), [&](int number) { return previous[size_t(number)] < 0; }),
+                       kept.end());
+        } else {
+            std::vector<int> now;
+            now.reserve(m_entries.size());
+            for (const int number : kept) {
+                if (const int at = renumbered[size_t(number)]; at >= 0)
+                    now.push_back(at);
+            }
+            kept = std::move(now);
         }
         const std::vector<int> added = sorted(rebuilt, order.sortOrder);
+        if (added.empty())
+            continue;
         const MovementSortOrder &sortOrder = order.sortOrder;
         const auto before = [&](int a, int b) { return precedes(a, b, sortOrder); };
-        // Each added one is placed by a binary search after the one before it, and the
-        // kept ones between are copied: a merge would compare every kept entry.
-        std::vector<int> merged;
-        merged.reserve(kept.size() + added.size());
+        // Each added one is placed by a binary search after the one before it: a merge
+        // would compare every kept entry. Then the kept ones move up from the back, each
+        // once, to make room.
+        std::vector<size_t> places;
+        places.reserve(added.size());
         auto from = kept.cbegin();
         for (const int number : added) {
-            const auto at = std::upper_bound(from, kept.cend(), number, before);
-            merged.insert(merged.end(), from, at);
-            merged.push_back(number);
-            from = at;
+            from = std::upper_bound(from, kept.cend(), number, before);
+            places.push_back(size_t(from - kept.cbegin()));
         }
-        merged.insert(merged.end(), from, kept.cend());
-        order.entries = std::move(merged);
+        size_t end = kept.size();
+        kept.resize(kept.size() + added.size());
+        for (size_t j = added.size(); j-- > 0;) {
+            std::move_backward(kept.begin() + qsizetype(places[j]), kept.begin() + qsizetype(end),
+                               kept.begin() + qsizetype(end + j + 1));
+            kept[places[j] + j] = added[j];
+            end = places[j];
+        }
     }
 }
 
