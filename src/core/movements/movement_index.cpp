@@ -10,6 +10,8 @@
 
 #include <QSet>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -56,6 +58,11 @@ struct FreshEntries {
         entry.parts = MovementAllocation::categoryAmounts(movement);
         entry.searchText = MovementSearchQuery::bankText(movement, folds);
         entry.bankLength = qint32(entry.searchText.size());
+        entry.amountKey = movement.amount.toDouble();
+        // At most 15 significant digits (the coefficient below 10^15), with a margin for the
+        // double's rounding: such decimals are told apart by their doubles.
+        entry.amountPlain = !std::isnan(entry.amountKey)
+                            && std::abs(entry.amountKey) < 0.9 * std::pow(10.0, 15 + movement.amount.exponent());
         return entry;
     }
 };
@@ -79,6 +86,15 @@ MovementIndex::Entries freshEntries(const QList<VurTransaction> &movements, std:
     return entries;
 }
 
+// A double's bits as an unsigned number in the same order (not a number excluded; both
+// zeros alike), reversed for a descending order.
+quint64 orderedBits(double value, bool descending)
+{
+    quint64 bits = std::bit_cast<quint64>(value == 0 ? 0.0 : value);
+    bits = bits >> 63 ? ~bits : bits | quint64(1) << 63;
+    return descending ? ~bits : bits;
+}
+
 // Sorts `numbers` stably by a number of each, read once into contiguous memory beside
 // its position: a million entries sort in a fraction of the time an indirect comparison
 // takes. `exact` (-1, 0, 1) decides between equal numbers; not a number goes first.
@@ -86,27 +102,83 @@ template <typename NumberOf, typename Exact>
 void sortByNumber(std::vector<int> &numbers, bool descending, const NumberOf &numberOf, const Exact &exact)
 {
     struct Keyed {
-        double key;
+        quint64 key;
         int at; // in `numbers`
+        bool plain; // an equal key means an equal value
     };
-    std::vector<Keyed> keyed(numbers.size());
+    const size_t count = numbers.size();
+    std::vector<Keyed> keyed(count);
     // Reading the movements is most of it (a decimal's double takes some work): chunks on
     // every core.
-    entryChunks::each(numbers.size(), [&](size_t begin, size_t end) {
+    entryChunks::each(count, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
-            const double key = numberOf(numbers[i]);
-            keyed[i] = {std::isnan(key) ? -std::numeric_limits<double>::infinity() : key, int(i)};
+            const auto [key, plain] = numberOf(numbers[i]);
+            keyed[i] = {orderedBits(std::isnan(key) ? -std::numeric_limits<double>::infinity() : key, descending),
+                        int(i), plain};
         }
     });
-    std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
-        if (a.key != b.key)
-            return descending ? b.key < a.key : a.key < b.key;
+    // A stable radix sort by the key, 11 bits at a time (few enough buckets for the
+    // caches): ties keep their positions.
+    {
+        constexpr int bits = 11;
+        constexpr int digits = (64 + bits - 1) / bits;
+        constexpr quint64 mask = (quint64(1) << bits) - 1;
+        std::vector<std::array<quint32, 1 << bits>> counts(digits);
+        for (auto &histogram : counts)
+            histogram.fill(0);
+        for (const Keyed &k : keyed) {
+            for (int d = 0; d < digits; ++d)
+                ++counts[size_t(d)][(k.key >> (bits * d)) & mask];
+        }
+        std::vector<Keyed> other(count);
+        for (int d = 0; d < digits; ++d) {
+            auto &histogram = counts[size_t(d)];
+            // One digit shared by every key sorts nothing.
+            if (count == 0 || histogram[(keyed.front().key >> (bits * d)) & mask] == count)
+                continue;
+            quint32 start = 0;
+            for (quint32 &bucket : histogram)
+                start += std::exchange(bucket, start);
+            for (const Keyed &k : keyed)
+                other[histogram[(k.key >> (bits * d)) & mask]++] = k;
+            keyed.swap(other);
+        }
+    }
+    // Equal doubles are nearly always equal decimals; where `exact` tells two apart (on
+    // every core, as each pair reads two movements), their run of equal keys is sorted by it.
+    const auto byExact = [&](const Keyed &a, const Keyed &b) {
         if (const int c = exact(numbers[size_t(a.at)], numbers[size_t(b.at)]))
             return descending ? c > 0 : c < 0;
         return a.at < b.at;
-    });
-    std::vector<int> sorted(numbers.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
+    };
+    const std::vector<std::vector<size_t>> differing =
+        entryChunks::mapped<std::vector<size_t>>(count, [&](size_t begin, size_t end) {
+            std::vector<size_t> found;
+            for (size_t i = std::max<size_t>(begin, 1); i < end; ++i) {
+                const Keyed &a = keyed[i - 1];
+                const Keyed &b = keyed[i];
+                if (a.key == b.key && !(a.plain && b.plain) && exact(numbers[size_t(a.at)], numbers[size_t(b.at)]))
+                    found.push_back(i);
+            }
+            return found;
+        });
+    size_t sortedUpTo = 0;
+    for (const std::vector<size_t> &chunk : differing) {
+        for (const size_t i : chunk) {
+            if (i < sortedUpTo)
+                continue;
+            size_t first = i - 1;
+            while (first > 0 && keyed[first - 1].key == keyed[i].key)
+                --first;
+            size_t last = i + 1;
+            while (last < count && keyed[last].key == keyed[i].key)
+                ++last;
+            std::sort(keyed.begin() + qsizetype(first), keyed.begin() + qsizetype(last), byExact);
+            sortedUpTo = last;
+        }
+    }
+    std::vector<int> sorted(count);
+    for (size_t i = 0; i < count; ++i)
         sorted[i] = numbers[size_t(keyed[i].at)];
     numbers = std::move(sorted);
 }
@@ -713,17 +785,25 @@ void MovementIndex::sortStablyBy(std::vector<int> &numbers, const MovementSortKe
     const bool descending = sortKey.descending;
     switch (sortKey.key) {
     case MovementRowKey::date:
-        sortByNumber(numbers, descending, [this](int number) { return movement(size_t(number)).date.secondsSinceReference(); },
-                     [](int, int) { return 0; });
+        sortByNumber(
+            numbers, descending,
+            [this](int number) { return std::pair(movement(size_t(number)).date.secondsSinceReference(), true); },
+            [](int, int) { return 0; });
         return;
     case MovementRowKey::amount:
-        // Rounding to a double keeps the order, so only equal doubles need the decimals.
-        sortByNumber(numbers, descending, [this](int number) { return movement(size_t(number)).amount.toDouble(); },
-                     [this](int a, int b) {
-                         const Decimal &l = movement(size_t(a)).amount;
-                         const Decimal &r = movement(size_t(b)).amount;
-                         return l < r ? -1 : r < l ? 1 : 0;
-                     });
+        // Rounding to a double keeps the order, so only equal doubles need the decimals; the
+        // doubles are made with the entries.
+        sortByNumber(
+            numbers, descending,
+            [this](int number) {
+                const Entry &entry = m_entries[size_t(number)];
+                return std::pair(entry.amountKey, entry.amountPlain);
+            },
+            [this](int a, int b) {
+                const Decimal &l = movement(size_t(a)).amount;
+                const Decimal &r = movement(size_t(b)).amount;
+                return l < r ? -1 : r < l ? 1 : 0;
+            });
         return;
     default:
         break;

@@ -54,6 +54,9 @@ public:
         QString searchText;
         std::array<qint32, 5> fieldStarts{};
         qint32 bankLength = 0;
+        // The amount as a double, for sorting; plain when equal doubles mean equal amounts.
+        double amountKey = 0;
+        bool amountPlain = false;
         std::optional<int> documentCount;
         bool isTransfer = false;
         bool hasUnusablePart = false;

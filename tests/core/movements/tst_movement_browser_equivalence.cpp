@@ -559,6 +559,31 @@ private Q_SLOTS:
         QTest::newRow("several chunks") << 2024u << 3 * movementCount + 17;
     }
 
+    // Amounts a double cannot tell apart, equal amounts written with more digits, and
+    // amounts that are not a number, in a history long enough to be sorted by keys.
+    void amountsBeyondDoubles_data()
+    {
+        QTest::addColumn<MovementSortOrder>("order");
+        QTest::newRow("by amount") << MovementSortOrder{{MovementRowKey::amount, false}};
+        QTest::newRow("by amount, descending") << MovementSortOrder{{MovementRowKey::amount, true}};
+        QTest::newRow("by amount, then title")
+            << MovementSortOrder{{MovementRowKey::amount, true}, {MovementRowKey::title, false}};
+    }
+
+    void amountsBeyondDoubles()
+    {
+        QFETCH(MovementSortOrder, order);
+        Generator g(4242);
+        Sources s = g.sources(3000);
+        const QStringList close = {"0.1", "0.10000000000000000001", "0.09999999999999999999", "0.100",
+                                   "-0.1", "-0.10000000000000000001", "0", "-0", "0.00"};
+        for (qsizetype i = 0; i < s.movements.size(); i += 2)
+            s.movements[i].amount = *Decimal::parse(close.at(g.upTo(int(close.size()))));
+        MovementBrowser browser;
+        update(browser, s, MovementFilter(browserEquivalenceNow), order);
+        compare(browser, plainly(s, MovementFilter(browserEquivalenceNow), order));
+    }
+
     void builtAtOnceEqualsGrown()
     {
         QFETCH(quint32, seed);
