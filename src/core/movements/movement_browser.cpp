@@ -274,8 +274,10 @@ struct MovementBrowser::Made {
         Made made;
         Result &result = made.result;
         // Another filter keeps other movements: their totals are made while they are read.
+        // A narrowed search often keeps every row shown (a letter more of the same word):
+        // its totals are made afterwards, only when the rows differ.
         const bool newFilter = !shownFilter || !(*shownFilter == filter);
-        result.evaluate(index, filter, narrow ? &shown.passed : nullptr, newFilter, cancelled);
+        result.evaluate(index, filter, narrow ? &shown.passed : nullptr, newFilter && !narrow, cancelled);
         if (cancelled && cancelled->load(std::memory_order_relaxed))
             return made;
         const bool sameTransactions =
