@@ -750,10 +750,21 @@ bool MovementIndex::precedes(int a, int b, const MovementSortOrder &sortOrder) c
 
 std::vector<int> MovementIndex::sorted(std::vector<int> numbers, const MovementSortOrder &sortOrder)
 {
-    // A NaN amount compares with nothing; no filter keeps such a movement anyway.
-    numbers.erase(std::remove_if(numbers.begin(), numbers.end(),
-                                 [this](int number) { return movement(size_t(number)).amount.isNaN(); }),
-                  numbers.end());
+    // A NaN amount compares with nothing; no filter keeps such a movement anyway. Told by
+    // the entries' doubles, on every core: reading a million decimals takes longer.
+    const std::vector<std::vector<int>> kept =
+        entryChunks::mapped<std::vector<int>>(numbers.size(), [&](size_t begin, size_t end) {
+            std::vector<int> chunk;
+            chunk.reserve(end - begin);
+            for (size_t k = begin; k < end; ++k) {
+                if (!std::isnan(m_entries[size_t(numbers[k])].amountKey))
+                    chunk.push_back(numbers[k]);
+            }
+            return chunk;
+        });
+    numbers.clear();
+    for (const std::vector<int> &chunk : kept)
+        numbers.insert(numbers.end(), chunk.begin(), chunk.end());
     makeSortKeys(numbers, sortOrder);
     // A few (movements added or changed) are sorted by comparing them whole.
     if (sortOrder.isEmpty() || numbers.size() < 1024) {
