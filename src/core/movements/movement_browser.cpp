@@ -688,29 +688,32 @@ bool MovementBrowser::patchShifted()
         }
     }
     const size_t added = result.passed.size();
-    result.passed.reserve(added + shown.passed.size());
-    for (const int number : shown.passed)
-        result.passed.push_back(number + front);
+    const size_t count = added + shown.passed.size();
+    result.passed.resize(count);
+    std::transform(shown.passed.begin(), shown.passed.end(), result.passed.begin() + qsizetype(added),
+                   [front](int number) { return number + front; });
     result.fields.insert(result.fields.end(), shown.fields.begin(), shown.fields.end());
     // The rows shown keep their order among themselves: walked beside the index's order,
     // which places the new ones between them.
     RowChanges changes;
-    result.rowEntries.reserve(result.passed.size());
-    result.rowFields.reserve(result.passed.size());
+    result.rowEntries.resize(count);
+    result.rowFields.resize(count);
+    size_t row = 0;
     size_t next = 0; // in the rows shown
     for (const int number : m_index->order(m_sortOrder)) {
-        if (number < front) {
-            if (fieldsNow[size_t(number)] < 0)
-                continue;
-            changes.inserted.append(int(result.rowEntries.size()));
-            result.rowEntries.push_back(number);
-            result.rowFields.push_back(fieldsNow[size_t(number)]);
-        } else if (next < shown.rowEntries.size() && shown.rowEntries[next] + front == number) {
-            result.rowEntries.push_back(number);
-            result.rowFields.push_back(shown.rowFields[next++]);
-        }
+        const bool isNew = number < front && fieldsNow[size_t(number)] >= 0;
+        const bool wasShown = !isNew && number >= front && next < shown.rowEntries.size()
+                              && shown.rowEntries[next] + front == number;
+        if (!isNew && !wasShown)
+            continue;
+        if (row == count)
+            return false;
+        if (isNew)
+            changes.inserted.append(int(row));
+        result.rowEntries[row] = number;
+        result.rowFields[row++] = isNew ? fieldsNow[size_t(number)] : shown.rowFields[next++];
     }
-    if (next != shown.rowEntries.size() || result.rowEntries.size() != result.passed.size())
+    if (next != shown.rowEntries.size() || row != count)
         return false;
     // The rows kept add up as before: only the new ones are added to the totals shown.
     TotalsMaker made(*m_index, m_filter->category);
