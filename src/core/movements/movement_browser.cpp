@@ -680,10 +680,11 @@ bool MovementBrowser::patchShifted()
         const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
                                                     sources.documentCounts);
         for (const int number : m_index->rebuilt()) {
-            fieldsNow[size_t(number)] = evaluation.isPossible() ? passingFields(*m_index, evaluation, size_t(number)) : -1;
-            if (fieldsNow[size_t(number)] >= 0) {
+            const int found = evaluation.isPossible() ? passingFields(*m_index, evaluation, size_t(number)) : -1;
+            fieldsNow[size_t(number)] = found;
+            if (found >= 0) {
                 result.passed.push_back(number);
-                result.fields.push_back(fieldsNow[size_t(number)]);
+                result.fields.push_back(found);
             }
         }
     }

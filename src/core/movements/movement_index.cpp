@@ -649,8 +649,8 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
             for (int &number : kept)
                 number += front;
         } else if (m_keptNumbers) {
-            kept.erase(std::remove_if(kept.begin(), kept.end(), [&](int number) { return previous[size_t(number)] < 0; }),
-                       kept.end());
+            const auto rebuiltHere = [&](int number) { return previous[size_t(number)] < 0; };
+            kept.erase(std::remove_if(kept.begin(), kept.end(), rebuiltHere), kept.end());
         } else {
             std::vector<int> now;
             now.reserve(m_entries.size());
