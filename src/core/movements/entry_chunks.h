@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <vector>
@@ -10,7 +12,21 @@ namespace zorvik::entryChunks {
 // a chunk's own caches pay off.
 constexpr size_t entriesPerChunk = 1024;
 
-// `work(begin, end)` for consecutive ranges of [0, count), on the thread pool and the
+// The chunks' own threads. On the global pool a million entries would hold every thread
+// until the last chunk, and Qt's painting waits there for its image conversions: the
+// window would stall for as long as a filter runs. One core is left to the window.
+inline QThreadPool *pool()
+{
+    static QThreadPool own;
+    static const bool once = [] {
+        own.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        return true;
+    }();
+    (void)once;
+    return &own;
+}
+
+// `work(begin, end)` for consecutive ranges of [0, count), on the chunks' pool and the
 // calling thread, which takes chunks too: a worker of the same pool never waits idle.
 // The results come in the order of the ranges.
 template <typename Result, typename Work>
@@ -27,7 +43,7 @@ std::vector<Result> mapped(size_t count, const Work &work)
         chunks.push_back(Chunk{begin, std::min(count, begin + entriesPerChunk), Result()});
     const auto run = [&work](Chunk &chunk) { chunk.result = work(chunk.begin, chunk.end); };
     if (chunks.size() > 1)
-        QtConcurrent::blockingMap(chunks, run);
+        QtConcurrent::blockingMap(pool(), chunks, run);
     else
         std::for_each(chunks.begin(), chunks.end(), run);
     std::vector<Result> results;

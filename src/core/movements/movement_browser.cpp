@@ -77,37 +77,59 @@ public:
     {
         const MovementIndex::Entry &entry = m_index.entries()[size_t(number)];
         const VurTransaction &movement = m_index.movement(size_t(number));
+        MovementResultsSummary &sums = summaryOf(movement.currency);
         if (m_selected) {
             Decimal contribution;
             for (const auto &part : entry.parts) {
                 if (part.categoryID == *m_selected)
                     contribution += part.amount;
             }
-            m_made.add(movement.currency, contribution, entry.isTransfer);
+            MovementTotals::add(sums, contribution, entry.isTransfer);
         } else {
-            m_made.add(movement.currency, m_uncategorized ? entry.unusableAmount : movement.amount, entry.isTransfer);
+            MovementTotals::add(sums, m_uncategorized ? entry.unusableAmount : movement.amount, entry.isTransfer);
         }
     }
 
-    MovementTotals &made() { return m_made; }
+    MovementTotals made() const
+    {
+        MovementTotals made;
+        for (const MovementResultsSummary &sums : m_sums)
+            made.add(sums);
+        return made;
+    }
 
 private:
+    // A history has a few currencies: a short list, the last one found tried first,
+    // costs less per movement than a map of them.
+    MovementResultsSummary &summaryOf(const QString &currency)
+    {
+        if (m_last < m_sums.size() && m_sums[m_last].currency == currency)
+            return m_sums[m_last];
+        for (m_last = 0; m_last < m_sums.size(); ++m_last) {
+            if (m_sums[m_last].currency == currency)
+                return m_sums[m_last];
+        }
+        m_sums.push_back(MovementResultsSummary{currency, {}, {}, {}});
+        return m_sums.back();
+    }
+
     const MovementIndex &m_index;
     const std::optional<QString> m_selected;
     const bool m_uncategorized;
-    MovementTotals m_made;
+    std::vector<MovementResultsSummary> m_sums;
+    size_t m_last = 0;
 };
 
 QList<MovementResultsSummary> totalsOf(const MovementIndex &index, const std::vector<int> &passed,
                                        const MovementFilter::Category &category)
 {
     // Sums of decimals are exact, so chunks added up apart give the same totals.
-    std::vector<MovementTotals> chunks =
+    const std::vector<MovementTotals> chunks =
         entryChunks::mapped<MovementTotals>(passed.size(), [&](size_t begin, size_t end) {
             TotalsMaker made(index, category);
             for (size_t k = begin; k < end; ++k)
                 made.add(passed[k]);
-            return std::move(made.made());
+            return made.made();
         });
     MovementTotals all;
     for (const MovementTotals &chunk : chunks)
@@ -142,12 +164,17 @@ struct MovementBrowser::Result {
         struct Passing {
             std::vector<int> numbers;
             std::vector<int> fields;
+            MovementTotals totals;
         };
         const size_t count = narrowed ? narrowed->size() : entries.size();
         const std::vector<Passing> chunks = entryChunks::mapped<Passing>(count, [&](size_t begin, size_t end) {
             Passing passing;
             if (cancelled && cancelled->load(std::memory_order_relaxed))
                 return passing;
+            std::optional<TotalsMaker> totalsMaker;
+            // The totals are added up while the entries are read, rather than reading them again.
+            if (withTotals)
+                totalsMaker.emplace(index, filter.category);
             for (size_t k = begin; k < end; ++k) {
                 const int number = narrowed ? (*narrowed)[k] : int(k);
                 // Narrowed: only the search changed, and these passed the rest before.
@@ -157,8 +184,12 @@ struct MovementBrowser::Result {
                 if (found >= 0) {
                     passing.numbers.push_back(number);
                     passing.fields.push_back(found);
+                    if (totalsMaker)
+                        totalsMaker->add(number);
                 }
             }
+            if (totalsMaker)
+                passing.totals = totalsMaker->made();
             return passing;
         });
         size_t total = 0;
@@ -171,7 +202,10 @@ struct MovementBrowser::Result {
             fields.insert(fields.end(), chunk.fields.begin(), chunk.fields.end());
         }
         if (withTotals && !(cancelled && cancelled->load(std::memory_order_relaxed))) {
-            makeTotals(index, filter.category);
+            MovementTotals all;
+            for (const Passing &chunk : chunks)
+                all.add(chunk.totals);
+            totals = all.result();
             totalsMade = true;
         }
     }
@@ -240,8 +274,10 @@ struct MovementBrowser::Made {
         Made made;
         Result &result = made.result;
         // Another filter keeps other movements: their totals are made while they are read.
+        // A narrowed search often keeps every row shown (a letter more of the same word):
+        // its totals are made afterwards, only when the rows differ.
         const bool newFilter = !shownFilter || !(*shownFilter == filter);
-        result.evaluate(index, filter, narrow ? &shown.passed : nullptr, newFilter, cancelled);
+        result.evaluate(index, filter, narrow ? &shown.passed : nullptr, newFilter && !narrow, cancelled);
         if (cancelled && cancelled->load(std::memory_order_relaxed))
             return made;
         const bool sameTransactions =
@@ -631,8 +667,71 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
     return true;
 }
 
+bool MovementBrowser::patchShifted()
+{
+    // Every entry shown is kept, its number moved up by `front`; only the new ones in front
+    // may come into the rows. The lists are copied with their numbers moved, not rebuilt.
+    const Result &shown = *m_result;
+    const int front = int(m_index->shiftedBy());
+    std::vector<int> fieldsNow(size_t(front), -1);
+    Result result;
+    {
+        const MovementIndex::Sources &sources = m_index->sources();
+        const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
+                                                    sources.documentCounts);
+        for (const int number : m_index->rebuilt()) {
+            const int found = evaluation.isPossible() ? passingFields(*m_index, evaluation, size_t(number)) : -1;
+            fieldsNow[size_t(number)] = found;
+            if (found >= 0) {
+                result.passed.push_back(number);
+                result.fields.push_back(found);
+            }
+        }
+    }
+    const size_t added = result.passed.size();
+    const size_t count = added + shown.passed.size();
+    result.passed.resize(count);
+    std::transform(shown.passed.begin(), shown.passed.end(), result.passed.begin() + qsizetype(added),
+                   [front](int number) { return number + front; });
+    result.fields.insert(result.fields.end(), shown.fields.begin(), shown.fields.end());
+    // The rows shown keep their order among themselves: walked beside the index's order,
+    // which places the new ones between them.
+    RowChanges changes;
+    result.rowEntries.resize(count);
+    result.rowFields.resize(count);
+    size_t row = 0;
+    size_t next = 0; // in the rows shown
+    for (const int number : m_index->order(m_sortOrder)) {
+        const bool isNew = number < front && fieldsNow[size_t(number)] >= 0;
+        const bool wasShown = !isNew && number >= front && next < shown.rowEntries.size()
+                              && shown.rowEntries[next] + front == number;
+        if (!isNew && !wasShown)
+            continue;
+        if (row == count)
+            return false;
+        if (isNew)
+            changes.inserted.append(int(row));
+        result.rowEntries[row] = number;
+        result.rowFields[row++] = isNew ? fieldsNow[size_t(number)] : shown.rowFields[next++];
+    }
+    if (next != shown.rowEntries.size() || row != count)
+        return false;
+    // The rows kept add up as before: only the new ones are added to the totals shown.
+    TotalsMaker made(*m_index, m_filter->category);
+    for (size_t k = 0; k < added; ++k)
+        made.add(result.passed[k]);
+    MovementTotals totals = made.made();
+    for (const MovementResultsSummary &sums : shown.totals)
+        totals.add(sums);
+    result.totals = totals.result();
+    show(std::move(result), added > 0, std::move(changes));
+    return true;
+}
+
 bool MovementBrowser::patchRenumbered(const MovementIndex::Sources &before)
 {
+    if (m_index->shiftedBy() > 0 && patchShifted())
+        return true;
     Result &shown = *m_result;
     const std::vector<int> &matched = m_index->matchedNumbers();
     const std::vector<int> &kept = m_index->previousNumbers();

@@ -134,6 +134,8 @@ private:
     bool patch(const MovementIndex::Sources &before);
     // The same when movements came or went, so that the entries were renumbered.
     bool patchRenumbered(const MovementIndex::Sources &before);
+    // The same when the sync only put new movements in front of the others.
+    bool patchShifted();
 
     std::unique_ptr<MovementIndex> m_index;
     // The last update's arguments, applied again when an index lands.

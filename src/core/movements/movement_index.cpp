@@ -10,6 +10,8 @@
 
 #include <QSet>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -56,6 +58,11 @@ struct FreshEntries {
         entry.parts = MovementAllocation::categoryAmounts(movement);
         entry.searchText = MovementSearchQuery::bankText(movement, folds);
         entry.bankLength = qint32(entry.searchText.size());
+        entry.amountKey = movement.amount.toDouble();
+        // At most 15 significant digits (the coefficient below 10^15), with a margin for the
+        // double's rounding: such decimals are told apart by their doubles.
+        entry.amountPlain = !std::isnan(entry.amountKey)
+                            && std::abs(entry.amountKey) < 0.9 * std::pow(10.0, 15 + movement.amount.exponent());
         return entry;
     }
 };
@@ -79,6 +86,15 @@ MovementIndex::Entries freshEntries(const QList<VurTransaction> &movements, std:
     return entries;
 }
 
+// A double's bits as an unsigned number in the same order (not a number excluded; both
+// zeros alike), reversed for a descending order.
+quint64 orderedBits(double value, bool descending)
+{
+    quint64 bits = std::bit_cast<quint64>(value == 0 ? 0.0 : value);
+    bits = bits >> 63 ? ~bits : bits | quint64(1) << 63;
+    return descending ? ~bits : bits;
+}
+
 // Sorts `numbers` stably by a number of each, read once into contiguous memory beside
 // its position: a million entries sort in a fraction of the time an indirect comparison
 // takes. `exact` (-1, 0, 1) decides between equal numbers; not a number goes first.
@@ -86,27 +102,83 @@ template <typename NumberOf, typename Exact>
 void sortByNumber(std::vector<int> &numbers, bool descending, const NumberOf &numberOf, const Exact &exact)
 {
     struct Keyed {
-        double key;
+        quint64 key;
         int at; // in `numbers`
+        bool plain; // an equal key means an equal value
     };
-    std::vector<Keyed> keyed(numbers.size());
+    const size_t count = numbers.size();
+    std::vector<Keyed> keyed(count);
     // Reading the movements is most of it (a decimal's double takes some work): chunks on
     // every core.
-    entryChunks::each(numbers.size(), [&](size_t begin, size_t end) {
+    entryChunks::each(count, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
-            const double key = numberOf(numbers[i]);
-            keyed[i] = {std::isnan(key) ? -std::numeric_limits<double>::infinity() : key, int(i)};
+            const auto [key, plain] = numberOf(numbers[i]);
+            keyed[i] = {orderedBits(std::isnan(key) ? -std::numeric_limits<double>::infinity() : key, descending),
+                        int(i), plain};
         }
     });
-    std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
-        if (a.key != b.key)
-            return descending ? b.key < a.key : a.key < b.key;
+    // A stable radix sort by the key, 11 bits at a time (few enough buckets for the
+    // caches): ties keep their positions.
+    {
+        constexpr int bits = 11;
+        constexpr int digits = (64 + bits - 1) / bits;
+        constexpr quint64 mask = (quint64(1) << bits) - 1;
+        std::vector<std::array<quint32, 1 << bits>> counts(digits);
+        for (auto &histogram : counts)
+            histogram.fill(0);
+        for (const Keyed &k : keyed) {
+            for (int d = 0; d < digits; ++d)
+                ++counts[size_t(d)][(k.key >> (bits * d)) & mask];
+        }
+        std::vector<Keyed> other(count);
+        for (int d = 0; d < digits; ++d) {
+            auto &histogram = counts[size_t(d)];
+            // One digit shared by every key sorts nothing.
+            if (count == 0 || histogram[(keyed.front().key >> (bits * d)) & mask] == count)
+                continue;
+            quint32 start = 0;
+            for (quint32 &bucket : histogram)
+                start += std::exchange(bucket, start);
+            for (const Keyed &k : keyed)
+                other[histogram[(k.key >> (bits * d)) & mask]++] = k;
+            keyed.swap(other);
+        }
+    }
+    // Equal doubles are nearly always equal decimals; where `exact` tells two apart (on
+    // every core, as each pair reads two movements), their run of equal keys is sorted by it.
+    const auto byExact = [&](const Keyed &a, const Keyed &b) {
         if (const int c = exact(numbers[size_t(a.at)], numbers[size_t(b.at)]))
             return descending ? c > 0 : c < 0;
         return a.at < b.at;
-    });
-    std::vector<int> sorted(numbers.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
+    };
+    const std::vector<std::vector<size_t>> differing =
+        entryChunks::mapped<std::vector<size_t>>(count, [&](size_t begin, size_t end) {
+            std::vector<size_t> found;
+            for (size_t i = std::max<size_t>(begin, 1); i < end; ++i) {
+                const Keyed &a = keyed[i - 1];
+                const Keyed &b = keyed[i];
+                if (a.key == b.key && !(a.plain && b.plain) && exact(numbers[size_t(a.at)], numbers[size_t(b.at)]))
+                    found.push_back(i);
+            }
+            return found;
+        });
+    size_t sortedUpTo = 0;
+    for (const std::vector<size_t> &chunk : differing) {
+        for (const size_t i : chunk) {
+            if (i < sortedUpTo)
+                continue;
+            size_t first = i - 1;
+            while (first > 0 && keyed[first - 1].key == keyed[i].key)
+                --first;
+            size_t last = i + 1;
+            while (last < count && keyed[last].key == keyed[i].key)
+                ++last;
+            std::sort(keyed.begin() + qsizetype(first), keyed.begin() + qsizetype(last), byExact);
+            sortedUpTo = last;
+        }
+    }
+    std::vector<int> sorted(count);
+    for (size_t i = 0; i < count; ++i)
         sorted[i] = numbers[size_t(keyed[i].at)];
     numbers = std::move(sorted);
 }
@@ -292,15 +364,26 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     const TextSetLookup touchedID(touchedIDs);
     const TextSetLookup touchedIdentity(touchedIdentities);
     const bool keysKnown = m_idKeys.size() == entries.size();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const Entry &entry = entries[i];
-        const VurTransaction &movement = this->movement(i);
-        const bool touched =
-            (!touchedIDs.isEmpty()
-             && touchedID.contains(movement.id, keysKnown ? m_idKeys[i] : TextSetLookup::key(movement.id)))
-            || (!touchedIdentities.isEmpty() && touchedIdentity.contains(entry.identityID));
-        if (everything || previous[i] < 0 || touched)
-            rebuilt.push_back(int(i));
+    if (everything) {
+        rebuilt.resize(entries.size());
+        std::iota(rebuilt.begin(), rebuilt.end(), 0);
+    } else if (touchedIDs.isEmpty() && touchedIdentities.isEmpty()) {
+        // Only the numbers: reading a million entries of the deque costs more than the rest.
+        for (size_t i = 0; i < previous.size(); ++i) {
+            if (previous[i] < 0)
+                rebuilt.push_back(int(i));
+        }
+    } else {
+        auto entry = entries.cbegin();
+        for (size_t i = 0; i < entries.size(); ++i, ++entry) {
+            const VurTransaction &movement = this->movement(i);
+            const bool touched =
+                (!touchedIDs.isEmpty()
+                 && touchedID.contains(movement.id, keysKnown ? m_idKeys[i] : TextSetLookup::key(movement.id)))
+                || (!touchedIdentities.isEmpty() && touchedIdentity.contains(entry->identityID));
+            if (previous[i] < 0 || touched)
+                rebuilt.push_back(int(i));
+        }
     }
     entryChunks::each(rebuilt.size(), [&](size_t begin, size_t end) {
         for (size_t k = begin; k < end; ++k) {
@@ -309,12 +392,18 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
         }
     });
     m_entries = std::move(entries);
-    updateOrders(previous, rebuilt, previousCount, everything);
     m_keptNumbers = qsizetype(m_entries.size()) == previousCount;
     for (size_t i = 0; i < previous.size() && m_keptNumbers; ++i)
         m_keptNumbers = previous[i] < 0 || previous[i] == int(i);
     for (const int number : rebuilt)
         previous[size_t(number)] = -1;
+    // New movements at the front and nothing else, as a sync brings them.
+    const qsizetype front = qsizetype(m_entries.size()) - previousCount;
+    bool shifted = front > 0 && !everything;
+    for (qsizetype i = 0; i < qsizetype(previous.size()) && shifted; ++i)
+        shifted = i < front ? previous[size_t(i)] < 0 : previous[size_t(i)] == i - front;
+    m_shiftedBy = shifted ? size_t(front) : 0;
+    updateOrders(previous, rebuilt, previousCount, everything);
     m_previous = std::move(previous);
     m_matched = std::move(matched);
     m_rebuilt = std::move(rebuilt);
@@ -407,11 +496,18 @@ MovementIndex::Entries MovementIndex::renumbered(const QList<VurTransaction> &mo
         m_idKeys = std::move(keys);
     };
     // Usually the same movements in the same places, some appended: entries stay where
-    // they are and only the movements whose value changed are built again.
-    bool inPlace = true;
-    for (qsizetype i = 0; i < common && inPlace; ++i)
-        inPlace = sameText(before.at(i).id, movements.at(i).id);
-    if (inPlace) {
+    // they are and only the movements whose value changed are built again. Reading every
+    // id of both lists is most of a small change's work: chunks on every core, each
+    // stopping at its first difference (a list shifted by new movements stops at once).
+    const std::vector<bool> chunksInPlace =
+        entryChunks::mapped<bool>(size_t(common), [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                if (!sameText(before.at(qsizetype(i)).id, movements.at(qsizetype(i)).id))
+                    return false;
+            }
+            return true;
+        });
+    if (std::all_of(chunksInPlace.begin(), chunksInPlace.end(), [](bool chunk) { return chunk; })) {
         if (!keysKnown) {
             m_idKeys.clear();
             for (qsizetype i = 0; i < common; ++i)
@@ -421,15 +517,20 @@ MovementIndex::Entries MovementIndex::renumbered(const QList<VurTransaction> &mo
         entries.resize(size_t(common));
         m_idKeys.resize(size_t(common));
         std::iota(matched.begin(), matched.begin() + common, 0);
-        for (qsizetype i = 0; i < common; ++i) {
-            // Same ids here: the key made for the one before serves.
-            const bool same = changed ? !changed->contains(movements.at(i).id, m_idKeys[size_t(i)])
-                                      : before.at(i) == movements.at(i);
-            if (same)
-                previous[size_t(i)] = int(i);
-            else
-                entries[size_t(i)] = freshEntry(movements.at(i));
-        }
+        // Each entry on its own: chunks, each with its own caches for the entries built anew.
+        entryChunks::each(size_t(common), [&](size_t begin, size_t end) {
+            FreshEntries fresh;
+            for (size_t i = begin; i < end; ++i) {
+                const VurTransaction &movement = movements.at(qsizetype(i));
+                // Same ids here: the key made for the one before serves.
+                const bool same = changed ? !changed->contains(movement.id, m_idKeys[i])
+                                          : before.at(qsizetype(i)) == movement;
+                if (same)
+                    previous[i] = int(i);
+                else
+                    entries[i] = fresh(movement);
+            }
+        });
         for (qsizetype i = common; i < count; ++i) {
             entries.push_back(freshEntry(movements.at(i)));
             m_idKeys.push_back(idKey(movements.at(i)));
@@ -526,42 +627,62 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
             order.entries = sorted(all, order.sortOrder);
         return;
     }
-    std::vector<int> renumbered(size_t(previousCount), -1);
-    for (size_t i = 0; i < previous.size(); ++i) {
-        if (previous[i] >= 0)
-            renumbered[size_t(previous[i])] = int(i);
-    }
-    for (const int number : rebuilt) {
-        if (previous[size_t(number)] >= 0)
-            renumbered[size_t(previous[size_t(number)])] = -1;
-    }
     // Orders not in use are made again when asked for: merging each costs every sync.
     m_orders.erase(std::remove_if(m_orders.begin() + 1, m_orders.end(),
                                   [](const Order &o) { return !o.sortOrder.isEmpty(); }),
                    m_orders.end());
+    // Each entry kept, renumbered; `previous` is -1 for the rebuilt ones.
+    std::vector<int> renumbered;
+    if (!m_shiftedBy && !m_keptNumbers) {
+        renumbered.assign(size_t(previousCount), -1);
+        for (size_t i = 0; i < previous.size(); ++i) {
+            if (previous[i] >= 0)
+                renumbered[size_t(previous[i])] = int(i);
+        }
+    }
     for (Order &order : m_orders) {
-        std::vector<int> kept;
-        kept.reserve(m_entries.size());
-        for (const int number : order.entries) {
-            if (const int now = renumbered[size_t(number)]; now >= 0)
-                kept.push_back(now);
+        // The entries kept, renumbered in their own memory where their new numbers are
+        // plain: a million of them copied into new lists costs more than the rest.
+        std::vector<int> &kept = order.entries;
+        if (m_shiftedBy) {
+            const int front = int(m_shiftedBy);
+            for (int &number : kept)
+                number += front;
+        } else if (m_keptNumbers) {
+            const auto rebuiltHere = [&](int number) { return previous[size_t(number)] < 0; };
+            kept.erase(std::remove_if(kept.begin(), kept.end(), rebuiltHere), kept.end());
+        } else {
+            std::vector<int> now;
+            now.reserve(m_entries.size());
+            for (const int number : kept) {
+                if (const int at = renumbered[size_t(number)]; at >= 0)
+                    now.push_back(at);
+            }
+            kept = std::move(now);
         }
         const std::vector<int> added = sorted(rebuilt, order.sortOrder);
+        if (added.empty())
+            continue;
         const MovementSortOrder &sortOrder = order.sortOrder;
         const auto before = [&](int a, int b) { return precedes(a, b, sortOrder); };
-        // Each added one is placed by a binary search after the one before it, and the
-        // kept ones between are copied: a merge would compare every kept entry.
-        std::vector<int> merged;
-        merged.reserve(kept.size() + added.size());
+        // Each added one is placed by a binary search after the one before it: a merge
+        // would compare every kept entry. Then the kept ones move up from the back, each
+        // once, to make room.
+        std::vector<size_t> places;
+        places.reserve(added.size());
         auto from = kept.cbegin();
         for (const int number : added) {
-            const auto at = std::upper_bound(from, kept.cend(), number, before);
-            merged.insert(merged.end(), from, at);
-            merged.push_back(number);
-            from = at;
+            from = std::upper_bound(from, kept.cend(), number, before);
+            places.push_back(size_t(from - kept.cbegin()));
         }
-        merged.insert(merged.end(), from, kept.cend());
-        order.entries = std::move(merged);
+        size_t end = kept.size();
+        kept.resize(kept.size() + added.size());
+        for (size_t j = added.size(); j-- > 0;) {
+            std::move_backward(kept.begin() + qsizetype(places[j]), kept.begin() + qsizetype(end),
+                               kept.begin() + qsizetype(end + j + 1));
+            kept[places[j] + j] = added[j];
+            end = places[j];
+        }
     }
 }
 
@@ -629,10 +750,21 @@ bool MovementIndex::precedes(int a, int b, const MovementSortOrder &sortOrder) c
 
 std::vector<int> MovementIndex::sorted(std::vector<int> numbers, const MovementSortOrder &sortOrder)
 {
-    // A NaN amount compares with nothing; no filter keeps such a movement anyway.
-    numbers.erase(std::remove_if(numbers.begin(), numbers.end(),
-                                 [this](int number) { return movement(size_t(number)).amount.isNaN(); }),
-                  numbers.end());
+    // A NaN amount compares with nothing; no filter keeps such a movement anyway. Told by
+    // the entries' doubles, on every core: reading a million decimals takes longer.
+    const std::vector<std::vector<int>> kept =
+        entryChunks::mapped<std::vector<int>>(numbers.size(), [&](size_t begin, size_t end) {
+            std::vector<int> chunk;
+            chunk.reserve(end - begin);
+            for (size_t k = begin; k < end; ++k) {
+                if (!std::isnan(m_entries[size_t(numbers[k])].amountKey))
+                    chunk.push_back(numbers[k]);
+            }
+            return chunk;
+        });
+    numbers.clear();
+    for (const std::vector<int> &chunk : kept)
+        numbers.insert(numbers.end(), chunk.begin(), chunk.end());
     makeSortKeys(numbers, sortOrder);
     // A few (movements added or changed) are sorted by comparing them whole.
     if (sortOrder.isEmpty() || numbers.size() < 1024) {
@@ -664,17 +796,25 @@ void MovementIndex::sortStablyBy(std::vector<int> &numbers, const MovementSortKe
     const bool descending = sortKey.descending;
     switch (sortKey.key) {
     case MovementRowKey::date:
-        sortByNumber(numbers, descending, [this](int number) { return movement(size_t(number)).date.secondsSinceReference(); },
-                     [](int, int) { return 0; });
+        sortByNumber(
+            numbers, descending,
+            [this](int number) { return std::pair(movement(size_t(number)).date.secondsSinceReference(), true); },
+            [](int, int) { return 0; });
         return;
     case MovementRowKey::amount:
-        // Rounding to a double keeps the order, so only equal doubles need the decimals.
-        sortByNumber(numbers, descending, [this](int number) { return movement(size_t(number)).amount.toDouble(); },
-                     [this](int a, int b) {
-                         const Decimal &l = movement(size_t(a)).amount;
-                         const Decimal &r = movement(size_t(b)).amount;
-                         return l < r ? -1 : r < l ? 1 : 0;
-                     });
+        // Rounding to a double keeps the order, so only equal doubles need the decimals; the
+        // doubles are made with the entries.
+        sortByNumber(
+            numbers, descending,
+            [this](int number) {
+                const Entry &entry = m_entries[size_t(number)];
+                return std::pair(entry.amountKey, entry.amountPlain);
+            },
+            [this](int a, int b) {
+                const Decimal &l = movement(size_t(a)).amount;
+                const Decimal &r = movement(size_t(b)).amount;
+                return l < r ? -1 : r < l ? 1 : 0;
+            });
         return;
     default:
         break;

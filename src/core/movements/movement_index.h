@@ -54,6 +54,9 @@ public:
         QString searchText;
         std::array<qint32, 5> fieldStarts{};
         qint32 bankLength = 0;
+        // The amount as a double, for sorting; plain when equal doubles mean equal amounts.
+        double amountKey = 0;
+        bool amountPlain = false;
         std::optional<int> documentCount;
         bool isTransfer = false;
         bool hasUnusablePart = false;
@@ -93,6 +96,10 @@ public:
     // Whether the last sync that changed anything kept every entry at its number,
     // rebuilding only `rebuilt()` in place.
     bool keptNumbers() const { return m_keptNumbers; }
+    // How many entries the last sync that changed anything put in front, when it did
+    // nothing else: every other entry kept as it was, its number moved up by as many. 0
+    // otherwise.
+    size_t shiftedBy() const { return m_shiftedBy; }
     // The entries the last sync that changed anything built or rebuilt, ascending.
     const std::vector<int> &rebuilt() const { return m_rebuilt; }
     const VurTransaction &movement(size_t number) const { return m_sources.movements.at(qsizetype(number)); }
@@ -153,6 +160,7 @@ private:
     std::vector<int> m_matched;
     std::vector<int> m_rebuilt;
     bool m_keptNumbers = false;
+    size_t m_shiftedBy = 0;
     std::vector<Order> m_orders; // most recently used first
 };
 

@@ -41,26 +41,34 @@ void MovementTotals::add(const QString &currency, const Decimal &contribution, b
     auto found = m_byCurrency.find(currency);
     if (found == m_byCurrency.end())
         found = m_byCurrency.emplace(currency, MovementResultsSummary{currency, {}, {}, {}}).first;
-    auto &entry = found->second;
+    add(found->second, contribution, isTransfer);
+}
+
+void MovementTotals::add(MovementResultsSummary &sums, const Decimal &contribution, bool isTransfer)
+{
     if (isTransfer)
-        entry.transfers += contribution.abs();
+        sums.transfers += contribution.abs();
     else if (contribution.isNegative())
-        entry.expenses += contribution.abs();
+        sums.expenses += contribution.abs();
     else
-        entry.income += contribution;
+        sums.income += contribution;
 }
 
 void MovementTotals::add(const MovementTotals &other)
 {
-    for (const auto &[code, sums] : other.m_byCurrency) {
-        const auto [found, made] = m_byCurrency.try_emplace(code, sums);
-        if (made)
-            continue;
-        MovementResultsSummary &entry = found->second;
-        entry.income += sums.income;
-        entry.expenses += sums.expenses;
-        entry.transfers += sums.transfers;
-    }
+    for (const auto &[code, sums] : other.m_byCurrency)
+        add(sums);
+}
+
+void MovementTotals::add(const MovementResultsSummary &sums)
+{
+    const auto [found, made] = m_byCurrency.try_emplace(sums.currency, sums);
+    if (made)
+        return;
+    MovementResultsSummary &entry = found->second;
+    entry.income += sums.income;
+    entry.expenses += sums.expenses;
+    entry.transfers += sums.transfers;
 }
 
 QList<MovementResultsSummary> MovementTotals::result() const

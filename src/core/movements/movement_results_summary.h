@@ -39,6 +39,10 @@ public:
     void add(const QString &currency, const Decimal &contribution, bool isTransfer);
     // Adds what `other` gathered.
     void add(const MovementTotals &other);
+    // Adds the sums of one currency gathered elsewhere.
+    void add(const MovementResultsSummary &sums);
+    // Adds one movement's contribution to the sums of its currency.
+    static void add(MovementResultsSummary &sums, const Decimal &contribution, bool isTransfer);
     // One entry per currency added, sorted by code.
     QList<MovementResultsSummary> result() const;
 

@@ -559,6 +559,31 @@ private Q_SLOTS:
         QTest::newRow("several chunks") << 2024u << 3 * movementCount + 17;
     }
 
+    // Amounts a double cannot tell apart, equal amounts written with more digits, and
+    // amounts that are not a number, in a history long enough to be sorted by keys.
+    void amountsBeyondDoubles_data()
+    {
+        QTest::addColumn<MovementSortOrder>("order");
+        QTest::newRow("by amount") << MovementSortOrder{{MovementRowKey::amount, false}};
+        QTest::newRow("by amount, descending") << MovementSortOrder{{MovementRowKey::amount, true}};
+        QTest::newRow("by amount, then title")
+            << MovementSortOrder{{MovementRowKey::amount, true}, {MovementRowKey::title, false}};
+    }
+
+    void amountsBeyondDoubles()
+    {
+        QFETCH(MovementSortOrder, order);
+        Generator g(4242);
+        Sources s = g.sources(3000);
+        const QStringList close = {"0.1", "0.10000000000000000001", "0.09999999999999999999", "0.100",
+                                   "-0.1", "-0.10000000000000000001", "0", "-0", "0.00"};
+        for (qsizetype i = 0; i < s.movements.size(); i += 2)
+            s.movements[i].amount = *Decimal::parse(close.at(g.upTo(int(close.size()))));
+        MovementBrowser browser;
+        update(browser, s, MovementFilter(browserEquivalenceNow), order);
+        compare(browser, plainly(s, MovementFilter(browserEquivalenceNow), order));
+    }
+
     void builtAtOnceEqualsGrown()
     {
         QFETCH(quint32, seed);
@@ -702,11 +727,16 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<bool>("anyFilter"); // else no filter, by date
         QTest::addColumn<bool>("named");     // the caller names what changed
-        QTest::newRow("no filter, by date, named") << 21u << false << true;
-        QTest::newRow("no filter, by date, compared") << 22u << false << false;
-        QTest::newRow("random filter and order, named") << 23u << true << true;
-        QTest::newRow("another random filter and order, compared") << 24u << true << false;
-        QTest::newRow("a third random filter and order, named") << 25u << true << true;
+        QTest::addColumn<int>("removals");   // at most this many go in a round
+        QTest::newRow("no filter, by date, named") << 21u << false << true << 12;
+        QTest::newRow("no filter, by date, compared") << 22u << false << false << 12;
+        QTest::newRow("random filter and order, named") << 23u << true << true << 12;
+        QTest::newRow("another random filter and order, compared") << 24u << true << false << 12;
+        QTest::newRow("a third random filter and order, named") << 25u << true << true << 12;
+        // As a sync brings them: new ones in front, none going.
+        QTest::newRow("only new in front, no filter, by date, named") << 26u << false << true << 0;
+        QTest::newRow("only new in front, random filter and order, named") << 27u << true << true << 0;
+        QTest::newRow("only new in front, another random filter and order, compared") << 28u << true << false << 0;
     }
 
     void rowsComeAndGo()
@@ -714,6 +744,7 @@ private Q_SLOTS:
         QFETCH(quint32, seed);
         QFETCH(bool, anyFilter);
         QFETCH(bool, named);
+        QFETCH(int, removals);
         Setting setting(seed, anyFilter);
         auto &[g, s, f, order] = setting;
         MovementBrowser browser;
@@ -725,11 +756,12 @@ private Q_SLOTS:
         int next = movementCount;
         for (int round = 0; round < 40 && !QTest::currentTestFailed(); ++round) {
             QSet<QString> names;
-            for (int n = g.upTo(30); n > 0; --n) {
+            // Without removals every round brings at least one.
+            for (int n = g.upTo(30) + (removals > 0 ? 0 : 1); n > 0; --n) {
                 s.movements.prepend(g.movement(++next));
                 names.insert(s.movements.first().id);
             }
-            for (int n = g.upTo(12); n > 0; --n)
+            for (int n = removals > 0 ? g.upTo(removals) : 0; n > 0; --n)
                 names.insert(s.movements.takeAt(g.upTo(int(s.movements.size()))).id);
             selection.clearSelection();
             QSet<QString> selected;
