@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/categories/rule_value.h"
+#include "foundation/optional_string.h"
 
 #include <QHash>
 #include <QList>
