@@ -21,6 +21,7 @@
 #include "ui/design/vessa_binding.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
+#include "ui/design/vessa_fitting_label.h"
 #include "ui/design/vessa_label.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_symbol_view.h"
@@ -68,6 +69,7 @@ public:
         layout->addLayout(heading);
         // Two figures share 320 px: a long one shrinks rather than being cut.
         auto *amount = new ShrinkingText(value, 26, QFont::DemiBold, VessaTheme::Token::Text, 0.5);
+        amount->setObjectName(QStringLiteral("menu-metric-amount"));
         layout->addWidget(amount);
         vessaSensitive(amount);
         setContent(content);
@@ -99,10 +101,13 @@ private:
     VessaTheme::Token m_color;
 };
 
-// The month's income and spending side by side.
-QHBoxLayout *monthMetrics(const QString &income, const QString &expenses)
+// The month's income and spending side by side; one above the other at the largest text,
+// where two amounts no longer fit 320 px even shrunk.
+QBoxLayout *monthMetrics(const QString &income, const QString &expenses)
 {
-    auto *metrics = new QHBoxLayout;
+    auto *metrics = new QBoxLayout(VessaTextPreferences::shared().size() == VessaTextSize::Largest
+                                       ? QBoxLayout::TopToBottom
+                                       : QBoxLayout::LeftToRight);
     metrics->setSpacing(8);
     metrics->addWidget(
         new MenuMetric(QStringLiteral("Příjmy"), income, QStringLiteral("arrow.down.left"), VessaTheme::Token::Income));
@@ -291,8 +296,9 @@ QWidget *MenuBarDashboard::balanceCard() const
     QLabel *label = vessaLabel(active ? active->label : QStringLiteral("Vyber Vur účet"), 12, VessaTheme::Token::Text);
     label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,204)"));
     layout->addWidget(label);
-    QLabel *balance = vessaLabel(account ? formatMoney(account->closingBalance, account->currency) : QStringLiteral("— Kč"),
-                                 32, VessaTheme::Token::Text, QFont::DemiBold);
+    // A large balance at a large text size shrinks rather than losing its last digits.
+    auto *balance = new VessaFittingLabel(32, QFont::DemiBold, 0.5);
+    balance->setFullText(account ? formatMoney(account->closingBalance, account->currency) : QStringLiteral("— Kč"));
     balance->setObjectName(QStringLiteral("menu-balance"));
     balance->setStyleSheet(QStringLiteral("color: white"));
     layout->addWidget(balance);

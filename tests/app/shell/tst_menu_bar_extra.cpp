@@ -16,10 +16,12 @@
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_appearance_root.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_fitting_label.h"
 #include "ui/design/demo_badge.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/overview/menu_bar_dashboard.h"
+#include "ui/overview/overview_card_parts.h"
 #include "ui/overview/subscription_alert_row.h"
 #include "core/kit/prague_day_tick.h"
 #include "core/overview/menu_bar_figures_model.h"
@@ -503,6 +505,41 @@ private Q_SLOTS:
         press(popup.dashboard()->quitButton());
         QCOMPARE(quits, 1);
         QCOMPARE(opened, 2);
+    }
+
+    // Every amount shows whole at every text size: shrunk, or the two month figures one
+    // above the other, but never missing its last digits.
+    void amountsShowWhole_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("standard") << int(VessaTextSize::Standard);
+        QTest::newRow("larger") << int(VessaTextSize::Larger);
+        QTest::newRow("largest") << int(VessaTextSize::Largest);
+    }
+    void amountsShowWhole()
+    {
+        QFETCH(int, size);
+        TestAppContainer app;
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma s.r.o."), TestAppContainer::tokenA));
+        QVERIFY(runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::threeMonths));
+        VessaTextPreferences::shared().setSize(VessaTextSize(size));
+        OpenPanel open(app);
+        QVERIFY(QTest::qWaitForWindowExposed(&open.panel));
+        QTRY_VERIFY(open.dashboard()->showsCurrentFigures());
+        open.panel.fitHeight();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+        auto *balance = open.dashboard()->findChild<VessaFittingLabel *>(QStringLiteral("menu-balance"));
+        QVERIFY(balance);
+        QVERIFY(balance->fullText().contains(QStringLiteral("Kč")));
+        QVERIFY2(!balance->isElided(), qPrintable(balance->text()));
+        QVERIFY(QFontMetricsF(balance->font()).horizontalAdvance(balance->fullText()) <= balance->contentsRect().width());
+        const QList<ShrinkingText *> amounts =
+            open.dashboard()->findChildren<ShrinkingText *>(QStringLiteral("menu-metric-amount"));
+        QCOMPARE(amounts.size(), 2);
+        for (const ShrinkingText *amount : amounts)
+            QVERIFY2(QFontMetricsF(amount->fittedFont()).horizontalAdvance(amount->text()) <= amount->width(),
+                     qPrintable(amount->text()));
     }
 
     void panelLooksFinished()
