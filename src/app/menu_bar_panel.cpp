@@ -10,9 +10,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QStyle>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zorvik {
 
@@ -27,8 +30,19 @@ MenuBarPanel::MenuBarPanel(const ViewEnvironment &environment, std::function<voi
     VessaTheme::bindForeground(this, VessaTheme::Token::Text);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_dashboard = new MenuBarDashboard(environment, {std::move(openMain), std::move(quit)}, figures, this);
-    column->addWidget(m_dashboard);
+    // Taller than the screen (the largest text on a small one), the summary scrolls
+    // instead of leaving its buttons below the screen's edge.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_dashboard = new MenuBarDashboard(environment, {std::move(openMain), std::move(quit)}, figures);
+    m_scroll->setWidget(m_dashboard);
+    // Set after setWidget(), which turns it on: the panel paints the background.
+    m_dashboard->setAutoFillBackground(false);
+    m_dashboard->installEventFilter(this);
+    column->addWidget(m_scroll);
     connect(m_dashboard, &MenuBarDashboard::acted, this, [this] {
         if (windowFlags().testFlag(Qt::Popup))
             hide();
@@ -40,21 +54,36 @@ VessaButton *MenuBarPanel::openButton() const
     return m_dashboard->openButton();
 }
 
-void MenuBarPanel::fitHeight()
+int MenuBarPanel::wantedHeight() const
 {
-    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(panelWidth)
-                                                     : layout()->totalSizeHint().height();
-    resize(panelWidth, height);
+    return m_dashboard->hasHeightForWidth() ? m_dashboard->heightForWidth(panelWidth)
+                                            : m_dashboard->sizeHint().height();
 }
 
-bool MenuBarPanel::event(QEvent *event)
+void MenuBarPanel::fitHeight()
 {
-    const bool handled = QWidget::event(event);
+    int height = wantedHeight();
+    const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (shownOn) {
+        // A window's title bar counts too: known once shown, the style's guess before.
+        int frame = 0;
+        if (!windowFlags().testFlag(Qt::Popup)) {
+            frame = frameGeometry().height() - geometry().height();
+            if (frame <= 0)
+                frame = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        }
+        height = std::min(height, shownOn->availableGeometry().height() - 2 * screenMargin - frame);
+    }
+    resize(panelWidth, std::max(height, 1));
+}
+
+bool MenuBarPanel::eventFilter(QObject *watched, QEvent *event)
+{
     // A window does not follow the height its wrapped texts need at its fixed width by
     // itself (adjustSize() measures at the width the texts would like).
-    if (event->type() == QEvent::LayoutRequest)
+    if (watched == m_dashboard && event->type() == QEvent::LayoutRequest)
         fitHeight();
-    return handled;
+    return QWidget::eventFilter(watched, event);
 }
 
 void MenuBarPanel::paintEvent(QPaintEvent *)
@@ -119,7 +148,7 @@ void MenuBarExtra::place()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize size = m_panel->sizeHint().expandedTo(m_panel->minimumSize());
+    const QSize size = m_panel->size();
     // Beside the icon; top right when the desktop does not tell where the icon is.
     QPoint at = icon.isEmpty() ? QPoint(area.right() - size.width() - 8, area.top() + 8)
                                : QPoint(icon.center().x() - size.width() / 2,

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class QScrollArea;
 class QSystemTrayIcon;
 
 namespace zorvik {
@@ -25,17 +26,24 @@ public:
     MenuBarPanel(const ViewEnvironment &environment, std::function<void()> openMain, std::function<void()> quit,
                  bool asWindow, MenuBarFiguresModel *figures = nullptr, QWidget *parent = nullptr);
 
+    // Kept free at the screen's edges.
+    static constexpr int screenMargin = 8;
+
     MenuBarDashboard *dashboard() const { return m_dashboard; }
     VessaButton *openButton() const;
-    // As tall as the summary needs at the panel's width.
+    QScrollArea *scrollArea() const { return m_scroll; }
+    // As tall as the summary needs at the panel's width, up to the screen's height.
     void fitHeight();
+    // The summary's own height at the panel's width.
+    int wantedHeight() const;
 
 protected:
-    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     MenuBarDashboard *m_dashboard;
+    QScrollArea *m_scroll;
 };
 
 // The icon in the system tray and its panel; without a tray the panel is a window that

@@ -542,6 +542,33 @@ private Q_SLOTS:
                      qPrintable(amount->text()));
     }
 
+    // Taller than its screen, the summary keeps within it and scrolls to its last button.
+    void aPanelTallerThanTheScreenScrolls()
+    {
+        TestAppContainer app;
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma s.r.o."), TestAppContainer::tokenA));
+        QVERIFY(runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::threeMonths));
+        VessaTextPreferences::shared().setSize(VessaTextSize::Largest);
+        ZorvikApp zorvik(app.platform(), ScreenFactory(), nullptr, false);
+        MenuBarExtra &extra = zorvik.menuBarExtra();
+        extra.toggle(zorvik.mainWindow());
+        MenuBarPanel *panel = extra.panel();
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QTRY_VERIFY(panel->dashboard()->showsCurrentFigures());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect area = panel->screen()->availableGeometry();
+        QVERIFY2(panel->wantedHeight() > area.height(), "the summary must be taller than the screen here");
+        QVERIFY(panel->height() <= area.height());
+        QVERIFY(area.contains(panel->frameGeometry()));
+
+        QWidget *quit = panel->dashboard()->quitButton();
+        panel->scrollArea()->ensureWidgetVisible(quit);
+        const QRect shown(quit->mapTo(panel, QPoint(0, 0)), quit->size());
+        QVERIFY(panel->rect().contains(shown));
+        extra.toggle();
+    }
+
     void panelLooksFinished()
     {
         TestAppContainer app;
