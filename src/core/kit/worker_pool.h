@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 
@@ -13,6 +14,9 @@ inline QThreadPool *workerPool()
     static QThreadPool own;
     static const bool once = [] {
         own.setMaxThreadCount(QThread::idealThreadCount());
+        // Like Qt's own pool, every run ends while the application object still exists:
+        // after main() returns, a run would meet a torn-down Qt.
+        qAddPostRoutine([] { workerPool()->waitForDone(); });
         return true;
     }();
     (void)once;
