@@ -12,6 +12,7 @@
 #include "core/accounts/vur_accounts_model.h"
 #include "core/history/vur_history_store.h"
 #include "support/app/test_app_container.h"
+#include "support/worker_hold.h"
 #include "ui/overview/overview_dashboard.h"
 #include "ui/shell/section_area.h"
 
@@ -65,7 +66,7 @@ Round startOnce(TestAppContainer &app, int movements, bool inBackground)
     // left computing them) and the window has painted them.
     const auto shown = [&] {
         if (zorvik.services().sync()->transactions().size() != movements
-            || QThreadPool::globalInstance()->activeThreadCount() > 0)
+            || !workersIdle())
             return false;
         auto *overview = qobject_cast<OverviewDashboard *>(window->sectionArea()->currentScreen());
         return !overview || overview->shownFigures().has_value();

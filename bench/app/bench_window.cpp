@@ -32,6 +32,7 @@
 #include "platform/free_memory_return.h"
 #include "support/app/test_app_container.h"
 #include "support/vur_sync_service_tester.h"
+#include "support/worker_hold.h"
 #include "ui/categories/category_batch_review.h"
 #include "ui/categories/movement_category_picker.h"
 #include "ui/design/vessa_button.h"
@@ -416,9 +417,9 @@ void settledMemory()
     const auto drain = [] {
         for (int i = 0; i < 100; ++i) {
             WindowBench::settle();
-            QThreadPool::globalInstance()->waitForDone();
+            waitForWorkers();
             WindowBench::settle();
-            if (QThreadPool::globalInstance()->activeThreadCount() == 0)
+            if (workersIdle())
                 break;
         }
     };

@@ -14,7 +14,8 @@ FreeMemoryReturn::FreeMemoryReturn(int quiet, Trim trim, QObject *parent)
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(quiet);
     connect(&m_quiet, &QTimer::timeout, this, [this] {
-        // Behind every waiting run: the memory they free is returned too.
+        // One short run on Qt's pool: our workers' pool is out of this layer's reach, and
+        // the frees it waited for have had the quiet interval to end.
         QThreadPool::globalInstance()->start(m_trim, -1);
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/kit/worker_pool.h"
+
 #include <QSemaphore>
 #include <QThreadPool>
 #include <memory>
@@ -55,15 +57,15 @@ private:
     bool m_letGo = false;
 };
 
-// Holds every worker of the global pool, so a run that code under test starts (a derived
-// value, a concurrent read) waits in the queue until the test lets go: the state "still
-// computing" can be looked at for as long as the test needs.
+// Holds every worker of our pool (all but `free` of them), so a run that code under test
+// starts (a derived value, a concurrent read) waits in the queue until the test lets go:
+// the state "still computing" can be looked at for as long as the test needs.
 class PoolHold {
 public:
-    PoolHold()
+    explicit PoolHold(int free = 0)
     {
-        QThreadPool *pool = QThreadPool::globalInstance();
-        const int count = pool->maxThreadCount();
+        QThreadPool *pool = workerPool();
+        const int count = pool->maxThreadCount() - free;
         for (int i = 0; i < count; ++i) {
             m_holds.push_back(std::make_unique<WorkerHold>());
             pool->start([gate = m_holds.back()->gate()] { gate.wait(); });
@@ -84,5 +86,18 @@ public:
 private:
     std::vector<std::unique_ptr<WorkerHold>> m_holds;
 };
+
+// Blocks until every run started on our workers, and on Qt's pool, has ended.
+inline void waitForWorkers()
+{
+    workerPool()->waitForDone();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+// No run of ours, nor one on Qt's pool, is under way.
+inline bool workersIdle()
+{
+    return workerPool()->activeThreadCount() == 0 && QThreadPool::globalInstance()->activeThreadCount() == 0;
+}
 
 } // namespace zorvik

@@ -6,6 +6,7 @@
 #include "core/history/vur_bookmark_storage.h"
 #include "core/history/vur_history_error.h"
 #include "core/kit/undo_manager.h"
+#include "core/kit/worker_pool.h"
 #include "core/subscriptions/subscription_decision_store.h"
 #include "core/kit/assign_if_changed.h"
 #include "platform/clock.h"
@@ -229,7 +230,7 @@ void VurSyncService::discardKept(std::optional<KeptHistory> kept)
     if (DerivedValueSignals::isSynchronousEverywhere())
         return;
     // It may hold the last reference to a whole history.
-    QThreadPool::globalInstance()->start([freed = std::make_shared<KeptHistory>(std::move(*kept))] {});
+    workerPool()->start([freed = std::make_shared<KeptHistory>(std::move(*kept))] {});
 }
 
 bool VurSyncService::keepsLeftMovements(const VurTransactionList &movements) const
@@ -570,7 +571,7 @@ void VurSyncService::makeMovementIDIndex()
     if (DerivedValueSignals::isSynchronousEverywhere() || m_transactions.isEmpty())
         return;
     m_movementIDsMadeFor = m_transactionsRevision;
-    m_movementIDsMade = QtConcurrent::run([movements = m_transactions] {
+    m_movementIDsMade = QtConcurrent::run(workerPool(), [movements = m_transactions] {
         auto index = std::make_shared<MovementIDIndex>();
         index->rebuild(movements);
         return index;

@@ -7,6 +7,7 @@
 #include "core/bank/vur_dates.h"
 #include "core/bank/vur_request_gate.h"
 #include "core/bank/vur_statement_decoder.h"
+#include "core/kit/worker_pool.h"
 #include "foundation/operation_cancelled.h"
 #include "foundation/text_rules.h"
 #include "platform/abort_on_cancel.h"
@@ -240,7 +241,7 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
     reply.reset();
     std::optional<VurStatement> statement;
     if (body.size() > m_limits.offThreadDecodeBytes)
-        statement = co_await QtConcurrent::run(scrubAndDecode, std::move(body), token);
+        statement = co_await QtConcurrent::run(workerPool(), scrubAndDecode, std::move(body), token);
     else
         statement = scrubAndDecode(std::move(body), token);
     if (cancel.isCancelled())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/kit/derived_run.h"
+#include "core/kit/worker_pool.h"
 
 #include <QFuture>
 #include <QFutureWatcher>
@@ -177,7 +178,7 @@ private:
                 publish(*result);
             setComputing(false);
         });
-        watcher->setFuture(QtConcurrent::run([job, superseded]() -> std::optional<T> {
+        watcher->setFuture(QtConcurrent::run(workerPool(), [job, superseded]() -> std::optional<T> {
             int waiting = Job<F>::waiting;
             if (!job->state.compare_exchange_strong(waiting, Job<F>::running))
                 return std::nullopt; // superseded before it began
@@ -272,7 +273,7 @@ private:
         if constexpr (!std::is_trivially_destructible_v<Held>) {
             // Ahead of the runs waiting in the pool, so memory goes back while they wait.
             if (m_mode == Mode::concurrent && !isSynchronousEverywhere())
-                QThreadPool::globalInstance()->start(
+                workerPool()->start(
                     [former = std::move(former)]() mutable { const Held freed = std::move(former); }, 1);
         }
     }

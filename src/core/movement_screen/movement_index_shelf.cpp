@@ -2,6 +2,7 @@
 
 #include "core/accounts/vur_sync_service.h"
 #include "core/kit/derived_value.h"
+#include "core/kit/worker_pool.h"
 #include "core/transfers/transfer_exclusions.h"
 
 #include <QFutureWatcher>
@@ -173,7 +174,7 @@ void MovementIndexShelf::follow()
         if (std::exchange(m_stale, false))
             follow();
     });
-    watcher->setFuture(QtConcurrent::run([held, sources = std::move(sources), changed = std::move(changed)] {
+    watcher->setFuture(QtConcurrent::run(workerPool(), [held, sources = std::move(sources), changed = std::move(changed)] {
         bringUpToDate(**held, sources, changed ? &*changed : nullptr);
     }));
 }
@@ -194,7 +195,7 @@ void MovementIndexShelf::discard(std::unique_ptr<MovementIndex> index)
     // from the main thread.
     if (DerivedValueSignals::isSynchronousEverywhere())
         return;
-    QThreadPool::globalInstance()->start([freed = std::shared_ptr<MovementIndex>(std::move(index))] {});
+    workerPool()->start([freed = std::shared_ptr<MovementIndex>(std::move(index))] {});
 }
 
 } // namespace zorvik

@@ -383,7 +383,7 @@ void MovementBrowser::startIndexing()
         start = std::make_shared<MovementIndex>(std::exchange(*m_index, MovementIndex()));
         m_adopted = false;
     }
-    thenOnLoop(QtConcurrent::run([sources = m_sources, filter, sortOrder, start] {
+    thenOnLoop(QtConcurrent::run(workerPool(), [sources = m_sources, filter, sortOrder, start] {
         auto built = std::make_shared<Built>();
         if (start)
             built->index = std::move(*start);
@@ -507,7 +507,7 @@ void MovementBrowser::startPass(bool rowsOnly, bool narrow)
     // lands, and the browser waits for it before it goes.
     MovementIndex *index = m_index.get();
     const Result *shown = m_result.get();
-    thenOnLoop(QtConcurrent::run([index, shown, shownFilter = m_resultFilter, filter = pass.filter, sortOrder = pass.sortOrder,
+    thenOnLoop(QtConcurrent::run(workerPool(), [index, shown, shownFilter = m_resultFilter, filter = pass.filter, sortOrder = pass.sortOrder,
                        rowsOnly, narrow, shared = pass.shared,
                        before = index->sources().movements]() -> std::shared_ptr<Made> {
         if (!shared->mayBegin.exchange(false))

@@ -219,7 +219,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
         QVERIFY(runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::threeMonths));
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         QApplication::processEvents();
 
         // No turn of the event loop while the pool is held: painting waits for the pool too.
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!opened);
         hold.letGo();
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         QApplication::processEvents();
         QVERIFY(app.navigation.selection() == S::Overview);
         QVERIFY(window.sectionArea()->currentScreen());
@@ -371,7 +371,7 @@ private Q_SLOTS:
             }
         }
         QTRY_COMPARE_WITH_TIMEOUT(shownRows(), std::optional<QStringList>(rows[choices.constLast()]), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle(), 30000);
         QCoreApplication::processEvents();
         QCOMPARE(shownRows(), std::optional<QStringList>(rows[choices.constLast()]));
     }

@@ -405,12 +405,7 @@ private Q_SLOTS:
         MenuBarFiguresModel *figures = app.services().menuBarFigures();
         QTRY_VERIFY_WITH_TIMEOUT(figures->isCurrent() && !app.services().sync()->isComputingSubscriptionValues(), 30000);
 
-        std::vector<std::unique_ptr<WorkerHold>> others;
-        for (int i = 1; i < QThreadPool::globalInstance()->maxThreadCount(); ++i) {
-            others.push_back(std::make_unique<WorkerHold>());
-            QThreadPool::globalInstance()->start([gate = others.back()->gate()] { gate.wait(); });
-            others.back()->waitUntilHeld();
-        }
+        const PoolHold others(1);
         QVERIFY(app.services().accounts()->select(accounts->second));
         OpenPanel open(app);
         QTRY_VERIFY_WITH_TIMEOUT(open.dashboard()->showsCurrentFigures(), 30000);

@@ -139,7 +139,7 @@ private Q_SLOTS:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(!left);
         }
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         QTRY_VERIFY(figuresShown(other, f.screen(), f.app));
     }
 
@@ -228,7 +228,7 @@ private Q_SLOTS:
             f.open(S::Calendar);
             objectsLeft = left->findChildren<QObject *>().size();
         }
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         // Whatever the workers posted, not the deletion of the left screen.
         QCoreApplication::sendPostedEvents();
         QVERIFY(left);

@@ -26,6 +26,7 @@
 #include "support/run_sync.h"
 #include "support/scripted_calendar_backend.h"
 #include "support/task_driver.h"
+#include "support/worker_hold.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -88,7 +89,7 @@ public Q_SLOTS:
 void settle()
 {
     for (int i = 0; i < 3; ++i) {
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

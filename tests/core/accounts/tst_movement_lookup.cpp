@@ -45,7 +45,7 @@ private Q_SLOTS:
     {
         RealStoreServiceFixture f;
         const auto service = f.makeService();
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         QVERIFY(indexIsCurrent(*service));
         VurSyncServiceTester::store(*service, statementAdding(QStringLiteral("9"), "EUR"), now);
         QCOMPARE(service->movement(QStringLiteral("9"))->currency, QStringLiteral("EUR"));
@@ -85,24 +85,16 @@ private Q_SLOTS:
     {
         RealStoreServiceFixture f;
         const auto service = f.makeService();
-        QThreadPool::globalInstance()->waitForDone();
-        QThreadPool *pool = QThreadPool::globalInstance();
-        // Every thread of the pool held, one hold each.
-        std::vector<std::unique_ptr<WorkerHold>> holds;
-        for (int i = 0; i < pool->maxThreadCount(); ++i) {
-            holds.push_back(std::make_unique<WorkerHold>());
-            pool->start([gate = holds.back()->gate()] { gate.wait(); });
-        }
-        for (const auto &hold : holds)
-            hold->waitUntilHeld();
+        waitForWorkers();
+        // Every thread of the pool held.
+        PoolHold holds;
 
         service->activateAccount(); // a whole read: the index is queued behind the held runs
         VurSyncServiceTester::store(*service, statementAdding(QStringLiteral("8"), "USD"), now);
         QVERIFY(service->movement(QStringLiteral("8")));
         QVERIFY(indexIsCurrent(*service));
-        for (const auto &hold : holds)
-            hold->letGo();
-        pool->waitForDone();
+        holds.letGo();
+        waitForWorkers();
         VurSyncServiceTester::store(*service, statementAdding(QStringLiteral("7"), "CZK"), now);
         QVERIFY(indexIsCurrent(*service));
         QVERIFY(service->movement(QStringLiteral("7")));

@@ -212,7 +212,7 @@ private Q_SLOTS:
                 QCOMPARE(idsOf(service.transactions()), shown);
         }
         QTRY_COMPARE_WITH_TIMEOUT(published.count(), 1, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle(), 30000);
         QCoreApplication::processEvents();
         QCOMPARE(published.count(), 1);
         QCOMPARE(idsOf(service.transactions()), shown);
@@ -260,7 +260,7 @@ private Q_SLOTS:
             QVERIFY(service.keepsLeftMovements(shownSecond));
             QVERIFY(!service.keepsLeftMovements(shownFirst));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle(), 30000);
         QCoreApplication::processEvents();
         QCOMPARE(published.count(), 1);
         // A change after the return is patched into the kept list as into one just read.
@@ -288,7 +288,7 @@ private Q_SLOTS:
         const auto owned = f.makeService(true);
         VurSyncService &service = *owned;
         QTRY_COMPARE_WITH_TIMEOUT(service.transactions().size(), 9, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle(), 30000);
         QCoreApplication::processEvents();
         const QList<SubscriptionEntry> entries = service.subscriptionEntries();
         QVERIFY(!entries.isEmpty());
@@ -299,7 +299,7 @@ private Q_SLOTS:
             f.account = to;
             service.activateAccount();
             QTRY_VERIFY_WITH_TIMEOUT(!service.transactions().isEmpty(), 30000);
-            QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(workersIdle(), 30000);
             QCoreApplication::processEvents();
         }
         QCOMPARE(service.subscriptionEntries(), entries);
@@ -416,7 +416,7 @@ private Q_SLOTS:
         QCOMPARE(published.count(), 1);
         QCOMPARE(service.storedHistory(), f.store->read());
         // The worker's read may land before or after the write; either way it changes nothing.
-        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle(), 30000);
         QCoreApplication::processEvents();
         QCOMPARE(published.count(), 1);
         QCOMPARE(service.storedHistory(), f.store->read());

@@ -20,6 +20,7 @@
 #include "support/prague_times.h"
 #include "support/task_driver.h"
 #include "support/temp_folder.h"
+#include "support/worker_hold.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -126,7 +127,7 @@ struct Harness {
         if (model)
             waitUntil([this] { return !model->isRunning(); });
         model.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
     }
 
     QString folder() const { return root.at(QStringLiteral("Zálohy")); }
@@ -948,7 +949,7 @@ private Q_SLOTS:
         h.model.reset();
         h.release();
         QVERIFY(waitUntil([&] { return *done; }));
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         QCoreApplication::processEvents();
         QCOMPARE(h.storedText(), text);
         QVERIFY(h.backupFiles().isEmpty());

@@ -8,6 +8,7 @@
 #include "core/backup/encrypted_backup_codec.h"
 #include "support/backup/backup_installation.h"
 #include "support/task_driver.h"
+#include "support/worker_hold.h"
 
 #include <QDeadlineTimer>
 #include <QSemaphore>
@@ -219,7 +220,7 @@ private Q_SLOTS:
         delete unlock;
 
         held.gate->release();
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         const QDeadlineTimer bound(60'000);
         while (!*done && !bound.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

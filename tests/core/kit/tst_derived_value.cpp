@@ -43,7 +43,7 @@ void requestHeldProbe(DerivedValue<std::shared_ptr<const Probe>> &value, WorkerH
 // Lets every finished worker's result reach the main thread.
 void settle()
 {
-    QThreadPool::globalInstance()->waitForDone();
+    waitForWorkers();
     QCoreApplication::sendPostedEvents();
 }
 
@@ -63,7 +63,7 @@ private Q_SLOTS:
     // A held run keeps a worker busy while the next one needs another.
     void initTestCase()
     {
-        QThreadPool *pool = QThreadPool::globalInstance();
+        QThreadPool *pool = workerPool();
         pool->setMaxThreadCount(std::max(pool->maxThreadCount(), 2));
     }
 
@@ -238,7 +238,7 @@ private Q_SLOTS:
         value.request([] { return Held(); });
         settle();
         QVERIFY(!value.value());
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         QVERIFY(freedOn->load() != nullptr);
         QCOMPARE(freedOn->load() == QThread::currentThread(), synchronous);
     }
@@ -255,7 +255,7 @@ private Q_SLOTS:
         value.request([] { return Held(); });
         first.letGo();
         settle();
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         QVERIFY(freedOn->load() != nullptr);
         QVERIFY(freedOn->load() != QThread::currentThread());
     }
@@ -281,11 +281,11 @@ private Q_SLOTS:
         first.waitUntilHeld();
         if (endedFirst) {
             first.letGo();
-            QThreadPool::globalInstance()->waitForDone();
+            waitForWorkers();
         }
         value.request([] { return Held(); });
         first.letGo();
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         QVERIFY(freedOn->load() != nullptr);
         QVERIFY(freedOn->load() != QThread::currentThread());
         settle();
@@ -298,7 +298,7 @@ private Q_SLOTS:
     // place meanwhile, and the newest computes once a run has ended.
     void theNewestWaitsWhileTwoRunsCompute()
     {
-        QThreadPool *pool = QThreadPool::globalInstance();
+        QThreadPool *pool = workerPool();
         const int threads = pool->maxThreadCount();
         pool->setMaxThreadCount(std::max(threads, 4));
         WorkerHold first;
@@ -358,7 +358,7 @@ private Q_SLOTS:
             QVERIFY(value.isComputing());
         }
         settle();
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         QVERIFY(!ran->load());
         QCOMPARE(value.value(), sumUpTo(100));
         QVERIFY(!value.isComputing());

@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(sync->transactions().constData() != former.constData());
         QTRY_VERIFY(!shelf()->isFollowing());
         QVERIFY(keptIsCurrent());
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         // Results of other workers may still wait in the event queue with the old list; the
         // store may keep it to edit for the next change.
         app->services().historyStore()->dropSpareLists();

@@ -6,6 +6,7 @@
 #include "core/subscriptions/subscription_snapshot.h"
 #include "foundation/prague_calendar.h"
 #include "support/app/test_app_container.h"
+#include "support/worker_hold.h"
 
 #include <QTest>
 #include <QThreadPool>
@@ -34,7 +35,7 @@ class MovementListMemoryTest : public QObject {
     static void settle()
     {
         for (int round = 0; round < 3; ++round) {
-            QThreadPool::globalInstance()->waitForDone();
+            waitForWorkers();
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }

@@ -8,6 +8,7 @@
 #include "core/movements/movement_filter.h"
 #include "core/notes/movement_note.h"
 #include "movement_samples.h"
+#include "support/worker_hold.h"
 
 using namespace zorvik;
 using namespace zorvik::samples;
@@ -369,7 +370,7 @@ private Q_SLOTS:
         update(browser, {movement("1", "-1")});
         QVERIFY(!browser.isIndexing());
         QSignalSpy rows(&browser, &MovementBrowser::rowsChanged);
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         QTest::qWait(20);
         QCOMPARE(rows.size(), 0);
         QCOMPARE(rowIDs(browser), QStringList{"1"});

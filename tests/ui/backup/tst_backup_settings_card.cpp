@@ -10,6 +10,7 @@
 #include "support/backup/backup_installation.h"
 #include "support/temp_folder.h"
 #include "support/vur_sync_service_tester.h"
+#include "support/worker_hold.h"
 #include "ui/accounts/accounts_ui_fixture.h"
 #include "ui/backup/backup_restore_review.h"
 #include "ui/backup/backup_settings_card.h"
@@ -567,7 +568,7 @@ private Q_SLOTS:
         QVERIFY(!sheet);
 
         gate->release();
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         for (int turn = 0; turn < 5; ++turn)
             QCoreApplication::processEvents();
         QVERIFY(reviews.plans.isEmpty());

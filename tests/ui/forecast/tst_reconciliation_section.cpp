@@ -290,7 +290,7 @@ private Q_SLOTS:
             auto screen = actualScreen();
             QVERIFY(screen->section() && screen->section()->model()->isLoading());
         }
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         QCoreApplication::processEvents();
     }
 

@@ -104,7 +104,7 @@ private Q_SLOTS:
         closed.reset();
         hold->letGo();
         QTRY_VERIFY(first->codes().contains(QStringLiteral("AED")));
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         QCOMPARE(history.sync->movementCurrenciesIfMade().value_or(QStringList()),
                  (QStringList{QStringLiteral("AED"), QStringLiteral("CZK")}));
 

@@ -98,7 +98,7 @@ private Q_SLOTS:
         delete screen;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         hold->letGo();
-        QThreadPool::globalInstance()->waitForDone();
+        waitForWorkers();
         QApplication::processEvents();
     }
 

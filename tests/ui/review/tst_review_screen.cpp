@@ -164,19 +164,13 @@ private Q_SLOTS:
 
         // Every worker of the pool held: the new account's findings wait. A failure below
         // returns early, and the holds let go as they end.
-        std::vector<std::unique_ptr<WorkerHold>> holds;
-        for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount(); ++i) {
-            holds.push_back(std::make_unique<WorkerHold>());
-            QThreadPool::globalInstance()->start([gate = holds.back()->gate()] { gate.wait(); });
-            holds.back()->waitUntilHeld();
-        }
+        PoolHold holds;
         QVERIFY(app.services().accounts()->select(other));
         QApplication::processEvents();
         QVERIFY(screen.model()->findings().isEmpty());
         QVERIFY(screen.model()->visibleList().isEmpty());
         screen.model()->start();
-        for (const auto &hold : holds)
-            hold->letGo();
+        holds.letGo();
 
         QTRY_VERIFY(!sync->isComputingReviewFindings() && !screen.model()->findings().isEmpty());
         const std::optional<ReviewSession> &session = app.services().workspace()->reviewSession();
