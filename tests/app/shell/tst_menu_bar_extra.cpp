@@ -84,6 +84,13 @@ std::optional<TwoAccounts> twoSyncedAccounts(TestAppContainer &app)
     return TwoAccounts{first, second};
 }
 
+// One account with three months of history synchronised.
+bool threeSyncedMonths(TestAppContainer &app)
+{
+    return app.services().accounts()->add(QStringLiteral("Firma s.r.o."), TestAppContainer::tokenA)
+           && runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::threeMonths);
+}
+
 // The summary's figures, alert included, as a direct computation makes them of what is
 // shown now.
 MenuBarFigures figuresNow(TestAppContainer &app)
@@ -515,8 +522,7 @@ private Q_SLOTS:
     {
         QFETCH(int, size);
         TestAppContainer app;
-        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma s.r.o."), TestAppContainer::tokenA));
-        QVERIFY(runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::threeMonths));
+        QVERIFY(threeSyncedMonths(app));
         VessaTextPreferences::shared().setSize(VessaTextSize(size));
         OpenPanel open(app);
         QVERIFY(QTest::qWaitForWindowExposed(&open.panel));
@@ -541,8 +547,7 @@ private Q_SLOTS:
     void aPanelTallerThanTheScreenScrolls()
     {
         TestAppContainer app;
-        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma s.r.o."), TestAppContainer::tokenA));
-        QVERIFY(runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::threeMonths));
+        QVERIFY(threeSyncedMonths(app));
         VessaTextPreferences::shared().setSize(VessaTextSize::Largest);
         ZorvikApp zorvik(app.platform(), ScreenFactory(), nullptr, false);
         MenuBarExtra &extra = zorvik.menuBarExtra();
@@ -567,8 +572,7 @@ private Q_SLOTS:
     void panelLooksFinished()
     {
         TestAppContainer app;
-        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma s.r.o."), TestAppContainer::tokenA));
-        QVERIFY(runSyncToEnd(*app.services().sync(), app.clock, HistoryImportPeriod::threeMonths));
+        QVERIFY(threeSyncedMonths(app));
         FixedDesktopAppearance desktop;
         VessaAppearanceRoot root(&desktop);
         for (const bool dark : {false, true}) {
