@@ -4,6 +4,7 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/kit/view_environment.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace zorvik {
@@ -17,13 +18,22 @@ QLabel *overviewLabel(const QString &text, qreal baseSize, VessaTheme::Token col
     return label;
 }
 
+QString singleLineText(const QFont &font, qreal width, const QString &text)
+{
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // A cut glyph reads as a whole word or figure; the ellipsis says something is missing.
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
 void paintSingleLine(QPainter &painter, const QRectF &box, const QString &text, Qt::Alignment alignment)
 {
-    // Too long even at the smallest size: the start stays readable, the end is cut.
-    const bool fits = QFontMetricsF(painter.font()).horizontalAdvance(text) <= box.width();
+    // Too long even at the smallest size: the start stays readable.
+    const QString shown = singleLineText(painter.font(), box.width(), text);
     painter.save();
     painter.setClipRect(box);
-    painter.drawText(box, (fits ? alignment : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    painter.drawText(box, (shown == text ? alignment : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     painter.restore();
 }
 
@@ -76,6 +86,11 @@ QFont ShrinkingText::fullFont() const
 QFont ShrinkingText::fittedFont() const
 {
     return shrunkToFit(fullFont(), m_text, width(), m_minimumScale);
+}
+
+QString ShrinkingText::shownText() const
+{
+    return singleLineText(fittedFont(), width(), m_text);
 }
 
 QSize ShrinkingText::sizeHint() const

@@ -19,14 +19,15 @@ struct ViewEnvironment;
 QLabel *overviewLabel(const QString &text, qreal baseSize, VessaTheme::Token color,
                       QFont::Weight weight = QFont::Normal, QWidget *parent = nullptr);
 
-// One line in the box; a text that does not fit starts at the leading edge and is cut.
+// One line in the box; a text that does not fit starts at the leading edge and ends in "…".
 void paintSingleLine(QPainter &painter, const QRectF &box, const QString &text, Qt::Alignment alignment);
+QString singleLineText(const QFont &font, qreal width, const QString &text);
 
 // Covers `content` with the privacy mask of the environment's model, without a dismiss line.
 void overviewMask(QWidget *content, const ViewEnvironment &environment);
 
 // A text on one line that shrinks down to `minimumScale` of its size to fit its width and
-// beyond that is cut off at the trailing edge.
+// beyond that ends in "…".
 class ShrinkingText : public QWidget {
     Q_OBJECT
 
@@ -42,6 +43,8 @@ public:
     // The font the text is painted in at the current width.
     QFont fittedFont() const;
     QFont fullFont() const;
+    // What is painted at the current width.
+    QString shownText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -459,6 +459,37 @@ private Q_SLOTS:
         QVERIFY(fitted >= 39.0 * MetricCard::amountMinimumScale - 1e-9);
     }
 
+    void aTextTooLongEndsInAnEllipsis_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qreal>("minimumScale");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("fits") << 700 << 1.0 << true;
+        QTest::newRow("fits once shrunk") << 330 << 0.5 << true;
+        QTest::newRow("too long, cannot shrink") << 160 << 1.0 << false;
+        QTest::newRow("too long even shrunk") << 90 << 0.5 << false;
+    }
+
+    void aTextTooLongEndsInAnEllipsis()
+    {
+        QFETCH(int, width);
+        QFETCH(qreal, minimumScale);
+        QFETCH(bool, whole);
+        VessaTextPreferences::shared().setSize(VessaTextSize::Largest);
+        const QString name = QStringLiteral("Dlouhý název poskytovatele s.r.o.");
+        auto *text = new ShrinkingText(name, 16, QFont::DemiBold, VessaTheme::Token::Text, minimumScale);
+        Host host(text, width);
+        const QString shown = text->shownText();
+        if (whole) {
+            QCOMPARE(shown, name);
+            return;
+        }
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(shown.size() > 1);
+        QVERIFY(name.startsWith(shown.chopped(1)));
+        QVERIFY(QFontMetricsF(text->fittedFont()).horizontalAdvance(shown) <= text->width());
+    }
+
     void sheetMovesAndPositions()
     {
         int saves = 0;
