@@ -175,6 +175,10 @@ void VurSyncService::showReturning(quint64 epoch)
     bool shown = false;
     try {
         if (m_history && currentMark() == returning.mark) {
+            // As before a read: the activation the store noted is in the history shown, so
+            // the next change is patched into it instead of read whole (a second set of
+            // every text beside the one the kept values hold).
+            (void)m_history->takeChange();
             m_history->showsAgain(returning.history);
             shown = true;
         }

@@ -676,6 +676,9 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
             places.push_back(size_t(from - kept.cbegin()));
         }
         size_t end = kept.size();
+        // Exactly as many: growing twofold on a sync would keep a spare
+        // list's worth of numbers for the life of the index.
+        kept.reserve(kept.size() + added.size());
         kept.resize(kept.size() + added.size());
         for (size_t j = added.size(); j-- > 0;) {
             std::move_backward(kept.begin() + qsizetype(places[j]), kept.begin() + qsizetype(end),

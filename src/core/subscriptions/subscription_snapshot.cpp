@@ -102,6 +102,16 @@ struct SubscriptionBasis {
         return {naming, exclusions.isTransfer(movement), movement.amount.isNegative()};
     }
 
+    // The names added to while the snapshot was made grow twofold at a time: cut to their
+    // size, or every later snapshot would keep room for as many names again as it holds.
+    void trimOwnNames()
+    {
+        if (!m_ownNames || m_ownNames->namings.capacity() <= m_ownNames->namings.size() * 9 / 8 + 64)
+            return;
+        m_ownNames->namings.shrink_to_fit();
+        m_ownNames->serviceKeys.shrink_to_fit();
+    }
+
 private:
     // The names to add to, copied first when an earlier snapshot shares them.
     Names &ownNames()
@@ -343,8 +353,19 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
         for (const SubscriptionBasis::Facts &facts : basis->rowFacts)
             snapshot.leftOut.push_back(leftOut(facts));
     }
+    basis->trimOwnNames();
     snapshot.basis = std::move(basis);
     return snapshot;
+}
+
+qsizetype SubscriptionSnapshot::basisBytes() const
+{
+    if (!basis)
+        return 0;
+    const SubscriptionBasis::Names &names = *basis->names;
+    return qsizetype(names.namings.capacity() * sizeof(SubscriptionBasis::Naming)
+                     + names.serviceKeys.capacity() * sizeof(QString)
+                     + basis->rowFacts.capacity() * sizeof(SubscriptionBasis::Facts));
 }
 
 } // namespace zorvik

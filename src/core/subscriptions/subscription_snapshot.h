@@ -53,6 +53,9 @@ struct SubscriptionSnapshot {
     // The caller's revision of the movements this was made from.
     quint64 revision = 0;
 
+    // The memory held by `basis` for naming the movements (names and facts), roughly.
+    qsizetype basisBytes() const;
+
     // The movements with own transfers and the excluded services left out. Made anew on
     // each call, so that no second list of the whole history is kept: call it on a worker.
     QList<VurTransaction> transactions() const;

@@ -263,11 +263,24 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(workersIdle(), 30000);
         QCoreApplication::processEvents();
         QCOMPARE(published.count(), 1);
-        // A change after the return is patched into the kept list as into one just read.
+        // A change after the return is patched into the kept list as into one just read: not
+        // read whole again, so the movements it left alone keep their very texts, and the
+        // values kept with the list (subscription names) hold no second set of them.
+        const auto counterpartOf = [&](const QString &id) -> const QChar * {
+            for (const VurTransaction &t : service.transactions())
+                if (t.id == id)
+                    return t.counterpart ? t.counterpart->constData() : nullptr;
+            return nullptr;
+        };
+        const QChar *untouched = counterpartOf(QStringLiteral("2"));
+        QVERIFY(untouched);
         const CategoryBatch batch =
             f.store->previewCategoryBatch({QStringLiteral("1")}, QStringLiteral("expense-software"));
         QVERIFY(service.applyCategoryBatch(batch, nullptr));
         QCOMPARE(service.storedHistory(), f.store->read());
+        QVERIFY(!service.lastMovementChange().wholeHistory);
+        QCOMPARE(service.lastMovementChange().changed, QSet<QString>({QStringLiteral("1")}));
+        QCOMPARE(counterpartOf(QStringLiteral("2")), untouched);
     }
 
     // The subscription values of a kept account are made again on the way back from its own

@@ -549,6 +549,49 @@ private Q_SLOTS:
             QVERIFY(index.row(i, {}) == fresh.row(i, {}));
     }
 
+    // Syncs adding movements at the front, again and again: the index kept up to date
+    // holds no more than one built afresh over the same movements, its kept orders
+    // included, so that a long-running application does not grow with every sync.
+    void indexKeptThroughSyncsHoldsNoMore_data()
+    {
+        QTest::addColumn<int>("syncs");
+        QTest::addColumn<int>("added");
+        QTest::newRow("one sync of one") << 1 << 1;
+        QTest::newRow("twenty syncs of a hundred") << 20 << 100;
+    }
+
+    void indexKeptThroughSyncsHoldsNoMore()
+    {
+        QFETCH(int, syncs);
+        QFETCH(int, added);
+        Generator g(1717);
+        Sources s = g.sources(movementCount);
+        const MovementSortOrder byDate{{MovementRowKey::date, true}};
+        const MovementSortOrder byAmount{{MovementRowKey::amount, false}};
+        MovementIndex index;
+        index.sync(s);
+        (void)index.order(byDate);
+        (void)index.order(byAmount);
+        int next = movementCount;
+        for (int round = 0; round < syncs; ++round) {
+            QSet<QString> names;
+            for (int i = 0; i < added; ++i) {
+                s.movements.prepend(g.movement(++next));
+                names.insert(s.movements.first().id);
+            }
+            QVERIFY(index.sync(s, &names));
+            QCOMPARE(index.shiftedBy(), size_t(added));
+        }
+        MovementIndex fresh;
+        fresh.sync(s);
+        QCOMPARE(index.order(byDate), fresh.order(byDate));
+        QCOMPARE(index.order(byAmount), fresh.order(byAmount));
+        // Texts rebuilt in place may round their room differently: far less than one
+        // more list of numbers, which each order growing twofold would keep.
+        const qsizetype spareNumbers = (index.bytes() - fresh.bytes()) / qsizetype(sizeof(int));
+        QVERIFY2(spareNumbers < s.movements.size() / 4, QByteArray::number(spareNumbers).constData());
+    }
+
     // An index built at once, in chunks on several threads, holds exactly what one
     // grown a movement at a time holds: every text, part and field position.
     void builtAtOnceEqualsGrown_data()

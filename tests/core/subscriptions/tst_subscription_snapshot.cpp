@@ -203,6 +203,8 @@ private Q_SLOTS:
     void namingIsReadOnlyForTheMovementsItWasMadeOf();
     void aSupersededRunGivesUp_data();
     void aSupersededRunGivesUp();
+    void syncsNamingNewTextsKeepNoRoom_data();
+    void syncsNamingNewTextsKeepNoRoom();
 };
 
 void TestSubscriptionSnapshot::madeLikeThePlainFunctions_data()
@@ -467,6 +469,50 @@ void TestSubscriptionSnapshot::namingIsReadOnlyForTheMovementsItWasMadeOf()
         SubscriptionAlerts::make(in.account, in.transactions, in.scope, maker.now, exclusions, excluded, &snapshot);
     QCOMPARE(made.alerts.size(), alerts);
     QCOMPARE(made, SubscriptionAlerts::make(in.account, in.transactions, in.scope, maker.now, exclusions, excluded));
+}
+
+// Syncs bringing movements with texts not named before: the snapshot updated through them
+// holds no more for naming than one made afresh over the same movements.
+void TestSubscriptionSnapshot::syncsNamingNewTextsKeepNoRoom_data()
+{
+    QTest::addColumn<int>("syncs");
+    QTest::addColumn<int>("added");
+    QTest::newRow("one sync of a few") << 1 << 24;
+    QTest::newRow("ten syncs of a hundred") << 10 << 100;
+}
+
+void TestSubscriptionSnapshot::syncsNamingNewTextsKeepNoRoom()
+{
+    QFETCH(int, syncs);
+    QFETCH(int, added);
+    HistoryMaker maker(77);
+    int next = 0;
+    // Each paid to a shop of its own: one more text to name.
+    const auto shopPayment = [&] {
+        VurTransaction t = maker.movement();
+        t.counterpart = QStringLiteral("Obchod %1").arg(++next);
+        t.message.reset();
+        t.contraAccount.reset();
+        return t;
+    };
+    SubscriptionSnapshot::Inputs in;
+    in.scope = QStringLiteral("scope-A");
+    in.categories = categories();
+    for (int i = 0; i < 1000; ++i)
+        in.transactions.append(shopPayment());
+    SubscriptionSnapshot snapshot = SubscriptionSnapshot::make(in, maker.now);
+    for (int round = 0; round < syncs; ++round) {
+        HistoryChange change;
+        for (int i = 0; i < added; ++i) {
+            in.transactions.prepend(shopPayment());
+            change.added.insert(in.transactions.first().id);
+        }
+        snapshot = SubscriptionSnapshot::update(snapshot, change, in, maker.now);
+    }
+    const SubscriptionSnapshot fresh = SubscriptionSnapshot::make(in, maker.now);
+    compareSnapshots(snapshot, fresh);
+    QVERIFY2(snapshot.basisBytes() <= fresh.basisBytes() + fresh.basisBytes() / 8,
+             QByteArray::number(snapshot.basisBytes()) + " over " + QByteArray::number(fresh.basisBytes()));
 }
 
 QTEST_GUILESS_MAIN(TestSubscriptionSnapshot)
