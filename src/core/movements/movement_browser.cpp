@@ -618,22 +618,27 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
                 patches.push_back({number, size_t(at - shown.passed.begin()), found});
         }
     }
-    std::vector<int> rowOf;
+    // Each changed row found by its place in the order, and still between its neighbours
+    // there; every other row keeps its place among the others. Then the rows stay in the
+    // order the index now gives, or the patch is no use. A few comparisons each, never a
+    // walk over every row: a change of one movement in a million rows costs as little as
+    // in a thousand.
+    std::vector<int> rowOf(patches.size(), -1);
     if (!patches.empty()) {
-        // The rows stay in the order the index now gives, or the patch is no use.
-        const std::vector<int> &order = m_index->order(m_sortOrder);
-        std::vector<int> place(m_index->entries().size(), -1);
-        for (size_t k = 0; k < order.size(); ++k)
-            place[size_t(order[k])] = int(k);
+        (void)m_index->order(m_sortOrder); // makes the keys compared below
         const std::vector<int> &rowEntries = shown.rowEntries;
-        for (size_t r = 0; r < rowEntries.size(); ++r) {
-            const int here = place[size_t(rowEntries[r])];
-            if (here < 0 || (r > 0 && place[size_t(rowEntries[r - 1])] > here))
+        const auto precedes = [&](int a, int b) { return m_index->precedes(a, b, m_sortOrder); };
+        for (size_t k = 0; k < patches.size(); ++k) {
+            const int number = patches[k].number;
+            const auto at = std::lower_bound(rowEntries.begin(), rowEntries.end(), number, precedes);
+            if (at == rowEntries.end() || *at != number)
                 return false;
+            const size_t r = size_t(at - rowEntries.begin());
+            if ((r > 0 && !precedes(rowEntries[r - 1], number))
+                || (r + 1 < rowEntries.size() && !precedes(number, rowEntries[r + 1])))
+                return false;
+            rowOf[k] = int(r);
         }
-        rowOf.assign(m_index->entries().size(), -1);
-        for (size_t r = 0; r < rowEntries.size(); ++r)
-            rowOf[size_t(rowEntries[r])] = int(r);
     }
 
     bool newTransactions = false;
@@ -641,7 +646,8 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
     const bool byAmount = m_filter->category.kind() == MovementFilter::Category::Kind::all;
     QList<int> changedRows;
     changedRows.reserve(qsizetype(patches.size()));
-    for (const Patch &p : patches) {
+    for (size_t k = 0; k < patches.size(); ++k) {
+        const Patch &p = patches[k];
         const VurTransaction &movement = m_index->movement(size_t(p.number));
         const VurTransaction *was = movementIn(before.movements, p.number);
         // Without a category filter a movement adds its amount: the same amount,
@@ -650,7 +656,7 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
                     || before.exclusions.isTransfer(*was) != m_index->entries()[size_t(p.number)].isTransfer
                     || !(was->amount == movement.amount) || was->currency != movement.currency;
         newTransactions = newTransactions || !was || !(*was == movement);
-        const int r = rowOf[size_t(p.number)];
+        const int r = rowOf[k];
         shown.fields[p.at] = p.fields;
         shown.rowFields[size_t(r)] = p.fields;
         changedRows.append(r);
