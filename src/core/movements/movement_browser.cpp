@@ -700,28 +700,44 @@ bool MovementBrowser::patchShifted()
     std::transform(shown.passed.begin(), shown.passed.end(), result.passed.begin() + qsizetype(added),
                    [front](int number) { return number + front; });
     result.fields.insert(result.fields.end(), shown.fields.begin(), shown.fields.end());
-    // The rows shown keep their order among themselves: walked beside the index's order,
-    // which places the new ones between them.
+    // The rows shown keep their order among themselves; each new one that passes is
+    // placed among them by a binary search in that order, so that a few new movements
+    // cost a few comparisons each rather than a walk over the whole order.
+    (void)m_index->order(m_sortOrder); // makes the keys compared below
+    const auto precedes = [&](int a, int b) { return m_index->precedes(a, b, m_sortOrder); };
+    struct Place {
+        size_t before; // the shown row it comes before
+        int number;
+    };
+    std::vector<Place> places;
+    places.reserve(added);
+    for (size_t k = 0; k < added; ++k) {
+        const int number = result.passed[k];
+        const auto at = std::lower_bound(shown.rowEntries.begin(), shown.rowEntries.end(), number,
+                                         [&](int old, int n) { return precedes(old + front, n); });
+        places.push_back({size_t(at - shown.rowEntries.begin()), number});
+    }
+    std::sort(places.begin(), places.end(), [&](const Place &a, const Place &b) {
+        return a.before != b.before ? a.before < b.before : precedes(a.number, b.number);
+    });
     RowChanges changes;
     result.rowEntries.resize(count);
     result.rowFields.resize(count);
     size_t row = 0;
     size_t next = 0; // in the rows shown
-    for (const int number : m_index->order(m_sortOrder)) {
-        const bool isNew = number < front && fieldsNow[size_t(number)] >= 0;
-        const bool wasShown = !isNew && number >= front && next < shown.rowEntries.size()
-                              && shown.rowEntries[next] + front == number;
-        if (!isNew && !wasShown)
-            continue;
-        if (row == count)
-            return false;
-        if (isNew)
-            changes.inserted.append(int(row));
-        result.rowEntries[row] = number;
-        result.rowFields[row++] = isNew ? fieldsNow[size_t(number)] : shown.rowFields[next++];
+    const auto keepUntil = [&](size_t end) {
+        for (; next < end; ++next, ++row) {
+            result.rowEntries[row] = shown.rowEntries[next] + front;
+            result.rowFields[row] = shown.rowFields[next];
+        }
+    };
+    for (const Place &place : places) {
+        keepUntil(place.before);
+        changes.inserted.append(int(row));
+        result.rowEntries[row] = place.number;
+        result.rowFields[row++] = fieldsNow[size_t(place.number)];
     }
-    if (next != shown.rowEntries.size() || row != count)
-        return false;
+    keepUntil(shown.rowEntries.size());
     // The rows kept add up as before: only the new ones are added to the totals shown.
     TotalsMaker made(*m_index, m_filter->category);
     for (size_t k = 0; k < added; ++k)
