@@ -678,6 +678,9 @@ bool MovementBrowser::patchShifted()
     // Every entry shown is kept, its number moved up by `front`; only the new ones in front
     // may come into the rows. The lists are copied with their numbers moved, not rebuilt.
     const Result &shown = *m_result;
+    // Rows of every movement shown, or the rows cannot be kept as they are.
+    if (shown.rowEntries.size() != shown.passed.size())
+        return false;
     const int front = int(m_index->shiftedBy());
     std::vector<int> fieldsNow(size_t(front), -1);
     Result result;
