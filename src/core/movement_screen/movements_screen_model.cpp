@@ -191,7 +191,12 @@ MovementIndex::Sources MovementsScreenModel::indexSources(const Sources &from, I
     if (from.notes && from.notes->isAvailable()) {
         const auto &records = from.notes->records();
         sources.documentCounts.emplace();
-        if (memo && memo->notesMade && memo->notesFrom.isSharedWith(records)) {
+        if (memo && memo->notesMade) {
+            // A note saved or removed changes a record or two: the hashes follow those.
+            if (!memo->notesFrom.isSharedWith(records)) {
+                followNoteRecords(memo->notesFrom, records, memo->documentCounts, memo->annotations);
+                memo->notesFrom = records;
+            }
             *sources.documentCounts = memo->documentCounts;
             sources.annotations = memo->annotations;
         } else {
@@ -208,6 +213,32 @@ MovementIndex::Sources MovementsScreenModel::indexSources(const Sources &from, I
         }
     }
     return sources;
+}
+
+void MovementsScreenModel::followNoteRecords(const MovementNotesBackup::Records &before,
+                                             const MovementNotesBackup::Records &now,
+                                             QHash<QString, int> &documentCounts,
+                                             QHash<QString, MovementNote> &annotations)
+{
+    // Both are ordered by id: one walk beside the other finds what came, went or changed.
+    auto was = before.cbegin();
+    auto is = now.cbegin();
+    while (was != before.cend() || is != now.cend()) {
+        if (is == now.cend() || (was != before.cend() && was.key() < is.key())) {
+            documentCounts.remove(was.key());
+            annotations.remove(was.key());
+            ++was;
+            continue;
+        }
+        const bool known = was != before.cend() && was.key() == is.key();
+        if (!known || !(was.value() == is.value())) {
+            documentCounts.insert(is.key(), int(is.value().documents.size()));
+            annotations.insert(is.key(), is.value());
+        }
+        if (known)
+            ++was;
+        ++is;
+    }
 }
 
 void MovementsScreenModel::refreshRows()

@@ -204,6 +204,10 @@ public:
 
     // What the movement index is built from, as the sources give it now.
     static MovementIndex::Sources indexSources(const Sources &sources, IndexSourcesMemo *memo = nullptr);
+    // Brings the hashes made of the note records `before` up to the records `now`,
+    // touching only the records that came, went or changed.
+    static void followNoteRecords(const MovementNotesBackup::Records &before, const MovementNotesBackup::Records &now,
+                                  QHash<QString, int> &documentCounts, QHash<QString, MovementNote> &annotations);
 
 Q_SIGNALS:
     // By what changed, so a view redraws only that part; the rows have the browser's own

@@ -618,22 +618,27 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
                 patches.push_back({number, size_t(at - shown.passed.begin()), found});
         }
     }
-    std::vector<int> rowOf;
+    // Each changed row found by its place in the order, and still between its neighbours
+    // there; every other row keeps its place among the others. Then the rows stay in the
+    // order the index now gives, or the patch is no use. A few comparisons each, never a
+    // walk over every row: a change of one movement in a million rows costs as little as
+    // in a thousand.
+    std::vector<int> rowOf(patches.size(), -1);
     if (!patches.empty()) {
-        // The rows stay in the order the index now gives, or the patch is no use.
-        const std::vector<int> &order = m_index->order(m_sortOrder);
-        std::vector<int> place(m_index->entries().size(), -1);
-        for (size_t k = 0; k < order.size(); ++k)
-            place[size_t(order[k])] = int(k);
+        (void)m_index->order(m_sortOrder); // makes the keys compared below
         const std::vector<int> &rowEntries = shown.rowEntries;
-        for (size_t r = 0; r < rowEntries.size(); ++r) {
-            const int here = place[size_t(rowEntries[r])];
-            if (here < 0 || (r > 0 && place[size_t(rowEntries[r - 1])] > here))
+        const auto precedes = [&](int a, int b) { return m_index->precedes(a, b, m_sortOrder); };
+        for (size_t k = 0; k < patches.size(); ++k) {
+            const int number = patches[k].number;
+            const auto at = std::lower_bound(rowEntries.begin(), rowEntries.end(), number, precedes);
+            if (at == rowEntries.end() || *at != number)
                 return false;
+            const size_t r = size_t(at - rowEntries.begin());
+            if ((r > 0 && !precedes(rowEntries[r - 1], number))
+                || (r + 1 < rowEntries.size() && !precedes(number, rowEntries[r + 1])))
+                return false;
+            rowOf[k] = int(r);
         }
-        rowOf.assign(m_index->entries().size(), -1);
-        for (size_t r = 0; r < rowEntries.size(); ++r)
-            rowOf[size_t(rowEntries[r])] = int(r);
     }
 
     bool newTransactions = false;
@@ -641,7 +646,8 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
     const bool byAmount = m_filter->category.kind() == MovementFilter::Category::Kind::all;
     QList<int> changedRows;
     changedRows.reserve(qsizetype(patches.size()));
-    for (const Patch &p : patches) {
+    for (size_t k = 0; k < patches.size(); ++k) {
+        const Patch &p = patches[k];
         const VurTransaction &movement = m_index->movement(size_t(p.number));
         const VurTransaction *was = movementIn(before.movements, p.number);
         // Without a category filter a movement adds its amount: the same amount,
@@ -650,7 +656,7 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
                     || before.exclusions.isTransfer(*was) != m_index->entries()[size_t(p.number)].isTransfer
                     || !(was->amount == movement.amount) || was->currency != movement.currency;
         newTransactions = newTransactions || !was || !(*was == movement);
-        const int r = rowOf[size_t(p.number)];
+        const int r = rowOf[k];
         shown.fields[p.at] = p.fields;
         shown.rowFields[size_t(r)] = p.fields;
         changedRows.append(r);
@@ -672,6 +678,9 @@ bool MovementBrowser::patchShifted()
     // Every entry shown is kept, its number moved up by `front`; only the new ones in front
     // may come into the rows. The lists are copied with their numbers moved, not rebuilt.
     const Result &shown = *m_result;
+    // Rows of every movement shown, or the rows cannot be kept as they are.
+    if (shown.rowEntries.size() != shown.passed.size())
+        return false;
     const int front = int(m_index->shiftedBy());
     std::vector<int> fieldsNow(size_t(front), -1);
     Result result;
@@ -694,28 +703,44 @@ bool MovementBrowser::patchShifted()
     std::transform(shown.passed.begin(), shown.passed.end(), result.passed.begin() + qsizetype(added),
                    [front](int number) { return number + front; });
     result.fields.insert(result.fields.end(), shown.fields.begin(), shown.fields.end());
-    // The rows shown keep their order among themselves: walked beside the index's order,
-    // which places the new ones between them.
+    // The rows shown keep their order among themselves; each new one that passes is
+    // placed among them by a binary search in that order, so that a few new movements
+    // cost a few comparisons each rather than a walk over the whole order.
+    (void)m_index->order(m_sortOrder); // makes the keys compared below
+    const auto precedes = [&](int a, int b) { return m_index->precedes(a, b, m_sortOrder); };
+    struct Place {
+        size_t before; // the shown row it comes before
+        int number;
+    };
+    std::vector<Place> places;
+    places.reserve(added);
+    for (size_t k = 0; k < added; ++k) {
+        const int number = result.passed[k];
+        const auto at = std::lower_bound(shown.rowEntries.begin(), shown.rowEntries.end(), number,
+                                         [&](int old, int n) { return precedes(old + front, n); });
+        places.push_back({size_t(at - shown.rowEntries.begin()), number});
+    }
+    std::sort(places.begin(), places.end(), [&](const Place &a, const Place &b) {
+        return a.before != b.before ? a.before < b.before : precedes(a.number, b.number);
+    });
     RowChanges changes;
     result.rowEntries.resize(count);
     result.rowFields.resize(count);
     size_t row = 0;
     size_t next = 0; // in the rows shown
-    for (const int number : m_index->order(m_sortOrder)) {
-        const bool isNew = number < front && fieldsNow[size_t(number)] >= 0;
-        const bool wasShown = !isNew && number >= front && next < shown.rowEntries.size()
-                              && shown.rowEntries[next] + front == number;
-        if (!isNew && !wasShown)
-            continue;
-        if (row == count)
-            return false;
-        if (isNew)
-            changes.inserted.append(int(row));
-        result.rowEntries[row] = number;
-        result.rowFields[row++] = isNew ? fieldsNow[size_t(number)] : shown.rowFields[next++];
+    const auto keepUntil = [&](size_t end) {
+        for (; next < end; ++next, ++row) {
+            result.rowEntries[row] = shown.rowEntries[next] + front;
+            result.rowFields[row] = shown.rowFields[next];
+        }
+    };
+    for (const Place &place : places) {
+        keepUntil(place.before);
+        changes.inserted.append(int(row));
+        result.rowEntries[row] = place.number;
+        result.rowFields[row++] = fieldsNow[size_t(place.number)];
     }
-    if (next != shown.rowEntries.size() || row != count)
-        return false;
+    keepUntil(shown.rowEntries.size());
     // The rows kept add up as before: only the new ones are added to the totals shown.
     TotalsMaker made(*m_index, m_filter->category);
     for (size_t k = 0; k < added; ++k)

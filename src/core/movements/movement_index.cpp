@@ -374,16 +374,24 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
                 rebuilt.push_back(int(i));
         }
     } else {
-        auto entry = entries.cbegin();
-        for (size_t i = 0; i < entries.size(); ++i, ++entry) {
-            const VurTransaction &movement = this->movement(i);
-            const bool touched =
-                (!touchedIDs.isEmpty()
-                 && touchedID.contains(movement.id, keysKnown ? m_idKeys[i] : TextSetLookup::key(movement.id)))
-                || (!touchedIdentities.isEmpty() && touchedIdentity.contains(entry->identityID));
-            if (previous[i] < 0 || touched)
-                rebuilt.push_back(int(i));
-        }
+        // Every entry is looked at: chunks on every core, kept in order.
+        const std::vector<std::vector<int>> chunks =
+            entryChunks::mapped<std::vector<int>>(entries.size(), [&](size_t begin, size_t end) {
+                std::vector<int> found;
+                for (size_t i = begin; i < end; ++i) {
+                    const VurTransaction &movement = this->movement(i);
+                    const bool touched = (!touchedIDs.isEmpty()
+                                          && touchedID.contains(movement.id, keysKnown ? m_idKeys[i]
+                                                                                       : TextSetLookup::key(movement.id)))
+                                         || (!touchedIdentities.isEmpty()
+                                             && touchedIdentity.contains(entries[i].identityID));
+                    if (previous[i] < 0 || touched)
+                        found.push_back(int(i));
+                }
+                return found;
+            });
+        for (const std::vector<int> &chunk : chunks)
+            rebuilt.insert(rebuilt.end(), chunk.begin(), chunk.end());
     }
     entryChunks::each(rebuilt.size(), [&](size_t begin, size_t end) {
         for (size_t k = begin; k < end; ++k) {

@@ -110,6 +110,9 @@ public:
     const std::vector<int> &order(const MovementSortOrder &sortOrder);
     // Whether the order for `sortOrder` is kept, so that asking for it sorts nothing.
     bool keepsOrder(const MovementSortOrder &sortOrder) const;
+    // Whether entry `a` comes before entry `b` in `order(sortOrder)`; both must be in that
+    // order, asked for since their last rebuild (it makes the keys this compares).
+    bool precedes(int a, int b, const MovementSortOrder &sortOrder) const;
 
     // How many of `movements` the index would have to build afresh: those whose id it
     // does not hold.
@@ -127,7 +130,6 @@ private:
 
     void makeSortKeys(const std::vector<int> &numbers, const MovementSortOrder &sortOrder);
     std::vector<int> sorted(std::vector<int> numbers, const MovementSortOrder &sortOrder);
-    bool precedes(int a, int b, const MovementSortOrder &sortOrder) const;
     void sortStablyBy(std::vector<int> &numbers, const MovementSortKey &sortKey) const;
     void updateOrders(const std::vector<int> &previous, const std::vector<int> &rebuilt, qsizetype previousCount,
                       bool rebuildAll);

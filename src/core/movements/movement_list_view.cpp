@@ -55,6 +55,11 @@ bool MovementListView::anySearchMatch() const
 {
     if (!m_browser)
         return false;
+    // Rows made without search text match nothing: asked after every change, this need
+    // not read a field of each row.
+    if (const std::optional<MovementFilter> &made = m_browser->m_resultFilter;
+        made && MovementSearchQuery(made->searchText).terms().isEmpty())
+        return false;
     const std::vector<int> &fields = m_browser->listFields(m_order);
     return std::any_of(fields.begin(), fields.end(), [](int mask) { return mask != 0; });
 }

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace zorvik;
@@ -911,6 +912,58 @@ private Q_SLOTS:
         QVERIFY(app->services().workspace()->saveAlias(QString(), CounterpartyIdentity(third), accountA));
         QVERIFY(!model->rowIDs().contains(third.id));
         QVERIFY(notes->save(QString(), {}, ids[2], accountA));
+    }
+
+    // The hashes the index reads follow the note records through notes saved, changed
+    // and removed as a rebuild of them would be made (fixed seeds).
+    void noteHashesFollowRecords_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("ids"); // how many movements the notes belong to
+        QTest::newRow("a few movements, often the same one") << 3u << 4;
+        QTest::newRow("more movements") << 4u << 40;
+        QTest::newRow("many movements, a few notes each round") << 5u << 400;
+    }
+
+    void noteHashesFollowRecords()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(int, ids);
+        QRandomGenerator random(seed);
+        const auto note = [&random] {
+            MovementNote made;
+            made.text = QStringLiteral("poznámka %1").arg(random.bounded(5));
+            if (random.bounded(2))
+                made.tags = {QStringLiteral("štítek %1").arg(random.bounded(3))};
+            for (int d = int(random.bounded(3)); d > 0; --d)
+                made.documents.append(MovementDocument{});
+            return made;
+        };
+        MovementNotesBackup::Records records;
+        QHash<QString, int> counts;
+        QHash<QString, MovementNote> annotations;
+        for (int round = 0; round < 200 && !QTest::currentTestFailed(); ++round) {
+            const MovementNotesBackup::Records before = records;
+            // The hashes are held elsewhere too, as the index holds them.
+            const QHash<QString, int> heldCounts = counts;
+            const QHash<QString, MovementNote> heldAnnotations = annotations;
+            for (int n = 1 + int(random.bounded(4)); n > 0; --n) {
+                const QString id = QStringLiteral("m%1").arg(random.bounded(ids));
+                if (random.bounded(3) == 0)
+                    records.remove(id);
+                else
+                    records.insert(id, note());
+            }
+            MovementsScreenModel::followNoteRecords(before, records, counts, annotations);
+            QHash<QString, int> rebuiltCounts;
+            QHash<QString, MovementNote> rebuiltAnnotations;
+            for (auto it = records.cbegin(); it != records.cend(); ++it) {
+                rebuiltCounts.insert(it.key(), int(it.value().documents.size()));
+                rebuiltAnnotations.insert(it.key(), it.value());
+            }
+            QCOMPARE(counts, rebuiltCounts);
+            QCOMPARE(annotations, rebuiltAnnotations);
+        }
     }
 
     void attachmentSetsTheNotice()

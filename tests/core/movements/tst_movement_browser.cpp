@@ -221,6 +221,40 @@ private Q_SLOTS:
         QCOMPARE(browser.rows()[0].title(), QStringLiteral("Jiný"));
     }
 
+    // One movement of rows ordered by amount changes its amount: its row changes in place
+    // while it stays between its neighbours, and moves where a fresh build puts it when not.
+    void aChangedRowStaysOrMoves_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("stays between its neighbours") << "-3.5" << QStringList{"m5", "m4", "m3", "m2", "m1"} << true;
+        QTest::newRow("moves to the end") << "0" << QStringList{"m5", "m4", "m2", "m1", "m3"} << false;
+        QTest::newRow("moves to the front") << "-100" << QStringList{"m3", "m5", "m4", "m2", "m1"} << false;
+        QTest::newRow("moves one place") << "-1.5" << QStringList{"m5", "m4", "m2", "m3", "m1"} << false;
+    }
+
+    void aChangedRowStaysOrMoves()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, inPlace);
+        Movements movements;
+        for (int i = 1; i <= 5; ++i)
+            movements.append(movement(QStringLiteral("m%1").arg(i), QByteArray::number(-i).constData()));
+        const MovementSortOrder byAmount{{Key::amount, false}};
+        MovementBrowser browser;
+        update(browser, movements, byAmount);
+        QCOMPARE(rowIDs(browser), (QStringList{"m5", "m4", "m3", "m2", "m1"}));
+        movements[2].amount = money(amount.toUtf8().constData());
+        browser.update(movements, categories(), ownAccounts(), MovementFilter(browserNow), byAmount, {}, std::nullopt,
+                       {}, QSet<QString>{QStringLiteral("m3")});
+        QCOMPARE(rowIDs(browser), rows);
+        QCOMPARE(browser.changedRows().has_value(), inPlace);
+        if (inPlace)
+            QCOMPARE(*browser.changedRows(), QList<int>{2});
+    }
+
     void totalsFollowTheCategoryForTheSameMovements()
     {
         const Movements split{movement("1", "-100", [](auto &m) { splitOver(m, {{"food", "60"}, {"rent", "40"}}); })};

@@ -713,21 +713,29 @@ private Q_SLOTS:
     void changesInPlace_data()
     {
         QTest::addColumn<quint32>("seed");
-        QTest::addColumn<bool>("anyFilter"); // else no filter, by date, and every change stays in place
-        QTest::newRow("no filter, by date") << 11u << false;
-        QTest::newRow("random filter and order") << 12u << true;
-        QTest::newRow("another random filter and order") << 13u << true;
-        QTest::newRow("a third random filter and order") << 14u << true;
+        QTest::addColumn<bool>("anyFilter"); // else no filter and, by date, every change stays in place
+        QTest::addColumn<bool>("byCategory"); // rows ordered by their category: a change moves its row
+        QTest::newRow("no filter, by date") << 11u << false << false;
+        QTest::newRow("random filter and order") << 12u << true << false;
+        QTest::newRow("another random filter and order") << 13u << true << false;
+        QTest::newRow("a third random filter and order") << 14u << true << false;
+        QTest::newRow("no filter, by category") << 15u << false << true;
+        QTest::newRow("another random filter, by category descending") << 16u << true << true;
     }
 
     void changesInPlace()
     {
         QFETCH(quint32, seed);
         QFETCH(bool, anyFilter);
+        QFETCH(bool, byCategory);
         Setting setting(seed, anyFilter);
-        auto &[g, s, f, order] = setting;
+        auto &[g, s, f, randomOrder] = setting;
+        const MovementSortOrder order = byCategory
+            ? MovementSortOrder{{MovementRowKey::categoryName, seed % 2 == 0}, {MovementRowKey::date, true}}
+            : randomOrder;
         MovementBrowser browser;
         browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts, s.annotations);
+        int moved = 0;
         for (int round = 0; round < 60 && !QTest::currentTestFailed(); ++round) {
             QSet<QString> names;
             for (int n = 1 + g.upTo(3); n > 0; --n) {
@@ -752,14 +760,23 @@ private Q_SLOTS:
             compare(browser, plainly(s, f, order));
             QCOMPARE(transactionsChanged.size(), transactions == browser.transactions() ? 0 : 1);
             QCOMPARE(totalsChanged.size(), totals == browser.totals() ? 0 : 1);
-            QVERIFY(anyFilter || browser.changedRows());
+            QVERIFY(anyFilter || byCategory || browser.changedRows());
             if (const auto &changed = browser.changedRows()) {
                 QCOMPARE(browser.rows().size(), before.size());
                 QVERIFY(std::is_sorted(changed->begin(), changed->end()));
                 for (qsizetype r = 0; r < before.size(); ++r)
                     QVERIFY2(changed->contains(int(r)) || browser.rows()[r] == before[r], qPrintable(before[r].id()));
+            } else {
+                // The same rows in another order: a changed row moved.
+                const QStringList now = browser.rows().ids();
+                const QStringList was = browserEquivalenceRowIDs(before);
+                if (now != was && QSet<QString>(now.begin(), now.end()) == QSet<QString>(was.begin(), was.end()))
+                    ++moved;
             }
         }
+        // Rows did move, and were shown where a fresh build puts them.
+        if (byCategory)
+            QVERIFY(moved > 0);
     }
 
     // Movements that come at the front or go reach the table as rows inserted and
