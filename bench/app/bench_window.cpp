@@ -156,6 +156,30 @@ void print(const char *label, Rounds rounds, const char *target)
                 rounds.unchanged ? "  (some rounds changed nothing)" : "");
 }
 
+// Notes a paint of a widget or of any widget inside it while it lives.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget *target) : m_target(target) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    bool painted() const { return m_painted; }
+    // Null once the widget is gone.
+    QWidget *target() const { return m_target; }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (!m_painted && event->type() == QEvent::Paint && object->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(object);
+            m_painted = m_target && (widget == m_target || m_target->isAncestorOf(widget));
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_target;
+    bool m_painted = false;
+};
+
 class WindowBench {
 public:
     WindowBench(ZorvikApp &zorvik, TestAppContainer &app, int rounds)
@@ -179,9 +203,18 @@ public:
         m_stalls.start();
         act();
         const bool finished = waitFor(done);
-        QCoreApplication::sendPostedEvents();
         QWidget *target = painted ? painted() : nullptr;
-        (target ? target : m_window)->repaint();
+        if (!target)
+            target = m_window;
+        // The update the action posted paints the window as the user first sees it; only
+        // when it painted nothing of the target is the target painted here. Before it, as
+        // the application's loop does, go the deletions the action asked for (a section's
+        // left screen): the loop runs them ahead of the low-priority update.
+        PaintWatch watch(target);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
+        if (!watch.painted() && watch.target())
+            watch.target()->repaint();
         into.times.push_back(double(timer.nsecsElapsed()) / 1e6);
         into.stall = std::max(into.stall, m_stalls.stop());
         into.machine = std::max(into.machine, m_machine.take());
