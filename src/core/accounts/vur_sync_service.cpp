@@ -159,10 +159,7 @@ std::optional<VurSyncService::KeptHistory> VurSyncService::shownAsKept()
     // The shown list is about to go: its index goes with the kept history, not copied.
     if (movementIDIndexIfMade())
         kept.ids = std::move(*std::exchange(m_movementIDs, std::nullopt));
-    const std::shared_ptr<const SubscriptionSnapshot> &values = m_subscriptionValues->value();
-    if (values->basis && values->movements.constData() == m_transactions.constData()
-        && values->movements.size() == m_transactions.size())
-        kept.subscriptions = values;
+    kept.subscriptions = shownSubscriptions();
     return kept;
 }
 
@@ -192,7 +189,7 @@ void VurSyncService::showReturning(quint64 epoch)
     m_returningSubscriptions = std::move(returning.subscriptions);
     publishHistory(returning.history, HistoryChange::everything());
     m_returningIDs.reset();
-    m_returningSubscriptions.reset();
+    m_returningSubscriptions = {};
     discardKept(std::move(returning));
     try {
         if (m_account && m_onSyncedAccount)

@@ -3,6 +3,7 @@
 
 #include "core/kit/prague_day_tick.h"
 #include "core/subscriptions/subscription_decision_store.h"
+#include "foundation/prague_calendar.h"
 #include "platform/clock.h"
 
 #include <algorithm>
@@ -68,29 +69,69 @@ void VurSyncService::requestSubscriptionValues()
         if (*m_subscriptionInputs == inputs)
             return;
     }
+    const Instant now = m_clock->now();
     m_subscriptionInputs = inputs;
     m_subscriptionInputsRevision = m_transactionsRevision;
+    m_subscriptionInputsDay = PragueCalendar::startOfDay(now);
     // Built on the published values: what changed since they were made is named again.
     std::shared_ptr<const SubscriptionSnapshot> previous = m_subscriptionValues->value();
     HistoryChange change;
     for (const auto &[revision, logged] : std::as_const(m_subscriptionMovementChanges))
         if (revision > previous->revision)
             change.merge(logged);
+    const auto publishKnown = [&](const SubscriptionSnapshot &known) {
+        auto snapshot = std::make_shared<SubscriptionSnapshot>(known);
+        snapshot->revision = m_transactionsRevision;
+        m_subscriptionValues->publishKnown(std::move(snapshot));
+    };
+    if (m_transactions.isEmpty()) {
+        // Nothing to name: no worker, and the values of an account left go at once.
+        publishKnown(SubscriptionSnapshot::make(inputs, now));
+        return;
+    }
     // Back on a kept account: its own values were made of these very movements.
-    const std::shared_ptr<const SubscriptionSnapshot> returning = std::exchange(m_returningSubscriptions, nullptr);
-    if (returning && returning->basis && returning->movements.constData() == m_transactions.constData()
-        && returning->movements.size() == m_transactions.size()) {
-        previous = returning;
+    const KeptSubscriptions returning = std::exchange(m_returningSubscriptions, {});
+    if (returning.values && returning.values->basis
+        && returning.values->movements.constData() == m_transactions.constData()
+        && returning.values->movements.size() == m_transactions.size()) {
+        if (returning.inputs && returning.day == m_subscriptionInputsDay) {
+            SubscriptionSnapshot::Inputs same = *returning.inputs;
+            same.transactions = inputs.transactions;
+            if (same == inputs) {
+                // Made of the same inputs on the same day: they are the values.
+                publishKnown(*returning.values);
+                return;
+            }
+        }
+        previous = returning.values;
         change = HistoryChange();
     }
     m_subscriptionValues->request([previous = std::move(previous), change = std::move(change),
-                                   inputs = std::move(inputs), now = m_clock->now(),
+                                   inputs = std::move(inputs), now,
                                    revision = m_transactionsRevision] {
         auto snapshot =
             std::make_shared<SubscriptionSnapshot>(SubscriptionSnapshot::update(*previous, change, inputs, now));
         snapshot->revision = revision;
         return std::shared_ptr<const SubscriptionSnapshot>(std::move(snapshot));
     });
+}
+
+VurSyncService::KeptSubscriptions VurSyncService::shownSubscriptions() const
+{
+    KeptSubscriptions shown;
+    const std::shared_ptr<const SubscriptionSnapshot> &values = m_subscriptionValues->value();
+    if (!values->basis || values->movements.constData() != m_transactions.constData()
+        || values->movements.size() != m_transactions.size())
+        return shown;
+    shown.values = values;
+    // While a run computes, the published values may be of earlier choices.
+    if (!m_subscriptionValues->isComputing() && m_subscriptionInputs
+        && m_subscriptionInputsRevision == m_transactionsRevision) {
+        shown.inputs = m_subscriptionInputs;
+        shown.inputs->transactions = {};
+        shown.day = m_subscriptionInputsDay;
+    }
+    return shown;
 }
 
 bool VurSyncService::isListedSubscription(const SubscriptionEntry &entry, bool confirmedOnly) const
