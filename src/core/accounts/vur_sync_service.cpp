@@ -159,7 +159,7 @@ std::optional<VurSyncService::KeptHistory> VurSyncService::shownAsKept()
     // The shown list is about to go: its index goes with the kept history, not copied.
     if (movementIDIndexIfMade())
         kept.ids = std::move(*std::exchange(m_movementIDs, std::nullopt));
-    kept.subscriptions = shownSubscriptions();
+    kept.subscriptions = keptSubscriptions();
     return kept;
 }
 

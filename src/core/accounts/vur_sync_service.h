@@ -210,7 +210,12 @@ public:
     }
     // Follows the choices at once: decided excluded, or paused or ended.
     QSet<QString> excludedSubscriptionIDs() const;
-    bool isComputingSubscriptionValues() const { return m_subscriptionValues->isComputing(); }
+    // Also while a publication sets its parts one after another: the values are asked for
+    // once, after the last of them.
+    bool isComputingSubscriptionValues() const
+    {
+        return m_subscriptionValues->isComputing() || m_holdSubscriptionValues;
+    }
     // The scope of service ids.
     QString subscriptionScope() const;
     // The IBAN texts of the user's own accounts listed for the active account.
@@ -403,9 +408,15 @@ private:
     // says the store cannot be opened; at start the service is then left without one.
     static QCoro::Task<> loadHistory(QPointer<VurSyncService> self, bool atStart);
     void historyLoadFailed(bool atStart);
+    // The making of one request's subscription values, shared by the runs that want them: it
+    // goes on while an account left keeps it, so that coming back finds the values made or
+    // waits for them instead of starting again. Given up once no holder is left.
+    class SubscriptionRun;
     // Subscription values of an account left, with what they were made of when that is known.
     struct KeptSubscriptions {
         std::shared_ptr<const SubscriptionSnapshot> values;
+        // Instead of values while they are being made.
+        std::shared_ptr<SubscriptionRun> making;
         // Without the movements (those are the kept list's): no second holder of the list.
         std::optional<SubscriptionSnapshot::Inputs> inputs;
         Instant day; // the Prague day they were made on
@@ -446,9 +457,10 @@ private:
     void reloadSubscriptionChoices();
     // Makes the subscription values again when an input changed.
     void requestSubscriptionValues();
-    // The published subscription values when they were made of the shown movements, with
-    // their inputs when those are the last asked for; empty otherwise.
-    KeptSubscriptions shownSubscriptions() const;
+    // What to keep of the subscription values as the shown account is left: the published
+    // values when made of the shown movements, else the run making them, which goes on
+    // alone; with their inputs when those are the last asked for. Empty otherwise.
+    KeptSubscriptions keptSubscriptions();
     void setUpSubscriptionValues(bool synchronous);
     bool isListedSubscription(const SubscriptionEntry &entry, bool confirmedOnly) const;
     void setUpReviewFindings(bool synchronous);
@@ -578,6 +590,7 @@ private:
     std::optional<SubscriptionSnapshot::Inputs> m_subscriptionInputs; // of the last request
     quint64 m_subscriptionInputsRevision = 0; // transactionsRevision of those inputs
     Instant m_subscriptionInputsDay;          // the Prague day of that request
+    std::shared_ptr<SubscriptionRun> m_subscriptionRun; // of that request, until published
     // What each transactions revision after the published subscription values changed,
     // so that the next values name again only those movements.
     QList<std::pair<quint64, HistoryChange>> m_subscriptionMovementChanges;

@@ -1,14 +1,117 @@
 // Subscription values and choices of the synchronisation service.
 #include "core/accounts/vur_sync_service.h"
 
+#include "core/kit/derived_run.h"
 #include "core/kit/prague_day_tick.h"
+#include "core/kit/worker_pool.h"
 #include "core/subscriptions/subscription_decision_store.h"
 #include "foundation/prague_calendar.h"
 #include "platform/clock.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace zorvik {
+
+class VurSyncService::SubscriptionRun {
+public:
+    using Values = std::shared_ptr<const SubscriptionSnapshot>;
+
+    explicit SubscriptionRun(std::function<Values()> make) : m_state(std::make_shared<State>())
+    {
+        m_state->make = std::move(make);
+    }
+    ~SubscriptionRun()
+    {
+        m_state->stop.store(true);
+        // It may hold the last reference to values of a whole history.
+        if (!DerivedValueSignals::isSynchronousEverywhere())
+            workerPool()->start([freed = std::move(m_state)] {});
+    }
+    SubscriptionRun(const SubscriptionRun &) = delete;
+    SubscriptionRun &operator=(const SubscriptionRun &) = delete;
+
+    // What a derived value's run calls: the values, made by the first caller while later
+    // ones wait (each giving up with its own run). Throws when given up.
+    std::function<Values()> valuesFunction() const
+    {
+        return [state = m_state] { return valuesOf(*state); };
+    }
+    // The values once made; none before.
+    Values valuesIfMade() const
+    {
+        const std::lock_guard lock(m_state->mutex);
+        return m_state->values;
+    }
+    // Has the values made on a worker of their own, for no run asks for them while kept.
+    void goOnAlone() const
+    {
+        {
+            const std::lock_guard lock(m_state->mutex);
+            if (m_state->making || m_state->values)
+                return;
+        }
+        if (DerivedValueSignals::isSynchronousEverywhere())
+            return;
+        workerPool()->start([state = m_state] {
+            try {
+                (void)valuesOf(*state);
+            } catch (...) {
+            }
+        });
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable ended;
+        std::function<Values()> make; // until it has made them
+        bool making = false;
+        Values values;
+        std::atomic<bool> stop{false};
+    };
+
+    static Values valuesOf(State &state)
+    {
+        std::unique_lock lock(state.mutex);
+        while (!state.values) {
+            if (!state.making) {
+                state.making = true;
+                lock.unlock();
+                Values made;
+                std::function<Values()> make;
+                try {
+                    // Given up with the last holder, not with the run that happens to make it.
+                    const DerivedRun::Scope scope(&state.stop);
+                    made = state.make();
+                } catch (...) {
+                    lock.lock();
+                    state.making = false;
+                    state.ended.notify_all();
+                    throw;
+                }
+                lock.lock();
+                state.values = std::move(made);
+                state.making = false;
+                // Its inputs go here, on the worker.
+                make = std::exchange(state.make, nullptr);
+                state.ended.notify_all();
+                Values result = state.values;
+                lock.unlock();
+                return result;
+            }
+            // Another run makes them: wait, but not beyond the asking run's own end.
+            state.ended.wait_for(lock, std::chrono::milliseconds(50));
+            if (DerivedRun::isSuperseded() || state.stop.load())
+                throw DerivedRun::Superseded();
+        }
+        return state.values;
+    }
+
+    std::shared_ptr<State> m_state;
+};
 
 void VurSyncService::setUpSubscriptionValues(bool synchronous)
 {
@@ -82,6 +185,7 @@ void VurSyncService::requestSubscriptionValues()
     const auto publishKnown = [&](const SubscriptionSnapshot &known) {
         auto snapshot = std::make_shared<SubscriptionSnapshot>(known);
         snapshot->revision = m_transactionsRevision;
+        m_subscriptionRun.reset();
         m_subscriptionValues->publishKnown(std::move(snapshot));
     };
     if (m_transactions.isEmpty()) {
@@ -90,43 +194,66 @@ void VurSyncService::requestSubscriptionValues()
         return;
     }
     // Back on a kept account: its own values were made of these very movements.
-    const KeptSubscriptions returning = std::exchange(m_returningSubscriptions, {});
+    KeptSubscriptions returning = std::exchange(m_returningSubscriptions, {});
+    const bool sameInputs = [&] {
+        if (!returning.inputs || returning.day != m_subscriptionInputsDay)
+            return false;
+        SubscriptionSnapshot::Inputs same = *returning.inputs;
+        same.transactions = inputs.transactions;
+        return same == inputs;
+    }();
+    if (returning.making && sameInputs && !returning.values)
+        returning.values = returning.making->valuesIfMade();
     if (returning.values && returning.values->basis
         && returning.values->movements.constData() == m_transactions.constData()
         && returning.values->movements.size() == m_transactions.size()) {
-        if (returning.inputs && returning.day == m_subscriptionInputsDay) {
-            SubscriptionSnapshot::Inputs same = *returning.inputs;
-            same.transactions = inputs.transactions;
-            if (same == inputs) {
-                // Made of the same inputs on the same day: they are the values.
-                publishKnown(*returning.values);
-                return;
-            }
+        if (sameInputs) {
+            // Made of the same inputs on the same day: they are the values.
+            publishKnown(*returning.values);
+            return;
         }
         previous = returning.values;
         change = HistoryChange();
+    } else if (returning.making && sameInputs) {
+        // Still being made: this request waits for that run instead of starting again.
+        m_subscriptionRun = std::move(returning.making);
+        m_subscriptionValues->request([values = m_subscriptionRun->valuesFunction(), revision = m_transactionsRevision] {
+            auto snapshot = std::make_shared<SubscriptionSnapshot>(*values());
+            snapshot->revision = revision;
+            return std::shared_ptr<const SubscriptionSnapshot>(std::move(snapshot));
+        });
+        return;
     }
-    m_subscriptionValues->request([previous = std::move(previous), change = std::move(change),
-                                   inputs = std::move(inputs), now,
-                                   revision = m_transactionsRevision] {
-        auto snapshot =
-            std::make_shared<SubscriptionSnapshot>(SubscriptionSnapshot::update(*previous, change, inputs, now));
-        snapshot->revision = revision;
-        return std::shared_ptr<const SubscriptionSnapshot>(std::move(snapshot));
-    });
+    // The run of the last request is given up here unless an account left keeps it.
+    m_subscriptionRun = std::make_shared<SubscriptionRun>(
+        [previous = std::move(previous), change = std::move(change), inputs = std::move(inputs), now,
+         revision = m_transactionsRevision] {
+            auto snapshot =
+                std::make_shared<SubscriptionSnapshot>(SubscriptionSnapshot::update(*previous, change, inputs, now));
+            snapshot->revision = revision;
+            return std::shared_ptr<const SubscriptionSnapshot>(std::move(snapshot));
+        });
+    m_subscriptionValues->request(m_subscriptionRun->valuesFunction());
 }
 
-VurSyncService::KeptSubscriptions VurSyncService::shownSubscriptions() const
+VurSyncService::KeptSubscriptions VurSyncService::keptSubscriptions()
 {
     KeptSubscriptions shown;
+    const bool lastAskedFor = m_subscriptionInputs && m_subscriptionInputsRevision == m_transactionsRevision;
     const std::shared_ptr<const SubscriptionSnapshot> &values = m_subscriptionValues->value();
-    if (!values->basis || values->movements.constData() != m_transactions.constData()
-        || values->movements.size() != m_transactions.size())
+    if (values->basis && values->movements.constData() == m_transactions.constData()
+        && values->movements.size() == m_transactions.size()) {
+        shown.values = values;
+        // While a run computes, the published values may be of earlier choices.
+        if (m_subscriptionValues->isComputing())
+            return shown;
+    } else if (m_subscriptionRun && lastAskedFor) {
+        shown.making = m_subscriptionRun;
+        shown.making->goOnAlone();
+    } else {
         return shown;
-    shown.values = values;
-    // While a run computes, the published values may be of earlier choices.
-    if (!m_subscriptionValues->isComputing() && m_subscriptionInputs
-        && m_subscriptionInputsRevision == m_transactionsRevision) {
+    }
+    if (lastAskedFor) {
         shown.inputs = m_subscriptionInputs;
         shown.inputs->transactions = {};
         shown.day = m_subscriptionInputsDay;

@@ -344,9 +344,9 @@ private Q_SLOTS:
         QStringList leaks;
         const auto lookForLeaks = [&] {
             const QStringList shown = idsOf(service.transactions());
-            for (const VurTransaction &named : service.subscriptionSnapshot()->movements)
-                if (!shown.contains(named.id))
-                    leaks << named.id;
+            for (const QString &named : service.subscriptionServiceIDs().keys())
+                if (!shown.contains(named))
+                    leaks << named;
         };
         connect(&service, &VurSyncService::subscriptionValuesChanged, this, lookForLeaks);
         QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !service.isComputingSubscriptionValues(), 30000);
@@ -366,8 +366,8 @@ private Q_SLOTS:
         QVERIFY(service.keepsLeftMovements(shownFirst));
         f.clock.advance(86400.0 * leftAfterDays);
         if (whileAway == 1) {
-            SubscriptionDecisionStore(f.prefs, f.clock)
-                .save(SubscriptionDecision::Confirmed, before.first().id, accountScope(first.id));
+            QVERIFY(SubscriptionDecisionStore(f.prefs, f.clock)
+                        .save(SubscriptionDecision::Confirmed, before.first().id, accountScope(first.id)));
         } else if (whileAway == 2) {
             VurHistoryStore other(false, f.folder.at(QStringLiteral("VurHistory.sqlite")));
             other.activate(first.id, first.accountKey);
@@ -408,6 +408,57 @@ private Q_SLOTS:
         if (whileAway != 0)
             QVERIFY(service.subscriptionEntries() != before);
         QCOMPARE(leaks, QStringList());
+    }
+
+    // Values still being made when their account is left go on being made while it is away:
+    // back on it, they are there at once, or come from that same run when it ends.
+    void subscriptionsLeftUnmadeGoOnWhileAway_data()
+    {
+        QTest::addColumn<bool>("madeWhileAway");
+        QTest::newRow("made while away") << true;
+        QTest::newRow("back before they are made") << false;
+    }
+
+    void subscriptionsLeftUnmadeGoOnWhileAway()
+    {
+        QFETCH(bool, madeWhileAway);
+        RealStoreServiceFixture f;
+        storeMonthlyPayments(f, QStringLiteral("2"), 2, 6, "-199");
+        const LocalVurAccount first = f.account;
+        const LocalVurAccount second = storeSecondAccount(f);
+        std::optional<PoolHold> hold(std::in_place);
+        const auto owned = f.makeService();
+        VurSyncService &service = *owned;
+        QVERIFY(service.isComputingSubscriptionValues());
+        f.account = second;
+        service.activateAccount();
+        QCOMPARE(idsOf(service.transactions()), QStringList({"11", "12"}));
+        QVERIFY(service.subscriptionEntries().isEmpty());
+        if (madeWhileAway) {
+            hold.reset();
+            QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !service.isComputingSubscriptionValues(), 30000);
+            hold.emplace();
+        }
+        f.account = first;
+        service.activateAccount();
+        QCOMPARE(service.isComputingSubscriptionValues(), !madeWhileAway);
+        hold.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !service.isComputingSubscriptionValues(), 30000);
+        QCoreApplication::processEvents();
+        const auto fresh = f.makeService();
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !fresh->isComputingSubscriptionValues(), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(service.subscriptionEntries().size(), 1);
+        QCOMPARE(service.subscriptionEntries(), fresh->subscriptionEntries());
+        QCOMPARE(service.subscriptionCosts(), fresh->subscriptionCosts());
+        QCOMPARE(service.subscriptionServiceIDs(), fresh->subscriptionServiceIDs());
+        // A change after the return builds on them as on any values.
+        QVERIFY(service.applyCategoryBatch(
+            f.store->previewCategoryBatch({QStringLiteral("21")}, QStringLiteral("expense-software")), nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !service.isComputingSubscriptionValues(), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(service.subscriptionEntries().size(), 1);
+        QCOMPARE(service.subscriptionServiceIDs(), fresh->subscriptionServiceIDs());
     }
 
     // Activating the account shown again (as the application does while it starts) shows the
