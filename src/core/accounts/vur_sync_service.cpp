@@ -155,7 +155,7 @@ std::optional<VurSyncService::KeptHistory> VurSyncService::shownAsKept()
 {
     if (!m_activeSelection || !m_shownMark || !m_storedHistory.accountKey || m_unpublishedChange)
         return std::nullopt;
-    KeptHistory kept{m_activeSelection->first, m_activeSelection->second, m_storedHistory, *m_shownMark, {}};
+    KeptHistory kept{m_activeSelection->first, m_activeSelection->second, m_storedHistory, *m_shownMark, {}, {}};
     // The shown list is about to go: its index goes with the kept history, not copied.
     if (movementIDIndexIfMade())
         kept.ids = std::move(*std::exchange(m_movementIDs, std::nullopt));

@@ -214,7 +214,7 @@ public:
     // once, after the last of them.
     bool isComputingSubscriptionValues() const
     {
-        return m_subscriptionValues->isComputing() || m_holdSubscriptionValues;
+        return m_subscriptionValues->isComputing() || m_holdSubscriptionValues || m_awaitingSubscriptionRun;
     }
     // The scope of service ids.
     QString subscriptionScope() const;
@@ -415,11 +415,12 @@ private:
     // Subscription values of an account left, with what they were made of when that is known.
     struct KeptSubscriptions {
         std::shared_ptr<const SubscriptionSnapshot> values;
-        // Instead of values while they are being made.
+        // Newer values still being made when the account was left.
         std::shared_ptr<SubscriptionRun> making;
-        // Without the movements (those are the kept list's): no second holder of the list.
+        // What `making`, else `values`, is made of; without the movements (those are the kept
+        // list's): no second holder of the list.
         std::optional<SubscriptionSnapshot::Inputs> inputs;
-        Instant day; // the Prague day they were made on
+        Instant day; // the Prague day of those inputs
     };
     // The history of an account left, kept while the store does not change: switching back
     // shows it again without reading and indexing every movement.
@@ -590,7 +591,8 @@ private:
     std::optional<SubscriptionSnapshot::Inputs> m_subscriptionInputs; // of the last request
     quint64 m_subscriptionInputsRevision = 0; // transactionsRevision of those inputs
     Instant m_subscriptionInputsDay;          // the Prague day of that request
-    std::shared_ptr<SubscriptionRun> m_subscriptionRun; // of that request, until published
+    std::shared_ptr<SubscriptionRun> m_subscriptionRun; // of that request
+    bool m_awaitingSubscriptionRun = false; // a run kept while away is still making them
     // What each transactions revision after the published subscription values changed,
     // so that the next values name again only those movements.
     QList<std::pair<quint64, HistoryChange>> m_subscriptionMovementChanges;

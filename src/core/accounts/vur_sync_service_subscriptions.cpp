@@ -9,8 +9,6 @@
 #include "platform/clock.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 
 namespace zorvik {
@@ -26,6 +24,11 @@ public:
     ~SubscriptionRun()
     {
         m_state->stop.store(true);
+        {
+            // Nobody to tell any more.
+            const std::lock_guard lock(m_state->mutex);
+            m_state->whenMade = nullptr;
+        }
         // It may hold the last reference to values of a whole history.
         if (!DerivedValueSignals::isSynchronousEverywhere())
             workerPool()->start([freed = std::move(m_state)] {});
@@ -33,11 +36,27 @@ public:
     SubscriptionRun(const SubscriptionRun &) = delete;
     SubscriptionRun &operator=(const SubscriptionRun &) = delete;
 
-    // What a derived value's run calls: the values, made by the first caller while later
-    // ones wait (each giving up with its own run). Throws when given up.
+    // What a derived value's run calls: the values, made by the first caller. Throws when
+    // given up, or when another caller makes them already.
     std::function<Values()> valuesFunction() const
     {
         return [state = m_state] { return valuesOf(*state); };
+    }
+    // Calls `made` on `context`'s thread once the values are made (at once if they are), or
+    // once making them failed.
+    void whenMade(QObject *context, std::function<void()> made) const
+    {
+        {
+            const std::lock_guard lock(m_state->mutex);
+            if (!m_state->values) {
+                m_state->whenMade = [context = QPointer<QObject>(context), made = std::move(made)] {
+                    if (context)
+                        QMetaObject::invokeMethod(context, made, Qt::QueuedConnection);
+                };
+                return;
+            }
+        }
+        QMetaObject::invokeMethod(context, made, Qt::QueuedConnection);
     }
     // The values once made; none before.
     Values valuesIfMade() const
@@ -66,8 +85,8 @@ public:
 private:
     struct State {
         std::mutex mutex;
-        std::condition_variable ended;
         std::function<Values()> make; // until it has made them
+        std::function<void()> whenMade;
         bool making = false;
         Values values;
         std::atomic<bool> stop{false};
@@ -76,38 +95,37 @@ private:
     static Values valuesOf(State &state)
     {
         std::unique_lock lock(state.mutex);
-        while (!state.values) {
-            if (!state.making) {
-                state.making = true;
-                lock.unlock();
-                Values made;
-                std::function<Values()> make;
-                try {
-                    // Given up with the last holder, not with the run that happens to make it.
-                    const DerivedRun::Scope scope(&state.stop);
-                    made = state.make();
-                } catch (...) {
-                    lock.lock();
-                    state.making = false;
-                    state.ended.notify_all();
-                    throw;
-                }
-                lock.lock();
-                state.values = std::move(made);
-                state.making = false;
-                // Its inputs go here, on the worker.
-                make = std::exchange(state.make, nullptr);
-                state.ended.notify_all();
-                Values result = state.values;
-                lock.unlock();
-                return result;
-            }
-            // Another run makes them: wait, but not beyond the asking run's own end.
-            state.ended.wait_for(lock, std::chrono::milliseconds(50));
-            if (DerivedRun::isSuperseded() || state.stop.load())
-                throw DerivedRun::Superseded();
+        if (state.values)
+            return state.values;
+        if (state.making)
+            throw DerivedRun::Superseded();
+        state.making = true;
+        lock.unlock();
+        Values made;
+        try {
+            // Given up with the last holder, not with the run that happens to make it.
+            const DerivedRun::Scope scope(&state.stop);
+            made = state.make();
+        } catch (...) {
+            lock.lock();
+            state.making = false;
+            // One waiting for them makes them again.
+            const std::function<void()> tell = std::exchange(state.whenMade, nullptr);
+            lock.unlock();
+            if (tell)
+                tell();
+            throw;
         }
-        return state.values;
+        lock.lock();
+        state.values = made;
+        state.making = false;
+        // Its inputs go here, on the worker.
+        const std::function<Values()> make = std::exchange(state.make, nullptr);
+        const std::function<void()> tell = std::exchange(state.whenMade, nullptr);
+        lock.unlock();
+        if (tell)
+            tell();
+        return made;
     }
 
     std::shared_ptr<State> m_state;
@@ -186,6 +204,7 @@ void VurSyncService::requestSubscriptionValues()
         auto snapshot = std::make_shared<SubscriptionSnapshot>(known);
         snapshot->revision = m_transactionsRevision;
         m_subscriptionRun.reset();
+        m_awaitingSubscriptionRun = false;
         m_subscriptionValues->publishKnown(std::move(snapshot));
     };
     if (m_transactions.isEmpty()) {
@@ -202,29 +221,46 @@ void VurSyncService::requestSubscriptionValues()
         same.transactions = inputs.transactions;
         return same == inputs;
     }();
-    if (returning.making && sameInputs && !returning.values)
-        returning.values = returning.making->valuesIfMade();
+    if (returning.making && sameInputs) {
+        // Made of the same inputs on the same day: they are the values.
+        if (const std::shared_ptr<const SubscriptionSnapshot> made = returning.making->valuesIfMade()) {
+            publishKnown(*made);
+            return;
+        }
+        // Still being made: they are published when that run ends, instead of starting again.
+        m_subscriptionValues->cancel();
+        m_subscriptionRun = std::move(returning.making);
+        m_awaitingSubscriptionRun = true;
+        m_subscriptionRun->whenMade(this, [this, run = std::weak_ptr(m_subscriptionRun)] {
+            const std::shared_ptr<SubscriptionRun> made = run.lock();
+            // A newer request since takes its place.
+            if (!made || made != m_subscriptionRun || !m_awaitingSubscriptionRun)
+                return;
+            m_awaitingSubscriptionRun = false;
+            const std::shared_ptr<const SubscriptionSnapshot> values = made->valuesIfMade();
+            if (!values) {
+                m_subscriptionInputs.reset();
+                requestSubscriptionValues();
+                return;
+            }
+            auto snapshot = std::make_shared<SubscriptionSnapshot>(*values);
+            snapshot->revision = m_transactionsRevision;
+            m_subscriptionValues->publishKnown(std::move(snapshot));
+        });
+        return;
+    }
     if (returning.values && returning.values->basis
         && returning.values->movements.constData() == m_transactions.constData()
         && returning.values->movements.size() == m_transactions.size()) {
-        if (sameInputs) {
-            // Made of the same inputs on the same day: they are the values.
+        if (sameInputs && !returning.making) {
             publishKnown(*returning.values);
             return;
         }
         previous = returning.values;
         change = HistoryChange();
-    } else if (returning.making && sameInputs) {
-        // Still being made: this request waits for that run instead of starting again.
-        m_subscriptionRun = std::move(returning.making);
-        m_subscriptionValues->request([values = m_subscriptionRun->valuesFunction(), revision = m_transactionsRevision] {
-            auto snapshot = std::make_shared<SubscriptionSnapshot>(*values());
-            snapshot->revision = revision;
-            return std::shared_ptr<const SubscriptionSnapshot>(std::move(snapshot));
-        });
-        return;
     }
     // The run of the last request is given up here unless an account left keeps it.
+    m_awaitingSubscriptionRun = false;
     m_subscriptionRun = std::make_shared<SubscriptionRun>(
         [previous = std::move(previous), change = std::move(change), inputs = std::move(inputs), now,
          revision = m_transactionsRevision] {
@@ -242,16 +278,13 @@ VurSyncService::KeptSubscriptions VurSyncService::keptSubscriptions()
     const bool lastAskedFor = m_subscriptionInputs && m_subscriptionInputsRevision == m_transactionsRevision;
     const std::shared_ptr<const SubscriptionSnapshot> &values = m_subscriptionValues->value();
     if (values->basis && values->movements.constData() == m_transactions.constData()
-        && values->movements.size() == m_transactions.size()) {
-        shown.values = values;
-        // While a run computes, the published values may be of earlier choices.
-        if (m_subscriptionValues->isComputing())
+        && values->movements.size() == m_transactions.size())
+        shown.values = values; // made of earlier choices while a run computes
+    if (isComputingSubscriptionValues() || !shown.values) {
+        if (!m_subscriptionRun || !lastAskedFor)
             return shown;
-    } else if (m_subscriptionRun && lastAskedFor) {
         shown.making = m_subscriptionRun;
         shown.making->goOnAlone();
-    } else {
-        return shown;
     }
     if (lastAskedFor) {
         shown.inputs = m_subscriptionInputs;
