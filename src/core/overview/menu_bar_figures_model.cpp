@@ -151,9 +151,9 @@ void MenuBarFiguresModel::request()
             Q_EMIT figuresChanged();
         return;
     }
-    // Nothing of this account is on view yet (after a switch, or the first time): its month
+    // The month on view waits (another account, or other movements, or the first time): it
     // comes first, and the alert, which reads every movement, in a run of its own after it.
-    if (next.withAlerts && (!m_made || m_made->account != requested.account)
+    if (next.withAlerts && (!m_made || m_made->account != requested.account || m_made->revision != requested.revision)
         && m_figures.mode() == DerivedValue<MenuBarFigures>::Mode::concurrent
         && !DerivedValueSignals::isSynchronousEverywhere()) {
         next.withAlerts = false;

@@ -397,6 +397,8 @@ private Q_SLOTS:
 
         hold.letGo();
         QTRY_VERIFY_WITH_TIMEOUT(panel.dashboard()->showsCurrentFigures(), 30000);
+        QCOMPARE(figures.figures().shown, figuresNow(app).shown);
+        QTRY_VERIFY_WITH_TIMEOUT(panel.dashboard()->showsCurrentAlert(), 30000);
         QCOMPARE(figures.figures(), figuresNow(app));
         QVERIFY(panel.dashboard()->texts().contains(firstIncome));
         QVERIFY(!published.contains(ofSecond));
