@@ -155,14 +155,11 @@ std::optional<VurSyncService::KeptHistory> VurSyncService::shownAsKept()
 {
     if (!m_activeSelection || !m_shownMark || !m_storedHistory.accountKey || m_unpublishedChange)
         return std::nullopt;
-    KeptHistory kept{m_activeSelection->first, m_activeSelection->second, m_storedHistory, *m_shownMark, {}};
+    KeptHistory kept{m_activeSelection->first, m_activeSelection->second, m_storedHistory, *m_shownMark, {}, {}};
     // The shown list is about to go: its index goes with the kept history, not copied.
     if (movementIDIndexIfMade())
         kept.ids = std::move(*std::exchange(m_movementIDs, std::nullopt));
-    const std::shared_ptr<const SubscriptionSnapshot> &values = m_subscriptionValues->value();
-    if (values->basis && values->movements.constData() == m_transactions.constData()
-        && values->movements.size() == m_transactions.size())
-        kept.subscriptions = values;
+    kept.subscriptions = keptSubscriptions();
     return kept;
 }
 
@@ -196,7 +193,7 @@ void VurSyncService::showReturning(quint64 epoch)
     m_returningSubscriptions = std::move(returning.subscriptions);
     publishHistory(returning.history, HistoryChange::everything());
     m_returningIDs.reset();
-    m_returningSubscriptions.reset();
+    m_returningSubscriptions = {};
     discardKept(std::move(returning));
     try {
         if (m_account && m_onSyncedAccount)

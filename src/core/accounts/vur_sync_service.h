@@ -210,7 +210,12 @@ public:
     }
     // Follows the choices at once: decided excluded, or paused or ended.
     QSet<QString> excludedSubscriptionIDs() const;
-    bool isComputingSubscriptionValues() const { return m_subscriptionValues->isComputing(); }
+    // Also while a publication sets its parts one after another: the values are asked for
+    // once, after the last of them.
+    bool isComputingSubscriptionValues() const
+    {
+        return m_subscriptionValues->isComputing() || m_holdSubscriptionValues || m_awaitingSubscriptionRun;
+    }
     // The scope of service ids.
     QString subscriptionScope() const;
     // The IBAN texts of the user's own accounts listed for the active account.
@@ -403,6 +408,20 @@ private:
     // says the store cannot be opened; at start the service is then left without one.
     static QCoro::Task<> loadHistory(QPointer<VurSyncService> self, bool atStart);
     void historyLoadFailed(bool atStart);
+    // The making of one request's subscription values, shared by the runs that want them: it
+    // goes on while an account left keeps it, so that coming back finds the values made or
+    // waits for them instead of starting again. Given up once no holder is left.
+    class SubscriptionRun;
+    // Subscription values of an account left, with what they were made of when that is known.
+    struct KeptSubscriptions {
+        std::shared_ptr<const SubscriptionSnapshot> values;
+        // Newer values still being made when the account was left.
+        std::shared_ptr<SubscriptionRun> making;
+        // What `making`, else `values`, is made of; without the movements (those are the kept
+        // list's): no second holder of the list.
+        std::optional<SubscriptionSnapshot::Inputs> inputs;
+        Instant day; // the Prague day of those inputs
+    };
     // The history of an account left, kept while the store does not change: switching back
     // shows it again without reading and indexing every movement.
     struct KeptHistory {
@@ -411,9 +430,10 @@ private:
         StoredVurHistory history;
         HistoryMark mark;
         std::optional<MovementIDIndex> ids; // of history.transactions, when it was made
-        // The subscription values made of history.transactions, when they were current: the
-        // values made again on the way back start from them instead of from nothing.
-        std::shared_ptr<const SubscriptionSnapshot> subscriptions;
+        // The subscription values made of history.transactions, when they were current: shown
+        // again at once on the way back when made of the same choices on the same day, else
+        // the values made again start from them instead of from nothing.
+        KeptSubscriptions subscriptions;
     };
     // The shown history as a kept one, if it is of a whole account and its mark is known.
     std::optional<KeptHistory> shownAsKept();
@@ -438,6 +458,10 @@ private:
     void reloadSubscriptionChoices();
     // Makes the subscription values again when an input changed.
     void requestSubscriptionValues();
+    // What to keep of the subscription values as the shown account is left: the published
+    // values when made of the shown movements, else the run making them, which goes on
+    // alone; with their inputs when those are the last asked for. Empty otherwise.
+    KeptSubscriptions keptSubscriptions();
     void setUpSubscriptionValues(bool synchronous);
     bool isListedSubscription(const SubscriptionEntry &entry, bool confirmedOnly) const;
     void setUpReviewFindings(bool synchronous);
@@ -516,7 +540,7 @@ private:
     std::optional<KeptHistory> m_returning; // chosen again, not shown yet
     // The index of a kept list being shown again, taken up instead of made on a worker.
     std::optional<std::pair<VurTransactionList, MovementIDIndex>> m_returningIDs;
-    std::shared_ptr<const SubscriptionSnapshot> m_returningSubscriptions;
+    KeptSubscriptions m_returningSubscriptions;
     quint64 m_historyRevision = 0;
     bool m_unpublishedChange = false; // taken from the store, not yet published
     quint64 m_shownHistoryEpoch = 0;  // moves with every publication and clearing
@@ -566,6 +590,9 @@ private:
     PragueDayTick *m_pragueDay = nullptr;
     std::optional<SubscriptionSnapshot::Inputs> m_subscriptionInputs; // of the last request
     quint64 m_subscriptionInputsRevision = 0; // transactionsRevision of those inputs
+    Instant m_subscriptionInputsDay;          // the Prague day of that request
+    std::shared_ptr<SubscriptionRun> m_subscriptionRun; // of that request
+    bool m_awaitingSubscriptionRun = false; // a run kept while away is still making them
     // What each transactions revision after the published subscription values changed,
     // so that the next values name again only those movements.
     QList<std::pair<quint64, HistoryChange>> m_subscriptionMovementChanges;

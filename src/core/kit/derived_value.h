@@ -126,6 +126,18 @@ public:
         supersedeRuns();
     }
 
+    // A value known without computing (one kept from the same inputs) takes the place of
+    // every run in flight, published at once as a run's result would be.
+    void publishKnown(T known)
+    {
+        ++m_request;
+        m_pending = nullptr;
+        dropWaiting();
+        supersedeRuns();
+        publish(known);
+        setComputing(false);
+    }
+
     // Drops whatever is running; the value stays.
     void cancel()
     {

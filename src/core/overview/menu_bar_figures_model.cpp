@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zorvik {
 
@@ -54,6 +55,8 @@ MenuBarFiguresModel::MenuBarFiguresModel(VurSyncService *sync, TransferExclusion
             // Only the latest request's figures are ever published.
             m_made = std::make_unique<Requested>(*m_requested);
             Q_EMIT figuresChanged();
+            if (std::exchange(m_alertsFollow, false))
+                schedule();
         });
     request();
 }
@@ -147,6 +150,15 @@ void MenuBarFiguresModel::request()
         if (m_made && *m_made == requested)
             Q_EMIT figuresChanged();
         return;
+    }
+    // The month on view waits (another account, or other movements, or the first time): it
+    // comes first, and the alert, which reads every movement, in a run of its own after it.
+    if (next.withAlerts && (!m_made || m_made->account != requested.account || m_made->revision != requested.revision)
+        && m_figures.mode() == DerivedValue<MenuBarFigures>::Mode::concurrent
+        && !DerivedValueSignals::isSynchronousEverywhere()) {
+        next.withAlerts = false;
+        requested.withAlerts = false;
+        m_alertsFollow = true;
     }
     m_requested = std::make_unique<Requested>(std::move(requested));
     m_figures.request([inputs = std::move(next)] { return MenuBarFigures::make(inputs); });

@@ -63,6 +63,7 @@ private:
     DerivedValue<MenuBarFigures> m_figures;
     PragueDayTick *m_day;
     bool m_scheduled = false;
+    bool m_alertsFollow = false; // the month was asked for without its alert
     int m_shown = 0;
     QTimer *m_quiet;
     // What the last request was made from, to skip signals that changed nothing it reads.

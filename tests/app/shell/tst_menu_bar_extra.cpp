@@ -62,7 +62,9 @@ std::unique_ptr<MenuBarFiguresModel> figuresOnAWorker(TestAppContainer &app)
     DerivedValueSignals::setSynchronousEverywhere(false);
     auto figures = std::make_unique<MenuBarFiguresModel>(app.services().sync(), app.services().transferExclusions(),
                                                          &app.clock, DerivedValue<MenuBarFigures>::Mode::concurrent);
-    if (!QTest::qWaitFor([&] { return figures->figures().shown.mode == DashboardDataMode::Live; }))
+    // The month comes first, its alert after it.
+    if (!QTest::qWaitFor(
+            [&] { return figures->figures().shown.mode == DashboardDataMode::Live && figures->hasCurrentAlerts(); }))
         return nullptr;
     return figures;
 }
@@ -363,7 +365,7 @@ private Q_SLOTS:
         DerivedValueSignals::setSynchronousEverywhere(false);
         MenuBarFiguresModel figures(app.services().sync(), app.services().transferExclusions(), &app.clock,
                                     DerivedValue<MenuBarFigures>::Mode::concurrent);
-        QTRY_VERIFY(figures.isCurrent());
+        QTRY_VERIFY(figures.hasCurrentAlerts());
         const MenuBarFigures ofFirst = figures.figures();
         QCOMPARE(ofFirst, figuresNow(app));
         MenuBarPanel panel(app.environment(), [] {}, [] {}, true, &figures);
@@ -395,6 +397,8 @@ private Q_SLOTS:
 
         hold.letGo();
         QTRY_VERIFY_WITH_TIMEOUT(panel.dashboard()->showsCurrentFigures(), 30000);
+        QCOMPARE(figures.figures().shown, figuresNow(app).shown);
+        QTRY_VERIFY_WITH_TIMEOUT(panel.dashboard()->showsCurrentAlert(), 30000);
         QCOMPARE(figures.figures(), figuresNow(app));
         QVERIFY(panel.dashboard()->texts().contains(firstIncome));
         QVERIFY(!published.contains(ofSecond));
@@ -460,6 +464,29 @@ private Q_SLOTS:
         const MenuBarFigures direct = figuresNow(app);
         QCOMPARE(figures.figures(), direct);
         QCOMPARE(alertLines(), direct.alertSet.alerts.isEmpty() && !direct.alertSet.isDemo ? 0 : 1);
+    }
+
+    // Nothing of an account on view yet: its month comes in a run of its own, and the alert,
+    // which reads every movement, follows in the next, even with the subscription values ready.
+    void theMonthOfAnAccountNewOnViewComesBeforeItsAlert()
+    {
+        TestAppContainer app;
+        QVERIFY(threeSyncedMonths(app));
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        VurSyncService *sync = app.services().sync();
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !sync->isComputingSubscriptionValues(), 30000);
+        QCoreApplication::processEvents();
+        MenuBarFiguresModel figures(sync, app.services().transferExclusions(), &app.clock,
+                                    DerivedValue<MenuBarFigures>::Mode::concurrent);
+        QList<MenuBarFigures> published;
+        connect(&figures, &MenuBarFiguresModel::figuresChanged, this, [&] { published.append(figures.figures()); });
+        MenuBarPanel panel(app.environment(), [] {}, [] {}, true, &figures);
+        panel.show();
+        QTRY_VERIFY_WITH_TIMEOUT(panel.dashboard()->showsCurrentAlert(), 30000);
+        QVERIFY(published.size() >= 2);
+        QVERIFY(published.first().alertsPending);
+        QCOMPARE(published.first().shown, figuresNow(app).shown);
+        QCOMPARE(published.last(), figuresNow(app));
     }
 
     void privacyCoversTheFiguresOnly()

@@ -1,4 +1,6 @@
+#include "core/accounts/account_scope.h"
 #include "core/kit/undo_manager.h"
+#include "core/subscriptions/subscription_decision_store.h"
 #include "core/tax/reserve_month.h"
 #include "core/tax/tax_set_aside_engine.h"
 #include "core/tax/tax_set_aside_settings.h"
@@ -34,6 +36,21 @@ LocalVurAccount storeSecondAccount(RealStoreServiceFixture &f)
     f.store->upsert(s, now, VurDateRange::recent(now));
     f.store->activate(f.account.id, f.key);
     return second;
+}
+
+// Stores a monthly payment to one service on the fixture's first account, newest
+// `firstMonth` months back, with ids `prefix`1 ... `prefix`<months>.
+void storeMonthlyPayments(RealStoreServiceFixture &f, const QString &prefix, int firstMonth, int months,
+                          const char *amount)
+{
+    VurStatement monthly = RealStoreServiceFixture::statement();
+    for (int month = 1; month <= months; ++month)
+        monthly.transactions.append(TransactionBuilder(prefix + QString::number(month))
+                                        .date(now.addingSeconds(-86400.0 * 30 * (firstMonth + month - 1)))
+                                        .amount(amount)
+                                        .counterpart(QStringLiteral("Filmotéka"))
+                                        .build());
+    f.store->upsert(monthly, now, VurDateRange::recent(now));
 }
 
 QStringList idsOf(const VurTransactionList &movements)
@@ -288,14 +305,7 @@ private Q_SLOTS:
     void theSubscriptionsOfAKeptAccountComeBackAsTheyWere()
     {
         RealStoreServiceFixture f;
-        VurStatement monthly = RealStoreServiceFixture::statement();
-        for (int month = 1; month <= 6; ++month)
-            monthly.transactions.append(TransactionBuilder(QStringLiteral("2%1").arg(month))
-                                            .date(now.addingSeconds(-86400.0 * 30 * month))
-                                            .amount("-199")
-                                            .counterpart(QStringLiteral("Filmotéka"))
-                                            .build());
-        f.store->upsert(monthly, now, VurDateRange::recent(now));
+        storeMonthlyPayments(f, QStringLiteral("2"), 1, 6, "-199");
         const LocalVurAccount first = f.account;
         const LocalVurAccount second = storeSecondAccount(f);
         const auto owned = f.makeService(true);
@@ -318,6 +328,150 @@ private Q_SLOTS:
         QCOMPARE(service.subscriptionEntries(), entries);
         QCOMPARE(service.subscriptionCosts(), costs);
         QCOMPARE(service.subscriptionServiceIDs(), serviceIDs);
+    }
+
+    // Values made of the kept movements with the same choices on the same day are shown again
+    // the moment the account is back, no worker needed; anything else changed while away is
+    // made anew on a worker, and until then no value of the account as it was is shown. At no
+    // point do the values name movements of the other account.
+    void keptSubscriptionsOnTheWayBack_data()
+    {
+        QTest::addColumn<int>("whileAway"); // 0 nothing, 1 a choice, 2 another connection adds a payment
+        QTest::addColumn<int>("leftAfterDays");
+        QTest::newRow("nothing changed") << 0 << 0;
+        QTest::newRow("a choice changed") << 1 << 0;
+        QTest::newRow("a payment added by another connection") << 2 << 0;
+        QTest::newRow("the day changed") << 0 << 1;
+    }
+
+    void keptSubscriptionsOnTheWayBack()
+    {
+        QFETCH(int, whileAway);
+        QFETCH(int, leftAfterDays);
+        RealStoreServiceFixture f;
+        storeMonthlyPayments(f, QStringLiteral("2"), 2, 6, "-199");
+        const LocalVurAccount first = f.account;
+        const LocalVurAccount second = storeSecondAccount(f);
+        const auto owned = f.makeService();
+        VurSyncService &service = *owned;
+        QStringList leaks;
+        const auto lookForLeaks = [&] {
+            const QStringList shown = idsOf(service.transactions());
+            for (const QString &named : service.subscriptionServiceIDs().keys())
+                if (!shown.contains(named))
+                    leaks << named;
+        };
+        connect(&service, &VurSyncService::subscriptionValuesChanged, this, lookForLeaks);
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !service.isComputingSubscriptionValues(), 30000);
+        const QList<SubscriptionEntry> before = service.subscriptionEntries();
+        QCOMPARE(before.size(), 1);
+        const VurTransactionList shownFirst = service.transactions();
+
+        f.account = second;
+        {
+            PoolHold hold;
+            service.activateAccount();
+            QCOMPARE(idsOf(service.transactions()), QStringList({"11", "12"}));
+            QVERIFY(service.subscriptionEntries().isEmpty());
+            QVERIFY(service.subscriptionServiceIDs().isEmpty());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !service.isComputingSubscriptionValues(), 30000);
+        QVERIFY(service.keepsLeftMovements(shownFirst));
+        f.clock.advance(86400.0 * leftAfterDays);
+        if (whileAway == 1) {
+            QVERIFY(SubscriptionDecisionStore(f.prefs, f.clock)
+                        .save(SubscriptionDecision::Confirmed, before.first().id, accountScope(first.id)));
+        } else if (whileAway == 2) {
+            VurHistoryStore other(false, f.folder.at(QStringLiteral("VurHistory.sqlite")));
+            other.activate(first.id, first.accountKey);
+            VurStatement s = RealStoreServiceFixture::statement();
+            s.transactions = {TransactionBuilder(QStringLiteral("30"))
+                                  .date(now.addingSeconds(-86400.0 * 30))
+                                  .amount("-249")
+                                  .counterpart(QStringLiteral("Filmotéka"))
+                                  .build()};
+            other.upsert(s, now, VurDateRange::recent(now));
+        }
+
+        f.account = first;
+        const bool atOnce = whileAway == 0 && leftAfterDays == 0;
+        {
+            PoolHold hold;
+            service.activateAccount();
+            QCOMPARE(service.transactions().constData() == shownFirst.constData(), whileAway != 2);
+            QCOMPARE(!service.isComputingSubscriptionValues(), atOnce);
+            if (atOnce) {
+                QCOMPARE(service.subscriptionEntries(), before);
+                QVERIFY(service.subscriptionSnapshot()->naming(service.transactions(),
+                                                               TransferExclusionSet({}, service.account()),
+                                                               service.storedHistory().accountKey.value()));
+            } else if (whileAway == 2) {
+                QVERIFY(service.subscriptionEntries().isEmpty());
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !service.isComputingSubscriptionValues(), 30000);
+        QCoreApplication::processEvents();
+        // What a service started now makes of the same store, choices and day.
+        const auto fresh = f.makeService();
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !fresh->isComputingSubscriptionValues(), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(service.subscriptionEntries(), fresh->subscriptionEntries());
+        QCOMPARE(service.subscriptionCosts(), fresh->subscriptionCosts());
+        QCOMPARE(service.subscriptionServiceIDs(), fresh->subscriptionServiceIDs());
+        if (whileAway != 0)
+            QVERIFY(service.subscriptionEntries() != before);
+        QCOMPARE(leaks, QStringList());
+    }
+
+    // Values still being made when their account is left go on being made while it is away:
+    // back on it, they are there at once, or come from that same run when it ends.
+    void subscriptionsLeftUnmadeGoOnWhileAway_data()
+    {
+        QTest::addColumn<bool>("madeWhileAway");
+        QTest::newRow("made while away") << true;
+        QTest::newRow("back before they are made") << false;
+    }
+
+    void subscriptionsLeftUnmadeGoOnWhileAway()
+    {
+        QFETCH(bool, madeWhileAway);
+        RealStoreServiceFixture f;
+        storeMonthlyPayments(f, QStringLiteral("2"), 2, 6, "-199");
+        const LocalVurAccount first = f.account;
+        const LocalVurAccount second = storeSecondAccount(f);
+        std::optional<PoolHold> hold(std::in_place);
+        const auto owned = f.makeService();
+        VurSyncService &service = *owned;
+        QVERIFY(service.isComputingSubscriptionValues());
+        f.account = second;
+        service.activateAccount();
+        QCOMPARE(idsOf(service.transactions()), QStringList({"11", "12"}));
+        QVERIFY(service.subscriptionEntries().isEmpty());
+        if (madeWhileAway) {
+            hold.reset();
+            QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !service.isComputingSubscriptionValues(), 30000);
+            hold.emplace();
+        }
+        f.account = first;
+        service.activateAccount();
+        QCOMPARE(service.isComputingSubscriptionValues(), !madeWhileAway);
+        hold.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !service.isComputingSubscriptionValues(), 30000);
+        QCoreApplication::processEvents();
+        const auto fresh = f.makeService();
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !fresh->isComputingSubscriptionValues(), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(service.subscriptionEntries().size(), 1);
+        QCOMPARE(service.subscriptionEntries(), fresh->subscriptionEntries());
+        QCOMPARE(service.subscriptionCosts(), fresh->subscriptionCosts());
+        QCOMPARE(service.subscriptionServiceIDs(), fresh->subscriptionServiceIDs());
+        // A change after the return builds on them as on any values.
+        QVERIFY(service.applyCategoryBatch(
+            f.store->previewCategoryBatch({QStringLiteral("21")}, QStringLiteral("expense-software")), nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !service.isComputingSubscriptionValues(), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(service.subscriptionEntries().size(), 1);
+        QCOMPARE(service.subscriptionServiceIDs(), fresh->subscriptionServiceIDs());
     }
 
     // Activating the account shown again (as the application does while it starts) shows the

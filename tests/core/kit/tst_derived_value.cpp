@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 using namespace zorvik;
 
@@ -415,6 +416,46 @@ private Q_SLOTS:
             return sumUpTo(10);
         });
         QCOMPARE(value.value(), sumUpTo(10));
+    }
+
+    // A known value is there at once and wins over a run still computing or still waiting
+    // for a thread: neither result ever replaces it.
+    void aKnownValueWinsOverRunsInFlight_data()
+    {
+        QTest::addColumn<bool>("computing");
+        QTest::newRow("run computing") << true;
+        QTest::newRow("run waiting for a thread") << false;
+    }
+
+    void aKnownValueWinsOverRunsInFlight()
+    {
+        QFETCH(bool, computing);
+        std::optional<PoolHold> pool;
+        WorkerHold run;
+        if (!computing)
+            pool.emplace();
+        auto computed = std::make_shared<std::atomic<bool>>(false);
+        DerivedValue<qint64> value(-1);
+        QSignalSpy changes(&value, &DerivedValueSignals::valueChanged);
+        value.request([gate = run.gate(), computed] {
+            computed->store(true);
+            gate.wait();
+            return sumUpTo(10);
+        });
+        if (computing)
+            run.waitUntilHeld();
+        value.publishKnown(sumUpTo(100));
+        QCOMPARE(value.value(), sumUpTo(100));
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(!value.isComputing());
+
+        pool.reset();
+        run.letGo();
+        settle();
+        QCOMPARE(value.value(), sumUpTo(100));
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(!value.isComputing());
+        QCOMPARE(computed->load(), computing);
     }
 
     // A value destroyed while its run goes on is never written to.
