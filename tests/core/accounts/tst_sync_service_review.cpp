@@ -30,15 +30,18 @@ StoredVurHistory historyWithDuplicates(const LocalVurAccount &local)
     return h;
 }
 
-// Whether every finding reads its movements from the published history, not from one
-// it was made of before.
-bool readTheNewestHistory(const VurSyncService &service)
+// Whether the findings hold copies of their own movements, none of the published
+// history's (whose every movement a change could make the store copy).
+bool holdNoHistory(const VurSyncService &service)
 {
     const QList<VurTransaction> history = service.transactions();
     const QList<ReviewFinding> findings = service.reviewFindings();
+    const VurTransaction *const first = history.constData();
+    const VurTransaction *const last = first + history.size();
     return std::all_of(findings.cbegin(), findings.cend(), [&](const ReviewFinding &finding) {
-        return finding.kind == ReviewFinding::Kind::subscriptionPriceIncrease
-               || finding.rows.source().isSharedWith(history);
+        return !finding.rows.source().isSharedWith(history)
+               && std::none_of(finding.rows.begin(), finding.rows.end(),
+                               [&](const VurTransaction &row) { return first <= &row && &row < last; });
     });
 }
 
@@ -108,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(findingKinds(service->reviewFindings()).contains(QStringLiteral("uncategorized:4")));
     }
 
-    void findingsThatStayTheSameReadTheNewestHistory()
+    void findingsThatStayTheSameHoldNoHistory()
     {
         auto service = makeService();
         service->assignCategory(QStringLiteral("2"), QStringLiteral("expense-software"), true);
@@ -122,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
         QCOMPARE(renewed.count(), 1);
         QCOMPARE(service->reviewFindings(), before);
-        QVERIFY(readTheNewestHistory(*service));
+        QVERIFY(holdNoHistory(*service));
     }
 
     void anOwnAccountTakesItsTransfersOut()
@@ -183,7 +186,7 @@ private Q_SLOTS:
                                         categories.at(random.bounded(int(categories.size()))), random.bounded(2) == 0);
             }
             QCOMPARE(service->reviewFindings(), made(*service, QStringLiteral("key-A")));
-            QVERIFY(readTheNewestHistory(*service));
+            QVERIFY(holdNoHistory(*service));
         }
     }
 };
