@@ -160,8 +160,7 @@ std::optional<VurSyncService::KeptHistory> VurSyncService::shownAsKept()
     if (movementIDIndexIfMade())
         kept.ids = std::move(*std::exchange(m_movementIDs, std::nullopt));
     const std::shared_ptr<const SubscriptionSnapshot> &values = m_subscriptionValues->value();
-    if (values->basis && values->movements.constData() == m_transactions.constData()
-        && values->movements.size() == m_transactions.size())
+    if (values->basis && values->revision == m_transactionsRevision && values->movementCount() == m_transactions.size())
         kept.subscriptions = values;
     return kept;
 }

@@ -78,8 +78,7 @@ void VurSyncService::requestSubscriptionValues()
             change.merge(logged);
     // Back on a kept account: its own values were made of these very movements.
     const std::shared_ptr<const SubscriptionSnapshot> returning = std::exchange(m_returningSubscriptions, nullptr);
-    if (returning && returning->basis && returning->movements.constData() == m_transactions.constData()
-        && returning->movements.size() == m_transactions.size()) {
+    if (returning && returning->basis && returning->movementCount() == m_transactions.size()) {
         previous = returning;
         change = HistoryChange();
     }
