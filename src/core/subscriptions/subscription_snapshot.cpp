@@ -128,6 +128,7 @@ bool sameIDs(const std::vector<QString> &ids, const QList<VurTransaction> &rows)
     if (ids.size() != size_t(rows.size()))
         return false;
     for (qsizetype i = 0; i < rows.size(); ++i) {
+        DerivedRun::giveUpIfSuperseded();
         const QString &id = ids[size_t(i)];
         const QString &row = rows.at(i).id;
         if (id.constData() != row.constData() && id != row)
@@ -293,6 +294,7 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
             const QSet<QString> namedIDs = change.movementIDs();
             const TextSetLookup named(namedIDs);
             for (qsizetype i = 0; i < rows.size(); ++i) {
+                DerivedRun::giveUpIfSuperseded();
                 const QString &id = rows.at(i).id;
                 if (!named.contains(id))
                     continue;
@@ -369,8 +371,10 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
     if (!sameRows) {
         auto ids = std::make_shared<std::vector<QString>>();
         ids->reserve(size_t(rows.size()));
-        for (const VurTransaction &row : rows)
+        for (const VurTransaction &row : rows) {
+            DerivedRun::giveUpIfSuperseded();
             ids->push_back(row.id);
+        }
         basis->ids = std::move(ids);
     }
     if (anyLeftOut) {
