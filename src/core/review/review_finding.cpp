@@ -276,24 +276,36 @@ private:
     std::array<QHash<MovementIDKey, const ReviewFinding *>, ReviewFinding::allKinds.size()> m_byKind;
 };
 
-// Copies of the movements of `group`.
-ReviewFindingRows rowsOf(const Group &group)
+// The movements of `group`, read from `history`, which holds them all.
+ReviewFindingRows rowsOf(const QList<VurTransaction> &history, const Group &group)
 {
-    QList<VurTransaction> rows;
-    rows.reserve(qsizetype(group.size()));
+    const VurTransaction *const start = history.constData();
+    if (group.size() == 1)
+        return ReviewFindingRows(history, group.front() - start);
+    QList<qsizetype> positions;
+    positions.reserve(qsizetype(group.size()));
     for (const VurTransaction *movement : group)
-        rows.append(*movement);
-    return ReviewFindingRows(std::move(rows));
+        positions.append(movement - start);
+    return ReviewFindingRows(history, std::move(positions));
 }
 
 } // namespace
 
-ReviewFindingRows::ReviewFindingRows(const QList<VurTransaction> &source, const QList<qsizetype> &positions)
+ReviewFindingRows::ReviewFindingRows(QList<VurTransaction> rows) : m_source(std::move(rows)), m_count(m_source.size())
 {
-    m_rows.reserve(positions.size());
-    for (const qsizetype at : positions)
-        m_rows.append(source.at(at));
 }
+
+ReviewFindingRows::ReviewFindingRows(QList<VurTransaction> source, QList<qsizetype> positions)
+    : m_source(std::move(source)), m_positions(std::move(positions))
+{
+}
+
+ReviewFindingRows::ReviewFindingRows(QList<VurTransaction> source, qsizetype position)
+    : m_source(std::move(source)), m_first(position), m_count(1)
+{
+}
+
+QList<VurTransaction> ReviewFindingRows::toList() const { return QList<VurTransaction>(begin(), end()); }
 
 bool operator==(const ReviewFindingRows &a, const ReviewFindingRows &b)
 {
@@ -399,15 +411,16 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
     if (previous)
         findings.reserve(previous->size() + 16);
     const EarlierFindings earlier(previous);
-    // Hashing is the costly part: a finding made of the same movements before is kept,
-    // with its copies of them.
-    const auto finding = [&scope, &earlier](Kind kind, const Group &group) {
-        if (const ReviewFinding *kept = earlier.find(kind, group))
-            return *kept;
+    // Hashing is the costly part: a finding made of the same movements before is kept.
+    // A kept finding reads its movements from this history: the one it was made from may go.
+    const auto finding = [&rows, &scope, &earlier](Kind kind, const Group &group) {
         ReviewFinding made;
         made.kind = kind;
-        made.rows = rowsOf(group);
-        made.id = ReviewFinding::identifier(scope, kind, made.rows);
+        made.rows = rowsOf(rows, group);
+        if (const ReviewFinding *kept = earlier.find(kind, group))
+            made.id = kept->id;
+        else
+            made.id = ReviewFinding::identifier(scope, kind, made.rows);
         return made;
     };
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -17,35 +18,71 @@ namespace zorvik {
 
 class TransferExclusionSet;
 
-// The movements of a finding: copies of their own, never a share of the history they were
-// found in, so that published findings let go of a replaced history at once. A finding
-// kept from an earlier run shares that run's copies.
+// The movements of a finding, read from a list shared with the history they were found
+// in: positions into it, never copies of the movements.
 class ReviewFindingRows {
 public:
     ReviewFindingRows() = default;
     // A list of their own (hand-made findings); it is shared, not copied.
-    ReviewFindingRows(QList<VurTransaction> rows) : m_rows(std::move(rows)) {}
+    ReviewFindingRows(QList<VurTransaction> rows);
     ReviewFindingRows(std::initializer_list<VurTransaction> rows) : ReviewFindingRows(QList<VurTransaction>(rows)) {}
     // The movements of `source` at `positions`, in that order.
-    ReviewFindingRows(const QList<VurTransaction> &source, const QList<qsizetype> &positions);
+    ReviewFindingRows(QList<VurTransaction> source, QList<qsizetype> positions);
+    // The one movement of `source` at `position`.
+    ReviewFindingRows(QList<VurTransaction> source, qsizetype position);
 
-    qsizetype size() const { return m_rows.size(); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
-    const VurTransaction &at(qsizetype i) const { return m_rows.at(i); }
+    qsizetype size() const { return m_positions.isEmpty() ? m_count : m_positions.size(); }
+    bool isEmpty() const { return size() == 0; }
+    const VurTransaction &at(qsizetype i) const
+    {
+        return m_source.at(m_positions.isEmpty() ? m_first + i : m_positions.at(i));
+    }
     const VurTransaction &operator[](qsizetype i) const { return at(i); }
     const VurTransaction &first() const { return at(0); }
-    QList<VurTransaction> toList() const { return m_rows; }
+    QList<VurTransaction> toList() const;
     // The list the movements are read from.
-    const QList<VurTransaction> &source() const { return m_rows; }
+    const QList<VurTransaction> &source() const { return m_source; }
 
-    QList<VurTransaction>::const_iterator begin() const { return m_rows.cbegin(); }
-    QList<VurTransaction>::const_iterator end() const { return m_rows.cend(); }
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = VurTransaction;
+        using difference_type = qsizetype;
+        using pointer = const VurTransaction *;
+        using reference = const VurTransaction &;
+        const_iterator() = default;
+        const_iterator(const ReviewFindingRows *rows, qsizetype i) : m_rows(rows), m_i(i) {}
+        reference operator*() const { return m_rows->at(m_i); }
+        pointer operator->() const { return &m_rows->at(m_i); }
+        const_iterator &operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator was = *this;
+            ++m_i;
+            return was;
+        }
+        friend bool operator==(const const_iterator &a, const const_iterator &b) { return a.m_i == b.m_i; }
+
+    private:
+        const ReviewFindingRows *m_rows = nullptr;
+        qsizetype m_i = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
 
     // The same movements, wherever each one is read from.
     friend bool operator==(const ReviewFindingRows &a, const ReviewFindingRows &b);
 
 private:
-    QList<VurTransaction> m_rows;
+    QList<VurTransaction> m_source;
+    // A run of the source when no positions are listed.
+    qsizetype m_first = 0;
+    qsizetype m_count = 0;
+    QList<qsizetype> m_positions;
 };
 
 // One point of the account's history the user is asked to look at. Marks and saved

@@ -30,18 +30,15 @@ StoredVurHistory historyWithDuplicates(const LocalVurAccount &local)
     return h;
 }
 
-// Whether the findings hold copies of their own movements, none of the published
-// history's (whose every movement a change could make the store copy).
-bool holdNoHistory(const VurSyncService &service)
+// Whether every finding reads its movements from the published history, not from one
+// it was made of before.
+bool readTheNewestHistory(const VurSyncService &service)
 {
     const QList<VurTransaction> history = service.transactions();
     const QList<ReviewFinding> findings = service.reviewFindings();
-    const VurTransaction *const first = history.constData();
-    const VurTransaction *const last = first + history.size();
     return std::all_of(findings.cbegin(), findings.cend(), [&](const ReviewFinding &finding) {
-        return !finding.rows.source().isSharedWith(history)
-               && std::none_of(finding.rows.begin(), finding.rows.end(),
-                               [&](const VurTransaction &row) { return first <= &row && &row < last; });
+        return finding.kind == ReviewFinding::Kind::subscriptionPriceIncrease
+               || finding.rows.source().isSharedWith(history);
     });
 }
 
@@ -111,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(findingKinds(service->reviewFindings()).contains(QStringLiteral("uncategorized:4")));
     }
 
-    void findingsThatStayTheSameHoldNoHistory()
+    void findingsThatStayTheSameReadTheNewestHistory()
     {
         auto service = makeService();
         service->assignCategory(QStringLiteral("2"), QStringLiteral("expense-software"), true);
@@ -125,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
         QCOMPARE(renewed.count(), 1);
         QCOMPARE(service->reviewFindings(), before);
-        QVERIFY(holdNoHistory(*service));
+        QVERIFY(readTheNewestHistory(*service));
     }
 
     void anOwnAccountTakesItsTransfersOut()
@@ -186,7 +183,7 @@ private Q_SLOTS:
                                         categories.at(random.bounded(int(categories.size()))), random.bounded(2) == 0);
             }
             QCOMPARE(service->reviewFindings(), made(*service, QStringLiteral("key-A")));
-            QVERIFY(holdNoHistory(*service));
+            QVERIFY(readTheNewestHistory(*service));
         }
     }
 };

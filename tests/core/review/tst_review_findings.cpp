@@ -364,7 +364,7 @@ private Q_SLOTS:
         QCOMPARE(findings[1].id, older.id);
     }
 
-    void findingsKeepCopiesOfTheirOwnMovements()
+    void findingsReadTheirMovementsFromTheHistory()
     {
         MovementSplit stale = findingsSplit("-100", "-60", "-50");
         VurTransaction split = pay("1", 10, "-100", "Drogerie", std::nullopt);
@@ -376,27 +376,12 @@ private Q_SLOTS:
         QCOMPARE(described(findings), (QStringList{"staleSplit:1", "subscriptionPriceIncrease:p3,p2,p1",
                                                    "similarPayments:2,3", "uncategorized:4", "uncategorized:1"}));
         for (const ReviewFinding &finding : findings) {
-            // Copies of the movements of the list handed in, which the findings never hold;
-            // a price change's own rows are shared.
-            if (finding.kind == FindingKind::subscriptionPriceIncrease) {
-                QVERIFY(finding.rows.source().isSharedWith(change.rows));
-                continue;
-            }
-            QVERIFY(!finding.rows.source().isSharedWith(rows));
-            for (const VurTransaction &row : finding.rows) {
-                const VurTransaction &inHistory = rows.at(indexOf(rows, row.id));
-                QVERIFY(&row != &inHistory);
-                QCOMPARE(row, inHistory);
-            }
-        }
-        // Nothing of the list is held once the caller lets it go.
-        {
-            QList<VurTransaction> handedIn(rows.cbegin(), rows.cend());
-            const QList<VurTransaction> alone = handedIn;
-            const QList<ReviewFinding> made = make(handedIn, categories(), {change});
-            handedIn = QList<VurTransaction>();
-            QVERIFY(alone.isDetached());
-            QCOMPARE(made, findings);
+            // The very movements of the list handed in, or of the price change: no copies.
+            const QList<VurTransaction> &from =
+                finding.kind == FindingKind::subscriptionPriceIncrease ? change.rows : rows;
+            QVERIFY(finding.rows.source().isSharedWith(from));
+            for (const VurTransaction &row : finding.rows)
+                QCOMPARE(&row, &from.at(indexOf(from, row.id)));
         }
 
         // Equal movements read from another list are the same findings; another value is not.
@@ -498,8 +483,10 @@ private Q_SLOTS:
                                     QStringLiteral("demo"), now(), {}, earlier);
             QCOMPARE(kept, make(rows));
             for (const ReviewFinding &finding : kept) {
-                // No finding holds the history it was made from.
-                QVERIFY(!finding.rows.source().isSharedWith(rows));
+                // A kept finding reads the newest history, not the one it was made from.
+                QVERIFY(finding.rows.source().isSharedWith(rows));
+                QCOMPARE(rows.at(indexOf(rows, finding.rows.first().id)).id.constData(),
+                         finding.rows.first().id.constData());
                 if (finding.kind == FindingKind::similarPayments || touched.contains(finding.rows.first().id))
                     continue;
                 const auto before = std::find_if(earlier.cbegin(), earlier.cend(), [&](const ReviewFinding &e) {
@@ -508,8 +495,6 @@ private Q_SLOTS:
                 QVERIFY(before != earlier.cend());
                 QCOMPARE(finding.id, before->id);
                 QVERIFY2(finding.id.constData() == before->id.constData(), "hashed again");
-                // A kept finding keeps its copies, not copying its movements again.
-                QVERIFY(finding.rows.source().isSharedWith(before->rows.source()));
             }
             earlier = kept;
         }
