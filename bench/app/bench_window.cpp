@@ -706,11 +706,17 @@ void run(int movements, int rounds)
     scroll->triggerAction(QAbstractSlider::SliderToMinimum);
 
     // One category change from a row's category menu to the repainted row.
+    // Whole copies of the history (on the main thread or a worker), made where each list
+    // let go by an earlier change was still held by someone.
+    const auto copiesSince = [](qint64 before) { return VurHistoryStore::wholeCopiesMade() - before; };
+    qint64 copies = VurHistoryStore::wholeCopiesMade();
     Rounds categories;
     for (int round = 0; round < rounds && wanted("category"); ++round) {
         bench.timeRows(categories, [&] { return bench.changeCategory(round); });
         WindowBench::settle(2);
     }
+    const qint64 categoryCopies = copiesSince(copies);
+    copies = VurHistoryStore::wholeCopiesMade();
     // The same at a user's pace: what the last change left to workers (derived figures,
     // the lists they hold) is done by the next click.
     Rounds pacedCategories;
@@ -720,6 +726,7 @@ void run(int movements, int rounds)
         WindowBench::waitFor([&] { return pause.hasExpired(userPause); });
         bench.timeRows(pacedCategories, [&] { return bench.changeCategory(rounds + round); });
     }
+    const qint64 pacedCategoryCopies = copiesSince(copies);
 
     // A batch of 1 000 applied from its preview sheet.
     Rounds batches;
@@ -765,11 +772,14 @@ void run(int movements, int rounds)
     }
 
     // A synchronisation adding 100 movements at the front.
+    copies = VurHistoryStore::wholeCopiesMade();
     Rounds syncs;
     for (int round = 0; round < rounds && wanted("sync"); ++round) {
         bench.timeRows(syncs, [&] { return bench.syncHundred(); });
         WindowBench::settle(2);
     }
+    const qint64 syncCopies = copiesSince(copies);
+    copies = VurHistoryStore::wholeCopiesMade();
     // The same with a pause before each, as the bank allows one every 30 s at most.
     Rounds pacedSyncs;
     for (int round = 0; round < rounds && wanted("sync"); ++round) {
@@ -778,6 +788,7 @@ void run(int movements, int rounds)
         WindowBench::waitFor([&] { return pause.hasExpired(userPause); });
         bench.timeRows(pacedSyncs, [&] { return bench.syncHundred(); });
     }
+    const qint64 pacedSyncCopies = copiesSince(copies);
 
     // A note saved as the note editor saves it.
     Rounds notes;
@@ -797,6 +808,10 @@ void run(int movements, int rounds)
     print("batch of 1 000 after its preview", batches, targets.batch);
     print("sync adding 100 at the front to rows on screen", syncs, targets.sync);
     print("the same, 0.5 s after the last sync", pacedSyncs, targets.sync);
+    if (wanted("category") || wanted("sync"))
+        std::printf("whole copies of the history: category changes %lld, paced %lld; syncs %lld, paced %lld\n",
+                    static_cast<long long>(categoryCopies), static_cast<long long>(pacedCategoryCopies),
+                    static_cast<long long>(syncCopies), static_cast<long long>(pacedSyncCopies));
     print("note saved to the repainted row", notes, targets.category);
     print("opening \"Pohyby\" the first time, with rows", firstOpen, targets.movementsRows);
     print("opening \"Pohyby\" again, with rows", movementsWithRows, targets.movementsRows);

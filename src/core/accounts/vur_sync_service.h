@@ -194,8 +194,12 @@ public:
     // choices, the own accounts and the Prague day; subscriptionValuesChanged tells when
     // a new set is published. Service ids use the shown accountKey, else "demo".
     QList<SubscriptionEntry> subscriptionEntries() const { return m_subscriptionValues->value()->entries; }
-    // Made anew on each call from the shared movements: a worker's work.
-    VurTransactionList subscriptionTransactions() const { return m_subscriptionValues->value()->transactions(); }
+    // Made anew on each call from the shown movements, which the published values were
+    // made of once they are current: a worker's work.
+    VurTransactionList subscriptionTransactions() const
+    {
+        return m_subscriptionValues->value()->transactions(m_transactions);
+    }
     // The published values together, for a worker to read.
     std::shared_ptr<const SubscriptionSnapshot> subscriptionSnapshot() const { return m_subscriptionValues->value(); }
     QList<SubscriptionPriceChange> subscriptionPriceChanges() const

@@ -249,9 +249,8 @@ void VurSyncService::requestSubscriptionValues()
         });
         return;
     }
-    if (returning.values && returning.values->basis
-        && returning.values->movements.constData() == m_transactions.constData()
-        && returning.values->movements.size() == m_transactions.size()) {
+    // The kept history is shown again as it was kept, and the values were made of it.
+    if (returning.values && returning.values->basis && returning.values->movementCount() == m_transactions.size()) {
         if (sameInputs && !returning.making) {
             publishKnown(*returning.values);
             return;
@@ -277,8 +276,7 @@ VurSyncService::KeptSubscriptions VurSyncService::keptSubscriptions()
     KeptSubscriptions shown;
     const bool lastAskedFor = m_subscriptionInputs && m_subscriptionInputsRevision == m_transactionsRevision;
     const std::shared_ptr<const SubscriptionSnapshot> &values = m_subscriptionValues->value();
-    if (values->basis && values->movements.constData() == m_transactions.constData()
-        && values->movements.size() == m_transactions.size())
+    if (values->basis && values->revision == m_transactionsRevision && values->movementCount() == m_transactions.size())
         shown.values = values; // made of earlier choices while a run computes
     if (isComputingSubscriptionValues() || !shown.values) {
         if (!m_subscriptionRun || !lastAskedFor)

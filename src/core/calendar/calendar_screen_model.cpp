@@ -2,6 +2,7 @@
 
 #include "core/accounts/vur_sync_service.h"
 #include "core/calendar/calendar_export_service.h"
+#include "core/kit/derived_run.h"
 #include "core/kit/prague_day_tick.h"
 #include "core/subscriptions/subscription_detector.h"
 #include "foundation/reminder_dates.h"
@@ -306,12 +307,18 @@ void CalendarScreenModel::refresh()
     VurSyncService *sync = m_sources.sync;
     m_requestedYears = gridYears();
     m_plan.request([planning = m_sources.planning, planner = ReminderPlanner{m_templates}, years = m_requestedYears,
-                    subscriptions = sync->subscriptionSnapshot(), entries = sync->subscriptionEntries(),
+                    subscriptions = sync->subscriptionSnapshot(), movements = sync->transactions(),
+                    revision = sync->transactionsRevision(), entries = sync->subscriptionEntries(),
                     includeDemo = includesDemo(), scope = sync->subscriptionScope(),
                     now = m_sources.clock->now()] {
+        // Values made of other movements cannot tell which of these count: the plan shown
+        // stays until the values of these land, which asks again.
+        if (subscriptions->revision != revision)
+            throw DerivedRun::Superseded();
         CalendarPlan plan;
         plan.years = years;
-        const QList<SubscriptionCandidate> candidates = planning.detect(subscriptions->transactions(), scope, now);
+        const QList<SubscriptionCandidate> candidates =
+            planning.detect(subscriptions->transactions(movements), scope, now);
         for (int year : years)
             plan.reminders.append(planning.plan(planner, year, candidates, includeDemo, entries));
         return plan;

@@ -2,6 +2,7 @@
 
 #include "core/bank/vur_account.h"
 #include "core/bank/vur_transaction.h"
+#include "core/kit/derived_run.h"
 #include "core/transfers/transfer_exclusion_set.h"
 #include "foundation/reminder_dates.h"
 
@@ -115,6 +116,8 @@ CashflowSeries CashflowSeries::make(const std::optional<VurAccount> &account,
 
     // One pass: the interval test first, then the bucket by its start.
     for (const VurTransaction &movement : transactions) {
+        // A superseded figures run lets go of its movements at once.
+        DerivedRun::giveUpIfSuperseded();
         if (!inside(series.interval, movement.date))
             continue;
         const auto bucket = std::upper_bound(starts.begin(), starts.end(), movement.date) - starts.begin() - 1;

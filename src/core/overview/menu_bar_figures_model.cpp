@@ -70,11 +70,14 @@ MenuBarInputs MenuBarFiguresModel::inputs(const VurSyncService &sync, Instant no
     inputs.scope = sync.storedHistory().accountKey.value_or(QStringLiteral("demo"));
     inputs.excludedServiceIDs = sync.excludedSubscriptionIDs();
     inputs.now = now;
+    // Values made of other movements (replaced ones, another account's) name none of these.
     inputs.subscriptions = sync.subscriptionSnapshot();
+    if (inputs.subscriptions->revision != sync.transactionsRevision())
+        inputs.subscriptions = nullptr;
     // While newer ones are made, the published values may still have named these very
     // movements; otherwise the month comes first, and the publication asks again.
     inputs.withAlerts = !sync.isComputingSubscriptionValues()
-                        || (inputs.account
+                        || (inputs.account && inputs.subscriptions
                             && inputs.subscriptions->naming(inputs.transactions,
                                                             TransferExclusionSet(inputs.transferAccounts, inputs.account),
                                                             inputs.scope));

@@ -201,8 +201,10 @@ std::vector<Group> similarGroups(const std::vector<const VurTransaction *> &move
                                     foldedText(movement->variableSymbol.value_or(QString()))));
     }
     Group shared = sharingHash(candidates, hashes);
-    for (size_t i = 0; i < shared.size(); ++i)
+    for (size_t i = 0; i < shared.size(); ++i) {
+        DerivedRun::giveUpIfSuperseded();
         hashes[i] = qHashMulti(hashes[i], dayText(*shared[i]));
+    }
     shared = sharingHash(shared, hashes);
     return groupsOf(shared, [&](const VurTransaction &movement) {
         return SubscriptionDetector::serviceKey(movement) + unitSeparator + movement.amount.toString() + unitSeparator
@@ -245,6 +247,8 @@ public:
             return;
         m_byKind[size_t(ReviewFinding::Kind::uncategorized)].reserve(previous->size());
         for (const ReviewFinding &finding : *previous) {
+            // As long as the run it serves: a superseded one lets go of its history sooner.
+            DerivedRun::giveUpIfSuperseded();
             if (finding.kind != ReviewFinding::Kind::subscriptionPriceIncrease && !finding.rows.isEmpty())
                 m_byKind[size_t(finding.kind)].insert(MovementIDKey(finding.rows.first().id), &finding);
         }
@@ -457,6 +461,7 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
     };
     std::vector<SortKey> keys;
     keys.reserve(size_t(findings.size()));
+    DerivedRun::giveUpIfSuperseded();
     for (const ReviewFinding &found : std::as_const(findings))
         keys.push_back({rank(found.kind), sortDate(found.rows), &found.id});
     std::vector<qsizetype> order(keys.size());

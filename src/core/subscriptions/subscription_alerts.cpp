@@ -1,5 +1,6 @@
 #include "core/subscriptions/subscription_alerts.h"
 
+#include "core/kit/derived_run.h"
 #include "core/subscriptions/subscription_detector.h"
 #include "core/subscriptions/subscription_payment_group.h"
 #include "core/subscriptions/subscription_snapshot.h"
@@ -45,6 +46,8 @@ NamedRows nameEach(const QList<VurTransaction> &transactions, const QString &sco
     QHash<QString, int> serviceAt;
     std::vector<bool> excluded;
     for (const VurTransaction &movement : transactions) {
+        // A superseded figures run lets go of its movements at once.
+        DerivedRun::giveUpIfSuperseded();
         if (exclusions.isTransfer(movement))
             continue;
         const SubscriptionPaymentGroup::Service &service =
@@ -75,6 +78,7 @@ NamedRows readEach(const QList<VurTransaction> &transactions, const Subscription
     }
     result.rows.reserve(size_t(transactions.size()));
     for (qsizetype i = 0; i < transactions.size(); ++i) {
+        DerivedRun::giveUpIfSuperseded();
         const SubscriptionSnapshot::Naming::Row row = naming.row(i);
         if (!row.transfer && !excluded[size_t(row.service)])
             result.rows.push_back({&transactions.at(i), row.brand, row.foldedName, row.service, row.outgoing});

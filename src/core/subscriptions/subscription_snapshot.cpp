@@ -74,8 +74,10 @@ struct SubscriptionBasis {
     // What the facts were made for.
     TransferExclusionSet exclusions;
     QString scope;
-    QList<VurTransaction> transactions;
-    std::vector<Facts> rowFacts; // by row of `transactions`
+    // The ids of the movements, by row: the texts only, shared with the history, never
+    // the list itself.
+    std::shared_ptr<const std::vector<QString>> ids = std::make_shared<const std::vector<QString>>();
+    std::vector<Facts> rowFacts; // by row of `ids`
 
     std::shared_ptr<const Names> names = std::make_shared<const Names>();
     std::vector<QString> serviceIDs; // by service of `names`, made with `scope`
@@ -130,13 +132,29 @@ namespace {
 
 using Facts = SubscriptionBasis::Facts;
 
+// Whether `rows` are the movements of `ids`, row by row.
+bool sameIDs(const std::vector<QString> &ids, const QList<VurTransaction> &rows)
+{
+    if (ids.size() != size_t(rows.size()))
+        return false;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        DerivedRun::giveUpIfSuperseded();
+        const QString &id = ids[size_t(i)];
+        const QString &row = rows.at(i).id;
+        if (id.constData() != row.constData() && id != row)
+            return false;
+    }
+    return true;
+}
+
 // The facts of each movement of `basis`, taken from `old` for every movement `change`
 // does not name. Both lists are walked side by side (a sync adds at the front, a few
 // go); an unnamed movement that moved makes the walk look its row up by id.
-void followFacts(SubscriptionBasis &basis, const SubscriptionBasis &old, const HistoryChange &change)
+void followFacts(SubscriptionBasis &basis, const QList<VurTransaction> &rows, const SubscriptionBasis &old,
+                 const HistoryChange &change)
 {
-    const QList<VurTransaction> &rows = basis.transactions;
-    const QList<VurTransaction> &before = old.transactions;
+    const std::vector<QString> &before = *old.ids;
+    const auto beforeCount = qsizetype(before.size());
     const QSet<QString> namedIDs = change.movementIDs();
     const TextSetLookup named(namedIDs);
     basis.rowFacts.reserve(size_t(rows.size()));
@@ -147,15 +165,15 @@ void followFacts(SubscriptionBasis &basis, const SubscriptionBasis &old, const H
         const QString &id = row.id;
         qsizetype match = -1;
         if (!rowOf) {
-            while (j < before.size() && before.at(j).id != id && named.contains(before.at(j).id))
+            while (j < beforeCount && before[size_t(j)] != id && named.contains(before[size_t(j)]))
                 ++j;
-            if (j < before.size() && before.at(j).id == id)
+            if (j < beforeCount && before[size_t(j)] == id)
                 match = j++;
             else if (!named.contains(id)) {
                 rowOf.emplace();
-                rowOf->reserve(before.size());
-                for (qsizetype k = 0; k < before.size(); ++k)
-                    rowOf->insert(QStringView(before.at(k).id), k);
+                rowOf->reserve(beforeCount);
+                for (qsizetype k = 0; k < beforeCount; ++k)
+                    rowOf->insert(QStringView(before[size_t(k)]), k);
             }
         }
         if (rowOf)
@@ -186,9 +204,8 @@ std::optional<SubscriptionSnapshot::Naming> SubscriptionSnapshot::naming(const Q
                                                                         const TransferExclusionSet &exclusions,
                                                                         const QString &scope) const
 {
-    if (!basis || basis->transactions.constData() != transactions.constData()
-        || basis->transactions.size() != transactions.size() || basis->rowFacts.size() != size_t(transactions.size())
-        || !(basis->exclusions == exclusions) || basis->scope != scope)
+    if (!basis || basis->rowFacts.size() != size_t(transactions.size()) || !(basis->exclusions == exclusions)
+        || basis->scope != scope)
         return std::nullopt;
     return Naming(*basis);
 }
@@ -215,16 +232,27 @@ const QString &SubscriptionSnapshot::Naming::serviceID(int service) const
     return m_basis->serviceIDs[size_t(service)];
 }
 
-QList<VurTransaction> SubscriptionSnapshot::transactions() const
+QList<VurTransaction> SubscriptionSnapshot::transactions(const QList<VurTransaction> &movements) const
 {
     if (leftOut.empty())
         return movements;
     QList<VurTransaction> kept;
     kept.reserve(movements.size());
     for (qsizetype i = 0; i < movements.size(); ++i)
-        if (!leftOut[size_t(i)])
+        if (size_t(i) >= leftOut.size() || !leftOut[size_t(i)])
             kept.append(movements.at(i));
     return kept;
+}
+
+qsizetype SubscriptionSnapshot::movementCount() const
+{
+    return basis ? qsizetype(basis->ids->size()) : 0;
+}
+
+const std::vector<QString> &SubscriptionSnapshot::movementIDs() const
+{
+    static const std::vector<QString> none;
+    return basis ? *basis->ids : none;
 }
 
 SubscriptionSnapshot SubscriptionSnapshot::make(const Inputs &inputs, Instant now)
@@ -239,7 +267,6 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
     auto basis = std::make_shared<SubscriptionBasis>();
     basis->exclusions = TransferExclusionSet(in.ownAccounts, in.account);
     basis->scope = in.scope;
-    basis->transactions = in.transactions;
     if (old) {
         basis->names = old->names;
         if (old->scope == in.scope) {
@@ -257,13 +284,16 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
     const auto serviceIDOf = [&](const Facts &facts) -> const QString & {
         return basis->serviceIDs[size_t(basis->naming(facts).service)];
     };
-    if (sameServiceIDs && !change.touchesMovements() && old->transactions.constData() == rows.constData()
-        && old->transactions.size() == rows.size()) {
+    // The same movements in the same places keep their ids, shared.
+    const bool sameRows = old && sameIDs(*old->ids, rows);
+    if (sameRows)
+        basis->ids = old->ids;
+    if (sameServiceIDs && !change.touchesMovements() && sameRows) {
         // The movements are the ones named last time.
         basis->rowFacts = old->rowFacts;
         snapshot.serviceIDs = previous.serviceIDs;
     } else if (sameFacts) {
-        followFacts(*basis, *old, change);
+        followFacts(*basis, rows, *old, change);
         if (sameServiceIDs) {
             // Only what the change names is written: an unchanged service id leaves the
             // map shared with the previous snapshot instead of copying 100 000 entries.
@@ -274,6 +304,7 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
             const QSet<QString> namedIDs = change.movementIDs();
             const TextSetLookup named(namedIDs);
             for (qsizetype i = 0; i < rows.size(); ++i) {
+                DerivedRun::giveUpIfSuperseded();
                 const QString &id = rows.at(i).id;
                 if (!named.contains(id))
                     continue;
@@ -347,7 +378,15 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
             anyLeftOut = true;
             break;
         }
-    snapshot.movements = rows;
+    if (!sameRows) {
+        auto ids = std::make_shared<std::vector<QString>>();
+        ids->reserve(size_t(rows.size()));
+        for (const VurTransaction &row : rows) {
+            DerivedRun::giveUpIfSuperseded();
+            ids->push_back(row.id);
+        }
+        basis->ids = std::move(ids);
+    }
     if (anyLeftOut) {
         snapshot.leftOut.reserve(basis->rowFacts.size());
         for (const SubscriptionBasis::Facts &facts : basis->rowFacts)

@@ -42,9 +42,10 @@ struct SubscriptionSnapshot {
     QList<SubscriptionEntry> entries;
     SubscriptionCosts costs;
     QList<SubscriptionPriceChange> priceChanges;
-    // Every movement it was made from: the published list, shared, never a copy of it.
-    QList<VurTransaction> movements;
-    std::vector<bool> leftOut; // by row of `movements`: an own transfer or an excluded service; empty when none is
+    // By row of the movements it was made from: an own transfer or an excluded service;
+    // empty when none is. The movements themselves are not kept: published values would
+    // hold a replaced history until the next ones are made.
+    std::vector<bool> leftOut;
     QHash<QString, QString> serviceIDs;  // movement id -> service id, own transfers left out
 
     // What each movement was found to be (its service, an own transfer or not), kept so
@@ -56,9 +57,12 @@ struct SubscriptionSnapshot {
     // The memory held by `basis` for naming the movements (names and facts), roughly.
     qsizetype basisBytes() const;
 
-    // The movements with own transfers and the excluded services left out. Made anew on
-    // each call, so that no second list of the whole history is kept: call it on a worker.
-    QList<VurTransaction> transactions() const;
+    // `movements` (the ones these values were made of) with own transfers and the
+    // excluded services left out. Made anew on each call, so that no second list of the
+    // whole history is kept: call it on a worker.
+    QList<VurTransaction> transactions(const QList<VurTransaction> &movements) const;
+    // How many movements these values were made of.
+    qsizetype movementCount() const;
 
     static SubscriptionSnapshot make(const Inputs &inputs, Instant now);
     // The same as make(inputs, now), building on `previous`: `change` names every movement
@@ -89,8 +93,9 @@ struct SubscriptionSnapshot {
         explicit Naming(const SubscriptionBasis &basis) : m_basis(&basis) {}
         const SubscriptionBasis *m_basis;
     };
-    // Only when these values were made of `transactions` (the very list, not an equal
-    // copy) with the same own accounts and scope.
+    // Only when these values were made of as many movements as `transactions` has, with the
+    // same own accounts and scope. The caller vouches that they are the same movements
+    // (by the revision the values were made for): the values keep no list to compare.
     std::optional<Naming> naming(const QList<VurTransaction> &transactions, const TransferExclusionSet &exclusions,
                                  const QString &scope) const;
 
@@ -101,8 +106,12 @@ struct SubscriptionSnapshot {
     friend bool operator==(const SubscriptionSnapshot &a, const SubscriptionSnapshot &b)
     {
         return a.entries == b.entries && a.costs == b.costs && a.priceChanges == b.priceChanges
-               && a.transactions() == b.transactions() && a.serviceIDs == b.serviceIDs;
+               && a.leftOut == b.leftOut && a.movementIDs() == b.movementIDs() && a.serviceIDs == b.serviceIDs;
     }
+
+private:
+    // The ids of the movements these values were made of, by row.
+    const std::vector<QString> &movementIDs() const;
 };
 
 } // namespace zorvik

@@ -3,10 +3,14 @@
 #include "core/categories/category_kind.h"
 #include "core/kit/derived_value.h"
 #include "core/kit/undo_manager.h"
+#include "core/review/review_finding.h"
 #include "core/tax/reserve_month.h"
+#include "core/transfers/transfer_exclusion_set.h"
 #include "support/sync_service_fixture.h"
 #include "support/vur_sync_service_tester.h"
+#include "support/worker_hold.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <random>
@@ -22,6 +26,9 @@ public:
     using SqliteSyncHistoryStore::SqliteSyncHistoryStore;
     int reads = 0;
     bool failNextPatch = false;
+    // The store's own work for the next patch (its spare lists) done inside each patch, so
+    // that what a patch finds depends on who holds which list, never on a worker's pace.
+    bool patchesWithinTheCall = false;
 
     StoredVurHistory read() override
     {
@@ -34,6 +41,10 @@ public:
             failNextPatch = false;
             throw VurHistoryError::unreadable();
         }
+        if (!patchesWithinTheCall || DerivedValueSignals::isSynchronousEverywhere())
+            return SqliteSyncHistoryStore::patched(published, change);
+        DerivedValueSignals::setSynchronousEverywhere(true);
+        const auto after = qScopeGuard([] { DerivedValueSignals::setSynchronousEverywhere(false); });
         return SqliteSyncHistoryStore::patched(published, change);
     }
 };
@@ -52,7 +63,9 @@ struct ChangesFixture {
     VurStatement statement;
     int nextID = 0;
 
-    explicit ChangesFixture(int movements)
+    // `onWorkers`: the derived values (review findings, subscription values) are made on
+    // workers, as in the application, instead of inside each change.
+    explicit ChangesFixture(int movements, bool onWorkers = false)
     {
         store = std::make_shared<VurHistoryStore>(false, folder.at(QStringLiteral("VurHistory.sqlite")));
         statement.account.accountID = QStringLiteral("2900123456");
@@ -79,8 +92,9 @@ struct ChangesFixture {
         d.activeAccount = [this] { return std::optional<LocalVurAccount>(account); };
         d.activeBookmark = [] { return std::make_shared<MemoryVurBookmarkStorage>(); };
         d.transferAccounts = [] { return QStringList(); };
-        d.synchronousFigures = true;
+        d.synchronousFigures = !onWorkers;
         service = std::make_unique<VurSyncService>(std::move(d));
+        counting->patchesWithinTheCall = onWorkers;
     }
 
     // `count` new movements, `daysAgo` days before now and later, several on one day.
@@ -131,7 +145,7 @@ struct ChangesFixture {
             clock.now());
         QCOMPARE(service->subscriptionEntries(), plain.entries);
         QCOMPARE(service->subscriptionCosts(), plain.costs);
-        QCOMPARE(service->subscriptionTransactions(), plain.transactions());
+        QCOMPARE(service->subscriptionTransactions(), plain.transactions(read.transactions));
         QCOMPARE(service->subscriptionServiceIDs(), plain.serviceIDs);
     }
 };
@@ -359,6 +373,48 @@ private Q_SLOTS:
         QCOMPARE(second, secondAsShown);
         changeOnce(f, added, 3);
         f.compareWithStore();
+    }
+
+    // With the figures made on workers, as in the application: a change that comes right
+    // after the last one edits the list that one replaced once the figures of the last
+    // change are published. Until then the published review findings still read their
+    // movements from the list they were found in (a copy of their own would double the
+    // history's memory); the other figures let it go as soon as they are superseded.
+    void aChangeRightAfterTheLastCopiesNoList_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::addRow("category") << 0;
+        QTest::addRow("sync of 30") << 30;
+    }
+
+    void aChangeRightAfterTheLastCopiesNoList()
+    {
+        QFETCH(int, added);
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        ChangesFixture f(300, true);
+        const auto settle = [] {
+            for (int round = 0; round < 3; ++round) {
+                waitForWorkers();
+                QCoreApplication::sendPostedEvents();
+            }
+        };
+        for (int step = 0; step < 6; step += 2) {
+            settle();
+            QCOMPARE(f.service->subscriptionSnapshot()->revision, f.service->transactionsRevision());
+            QVERIFY(!f.service->reviewFindings().isEmpty());
+            changeOnce(f, added, step);
+            settle();
+            const qint64 copies = VurHistoryStore::wholeCopiesMade();
+            changeOnce(f, added, step + 1);
+            QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, 0);
+        }
+        settle();
+        f.compareWithStore();
+        QCOMPARE(f.service->reviewFindings(),
+                 ReviewFinding::make(f.service->transactions(), f.service->categories(),
+                                     TransferExclusionSet(f.service->transferAccounts(), f.service->account()),
+                                     f.service->subscriptionScope(), f.clock.now(),
+                                     f.service->subscriptionPriceChanges()));
     }
 
     // The store patches its own copy of the list it handed out, or copies the one it is

@@ -83,7 +83,7 @@ private:
         QCOMPARE(service.subscriptionEntries(), plain.entries);
         QCOMPARE(service.subscriptionCosts(), plain.costs);
         QCOMPARE(service.subscriptionPriceChanges(), plain.priceChanges);
-        QCOMPARE(service.subscriptionTransactions(), plain.transactions());
+        QCOMPARE(service.subscriptionTransactions(), plain.transactions(service.transactions()));
         QCOMPARE(service.subscriptionServiceIDs(), plain.serviceIDs);
     }
 

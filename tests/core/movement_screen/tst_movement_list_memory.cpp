@@ -135,7 +135,8 @@ private Q_SLOTS:
         // The store may keep the replaced list to edit for the next change: nobody else may.
         app->services().historyStore()->dropSpareLists();
         QVERIFY2(former.isDetached(), "the replaced movement list is still held");
-        QVERIFY(sync->subscriptionSnapshot()->movements.constData() == sync->transactions().constData());
+        // The subscription values are made of the published movements, and hold none of them.
+        QCOMPARE(sync->subscriptionSnapshot()->revision, sync->transactionsRevision());
         if (const MovementIndex *kept = app->environment().movementIndexShelf->kept())
             QVERIFY(kept->sources().movements.constData() == sync->transactions().constData());
         if (model) {

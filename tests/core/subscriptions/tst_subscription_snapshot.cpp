@@ -148,12 +148,15 @@ SubscriptionSnapshot::Inputs randomInputs(HistoryMaker &maker, int count)
     return in;
 }
 
-void compareSnapshots(const SubscriptionSnapshot &actual, const SubscriptionSnapshot &expected)
+// Both made of `movements`.
+void compareSnapshots(const SubscriptionSnapshot &actual, const SubscriptionSnapshot &expected,
+                      const QList<VurTransaction> &movements)
 {
     QCOMPARE(actual.entries, expected.entries);
     QCOMPARE(actual.costs, expected.costs);
     QCOMPARE(actual.priceChanges, expected.priceChanges);
-    QCOMPARE(actual.transactions(), expected.transactions());
+    QCOMPARE(actual.transactions(movements), expected.transactions(movements));
+    QCOMPARE(actual, expected);
     QCOMPARE(actual.serviceIDs, expected.serviceIDs);
 }
 
@@ -177,7 +180,7 @@ int compareAlerts(const SubscriptionSnapshot &snapshot, const SubscriptionSnapsh
     }
     const Instant today = PragueCalendar::startOfDay(now);
     QSet<QString> due;
-    for (const SubscriptionCandidate &candidate : SubscriptionDetector::candidates(snapshot.transactions(), in.scope, now))
+    for (const SubscriptionCandidate &candidate : SubscriptionDetector::candidates(snapshot.transactions(in.transactions), in.scope, now))
         if (candidate.chargeCount >= 3 && today <= candidate.nextEstimate
             && candidate.nextEstimate <= PragueCalendar::addingDays(today, 7))
             due.insert(candidate.id);
@@ -205,6 +208,8 @@ private Q_SLOTS:
     void aSupersededRunGivesUp();
     void syncsNamingNewTextsKeepNoRoom_data();
     void syncsNamingNewTextsKeepNoRoom();
+    void holdsNoneOfTheMovements_data();
+    void holdsNoneOfTheMovements();
 };
 
 void TestSubscriptionSnapshot::madeLikeThePlainFunctions_data()
@@ -258,7 +263,7 @@ void TestSubscriptionSnapshot::madeLikeThePlainFunctions()
         if (!excluded.contains(id))
             kept.append(row);
     }
-    QCOMPARE(made.transactions(), kept);
+    QCOMPARE(made.transactions(in.transactions), kept);
     QCOMPARE(made.serviceIDs, serviceIDs);
     QCOMPARE(rows.size() < in.transactions.size(), withOwnAccounts);
     QCOMPARE(kept.size() < rows.size(), withChoices);
@@ -298,6 +303,52 @@ void TestSubscriptionSnapshot::aSupersededRunGivesUp()
     } catch (const DerivedRun::Superseded &) {
         QVERIFY(superseded);
     }
+}
+
+// Published values outlive the movements they were made of (a change replaces those
+// first): made afresh or updated, they hold none of them, only what the next update reads.
+void TestSubscriptionSnapshot::holdsNoneOfTheMovements_data()
+{
+    QTest::addColumn<int>("made");
+    QTest::newRow("made afresh") << 0;
+    QTest::newRow("updated after a category") << 1;
+    QTest::newRow("updated after new movements in front") << 2;
+    QTest::newRow("updated with nothing changed") << 3;
+}
+
+void TestSubscriptionSnapshot::holdsNoneOfTheMovements()
+{
+    QFETCH(int, made);
+    HistoryMaker maker(5);
+    SubscriptionSnapshot::Inputs in = randomInputs(maker, 300);
+    in.transactions += maker.steadyService();
+    sortNewestFirst(in.transactions);
+    in.account = syncedAccount();
+    in.ownAccounts = {otherOwnIBAN};
+    const SubscriptionSnapshot previous = SubscriptionSnapshot::make(in, maker.now);
+    HistoryChange change;
+    QList<VurTransaction> movements(in.transactions.cbegin(), in.transactions.cend());
+    if (made == 1) {
+        movements[9].categoryID = QStringLiteral("food");
+        change.changed.insert(movements[9].id);
+    } else if (made == 2) {
+        for (int i = 0; i < 3; ++i) {
+            VurTransaction fresh = maker.movement();
+            fresh.date = movements.constFirst().date.addingSeconds(60);
+            movements.prepend(fresh);
+            change.added.insert(fresh.id);
+        }
+    }
+    const QList<VurTransaction> alone = movements;
+    in.transactions = movements;
+    movements = QList<VurTransaction>();
+    const SubscriptionSnapshot snapshot =
+        made == 0 ? SubscriptionSnapshot::make(in, maker.now) : SubscriptionSnapshot::update(previous, change, in, maker.now);
+    in.transactions = QList<VurTransaction>();
+    QVERIFY2(alone.isDetached(), "the values hold the movements they were made of");
+    in.transactions = alone;
+    compareSnapshots(snapshot, SubscriptionSnapshot::make(in, maker.now), alone);
+    QCOMPARE(snapshot.movementCount(), alone.size());
 }
 
 // Random inputs changing one at a time (fixed seed); after each, the snapshot updated
@@ -394,8 +445,8 @@ void TestSubscriptionSnapshot::updatesEqualAFreshSnapshot()
         sinceOlder.merge(change);
         const SubscriptionSnapshot fresh = SubscriptionSnapshot::make(in, now);
         const SubscriptionSnapshot updated = SubscriptionSnapshot::update(last, change, in, now);
-        compareSnapshots(updated, fresh);
-        compareSnapshots(SubscriptionSnapshot::update(older, sinceOlder, in, now), fresh);
+        compareSnapshots(updated, fresh, in.transactions);
+        compareSnapshots(SubscriptionSnapshot::update(older, sinceOlder, in, now), fresh, in.transactions);
         withAlerts += compareAlerts(updated, in, now) > 0 ? 1 : 0;
         if (QTest::currentTestFailed()) {
             qWarning("after step %d (operation %d)", step, operation);
@@ -413,9 +464,11 @@ void TestSubscriptionSnapshot::updatesEqualAFreshSnapshot()
     QVERIFY(withAlerts > 10);
 }
 
-// Another list (even an equal copy), other own accounts or another scope name movements
-// otherwise, or may: the alerts then name them again, with the same result. What the
-// snapshot read leaves out follows the choices asked with, not those it was made with.
+// Another number of movements, other own accounts or another scope name movements
+// otherwise, or may: the alerts then name them again, with the same result. An equal copy
+// of the movements is named alike (that they are the same movements is the caller's to
+// vouch for: the values keep none of them). What the snapshot read leaves out follows the
+// choices asked with, not those it was made with.
 void TestSubscriptionSnapshot::namingIsReadOnlyForTheMovementsItWasMadeOf_data()
 {
     QTest::addColumn<QString>("asked");
@@ -424,7 +477,7 @@ void TestSubscriptionSnapshot::namingIsReadOnlyForTheMovementsItWasMadeOf_data()
     QTest::newRow("the very list") << "same" << true << 2;
     QTest::newRow("the service excluded since") << "excluded" << true << 0;
     QTest::newRow("its charges own transfers") << "transfers" << false << 0;
-    QTest::newRow("an equal copy") << "copy" << false << 2;
+    QTest::newRow("an equal copy") << "copy" << true << 2;
     QTest::newRow("one movement more") << "more" << false << 2;
     QTest::newRow("another own account") << "own" << false << 2;
     QTest::newRow("another scope") << "scope" << false << 2;
@@ -510,7 +563,7 @@ void TestSubscriptionSnapshot::syncsNamingNewTextsKeepNoRoom()
         snapshot = SubscriptionSnapshot::update(snapshot, change, in, maker.now);
     }
     const SubscriptionSnapshot fresh = SubscriptionSnapshot::make(in, maker.now);
-    compareSnapshots(snapshot, fresh);
+    compareSnapshots(snapshot, fresh, in.transactions);
     QVERIFY2(snapshot.basisBytes() <= fresh.basisBytes() + fresh.basisBytes() / 8,
              QByteArray::number(snapshot.basisBytes()) + " over " + QByteArray::number(fresh.basisBytes()));
 }
