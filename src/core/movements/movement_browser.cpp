@@ -52,16 +52,25 @@ const VurTransaction *movementIn(const QList<VurTransaction> &before, int number
     return number >= 0 && number < before.size() ? &before.at(number) : nullptr;
 }
 
-// The matching fields of a movement that passes every test; -1 when it fails one.
-int passingFields(const MovementIndex &index, const MovementFilter::Evaluation &evaluation, size_t number)
+// The matching fields of a movement that passes every test; -1 when it fails one. `terms`
+// are the evaluation's.
+int passingFields(const MovementIndex &index, const MovementFilter::Evaluation &evaluation,
+                  const MovementIndex::SearchTerms &terms, size_t number)
 {
     const MovementIndex::Entry &entry = index.entries()[number];
     const MovementFilter::Evaluation::Facts facts{entry.parts, entry.hasUnusablePart, entry.isTransfer,
                                                   entry.documentCount};
     if (!evaluation.passesBeforeSearch(index.movement(number), facts))
         return -1;
-    const QStringList &terms = evaluation.query().terms();
-    return terms.isEmpty() ? 0 : entry.matchingFields(terms);
+    return terms.wide.isEmpty() ? 0 : index.matchingFields(number, terms);
+}
+
+// The same for the few movements a sync rebuilt.
+int passingFields(const MovementIndex &index, const MovementFilter::Evaluation &evaluation, size_t number)
+{
+    if (!evaluation.isPossible())
+        return -1;
+    return passingFields(index, evaluation, MovementIndex::SearchTerms(evaluation.query().terms()), number);
 }
 
 // The totals of the movements added, each counted as `category` filters.
@@ -151,7 +160,7 @@ struct MovementBrowser::Result {
     // The movements that pass `filter`; only `narrowed` are tried when given. With
     // `withTotals` their totals are added up too.
     // A set `cancelled` ends the work early, leaving lists not to be shown.
-    void evaluate(const MovementIndex &index, const MovementFilter &filter, const std::vector<int> *narrowed,
+    void evaluate(MovementIndex &index, const MovementFilter &filter, const std::vector<int> *narrowed,
                   bool withTotals, const std::atomic<bool> *cancelled = nullptr)
     {
         const auto &entries = index.entries();
@@ -159,7 +168,9 @@ struct MovementBrowser::Result {
         const MovementFilter::Evaluation evaluation(filter, std::nullopt, sources.categories, sources.documentCounts);
         if (!evaluation.isPossible())
             return;
-        const QStringList &terms = evaluation.query().terms();
+        const MovementIndex::SearchTerms terms(evaluation.query().terms());
+        if (!terms.wide.isEmpty())
+            index.prepareSearch();
         // Each entry is tried on its own: chunks of them on every core, kept in order.
         struct Passing {
             std::vector<int> numbers;
@@ -178,9 +189,9 @@ struct MovementBrowser::Result {
             for (size_t k = begin; k < end; ++k) {
                 const int number = narrowed ? (*narrowed)[k] : int(k);
                 // Narrowed: only the search changed, and these passed the rest before.
-                const int found = !narrowed          ? passingFields(index, evaluation, size_t(number))
-                                  : terms.isEmpty() ? 0
-                                                    : entries[size_t(number)].matchingFields(terms);
+                const int found = !narrowed               ? passingFields(index, evaluation, terms, size_t(number))
+                                  : terms.wide.isEmpty() ? 0
+                                                         : index.matchingFields(size_t(number), terms);
                 if (found >= 0) {
                     passing.numbers.push_back(number);
                     passing.fields.push_back(found);
@@ -224,16 +235,44 @@ struct MovementBrowser::Result {
         // Numbers of an index since handed over name nothing.
         if (passed.empty() || size_t(passed.back()) >= count)
             return;
+        const std::vector<int> &order = index.order(sortOrder);
+        // Every entry passed (no filter, or a search every movement matches): the order is
+        // the rows, and each entry's fields are at its own number.
+        if (passed.size() == count && order.size() == count) {
+            rowEntries = order;
+            rowFields.resize(count);
+            entryChunks::each(count, [&](size_t begin, size_t end) {
+                for (size_t r = begin; r < end; ++r)
+                    rowFields[r] = fields[size_t(order[r])];
+            });
+            return;
+        }
         std::vector<int> slot(count, -1);
-        for (size_t k = 0; k < passed.size(); ++k)
-            slot[size_t(passed[k])] = int(k);
+        entryChunks::each(passed.size(), [&](size_t begin, size_t end) {
+            for (size_t k = begin; k < end; ++k)
+                slot[size_t(passed[k])] = int(k);
+        });
+        // The order is walked in chunks on every core, each keeping its passing entries.
+        struct Rows {
+            std::vector<int> entries;
+            std::vector<int> fields;
+        };
+        const std::vector<Rows> chunks = entryChunks::mapped<Rows>(order.size(), [&](size_t begin, size_t end) {
+            Rows rows;
+            for (size_t r = begin; r < end; ++r) {
+                const int number = order[r];
+                if (const int k = slot[size_t(number)]; k >= 0) {
+                    rows.entries.push_back(number);
+                    rows.fields.push_back(fields[size_t(k)]);
+                }
+            }
+            return rows;
+        });
         rowEntries.reserve(passed.size());
         rowFields.reserve(passed.size());
-        for (const int number : index.order(sortOrder)) {
-            if (const int k = slot[size_t(number)]; k >= 0) {
-                rowEntries.push_back(number);
-                rowFields.push_back(fields[size_t(k)]);
-            }
+        for (const Rows &rows : chunks) {
+            rowEntries.insert(rowEntries.end(), rows.entries.begin(), rows.entries.end());
+            rowFields.insert(rowFields.end(), rows.fields.begin(), rows.fields.end());
         }
     }
 
@@ -608,7 +647,7 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
         const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
                                                     sources.documentCounts);
         for (const int number : rebuilt) {
-            const int found = evaluation.isPossible() ? passingFields(*m_index, evaluation, size_t(number)) : -1;
+            const int found = passingFields(*m_index, evaluation, size_t(number));
             // `passed` is ascending: every result lists the entries in input order.
             const auto at = std::lower_bound(shown.passed.begin(), shown.passed.end(), number);
             const bool was = at != shown.passed.end() && *at == number;
@@ -680,7 +719,7 @@ bool MovementBrowser::patchShifted()
         const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
                                                     sources.documentCounts);
         for (const int number : m_index->rebuilt()) {
-            const int found = evaluation.isPossible() ? passingFields(*m_index, evaluation, size_t(number)) : -1;
+            const int found = passingFields(*m_index, evaluation, size_t(number));
             fieldsNow[size_t(number)] = found;
             if (found >= 0) {
                 result.passed.push_back(number);
@@ -757,7 +796,7 @@ bool MovementBrowser::patchRenumbered(const MovementIndex::Sources &before)
         const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
                                                     sources.documentCounts);
         for (const int number : m_index->rebuilt()) {
-            const int found = evaluation.isPossible() ? passingFields(*m_index, evaluation, size_t(number)) : -1;
+            const int found = passingFields(*m_index, evaluation, size_t(number));
             const int old = matched[size_t(number)];
             if (old >= 0 && wasShown(old) != (found >= 0))
                 return false; // a changed movement comes or goes

@@ -195,7 +195,173 @@ struct EntryRow {
     QString variableSymbol() const { return movement.variableSymbol.value_or(QString()); }
 };
 
+// Where `term` first occurs in `text` at or after `from`; -1 when nowhere. The texts are a
+// few dozen units: a plain walk to the term's first unit costs less than a general search
+// takes to set up.
+template <typename Unit>
+qsizetype findTerm(const Unit *text, qsizetype size, const Unit *term, qsizetype termSize, qsizetype from)
+{
+    if (termSize == 0)
+        return from <= size ? from : -1;
+    const Unit first = term[0];
+    const size_t rest = size_t(termSize - 1);
+    for (qsizetype at = from; at + termSize <= size; ++at) {
+        if (text[at] == first && std::equal(text + at + 1, text + at + 1 + rest, term + 1))
+            return at;
+    }
+    return -1;
+}
+
+// The fields of one entry's joined text (fields parted by line breaks, which no term
+// holds) that hold `term`, as bits.
+template <typename Unit>
+int fieldsHolding(const Unit *text, qsizetype size, const Unit *term, qsizetype termSize)
+{
+    int holding = 0;
+    int field = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = findTerm(text, size, term, termSize, from);
+        if (at < 0)
+            return holding;
+        field += int(std::count(text + from, text + at, Unit('\n')));
+        holding |= 1 << field;
+        // The field holds the term: look on in the next one.
+        const Unit *const next = std::find(text + at + termSize, text + size, Unit('\n'));
+        if (next == text + size)
+            return holding;
+        from = next - text + 1;
+        ++field;
+    }
+}
+
 } // namespace
+
+// Each block holds the entries of one chunk, numbered from a multiple of
+// entryChunks::entriesPerChunk, their texts cut after the last field with text. A block
+// whose texts are all Latin-1 keeps them as bytes: half the memory to read.
+struct MovementIndex::SearchTexts {
+    struct Block {
+        bool narrow = true;
+        QByteArray latin1;
+        QString wide;
+        std::vector<qint32> starts; // of each entry's text in the block's, then the end
+    };
+    std::vector<Block> blocks;
+
+    static Block block(const Entries &entries, size_t begin, size_t end)
+    {
+        Block block;
+        block.starts.reserve(end - begin + 1);
+        qsizetype total = 0;
+        for (size_t i = begin; i < end; ++i) {
+            const Entry &entry = entries[i];
+            block.starts.push_back(qint32(total));
+            const qsizetype length = usedLength(entry);
+            total += length;
+            const QChar *text = entry.searchText.constData();
+            block.narrow = block.narrow && std::all_of(text, text + length, [](QChar c) { return c.unicode() < 256; });
+        }
+        block.starts.push_back(qint32(total));
+        if (block.narrow)
+            block.latin1.reserve(total);
+        else
+            block.wide.reserve(total);
+        for (size_t i = begin; i < end; ++i) {
+            const Entry &entry = entries[i];
+            const QStringView text = QStringView(entry.searchText).left(usedLength(entry));
+            if (block.narrow) {
+                for (const QChar c : text)
+                    block.latin1.append(char(c.unicode()));
+            } else {
+                block.wide.append(text);
+            }
+        }
+        return block;
+    }
+
+    // The joined text up to the end of its last field with text.
+    static qsizetype usedLength(const Entry &entry)
+    {
+        if (!entry.filledFields)
+            return 0;
+        const int last = std::bit_width(unsigned(entry.filledFields)) - 1;
+        return last + 1 < int(entry.fieldStarts.size()) ? entry.fieldStarts[size_t(last) + 1] - 1
+                                                         : entry.searchText.size();
+    }
+};
+
+MovementIndex::SearchTerms::SearchTerms(const QStringList &terms) : wide(terms)
+{
+    for (const QString &term : terms) {
+        if (std::any_of(term.begin(), term.end(), [](QChar c) { return c.unicode() >= 256; })) {
+            narrow.clear();
+            return;
+        }
+        narrow.append(term.toLatin1());
+    }
+}
+
+void MovementIndex::prepareSearch()
+{
+    if (m_searchTexts)
+        return;
+    auto texts = std::make_shared<SearchTexts>();
+    texts->blocks = entryChunks::mapped<SearchTexts::Block>(
+        m_entries.size(), [this](size_t begin, size_t end) { return SearchTexts::block(m_entries, begin, end); });
+    m_searchTexts = std::move(texts);
+}
+
+void MovementIndex::updateSearchTexts()
+{
+    if (!m_searchTexts)
+        return;
+    std::vector<size_t> blocks; // ascending, as the entries rebuilt are
+    for (const int number : m_rebuilt) {
+        const size_t block = size_t(number) / entryChunks::entriesPerChunk;
+        if (blocks.empty() || blocks.back() != block)
+            blocks.push_back(block);
+    }
+    // Renumbered entries move between blocks; many rebuilt ones are made anew as fast.
+    if (!m_keptNumbers || blocks.size() * 8 > m_searchTexts->blocks.size()) {
+        m_searchTexts.reset();
+        return;
+    }
+    for (const size_t block : blocks) {
+        const size_t begin = block * entryChunks::entriesPerChunk;
+        m_searchTexts->blocks[block] =
+            SearchTexts::block(m_entries, begin, std::min(m_entries.size(), begin + entryChunks::entriesPerChunk));
+    }
+}
+
+int MovementIndex::matchingFields(size_t number, const SearchTerms &terms) const
+{
+    if (!m_searchTexts)
+        return m_entries[number].matchingFields(terms.wide);
+    const SearchTexts::Block &block = m_searchTexts->blocks[number / entryChunks::entriesPerChunk];
+    const size_t at = number % entryChunks::entriesPerChunk;
+    const qsizetype start = block.starts[at];
+    const qsizetype size = block.starts[at + 1] - start;
+    // A term with a unit beyond Latin-1 is in no text of a narrow block.
+    if (block.narrow && terms.narrow.size() != terms.wide.size())
+        return terms.wide.isEmpty() ? 0 : -1;
+    int found = 0;
+    for (qsizetype t = 0; t < terms.wide.size(); ++t) {
+        int holding = 0;
+        if (block.narrow) {
+            const QByteArray &term = terms.narrow[t];
+            holding = fieldsHolding(block.latin1.constData() + start, size, term.constData(), term.size());
+        } else {
+            const QString &term = terms.wide[t];
+            holding = fieldsHolding(reinterpret_cast<const char16_t *>(block.wide.constData()) + start, size,
+                                    reinterpret_cast<const char16_t *>(term.constData()), term.size());
+        }
+        if (!holding)
+            return -1;
+        found |= holding;
+    }
+    return found;
+}
 
 struct MovementIndex::Context {
     explicit Context(const Sources &sources) : sources(sources), fit(sources.categories)
@@ -407,6 +573,7 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     m_previous = std::move(previous);
     m_matched = std::move(matched);
     m_rebuilt = std::move(rebuilt);
+    updateSearchTexts();
     return true;
 }
 
@@ -879,6 +1046,11 @@ qsizetype MovementIndex::bytes() const
     }
     for (const Order &order : m_orders)
         total += qsizetype(order.entries.capacity() * sizeof(int));
+    if (m_searchTexts) {
+        for (const SearchTexts::Block &block : m_searchTexts->blocks)
+            total += block.latin1.capacity() + block.wide.capacity() * 2
+                     + qsizetype(block.starts.capacity() * sizeof(qint32));
+    }
     return total;
 }
 
