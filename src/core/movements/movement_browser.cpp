@@ -420,6 +420,7 @@ void MovementBrowser::startIndexing()
     std::shared_ptr<MovementIndex> start;
     if (m_adopted) {
         start = std::make_shared<MovementIndex>(std::exchange(*m_index, MovementIndex()));
+        ++m_indexChanges;
         m_adopted = false;
     }
     thenOnLoop(QtConcurrent::run(workerPool(), [sources = m_sources, filter, sortOrder, start] {
@@ -436,6 +437,7 @@ void MovementBrowser::startIndexing()
         // What the shown numbers refer to, to tell whether the movements changed.
         const QList<VurTransaction> before = m_index->sources().movements;
         *m_index = std::move(built->index);
+        ++m_indexChanges;
         // Arguments that changed meanwhile are applied to the new index at once.
         const bool movedOn = m_index->sync(m_sources);
         m_changedSinceSync.clear();
@@ -468,6 +470,8 @@ std::unique_ptr<MovementIndex> MovementBrowser::takeIndex()
     m_changesKnown = false;
     m_changedSinceSync.clear();
     m_resultFilter.reset(); // the rows' entry numbers were the index's
+    ++m_indexChanges;
+    m_unsearched.reset();
     return std::exchange(m_index, std::make_unique<MovementIndex>());
 }
 
@@ -478,6 +482,8 @@ void MovementBrowser::adoptIndex(std::unique_ptr<MovementIndex> index)
     stopPass();
     ++m_revision;
     m_index = std::move(index);
+    ++m_indexChanges;
+    m_unsearched.reset();
     m_adopted = true;
     m_changesKnown = false;
     m_changedSinceSync.clear();
@@ -487,6 +493,13 @@ void MovementBrowser::adoptIndex(std::unique_ptr<MovementIndex> index)
 void MovementBrowser::setIndexing(bool indexing)
 {
     assignAndNotify(this, m_indexing, indexing, &MovementBrowser::indexingChanged);
+}
+
+bool MovementBrowser::differsInSearchAlone(const MovementFilter &filter, const MovementFilter &other)
+{
+    MovementFilter rest = filter;
+    rest.searchText = other.searchText;
+    return rest == other;
 }
 
 bool MovementBrowser::narrows(const MovementFilter &filter) const
@@ -519,8 +532,19 @@ void MovementBrowser::refresh()
     const bool changed = m_index->sync(m_sources, m_changesKnown ? &m_changedSinceSync : nullptr);
     m_changedSinceSync.clear();
     m_changesKnown = true;
+    if (changed)
+        ++m_indexChanges;
     if (changed && patch(before))
         return;
+    // The search cleared over the lists it was typed over: they are shown again as they were.
+    if (m_unsearched && m_unsearched->indexChanges == m_indexChanges && m_unsearched->filter == *m_filter
+        && m_unsearched->sortOrder == m_sortOrder) {
+        const std::unique_ptr<Result> kept = std::move(m_unsearched->result);
+        m_unsearched.reset();
+        const bool newTransactions = kept->passed != m_result->passed;
+        show(std::move(*kept), newTransactions);
+        return;
+    }
     const bool narrow = !changed && narrows(*m_filter);
     // The shown numbers still name the same entries: they stay on screen meanwhile.
     if (!changed && onWorker()) {
@@ -881,6 +905,23 @@ bool MovementBrowser::patchRenumbered(const MovementIndex::Sources &before)
 
 void MovementBrowser::show(Result &&result, bool newTransactions, std::optional<RowChanges> changes)
 {
+    // Lists without a search give way to a search's: kept for when it is cleared again.
+    const bool searching = !MovementSearchQuery(m_filter->searchText).terms().isEmpty();
+    const bool searchBegins = searching && m_resultFilter && m_resultIndexChanges == m_indexChanges
+                              && MovementSearchQuery(m_resultFilter->searchText).terms().isEmpty()
+                              && differsInSearchAlone(*m_filter, *m_resultFilter);
+    if (searchBegins) {
+        auto kept = std::make_unique<Result>();
+        kept->passed = std::move(m_result->passed);
+        kept->fields = std::move(m_result->fields);
+        kept->rowEntries = std::move(m_result->rowEntries);
+        kept->rowFields = std::move(m_result->rowFields);
+        kept->totals = m_result->totals;
+        m_unsearched = Unsearched{*m_resultFilter, m_resultSortOrder, m_indexChanges, std::move(kept)};
+    } else if (m_unsearched && (!searching || m_unsearched->indexChanges != m_indexChanges)) {
+        m_unsearched.reset(); // cleared otherwise, or its entry numbers name other entries now
+    }
+    m_resultIndexChanges = m_indexChanges;
     m_resultFilter = *m_filter;
     m_resultSortOrder = m_sortOrder;
     m_rowChanges = std::move(changes);

@@ -1078,6 +1078,52 @@ private Q_SLOTS:
         }
     }
 
+    // Clearing a search shows the lists it was typed over at once, without a run over every
+    // movement, unless the history changed meanwhile.
+    void clearedSearch_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("sorted");
+        QTest::newRow("nothing changed") << false << false;
+        QTest::newRow("history changed") << true << false;
+        QTest::newRow("sorted meanwhile") << false << true;
+    }
+
+    void clearedSearch()
+    {
+        QFETCH(bool, changed);
+        QFETCH(bool, sorted);
+        Generator g(2718);
+        Sources s = g.sources(movementCount);
+        MovementFilter f(browserEquivalenceNow);
+        MovementSortOrder order{{MovementRowKey::date, true}};
+        MovementBrowser browser;
+        browser.setWorkerThreshold(0);
+        showAndWait(browser, s, f, order);
+        for (const char *typed : {"k", "ka", "kav"}) {
+            f.searchText = QString::fromUtf8(typed);
+            showAndWait(browser, s, f, order);
+        }
+        if (changed) {
+            s.movements[3].amount = Decimal::fromInt(-12345);
+            showAndWait(browser, s, f, order);
+        }
+        if (sorted) {
+            order = {{MovementRowKey::amount, false}};
+            browser.sort(order);
+            QTRY_VERIFY(!browser.isIndexing());
+        }
+        f.searchText.clear();
+        {
+            PoolHold hold;
+            browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts,
+                           s.annotations);
+            QCOMPARE(browser.isIndexing(), changed || sorted);
+        }
+        QTRY_VERIFY(!browser.isIndexing());
+        compare(browser, plainly(s, f, order));
+    }
+
     void afterChanges()
     {
         QFETCH(SourcesChange, change);
