@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <numeric>
 
 namespace zorvik {
@@ -73,6 +74,23 @@ int passingFields(const MovementIndex &index, const MovementFilter::Evaluation &
     return passingFields(index, evaluation, MovementIndex::SearchTerms(evaluation.query().terms()), number);
 }
 
+// A movement's amount in whole hundredths, when it is exactly that: such amounts are added
+// as integers, a decimal's addition costing many times more. An amount of at most 15
+// significant digits (`amountPlain`) is the only such decimal with its double, so the
+// double of the hundredths tells.
+std::optional<qint64> wholeHundredths(const MovementIndex::Entry &entry)
+{
+    if (!entry.amountPlain)
+        return std::nullopt;
+    const double scaled = entry.amountKey * 100;
+    if (!(std::abs(scaled) < 1e15))
+        return std::nullopt;
+    const qint64 hundredths = std::llround(scaled);
+    if (double(hundredths) / 100 != entry.amountKey)
+        return std::nullopt;
+    return hundredths;
+}
+
 // The totals of the movements added, each counted as `category` filters.
 class TotalsMaker {
 public:
@@ -86,7 +104,8 @@ public:
     {
         const MovementIndex::Entry &entry = m_index.entries()[size_t(number)];
         const VurTransaction &movement = m_index.movement(size_t(number));
-        MovementResultsSummary &sums = summaryOf(movement.currency);
+        const size_t at = summaryOf(movement.currency);
+        MovementResultsSummary &sums = m_sums[at];
         if (m_selected) {
             Decimal contribution;
             for (const auto &part : entry.parts) {
@@ -94,38 +113,69 @@ public:
                     contribution += part.amount;
             }
             MovementTotals::add(sums, contribution, entry.isTransfer);
+        } else if (m_uncategorized) {
+            MovementTotals::add(sums, entry.unusableAmount, entry.isTransfer);
+        } else if (const auto hundredths = wholeHundredths(entry); hundredths && m_whole[at].count < wholeLimit) {
+            // As MovementTotals::add sorts a decimal amount.
+            Whole &whole = m_whole[at];
+            ++whole.count;
+            if (entry.isTransfer)
+                whole.transfers += std::abs(*hundredths);
+            else if (*hundredths < 0)
+                whole.expenses -= *hundredths;
+            else
+                whole.income += *hundredths;
         } else {
-            MovementTotals::add(sums, m_uncategorized ? entry.unusableAmount : movement.amount, entry.isTransfer);
+            MovementTotals::add(sums, movement.amount, entry.isTransfer);
         }
     }
 
     MovementTotals made() const
     {
+        static const Decimal hundredth = *Decimal::parse(u"0.01");
         MovementTotals made;
-        for (const MovementResultsSummary &sums : m_sums)
+        for (size_t at = 0; at < m_sums.size(); ++at) {
+            MovementResultsSummary sums = m_sums[at];
+            if (const Whole &whole = m_whole[at]; whole.count > 0) {
+                sums.income += Decimal::fromInt(whole.income) * hundredth;
+                sums.expenses += Decimal::fromInt(whole.expenses) * hundredth;
+                sums.transfers += Decimal::fromInt(whole.transfers) * hundredth;
+            }
             made.add(sums);
+        }
         return made;
     }
 
 private:
+    // Sums of whole hundredths below 10^15 each: this many cannot overflow.
+    static constexpr qint64 wholeLimit = 8000;
+    struct Whole {
+        qint64 count = 0;
+        qint64 income = 0;
+        qint64 expenses = 0;
+        qint64 transfers = 0;
+    };
+
     // A history has a few currencies: a short list, the last one found tried first,
     // costs less per movement than a map of them.
-    MovementResultsSummary &summaryOf(const QString &currency)
+    size_t summaryOf(const QString &currency)
     {
         if (m_last < m_sums.size() && m_sums[m_last].currency == currency)
-            return m_sums[m_last];
+            return m_last;
         for (m_last = 0; m_last < m_sums.size(); ++m_last) {
             if (m_sums[m_last].currency == currency)
-                return m_sums[m_last];
+                return m_last;
         }
         m_sums.push_back(MovementResultsSummary{currency, {}, {}, {}});
-        return m_sums.back();
+        m_whole.emplace_back();
+        return m_last;
     }
 
     const MovementIndex &m_index;
     const std::optional<QString> m_selected;
     const bool m_uncategorized;
     std::vector<MovementResultsSummary> m_sums;
+    std::vector<Whole> m_whole; // beside m_sums
     size_t m_last = 0;
 };
 
