@@ -237,10 +237,12 @@ int fieldsHolding(const Unit *text, qsizetype size, const Unit *term, qsizetype 
 
 } // namespace
 
-// Each block holds the entries of one chunk, numbered from a multiple of
-// entryChunks::entriesPerChunk, their texts cut after the last field with text. A block
-// whose texts are all Latin-1 keeps them as bytes: half the memory to read.
+// Each block holds the texts of a chunk's worth of entries, cut after their last field with
+// text. Blocks are counted from the last entry, so that movements a sync puts in front
+// fill the first block and add new ones, leaving the others as they are. A block whose
+// texts are all Latin-1 keeps them as bytes: half the memory to read.
 struct MovementIndex::SearchTexts {
+    static constexpr size_t perBlock = entryChunks::entriesPerChunk;
     struct Block {
         bool narrow = true;
         QByteArray latin1;
@@ -248,6 +250,16 @@ struct MovementIndex::SearchTexts {
         std::vector<qint32> starts; // of each entry's text in the block's, then the end
     };
     std::vector<Block> blocks;
+    size_t count = 0; // of the entries
+
+    size_t blockOf(size_t number) const { return (count - 1 - number) / perBlock; }
+    // The first entry number of a block; the block ends where the next one begins.
+    size_t firstOf(size_t block) const { return count > (block + 1) * perBlock ? count - (block + 1) * perBlock : 0; }
+    size_t endOf(size_t block) const { return count - block * perBlock; }
+    Block made(const Entries &entries, size_t block) const
+    {
+        return SearchTexts::block(entries, firstOf(block), endOf(block));
+    }
 
     static Block block(const Entries &entries, size_t begin, size_t end)
     {
@@ -259,23 +271,26 @@ struct MovementIndex::SearchTexts {
             block.starts.push_back(qint32(total));
             const qsizetype length = usedLength(entry);
             total += length;
-            const QChar *text = entry.searchText.constData();
-            block.narrow = block.narrow && std::all_of(text, text + length, [](QChar c) { return c.unicode() < 256; });
+            const char16_t *text = reinterpret_cast<const char16_t *>(entry.searchText.constData());
+            block.narrow = block.narrow && std::all_of(text, text + length, [](char16_t c) { return c < 256; });
         }
         block.starts.push_back(qint32(total));
+        // Written in place: appending unit by unit would check the room for each.
         if (block.narrow)
-            block.latin1.reserve(total);
+            block.latin1.resize(total);
         else
-            block.wide.reserve(total);
+            block.wide.resize(total);
+        char *narrow = block.latin1.data();
+        char16_t *wide = reinterpret_cast<char16_t *>(block.wide.data());
         for (size_t i = begin; i < end; ++i) {
             const Entry &entry = entries[i];
-            const QStringView text = QStringView(entry.searchText).left(usedLength(entry));
-            if (block.narrow) {
-                for (const QChar c : text)
-                    block.latin1.append(char(c.unicode()));
-            } else {
-                block.wide.append(text);
-            }
+            const char16_t *text = reinterpret_cast<const char16_t *>(entry.searchText.constData());
+            const qsizetype at = block.starts[i - begin];
+            const qsizetype length = block.starts[i - begin + 1] - at;
+            if (block.narrow)
+                std::transform(text, text + length, narrow + at, [](char16_t c) { return char(c); });
+            else
+                std::copy(text, text + length, wide + at);
         }
         return block;
     }
@@ -307,8 +322,12 @@ void MovementIndex::prepareSearch()
     if (m_searchTexts)
         return;
     auto texts = std::make_shared<SearchTexts>();
+    texts->count = m_entries.size();
+    const size_t blocks = (texts->count + SearchTexts::perBlock - 1) / SearchTexts::perBlock;
+    // One chunk of the pool's per block.
     texts->blocks = entryChunks::mapped<SearchTexts::Block>(
-        m_entries.size(), [this](size_t begin, size_t end) { return SearchTexts::block(m_entries, begin, end); });
+        blocks * SearchTexts::perBlock,
+        [&](size_t begin, size_t) { return texts->made(m_entries, begin / SearchTexts::perBlock); });
     m_searchTexts = std::move(texts);
 }
 
@@ -316,30 +335,43 @@ void MovementIndex::updateSearchTexts()
 {
     if (!m_searchTexts)
         return;
-    std::vector<size_t> blocks; // ascending, as the entries rebuilt are
-    for (const int number : m_rebuilt) {
-        const size_t block = size_t(number) / entryChunks::entriesPerChunk;
-        if (blocks.empty() || blocks.back() != block)
+    SearchTexts &texts = *m_searchTexts;
+    std::vector<size_t> blocks; // to make again, descending
+    if (m_shiftedBy && texts.count + m_shiftedBy == m_entries.size()) {
+        // Blocks are counted from the back: those of the new entries, and the one they
+        // joined, are the last ones.
+        const size_t first = texts.count / SearchTexts::perBlock;
+        texts.count = m_entries.size();
+        texts.blocks.resize((texts.count + SearchTexts::perBlock - 1) / SearchTexts::perBlock);
+        for (size_t block = first; block < texts.blocks.size(); ++block)
             blocks.push_back(block);
-    }
-    // Renumbered entries move between blocks; many rebuilt ones are made anew as fast.
-    if (!m_keptNumbers || blocks.size() * 8 > m_searchTexts->blocks.size()) {
+    } else if (m_keptNumbers && texts.count == m_entries.size()) {
+        for (const int number : m_rebuilt) {
+            const size_t block = texts.blockOf(size_t(number));
+            if (blocks.empty() || blocks.back() != block)
+                blocks.push_back(block);
+        }
+    } else {
+        // Renumbered entries move between blocks: made anew when next searched.
         m_searchTexts.reset();
         return;
     }
-    for (const size_t block : blocks) {
-        const size_t begin = block * entryChunks::entriesPerChunk;
-        m_searchTexts->blocks[block] =
-            SearchTexts::block(m_entries, begin, std::min(m_entries.size(), begin + entryChunks::entriesPerChunk));
+    // Many blocks are made anew as fast when next searched.
+    if (blocks.size() > 64 && blocks.size() * 8 > texts.blocks.size()) {
+        m_searchTexts.reset();
+        return;
     }
+    for (const size_t block : blocks)
+        texts.blocks[block] = texts.made(m_entries, block);
 }
 
 int MovementIndex::matchingFields(size_t number, const SearchTerms &terms) const
 {
     if (!m_searchTexts)
         return m_entries[number].matchingFields(terms.wide);
-    const SearchTexts::Block &block = m_searchTexts->blocks[number / entryChunks::entriesPerChunk];
-    const size_t at = number % entryChunks::entriesPerChunk;
+    const size_t blockNumber = m_searchTexts->blockOf(number);
+    const SearchTexts::Block &block = m_searchTexts->blocks[blockNumber];
+    const size_t at = number - m_searchTexts->firstOf(blockNumber);
     const qsizetype start = block.starts[at];
     const qsizetype size = block.starts[at + 1] - start;
     // A term with a unit beyond Latin-1 is in no text of a narrow block.
@@ -574,6 +606,10 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     m_matched = std::move(matched);
     m_rebuilt = std::move(rebuilt);
     updateSearchTexts();
+    // Made with the entries (on the worker that builds a large index), so that the first
+    // key typed does not wait for them.
+    if (first)
+        prepareSearch();
     return true;
 }
 

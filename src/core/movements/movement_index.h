@@ -88,8 +88,9 @@ public:
         QList<QByteArray> narrow;
     };
     // Lays the entries' search texts side by side, so that a search over many entries reads
-    // memory in order instead of an entry and a text apart for each. Kept while the
-    // entries keep their numbers; made anew on the next search otherwise.
+    // memory in order instead of an entry and a text apart for each. Made with the first
+    // sync, kept up to date while entries change in place or come in front, made anew on
+    // the next search after any other renumbering.
     void prepareSearch();
     // Entry::matchingFields of entry `number`.
     int matchingFields(size_t number, const SearchTerms &terms) const;

@@ -326,6 +326,13 @@ private:
     QRandomGenerator m_random;
 };
 
+VurTransaction withNumber(VurTransaction m)
+{
+    if (m.amount.isNaN())
+        m.amount = Decimal::fromInt(-7);
+    return m;
+}
+
 QStringList browserEquivalenceRowIDs(const QList<MovementTableRow> &rows)
 {
     QStringList result;
@@ -1018,11 +1025,10 @@ private Q_SLOTS:
             s.movements[1200].message = QStringLiteral("Kavárna Albert");
             s.annotations.insert(s.movements.at(7).id, MovementNote{QStringLiteral("albert a káva"), {}, {}});
         };
+        // As a sync brings them: nothing else changes.
         const SourcesChange prepended = [](Sources &s, Generator &g) {
-            for (int i = movementCount + 1; i <= movementCount + 50; ++i) {
-                s.movements.prepend(g.movement(i));
-                g.annotate(s, s.movements.first());
-            }
+            for (int i = movementCount + 1; i <= movementCount + 50; ++i)
+                s.movements.prepend(withNumber(g.movement(i)));
         };
         const SourcesChange removed = [](Sources &s, Generator &g) {
             for (int n = 0; n < 30; ++n)
@@ -1057,6 +1063,10 @@ private Q_SLOTS:
         for (const bool onWorker : {false, true}) {
             Generator g(4711);
             Sources s = g.sources(movementCount);
+            // A movement whose amount is not a number equals nothing, itself included: every
+            // sync would rebuild it, and movements put in front would never be told apart.
+            for (VurTransaction &m : s.movements)
+                m = withNumber(m);
             MovementFilter f(browserEquivalenceNow);
             f.direction = MovementFilter::Direction::expense;
             const MovementSortOrder order{{MovementRowKey::date, true}};
