@@ -351,6 +351,8 @@ struct MovementBrowser::Result {
 struct MovementBrowser::Made {
     Result result;
     bool newTransactions = false;
+    // The rows shown stay: only the match lines of `changes->changed` differ.
+    std::optional<RowChanges> changes;
 
     // `shown` are the lists shown, made for `shownFilter`, their numbers referring to
     // `before`; `previous` maps the index's numbers to theirs when a sync renumbered
@@ -381,6 +383,16 @@ struct MovementBrowser::Made {
         else if (!result.totalsMade)
             result.makeTotals(index, filter.category);
         made.newTransactions = !sameTransactions;
+        // A letter more often keeps every row: the views then keep theirs instead of
+        // being reset.
+        if (shownFilter && !previous && result.rowEntries == shown.rowEntries) {
+            RowChanges changes;
+            for (size_t r = 0; r < result.rowFields.size(); ++r) {
+                if (result.rowFields[r] != shown.rowFields[r])
+                    changes.changed.append(int(r));
+            }
+            made.changes = std::move(changes);
+        }
         return made;
     }
 };
@@ -603,7 +615,7 @@ void MovementBrowser::refresh()
     }
     Made made = Made::of(*m_index, *m_result, m_resultFilter, *m_filter, m_sortOrder, narrow,
                          changed ? &m_index->previousNumbers() : nullptr, before.movements);
-    show(std::move(made.result), made.newTransactions);
+    show(std::move(made.result), made.newTransactions, std::move(made.changes));
 }
 
 void MovementBrowser::startPass(bool rowsOnly, bool narrow)
@@ -669,7 +681,7 @@ void MovementBrowser::land(quint64 generation, std::shared_ptr<Made> made)
         ++m_revision;
         Q_EMIT rowsChanged();
     } else if (current) {
-        show(std::move(made->result), made->newTransactions);
+        show(std::move(made->result), made->newTransactions, std::move(made->changes));
     }
     // What came meanwhile, on the lists just shown.
     if (m_refreshPending || !(m_resultFilter == m_filter))
