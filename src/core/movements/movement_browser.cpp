@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <numeric>
 
 namespace zorvik {
@@ -52,16 +53,42 @@ const VurTransaction *movementIn(const QList<VurTransaction> &before, int number
     return number >= 0 && number < before.size() ? &before.at(number) : nullptr;
 }
 
-// The matching fields of a movement that passes every test; -1 when it fails one.
-int passingFields(const MovementIndex &index, const MovementFilter::Evaluation &evaluation, size_t number)
+// The matching fields of a movement that passes every test; -1 when it fails one. `terms`
+// are the evaluation's.
+int passingFields(const MovementIndex &index, const MovementFilter::Evaluation &evaluation,
+                  const MovementIndex::SearchTerms &terms, size_t number)
 {
     const MovementIndex::Entry &entry = index.entries()[number];
     const MovementFilter::Evaluation::Facts facts{entry.parts, entry.hasUnusablePart, entry.isTransfer,
                                                   entry.documentCount};
     if (!evaluation.passesBeforeSearch(index.movement(number), facts))
         return -1;
-    const QStringList &terms = evaluation.query().terms();
-    return terms.isEmpty() ? 0 : entry.matchingFields(terms);
+    return terms.wide.isEmpty() ? 0 : index.matchingFields(number, terms);
+}
+
+// The same for the few movements a sync rebuilt.
+int passingFields(const MovementIndex &index, const MovementFilter::Evaluation &evaluation, size_t number)
+{
+    if (!evaluation.isPossible())
+        return -1;
+    return passingFields(index, evaluation, MovementIndex::SearchTerms(evaluation.query().terms()), number);
+}
+
+// A movement's amount in whole hundredths, when it is exactly that: such amounts are added
+// as integers, a decimal's addition costing many times more. An amount of at most 15
+// significant digits (`amountPlain`) is the only such decimal with its double, so the
+// double of the hundredths tells.
+std::optional<qint64> wholeHundredths(const MovementIndex::Entry &entry)
+{
+    if (!entry.amountPlain)
+        return std::nullopt;
+    const double scaled = entry.amountKey * 100;
+    if (!(std::abs(scaled) < 1e15))
+        return std::nullopt;
+    const qint64 hundredths = std::llround(scaled);
+    if (double(hundredths) / 100 != entry.amountKey)
+        return std::nullopt;
+    return hundredths;
 }
 
 // The totals of the movements added, each counted as `category` filters.
@@ -77,7 +104,8 @@ public:
     {
         const MovementIndex::Entry &entry = m_index.entries()[size_t(number)];
         const VurTransaction &movement = m_index.movement(size_t(number));
-        MovementResultsSummary &sums = summaryOf(movement.currency);
+        const size_t at = summaryOf(movement.currency);
+        MovementResultsSummary &sums = m_sums[at];
         if (m_selected) {
             Decimal contribution;
             for (const auto &part : entry.parts) {
@@ -85,38 +113,69 @@ public:
                     contribution += part.amount;
             }
             MovementTotals::add(sums, contribution, entry.isTransfer);
+        } else if (m_uncategorized) {
+            MovementTotals::add(sums, entry.unusableAmount, entry.isTransfer);
+        } else if (const auto hundredths = wholeHundredths(entry); hundredths && m_whole[at].count < wholeLimit) {
+            // As MovementTotals::add sorts a decimal amount.
+            Whole &whole = m_whole[at];
+            ++whole.count;
+            if (entry.isTransfer)
+                whole.transfers += std::abs(*hundredths);
+            else if (*hundredths < 0)
+                whole.expenses -= *hundredths;
+            else
+                whole.income += *hundredths;
         } else {
-            MovementTotals::add(sums, m_uncategorized ? entry.unusableAmount : movement.amount, entry.isTransfer);
+            MovementTotals::add(sums, movement.amount, entry.isTransfer);
         }
     }
 
     MovementTotals made() const
     {
+        static const Decimal hundredth = *Decimal::parse(u"0.01");
         MovementTotals made;
-        for (const MovementResultsSummary &sums : m_sums)
+        for (size_t at = 0; at < m_sums.size(); ++at) {
+            MovementResultsSummary sums = m_sums[at];
+            if (const Whole &whole = m_whole[at]; whole.count > 0) {
+                sums.income += Decimal::fromInt(whole.income) * hundredth;
+                sums.expenses += Decimal::fromInt(whole.expenses) * hundredth;
+                sums.transfers += Decimal::fromInt(whole.transfers) * hundredth;
+            }
             made.add(sums);
+        }
         return made;
     }
 
 private:
+    // Sums of whole hundredths below 10^15 each: this many cannot overflow.
+    static constexpr qint64 wholeLimit = 8000;
+    struct Whole {
+        qint64 count = 0;
+        qint64 income = 0;
+        qint64 expenses = 0;
+        qint64 transfers = 0;
+    };
+
     // A history has a few currencies: a short list, the last one found tried first,
     // costs less per movement than a map of them.
-    MovementResultsSummary &summaryOf(const QString &currency)
+    size_t summaryOf(const QString &currency)
     {
         if (m_last < m_sums.size() && m_sums[m_last].currency == currency)
-            return m_sums[m_last];
+            return m_last;
         for (m_last = 0; m_last < m_sums.size(); ++m_last) {
             if (m_sums[m_last].currency == currency)
-                return m_sums[m_last];
+                return m_last;
         }
         m_sums.push_back(MovementResultsSummary{currency, {}, {}, {}});
-        return m_sums.back();
+        m_whole.emplace_back();
+        return m_last;
     }
 
     const MovementIndex &m_index;
     const std::optional<QString> m_selected;
     const bool m_uncategorized;
     std::vector<MovementResultsSummary> m_sums;
+    std::vector<Whole> m_whole; // beside m_sums
     size_t m_last = 0;
 };
 
@@ -151,7 +210,7 @@ struct MovementBrowser::Result {
     // The movements that pass `filter`; only `narrowed` are tried when given. With
     // `withTotals` their totals are added up too.
     // A set `cancelled` ends the work early, leaving lists not to be shown.
-    void evaluate(const MovementIndex &index, const MovementFilter &filter, const std::vector<int> *narrowed,
+    void evaluate(MovementIndex &index, const MovementFilter &filter, const std::vector<int> *narrowed,
                   bool withTotals, const std::atomic<bool> *cancelled = nullptr)
     {
         const auto &entries = index.entries();
@@ -159,7 +218,9 @@ struct MovementBrowser::Result {
         const MovementFilter::Evaluation evaluation(filter, std::nullopt, sources.categories, sources.documentCounts);
         if (!evaluation.isPossible())
             return;
-        const QStringList &terms = evaluation.query().terms();
+        const MovementIndex::SearchTerms terms(evaluation.query().terms());
+        if (!terms.wide.isEmpty())
+            index.prepareSearch();
         // Each entry is tried on its own: chunks of them on every core, kept in order.
         struct Passing {
             std::vector<int> numbers;
@@ -178,9 +239,9 @@ struct MovementBrowser::Result {
             for (size_t k = begin; k < end; ++k) {
                 const int number = narrowed ? (*narrowed)[k] : int(k);
                 // Narrowed: only the search changed, and these passed the rest before.
-                const int found = !narrowed          ? passingFields(index, evaluation, size_t(number))
-                                  : terms.isEmpty() ? 0
-                                                    : entries[size_t(number)].matchingFields(terms);
+                const int found = !narrowed               ? passingFields(index, evaluation, terms, size_t(number))
+                                  : terms.wide.isEmpty() ? 0
+                                                         : index.matchingFields(size_t(number), terms);
                 if (found >= 0) {
                     passing.numbers.push_back(number);
                     passing.fields.push_back(found);
@@ -224,16 +285,44 @@ struct MovementBrowser::Result {
         // Numbers of an index since handed over name nothing.
         if (passed.empty() || size_t(passed.back()) >= count)
             return;
+        const std::vector<int> &order = index.order(sortOrder);
+        // Every entry passed (no filter, or a search every movement matches): the order is
+        // the rows, and each entry's fields are at its own number.
+        if (passed.size() == count && order.size() == count) {
+            rowEntries = order;
+            rowFields.resize(count);
+            entryChunks::each(count, [&](size_t begin, size_t end) {
+                for (size_t r = begin; r < end; ++r)
+                    rowFields[r] = fields[size_t(order[r])];
+            });
+            return;
+        }
         std::vector<int> slot(count, -1);
-        for (size_t k = 0; k < passed.size(); ++k)
-            slot[size_t(passed[k])] = int(k);
+        entryChunks::each(passed.size(), [&](size_t begin, size_t end) {
+            for (size_t k = begin; k < end; ++k)
+                slot[size_t(passed[k])] = int(k);
+        });
+        // The order is walked in chunks on every core, each keeping its passing entries.
+        struct Rows {
+            std::vector<int> entries;
+            std::vector<int> fields;
+        };
+        const std::vector<Rows> chunks = entryChunks::mapped<Rows>(order.size(), [&](size_t begin, size_t end) {
+            Rows rows;
+            for (size_t r = begin; r < end; ++r) {
+                const int number = order[r];
+                if (const int k = slot[size_t(number)]; k >= 0) {
+                    rows.entries.push_back(number);
+                    rows.fields.push_back(fields[size_t(k)]);
+                }
+            }
+            return rows;
+        });
         rowEntries.reserve(passed.size());
         rowFields.reserve(passed.size());
-        for (const int number : index.order(sortOrder)) {
-            if (const int k = slot[size_t(number)]; k >= 0) {
-                rowEntries.push_back(number);
-                rowFields.push_back(fields[size_t(k)]);
-            }
+        for (const Rows &rows : chunks) {
+            rowEntries.insert(rowEntries.end(), rows.entries.begin(), rows.entries.end());
+            rowFields.insert(rowFields.end(), rows.fields.begin(), rows.fields.end());
         }
     }
 
@@ -262,6 +351,8 @@ struct MovementBrowser::Result {
 struct MovementBrowser::Made {
     Result result;
     bool newTransactions = false;
+    // The rows shown stay: only the match lines of `changes->changed` differ.
+    std::optional<RowChanges> changes;
 
     // `shown` are the lists shown, made for `shownFilter`, their numbers referring to
     // `before`; `previous` maps the index's numbers to theirs when a sync renumbered
@@ -292,6 +383,16 @@ struct MovementBrowser::Made {
         else if (!result.totalsMade)
             result.makeTotals(index, filter.category);
         made.newTransactions = !sameTransactions;
+        // A letter more often keeps every row: the views then keep theirs instead of
+        // being reset.
+        if (shownFilter && !previous && result.rowEntries == shown.rowEntries) {
+            RowChanges changes;
+            for (size_t r = 0; r < result.rowFields.size(); ++r) {
+                if (result.rowFields[r] != shown.rowFields[r])
+                    changes.changed.append(int(r));
+            }
+            made.changes = std::move(changes);
+        }
         return made;
     }
 };
@@ -381,6 +482,7 @@ void MovementBrowser::startIndexing()
     std::shared_ptr<MovementIndex> start;
     if (m_adopted) {
         start = std::make_shared<MovementIndex>(std::exchange(*m_index, MovementIndex()));
+        ++m_indexChanges;
         m_adopted = false;
     }
     thenOnLoop(QtConcurrent::run(workerPool(), [sources = m_sources, filter, sortOrder, start] {
@@ -397,6 +499,7 @@ void MovementBrowser::startIndexing()
         // What the shown numbers refer to, to tell whether the movements changed.
         const QList<VurTransaction> before = m_index->sources().movements;
         *m_index = std::move(built->index);
+        ++m_indexChanges;
         // Arguments that changed meanwhile are applied to the new index at once.
         const bool movedOn = m_index->sync(m_sources);
         m_changedSinceSync.clear();
@@ -429,6 +532,8 @@ std::unique_ptr<MovementIndex> MovementBrowser::takeIndex()
     m_changesKnown = false;
     m_changedSinceSync.clear();
     m_resultFilter.reset(); // the rows' entry numbers were the index's
+    ++m_indexChanges;
+    m_unsearched.reset();
     return std::exchange(m_index, std::make_unique<MovementIndex>());
 }
 
@@ -439,6 +544,8 @@ void MovementBrowser::adoptIndex(std::unique_ptr<MovementIndex> index)
     stopPass();
     ++m_revision;
     m_index = std::move(index);
+    ++m_indexChanges;
+    m_unsearched.reset();
     m_adopted = true;
     m_changesKnown = false;
     m_changedSinceSync.clear();
@@ -448,6 +555,13 @@ void MovementBrowser::adoptIndex(std::unique_ptr<MovementIndex> index)
 void MovementBrowser::setIndexing(bool indexing)
 {
     assignAndNotify(this, m_indexing, indexing, &MovementBrowser::indexingChanged);
+}
+
+bool MovementBrowser::differsInSearchAlone(const MovementFilter &filter, const MovementFilter &other)
+{
+    MovementFilter rest = filter;
+    rest.searchText = other.searchText;
+    return rest == other;
 }
 
 bool MovementBrowser::narrows(const MovementFilter &filter) const
@@ -480,8 +594,19 @@ void MovementBrowser::refresh()
     const bool changed = m_index->sync(m_sources, m_changesKnown ? &m_changedSinceSync : nullptr);
     m_changedSinceSync.clear();
     m_changesKnown = true;
+    if (changed)
+        ++m_indexChanges;
     if (changed && patch(before))
         return;
+    // The search cleared over the lists it was typed over: they are shown again as they were.
+    if (m_unsearched && m_unsearched->indexChanges == m_indexChanges && m_unsearched->filter == *m_filter
+        && m_unsearched->sortOrder == m_sortOrder) {
+        const std::unique_ptr<Result> kept = std::move(m_unsearched->result);
+        m_unsearched.reset();
+        const bool newTransactions = kept->passed != m_result->passed;
+        show(std::move(*kept), newTransactions);
+        return;
+    }
     const bool narrow = !changed && narrows(*m_filter);
     // The shown numbers still name the same entries: they stay on screen meanwhile.
     if (!changed && onWorker()) {
@@ -490,7 +615,7 @@ void MovementBrowser::refresh()
     }
     Made made = Made::of(*m_index, *m_result, m_resultFilter, *m_filter, m_sortOrder, narrow,
                          changed ? &m_index->previousNumbers() : nullptr, before.movements);
-    show(std::move(made.result), made.newTransactions);
+    show(std::move(made.result), made.newTransactions, std::move(made.changes));
 }
 
 void MovementBrowser::startPass(bool rowsOnly, bool narrow)
@@ -556,7 +681,7 @@ void MovementBrowser::land(quint64 generation, std::shared_ptr<Made> made)
         ++m_revision;
         Q_EMIT rowsChanged();
     } else if (current) {
-        show(std::move(made->result), made->newTransactions);
+        show(std::move(made->result), made->newTransactions, std::move(made->changes));
     }
     // What came meanwhile, on the lists just shown.
     if (m_refreshPending || !(m_resultFilter == m_filter))
@@ -608,7 +733,7 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
         const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
                                                     sources.documentCounts);
         for (const int number : rebuilt) {
-            const int found = evaluation.isPossible() ? passingFields(*m_index, evaluation, size_t(number)) : -1;
+            const int found = passingFields(*m_index, evaluation, size_t(number));
             // `passed` is ascending: every result lists the entries in input order.
             const auto at = std::lower_bound(shown.passed.begin(), shown.passed.end(), number);
             const bool was = at != shown.passed.end() && *at == number;
@@ -689,7 +814,7 @@ bool MovementBrowser::patchShifted()
         const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
                                                     sources.documentCounts);
         for (const int number : m_index->rebuilt()) {
-            const int found = evaluation.isPossible() ? passingFields(*m_index, evaluation, size_t(number)) : -1;
+            const int found = passingFields(*m_index, evaluation, size_t(number));
             fieldsNow[size_t(number)] = found;
             if (found >= 0) {
                 result.passed.push_back(number);
@@ -782,7 +907,7 @@ bool MovementBrowser::patchRenumbered(const MovementIndex::Sources &before)
         const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
                                                     sources.documentCounts);
         for (const int number : m_index->rebuilt()) {
-            const int found = evaluation.isPossible() ? passingFields(*m_index, evaluation, size_t(number)) : -1;
+            const int found = passingFields(*m_index, evaluation, size_t(number));
             const int old = matched[size_t(number)];
             if (old >= 0 && wasShown(old) != (found >= 0))
                 return false; // a changed movement comes or goes
@@ -867,6 +992,23 @@ bool MovementBrowser::patchRenumbered(const MovementIndex::Sources &before)
 
 void MovementBrowser::show(Result &&result, bool newTransactions, std::optional<RowChanges> changes)
 {
+    // Lists without a search give way to a search's: kept for when it is cleared again.
+    const bool searching = !MovementSearchQuery(m_filter->searchText).terms().isEmpty();
+    const bool searchBegins = searching && m_resultFilter && m_resultIndexChanges == m_indexChanges
+                              && MovementSearchQuery(m_resultFilter->searchText).terms().isEmpty()
+                              && differsInSearchAlone(*m_filter, *m_resultFilter);
+    if (searchBegins) {
+        auto kept = std::make_unique<Result>();
+        kept->passed = std::move(m_result->passed);
+        kept->fields = std::move(m_result->fields);
+        kept->rowEntries = std::move(m_result->rowEntries);
+        kept->rowFields = std::move(m_result->rowFields);
+        kept->totals = m_result->totals;
+        m_unsearched = Unsearched{*m_resultFilter, m_resultSortOrder, m_indexChanges, std::move(kept)};
+    } else if (m_unsearched && (!searching || m_unsearched->indexChanges != m_indexChanges)) {
+        m_unsearched.reset(); // cleared otherwise, or its entry numbers name other entries now
+    }
+    m_resultIndexChanges = m_indexChanges;
     m_resultFilter = *m_filter;
     m_resultSortOrder = m_sortOrder;
     m_rowChanges = std::move(changes);

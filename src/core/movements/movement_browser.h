@@ -155,6 +155,21 @@ private:
     bool m_refreshPending = false; // an update came while a pass ran
     qsizetype m_workerThreshold = 50'000;
 
+    // Counts the changes of the index's entries: lists made in another count name other entries.
+    quint64 m_indexChanges = 0;
+    quint64 m_resultIndexChanges = 0; // m_indexChanges when the lists shown were made
+    // The lists without a search, kept while a search is typed over them: clearing the
+    // search shows them again without a pass over every movement.
+    struct Unsearched {
+        MovementFilter filter;
+        MovementSortOrder sortOrder;
+        quint64 indexChanges = 0;
+        std::unique_ptr<Result> result;
+    };
+    std::optional<Unsearched> m_unsearched;
+    // Whether `filter` differs from `other` in its search alone.
+    static bool differsInSearchAlone(const MovementFilter &filter, const MovementFilter &other);
+
     std::unique_ptr<Result> m_result;
     quint64 m_revision = 0;
     std::optional<MovementFilter> m_resultFilter; // what m_result was made for

@@ -195,7 +195,205 @@ struct EntryRow {
     QString variableSymbol() const { return movement.variableSymbol.value_or(QString()); }
 };
 
+// Where `term` first occurs in `text` at or after `from`; -1 when nowhere. The texts are a
+// few dozen units: a plain walk to the term's first unit costs less than a general search
+// takes to set up.
+template <typename Unit>
+qsizetype findTerm(const Unit *text, qsizetype size, const Unit *term, qsizetype termSize, qsizetype from)
+{
+    if (termSize == 0)
+        return from <= size ? from : -1;
+    const Unit first = term[0];
+    const size_t rest = size_t(termSize - 1);
+    for (qsizetype at = from; at + termSize <= size; ++at) {
+        if (text[at] == first && std::equal(text + at + 1, text + at + 1 + rest, term + 1))
+            return at;
+    }
+    return -1;
+}
+
+// The fields of one entry's joined text (fields parted by line breaks, which no term
+// holds) that hold `term`, as bits.
+template <typename Unit>
+int fieldsHolding(const Unit *text, qsizetype size, const Unit *term, qsizetype termSize)
+{
+    int holding = 0;
+    int field = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = findTerm(text, size, term, termSize, from);
+        if (at < 0)
+            return holding;
+        field += int(std::count(text + from, text + at, Unit('\n')));
+        holding |= 1 << field;
+        // The field holds the term: look on in the next one.
+        const Unit *const next = std::find(text + at + termSize, text + size, Unit('\n'));
+        if (next == text + size)
+            return holding;
+        from = next - text + 1;
+        ++field;
+    }
+}
+
 } // namespace
+
+// Each block holds the texts of a chunk's worth of entries, cut after their last field with
+// text. Blocks are counted from the last entry, so that movements a sync puts in front
+// fill the first block and add new ones, leaving the others as they are. A block whose
+// texts are all Latin-1 keeps them as bytes: half the memory to read.
+struct MovementIndex::SearchTexts {
+    static constexpr size_t perBlock = entryChunks::entriesPerChunk;
+    struct Block {
+        bool narrow = true;
+        QByteArray latin1;
+        QString wide;
+        std::vector<qint32> starts; // of each entry's text in the block's, then the end
+    };
+    std::vector<Block> blocks;
+    size_t count = 0; // of the entries
+
+    size_t blockOf(size_t number) const { return (count - 1 - number) / perBlock; }
+    // The first entry number of a block; the block ends where the next one begins.
+    size_t firstOf(size_t block) const { return count > (block + 1) * perBlock ? count - (block + 1) * perBlock : 0; }
+    size_t endOf(size_t block) const { return count - block * perBlock; }
+    Block made(const Entries &entries, size_t block) const
+    {
+        return SearchTexts::block(entries, firstOf(block), endOf(block));
+    }
+
+    static Block block(const Entries &entries, size_t begin, size_t end)
+    {
+        Block block;
+        block.starts.reserve(end - begin + 1);
+        qsizetype total = 0;
+        for (size_t i = begin; i < end; ++i) {
+            const Entry &entry = entries[i];
+            block.starts.push_back(qint32(total));
+            const qsizetype length = usedLength(entry);
+            total += length;
+            const char16_t *text = reinterpret_cast<const char16_t *>(entry.searchText.constData());
+            block.narrow = block.narrow && std::all_of(text, text + length, [](char16_t c) { return c < 256; });
+        }
+        block.starts.push_back(qint32(total));
+        // Written in place: appending unit by unit would check the room for each.
+        if (block.narrow)
+            block.latin1.resize(total);
+        else
+            block.wide.resize(total);
+        char *narrow = block.latin1.data();
+        char16_t *wide = reinterpret_cast<char16_t *>(block.wide.data());
+        for (size_t i = begin; i < end; ++i) {
+            const Entry &entry = entries[i];
+            const char16_t *text = reinterpret_cast<const char16_t *>(entry.searchText.constData());
+            const qsizetype at = block.starts[i - begin];
+            const qsizetype length = block.starts[i - begin + 1] - at;
+            if (block.narrow)
+                std::transform(text, text + length, narrow + at, [](char16_t c) { return char(c); });
+            else
+                std::copy(text, text + length, wide + at);
+        }
+        return block;
+    }
+
+    // The joined text up to the end of its last field with text.
+    static qsizetype usedLength(const Entry &entry)
+    {
+        if (!entry.filledFields)
+            return 0;
+        const int last = std::bit_width(unsigned(entry.filledFields)) - 1;
+        return last + 1 < int(entry.fieldStarts.size()) ? entry.fieldStarts[size_t(last) + 1] - 1
+                                                         : entry.searchText.size();
+    }
+};
+
+MovementIndex::SearchTerms::SearchTerms(const QStringList &terms) : wide(terms)
+{
+    for (const QString &term : terms) {
+        if (std::any_of(term.begin(), term.end(), [](QChar c) { return c.unicode() >= 256; })) {
+            narrow.clear();
+            return;
+        }
+        narrow.append(term.toLatin1());
+    }
+}
+
+void MovementIndex::prepareSearch()
+{
+    if (m_searchTexts)
+        return;
+    auto texts = std::make_shared<SearchTexts>();
+    texts->count = m_entries.size();
+    const size_t blocks = (texts->count + SearchTexts::perBlock - 1) / SearchTexts::perBlock;
+    // One chunk of the pool's per block.
+    texts->blocks = entryChunks::mapped<SearchTexts::Block>(
+        blocks * SearchTexts::perBlock,
+        [&](size_t begin, size_t) { return texts->made(m_entries, begin / SearchTexts::perBlock); });
+    m_searchTexts = std::move(texts);
+}
+
+void MovementIndex::updateSearchTexts()
+{
+    if (!m_searchTexts)
+        return;
+    SearchTexts &texts = *m_searchTexts;
+    std::vector<size_t> blocks; // to make again, descending
+    if (m_shiftedBy && texts.count + m_shiftedBy == m_entries.size()) {
+        // Blocks are counted from the back: those of the new entries, and the one they
+        // joined, are the last ones.
+        const size_t first = texts.count / SearchTexts::perBlock;
+        texts.count = m_entries.size();
+        texts.blocks.resize((texts.count + SearchTexts::perBlock - 1) / SearchTexts::perBlock);
+        for (size_t block = first; block < texts.blocks.size(); ++block)
+            blocks.push_back(block);
+    } else if (m_keptNumbers && texts.count == m_entries.size()) {
+        for (const int number : m_rebuilt) {
+            const size_t block = texts.blockOf(size_t(number));
+            if (blocks.empty() || blocks.back() != block)
+                blocks.push_back(block);
+        }
+    } else {
+        // Renumbered entries move between blocks: made anew when next searched.
+        m_searchTexts.reset();
+        return;
+    }
+    // Many blocks are made anew as fast when next searched.
+    if (blocks.size() > 64 && blocks.size() * 8 > texts.blocks.size()) {
+        m_searchTexts.reset();
+        return;
+    }
+    for (const size_t block : blocks)
+        texts.blocks[block] = texts.made(m_entries, block);
+}
+
+int MovementIndex::matchingFields(size_t number, const SearchTerms &terms) const
+{
+    if (!m_searchTexts)
+        return m_entries[number].matchingFields(terms.wide);
+    const size_t blockNumber = m_searchTexts->blockOf(number);
+    const SearchTexts::Block &block = m_searchTexts->blocks[blockNumber];
+    const size_t at = number - m_searchTexts->firstOf(blockNumber);
+    const qsizetype start = block.starts[at];
+    const qsizetype size = block.starts[at + 1] - start;
+    // A term with a unit beyond Latin-1 is in no text of a narrow block.
+    if (block.narrow && terms.narrow.size() != terms.wide.size())
+        return terms.wide.isEmpty() ? 0 : -1;
+    int found = 0;
+    for (qsizetype t = 0; t < terms.wide.size(); ++t) {
+        int holding = 0;
+        if (block.narrow) {
+            const QByteArray &term = terms.narrow[t];
+            holding = fieldsHolding(block.latin1.constData() + start, size, term.constData(), term.size());
+        } else {
+            const QString &term = terms.wide[t];
+            holding = fieldsHolding(reinterpret_cast<const char16_t *>(block.wide.constData()) + start, size,
+                                    reinterpret_cast<const char16_t *>(term.constData()), term.size());
+        }
+        if (!holding)
+            return -1;
+        found |= holding;
+    }
+    return found;
+}
 
 struct MovementIndex::Context {
     explicit Context(const Sources &sources) : sources(sources), fit(sources.categories)
@@ -415,6 +613,11 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     m_previous = std::move(previous);
     m_matched = std::move(matched);
     m_rebuilt = std::move(rebuilt);
+    updateSearchTexts();
+    // Made with the entries (on the worker that builds a large index), so that the first
+    // key typed does not wait for them.
+    if (first)
+        prepareSearch();
     return true;
 }
 
@@ -890,6 +1093,11 @@ qsizetype MovementIndex::bytes() const
     }
     for (const Order &order : m_orders)
         total += qsizetype(order.entries.capacity() * sizeof(int));
+    if (m_searchTexts) {
+        for (const SearchTexts::Block &block : m_searchTexts->blocks)
+            total += block.latin1.capacity() + block.wide.capacity() * 2
+                     + qsizetype(block.starts.capacity() * sizeof(qint32));
+    }
     return total;
 }
 

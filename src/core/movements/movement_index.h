@@ -80,6 +80,21 @@ public:
     // history take new entries in front instead of moving every entry along.
     using Entries = std::deque<Entry>;
 
+    // A search's terms as `matchingFields` compares them.
+    struct SearchTerms {
+        explicit SearchTerms(const QStringList &terms);
+        QStringList wide;
+        // The same in Latin-1; empty when some term holds a unit beyond it.
+        QList<QByteArray> narrow;
+    };
+    // Lays the entries' search texts side by side, so that a search over many entries reads
+    // memory in order instead of an entry and a text apart for each. Made with the first
+    // sync, kept up to date while entries change in place or come in front, made anew on
+    // the next search after any other renumbering.
+    void prepareSearch();
+    // Entry::matchingFields of entry `number`.
+    int matchingFields(size_t number, const SearchTerms &terms) const;
+
     // Brings the index up to `sources`; true when any entry changed or was renumbered.
     // `changedIDs`, when given, names every movement whose value may differ from the
     // index's own movement of that id: the others are not compared.
@@ -127,6 +142,11 @@ private:
         std::vector<int> entries;
     };
     struct Context;
+    struct SearchTexts;
+
+    // After a sync that changed anything: the texts side by side follow the entries rebuilt
+    // in place, or go.
+    void updateSearchTexts();
 
     void makeSortKeys(const std::vector<int> &numbers, const MovementSortOrder &sortOrder);
     std::vector<int> sorted(std::vector<int> numbers, const MovementSortOrder &sortOrder);
@@ -164,6 +184,7 @@ private:
     bool m_keptNumbers = false;
     size_t m_shiftedBy = 0;
     std::vector<Order> m_orders; // most recently used first
+    std::shared_ptr<SearchTexts> m_searchTexts; // none until a search asks for them
 };
 
 } // namespace zorvik

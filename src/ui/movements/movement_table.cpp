@@ -59,10 +59,14 @@ MovementTable::MovementTable(MovementBrowser *browser, VurSyncService *sync, QWi
     layout->addWidget(m_view);
     m_cover = vessaSensitive(m_view, false);
 
-    // The rows' height set before a reset reaches only the rows made anew: set afterwards
-    // it would walk a million rows, telling the view of each.
+    // A new height walks every row the header holds, telling the view of each: it is set
+    // while the header holds the fewer rows, before a reset that adds rows (those made
+    // anew take it as they come) or after one that removes them.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        const QSignalBlocker quiet(m_view->verticalHeader());
+        QHeaderView *rows = m_view->verticalHeader();
+        if (rows->count() > m_model->rowCount())
+            return;
+        const QSignalBlocker quiet(rows);
         applyRowHeight();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {

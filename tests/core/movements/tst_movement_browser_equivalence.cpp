@@ -326,6 +326,13 @@ private:
     QRandomGenerator m_random;
 };
 
+VurTransaction withNumber(VurTransaction m)
+{
+    if (m.amount.isNaN())
+        m.amount = Decimal::fromInt(-7);
+    return m;
+}
+
 QStringList browserEquivalenceRowIDs(const QList<MovementTableRow> &rows)
 {
     QStringList result;
@@ -1054,6 +1061,137 @@ private Q_SLOTS:
             showAndWait(next, s, f, order);
             compare(next, plainly(s, f, order));
         }
+    }
+
+    // Text typed a key at a time, some keys narrowing the last result and some widening
+    // it, the history changing between some keys: each result as the rules give it, in
+    // the browser's own pass and on a worker.
+    void typedSearches_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<int>("changedBefore"); // the key before which the history changes; -1: never
+        QTest::addColumn<SourcesChange>("change");
+        const SourcesChange none = [](Sources &, Generator &) {};
+        // Texts beyond Latin-1 in a few notes and an alias, all in the second thousand of
+        // movements: their block is searched as wide text, the others as bytes.
+        const SourcesChange wide = [](Sources &s, Generator &) {
+            s.annotations.insert(s.movements.at(1500).id, MovementNote{QStringLiteral("Výlet do Москвы €"), {}, {}});
+            s.annotations.insert(s.movements.at(1501).id,
+                                 MovementNote{QStringLiteral("Pizza 🍕 a káva"), {QStringLiteral("Ωmega")}, {}});
+            s.aliases.insert(CounterpartyIdentity(s.movements.at(1502)).id, QStringLiteral("Москва káva"));
+        };
+        const SourcesChange inPlace = [](Sources &s, Generator &) {
+            s.movements[5].counterpart = QStringLiteral("Albert");
+            s.movements[1200].message = QStringLiteral("Kavárna Albert");
+            s.annotations.insert(s.movements.at(7).id, MovementNote{QStringLiteral("albert a káva"), {}, {}});
+        };
+        // As a sync brings them: nothing else changes.
+        const SourcesChange prepended = [](Sources &s, Generator &g) {
+            for (int i = movementCount + 1; i <= movementCount + 50; ++i)
+                s.movements.prepend(withNumber(g.movement(i)));
+        };
+        const SourcesChange removed = [](Sources &s, Generator &g) {
+            for (int n = 0; n < 30; ++n)
+                s.movements.removeAt(g.upTo(int(s.movements.size())));
+        };
+        const QStringList kava{"k", "ka", "kav", "kava", "kava ", "kava s"};
+        QTest::newRow("extended") << kava << -1 << none;
+        QTest::newRow("shortened") << QStringList{"kava s", "kava", "kav", "ka", "k", ""} << -1 << none;
+        QTest::newRow("changed in the middle") << QStringList{"albert", "alxbert", "albert", "alert", "lidl"} << -1
+                                               << none;
+        QTest::newRow("a second word") << QStringList{"platba", "platba 1", "platba 12", "12 platba", "platba 1"}
+                                       << -1 << none;
+        QTest::newRow("accents and case") << QStringList{"KÁ", "Káv", "kávA", "KAVA", "káva"} << -1 << none;
+        QTest::newRow("cleared and typed again") << QStringList{"al", "alb", "", "al", "", "ka"} << -1 << none;
+        QTest::newRow("beyond Latin-1") << QStringList{"м", "москв", "москвы €", "€", "🍕", "ωmega", "kava"} << 0
+                                        << wide;
+        QTest::newRow("beyond Latin-1 arriving meanwhile") << QStringList{"mo", "мо", "москва", "ka", "kava"} << 2
+                                                           << wide;
+        QTest::newRow("movements changed in place between keys") << QStringList{"al", "alb", "albe", "albert"} << 2
+                                                                 << inPlace;
+        QTest::newRow("movements changed, then cleared") << QStringList{"ka", "kav", "", "ka"} << 2 << inPlace;
+        QTest::newRow("movements prepended between keys") << kava << 3 << prepended;
+        QTest::newRow("movements removed between keys") << kava << 1 << removed;
+        QTest::newRow("movements prepended, then cleared") << QStringList{"al", "alb", ""} << 2 << prepended;
+    }
+
+    void typedSearches()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(int, changedBefore);
+        QFETCH(SourcesChange, change);
+        for (const bool onWorker : {false, true}) {
+            Generator g(4711);
+            Sources s = g.sources(movementCount);
+            // A movement whose amount is not a number equals nothing, itself included: every
+            // sync would rebuild it, and movements put in front would never be told apart.
+            for (VurTransaction &m : s.movements)
+                m = withNumber(m);
+            MovementFilter f(browserEquivalenceNow);
+            f.direction = MovementFilter::Direction::expense;
+            const MovementSortOrder order{{MovementRowKey::date, true}};
+            MovementBrowser browser;
+            if (onWorker)
+                browser.setWorkerThreshold(0);
+            showAndWait(browser, s, f, order);
+            for (qsizetype key = 0; key < typed.size(); ++key) {
+                if (key == changedBefore)
+                    change(s, g);
+                f.searchText = typed.at(key);
+                showAndWait(browser, s, f, order);
+                compare(browser, plainly(s, f, order));
+                if (QTest::currentTestFailed()) {
+                    qWarning() << "on a worker:" << onWorker << "typed:" << typed.at(key);
+                    return;
+                }
+            }
+        }
+    }
+
+    // Clearing a search shows the lists it was typed over at once, without a run over every
+    // movement, unless the history changed meanwhile.
+    void clearedSearch_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("sorted");
+        QTest::newRow("nothing changed") << false << false;
+        QTest::newRow("history changed") << true << false;
+        QTest::newRow("sorted meanwhile") << false << true;
+    }
+
+    void clearedSearch()
+    {
+        QFETCH(bool, changed);
+        QFETCH(bool, sorted);
+        Generator g(2718);
+        Sources s = g.sources(movementCount);
+        MovementFilter f(browserEquivalenceNow);
+        MovementSortOrder order{{MovementRowKey::date, true}};
+        MovementBrowser browser;
+        browser.setWorkerThreshold(0);
+        showAndWait(browser, s, f, order);
+        for (const char *typed : {"k", "ka", "kav"}) {
+            f.searchText = QString::fromUtf8(typed);
+            showAndWait(browser, s, f, order);
+        }
+        if (changed) {
+            s.movements[3].amount = Decimal::fromInt(-12345);
+            showAndWait(browser, s, f, order);
+        }
+        if (sorted) {
+            order = {{MovementRowKey::amount, false}};
+            browser.sort(order);
+            QTRY_VERIFY(!browser.isIndexing());
+        }
+        f.searchText.clear();
+        {
+            PoolHold hold;
+            browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts,
+                           s.annotations);
+            QCOMPARE(browser.isIndexing(), changed || sorted);
+        }
+        QTRY_VERIFY(!browser.isIndexing());
+        compare(browser, plainly(s, f, order));
     }
 
     void afterChanges()

@@ -323,6 +323,18 @@ void MovementTableTest::modelReadsBrowserRows()
     browser.update(movements, categories(), ownAccounts(), filter, {{MovementRowKey::amount, true}}, {}, std::nullopt, {});
     QVERIFY(model.searchActive());
     QVERIFY(!model.data(model.index(0, 1), MovementTableModel::MatchRole).toString().isEmpty());
+    QCOMPARE(resets.count(), 3);
+
+    // A letter more that keeps every row and its match line leaves the views alone; one
+    // that drops rows resets them.
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    filter.searchText = QStringLiteral("obchod ");
+    browser.update(movements, categories(), ownAccounts(), filter, {{MovementRowKey::amount, true}}, {}, std::nullopt, {});
+    filter.searchText = QStringLiteral("obchod 3");
+    browser.update(movements, categories(), ownAccounts(), filter, {{MovementRowKey::amount, true}}, {}, std::nullopt, {});
+    QCOMPARE(resets.count(), 4);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(model.rowCount(), 1);
 }
 
 // A change that keeps every row where it was reaches the views as changed rows, so
