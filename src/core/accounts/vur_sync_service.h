@@ -466,6 +466,8 @@ private:
     // values when made of the shown movements, else the run making them, which goes on
     // alone; with their inputs when those are the last asked for. Empty otherwise.
     KeptSubscriptions keptSubscriptions();
+    // Publishes values made earlier as those of the history shown now, without a worker.
+    void publishKnownSubscriptionValues(const SubscriptionSnapshot &known);
     void setUpSubscriptionValues(bool synchronous);
     bool isListedSubscription(const SubscriptionEntry &entry, bool confirmedOnly) const;
     void setUpReviewFindings(bool synchronous);

@@ -200,12 +200,9 @@ void VurSyncService::requestSubscriptionValues()
     for (const auto &[revision, logged] : std::as_const(m_subscriptionMovementChanges))
         if (revision > previous->revision)
             change.merge(logged);
-    const auto publishKnown = [&](const SubscriptionSnapshot &known) {
-        auto snapshot = std::make_shared<SubscriptionSnapshot>(known);
-        snapshot->revision = m_transactionsRevision;
+    const auto publishKnown = [this](const SubscriptionSnapshot &known) {
         m_subscriptionRun.reset();
-        m_awaitingSubscriptionRun = false;
-        m_subscriptionValues->publishKnown(std::move(snapshot));
+        publishKnownSubscriptionValues(known);
     };
     if (m_transactions.isEmpty()) {
         // Nothing to name: no worker, and the values of an account left go at once.
@@ -243,9 +240,7 @@ void VurSyncService::requestSubscriptionValues()
                 requestSubscriptionValues();
                 return;
             }
-            auto snapshot = std::make_shared<SubscriptionSnapshot>(*values);
-            snapshot->revision = m_transactionsRevision;
-            m_subscriptionValues->publishKnown(std::move(snapshot));
+            publishKnownSubscriptionValues(*values);
         });
         return;
     }
@@ -269,6 +264,14 @@ void VurSyncService::requestSubscriptionValues()
             return std::shared_ptr<const SubscriptionSnapshot>(std::move(snapshot));
         });
     m_subscriptionValues->request(m_subscriptionRun->valuesFunction());
+}
+
+void VurSyncService::publishKnownSubscriptionValues(const SubscriptionSnapshot &known)
+{
+    auto snapshot = std::make_shared<SubscriptionSnapshot>(known);
+    snapshot->revision = m_transactionsRevision;
+    m_awaitingSubscriptionRun = false;
+    m_subscriptionValues->publishKnown(std::move(snapshot));
 }
 
 VurSyncService::KeptSubscriptions VurSyncService::keptSubscriptions()
