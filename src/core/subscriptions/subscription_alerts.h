@@ -54,6 +54,8 @@ struct SubscriptionAlerts {
                                    const QString &scope, Instant now, const TransferExclusionSet &exclusions,
                                    const QSet<QString> &excludedServiceIDs,
                                    const SubscriptionSnapshot *named = nullptr);
+    // How many movements the alerts made so far have read, for tests and benchmarks.
+    static qint64 movementsRead();
 
     friend bool operator==(const SubscriptionAlerts &, const SubscriptionAlerts &) = default;
 };

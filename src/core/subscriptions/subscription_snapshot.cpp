@@ -128,6 +128,16 @@ private:
     Names *m_ownNames = nullptr;
 };
 
+// The rows of each service's payments, one service after another, newest first.
+struct SubscriptionPaymentRows {
+    std::vector<qint32> rows;
+    std::vector<qint32> start; // by service, and the end after the last
+    // The newest payment due when they were made and the oldest not due yet: the rows are the
+    // payments due at any time from the one up to just before the other.
+    std::optional<Instant> latestDue;
+    std::optional<Instant> nextDue;
+};
+
 namespace {
 
 using Facts = SubscriptionBasis::Facts;
@@ -208,6 +218,26 @@ std::optional<SubscriptionSnapshot::Naming> SubscriptionSnapshot::naming(const Q
         || basis->scope != scope)
         return std::nullopt;
     return Naming(*basis);
+}
+
+std::optional<SubscriptionSnapshot::Payments>
+SubscriptionSnapshot::payments(const QList<VurTransaction> &transactions, const TransferExclusionSet &exclusions,
+                               const QString &scope, Instant now) const
+{
+    if (!paymentRows || !naming(transactions, exclusions, scope))
+        return std::nullopt;
+    if ((paymentRows->latestDue && now < *paymentRows->latestDue) || (paymentRows->nextDue && *paymentRows->nextDue <= now))
+        return std::nullopt;
+    return Payments(*paymentRows);
+}
+
+std::span<const qint32> SubscriptionSnapshot::Payments::of(int service) const
+{
+    const auto at = size_t(service);
+    if (at + 1 >= m_rows->start.size())
+        return {};
+    return std::span<const qint32>(m_rows->rows).subspan(size_t(m_rows->start[at]),
+                                                          size_t(m_rows->start[at + 1] - m_rows->start[at]));
 }
 
 SubscriptionSnapshot::Naming::Row SubscriptionSnapshot::Naming::row(qsizetype row) const
@@ -337,13 +367,22 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
     // Payments by service, newest first, as SubscriptionPaymentGroup::collect groups them.
     std::vector<SubscriptionPaymentGroup> groups;
     std::vector<int> groupOfService(basis->names->serviceKeys.size(), -1);
+    auto paymentRows = std::make_shared<SubscriptionPaymentRows>();
     const VurTransaction *first = rows.constData();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         DerivedRun::giveUpIfSuperseded();
         const SubscriptionBasis::Facts &facts = basis->rowFacts[size_t(i)];
         // SubscriptionPaymentGroup::isPayment, with the amount's test made once.
-        if (facts.transfer || !facts.outgoing || !(rows.at(i).date <= now))
+        if (facts.transfer || !facts.outgoing)
             continue;
+        const Instant date = rows.at(i).date;
+        if (!(date <= now)) {
+            if (!paymentRows->nextDue || date < *paymentRows->nextDue)
+                paymentRows->nextDue = date;
+            continue;
+        }
+        if (!paymentRows->latestDue || *paymentRows->latestDue < date)
+            paymentRows->latestDue = date;
         const int service = basis->naming(facts).service;
         int &group = groupOfService[size_t(service)];
         if (group < 0) {
@@ -358,6 +397,18 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
         group.brand = newest.brand;
         group.foldedName = newest.foldedName;
     }
+    paymentRows->start.assign(groupOfService.size() + 1, 0);
+    for (std::size_t service = 0; service < groupOfService.size(); ++service) {
+        const int group = groupOfService[service];
+        paymentRows->start[service + 1] =
+            paymentRows->start[service] + (group < 0 ? 0 : qint32(groups[size_t(group)].payments.size()));
+    }
+    paymentRows->rows.reserve(size_t(paymentRows->start.back()));
+    for (const int group : groupOfService)
+        if (group >= 0)
+            for (const VurTransaction *payment : groups[size_t(group)].payments)
+                paymentRows->rows.push_back(qint32(payment - first));
+    snapshot.paymentRows = std::move(paymentRows);
 
     snapshot.entries = SubscriptionCatalog::entries(groups, in.categories, in.scope, in.decisions, in.cadences,
                                                     in.details);
