@@ -348,6 +348,15 @@ SubscriptionAlerts SubscriptionAlerts::make(const std::optional<VurAccount> &acc
     return result;
 }
 
+bool SubscriptionAlerts::readsEveryMovement(const std::optional<VurAccount> &account,
+                                            const QList<VurTransaction> &transactions, const QString &scope,
+                                            Instant now, const TransferExclusionSet &exclusions,
+                                            const SubscriptionSnapshot *named)
+{
+    return account && !transactions.isEmpty()
+           && !(named && named->payments(transactions, exclusions.including(*account), scope, now));
+}
+
 qint64 SubscriptionAlerts::movementsRead()
 {
     return movementsReadSoFar.load();

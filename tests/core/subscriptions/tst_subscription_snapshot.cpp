@@ -639,6 +639,8 @@ void TestSubscriptionSnapshot::alertsReadOnlyThePaymentsBeforeEachChain()
     QCOMPARE(read, SubscriptionAlerts::make(in.account, in.transactions, in.scope, now, exclusions, excluded));
     QVERIFY(!read.isDemo);
     QCOMPARE(bool(snapshot.payments(in.transactions, exclusions, in.scope, now)), readsFew);
+    QCOMPARE(SubscriptionAlerts::readsEveryMovement(in.account, in.transactions, in.scope, now, exclusions, &snapshot),
+             !readsFew);
     if (readsFew)
         QVERIFY2(movementsRead < in.transactions.size() / 10, QByteArray::number(movementsRead));
     else
