@@ -59,7 +59,8 @@ struct SubscriptionSnapshot {
     // The caller's revision of the movements this was made from.
     quint64 revision = 0;
 
-    // The memory held by `basis` for naming the movements (names and facts), roughly.
+    // The memory held by `basis` for naming the movements (the texts told, names and
+    // facts), roughly.
     qsizetype basisBytes() const;
 
     // `movements` (the ones these values were made of) with own transfers and the

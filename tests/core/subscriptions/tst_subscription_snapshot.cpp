@@ -210,6 +210,8 @@ private Q_SLOTS:
     void syncsNamingNewTextsKeepNoRoom();
     void holdsNoneOfTheMovements_data();
     void holdsNoneOfTheMovements();
+    void messagesThatAllDifferKeepNoNamesOfTheirOwn_data();
+    void messagesThatAllDifferKeepNoNamesOfTheirOwn();
     void alertsReadOnlyThePaymentsBeforeEachChain_data();
     void alertsReadOnlyThePaymentsBeforeEachChain();
 };
@@ -568,6 +570,50 @@ void TestSubscriptionSnapshot::syncsNamingNewTextsKeepNoRoom()
     compareSnapshots(snapshot, fresh, in.transactions);
     QVERIFY2(snapshot.basisBytes() <= fresh.basisBytes() + fresh.basisBytes() / 8,
              QByteArray::number(snapshot.basisBytes()) + " over " + QByteArray::number(fresh.basisBytes()));
+}
+
+// A message of its own on every movement (a reference number each) tells the brand of its
+// payment, yet names no service: made afresh or updated from another account's values, the
+// values hold for naming about what they hold when every movement has the same message,
+// and equal a fresh snapshot.
+void TestSubscriptionSnapshot::messagesThatAllDifferKeepNoNamesOfTheirOwn_data()
+{
+    QTest::addColumn<bool>("updated");
+    QTest::newRow("made afresh") << false;
+    QTest::newRow("updated from another account's values") << true;
+}
+
+void TestSubscriptionSnapshot::messagesThatAllDifferKeepNoNamesOfTheirOwn()
+{
+    QFETCH(bool, updated);
+    const auto inputs = [](bool ownMessages, const QString &scope) {
+        HistoryMaker maker(9);
+        SubscriptionSnapshot::Inputs in = randomInputs(maker, 20000);
+        for (qsizetype i = 0; i < in.transactions.size(); ++i)
+            in.transactions[i].message =
+                ownMessages ? QStringLiteral("Platba číslo %1").arg(i) : QStringLiteral("Platba kartou");
+        // One of them names a brand of its own.
+        in.transactions[7].message = QStringLiteral("NETFLIX.COM %1").arg(ownMessages ? 7 : 0);
+        in.scope = scope;
+        return in;
+    };
+    const Instant now = HistoryMaker(9).now;
+    const auto made = [&](bool ownMessages) {
+        const SubscriptionSnapshot::Inputs in = inputs(ownMessages, QStringLiteral("scope-A"));
+        if (!updated)
+            return SubscriptionSnapshot::make(in, now);
+        SubscriptionSnapshot::Inputs other = inputs(ownMessages, QStringLiteral("scope-B"));
+        other.transactions = other.transactions.mid(0, 100);
+        return SubscriptionSnapshot::update(SubscriptionSnapshot::make(other, now), HistoryChange::everything(), in, now);
+    };
+    const SubscriptionSnapshot own = made(true);
+    const SubscriptionSnapshot same = made(false);
+    QVERIFY2(own.basisBytes() < same.basisBytes() * 2,
+             QByteArray::number(own.basisBytes()) + " against " + QByteArray::number(same.basisBytes()));
+    const SubscriptionSnapshot::Inputs in = inputs(true, QStringLiteral("scope-A"));
+    compareSnapshots(own, SubscriptionSnapshot::make(in, now), in.transactions);
+    QVERIFY(std::any_of(own.entries.cbegin(), own.entries.cend(),
+                        [](const SubscriptionEntry &entry) { return entry.brand == MerchantBrand::Netflix; }));
 }
 
 // Alerts over the movements the values were made of read only the charges before each
