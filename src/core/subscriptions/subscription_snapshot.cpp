@@ -10,6 +10,7 @@
 #include "foundation/text_set_lookup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -264,7 +265,7 @@ std::optional<SubscriptionSnapshot::Payments>
 SubscriptionSnapshot::payments(const QList<VurTransaction> &transactions, const TransferExclusionSet &exclusions,
                                const QString &scope, Instant now) const
 {
-    if (!paymentRows || !naming(transactions, exclusions, scope))
+    if (!paymentRows || !naming(transactions, exclusions, scope) || std::isnan(now.secondsSinceReference()))
         return std::nullopt;
     if ((paymentRows->latestDue && now < *paymentRows->latestDue) || (paymentRows->nextDue && *paymentRows->nextDue <= now))
         return std::nullopt;
@@ -417,7 +418,8 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
             continue;
         const Instant date = rows.at(i).date;
         if (!(date <= now)) {
-            if (!paymentRows->nextDue || date < *paymentRows->nextDue)
+            // A date that is not a number is never due.
+            if (now < date && (!paymentRows->nextDue || date < *paymentRows->nextDue))
                 paymentRows->nextDue = date;
             continue;
         }
@@ -448,7 +450,9 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
         if (group >= 0)
             for (const VurTransaction *payment : groups[size_t(group)].payments)
                 paymentRows->rows.push_back(qint32(payment - first));
-    snapshot.paymentRows = std::move(paymentRows);
+    // Made at a time that is not a number, they tell nothing of any other time.
+    if (!std::isnan(now.secondsSinceReference()))
+        snapshot.paymentRows = std::move(paymentRows);
 
     snapshot.entries = SubscriptionCatalog::entries(groups, in.categories, in.scope, in.decisions, in.cadences,
                                                     in.details);

@@ -12,6 +12,7 @@
 
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 using namespace zorvik;
@@ -635,6 +636,9 @@ void TestSubscriptionSnapshot::alertsReadOnlyThePaymentsBeforeEachChain_data()
         QTest::newRow(name + ", a service excluded since") << seed << 0 << "excluded" << true;
         QTest::newRow(name + ", updated after a sync") << seed << 0 << "synced" << true;
     }
+    // Its date is no number: never due, and the payments that are still count.
+    QTest::newRow("a payment without a date, as made") << 3u << 0 << "undated" << true;
+    QTest::newRow("a payment without a date, two days later") << 3u << 48 << "undated" << false;
 }
 
 void TestSubscriptionSnapshot::alertsReadOnlyThePaymentsBeforeEachChain()
@@ -656,6 +660,14 @@ void TestSubscriptionSnapshot::alertsReadOnlyThePaymentsBeforeEachChain()
         in.transactions.append(t);
     }
     sortNewestFirst(in.transactions);
+    if (asked == u"undated") {
+        VurTransaction t = in.transactions.constFirst();
+        t.id = QStringLiteral("undated");
+        t.date = Instant(std::nan(""));
+        t.amount = Decimal::fromInt(-99);
+        t.contraAccount.reset();
+        in.transactions.prepend(t);
+    }
     in.account = syncedAccount();
     in.ownAccounts = {otherOwnIBAN};
     SubscriptionSnapshot snapshot = SubscriptionSnapshot::make(in, maker.now);
