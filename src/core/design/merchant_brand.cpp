@@ -253,30 +253,46 @@ private:
 
 } // namespace
 
+namespace {
+
+// The earlier of two places of pattern rows, either of them none (-1).
+int earlierRow(int a, int b)
+{
+    return a < 0 ? b : (b < 0 ? a : std::min(a, b));
+}
+
+} // namespace
+
 MerchantBrand resolveMerchantBrand(std::initializer_list<std::optional<QString>> texts)
 {
-    struct Normal {
-        QString form;
-        PairSet pairs;
-    };
-    QVarLengthArray<Normal, 2> normal;
-    for (const auto &text : texts) {
-        if (!text)
-            continue;
-        QString form = merchantNormalForm(*text);
-        if (!form.isEmpty()) {
-            PairSet pairs(form);
-            normal.append({std::move(form), pairs});
-        }
-    }
-    if (normal.isEmpty())
-        return MerchantBrand::Generic;
-    for (const PatternRow &row : patternRows())
-        for (const Normal &text : normal)
-            for (const QString &pattern : row.patterns)
-                if (text.pairs.mayContain(pattern) && text.form.contains(pattern))
-                    return row.brand;
-    return MerchantBrand::Generic;
+    // The first row any text matches: the earliest of each text's first.
+    int first = -1;
+    for (const auto &text : texts)
+        if (text)
+            first = earlierRow(first, merchantBrandRowOf(*text));
+    return merchantBrandOfRows({first});
+}
+
+int merchantBrandRowOf(const QString &text)
+{
+    const QString form = merchantNormalForm(text);
+    if (form.isEmpty())
+        return -1;
+    const PairSet pairs(form);
+    const QList<PatternRow> &rows = patternRows();
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        for (const QString &pattern : rows.at(row).patterns)
+            if (pairs.mayContain(pattern) && form.contains(pattern))
+                return int(row);
+    return -1;
+}
+
+MerchantBrand merchantBrandOfRows(std::initializer_list<int> rows)
+{
+    int first = -1;
+    for (const int row : rows)
+        first = earlierRow(first, row);
+    return first < 0 ? MerchantBrand::Generic : patternRows().at(first).brand;
 }
 
 std::optional<QString> merchantBrandRulePattern(MerchantBrand brand, const QString &text)

@@ -55,6 +55,11 @@ QList<MerchantBrand> allMerchantBrands();
 // The brand a payment belongs to, judged from its texts (counterparty, message; absent
 // ones are skipped). The first pattern row that matches any text wins; generic when none.
 MerchantBrand resolveMerchantBrand(std::initializer_list<std::optional<QString>> texts);
+// The same in two steps, for callers that meet one text with many others: the place of
+// the first pattern row `text` matches (-1 for none), and the brand of the first of the
+// places found in a payment's texts (generic for none).
+int merchantBrandRowOf(const QString &text);
+MerchantBrand merchantBrandOfRows(std::initializer_list<int> rows);
 
 // The part of `text` a new sorting rule for `brand` should search for: the first of the
 // brand's patterns found in `text` ignoring case and diacritics (spaces and punctuation

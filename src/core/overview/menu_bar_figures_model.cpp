@@ -155,10 +155,14 @@ void MenuBarFiguresModel::request()
         return;
     }
     // The month on view waits (another account, or other movements, or the first time): it
-    // comes first, and the alert, which reads every movement, in a run of its own after it.
+    // comes first, and the alert, when it has to read every movement, in a run of its own
+    // after it. Read from the payments the subscription values grouped, it costs nothing.
     if (next.withAlerts && (!m_made || m_made->account != requested.account || m_made->revision != requested.revision)
         && m_figures.mode() == DerivedValue<MenuBarFigures>::Mode::concurrent
-        && !DerivedValueSignals::isSynchronousEverywhere()) {
+        && !DerivedValueSignals::isSynchronousEverywhere()
+        && SubscriptionAlerts::readsEveryMovement(next.account, next.transactions, next.scope, next.now,
+                                                  TransferExclusionSet(next.transferAccounts, next.account),
+                                                  next.subscriptions.get())) {
         next.withAlerts = false;
         requested.withAlerts = false;
         m_alertsFollow = true;

@@ -18,9 +18,10 @@ class VurSyncService;
 // the panel is open or not, so that opening the panel only paints them. The signals of one
 // publication make one request. While no panel shows them, a request waits until the history
 // has been quiet for `quietDelay`: a run of edits then costs one pass over the history, not
-// one per edit, and the worker does not compete with them. The subscription alert reads how
-// the service's subscription values named every movement's service (most of the work):
-// while those are being made, the month's figures come first and the alert with them.
+// one per edit, and the worker does not compete with them. The subscription alert reads the
+// payments the service's subscription values grouped by service (naming every movement's
+// service is most of the work): while those are being made, the month's figures come first
+// and the alert with them.
 // Main thread only.
 class MenuBarFiguresModel : public QObject {
     Q_OBJECT

@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace zorvik {
@@ -126,18 +127,77 @@ QList<SubscriptionCandidate> candidatesOf(const NamedRows &named, const ServiceP
     return result;
 }
 
+// The payments of each service named by the alert's own pass, for EarlierCharges.
+class NamedPayments {
+public:
+    explicit NamedPayments(const ServicePayments &byService) : m_byService(byService) {}
+    std::size_t services() const { return m_byService.size(); }
+    std::size_t count(std::size_t service) const { return m_byService[service].size(); }
+    const VurTransaction &movement(std::size_t service, std::size_t at) const
+    {
+        return *m_byService[service][at]->movement;
+    }
+    MerchantBrand brand(std::size_t service, std::size_t at) const { return m_byService[service][at]->brand; }
+    const QString &foldedName(std::size_t service, std::size_t at) const
+    {
+        return *m_byService[service][at]->foldedName;
+    }
+
+private:
+    const ServicePayments &m_byService;
+};
+
+// The same, as subscription values made of these very movements grouped them: only the
+// payments looked at are read.
+class KeptPayments {
+public:
+    KeptPayments(const QList<VurTransaction> &transactions, const SubscriptionSnapshot::Naming &naming,
+                 const SubscriptionSnapshot::Payments &payments, const QSet<QString> &excludedServiceIDs)
+        : m_transactions(transactions), m_naming(naming), m_payments(payments)
+    {
+        m_excluded.reserve(size_t(naming.serviceCount()));
+        for (int service = 0; service < naming.serviceCount(); ++service)
+            m_excluded.push_back(excludedServiceIDs.contains(naming.serviceID(service)));
+    }
+    std::size_t services() const { return m_excluded.size(); }
+    std::size_t count(std::size_t service) const
+    {
+        return m_excluded[service] ? 0 : m_payments.of(int(service)).size();
+    }
+    const VurTransaction &movement(std::size_t service, std::size_t at) const
+    {
+        ++m_read;
+        return m_transactions.at(rowOf(service, at));
+    }
+    MerchantBrand brand(std::size_t service, std::size_t at) const { return m_naming.row(rowOf(service, at)).brand; }
+    const QString &foldedName(std::size_t service, std::size_t at) const
+    {
+        return *m_naming.row(rowOf(service, at)).foldedName;
+    }
+    qint64 movementsRead() const { return m_read; }
+
+private:
+    qsizetype rowOf(std::size_t service, std::size_t at) const { return m_payments.of(int(service))[at]; }
+
+    const QList<VurTransaction> &m_transactions;
+    const SubscriptionSnapshot::Naming &m_naming;
+    const SubscriptionSnapshot::Payments &m_payments;
+    std::vector<bool> m_excluded;
+    mutable qint64 m_read = 0;
+};
+
 // The charges that may come before a candidate's last one: past payments of the services
 // its name would name (a known brand, else the folded counterparty, in any currency),
 // newest first, so that each candidate looks only at its own charges of the month before.
+template <typename Payments>
 class EarlierCharges {
 public:
-    explicit EarlierCharges(const ServicePayments &byService) : m_byService(byService)
+    explicit EarlierCharges(const Payments &payments) : m_payments(payments)
     {
         // A service's payments share its brand when it is a known one, else its folded name.
-        for (std::size_t service = 0; service < byService.size(); ++service)
-            if (!byService[service].empty())
-                m_services[keyOf(byService[service].front()->brand, *byService[service].front()->foldedName)]
-                    .push_back(service);
+        for (std::size_t service = 0; service < payments.services(); ++service)
+            if (payments.count(service) > 0)
+                m_services[keyOf(payments.brand(service, 0), payments.foldedName(service, 0))].push_back(service);
     }
 
     // The charge before the candidate's last one, if there is one.
@@ -151,14 +211,23 @@ public:
         const Instant earliest = lastDay.addingSeconds(-86400.0 * (SubscriptionPaymentGroup::longestMonthlyGap + 1));
         const VurTransaction *previous = nullptr;
         for (const std::size_t service : services.value()) {
-            const std::vector<const AlertRow *> &payments = m_byService[service];
-            auto at = std::partition_point(payments.cbegin(), payments.cend(), [&](const AlertRow *row) {
-                return !(row->movement->date < candidate.lastCharge);
-            });
-            // Newest first: the first that fits is the service's newest that does.
-            for (; at != payments.cend() && !((*at)->movement->date < earliest); ++at) {
-                const VurTransaction &movement = *(*at)->movement;
-                if ((*at)->brand != candidate.brand || movement.currency != candidate.currency)
+            // Newest first: the first not newer than the last charge, found by halves.
+            std::size_t at = 0;
+            for (std::size_t count = m_payments.count(service); count > 0;) {
+                const std::size_t half = count / 2;
+                if (!(m_payments.movement(service, at + half).date < candidate.lastCharge)) {
+                    at += half + 1;
+                    count -= half + 1;
+                } else {
+                    count = half;
+                }
+            }
+            // The first that fits is the service's newest that does.
+            for (; at < m_payments.count(service); ++at) {
+                const VurTransaction &movement = m_payments.movement(service, at);
+                if (movement.date < earliest)
+                    break;
+                if (m_payments.brand(service, at) != candidate.brand || movement.currency != candidate.currency)
                     continue;
                 const int gap = PragueCalendar::daysBetween(PragueCalendar::startOfDay(movement.date), lastDay);
                 if (gap < SubscriptionPaymentGroup::shortestMonthlyGap
@@ -185,9 +254,41 @@ private:
         return isKnownMerchantBrand(brand) ? Key{brand, QString()} : Key{MerchantBrand::Generic, foldedName};
     }
 
-    const ServicePayments &m_byService;
+    const Payments &m_payments;
     QHash<Key, std::vector<std::size_t>> m_services;
 };
+
+// Price alerts first, then renewals; each by next estimate, then id.
+template <typename Payments>
+QList<SubscriptionAlert> alertsOf(const QList<SubscriptionCandidate> &candidates, const EarlierCharges<Payments> &earlier,
+                                  Instant now)
+{
+    const Instant today = PragueCalendar::startOfDay(now);
+    const Instant horizon = PragueCalendar::addingDays(today, renewalHorizonDays);
+    QList<SubscriptionAlert> prices;
+    QList<SubscriptionAlert> renewals;
+    for (const SubscriptionCandidate &candidate : candidates) {
+        if (candidate.chargeCount < 3)
+            continue;
+        if (const VurTransaction *previous = earlier.previous(candidate)) {
+            const Decimal amount = previous->amount.abs();
+            if (amount != candidate.lastAmount)
+                prices.append({candidate, SubscriptionAlert::PriceChange{amount, candidate.lastAmount}});
+        }
+        if (today <= candidate.nextEstimate && candidate.nextEstimate <= horizon)
+            renewals.append({candidate, SubscriptionAlert::Renewal{candidate.nextEstimate}});
+    }
+    const auto byEstimate = [](const SubscriptionAlert &a, const SubscriptionAlert &b) {
+        if (a.candidate.nextEstimate != b.candidate.nextEstimate)
+            return a.candidate.nextEstimate < b.candidate.nextEstimate;
+        return a.id() < b.id();
+    };
+    std::sort(prices.begin(), prices.end(), byEstimate);
+    std::sort(renewals.begin(), renewals.end(), byEstimate);
+    return prices + renewals;
+}
+
+std::atomic<qint64> movementsReadSoFar{0};
 
 } // namespace
 
@@ -217,40 +318,48 @@ SubscriptionAlerts SubscriptionAlerts::make(const std::optional<VurAccount> &acc
         return result;
     result.isDemo = false;
 
+    const TransferExclusionSet transfers = exclusions.including(*account);
+    if (named) {
+        // Values made of the same movements grouped every service's payments already, and
+        // their entries hold every monthly chain: only the charges before each are read.
+        if (const auto payments = named->payments(transactions, transfers, scope, now)) {
+            const SubscriptionSnapshot::Naming naming = *named->naming(transactions, transfers, scope);
+            const KeptPayments kept(transactions, naming, *payments, excludedServiceIDs);
+            QList<SubscriptionCandidate> candidates;
+            for (const SubscriptionEntry &entry : named->entries)
+                if (entry.estimate && !excludedServiceIDs.contains(entry.id))
+                    candidates.append(*entry.estimate);
+            result.alerts = alertsOf(candidates, EarlierCharges(kept), now);
+            movementsReadSoFar += kept.movementsRead();
+            return result;
+        }
+    }
+
     // Naming every movement's service is the costly part: values made of the same
     // movements have done it already.
-    const TransferExclusionSet transfers = exclusions.including(*account);
     const std::optional<SubscriptionSnapshot::Naming> naming =
         named ? named->naming(transactions, transfers, scope) : std::nullopt;
     const NamedRows rows = naming ? readEach(transactions, *naming, excludedServiceIDs)
                                   : nameEach(transactions, scope, transfers, excludedServiceIDs);
-
-    const Instant today = PragueCalendar::startOfDay(now);
-    const Instant horizon = PragueCalendar::addingDays(today, renewalHorizonDays);
-    QList<SubscriptionAlert> prices;
-    QList<SubscriptionAlert> renewals;
+    movementsReadSoFar += transactions.size();
     const ServicePayments payments = paymentsOf(rows, now);
-    const EarlierCharges earlier(payments);
-    for (const SubscriptionCandidate &candidate : candidatesOf(rows, payments)) {
-        if (candidate.chargeCount < 3)
-            continue;
-        if (const VurTransaction *previous = earlier.previous(candidate)) {
-            const Decimal amount = previous->amount.abs();
-            if (amount != candidate.lastAmount)
-                prices.append({candidate, SubscriptionAlert::PriceChange{amount, candidate.lastAmount}});
-        }
-        if (today <= candidate.nextEstimate && candidate.nextEstimate <= horizon)
-            renewals.append({candidate, SubscriptionAlert::Renewal{candidate.nextEstimate}});
-    }
-    const auto byEstimate = [](const SubscriptionAlert &a, const SubscriptionAlert &b) {
-        if (a.candidate.nextEstimate != b.candidate.nextEstimate)
-            return a.candidate.nextEstimate < b.candidate.nextEstimate;
-        return a.id() < b.id();
-    };
-    std::sort(prices.begin(), prices.end(), byEstimate);
-    std::sort(renewals.begin(), renewals.end(), byEstimate);
-    result.alerts = prices + renewals;
+    const NamedPayments fromRows(payments);
+    result.alerts = alertsOf(candidatesOf(rows, payments), EarlierCharges(fromRows), now);
     return result;
+}
+
+bool SubscriptionAlerts::readsEveryMovement(const std::optional<VurAccount> &account,
+                                            const QList<VurTransaction> &transactions, const QString &scope,
+                                            Instant now, const TransferExclusionSet &exclusions,
+                                            const SubscriptionSnapshot *named)
+{
+    return account && !transactions.isEmpty()
+           && !(named && named->payments(transactions, exclusions.including(*account), scope, now));
+}
+
+qint64 SubscriptionAlerts::movementsRead()
+{
+    return movementsReadSoFar.load();
 }
 
 } // namespace zorvik

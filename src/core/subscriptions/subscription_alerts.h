@@ -54,6 +54,13 @@ struct SubscriptionAlerts {
                                    const QString &scope, Instant now, const TransferExclusionSet &exclusions,
                                    const QSet<QString> &excludedServiceIDs,
                                    const SubscriptionSnapshot *named = nullptr);
+    // Whether make() with these arguments names every movement's service, the costly way,
+    // instead of reading the payments `named` grouped.
+    static bool readsEveryMovement(const std::optional<VurAccount> &account, const QList<VurTransaction> &transactions,
+                                   const QString &scope, Instant now, const TransferExclusionSet &exclusions,
+                                   const SubscriptionSnapshot *named);
+    // How many movements the alerts made so far have read, for tests and benchmarks.
+    static qint64 movementsRead();
 
     friend bool operator==(const SubscriptionAlerts &, const SubscriptionAlerts &) = default;
 };

@@ -16,15 +16,20 @@ struct Naming {
     QString prefix; // the key without "|" and the currency
 };
 
+// The service key without "|" and the currency.
+QString keyPrefix(MerchantBrand brand, const QString &foldedName)
+{
+    // The message may find the brand, but only the counterparty names anything else.
+    return isKnownMerchantBrand(brand) ? QStringLiteral("brand:") + merchantBrandRawValue(brand)
+                                       : QStringLiteral("name:") + foldedName;
+}
+
 Naming namingOf(const std::optional<QString> &counterpart, const std::optional<QString> &message)
 {
     Naming naming;
     naming.brand = resolveMerchantBrand({counterpart, message});
     naming.foldedName = foldedText(counterpart.value_or(QString()));
-    // The message may find the brand, but only the counterparty names anything else.
-    naming.prefix = isKnownMerchantBrand(naming.brand)
-                        ? QStringLiteral("brand:") + merchantBrandRawValue(naming.brand)
-                        : QStringLiteral("name:") + naming.foldedName;
+    naming.prefix = keyPrefix(naming.brand, naming.foldedName);
     return naming;
 }
 
@@ -68,6 +73,11 @@ SubscriptionPaymentGroup::Service SubscriptionPaymentGroup::serviceOf(const VurT
 {
     Naming naming = namingOf(movement.counterpart, movement.message);
     return {naming.brand, std::move(naming.foldedName), naming.prefix + QLatin1Char('|') + movement.currency};
+}
+
+QString SubscriptionPaymentGroup::serviceKey(MerchantBrand brand, const QString &foldedName, const QString &currency)
+{
+    return keyPrefix(brand, foldedName) + QLatin1Char('|') + currency;
 }
 
 bool SubscriptionPaymentGroup::isPayment(const VurTransaction &movement, Instant now)

@@ -22,6 +22,9 @@ struct SubscriptionPaymentGroup {
         QString key;
     };
     static Service serviceOf(const VurTransaction &movement);
+    // The key of the service a payment's brand (resolved from its texts), folded counterparty
+    // and currency name.
+    static QString serviceKey(MerchantBrand brand, const QString &foldedName, const QString &currency);
 
     QString key;        // the service key
     QString foldedName; // the newest payment's folded counterparty

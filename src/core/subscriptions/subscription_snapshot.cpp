@@ -6,28 +6,52 @@
 #include "core/subscriptions/subscription_detector.h"
 #include "core/subscriptions/subscription_payment_group.h"
 #include "core/transfers/transfer_exclusion_set.h"
+#include "foundation/text_rules.h"
 #include "foundation/text_set_lookup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
 namespace zorvik {
 
+// A table snapshots share while the few entries added since go to a small one of their
+// own, so that a sync meeting a few new texts copies only the few.
+template <typename Key, typename Value>
+struct SharedTable {
+    std::shared_ptr<QHash<Key, Value>> settled = std::make_shared<QHash<Key, Value>>();
+    QHash<Key, Value> recent;
+
+    const Value *find(const Key &key) const
+    {
+        if (const auto found = settled->constFind(key); found != settled->cend())
+            return &found.value();
+        if (const auto found = recent.constFind(key); found != recent.cend())
+            return &found.value();
+        return nullptr;
+    }
+    qsizetype size() const { return settled->size() + recent.size(); }
+    void add(Key key, Value value)
+    {
+        // Held by no other snapshot: no copy to spare.
+        if (settled.use_count() == 1) {
+            settled->insert(std::move(key), std::move(value));
+            return;
+        }
+        recent.insert(std::move(key), std::move(value));
+        if (recent.size() * 4 < settled->size())
+            return;
+        auto merged = std::make_shared<QHash<Key, Value>>(*settled);
+        merged->insert(recent);
+        settled = std::move(merged);
+        recent.clear();
+    }
+};
+
 // What the snapshot found each movement to be. Naming a movement (brand patterns,
 // folding) is the costly part of the snapshot, so it is kept for the next update.
 struct SubscriptionBasis {
-    // The texts that name a service; absent and empty ones name alike.
-    struct Texts {
-        QString counterpart;
-        QString message;
-        QString currency;
-        friend bool operator==(const Texts &, const Texts &) = default;
-        friend size_t qHash(const Texts &texts, size_t seed = 0)
-        {
-            return qHashMulti(seed, texts.counterpart, texts.message, texts.currency);
-        }
-    };
     struct Naming {
         MerchantBrand brand = MerchantBrand::Generic;
         QString foldedName;
@@ -38,37 +62,33 @@ struct SubscriptionBasis {
         bool transfer = false;
         bool outgoing = false; // below zero: a payment once its date has come
     };
-    // Every text named so far; only grows, so snapshots share it until one meets a new text.
+    // What a counterparty's text tells of every payment naming it.
+    struct Counterpart {
+        int brandRow = -1; // see merchantBrandRowOf
+        QString foldedName;
+    };
+    struct NamingKey {
+        MerchantBrand brand = MerchantBrand::Generic;
+        QString foldedName;
+        QString currency;
+        friend bool operator==(const NamingKey &, const NamingKey &) = default;
+        friend size_t qHash(const NamingKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, int(key.brand), key.foldedName, key.currency);
+        }
+    };
+    // Every text told so far; only grows, so snapshots share it until one meets a new text.
+    // Absent and empty texts tell alike. A movement's naming is its brand, folded
+    // counterparty and currency: messages mostly differ (a number each), so they are kept
+    // apart from the counterparties and only up to a bound.
     struct Names {
-        // The texts' namings: most in a table snapshots share, those named since in a small
-        // one of their own, so that a sync naming a few texts copies only the few.
-        std::shared_ptr<QHash<Texts, int>> settled = std::make_shared<QHash<Texts, int>>();
-        QHash<Texts, int> recent;
+        static constexpr qsizetype messagesKept = 4096;
+        SharedTable<QString, Counterpart> counterparts;
+        SharedTable<QString, int> messageRows; // the first brand pattern row each matches
+        SharedTable<NamingKey, int> namingAt;
         std::vector<Naming> namings;
         QHash<QString, int> serviceAt; // by key
         std::vector<QString> serviceKeys;
-
-        int namingOf(const Texts &texts) const
-        {
-            if (const auto found = settled->constFind(texts); found != settled->cend())
-                return found.value();
-            return recent.value(texts, -1);
-        }
-        void add(Texts texts, int naming)
-        {
-            // Held by no other snapshot: no copy to spare.
-            if (settled.use_count() == 1) {
-                settled->insert(std::move(texts), naming);
-                return;
-            }
-            recent.insert(std::move(texts), naming);
-            if (recent.size() * 4 < settled->size())
-                return;
-            auto merged = std::make_shared<QHash<Texts, int>>(*settled);
-            merged->insert(recent);
-            settled = std::move(merged);
-            recent.clear();
-        }
     };
 
     // What the facts were made for.
@@ -86,20 +106,41 @@ struct SubscriptionBasis {
 
     Facts factsOfMovement(const VurTransaction &movement)
     {
-        Texts texts{movement.counterpart.value_or(QString()), movement.message.value_or(QString()), movement.currency};
-        int naming = names->namingOf(texts);
-        if (naming < 0) {
+        static const QString none;
+        const QString &counterpart = movement.counterpart ? *movement.counterpart : none;
+        Counterpart told;
+        if (const Counterpart *found = names->counterparts.find(counterpart)) {
+            told = *found;
+        } else {
+            told = {merchantBrandRowOf(counterpart), foldedText(counterpart)};
+            ownNames().counterparts.add(counterpart, told);
+        }
+        int messageRow = -1;
+        if (movement.message && !movement.message->isEmpty()) {
+            if (const int *row = names->messageRows.find(*movement.message)) {
+                messageRow = *row;
+            } else {
+                messageRow = merchantBrandRowOf(*movement.message);
+                if (names->messageRows.size() < Names::messagesKept)
+                    ownNames().messageRows.add(*movement.message, messageRow);
+            }
+        }
+        NamingKey key{merchantBrandOfRows({told.brandRow, messageRow}), std::move(told.foldedName), movement.currency};
+        int naming = -1;
+        if (const int *found = names->namingAt.find(key)) {
+            naming = *found;
+        } else {
             Names &own = ownNames();
-            SubscriptionPaymentGroup::Service service = SubscriptionPaymentGroup::serviceOf(movement);
-            auto at = own.serviceAt.constFind(service.key);
+            QString serviceKey = SubscriptionPaymentGroup::serviceKey(key.brand, key.foldedName, key.currency);
+            auto at = own.serviceAt.constFind(serviceKey);
             if (at == own.serviceAt.cend()) {
-                at = own.serviceAt.insert(service.key, int(own.serviceKeys.size()));
-                serviceIDs.push_back(SubscriptionDetector::serviceID(service.key, scope));
-                own.serviceKeys.push_back(std::move(service.key));
+                at = own.serviceAt.insert(serviceKey, int(own.serviceKeys.size()));
+                serviceIDs.push_back(SubscriptionDetector::serviceID(serviceKey, scope));
+                own.serviceKeys.push_back(std::move(serviceKey));
             }
             naming = int(own.namings.size());
-            own.add(std::move(texts), naming);
-            own.namings.push_back({service.brand, std::move(service.foldedName), at.value()});
+            own.namings.push_back({key.brand, key.foldedName, at.value()});
+            own.namingAt.add(std::move(key), naming);
         }
         return {naming, exclusions.isTransfer(movement), movement.amount.isNegative()};
     }
@@ -126,6 +167,16 @@ private:
         return *m_ownNames;
     }
     Names *m_ownNames = nullptr;
+};
+
+// The rows of each service's payments, one service after another, newest first.
+struct SubscriptionPaymentRows {
+    std::vector<qint32> rows;
+    std::vector<qint32> start; // by service, and the end after the last
+    // The newest payment due when they were made and the oldest not due yet: the rows are the
+    // payments due at any time from the one up to just before the other.
+    std::optional<Instant> latestDue;
+    std::optional<Instant> nextDue;
 };
 
 namespace {
@@ -208,6 +259,26 @@ std::optional<SubscriptionSnapshot::Naming> SubscriptionSnapshot::naming(const Q
         || basis->scope != scope)
         return std::nullopt;
     return Naming(*basis);
+}
+
+std::optional<SubscriptionSnapshot::Payments>
+SubscriptionSnapshot::payments(const QList<VurTransaction> &transactions, const TransferExclusionSet &exclusions,
+                               const QString &scope, Instant now) const
+{
+    if (!paymentRows || !naming(transactions, exclusions, scope) || std::isnan(now.secondsSinceReference()))
+        return std::nullopt;
+    if ((paymentRows->latestDue && now < *paymentRows->latestDue) || (paymentRows->nextDue && *paymentRows->nextDue <= now))
+        return std::nullopt;
+    return Payments(*paymentRows);
+}
+
+std::span<const qint32> SubscriptionSnapshot::Payments::of(int service) const
+{
+    const auto at = size_t(service);
+    if (at + 1 >= m_rows->start.size())
+        return {};
+    return std::span<const qint32>(m_rows->rows).subspan(size_t(m_rows->start[at]),
+                                                          size_t(m_rows->start[at + 1] - m_rows->start[at]));
 }
 
 SubscriptionSnapshot::Naming::Row SubscriptionSnapshot::Naming::row(qsizetype row) const
@@ -337,13 +408,23 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
     // Payments by service, newest first, as SubscriptionPaymentGroup::collect groups them.
     std::vector<SubscriptionPaymentGroup> groups;
     std::vector<int> groupOfService(basis->names->serviceKeys.size(), -1);
+    auto paymentRows = std::make_shared<SubscriptionPaymentRows>();
     const VurTransaction *first = rows.constData();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         DerivedRun::giveUpIfSuperseded();
         const SubscriptionBasis::Facts &facts = basis->rowFacts[size_t(i)];
         // SubscriptionPaymentGroup::isPayment, with the amount's test made once.
-        if (facts.transfer || !facts.outgoing || !(rows.at(i).date <= now))
+        if (facts.transfer || !facts.outgoing)
             continue;
+        const Instant date = rows.at(i).date;
+        if (!(date <= now)) {
+            // A date that is not a number is never due.
+            if (now < date && (!paymentRows->nextDue || date < *paymentRows->nextDue))
+                paymentRows->nextDue = date;
+            continue;
+        }
+        if (!paymentRows->latestDue || *paymentRows->latestDue < date)
+            paymentRows->latestDue = date;
         const int service = basis->naming(facts).service;
         int &group = groupOfService[size_t(service)];
         if (group < 0) {
@@ -358,6 +439,20 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
         group.brand = newest.brand;
         group.foldedName = newest.foldedName;
     }
+    paymentRows->start.assign(groupOfService.size() + 1, 0);
+    for (std::size_t service = 0; service < groupOfService.size(); ++service) {
+        const int group = groupOfService[service];
+        paymentRows->start[service + 1] =
+            paymentRows->start[service] + (group < 0 ? 0 : qint32(groups[size_t(group)].payments.size()));
+    }
+    paymentRows->rows.reserve(size_t(paymentRows->start.back()));
+    for (const int group : groupOfService)
+        if (group >= 0)
+            for (const VurTransaction *payment : groups[size_t(group)].payments)
+                paymentRows->rows.push_back(qint32(payment - first));
+    // Made at a time that is not a number, they tell nothing of any other time.
+    if (!std::isnan(now.secondsSinceReference()))
+        snapshot.paymentRows = std::move(paymentRows);
 
     snapshot.entries = SubscriptionCatalog::entries(groups, in.categories, in.scope, in.decisions, in.cadences,
                                                     in.details);
@@ -404,7 +499,10 @@ qsizetype SubscriptionSnapshot::basisBytes() const
     const SubscriptionBasis::Names &names = *basis->names;
     return qsizetype(names.namings.capacity() * sizeof(SubscriptionBasis::Naming)
                      + names.serviceKeys.capacity() * sizeof(QString)
-                     + basis->rowFacts.capacity() * sizeof(SubscriptionBasis::Facts));
+                     + basis->rowFacts.capacity() * sizeof(SubscriptionBasis::Facts))
+           + names.counterparts.size() * qsizetype(sizeof(QString) + sizeof(SubscriptionBasis::Counterpart))
+           + names.messageRows.size() * qsizetype(sizeof(QString) + sizeof(int))
+           + names.namingAt.size() * qsizetype(sizeof(SubscriptionBasis::NamingKey) + sizeof(int));
 }
 
 } // namespace zorvik

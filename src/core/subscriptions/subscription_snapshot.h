@@ -16,12 +16,14 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace zorvik {
 
 struct HistoryChange;
 struct SubscriptionBasis;
+struct SubscriptionPaymentRows;
 class TransferExclusionSet;
 
 // Everything the screens read about the subscriptions of one account, computed together
@@ -51,10 +53,14 @@ struct SubscriptionSnapshot {
     // What each movement was found to be (its service, an own transfer or not), kept so
     // that the next update names again only the movements a change touched.
     std::shared_ptr<const SubscriptionBasis> basis;
+    // The payments of each service as grouped for the entries, kept so that a figure over
+    // the same movements reads them instead of every movement.
+    std::shared_ptr<const SubscriptionPaymentRows> paymentRows;
     // The caller's revision of the movements this was made from.
     quint64 revision = 0;
 
-    // The memory held by `basis` for naming the movements (names and facts), roughly.
+    // The memory held by `basis` for naming the movements (the texts told, names and
+    // facts), roughly.
     qsizetype basisBytes() const;
 
     // `movements` (the ones these values were made of) with own transfers and the
@@ -98,6 +104,22 @@ struct SubscriptionSnapshot {
     // (by the revision the values were made for): the values keep no list to compare.
     std::optional<Naming> naming(const QList<VurTransaction> &transactions, const TransferExclusionSet &exclusions,
                                  const QString &scope) const;
+
+    // The payments of each service (by service of the naming, own transfers left out,
+    // excluded services kept), newest first, as rows of the movements asked about.
+    class Payments {
+    public:
+        std::span<const qint32> of(int service) const;
+
+    private:
+        friend struct SubscriptionSnapshot;
+        explicit Payments(const SubscriptionPaymentRows &rows) : m_rows(&rows) {}
+        const SubscriptionPaymentRows *m_rows;
+    };
+    // Only where naming() is, and when the payments due at `now` are the ones that were due
+    // when these values were made (no payment's date lies between the two).
+    std::optional<Payments> payments(const QList<VurTransaction> &transactions, const TransferExclusionSet &exclusions,
+                                     const QString &scope, Instant now) const;
 
     // Decided excluded, or paused or ended, whether listed or not.
     static QSet<QString> excludedIDs(const SubscriptionDecisionMap &decisions, const SubscriptionDetailsMap &details);

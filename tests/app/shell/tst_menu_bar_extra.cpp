@@ -466,9 +466,9 @@ private Q_SLOTS:
         QCOMPARE(alertLines(), direct.alertSet.alerts.isEmpty() && !direct.alertSet.isDemo ? 0 : 1);
     }
 
-    // Nothing of an account on view yet: its month comes in a run of its own, and the alert,
-    // which reads every movement, follows in the next, even with the subscription values ready.
-    void theMonthOfAnAccountNewOnViewComesBeforeItsAlert()
+    // Nothing of an account on view yet, and the subscription values ready: the alert reads
+    // the payments they grouped, so the month comes with it in one run.
+    void theMonthOfAnAccountNewOnViewComesWithItsAlertFromReadyValues()
     {
         TestAppContainer app;
         QVERIFY(threeSyncedMonths(app));
@@ -483,10 +483,9 @@ private Q_SLOTS:
         MenuBarPanel panel(app.environment(), [] {}, [] {}, true, &figures);
         panel.show();
         QTRY_VERIFY_WITH_TIMEOUT(panel.dashboard()->showsCurrentAlert(), 30000);
-        QVERIFY(published.size() >= 2);
-        QVERIFY(published.first().alertsPending);
-        QCOMPARE(published.first().shown, figuresNow(app).shown);
-        QCOMPARE(published.last(), figuresNow(app));
+        QCOMPARE(published.size(), 1);
+        QVERIFY(!published.first().alertsPending);
+        QCOMPARE(published.first(), figuresNow(app));
     }
 
     void privacyCoversTheFiguresOnly()

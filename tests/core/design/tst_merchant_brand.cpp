@@ -98,6 +98,10 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, message);
         QFETCH(MerchantBrand, expected);
         QCOMPARE(resolveMerchantBrand({counterparty, message}), expected);
+        // In two steps, each text's first row told apart.
+        const auto rowOf = [](const std::optional<QString> &text) { return text ? merchantBrandRowOf(*text) : -1; };
+        QCOMPARE(merchantBrandOfRows({rowOf(counterparty), rowOf(message)}), expected);
+        QCOMPARE(merchantBrandOfRows({rowOf(message), rowOf(counterparty)}), expected);
     }
 
     void rulePatternReturnsTheTextAsWritten_data()

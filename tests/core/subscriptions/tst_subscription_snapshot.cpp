@@ -12,6 +12,7 @@
 
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 using namespace zorvik;
@@ -210,6 +211,10 @@ private Q_SLOTS:
     void syncsNamingNewTextsKeepNoRoom();
     void holdsNoneOfTheMovements_data();
     void holdsNoneOfTheMovements();
+    void messagesThatAllDifferKeepNoNamesOfTheirOwn_data();
+    void messagesThatAllDifferKeepNoNamesOfTheirOwn();
+    void alertsReadOnlyThePaymentsBeforeEachChain_data();
+    void alertsReadOnlyThePaymentsBeforeEachChain();
 };
 
 void TestSubscriptionSnapshot::madeLikeThePlainFunctions_data()
@@ -566,6 +571,140 @@ void TestSubscriptionSnapshot::syncsNamingNewTextsKeepNoRoom()
     compareSnapshots(snapshot, fresh, in.transactions);
     QVERIFY2(snapshot.basisBytes() <= fresh.basisBytes() + fresh.basisBytes() / 8,
              QByteArray::number(snapshot.basisBytes()) + " over " + QByteArray::number(fresh.basisBytes()));
+}
+
+// A message of its own on every movement (a reference number each) tells the brand of its
+// payment, yet names no service: made afresh or updated from another account's values, the
+// values hold for naming about what they hold when every movement has the same message,
+// and equal a fresh snapshot.
+void TestSubscriptionSnapshot::messagesThatAllDifferKeepNoNamesOfTheirOwn_data()
+{
+    QTest::addColumn<bool>("updated");
+    QTest::newRow("made afresh") << false;
+    QTest::newRow("updated from another account's values") << true;
+}
+
+void TestSubscriptionSnapshot::messagesThatAllDifferKeepNoNamesOfTheirOwn()
+{
+    QFETCH(bool, updated);
+    const auto inputs = [](bool ownMessages, const QString &scope) {
+        HistoryMaker maker(9);
+        SubscriptionSnapshot::Inputs in = randomInputs(maker, 20000);
+        for (qsizetype i = 0; i < in.transactions.size(); ++i)
+            in.transactions[i].message =
+                ownMessages ? QStringLiteral("Platba číslo %1").arg(i) : QStringLiteral("Platba kartou");
+        // One of them names a brand of its own.
+        in.transactions[7].message = QStringLiteral("NETFLIX.COM %1").arg(ownMessages ? 7 : 0);
+        in.scope = scope;
+        return in;
+    };
+    const Instant now = HistoryMaker(9).now;
+    const auto made = [&](bool ownMessages) {
+        const SubscriptionSnapshot::Inputs in = inputs(ownMessages, QStringLiteral("scope-A"));
+        if (!updated)
+            return SubscriptionSnapshot::make(in, now);
+        SubscriptionSnapshot::Inputs other = inputs(ownMessages, QStringLiteral("scope-B"));
+        other.transactions = other.transactions.mid(0, 100);
+        return SubscriptionSnapshot::update(SubscriptionSnapshot::make(other, now), HistoryChange::everything(), in, now);
+    };
+    const SubscriptionSnapshot own = made(true);
+    const SubscriptionSnapshot same = made(false);
+    QVERIFY2(own.basisBytes() < same.basisBytes() * 2,
+             QByteArray::number(own.basisBytes()) + " against " + QByteArray::number(same.basisBytes()));
+    const SubscriptionSnapshot::Inputs in = inputs(true, QStringLiteral("scope-A"));
+    compareSnapshots(own, SubscriptionSnapshot::make(in, now), in.transactions);
+    QVERIFY(std::any_of(own.entries.cbegin(), own.entries.cend(),
+                        [](const SubscriptionEntry &entry) { return entry.brand == MerchantBrand::Netflix; }));
+}
+
+// Alerts over the movements the values were made of read only the charges before each
+// chain's last one, and equal the alerts made by naming every movement. Once the payments
+// due differ from those the values grouped (a payment dated after them came due, or the
+// clock reads earlier than a payment they counted), they read every movement again.
+void TestSubscriptionSnapshot::alertsReadOnlyThePaymentsBeforeEachChain_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<int>("hoursLater");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("readsFew");
+    for (const unsigned seed : {3u, 42u, 2026u}) {
+        const QByteArray name = "seed " + QByteArray::number(seed);
+        QTest::newRow(name + ", as made") << seed << 0 << "same" << true;
+        QTest::newRow(name + ", an hour later") << seed << 1 << "same" << true;
+        QTest::newRow(name + ", two days later") << seed << 48 << "same" << false;
+        QTest::newRow(name + ", a day earlier") << seed << -24 << "same" << false;
+        QTest::newRow(name + ", a service excluded since") << seed << 0 << "excluded" << true;
+        QTest::newRow(name + ", updated after a sync") << seed << 0 << "synced" << true;
+    }
+    // Its date is no number: never due, and the payments that are still count.
+    QTest::newRow("a payment without a date, as made") << 3u << 0 << "undated" << true;
+    QTest::newRow("a payment without a date, two days later") << 3u << 48 << "undated" << false;
+}
+
+void TestSubscriptionSnapshot::alertsReadOnlyThePaymentsBeforeEachChain()
+{
+    QFETCH(unsigned, seed);
+    QFETCH(int, hoursLater);
+    QFETCH(QString, asked);
+    QFETCH(bool, readsFew);
+    HistoryMaker maker(seed);
+    SubscriptionSnapshot::Inputs in = randomInputs(maker, 2000);
+    const QList<VurTransaction> steady = maker.steadyService();
+    in.transactions += steady;
+    // A payment dated tomorrow, and one of today.
+    for (const int days : {1, 0}) {
+        VurTransaction t = maker.movement();
+        t.date = PragueCalendar::addingDays(maker.now, days);
+        t.amount = Decimal::fromInt(-99);
+        t.contraAccount.reset();
+        in.transactions.append(t);
+    }
+    sortNewestFirst(in.transactions);
+    if (asked == u"undated") {
+        VurTransaction t = in.transactions.constFirst();
+        t.id = QStringLiteral("undated");
+        t.date = Instant(std::nan(""));
+        t.amount = Decimal::fromInt(-99);
+        t.contraAccount.reset();
+        in.transactions.prepend(t);
+    }
+    in.account = syncedAccount();
+    in.ownAccounts = {otherOwnIBAN};
+    SubscriptionSnapshot snapshot = SubscriptionSnapshot::make(in, maker.now);
+    QSet<QString> excluded;
+    if (asked == u"excluded") {
+        excluded.insert(SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(steady.first()), in.scope));
+    } else if (asked == u"synced") {
+        HistoryChange change;
+        for (int i = 0; i < 5; ++i) {
+            VurTransaction fresh = maker.movement();
+            fresh.date = PragueCalendar::addingDays(maker.now, -1);
+            in.transactions.prepend(fresh);
+            change.added.insert(fresh.id);
+        }
+        in.transactions[20].amount = Decimal::fromInt(-1234);
+        change.changed.insert(in.transactions[20].id);
+        sortNewestFirst(in.transactions);
+        snapshot = SubscriptionSnapshot::update(snapshot, change, in, maker.now);
+    }
+    const Instant now = maker.now.addingSeconds(3600.0 * hoursLater);
+    const TransferExclusionSet exclusions(in.ownAccounts, in.account);
+
+    const qint64 before = SubscriptionAlerts::movementsRead();
+    const SubscriptionAlerts read =
+        SubscriptionAlerts::make(in.account, in.transactions, in.scope, now, exclusions, excluded, &snapshot);
+    const qint64 movementsRead = SubscriptionAlerts::movementsRead() - before;
+    QCOMPARE(read, SubscriptionAlerts::make(in.account, in.transactions, in.scope, now, exclusions, excluded));
+    QVERIFY(!read.isDemo);
+    QCOMPARE(bool(snapshot.payments(in.transactions, exclusions, in.scope, now)), readsFew);
+    QCOMPARE(SubscriptionAlerts::readsEveryMovement(in.account, in.transactions, in.scope, now, exclusions, &snapshot),
+             !readsFew);
+    if (readsFew)
+        QVERIFY2(movementsRead < in.transactions.size() / 10, QByteArray::number(movementsRead));
+    else
+        QCOMPARE(movementsRead, in.transactions.size());
+    if (hoursLater == 0 && asked == u"same")
+        QVERIFY(!read.alerts.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSubscriptionSnapshot)
