@@ -15,6 +15,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <unordered_map>
@@ -304,33 +305,64 @@ QStringList ReviewFindingRows::ids() const
 
 namespace {
 
-// Each part's length goes in too, so that text moved from one part to the next tells.
-size_t hashText(QStringView text, size_t seed) { return qHashBits(text.data(), size_t(text.size()) * sizeof(QChar), seed ^ size_t(text.size())); }
+// A quick hash to tell a changed movement by, never stored: each step is a bijection of
+// the state, so inputs that differ rarely meet.
+quint64 mixed(quint64 h, quint64 value)
+{
+    h = (h ^ value) * 0x9e3779b97f4a7c15ull;
+    return h ^ (h >> 32);
+}
+
+// The length goes in too, so that text moved from one part to the next tells.
+quint64 mixedText(quint64 h, QStringView text)
+{
+    const char *bytes = reinterpret_cast<const char *>(text.data());
+    size_t left = size_t(text.size()) * sizeof(QChar);
+    h = mixed(h, left);
+    for (; left >= 8; left -= 8, bytes += 8) {
+        quint64 chunk;
+        std::memcpy(&chunk, bytes, 8);
+        h = mixed(h, chunk);
+    }
+    if (left > 0) {
+        quint64 chunk = 0;
+        std::memcpy(&chunk, bytes, left);
+        h = mixed(h, chunk);
+    }
+    return h;
+}
+
+quint64 mixedOptionalText(quint64 h, const OptionalString &text)
+{
+    return mixedText(h, text ? QStringView(*text) : QStringView());
+}
 
 } // namespace
 
 quint64 ReviewFindingRows::fingerprint(const VurTransaction &movement)
 {
-    // The parts of the id's text, hashed as they are: equal dates and amounts (the amount
-    // by value, whose text carries no scale) make equal texts.
-    size_t h = hashText(movement.id, 0x5a17);
+    // The parts of the id's text, as values: equal dates make equal texts, and so do equal
+    // amounts, whose text carries no scale. A split's stored form (or its being invalid)
+    // follows from its parts in the same way.
+    quint64 h = mixedText(0x5a17, movement.id);
     const double seconds = movement.date.secondsSinceReference();
-    h = qHashBits(&seconds, sizeof seconds, h);
-    h = qHash(movement.amount, h);
-    h = hashText(movement.currency, h);
+    quint64 bits;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    h = mixed(h, bits);
+    h = mixed(h, qHash(movement.amount));
+    h = mixedText(h, movement.currency);
     for (const OptionalString *part : {&movement.counterpart, &movement.message, &movement.variableSymbol,
                                        &movement.categoryID, &movement.contraAccount, &movement.contraBankCode,
                                        &movement.kind})
-        h = hashText(part->value_or(QString()), h);
+        h = mixedOptionalText(h, *part);
     if (movement.split) {
-        try {
-            const QByteArray encoded = movement.split->encoded();
-            h = qHashBits(encoded.constData(), size_t(encoded.size()), h ^ 0x51);
-        } catch (const MovementSplitError &) {
-            h = qHash(QStringLiteral("invalid"), h ^ 0x51);
-        }
+        h = mixed(h, qHash(movement.split->originalAmount));
+        h = mixedText(h, movement.split->currency);
+        h = mixed(h, quint64(movement.split->parts.size()));
+        for (const MovementSplit::Part &part : movement.split->parts)
+            h = mixed(mixedText(h, part.categoryID), qHash(part.amount));
     }
-    return h == 0 ? 1 : quint64(h);
+    return h == 0 ? 1 : h;
 }
 
 bool operator==(const ReviewFindingRows &a, const ReviewFindingRows &b)
