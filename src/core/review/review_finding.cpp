@@ -246,6 +246,7 @@ public:
             return;
         m_byKind[size_t(ReviewFinding::Kind::uncategorized)].reserve(previous->size());
         for (const ReviewFinding &finding : *previous) {
+            // As long as the run it serves: a superseded one stops sooner.
             DerivedRun::giveUpIfSuperseded();
             if (finding.kind != ReviewFinding::Kind::subscriptionPriceIncrease && !finding.rows.isEmpty())
                 m_byKind[size_t(finding.kind)].insert(MovementIDKey(finding.rows.firstID()), &finding);

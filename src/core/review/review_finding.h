@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <array>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
