@@ -18,7 +18,8 @@ using namespace zorvik;
 
 namespace {
 
-ReviewFindingList openFindings(int count)
+// One finding of each movement put in `movements`.
+ReviewFindingList openFindings(int count, QList<VurTransaction> &movements)
 {
     ReviewFindingList findings;
     findings.reserve(count);
@@ -34,6 +35,7 @@ ReviewFindingList openFindings(int count)
         row.date = Instant::fromUnixSeconds(1'740'000'000 - 3600.0 * i);
         finding.rows = {row};
         findings.append(finding);
+        movements.append(row);
     }
     return findings;
 }
@@ -45,7 +47,8 @@ int main(int argc, char **argv)
     bench::readMode(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const ReviewFindingList findings = openFindings(bench::smoke() ? 1000 : 12000);
+    QList<VurTransaction> movements;
+    const ReviewFindingList findings = openFindings(bench::smoke() ? 1000 : 12000, movements);
 
     MemorySettingsStore defaults;
     ManualClock clock(Instant::fromUnixSeconds(1'740'000'000));
@@ -70,9 +73,8 @@ int main(int argc, char **argv)
     auto *layout = new QVBoxLayout(&column);
     column.resize(900, 800);
     column.show();
-    const auto lookup = [&findings](const QString &id) -> std::optional<VurTransaction> {
-        const int n = id.mid(1).toInt();
-        return findings[n].rows.first();
+    const auto lookup = [&movements](const QString &id) -> std::optional<VurTransaction> {
+        return movements.at(id.mid(1).toInt());
     };
     const bench::Timing page = bench::median(9, [&] {
         QList<ReviewFindingCard *> cards;

@@ -108,11 +108,11 @@ QString checkboxTitle(const ReviewFinding &finding)
     return finding.priceChange ? QStringLiteral("Změnu jsem ověřil") : QStringLiteral("Vyřešeno");
 }
 
-QString checkboxAccessibleName(const ReviewFinding &finding)
+QString checkboxAccessibleName(const ReviewFinding &finding, const VurTransaction *firstRow)
 {
     QString name = checkboxTitle(finding) + QStringLiteral(": ") + finding.title();
-    if (!finding.rows.isEmpty())
-        name += QStringLiteral(", ") + finding.rows.first().title();
+    if (firstRow)
+        name += QStringLiteral(", ") + firstRow->title();
     return name;
 }
 

@@ -35,7 +35,8 @@ QString splitTitle(const VurTransaction &movement);
 QString documentsTitle(std::optional<int> documentCount);
 
 QString checkboxTitle(const ReviewFinding &finding);
-QString checkboxAccessibleName(const ReviewFinding &finding);
+// `firstRow`: the finding's first movement as the history holds it, none when it is gone.
+QString checkboxAccessibleName(const ReviewFinding &finding, const VurTransaction *firstRow);
 
 } // namespace ReviewCardTexts
 

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <unordered_map>
@@ -63,11 +64,9 @@ bool newerFirst(const VurTransaction *a, const VurTransaction *b)
 }
 
 // A date that cannot be compared sorts as the oldest, so the order stays a strict one.
-double sortDate(const ReviewFindingRows &rows)
+double sortDate(const VurTransaction &first)
 {
-    if (rows.isEmpty())
-        return -std::numeric_limits<double>::infinity();
-    const double seconds = rows.first().date.secondsSinceReference();
+    const double seconds = first.date.secondsSinceReference();
     return std::isnan(seconds) ? -std::numeric_limits<double>::infinity() : seconds;
 }
 
@@ -247,28 +246,20 @@ public:
             return;
         m_byKind[size_t(ReviewFinding::Kind::uncategorized)].reserve(previous->size());
         for (const ReviewFinding &finding : *previous) {
-            // As long as the run it serves: a superseded one lets go of its history sooner.
+            // As long as the run it serves: a superseded one stops sooner.
             DerivedRun::giveUpIfSuperseded();
             if (finding.kind != ReviewFinding::Kind::subscriptionPriceIncrease && !finding.rows.isEmpty())
-                m_byKind[size_t(finding.kind)].insert(MovementIDKey(finding.rows.first().id), &finding);
+                m_byKind[size_t(finding.kind)].insert(MovementIDKey(finding.rows.firstID()), &finding);
         }
     }
 
-    // The earlier finding of `kind` made of exactly `rows`, in that order.
-    const ReviewFinding *find(ReviewFinding::Kind kind, const Group &rows) const
+    // The earlier finding of `kind` made of exactly `rows`, in that order and as they are now.
+    const ReviewFinding *find(ReviewFinding::Kind kind, const ReviewFindingRows &rows) const
     {
-        const auto found = m_byKind[size_t(kind)].constFind(MovementIDKey(rows.front()->id));
+        const auto found = m_byKind[size_t(kind)].constFind(MovementIDKey(rows.firstID()));
         if (found == m_byKind[size_t(kind)].constEnd())
             return nullptr;
-        const ReviewFindingRows &earlier = (*found)->rows;
-        if (size_t(earlier.size()) != rows.size())
-            return nullptr;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const VurTransaction &was = earlier.at(qsizetype(i));
-            if (&was != rows[i] && !(was == *rows[i]))
-                return nullptr;
-        }
-        return *found;
+        return (*found)->rows == rows ? *found : nullptr;
     }
 
 private:
@@ -276,48 +267,108 @@ private:
     std::array<QHash<MovementIDKey, const ReviewFinding *>, ReviewFinding::allKinds.size()> m_byKind;
 };
 
-// The movements of `group`, read from `history`, which holds them all.
-ReviewFindingRows rowsOf(const QList<VurTransaction> &history, const Group &group)
+} // namespace
+
+ReviewFindingRows::ReviewFindingRows(const QList<VurTransaction> &rows)
 {
-    const VurTransaction *const start = history.constData();
-    if (group.size() == 1)
-        return ReviewFindingRows(history, group.front() - start);
-    QList<qsizetype> positions;
-    positions.reserve(qsizetype(group.size()));
-    for (const VurTransaction *movement : group)
-        positions.append(movement - start);
-    return ReviewFindingRows(history, std::move(positions));
+    if (rows.size() > 1)
+        m_more.reserve(rows.size() - 1);
+    for (const VurTransaction &movement : rows)
+        append(movement);
+}
+
+ReviewFindingRows::ReviewFindingRows(const std::vector<const VurTransaction *> &rows)
+{
+    if (rows.size() > 1)
+        m_more.reserve(qsizetype(rows.size()) - 1);
+    for (const VurTransaction *movement : rows)
+        append(*movement);
+}
+
+void ReviewFindingRows::append(const VurTransaction &movement)
+{
+    if (isEmpty()) {
+        m_firstID = movement.id;
+        m_firstPrint = fingerprint(movement);
+    } else {
+        m_more.append({movement.id, fingerprint(movement)});
+    }
+}
+
+QStringList ReviewFindingRows::ids() const
+{
+    QStringList list;
+    list.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        list.append(id(i));
+    return list;
+}
+
+namespace {
+
+// A quick hash to tell a changed movement by, never stored: each step is a bijection of
+// the state, so inputs that differ rarely meet.
+quint64 mixed(quint64 h, quint64 value)
+{
+    h = (h ^ value) * 0x9e3779b97f4a7c15ull;
+    return h ^ (h >> 32);
+}
+
+// The length goes in too, so that text moved from one part to the next tells.
+quint64 mixedText(quint64 h, QStringView text)
+{
+    const char *bytes = reinterpret_cast<const char *>(text.data());
+    size_t left = size_t(text.size()) * sizeof(QChar);
+    h = mixed(h, left);
+    for (; left >= 8; left -= 8, bytes += 8) {
+        quint64 chunk;
+        std::memcpy(&chunk, bytes, 8);
+        h = mixed(h, chunk);
+    }
+    if (left > 0) {
+        quint64 chunk = 0;
+        std::memcpy(&chunk, bytes, left);
+        h = mixed(h, chunk);
+    }
+    return h;
+}
+
+quint64 mixedOptionalText(quint64 h, const OptionalString &text)
+{
+    return mixedText(h, text ? QStringView(*text) : QStringView());
 }
 
 } // namespace
 
-ReviewFindingRows::ReviewFindingRows(QList<VurTransaction> rows) : m_source(std::move(rows)), m_count(m_source.size())
+quint64 ReviewFindingRows::fingerprint(const VurTransaction &movement)
 {
+    // The parts of the id's text, as values: equal dates make equal texts, and so do equal
+    // amounts, whose text carries no scale. A split's stored form (or its being invalid)
+    // follows from its parts in the same way.
+    quint64 h = mixedText(0x5a17, movement.id);
+    const double seconds = movement.date.secondsSinceReference();
+    quint64 bits;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    h = mixed(h, bits);
+    h = mixed(h, qHash(movement.amount));
+    h = mixedText(h, movement.currency);
+    for (const OptionalString *part : {&movement.counterpart, &movement.message, &movement.variableSymbol,
+                                       &movement.categoryID, &movement.contraAccount, &movement.contraBankCode,
+                                       &movement.kind})
+        h = mixedOptionalText(h, *part);
+    if (movement.split) {
+        h = mixed(h, qHash(movement.split->originalAmount));
+        h = mixedText(h, movement.split->currency);
+        h = mixed(h, quint64(movement.split->parts.size()));
+        for (const MovementSplit::Part &part : movement.split->parts)
+            h = mixed(mixedText(h, part.categoryID), qHash(part.amount));
+    }
+    return h == 0 ? 1 : h;
 }
-
-ReviewFindingRows::ReviewFindingRows(QList<VurTransaction> source, QList<qsizetype> positions)
-    : m_source(std::move(source)), m_positions(std::move(positions))
-{
-}
-
-ReviewFindingRows::ReviewFindingRows(QList<VurTransaction> source, qsizetype position)
-    : m_source(std::move(source)), m_first(position), m_count(1)
-{
-}
-
-QList<VurTransaction> ReviewFindingRows::toList() const { return QList<VurTransaction>(begin(), end()); }
 
 bool operator==(const ReviewFindingRows &a, const ReviewFindingRows &b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const VurTransaction &x = a.at(i);
-        const VurTransaction &y = b.at(i);
-        if (&x != &y && !(x == y))
-            return false;
-    }
-    return true;
+    return a.m_firstPrint == b.m_firstPrint && a.m_firstID == b.m_firstID && a.m_more == b.m_more;
 }
 
 bool operator==(const ReviewFinding &a, const ReviewFinding &b)
@@ -346,18 +397,16 @@ QString ReviewFinding::title() const
     return QStringLiteral("Možné zdražení: ") + (priceChange ? priceChange->title : QStringLiteral("Předplatné"));
 }
 
-QByteArray ReviewFinding::identifierText(const QString &scope, Kind kind, const ReviewFindingRows &rows)
+namespace {
+
+QByteArray identifierTextOf(const QString &scope, ReviewFinding::Kind kind, std::vector<const VurTransaction *> ordered)
 {
     // The id must not depend on the order the rows are shown in.
-    std::vector<const VurTransaction *> ordered;
-    ordered.reserve(size_t(rows.size()));
-    for (const VurTransaction &row : rows)
-        ordered.push_back(&row);
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const VurTransaction *a, const VurTransaction *b) { return idLess(a->id, b->id); });
 
     QByteArray text;
-    text.reserve(64 + 192 * rows.size());
+    text.reserve(qsizetype(64 + 192 * ordered.size()));
     appendLengthPrefixed(text, scope);
     appendLengthPrefixed(text, rawValue(kind));
     for (const VurTransaction *row : ordered) {
@@ -383,7 +432,18 @@ QByteArray ReviewFinding::identifierText(const QString &scope, Kind kind, const 
     return text;
 }
 
-QString ReviewFinding::identifier(const QString &scope, Kind kind, const ReviewFindingRows &rows)
+} // namespace
+
+QByteArray ReviewFinding::identifierText(const QString &scope, Kind kind, const QList<VurTransaction> &rows)
+{
+    std::vector<const VurTransaction *> ordered;
+    ordered.reserve(size_t(rows.size()));
+    for (const VurTransaction &row : rows)
+        ordered.push_back(&row);
+    return identifierTextOf(scope, kind, std::move(ordered));
+}
+
+QString ReviewFinding::identifier(const QString &scope, Kind kind, const QList<VurTransaction> &rows)
 {
     return sha256Hex(identifierText(scope, kind, rows));
 }
@@ -411,16 +471,17 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
     if (previous)
         findings.reserve(previous->size() + 16);
     const EarlierFindings earlier(previous);
-    // Hashing is the costly part: a finding made of the same movements before is kept.
-    // A kept finding reads its movements from this history: the one it was made from may go.
-    const auto finding = [&rows, &scope, &earlier](Kind kind, const Group &group) {
+    // Hashing is the costly part: a finding made of the same movements before, each as it
+    // is now, is kept. Beside each finding, the date it sorts by.
+    std::vector<double> dates;
+    const auto finding = [&scope, &earlier](Kind kind, const Group &group) {
         ReviewFinding made;
         made.kind = kind;
-        made.rows = rowsOf(rows, group);
-        if (const ReviewFinding *kept = earlier.find(kind, group))
+        made.rows = ReviewFindingRows(group);
+        if (const ReviewFinding *kept = earlier.find(kind, made.rows))
             made.id = kept->id;
         else
-            made.id = ReviewFinding::identifier(scope, kind, made.rows);
+            made.id = sha256Hex(identifierTextOf(scope, kind, group));
         return made;
     };
 
@@ -428,28 +489,37 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
     // uncategorised movements, as if each kind had its own pass.
     const CategoryKinds kindsByID = categoryKinds(categories);
     QList<ReviewFinding> staleSplits;
+    std::vector<double> staleDates;
     for (const VurTransaction *movement : financial) {
         DerivedRun::giveUpIfSuperseded();
-        if (isUncategorized(*movement, kindsByID))
+        if (isUncategorized(*movement, kindsByID)) {
             findings.append(finding(Kind::uncategorized, {movement}));
-        if (movement->split && !MovementAllocation::hasCurrentSplit(*movement))
+            dates.push_back(sortDate(*movement));
+        }
+        if (movement->split && !MovementAllocation::hasCurrentSplit(*movement)) {
             staleSplits.append(finding(Kind::staleSplit, {movement}));
+            staleDates.push_back(sortDate(*movement));
+        }
     }
     findings += std::move(staleSplits);
+    dates.insert(dates.end(), staleDates.begin(), staleDates.end());
 
     for (const SubscriptionPriceChange &change : priceChanges) {
         ReviewFinding increase;
         increase.id = change.id;
         increase.kind = Kind::subscriptionPriceIncrease;
         increase.priceChange = std::make_shared<const SubscriptionPriceChange>(change);
-        increase.rows = increase.priceChange->rows;
+        increase.rows = ReviewFindingRows(change.rows);
         findings.append(std::move(increase));
+        dates.push_back(change.rows.isEmpty() ? -std::numeric_limits<double>::infinity()
+                                              : sortDate(change.rows.first()));
     }
 
     for (Group &group : similarGroups(financial)) {
         DerivedRun::giveUpIfSuperseded();
         std::stable_sort(group.begin(), group.end(), newerFirst);
         findings.append(finding(Kind::similarPayments, group));
+        dates.push_back(sortDate(*group.front()));
     }
 
     // Sorting positions, not the findings: moving tens of thousands of findings around
@@ -462,8 +532,8 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
     std::vector<SortKey> keys;
     keys.reserve(size_t(findings.size()));
     DerivedRun::giveUpIfSuperseded();
-    for (const ReviewFinding &found : std::as_const(findings))
-        keys.push_back({rank(found.kind), sortDate(found.rows), &found.id});
+    for (qsizetype i = 0; i < findings.size(); ++i)
+        keys.push_back({rank(findings.at(i).kind), dates[size_t(i)], &findings.at(i).id});
     std::vector<qsizetype> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {

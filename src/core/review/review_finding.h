@@ -8,81 +8,61 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zorvik {
 
 class TransferExclusionSet;
 
-// The movements of a finding, read from a list shared with the history they were found
-// in: positions into it, never copies of the movements.
+// The movements of a finding by id, with a fingerprint of what the checks read from each
+// one as it was found. The ids share their text with the history; no movement is kept,
+// so a finding never holds the list it was found in. Whoever shows a finding reads its
+// movements from the history and tells by the fingerprint whether they are still the
+// ones it was made of.
 class ReviewFindingRows {
 public:
     ReviewFindingRows() = default;
-    // A list of their own (hand-made findings); it is shared, not copied.
-    ReviewFindingRows(QList<VurTransaction> rows);
+    // The movements given, in that order.
+    ReviewFindingRows(const QList<VurTransaction> &rows);
     ReviewFindingRows(std::initializer_list<VurTransaction> rows) : ReviewFindingRows(QList<VurTransaction>(rows)) {}
-    // The movements of `source` at `positions`, in that order.
-    ReviewFindingRows(QList<VurTransaction> source, QList<qsizetype> positions);
-    // The one movement of `source` at `position`.
-    ReviewFindingRows(QList<VurTransaction> source, qsizetype position);
+    ReviewFindingRows(const std::vector<const VurTransaction *> &rows);
 
-    qsizetype size() const { return m_positions.isEmpty() ? m_count : m_positions.size(); }
-    bool isEmpty() const { return size() == 0; }
-    const VurTransaction &at(qsizetype i) const
+    qsizetype size() const { return isEmpty() ? 0 : 1 + m_more.size(); }
+    bool isEmpty() const { return m_firstPrint == 0; }
+    const QString &id(qsizetype i) const { return i == 0 ? m_firstID : m_more.at(i - 1).id; }
+    const QString &firstID() const { return m_firstID; }
+    QStringList ids() const;
+    quint64 fingerprint(qsizetype i) const { return i == 0 ? m_firstPrint : m_more.at(i - 1).print; }
+    // Whether `movement` is the row at `i` as it was when the finding was made.
+    bool isAsFound(qsizetype i, const VurTransaction &movement) const
     {
-        return m_source.at(m_positions.isEmpty() ? m_first + i : m_positions.at(i));
+        return movement.id == id(i) && fingerprint(movement) == fingerprint(i);
     }
-    const VurTransaction &operator[](qsizetype i) const { return at(i); }
-    const VurTransaction &first() const { return at(0); }
-    QList<VurTransaction> toList() const;
-    // The list the movements are read from.
-    const QList<VurTransaction> &source() const { return m_source; }
 
-    class const_iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = VurTransaction;
-        using difference_type = qsizetype;
-        using pointer = const VurTransaction *;
-        using reference = const VurTransaction &;
-        const_iterator() = default;
-        const_iterator(const ReviewFindingRows *rows, qsizetype i) : m_rows(rows), m_i(i) {}
-        reference operator*() const { return m_rows->at(m_i); }
-        pointer operator->() const { return &m_rows->at(m_i); }
-        const_iterator &operator++()
-        {
-            ++m_i;
-            return *this;
-        }
-        const_iterator operator++(int)
-        {
-            const_iterator was = *this;
-            ++m_i;
-            return was;
-        }
-        friend bool operator==(const const_iterator &a, const const_iterator &b) { return a.m_i == b.m_i; }
+    // Equal for equal id, date, amount, currency, texts, category and split: everything
+    // a finding's id is made of; never 0. Not stored anywhere: the same within one run only.
+    static quint64 fingerprint(const VurTransaction &movement);
 
-    private:
-        const ReviewFindingRows *m_rows = nullptr;
-        qsizetype m_i = 0;
-    };
-    const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, size()}; }
-
-    // The same movements, wherever each one is read from.
+    // The same movements, each as it was found.
     friend bool operator==(const ReviewFindingRows &a, const ReviewFindingRows &b);
 
 private:
-    QList<VurTransaction> m_source;
-    // A run of the source when no positions are listed.
-    qsizetype m_first = 0;
-    qsizetype m_count = 0;
-    QList<qsizetype> m_positions;
+    struct Row {
+        QString id;
+        quint64 print = 0;
+        friend bool operator==(const Row &, const Row &) = default;
+    };
+    void append(const VurTransaction &movement);
+
+    // Most findings have one movement: it needs no list of its own.
+    QString m_firstID;
+    quint64 m_firstPrint = 0; // 0 while there are no movements
+    QList<Row> m_more;
 };
 
 // One point of the account's history the user is asked to look at. Marks and saved
@@ -116,8 +96,8 @@ struct ReviewFinding {
                                      const QList<ReviewFinding> &previous);
 
     // The hashed text of a finding made of movements; the rows may come in any order.
-    static QByteArray identifierText(const QString &scope, Kind kind, const ReviewFindingRows &rows);
-    static QString identifier(const QString &scope, Kind kind, const ReviewFindingRows &rows);
+    static QByteArray identifierText(const QString &scope, Kind kind, const QList<VurTransaction> &rows);
+    static QString identifier(const QString &scope, Kind kind, const QList<VurTransaction> &rows);
 
     // How many findings have no resolution mark.
     template <typename Marks>

@@ -52,23 +52,10 @@ std::optional<QUuid> reviewActiveAccountID(const ViewEnvironment &environment)
     return active ? std::optional(active->id) : std::nullopt;
 }
 
-namespace {
-
-// A card outlives many histories: it keeps its own few movements, not the whole list they
-// are read from, which would stay alive beside every newer one.
-ReviewFinding standalone(const ReviewFinding &finding)
-{
-    ReviewFinding own = finding;
-    own.rows = finding.rows.toList();
-    return own;
-}
-
-} // namespace
-
 ReviewFindingCard::ReviewFindingCard(const ViewEnvironment &environment, ReviewScreenModel *model, Lookup lookup,
                                      const ReviewFinding &finding, const std::optional<QUuid> &scope, QWidget *parent)
     : VessaCard(parent), m_environment(environment), m_model(model), m_lookup(std::move(lookup)),
-      m_finding(standalone(finding)), m_scope(scope)
+      m_finding(finding), m_scope(scope)
 {
     build();
 }
@@ -116,8 +103,7 @@ void ReviewFindingCard::build()
     connect(m_showMovements, &QAbstractButton::clicked, this, &ReviewFindingCard::showMovements);
     m_check = new QCheckBox(ReviewCardTexts::checkboxTitle(m_finding));
     VessaTextPreferences::bindFont(m_check, 14);
-    vessaSetIdentifier(m_check, QStringLiteral("review-resolve-") + m_finding.id,
-                       ReviewCardTexts::checkboxAccessibleName(m_finding));
+    vessaSetIdentifier(m_check, QStringLiteral("review-resolve-") + m_finding.id);
     // The box flips itself on a click; the stored mark decides what it shows afterwards.
     connect(m_check, &QAbstractButton::clicked, this, [this](bool checked) {
         if (m_model)
@@ -135,7 +121,7 @@ void ReviewFindingCard::build()
 void ReviewFindingCard::setFinding(const ReviewFinding &finding, const std::optional<QUuid> &scope)
 {
     const bool rowsChanged = finding.rows != m_finding.rows;
-    m_finding = standalone(finding);
+    m_finding = finding;
     m_scope = scope;
     if (rowsChanged)
         refreshRows();
@@ -207,11 +193,8 @@ QWidget *ReviewFindingCard::buildRow(const VurTransaction &movement)
     documentsButton->setSymbol(QStringLiteral("paperclip"));
     vessaSetIdentifier(documentsButton, QStringLiteral("review-documents-") + movement.id, documentsButton->text());
     connect(documentsButton, &QAbstractButton::clicked, this, [this, id = movement.id] {
-        QStringList ids;
-        for (const VurTransaction &row : m_finding.rows)
-            ids.append(row.id);
         if (m_model)
-            m_model->edit(id, MovementDetailSection::documents, ids);
+            m_model->edit(id, MovementDetailSection::documents, m_finding.rows.ids());
     });
     auto *actions = new QWidget;
     new VessaFittingLayout(picker, actionsOf(split, documentsButton), {12, 10, false, false}, actions);
@@ -226,14 +209,29 @@ void ReviewFindingCard::refreshRows()
         delete item;
     }
     m_rowIDs.clear();
-    for (qsizetype i = 0; i < std::min(m_finding.rows.size(), ReviewCardTexts::shownRows); ++i) {
-        const std::optional<VurTransaction> movement = m_lookup ? m_lookup(m_finding.rows[i].id) : std::nullopt;
+    // Every movement is looked at, drawn or not: one that changed makes the whole finding stale.
+    QList<VurTransaction> shown;
+    std::optional<VurTransaction> first;
+    m_asFound = true;
+    for (qsizetype i = 0; i < m_finding.rows.size() && m_asFound; ++i) {
+        std::optional<VurTransaction> movement = m_lookup ? m_lookup(m_finding.rows.id(i)) : std::nullopt;
         if (!movement)
             continue;
-        m_rowIDs.append(movement->id);
-        m_rowsLayout->addWidget(buildRow(*movement));
+        m_asFound = m_finding.rows.isAsFound(i, *movement);
+        if (i == 0)
+            first = movement;
+        if (i < ReviewCardTexts::shownRows)
+            shown.append(std::move(*movement));
+    }
+    if (m_asFound) {
+        for (const VurTransaction &movement : std::as_const(shown)) {
+            m_rowIDs.append(movement.id);
+            m_rowsLayout->addWidget(buildRow(movement));
+        }
     }
     m_rows->setVisible(!m_rowIDs.isEmpty());
+    m_check->setAccessibleName(
+        ReviewCardTexts::checkboxAccessibleName(m_finding, m_asFound && first ? &*first : nullptr));
     refreshEnabled();
 }
 
@@ -260,10 +258,8 @@ void ReviewFindingCard::showMovements()
     if (!m_environment.navigation)
         return;
     MovementFilter filter;
-    QSet<QString> ids;
-    for (const VurTransaction &row : m_finding.rows)
-        ids.insert(row.id);
-    filter.transactionIDs = ids;
+    const QStringList ids = m_finding.rows.ids();
+    filter.transactionIDs = QSet<QString>(ids.cbegin(), ids.cend());
     m_environment.navigation->showMovements(filter, m_scope);
 }
 

@@ -41,6 +41,10 @@ public:
     void refreshMark();
     // The movement rows, rebuilt from the current movements.
     void refreshRows();
+    // Whether every movement of the finding still there is as it was found. A finding whose
+    // movements changed waits hidden for the findings made anew: it could say what no
+    // longer holds.
+    bool isAsFound() const { return m_asFound; }
     // Which controls react, by account, synchronisation, workspace and notes.
     void refreshEnabled();
 
@@ -70,6 +74,7 @@ private:
     QWidget *m_rows = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QStringList m_rowIDs;
+    bool m_asFound = true;
     QLabel *m_more = nullptr;
     VessaButton *m_showMovements = nullptr;
     QCheckBox *m_check = nullptr;

@@ -269,6 +269,16 @@ void ReviewScreen::refreshCardRows()
         card->refreshRows();
     if (m_current)
         m_current->refreshRows();
+    showListedCards();
+}
+
+void ReviewScreen::showListedCards()
+{
+    // The others wait hidden for their list.
+    for (const QString &id : std::as_const(m_order))
+        m_cards.value(id)->setVisible(m_cards.value(id)->isAsFound());
+    if (m_current)
+        m_current->setVisible(m_current->isAsFound());
 }
 
 void ReviewScreen::refreshCardStates()
@@ -374,7 +384,6 @@ void ReviewScreen::renderList()
             if (!card)
                 card = makeCard(*m_model->finding(id));
             m_cardsLayout->addWidget(card);
-            card->show();
         }
         m_order = order;
     }
@@ -386,6 +395,7 @@ void ReviewScreen::renderList()
         else
             card->refreshMark();
     }
+    showListedCards();
     if (bar)
         bar->setValue(scroll);
 }
@@ -408,6 +418,7 @@ void ReviewScreen::renderPass()
     if (current && !m_current) {
         m_current = makeCard(*current);
         m_currentSlot->addWidget(m_current);
+        m_current->setVisible(m_current->isAsFound());
     } else if (m_current) {
         m_current->refreshMark();
     }

@@ -84,6 +84,8 @@ private:
     void renderPass();
     void dropCurrentCard();
     void refreshCardRows();
+    // The cards of the list and the pass, each while its finding is as it was found.
+    void showListedCards();
     void refreshCardStates();
     void presentSheet();
     void presentDiscard();

@@ -377,9 +377,7 @@ private Q_SLOTS:
 
     // With the figures made on workers, as in the application: a change that comes right
     // after the last one edits the list that one replaced once the figures of the last
-    // change are published. Until then the published review findings still read their
-    // movements from the list they were found in (a copy of their own would double the
-    // history's memory); the other figures let it go as soon as they are superseded.
+    // change are published; the figures let it go as soon as they are superseded.
     void aChangeRightAfterTheLastCopiesNoList_data()
     {
         QTest::addColumn<int>("added");
@@ -407,6 +405,48 @@ private Q_SLOTS:
             const qint64 copies = VurHistoryStore::wholeCopiesMade();
             changeOnce(f, added, step + 1);
             QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, 0);
+        }
+        settle();
+        f.compareWithStore();
+        QCOMPARE(f.service->reviewFindings(),
+                 ReviewFinding::make(f.service->transactions(), f.service->categories(),
+                                     TransferExclusionSet(f.service->transferAccounts(), f.service->account()),
+                                     f.service->subscriptionScope(), f.clock.now(),
+                                     f.service->subscriptionPriceChanges()));
+    }
+
+    // A change right after one whose review findings never came (its run waits behind
+    // held workers): the published findings are still those of the list two changes back,
+    // and they must not keep it, or the store copies the whole history to make the change.
+    void aChangeAfterOneWhoseFindingsWaitCopiesNoList_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::addRow("category") << 0;
+        QTest::addRow("sync of 30") << 30;
+    }
+
+    void aChangeAfterOneWhoseFindingsWaitCopiesNoList()
+    {
+        QFETCH(int, added);
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        ChangesFixture f(300, true);
+        const auto settle = [] {
+            for (int round = 0; round < 3; ++round) {
+                waitForWorkers();
+                QCoreApplication::sendPostedEvents();
+            }
+        };
+        settle();
+        const QList<ReviewFinding> published = f.service->reviewFindings();
+        QVERIFY(!published.isEmpty());
+        {
+            PoolHold holds;
+            changeOnce(f, added, 0);
+            const qint64 copies = VurHistoryStore::wholeCopiesMade();
+            changeOnce(f, added, 1);
+            QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, 0);
+            // Still the findings of the list two changes back: nothing newer was published.
+            QCOMPARE(f.service->reviewFindings(), published);
         }
         settle();
         f.compareWithStore();

@@ -30,15 +30,17 @@ StoredVurHistory historyWithDuplicates(const LocalVurAccount &local)
     return h;
 }
 
-// Whether every finding reads its movements from the published history, not from one
-// it was made of before.
+// Whether every finding names movements of the published history, each as it is there.
 bool readTheNewestHistory(const VurSyncService &service)
 {
-    const QList<VurTransaction> history = service.transactions();
     const QList<ReviewFinding> findings = service.reviewFindings();
     return std::all_of(findings.cbegin(), findings.cend(), [&](const ReviewFinding &finding) {
-        return finding.kind == ReviewFinding::Kind::subscriptionPriceIncrease
-               || finding.rows.source().isSharedWith(history);
+        for (qsizetype i = 0; i < finding.rows.size(); ++i) {
+            const std::optional<VurTransaction> movement = service.movement(finding.rows.id(i));
+            if (!movement || !finding.rows.isAsFound(i, *movement))
+                return false;
+        }
+        return true;
     });
 }
 
@@ -46,7 +48,7 @@ QStringList findingKinds(const QList<ReviewFinding> &findings)
 {
     QStringList lines;
     for (const ReviewFinding &finding : findings)
-        lines.append(rawValue(finding.kind) + u':' + finding.rows.first().id);
+        lines.append(rawValue(finding.kind) + u':' + finding.rows.firstID());
     return lines;
 }
 

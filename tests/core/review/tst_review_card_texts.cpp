@@ -105,8 +105,11 @@ private Q_SLOTS:
         change.title = QStringLiteral("Streamio");
         finding.priceChange = std::make_shared<const SubscriptionPriceChange>(change);
         QCOMPARE(ReviewCardTexts::checkboxTitle(finding), QStringLiteral("Změnu jsem ověřil"));
-        QCOMPARE(ReviewCardTexts::checkboxAccessibleName(finding),
+        QCOMPARE(ReviewCardTexts::checkboxAccessibleName(finding, &row),
                  QStringLiteral("Změnu jsem ověřil: Možné zdražení: Streamio, ") + row.title());
+        // A movement no longer there is not named.
+        QCOMPARE(ReviewCardTexts::checkboxAccessibleName(finding, nullptr),
+                 QStringLiteral("Změnu jsem ověřil: Možné zdražení: Streamio"));
     }
 };
 

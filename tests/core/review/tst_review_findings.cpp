@@ -76,10 +76,7 @@ QStringList described(const QList<ReviewFinding> &findings)
 {
     QStringList lines;
     for (const ReviewFinding &finding : findings) {
-        QStringList ids;
-        for (const VurTransaction &row : finding.rows)
-            ids.append(row.id);
-        lines.append(rawValue(finding.kind) + u':' + ids.join(u','));
+        lines.append(rawValue(finding.kind) + u':' + finding.rows.ids().join(u','));
     }
     return lines;
 }
@@ -88,6 +85,15 @@ qsizetype indexOf(const QList<VurTransaction> &rows, const QString &id)
 {
     return std::find_if(rows.cbegin(), rows.cend(), [&](const VurTransaction &row) { return row.id == id; })
            - rows.cbegin();
+}
+
+// The movements of `finding`, read from `rows` by id.
+QList<VurTransaction> movementsOf(const ReviewFinding &finding, const QList<VurTransaction> &rows)
+{
+    QList<VurTransaction> movements;
+    for (const QString &id : finding.rows.ids())
+        movements.append(rows.at(indexOf(rows, id)));
+    return movements;
 }
 
 QList<ReviewFinding> make(const QList<VurTransaction> &rows, const QList<CategoryValue> &cats = categories(),
@@ -322,7 +328,8 @@ private Q_SLOTS:
         for (const ReviewFinding &finding : findings) {
             QCOMPARE(bool(finding.priceChange), finding.kind == FindingKind::subscriptionPriceIncrease);
             if (!finding.priceChange)
-                QCOMPARE(finding.id, ReviewFinding::identifier(QStringLiteral("demo"), finding.kind, finding.rows));
+                QCOMPARE(finding.id,
+                         ReviewFinding::identifier(QStringLiteral("demo"), finding.kind, movementsOf(finding, rows)));
         }
     }
 
@@ -359,7 +366,7 @@ private Q_SLOTS:
         QCOMPARE(findings.size(), 2);
         QCOMPARE(findings[0].id, newer.id);
         QCOMPARE(*findings[0].priceChange, newer);
-        QCOMPARE(findings[0].rows.toList(), newer.rows);
+        QCOMPARE(findings[0].rows, ReviewFindingRows(newer.rows));
         QCOMPARE(findings[0].title(), QStringLiteral("Možné zdražení: Spotify"));
         QCOMPARE(findings[1].id, older.id);
     }
@@ -376,12 +383,15 @@ private Q_SLOTS:
         QCOMPARE(described(findings), (QStringList{"staleSplit:1", "subscriptionPriceIncrease:p3,p2,p1",
                                                    "similarPayments:2,3", "uncategorized:4", "uncategorized:1"}));
         for (const ReviewFinding &finding : findings) {
-            // The very movements of the list handed in, or of the price change: no copies.
+            // The ids of the list handed in, or of the price change, their text shared;
+            // each movement as it is there.
             const QList<VurTransaction> &from =
                 finding.kind == FindingKind::subscriptionPriceIncrease ? change.rows : rows;
-            QVERIFY(finding.rows.source().isSharedWith(from));
-            for (const VurTransaction &row : finding.rows)
-                QCOMPARE(&row, &from.at(indexOf(from, row.id)));
+            for (qsizetype i = 0; i < finding.rows.size(); ++i) {
+                const VurTransaction &row = from.at(indexOf(from, finding.rows.id(i)));
+                QCOMPARE(finding.rows.id(i).constData(), row.id.constData());
+                QVERIFY(finding.rows.isAsFound(i, row));
+            }
         }
 
         // Equal movements read from another list are the same findings; another value is not.
@@ -398,6 +408,72 @@ private Q_SLOTS:
         QVERIFY(changed[2].rows != findings[2].rows);
         QVERIFY(changed[2] != findings[2]);
         QCOMPARE(changed[3], findings[3]);
+    }
+
+    // A finding tells whether a movement is still as it was found by what its id is made
+    // of: a change there shows, anything else (or an amount written with another scale,
+    // which gives the same id) does not.
+    void aMovementIsAsFoundUntilWhatTheIdReadsChanges_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<bool>("asFound");
+        QTest::newRow("nothing") << 0 << true;
+        QTest::newRow("amount with more fraction digits") << 1 << true;
+        QTest::newRow("rule that filed it") << 2 << true;
+        QTest::newRow("category") << 3 << false;
+        QTest::newRow("amount") << 4 << false;
+        QTest::newRow("date") << 5 << false;
+        QTest::newRow("message") << 6 << false;
+        QTest::newRow("counterpart") << 7 << false;
+        QTest::newRow("split") << 8 << false;
+        QTest::newRow("another split") << 9 << false;
+        QTest::newRow("currency") << 10 << false;
+    }
+
+    void aMovementIsAsFoundUntilWhatTheIdReadsChanges()
+    {
+        QFETCH(int, edit);
+        QFETCH(bool, asFound);
+        VurTransaction movement = pay("7", 10, "-120.5", "Kino", std::nullopt);
+        movement.split = findingsSplit("-120.5", "100", "20.5");
+        const ReviewFindingRows rows{pay("6", 9, "-10", "Obchod"), movement};
+        VurTransaction now = movement;
+        now.id = QString(movement.id.constData(), movement.id.size());
+        switch (edit) {
+        case 1:
+            now.amount = *Decimal::parse(u"-120.500");
+            break;
+        case 2:
+            now.matchedRuleID = QStringLiteral("rule");
+            break;
+        case 3:
+            now.categoryID = QStringLiteral("food");
+            break;
+        case 4:
+            now.amount = Decimal::fromInt(-121);
+            break;
+        case 5:
+            now.date = now.date.addingSeconds(86400);
+            break;
+        case 6:
+            now.message = QStringLiteral("vstupenky");
+            break;
+        case 7:
+            now.counterpart = QStringLiteral("Kino Svět");
+            break;
+        case 8:
+            now.split.reset();
+            break;
+        case 9:
+            now.split = findingsSplit("-120.5", "90", "30.5");
+            break;
+        case 10:
+            now.currency = QStringLiteral("EUR");
+            break;
+        }
+        QCOMPARE(rows.isAsFound(1, now), asFound);
+        QVERIFY(rows.isAsFound(0, pay("6", 9, "-10", "Obchod")));
+        QVERIFY(!rows.isAsFound(0, now));
     }
 
     void equalDatesFallBackToTheIdInTextOrder()
@@ -483,14 +559,13 @@ private Q_SLOTS:
                                     QStringLiteral("demo"), now(), {}, earlier);
             QCOMPARE(kept, make(rows));
             for (const ReviewFinding &finding : kept) {
-                // A kept finding reads the newest history, not the one it was made from.
-                QVERIFY(finding.rows.source().isSharedWith(rows));
-                QCOMPARE(rows.at(indexOf(rows, finding.rows.first().id)).id.constData(),
-                         finding.rows.first().id.constData());
-                if (finding.kind == FindingKind::similarPayments || touched.contains(finding.rows.first().id))
+                // A kept finding names the newest history's movements, not the ones it was made from.
+                QCOMPARE(rows.at(indexOf(rows, finding.rows.firstID())).id.constData(),
+                         finding.rows.firstID().constData());
+                if (finding.kind == FindingKind::similarPayments || touched.contains(finding.rows.firstID()))
                     continue;
                 const auto before = std::find_if(earlier.cbegin(), earlier.cend(), [&](const ReviewFinding &e) {
-                    return e.kind == finding.kind && e.rows.first().id == finding.rows.first().id;
+                    return e.kind == finding.kind && e.rows.firstID() == finding.rows.firstID();
                 });
                 QVERIFY(before != earlier.cend());
                 QCOMPARE(finding.id, before->id);

@@ -2,6 +2,7 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
+#include "core/categories/category_kind.h"
 #include "core/movements/movement_filter.h"
 #include "core/review/review_card_texts.h"
 #include "core/shell/dashboard_navigation.h"
@@ -212,7 +213,13 @@ private Q_SLOTS:
         const std::optional<QUuid> scopeID = scope == Scope::active  ? f.active()
                                              : scope == Scope::other ? std::optional(QUuid::createUuid())
                                                                      : std::nullopt;
-        auto card = f.card(findingOf(1, rows), scopeID);
+        // Found as the history holds them, the split one included.
+        ReviewFinding finding = findingOf(1, 0);
+        QList<VurTransaction> found;
+        for (int i = 0; i < rows; ++i)
+            found.append(i == gone ? split : movement(i));
+        finding.rows = found;
+        auto card = f.card(finding, scopeID);
 
         QStringList expectedRows;
         for (int i = gone; i < std::min(rows, 5); ++i)
@@ -241,26 +248,101 @@ private Q_SLOTS:
 
     // Without any account, the same-account test passes for an absent scope, but the
     // workspace cannot take a mark.
-    void aCardKeepsOnlyItsOwnMovements()
+    // A card draws its finding's movements as the history holds them while each is as it
+    // was found. Once one changed, the finding may say what no longer holds: the card
+    // draws none and waits hidden for the findings made anew, and shows again when the
+    // change is undone. A movement that is gone leaves the others drawn.
+    void aCardShowsItsFindingOnlyAsFound_data()
     {
-        Fixture f;
-        QList<VurTransaction> history;
-        for (int i = 0; i < 50; ++i)
-            history.append(movement(i));
-        f.movements.insert(history[7].id, history[7]);
-        f.movements.insert(history[9].id, history[9]);
-        ReviewFinding finding = findingOf(1, 0);
-        finding.rows = ReviewFindingRows(history, QList<qsizetype>{7, 9});
-        auto card = f.card(finding, f.active());
-        QCOMPARE(card->finding(), finding);
-        QVERIFY(!card->finding().rows.source().isSharedWith(history));
-        QCOMPARE(card->finding().rows.source().size(), 2);
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QStringList>("drawn");
+        QTest::newRow("as found") << 0 << QStringList{"m7", "m9"};
+        QTest::newRow("category of the second") << 1 << QStringList{};
+        QTest::newRow("amount of the first") << 2 << QStringList{};
+        QTest::newRow("first gone") << 3 << QStringList{"m9"};
+    }
 
-        finding.rows = ReviewFindingRows(history, QList<qsizetype>{9, 7});
-        card->setFinding(finding, f.active());
+    void aCardShowsItsFindingOnlyAsFound()
+    {
+        QFETCH(int, edit);
+        QFETCH(QStringList, drawn);
+        Fixture f;
+        f.movements.insert(QStringLiteral("m7"), movement(7));
+        f.movements.insert(QStringLiteral("m9"), movement(9));
+        ReviewFinding finding = findingOf(1, 0);
+        finding.rows = {movement(7), movement(9)};
+        auto card = f.card(finding, f.active());
+        QCOMPARE(card->shownRowIDs(), (QStringList{"m7", "m9"}));
+        QVERIFY(card->checkbox()->accessibleName().endsWith(movement(7).title()));
+
+        switch (edit) {
+        case 1:
+            f.movements[QStringLiteral("m9")].categoryID = QStringLiteral("food");
+            break;
+        case 2:
+            f.movements[QStringLiteral("m7")].amount = Decimal::fromInt(-1);
+            break;
+        case 3:
+            f.movements.remove(QStringLiteral("m7"));
+            break;
+        }
+        card->refreshRows();
+        const bool asFound = edit == 0 || edit == 3;
+        QCOMPARE(card->isAsFound(), asFound);
+        QCOMPARE(card->shownRowIDs(), drawn);
+        QCOMPARE(card->pickers().size(), drawn.size());
+        // The count beyond the drawn rows and the finding itself stay.
         QCOMPARE(card->finding(), finding);
-        QVERIFY(!card->finding().rows.source().isSharedWith(history));
-        QCOMPARE(card->finding().rows.source().size(), 2);
+        QCOMPARE(card->checkbox()->accessibleName().endsWith(movement(7).title()), edit == 0);
+
+        f.movements.insert(QStringLiteral("m7"), movement(7));
+        f.movements.insert(QStringLiteral("m9"), movement(9));
+        card->refreshRows();
+        QVERIFY(card->isAsFound());
+        QCOMPARE(card->shownRowIDs(), (QStringList{"m7", "m9"}));
+    }
+
+    // A category given to an uncategorised movement on a card: until the findings are made
+    // anew (held here), its finding is not shown as if it still held; the counts stay.
+    void aChangedMovementsFindingWaitsHiddenForTheNewFindings()
+    {
+        TestAppContainer app;
+        VurSyncService *sync = app.services().sync();
+        QVERIFY(!app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA).isNull());
+        QVERIFY(runSyncToEnd(*sync, app.clock));
+        ReviewScreen screen(app.environment());
+        QTRY_VERIFY(!sync->isComputingReviewFindings() && !screen.model()->isLoading()
+                    && screen.cards().size() > 1);
+        const QList<ReviewFindingCard *> cards = screen.cards();
+        const auto uncategorized = std::find_if(cards.cbegin(), cards.cend(), [](ReviewFindingCard *card) {
+            return card->finding().kind == Kind::uncategorized;
+        });
+        QVERIFY(uncategorized != cards.cend());
+        ReviewFindingCard *card = *uncategorized;
+        ReviewFindingCard *other = card == cards.first() ? cards.last() : cards.first();
+        const QString findingID = card->finding().id;
+        const VurTransaction movement = *sync->movement(card->finding().rows.firstID());
+        QVERIFY(shown(card) && shown(other));
+        QCOMPARE(card->shownRowIDs(), QStringList{movement.id});
+        const int open = screen.model()->openCount();
+
+        QString category;
+        for (const CategoryValue &c : sync->categories())
+            if (!c.isArchived && accepts(c.kind, movement.amount))
+                category = c.id;
+        QVERIFY(!category.isEmpty());
+        {
+            PoolHold holds;
+            sync->assignCategory(movement.id, category, true);
+            QApplication::processEvents();
+            QCOMPARE(sync->movement(movement.id)->categoryID, category);
+            QVERIFY(screen.model()->finding(findingID));
+            QVERIFY(!shown(card));
+            QVERIFY(card->shownRowIDs().isEmpty());
+            QVERIFY(shown(other));
+            QCOMPARE(screen.model()->openCount(), open);
+        }
+        QTRY_VERIFY(!sync->isComputingReviewFindings() && !screen.model()->finding(findingID));
     }
 
     void cardWithoutAnyAccount()
