@@ -481,6 +481,33 @@ private Q_SLOTS:
         QTRY_VERIFY(star(last) && !star(last)->isChecked());
     }
 
+    // How the conversion works is told under the toggle, made the first time it opens and
+    // kept from then on, below the toggle.
+    void explanationOpensWithItsToggle()
+    {
+        FxModels models;
+        CurrenciesScreen screen(models.environment());
+        screen.resize(1280, 900);
+        screen.show();
+        auto *toggle = findIdentified<QAbstractButton>(&screen, QStringLiteral("currency-explanation-toggle"));
+        QVERIFY(toggle);
+        QVERIFY(!findIdentified<QLabel>(&screen, QStringLiteral("currency-cnb-link")));
+
+        toggle->click();
+        QPointer<QLabel> link = findIdentified<QLabel>(&screen, QStringLiteral("currency-cnb-link"));
+        QVERIFY(link);
+        QTRY_VERIFY(link->isVisible());
+        QVERIFY(link->text().contains(QStringLiteral("Zdroj a pravidla kurzů ČNB")));
+        QVERIFY(link->openExternalLinks());
+        QTRY_VERIFY(link->mapTo(&screen, QPoint(0, 0)).y() > toggle->mapTo(&screen, QPoint(0, 0)).y());
+
+        toggle->click();
+        QVERIFY(!link->isVisible());
+        toggle->click();
+        QCOMPARE(findIdentified<QLabel>(&screen, QStringLiteral("currency-cnb-link")), link.data());
+        QVERIFY(link->isVisible());
+    }
+
     // The copied state ends with any change of what was copied; privacy only blocks copying.
     void converterCopies()
     {
