@@ -11,9 +11,12 @@
 #include "foundation/operation_cancelled.h"
 #include "foundation/prague_calendar.h"
 #include "core/kit/assign_if_changed.h"
+#include "core/kit/worker_pool.h"
+#include "core/kit/worker_result.h"
 #include "platform/app_folders.h"
 
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
@@ -112,19 +115,49 @@ void CNBHistoryModel::load()
         m_storageMessage = unreadableMessage;
 }
 
+CNBHistoryModel::~CNBHistoryModel()
+{
+    if (!m_waitingSave)
+        return;
+    // The saves keep their order: the one under way first.
+    if (m_saving)
+        m_saveRun.waitForFinished();
+    (void)write(*m_file, *m_waitingSave);
+}
+
 void CNBHistoryModel::persist()
 {
     if (!m_file)
         return;
+    // Only the newest state waiting matters: it holds every change of the ones before.
+    m_waitingSave = Saved{m_years, m_attempts};
+    if (!m_saving)
+        startSave();
+}
+
+void CNBHistoryModel::startSave()
+{
+    m_saving = true;
+    m_saveRun = QtConcurrent::run(workerPool(), &CNBHistoryModel::write, *m_file, std::move(*m_waitingSave));
+    m_waitingSave.reset();
+    thenOnLoop(m_saveRun, this, [this](bool written) {
+        m_saving = false;
+        setStorageMessage(written ? std::nullopt : std::optional(saveFailedMessage));
+        if (m_waitingSave)
+            startSave();
+    });
+}
+
+bool CNBHistoryModel::write(const QString &file, const Saved &saved)
+{
     JsonObject years;
-    for (auto it = m_years.cbegin(); it != m_years.cend(); ++it)
+    for (auto it = saved.years.cbegin(); it != saved.years.cend(); ++it)
         years.insert(QString::number(it.key()), it.value().toJson());
     JsonObject attempts;
-    for (auto it = m_attempts.cbegin(); it != m_attempts.cend(); ++it)
+    for (auto it = saved.attempts.cbegin(); it != saved.attempts.cend(); ++it)
         attempts.insert(QString::number(it.key()), recordjson::instant(it.value()));
     const JsonObject disk{{QStringLiteral("years"), std::move(years)}, {QStringLiteral("attempts"), std::move(attempts)}};
-    setStorageMessage(writeFileAtomically(*m_file, writeJson(disk)) ? std::nullopt
-                                                                      : std::optional(saveFailedMessage));
+    return writeFileAtomically(file, writeJson(disk));
 }
 
 std::optional<CNBDailyRates> CNBHistoryModel::exactPacket(Instant date) const

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -46,6 +47,8 @@ public:
     // `file` absent (or empty): nothing is read or written. Loads the file; never fails.
     explicit CNBHistoryModel(CNBHistoryFetching &client, std::optional<QString> file = defaultFile(),
                              Clock &clock = systemClock(), QObject *parent = nullptr);
+    // Writes a save still waiting for its turn before the model goes.
+    ~CNBHistoryModel() override;
 
     const Years &years() const { return m_years; }
     // The codes of every loaded ticket, sorted; gathered once per change of the years,
@@ -56,6 +59,8 @@ public:
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     const std::optional<QString> &storageMessage() const { return m_storageMessage; }
+    // A save is being written or waits for its turn; `storageMessage` follows once written.
+    bool isSaving() const { return m_saving || m_waitingSave.has_value(); }
 
     // The history ticket dated on the Prague day of `date`.
     std::optional<CNBDailyRates> exactPacket(Instant date) const;
@@ -80,8 +85,18 @@ private:
         bool userInitiated = false;
     };
 
+    struct Saved {
+        Years years;
+        Attempts attempts;
+    };
+
     void load();
+    // Saves `years` and `attempts` on a worker, one save after the other in the order
+    // asked: the file runs to megabytes and its write waits for the disk, which a screen
+    // opening the history must not.
     void persist();
+    void startSave();
+    static bool write(const QString &file, const Saved &saved);
     bool isDue(qint64 year, qint64 currentYear, bool userInitiated) const;
     void trim(qint64 fetched, const QList<qint64> &named, const QList<qint64> &fetchedThisRun);
     void finishRun();
@@ -101,6 +116,9 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_storageMessage;
+    QFuture<bool> m_saveRun;
+    bool m_saving = false;
+    std::optional<Saved> m_waitingSave;
 };
 
 } // namespace zorvik

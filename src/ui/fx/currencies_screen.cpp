@@ -202,8 +202,21 @@ QWidget *CurrenciesScreen::buildExplanation()
     toggle->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     vessaSetIdentifier(toggle, QStringLiteral("currency-explanation-toggle"), QStringLiteral("Jak přepočítáváme měny"));
     layout->addWidget(toggle, 0, Qt::AlignLeft);
+    // Few read how the conversion works: its lines are made when first asked for.
+    connect(toggle, &QAbstractButton::toggled, this, [this, foot, layout](bool open) {
+        if (!m_explanationDetails) {
+            m_explanationDetails = buildExplanationDetails(foot);
+            layout->addWidget(m_explanationDetails);
+        }
+        m_explanationDetails->setVisible(open);
+    });
+    return foot;
+}
+
+QWidget *CurrenciesScreen::buildExplanationDetails(QWidget *parent)
+{
     QVBoxLayout *detailLayout = nullptr;
-    auto *details = column(foot, 8, &detailLayout);
+    auto *details = column(parent, 8, &detailLayout);
     detailLayout->addWidget(fxLabel(
         QStringLiteral("Přepočet používá jeden kurzovní lístek: částka × kurz zdrojové měny / kurz cílové měny. Množství "
                        "ČNB (například 100 JPY) převádíme na jednu jednotku. Výsledek zaokrouhlujeme podle cílové měny až "
@@ -218,10 +231,7 @@ QWidget *CurrenciesScreen::buildExplanation()
     link->setOpenExternalLinks(true);
     vessaSetIdentifier(link, QStringLiteral("currency-cnb-link"), QStringLiteral("Zdroj a pravidla kurzů ČNB"));
     detailLayout->addWidget(link);
-    details->hide();
-    layout->addWidget(details);
-    connect(toggle, &QAbstractButton::toggled, details, &QWidget::setVisible);
-    return foot;
+    return details;
 }
 
 void CurrenciesScreen::refreshAccount()

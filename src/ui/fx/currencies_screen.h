@@ -70,6 +70,7 @@ protected:
 private:
     void buildHeading();
     QWidget *buildExplanation();
+    QWidget *buildExplanationDetails(QWidget *parent);
     void refreshCodes();
     void buildPanel(Panel panel);
     // The distinct currencies of the account's movements, counted off the main thread.
@@ -107,6 +108,7 @@ private:
     CurrencyAlertsCard *m_alerts = nullptr;
     QLabel *m_noAccount = nullptr;
     QLabel *m_account = nullptr;
+    QWidget *m_explanationDetails = nullptr;
 };
 
 } // namespace zorvik

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -76,6 +77,8 @@ CurrencyRatesTable::CurrencyRatesTable(CurrencyPreferences &preferences, const V
     setContent(content);
 
     connect(m_search, &VessaSearchInput::textChanged, this, &CurrencyRatesTable::rebuild);
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, &CurrencyRatesTable::makeStarsInView);
+    m_table->viewport()->installEventFilter(this);
     connect(&m_preferences, &CurrencyPreferences::favoritesChanged, this, &CurrencyRatesTable::rebuild);
     connect(m_environment.cnbRates, &CNBRateCache::packetsChanged, this, &CurrencyRatesTable::rebuild);
     connect(&VessaTextPreferences::shared(), &VessaTextPreferences::sizeChanged, this, &CurrencyRatesTable::rebuild);
@@ -93,24 +96,13 @@ void CurrencyRatesTable::rebuild()
 {
     m_rows = CurrencyRateList::rows(m_codes, m_search->text());
     const std::optional<CNBDailyRates> latest = m_environment.cnbRates->latest();
-    const QStringList favorites = m_preferences.favorites();
     const qreal factor = VessaTextPreferences::shared().factor();
     m_table->setRowCount(int(m_rows.size()));
     for (int row = 0; row < m_rows.size(); ++row) {
         const QString &code = m_rows.at(row);
-        const bool favorite = favorites.contains(code);
-        auto *star = new VessaButton;
-        star->setSymbol(favorite ? QStringLiteral("star.fill") : QStringLiteral("star"));
-        star->setCheckable(true);
-        star->setChecked(favorite);
-        vessaSetIdentifier(star, QStringLiteral("currency-favorite-") + code, QStringLiteral("Oblíbená měna ") + code);
-        connect(star, &QAbstractButton::toggled, this,
-                [this, code](bool on) { m_preferences.setFavorite(on, code); });
-        auto *holder = new QWidget;
-        auto *centre = new QHBoxLayout(holder);
-        centre->setContentsMargins(0, 0, 0, 0);
-        centre->addWidget(star, 0, Qt::AlignCenter);
-        m_table->setCellWidget(row, favoriteColumn, holder);
+        // A star left from the row's former currency goes; the row gets its own in view.
+        if (m_table->cellWidget(row, favoriteColumn))
+            m_table->removeCellWidget(row, favoriteColumn);
         m_table->setItem(row, codeColumn, cell(code));
         const QString name = CurrencyRateList::czechName(code);
         QTableWidgetItem *nameItem = cell(name);
@@ -127,6 +119,47 @@ void CurrencyRatesTable::rebuild()
     m_table->setFixedHeight(qRound(CurrencyRateList::tableHeight(int(m_rows.size()), factor)));
     vessaSetShown(m_table, !m_rows.isEmpty());
     vessaSetShown(m_noMatch, m_rows.isEmpty());
+    makeStarsInView();
+}
+
+bool CurrencyRatesTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        makeStarsInView();
+    return VessaCard::eventFilter(watched, event);
+}
+
+void CurrencyRatesTable::makeStarsInView()
+{
+    if (m_rows.isEmpty())
+        return;
+    const int first = m_table->rowAt(0);
+    if (first < 0)
+        return;
+    int last = m_table->rowAt(m_table->viewport()->height() - 1);
+    if (last < 0)
+        last = m_table->rowCount() - 1;
+    for (int row = first; row <= last; ++row) {
+        if (!m_table->cellWidget(row, favoriteColumn))
+            makeStar(row);
+    }
+}
+
+void CurrencyRatesTable::makeStar(int row)
+{
+    const QString code = m_rows.at(row);
+    const bool favorite = m_preferences.favorites().contains(code);
+    auto *star = new VessaButton;
+    star->setSymbol(favorite ? QStringLiteral("star.fill") : QStringLiteral("star"));
+    star->setCheckable(true);
+    star->setChecked(favorite);
+    vessaSetIdentifier(star, QStringLiteral("currency-favorite-") + code, QStringLiteral("Oblíbená měna ") + code);
+    connect(star, &QAbstractButton::toggled, this, [this, code](bool on) { m_preferences.setFavorite(on, code); });
+    auto *holder = new QWidget;
+    auto *centre = new QHBoxLayout(holder);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(star, 0, Qt::AlignCenter);
+    m_table->setCellWidget(row, favoriteColumn, holder);
 }
 
 CurrencyFavoriteTile::CurrencyFavoriteTile(const QString &code, const QString &rateText, QWidget *parent)

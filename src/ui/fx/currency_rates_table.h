@@ -17,7 +17,8 @@ class CurrencyPreferences;
 class VessaSearchInput;
 
 // Every currency of the screen with its Czech name and the value of one unit, searchable,
-// with a star that pins it to the favourites strip.
+// with a star that pins it to the favourites strip. A row's star is made when the row
+// first comes into the table's view: most rows lie below it when the screen opens.
 class CurrencyRatesTable : public VessaCard {
     Q_OBJECT
 
@@ -34,7 +35,13 @@ public:
 public Q_SLOTS:
     void rebuild();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void makeStarsInView();
+    void makeStar(int row);
+
     CurrencyPreferences &m_preferences;
     ViewEnvironment m_environment;
     QStringList m_codes;

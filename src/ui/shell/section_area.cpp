@@ -105,7 +105,9 @@ void SectionArea::retire(QWidget *screen, const ViewEnvironment &environment)
     }
     for (QWidget *window : std::as_const(windows))
         window->hide();
-    screen->setEnabled(false);
+    // Not disabled as well: hidden, it takes no input, and its controls' signals are
+    // blocked; disabling would only send every widget a state change the screen readers
+    // are told of, for a screen about to go.
     screen->deleteLater();
 }
 

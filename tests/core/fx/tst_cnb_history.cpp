@@ -12,6 +12,7 @@
 #include "support/decimal_text.h"
 #include "support/prague_times.h"
 #include "support/temp_folder.h"
+#include "support/worker_hold.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -113,7 +114,13 @@ struct CnbHistoryHarness {
         model = std::make_unique<CNBHistoryModel>(client, file(), clock);
         return *model;
     }
-    void run(QList<qint64> years, bool userInitiated = false) { QCoro::waitFor(model->refresh(years, userInitiated)); }
+    // A run and its saves: the file holds what the model holds afterwards.
+    void run(QList<qint64> years, bool userInitiated = false)
+    {
+        QCoro::waitFor(model->refresh(years, userInitiated));
+        saved(*model);
+    }
+    static void saved(const CNBHistoryModel &m) { QVERIFY(QTest::qWaitFor([&m] { return !m.isSaving(); })); }
     QList<qint64> heldYears() const { return model->years().keys(); }
 };
 
@@ -337,6 +344,7 @@ private Q_SLOTS:
         QVERIFY(!m.isLoading());
         QVERIFY(!m.years().contains(2025));
         QCOMPARE(h.client.asked.count(2026), 0);
+        h.saved(m);
         const CNBHistoryModel reread(h.client, h.file(), h.clock);
         for (const CNBHistoryModel *model : {static_cast<const CNBHistoryModel *>(&m), &reread}) {
             QCOMPARE(model->attempts().contains(2025), earlierAttempt);
@@ -443,11 +451,52 @@ private Q_SLOTS:
         writeFile(h.folder.at(QStringLiteral("blocker")), "x");
         CNBHistoryModel blocked(h.client, h.folder.at(QStringLiteral("blocker/history-v1.json")), h.clock);
         QCoro::waitFor(blocked.refresh({2025}, false));
+        h.saved(blocked);
         QCOMPARE(blocked.storageMessage(), std::optional(CNBHistoryModel::saveFailedMessage));
         QVERIFY(blocked.years().contains(2025));
         CNBHistoryModel noFile(h.client, std::nullopt, h.clock);
         QCoro::waitFor(noFile.refresh({2025}, false));
+        QVERIFY(!noFile.isSaving());
         QVERIFY(!noFile.storageMessage());
+    }
+
+    // The file is written on a worker, one save after the other: the run goes on while
+    // the disk is slow, the newest state lands last, and a save still waiting when the
+    // model goes is written before it is gone.
+    void savesRunOnAWorkerInTheirOrder_data()
+    {
+        QTest::addColumn<bool>("modelGoes");
+        QTest::newRow("kept") << false;
+        QTest::newRow("gone before the worker runs") << true;
+    }
+    void savesRunOnAWorkerInTheirOrder()
+    {
+        QFETCH(bool, modelGoes);
+        CnbHistoryHarness h;
+        CNBHistoryModel &m = h.open();
+        {
+            PoolHold hold;
+            // Before the fetch, then after it: two saves, the second waiting for the first.
+            QCoro::waitFor(m.refresh({2026}, false));
+            QVERIFY(m.years().contains(2026));
+            QVERIFY(m.isSaving());
+            QVERIFY(!QFile::exists(h.file()));
+            if (modelGoes) {
+                const CNBHistoryModel::Years years = m.years();
+                const CNBHistoryModel::Attempts attempts = m.attempts();
+                hold.letGo();
+                h.model.reset();
+                const CNBHistoryModel reread(h.client, h.file(), h.clock);
+                QCOMPARE(reread.years(), years);
+                QCOMPARE(reread.attempts(), attempts);
+                return;
+            }
+        }
+        h.saved(m);
+        QVERIFY(!m.storageMessage());
+        const CNBHistoryModel reread(h.client, h.file(), h.clock);
+        QCOMPARE(reread.years(), m.years());
+        QCOMPARE(reread.attempts(), m.attempts());
     }
 
     void defaultFileLiesBesideTheDailyCache()

@@ -80,6 +80,17 @@ public:
 class CurrenciesScreenTest : public QObject {
     Q_OBJECT
 
+    // A row's star, its row scrolled into the table's view first as the user would.
+    static QAbstractButton *starOf(CurrenciesScreen &screen, const QString &code)
+    {
+        CurrencyRatesTable *table = screen.ratesTable();
+        const int row = int(table->rowCodes().indexOf(code));
+        if (row < 0)
+            return nullptr;
+        table->table()->scrollTo(table->table()->model()->index(row, 0));
+        return findIdentified<QAbstractButton>(&screen, QStringLiteral("currency-favorite-") + code);
+    }
+
 private Q_SLOTS:
     void theFactoryBuildsTheScreen()
     {
@@ -414,7 +425,7 @@ private Q_SLOTS:
         // Euro and dollar until the user chooses.
         QCOMPARE(tileCodes(), (QStringList{QStringLiteral("EUR"), QStringLiteral("USD")}));
         for (const QString code : {QStringLiteral("JPY"), QStringLiteral("CHF")})
-            findIdentified<QAbstractButton>(&screen, QStringLiteral("currency-favorite-") + code)->click();
+            starOf(screen, code)->click();
         QCOMPARE(tileCodes(), (QStringList{QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("CHF"), QStringLiteral("JPY")}));
         QVERIFY(screen.favoritesStrip()->tiles().last()->rateText().endsWith(QStringLiteral(" Kč")));
         screen.favoritesStrip()->tiles().at(2)->click();
@@ -425,8 +436,76 @@ private Q_SLOTS:
         QCOMPARE(again.preferences().favorites().size(), 4);
         // Without favourites the strip takes no room at all.
         for (const QString code : {QStringLiteral("JPY"), QStringLiteral("CHF"), QStringLiteral("EUR"), QStringLiteral("USD")})
-            findIdentified<QAbstractButton>(&screen, QStringLiteral("currency-favorite-") + code)->click();
+            starOf(screen, code)->click();
         QVERIFY(screen.favoritesStrip()->isHidden());
+    }
+
+    // The table shows a few of its rows at a time: the rows in view have their stars, a
+    // row below gets its own when it comes into view, by scrolling or by the search.
+    void aRowsStarComesWithTheRowIntoView_data()
+    {
+        QTest::addColumn<bool>("bySearch");
+        QTest::newRow("scrolled to") << false;
+        QTest::newRow("found") << true;
+    }
+    void aRowsStarComesWithTheRowIntoView()
+    {
+        QFETCH(bool, bySearch);
+        FxModels models;
+        QVERIFY(models.checkToday());
+        models.currencyPreferences.setFavorite(true, QStringLiteral("ZAR"));
+        CurrenciesScreen screen(models.environment());
+        screen.resize(1280, 900);
+        screen.show();
+        QTableWidget *table = screen.ratesTable()->table();
+        const QStringList rows = screen.ratesTable()->rowCodes();
+        const auto star = [&screen](const QString &code) {
+            return findIdentified<QAbstractButton>(&screen, QStringLiteral("currency-favorite-") + code);
+        };
+        QTRY_VERIFY(star(rows.first()));
+        QVERIFY(table->rowAt(table->viewport()->height() - 1) < rows.size() - 1);
+        const QString last = rows.last();
+        QCOMPARE(last, QStringLiteral("ZAR"));
+        QVERIFY(!star(last));
+
+        if (bySearch)
+            screen.ratesTable()->searchInput()->setText(QStringLiteral("zar"));
+        else
+            table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        QAbstractButton *shown = star(last);
+        QVERIFY(shown);
+        QVERIFY(shown->isChecked());
+        QCOMPARE(table->cellWidget(int(screen.ratesTable()->rowCodes().indexOf(last)), 0), shown->parentWidget());
+        shown->click();
+        QVERIFY(!models.currencyPreferences.favorites().contains(last));
+        QTRY_VERIFY(star(last) && !star(last)->isChecked());
+    }
+
+    // How the conversion works is told under the toggle, made the first time it opens and
+    // kept from then on, below the toggle.
+    void explanationOpensWithItsToggle()
+    {
+        FxModels models;
+        CurrenciesScreen screen(models.environment());
+        screen.resize(1280, 900);
+        screen.show();
+        auto *toggle = findIdentified<QAbstractButton>(&screen, QStringLiteral("currency-explanation-toggle"));
+        QVERIFY(toggle);
+        QVERIFY(!findIdentified<QLabel>(&screen, QStringLiteral("currency-cnb-link")));
+
+        toggle->click();
+        QPointer<QLabel> link = findIdentified<QLabel>(&screen, QStringLiteral("currency-cnb-link"));
+        QVERIFY(link);
+        QTRY_VERIFY(link->isVisible());
+        QVERIFY(link->text().contains(QStringLiteral("Zdroj a pravidla kurzů ČNB")));
+        QVERIFY(link->openExternalLinks());
+        QTRY_VERIFY(link->mapTo(&screen, QPoint(0, 0)).y() > toggle->mapTo(&screen, QPoint(0, 0)).y());
+
+        toggle->click();
+        QVERIFY(!link->isVisible());
+        toggle->click();
+        QCOMPARE(findIdentified<QLabel>(&screen, QStringLiteral("currency-cnb-link")), link.data());
+        QVERIFY(link->isVisible());
     }
 
     // The copied state ends with any change of what was copied; privacy only blocks copying.

@@ -133,7 +133,6 @@ private Q_SLOTS:
         QVERIFY(screen);
         QCOMPARE(screen->m_leftFrom, QStringLiteral("Pryčleaving-screen"));
         QVERIFY(!screen->isVisible());
-        QVERIFY(!screen->isEnabled());
         QVERIFY(!screen->sheet->isVisible());
         QCOMPARE(area.currentScreen()->objectName(), QStringLiteral("screen-transactions"));
         // Retired: neither the navigation nor its own sheet reaches it any more.
@@ -141,6 +140,12 @@ private Q_SLOTS:
         QCOMPARE(screen->sheetsFinished, 0);
         app.navigation.setSelection(DashboardSection::Budgets);
         QCOMPARE(screen->heard, 0);
+        // Its controls do nothing any more, whoever presses them.
+        screen->m_leftFrom.clear();
+        screen->button->click();
+        QTest::keyClick(screen->button, Qt::Key_Space);
+        QVERIFY(screen->m_leftFrom.isEmpty());
+        QCOMPARE(area.currentScreen()->objectName(), QStringLiteral("screen-budgets"));
 
         deleteRetiredScreens();
         QVERIFY(!screen);
