@@ -418,8 +418,14 @@ void HistoryDatabase::openSchema()
             throw HistoryStorageError(QStringLiteral("write-ahead log unavailable: %1").arg(mode.lastError().text()));
     }
     executeText(QStringLiteral("PRAGMA synchronous = FULL"));
-    if (found == schemaVersion)
+    if (found == schemaVersion) {
+        QSqlQuery index(m_db);
+        m_underOlderKeyIndexMade =
+            index.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index'"
+                                      " AND name = 'BankTransactionUnderOlderKey'"))
+            && index.next();
         return;
+    }
 
     // The schema (or the upgrade) and its version land together or not at all.
     begin();

@@ -109,6 +109,9 @@ public:
     // Whether a movement of the account is stored under another key than its own (rows of
     // an old version); without one, the own key finds every movement, and no id repeats.
     bool hasUnkeyedTransactions(const QString &accountKey);
+    // Whether that check finds its answer without reading the account's rows: the file's
+    // index of such rows is known to be there (made in the first write that asks).
+    bool findsUnkeyedQuickly() const { return m_underOlderKeyIndexMade; }
     // SQLite's steps of the last such check: for tests of what it reads.
     qint64 lastUnkeyedCheckSteps() const { return m_lastUnkeyedCheckSteps; }
     qsizetype transactionCount(const QString &accountKey);
