@@ -419,11 +419,7 @@ void HistoryDatabase::openSchema()
     }
     executeText(QStringLiteral("PRAGMA synchronous = FULL"));
     if (found == schemaVersion) {
-        QSqlQuery index(m_db);
-        m_underOlderKeyIndexMade =
-            index.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index'"
-                                      " AND name = 'BankTransactionUnderOlderKey'"))
-            && index.next();
+        m_underOlderKeyIndexMade = underOlderKeyIndexFound();
         return;
     }
 
@@ -443,6 +439,14 @@ void HistoryDatabase::openSchema()
         rollback();
         throw;
     }
+}
+
+bool HistoryDatabase::underOlderKeyIndexFound() noexcept
+{
+    QSqlQuery index(m_db);
+    return index.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index'"
+                                     " AND name = 'BankTransactionUnderOlderKey'"))
+           && index.next();
 }
 
 void HistoryDatabase::checkIntegrity()
@@ -555,7 +559,7 @@ void HistoryDatabase::rollback() noexcept
     q.exec(QStringLiteral("ROLLBACK"));
     m_inTransaction = false;
     // An index made in the transaction is gone with it.
-    m_underOlderKeyIndexMade = false;
+    m_underOlderKeyIndexMade = underOlderKeyIndexFound();
     m_pendingJournal = {};
 }
 

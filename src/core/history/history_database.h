@@ -166,6 +166,7 @@ private:
     void executeText(const QString &sql);
     void openSchema();
     void checkIntegrity();
+    bool underOlderKeyIndexFound() noexcept;
     void requireSameSQLite();
     void finishStatements() noexcept;
     void removeRow(const QString &table, qint64 rowID);

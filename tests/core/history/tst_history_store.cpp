@@ -1244,7 +1244,13 @@ void HistoryStoreTest::olderKeyCheckReadsNoRowsOfTheAccount()
         store.write([&] { found = db.hasUnkeyedTransactions(key); });
         return found;
     };
+    QCOMPARE(db.findsUnkeyedQuickly(), !unindexedFile);
     QVERIFY(!check());
+    QVERIFY(db.findsUnkeyedQuickly());
+    // A write rolled back leaves the file's index as it was.
+    db.begin();
+    db.rollback();
+    QVERIFY(db.findsUnkeyedQuickly());
     if (!sql.isEmpty()) {
         HistoryDatabase other(path, HistoryDatabase::Check::alreadyDone);
         QSqlQuery q(QSqlDatabase::database(other.connectionName()));
