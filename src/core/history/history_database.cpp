@@ -53,6 +53,13 @@ const char *const schemaStatements[] = {
     "CREATE INDEX TaxReserveEntryByAccountKey ON TaxReserveEntry (accountKey)",
 };
 
+// The rows stored under another key than their own (left by an old version), found per
+// account without reading the account's rows. Files written before it existed get it in
+// their first write that asks; versions without it keep it up to date like any index.
+const char *const underOlderKeyIndexStatement =
+    "CREATE INDEX IF NOT EXISTS BankTransactionUnderOlderKey ON BankTransaction (accountKey)"
+    " WHERE storageKey <> accountKey || ':' || vurID";
+
 // Added in schema 1.1.0: one row at most.
 const char *const restoreRecordStatement =
     "CREATE TABLE RestoreRecord (slot INTEGER PRIMARY KEY CHECK (slot = 0), restoreID TEXT NOT NULL)";
@@ -354,8 +361,6 @@ HistoryDatabase::HistoryDatabase(const QString &filePath, Check check)
             throw HistoryStorageError(QStringLiteral("no SQLite handle"));
         requireSameSQLite();
         openSchema();
-        sqlite3_update_hook(m_handle, &HistoryDatabase::noteRowWritten, this);
-        sqlite3_rollback_hook(m_handle, &HistoryDatabase::noteRollback, this);
     } catch (...) {
         m_queries.clear();
         m_db.close();
@@ -369,8 +374,6 @@ HistoryDatabase::~HistoryDatabase()
 {
     if (m_inTransaction)
         rollback();
-    sqlite3_update_hook(m_handle, nullptr, nullptr);
-    sqlite3_rollback_hook(m_handle, nullptr, nullptr);
     for (sqlite3_stmt *&statement : m_movementStatements) {
         sqlite3_finalize(statement);
         statement = nullptr;
@@ -415,8 +418,10 @@ void HistoryDatabase::openSchema()
             throw HistoryStorageError(QStringLiteral("write-ahead log unavailable: %1").arg(mode.lastError().text()));
     }
     executeText(QStringLiteral("PRAGMA synchronous = FULL"));
-    if (found == schemaVersion)
+    if (found == schemaVersion) {
+        m_underOlderKeyIndexMade = underOlderKeyIndexFound();
         return;
+    }
 
     // The schema (or the upgrade) and its version land together or not at all.
     begin();
@@ -424,6 +429,8 @@ void HistoryDatabase::openSchema()
         if (found == 0) {
             for (const char *statement : schemaStatements)
                 executeText(QString::fromLatin1(statement));
+            executeText(QString::fromLatin1(underOlderKeyIndexStatement));
+            m_underOlderKeyIndexMade = true;
         }
         executeText(QString::fromLatin1(restoreRecordStatement));
         executeText(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
@@ -432,6 +439,14 @@ void HistoryDatabase::openSchema()
         rollback();
         throw;
     }
+}
+
+bool HistoryDatabase::underOlderKeyIndexFound() noexcept
+{
+    QSqlQuery index(m_db);
+    return index.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index'"
+                                     " AND name = 'BankTransactionUnderOlderKey'"))
+           && index.next();
 }
 
 void HistoryDatabase::checkIntegrity()
@@ -543,6 +558,8 @@ void HistoryDatabase::rollback() noexcept
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("ROLLBACK"));
     m_inTransaction = false;
+    // An index made in the transaction is gone with it.
+    m_underOlderKeyIndexMade = underOlderKeyIndexFound();
     m_pendingJournal = {};
 }
 
@@ -734,7 +751,6 @@ enum MovementStatement {
     valueWithKey,
     rowWithKey,
     unkeyedOfAccount,
-    unkeyedWithRowID,
     movementStatementCount,
 };
 
@@ -1004,10 +1020,6 @@ sqlite3_stmt *HistoryDatabase::movementStatement(int which)
             sql = QStringLiteral("SELECT 1 FROM BankTransaction"
                                  " WHERE accountKey = ?1 AND storageKey <> accountKey || ':' || vurID LIMIT 1");
             break;
-        case unkeyedWithRowID:
-            sql = QStringLiteral("SELECT accountKey FROM BankTransaction"
-                                 " WHERE rowid = ? AND storageKey <> accountKey || ':' || vurID");
-            break;
         case movementWithRowID:
             sql = selectSQL(QStringLiteral("BankTransaction"), transactionColumns, QStringLiteral("rowid = ?"));
             break;
@@ -1197,63 +1209,20 @@ std::optional<qint64> HistoryDatabase::keyedTransactionRow(const QString &accoun
     return row;
 }
 
-void HistoryDatabase::noteRowWritten(void *self, int operation, const char *, const char *table, sqlite3_int64 row)
-{
-    // A deleted row cannot make an account's rows less keyed.
-    if (operation == SQLITE_DELETE || std::strcmp(table, "BankTransaction") != 0)
-        return;
-    auto *database = static_cast<HistoryDatabase *>(self);
-    if (database->m_keyedAccounts.isEmpty())
-        return;
-    if (database->m_rowsSinceKeyedCheck.size() >= maxRowsSinceKeyedCheck)
-        database->forgetKeyedAccounts();
-    else
-        database->m_rowsSinceKeyedCheck.push_back(row);
-}
-
-void HistoryDatabase::noteRollback(void *self)
-{
-    // Rows deleted in the transaction are back, under whatever key they had.
-    static_cast<HistoryDatabase *>(self)->forgetKeyedAccounts();
-}
-
-void HistoryDatabase::forgetKeyedAccounts()
-{
-    m_keyedAccounts.clear();
-    m_rowsSinceKeyedCheck.clear();
-}
-
 bool HistoryDatabase::hasUnkeyedTransactions(const QString &accountKey)
 {
-    // The scan reads every row of the account: its answer is kept, and only the rows
-    // written since (through this connection, by any statement) are looked at again.
-    // Another connection's commit may have written anything.
-    const qint64 version = changeStamp().dataVersion;
-    if (version != m_keyedDataVersion) {
-        forgetKeyedAccounts();
-        m_keyedDataVersion = version;
+    // Inside a write, so that a file of an earlier version gets its index once; the
+    // statement's answer is the same with or without it.
+    if (m_inTransaction && !m_underOlderKeyIndexMade) {
+        finishStatements();
+        executeText(QString::fromLatin1(underOlderKeyIndexStatement));
+        m_underOlderKeyIndexMade = true;
     }
-    if (!m_rowsSinceKeyedCheck.empty()) {
-        const std::vector<qint64> rows = std::exchange(m_rowsSinceKeyedCheck, {});
-        sqlite3_stmt *s = movementStatement(unkeyedWithRowID);
-        for (const qint64 row : rows) {
-            if (m_keyedAccounts.isEmpty())
-                break;
-            sqlite3_bind_int64(s, 1, row);
-            stepRows(s, [this](sqlite3_stmt *found) { m_keyedAccounts.remove(columnText(found, 0)); });
-        }
-    }
-    if (m_keyedAccounts.contains(accountKey))
-        return false;
     sqlite3_stmt *s = movementStatement(unkeyedOfAccount);
     bindText(s, 1, accountKey);
     bool found = false;
     stepRows(s, [&found](sqlite3_stmt *) { found = true; });
-    if (!found) {
-        if (m_keyedAccounts.isEmpty())
-            m_rowsSinceKeyedCheck.clear();
-        m_keyedAccounts.insert(accountKey);
-    }
+    m_lastUnkeyedCheckSteps = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 1);
     return found;
 }
 

@@ -109,6 +109,11 @@ public:
     // Whether a movement of the account is stored under another key than its own (rows of
     // an old version); without one, the own key finds every movement, and no id repeats.
     bool hasUnkeyedTransactions(const QString &accountKey);
+    // Whether that check finds its answer without reading the account's rows: the file's
+    // index of such rows is known to be there (made in the first write that asks).
+    bool findsUnkeyedQuickly() const { return m_underOlderKeyIndexMade; }
+    // SQLite's steps of the last such check: for tests of what it reads.
+    qint64 lastUnkeyedCheckSteps() const { return m_lastUnkeyedCheckSteps; }
     qsizetype transactionCount(const QString &accountKey);
     // Hands every movement of the account to the visitor, in insertion order, without
     // keeping the records; returns how many there were.
@@ -161,6 +166,7 @@ private:
     void executeText(const QString &sql);
     void openSchema();
     void checkIntegrity();
+    bool underOlderKeyIndexFound() noexcept;
     void requireSameSQLite();
     void finishStatements() noexcept;
     void removeRow(const QString &table, qint64 rowID);
@@ -179,15 +185,10 @@ private:
     void stepMovement(sqlite3_stmt *statement);
     void bindMovement(sqlite3_stmt *statement, const BankTransaction &record);
     [[noreturn]] void throwHandleError();
-    // SQLite's hooks on the connection: what may have made a movement unkeyed.
-    static void noteRowWritten(void *self, int operation, const char *database, const char *table,
-                               long long row);
-    static void noteRollback(void *self);
-    void forgetKeyedAccounts();
 
     QString m_connectionName;
     sqlite3 *m_handle = nullptr;
-    sqlite3_stmt *m_movementStatements[16] = {}; // one per MovementStatement
+    sqlite3_stmt *m_movementStatements[15] = {}; // one per MovementStatement
     QByteArray m_utf8; // texts of the movement being written, bound in place
     QString m_filePath;
     QSqlDatabase m_db;
@@ -196,13 +197,9 @@ private:
     Check m_check;
     Journal m_pendingJournal;
     Journal m_journal;
-    // Accounts whose movements were all found under their own key, as of the data
-    // version below and the rows written through this connection since (more than the
-    // limit: checked from scratch).
-    QSet<QString> m_keyedAccounts;
-    std::vector<qint64> m_rowsSinceKeyedCheck;
-    static constexpr size_t maxRowsSinceKeyedCheck = 20'000;
-    qint64 m_keyedDataVersion = -1;
+    // The index of rows under another key is known to be in the file.
+    bool m_underOlderKeyIndexMade = false;
+    qint64 m_lastUnkeyedCheckSteps = 0;
 };
 
 } // namespace zorvik

@@ -114,6 +114,9 @@ public:
 
     // How many times any store copied every movement of a list, on any thread: for tests.
     static qint64 wholeCopiesMade();
+    // How many ids of published lists patches read to find the movements a change names:
+    // for tests.
+    static qint64 publishedIDsRead();
     // Lets go of the lists kept for the next change (a spare copy, a list to reuse): for
     // tests that look for any other holder of a list.
     void dropSpareLists()

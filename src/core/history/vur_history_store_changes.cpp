@@ -75,6 +75,7 @@ std::optional<qsizetype> frontAdded(const QList<VurTransaction> &list, const QHa
 }
 
 std::atomic<qint64> wholeCopies{0};
+std::atomic<qint64> idsRead{0};
 
 bool isSameList(const QList<VurTransaction> &a, const QList<VurTransaction> &b)
 {
@@ -180,6 +181,11 @@ QList<VurTransaction> patchedMovements(List &&list, qsizetype &room, const QHash
 qint64 VurHistoryStore::wholeCopiesMade()
 {
     return wholeCopies.load();
+}
+
+qint64 VurHistoryStore::publishedIDsRead()
+{
+    return idsRead.load();
 }
 
 VurHistoryStore::SpareMovements VurHistoryStore::spareOf(const QList<VurTransaction> &transactions)
@@ -457,10 +463,29 @@ StoredVurHistory VurHistoryStore::patched(const StoredVurHistory &published, con
     const std::vector<quint16> *known = own && own->idKeys.size() == size_t(before.size()) ? &own->idKeys
                                                                                           : knownKeysOf(before);
     const bool keyed = known != nullptr;
+    // While every movement of the account is stored under its own key, each id stands in
+    // the list once at most: a new one is not there, and one changed without a new date
+    // stands where its date and id sort it. A movement that went or moved is looked for
+    // among every id.
+    bool placed = keyed && change.removed.isEmpty() && fresh.size() == touched.size()
+                  && m_database->findsUnkeyedQuickly() && !m_database->hasUnkeyedTransactions(key);
+    for (qsizetype k = 0; placed && k < fresh.size(); ++k) {
+        const VurTransaction &movement = fresh.at(k);
+        if (change.added.contains(movement.id))
+            continue;
+        const auto place = std::lower_bound(before.cbegin(), before.cend(), movement, storedOrderBefore);
+        placed = place != before.cend() && place->id == movement.id;
+        if (placed)
+            at.insert(movement.id, place - before.cbegin());
+    }
+    if (!placed)
+        at.clear();
     std::vector<quint16> keys;
     if (!keyed)
         keys.reserve(size_t(before.size()));
-    for (qsizetype i = 0; i < before.size(); ++i) {
+    if (!placed)
+        idsRead += before.size();
+    for (qsizetype i = 0; i < before.size() && !placed; ++i) {
         const QString &id = before.at(i).id;
         unsigned key = 0;
         if (keyed) {

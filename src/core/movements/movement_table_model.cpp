@@ -2,7 +2,7 @@
 
 #include "core/movements/movement_browser.h"
 
-#include <numeric>
+#include <algorithm>
 
 namespace zorvik {
 
@@ -75,37 +75,82 @@ void MovementTableModel::stepRows(const QList<int> &removed, const QList<int> &i
 {
     if (removed.isEmpty() && inserted.isEmpty())
         return;
-    // The rows before the change, numbered as the browser numbers them now.
+    // The rows before the change, numbered as the browser numbers them now, piece by piece:
+    // a run that goes, or neighbours kept up to the next run that goes or comes.
     const int count = int(rows().size());
     const int countBefore = count - int(inserted.size()) + int(removed.size());
-    m_steps.assign(size_t(countBefore), -1);
-    m_stepping = true;
-    for (int before = 0, now = 0, gone = 0, come = 0; before < countBefore; ++before) {
+    m_steps.clear();
+    qsizetype gone = 0;
+    qsizetype come = 0;
+    for (int before = 0, now = 0; before < countBefore;) {
         if (gone < removed.size() && removed[gone] == before) {
-            ++gone;
+            int run = 0;
+            while (gone < removed.size() && removed[gone] == before + run)
+                ++gone, ++run;
+            m_steps.push_back({run, -1});
+            before += run;
             continue;
         }
         while (come < inserted.size() && inserted[come] == now)
             ++come, ++now;
-        m_steps[size_t(before)] = now++;
+        int run = (gone < removed.size() ? removed[gone] : countBefore) - before;
+        if (come < inserted.size())
+            run = std::min(run, inserted[come] - now);
+        m_steps.push_back({run, now});
+        before += run;
+        now += run;
     }
+    m_steppedRows = countBefore;
+    m_stepping = true;
     // From the last run, so that the runs before keep their numbers.
     const auto goneRuns = runsOf(removed);
     for (auto run = goneRuns.rbegin(); run != goneRuns.rend(); ++run) {
         beginRemoveRows({}, run->first, run->second);
-        m_steps.erase(m_steps.begin() + run->first, m_steps.begin() + run->second + 1);
+        const size_t from = pieceAt(run->first);
+        const size_t to = pieceAt(run->second + 1);
+        m_steps.erase(m_steps.begin() + qsizetype(from), m_steps.begin() + qsizetype(to));
+        m_steppedRows -= run->second - run->first + 1;
         endRemoveRows();
     }
     // From the first run: every row before one is then in place.
     for (const auto &[first, last] : runsOf(inserted)) {
         beginInsertRows({}, first, last);
-        std::vector<int> come(size_t(last - first + 1));
-        std::iota(come.begin(), come.end(), first);
-        m_steps.insert(m_steps.begin() + first, come.begin(), come.end());
+        const size_t at = pieceAt(first);
+        m_steps.insert(m_steps.begin() + qsizetype(at), StepPiece{last - first + 1, first});
+        m_steppedRows += last - first + 1;
         endInsertRows();
     }
     m_stepping = false;
     m_steps.clear();
+}
+
+int MovementTableModel::steppedRow(int row) const
+{
+    for (const StepPiece &piece : m_steps) {
+        if (row < piece.count)
+            return piece.first < 0 ? -1 : piece.first + row;
+        row -= piece.count;
+    }
+    return -1;
+}
+
+size_t MovementTableModel::pieceAt(int row)
+{
+    int start = 0;
+    for (size_t i = 0; i < m_steps.size(); ++i) {
+        if (row == start)
+            return i;
+        StepPiece &piece = m_steps[i];
+        if (row < start + piece.count) {
+            const int head = row - start;
+            const StepPiece tail{piece.count - head, piece.first < 0 ? -1 : piece.first + head};
+            piece.count = head;
+            m_steps.insert(m_steps.begin() + qsizetype(i) + 1, tail);
+            return i + 1;
+        }
+        start += piece.count;
+    }
+    return m_steps.size();
 }
 
 void MovementTableModel::setCategories(const QList<CategoryValue> &categories)
@@ -170,7 +215,7 @@ QSet<QString> MovementTableModel::ids(const QList<std::pair<int, int>> &ranges) 
 
 int MovementTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_stepping ? int(m_steps.size()) : int(rows().size());
+    return parent.isValid() ? 0 : m_stepping ? m_steppedRows : int(rows().size());
 }
 
 int MovementTableModel::columnCount(const QModelIndex &parent) const

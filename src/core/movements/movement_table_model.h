@@ -45,6 +45,9 @@ public:
 
     // The ids of the rows in `ranges` (row numbers, inclusive).
     QSet<QString> ids(const QList<std::pair<int, int>> &ranges) const;
+    // While rows come and go run by run: how many pieces the rows the views see are
+    // kept in (for tests).
+    size_t steppingPieces() const { return m_steps.size(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -58,15 +61,24 @@ private:
     void stepRows(const QList<int> &removed, const QList<int> &inserted);
     void columnChanged(MovementTableColumn column);
     // The browser's row shown at `row`; -1 for a row on its way out.
-    int browserRow(int row) const { return m_stepping ? m_steps[size_t(row)] : row; }
+    int browserRow(int row) const { return m_stepping ? steppedRow(row) : row; }
+    int steppedRow(int row) const;
+    // The index of the piece that begins at `row`, splitting the one that holds it.
+    size_t pieceAt(int row);
 
     const MovementBrowser *m_browser;
     QList<CategoryValue> m_categories;
     MovementTableDensity m_density = defaultMovementTableDensity;
     bool m_searchActive = false;
     // While rows are removed and inserted run by run, the browser already holds the rows
-    // of the end: for each row the views see, the browser's row, -1 for one going.
-    std::vector<int> m_steps;
+    // of the end: the rows the views see, as pieces of neighbours, each the browser's
+    // rows from `first` on, or rows going (-1). A few pieces, however long the table.
+    struct StepPiece {
+        int count;
+        int first;
+    };
+    std::vector<StepPiece> m_steps;
+    int m_steppedRows = 0;
     bool m_stepping = false;
     // Formatted days; a history has a few thousand at most.
     mutable QHash<double, QString> m_dateTexts;

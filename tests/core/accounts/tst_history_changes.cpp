@@ -301,6 +301,46 @@ private Q_SLOTS:
         f.compareWithStore();
     }
 
+    // A change finds the movements it names in the published list where their dates and
+    // ids sort them, or knows them new, without reading the other movements' ids; one
+    // whose date moved is looked for among them all.
+    void changesFindTheirMovementsWithoutReadingEveryID_data()
+    {
+        QTest::addColumn<int>("added"); // new movements at the front of each sync; none: a category
+        QTest::addColumn<bool>("moved"); // the movement sent again comes with another date
+        QTest::newRow("category") << 0 << false;
+        QTest::newRow("sync of 30, one movement sent again") << 30 << false;
+        QTest::newRow("sync of 30, one movement sent again with another date") << 30 << true;
+    }
+
+    void changesFindTheirMovementsWithoutReadingEveryID()
+    {
+        QFETCH(int, added);
+        QFETCH(bool, moved);
+        ChangesFixture f(300);
+        for (int step = 0; step < 4; ++step) {
+            const qint64 read = VurHistoryStore::publishedIDsRead();
+            if (moved) {
+                VurStatement s = f.statement;
+                s.transactions = f.fresh(added, 0);
+                VurTransaction again = f.service->transactions().at(40 + step);
+                again.date = again.date.addingSeconds(-86400.0 * 3);
+                s.transactions.append(again);
+                f.clock.advance(60);
+                VurSyncServiceTester::store(*f.service, s, f.clock.now());
+                QCOMPARE(f.service->movement(again.id)->date, again.date);
+            } else {
+                changeOnce(f, added, step);
+            }
+            QCOMPARE(VurHistoryStore::publishedIDsRead() - read > 0, moved);
+            f.compareWithStore();
+            if (QTest::currentTestFailed()) {
+                qWarning("after step %d", step);
+                return;
+            }
+        }
+    }
+
     // A change that recategorises movements, or a sync that adds movements at the front,
     // edits the list published before the last one once nobody holds it, so that no
     // movement list is copied; a list someone still holds is never written, and the change

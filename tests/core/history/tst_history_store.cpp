@@ -144,6 +144,8 @@ private Q_SLOTS:
     void statementRefreshesFirstRowOfAnID();
     void olderKeyRowSeenAfterAnyWrite_data();
     void olderKeyRowSeenAfterAnyWrite();
+    void olderKeyCheckReadsNoRowsOfTheAccount_data();
+    void olderKeyCheckReadsNoRowsOfTheAccount();
     void categoryNoLongerFittingIsCleared_data();
     void categoryNoLongerFittingIsCleared();
     void onlyUncategorisedManualFreeUnsplitMovementsAreClassified();
@@ -1190,6 +1192,73 @@ void HistoryStoreTest::olderKeyRowSeenAfterAnyWrite()
     store.upsert(statement({movement(QStringLiteral("4"), "-40")}), Instant(10), std::nullopt);
     QCOMPARE(db.allTransactions().size(), rows);
     QCOMPARE(storedRecord(store, QStringLiteral("4")).value().amount, dec("-40"));
+}
+
+// Every statement asks whether its account holds rows under an older key: the answer
+// comes without reading the account's rows, also right after another connection or
+// process wrote to the file, and on a file written before such rows were looked up fast.
+void HistoryStoreTest::olderKeyCheckReadsNoRowsOfTheAccount_data()
+{
+    QTest::addColumn<QString>("sql"); // what another connection commits after the first check
+    QTest::addColumn<bool>("unindexedFile");
+    QTest::addColumn<bool>("older");
+    QTest::newRow("nothing written since") << QString() << false << false;
+    QTest::newRow("another connection stored a movement under its own key")
+        << QStringLiteral("INSERT INTO BankTransaction (storageKey, accountKey, vurID, date, amountText, currency,"
+                          " updatedAt) SELECT accountKey || ':9999', accountKey, '9999', date, amountText, currency,"
+                          " updatedAt FROM BankTransaction LIMIT 1")
+        << false << false;
+    QTest::newRow("another connection stored a movement under an older key")
+        << QStringLiteral("UPDATE BankTransaction SET storageKey = 'older-3000' WHERE vurID = '3000'") << false << true;
+    QTest::newRow("another connection wrote something else")
+        << QStringLiteral("INSERT INTO TaxReserveEntry (id, accountKey, monthID, amountText)"
+                          " VALUES ('r', 'k', '2026-03', '1')")
+        << false << false;
+    QTest::newRow("a file of an earlier version, then an older key")
+        << QStringLiteral("UPDATE BankTransaction SET storageKey = 'older-3000' WHERE vurID = '3000'") << true << true;
+}
+
+void HistoryStoreTest::olderKeyCheckReadsNoRowsOfTheAccount()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, unindexedFile);
+    QFETCH(bool, older);
+    TempFolder folder;
+    const QString path = folder.at(QStringLiteral("VurHistory.sqlite"));
+    {
+        QList<VurTransaction> movements;
+        for (int i = 1; i <= 3000; ++i)
+            movements.append(movement(QString::number(i), "-1"));
+        VurHistoryStore(false, path).upsert(statement(movements), Instant(0), std::nullopt);
+    }
+    if (unindexedFile) {
+        HistoryDatabase earlier(path, HistoryDatabase::Check::alreadyDone);
+        QVERIFY(QSqlQuery(QSqlDatabase::database(earlier.connectionName()))
+                    .exec(QStringLiteral("DROP INDEX IF EXISTS BankTransactionUnderOlderKey")));
+    }
+    VurHistoryStore store(false, path);
+    HistoryDatabase &db = store.database();
+    const QString key = db.allTransactions().constFirst().accountKey;
+    const auto check = [&] {
+        bool found = true;
+        store.write([&] { found = db.hasUnkeyedTransactions(key); });
+        return found;
+    };
+    QCOMPARE(db.findsUnkeyedQuickly(), !unindexedFile);
+    QVERIFY(!check());
+    QVERIFY(db.findsUnkeyedQuickly());
+    // A write rolled back leaves the file's index as it was.
+    db.begin();
+    db.rollback();
+    QVERIFY(db.findsUnkeyedQuickly());
+    if (!sql.isEmpty()) {
+        HistoryDatabase other(path, HistoryDatabase::Check::alreadyDone);
+        QSqlQuery q(QSqlDatabase::database(other.connectionName()));
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+    }
+    QCOMPARE(check(), older);
+    QVERIFY2(db.lastUnkeyedCheckSteps() < 100, qPrintable(QString::number(db.lastUnkeyedCheckSteps())));
+    QVERIFY(!db.hasUnkeyedTransactions(QStringLiteral("another account")));
 }
 
 void HistoryStoreTest::categoryNoLongerFittingIsCleared_data()

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void modelReadsBrowserRows();
     void modelChangesRowsInPlace_data();
     void modelChangesRowsInPlace();
+    void modelStepsRowsThatComeAndGo_data();
+    void modelStepsRowsThatComeAndGo();
 };
 
 void MovementTableTest::cells_data()
@@ -401,6 +403,79 @@ void MovementTableTest::modelChangesRowsInPlace()
     QCOMPARE(shownNow, MovementTableCells::cell(browser.rows()[changedRow], MovementTableColumn::category,
                                                 model.density(), categories(), {})
                            .text);
+}
+
+// Rows that come and go reach the views run by run, each step showing the rows as they
+// stand then; the rows on their way are kept as a few runs, not one number per row.
+void MovementTableTest::modelStepsRowsThatComeAndGo_data()
+{
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<int>("added"); // new movements in front
+    QTest::newRow("added in front") << QStringList() << 3;
+    QTest::newRow("one gone") << QStringList{QStringLiteral("150")} << 0;
+    QTest::newRow("runs gone") << QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("90")} << 0;
+    QTest::newRow("gone and added")
+        << QStringList{QStringLiteral("1"), QStringLiteral("199"), QStringLiteral("200")} << 2;
+}
+
+void MovementTableTest::modelStepsRowsThatComeAndGo()
+{
+    QFETCH(QStringList, gone);
+    QFETCH(int, added);
+    QList<VurTransaction> movements;
+    for (int i = 200; i >= 1; --i)
+        movements.append(movement(QString::number(i), "-10"));
+    MovementBrowser browser;
+    MovementTableModel model(&browser);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    MovementFilter filter;
+    filter.usesDates = false;
+    const MovementSortOrder order;
+    browser.update(movements, categories(), ownAccounts(), filter, order, {}, std::nullopt, {});
+    const auto shownIDs = [&] {
+        QStringList ids;
+        for (int row = 0; row < model.rowCount(); ++row)
+            ids.append(model.data(model.index(row, 0), MovementTableModel::IdRole).toString());
+        return ids;
+    };
+    QStringList expected = shownIDs();
+    QCOMPARE(expected.size(), 200);
+
+    QSet<QString> changed(gone.cbegin(), gone.cend());
+    QList<VurTransaction> now;
+    for (int i = 0; i < added; ++i) {
+        now.append(movement(QString::number(1000 + i), "-5"));
+        changed.insert(now.constLast().id);
+    }
+    for (const VurTransaction &m : std::as_const(movements)) {
+        if (!gone.contains(m.id))
+            now.append(m);
+    }
+    size_t mostPieces = 0;
+    QStringList afterRemovals;
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex &, int first, int last) {
+        mostPieces = std::max(mostPieces, model.steppingPieces());
+        expected.remove(first, last - first + 1);
+        QCOMPARE(model.rowCount(), expected.size());
+        afterRemovals = expected;
+    });
+    connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) {
+        mostPieces = std::max(mostPieces, model.steppingPieces());
+        for (int row = first; row <= last; ++row)
+            expected.insert(row, browser.rows().id(row));
+        QCOMPARE(shownIDs(), expected);
+    });
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    browser.update(now, categories(), ownAccounts(), filter, order, {}, std::nullopt, {}, changed);
+    QCOMPARE(resets.size(), 0);
+    QStringList kept = shownIDs();
+    for (int i = 0; i < added; ++i)
+        QVERIFY(kept.removeOne(QString::number(1000 + i)));
+    if (!gone.isEmpty())
+        QCOMPARE(afterRemovals, kept);
+    QCOMPARE(shownIDs(), expected);
+    QCOMPARE(model.rowCount(), 200 - int(gone.size()) + added);
+    QVERIFY2(mostPieces <= size_t(2 * (gone.size() + added) + 1), qPrintable(QString::number(mostPieces)));
 }
 
 QTEST_GUILESS_MAIN(MovementTableTest)
