@@ -51,7 +51,10 @@ public:
     }
     OptionalString &operator=(OptionalString &&other) noexcept
     {
-        std::swap(m_box, other.m_box);
+        if (this != &other) {
+            release();
+            m_box = std::exchange(other.m_box, nullptr);
+        }
         return *this;
     }
     ~OptionalString() { release(); }

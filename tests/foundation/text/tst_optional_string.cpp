@@ -150,6 +150,14 @@ private Q_SLOTS:
         copy.reset();
         QVERIFY(!copy);
         QCOMPARE(*original, QStringLiteral("Nájemné"));
+
+        // A text moved in lets go of the one held before; the moved-from one holds none.
+        OptionalString target = QStringLiteral("Záloha");
+        OptionalString source = original;
+        target = std::move(source);
+        QCOMPARE(*target, QStringLiteral("Nájemné"));
+        QVERIFY(target.sharesBoxWith(original));
+        QVERIFY(!source);
     }
 
     void resetMakesItAbsent()
