@@ -558,6 +558,9 @@ void run(int movements, int rounds)
         app.stop();
     }
     settledMemory();
+    // The stored history was made in this process: what making it left free is handed
+    // back, or the application's own figures would stand on its leftovers.
+    FreeMemoryReturn::trimNow();
     const bench::ProcessMemory empty = bench::processMemory();
 
     std::printf("\n%d movements (and %d on the second account), %d rounds\n", movements, smallAccount, rounds);

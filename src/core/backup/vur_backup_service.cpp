@@ -74,7 +74,7 @@ public:
 
     void write(const VurTransaction &t)
     {
-        static_assert(sizeof(VurTransaction) == 280, "every field of a movement enters the digest");
+        static_assert(sizeof(VurTransaction) == 152, "every field of a movement enters the digest");
         text(t.id);
         number(t.date.secondsSinceReference());
         decimal(t.amount);

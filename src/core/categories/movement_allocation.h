@@ -13,9 +13,10 @@
 // How a movement's amount is allocated over categories, split or not.
 namespace zorvik::MovementAllocation {
 
-// One slice of a movement's allocation, signed like the movement.
+// One slice of a movement's allocation, signed like the movement. The browser keeps the
+// slices of every movement: the category shares the movement's own text.
 struct CategoryAmount {
-    std::optional<QString> categoryID; // absent = uncategorised
+    OptionalString categoryID; // absent = uncategorised
     Decimal amount;
     friend bool operator==(const CategoryAmount &, const CategoryAmount &) = default;
 };

@@ -17,6 +17,9 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace zorvik {
 namespace {
@@ -812,53 +815,53 @@ BankTransaction readMovement(sqlite3_stmt *s)
 }
 
 // Most texts of a history repeat from row to row (currency, type, counterparts,
-// counter-accounts, categories): a text equal to one of its column's recent ones shares
-// that string instead of allocating one of its own. A column whose texts do not repeat
-// stops looking after a while.
-class RecentTexts {
+// counter-accounts, categories): a text equal to one its column gave before shares that
+// text's box and characters instead of allocating its own. A column whose texts hardly
+// repeat (messages, symbols) stops looking once that shows.
+class ColumnTexts {
 public:
     QString text(sqlite3_stmt *s, int column)
     {
-        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
-        if (!data)
-            return QString(QLatin1String(""));
-        const int size = sqlite3_column_bytes(s, column);
-        if (!m_looking)
-            return QString::fromUtf8(data, size);
-        for (int i = 0; i < m_used; ++i) {
-            const Entry &e = m_entries[size_t(i)];
-            if (e.utf8.size() == size && std::memcmp(e.utf8.constData(), data, size_t(size)) == 0) {
-                ++m_hits;
-                return e.text;
-            }
-        }
-        if (++m_misses == 64 && m_hits < m_misses)
-            m_looking = false;
-        Entry &slot = m_entries[size_t(m_next)];
-        slot.utf8 = QByteArray(data, size);
-        slot.text = QString::fromUtf8(data, size);
-        m_next = (m_next + 1) % int(m_entries.size());
-        m_used = std::max(m_used, m_next == 0 ? int(m_entries.size()) : m_next);
-        return slot.text;
+        const OptionalString text = optionalText(s, column);
+        return text ? *text : QString(QLatin1String(""));
     }
 
-    std::optional<QString> optionalText(sqlite3_stmt *s, int column)
+    OptionalString optionalText(sqlite3_stmt *s, int column)
     {
         if (sqlite3_column_type(s, column) == SQLITE_NULL)
             return std::nullopt;
-        return text(s, column);
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
+        if (!data)
+            return QString(QLatin1String(""));
+        const std::string_view utf8(data, size_t(sqlite3_column_bytes(s, column)));
+        if (m_looking && ++m_looks == judgedAfter && m_misses * 4 > judgedAfter * 3) {
+            m_looking = false;
+            m_texts = {};
+        }
+        if (!m_looking)
+            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        if (const auto found = m_texts.find(utf8); found != m_texts.end())
+            return found->second.text;
+        OptionalString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        if (m_texts.size() < keptTexts)
+            m_texts.emplace(utf8, Kept{text});
+        ++m_misses;
+        return text;
     }
 
 private:
-    struct Entry {
-        QByteArray utf8;
-        QString text;
+    static constexpr size_t judgedAfter = 256;
+    static constexpr size_t keptTexts = 65536;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
     };
-    std::array<Entry, 8> m_entries;
-    int m_used = 0;
-    int m_next = 0;
-    int m_hits = 0;
-    int m_misses = 0;
+    struct Kept {
+        OptionalString text;
+    };
+    std::unordered_map<std::string, Kept, Hash, std::equal_to<>> m_texts;
+    size_t m_misses = 0;
+    size_t m_looks = 0;
     bool m_looking = true;
 };
 
@@ -903,15 +906,15 @@ public:
     }
 
 private:
-    RecentTexts m_currency;
-    RecentTexts m_counterpart;
-    RecentTexts m_message;
-    RecentTexts m_variableSymbol;
-    RecentTexts m_kind;
-    RecentTexts m_categoryID;
-    RecentTexts m_matchedRuleID;
-    RecentTexts m_contraAccount;
-    RecentTexts m_contraBankCode;
+    ColumnTexts m_currency;
+    ColumnTexts m_counterpart;
+    ColumnTexts m_message;
+    ColumnTexts m_variableSymbol;
+    ColumnTexts m_kind;
+    ColumnTexts m_categoryID;
+    ColumnTexts m_matchedRuleID;
+    ColumnTexts m_contraAccount;
+    ColumnTexts m_contraBankCode;
 };
 
 } // namespace

@@ -43,7 +43,7 @@ public:
     // movement's table row shows beyond the movement itself.
     struct Entry {
         QString categoryName;
-        std::optional<QString> alias;
+        OptionalString alias; // one pointer: most movements have none
         QString noteText;
         QString tagsText;
         QString identityID;

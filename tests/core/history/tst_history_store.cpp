@@ -122,6 +122,8 @@ private Q_SLOTS:
     void readGivesWhatEachRecordHolds();
     void textsKeepTheirForm_data();
     void textsKeepTheirForm();
+    void repeatedTextsAreKeptOnce_data();
+    void repeatedTextsAreKeptOnce();
     void aSplitKeepsItsParts();
     void readNeverWrites();
     void aBackgroundReadGivesWhatReadGives_data();
@@ -867,6 +869,50 @@ void HistoryStoreTest::textsKeepTheirForm()
     QCOMPARE((back.*member).has_value(), text.has_value());
     if (text)
         QCOMPARE(*(back.*member), *text);
+}
+
+void HistoryStoreTest::repeatedTextsAreKeptOnce_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("distinct");
+    for (int field = 0; field < int(movementTextFields.size()); ++field) {
+        QTest::addRow("%s: three texts", movementTextFields[size_t(field)].key) << field << 3;
+        QTest::addRow("%s: forty texts", movementTextFields[size_t(field)].key) << field << 40;
+    }
+}
+
+// Movements read with equal texts share one copy of them, however many different texts
+// the column holds; each still reads back as its own text.
+void HistoryStoreTest::repeatedTextsAreKeptOnce()
+{
+    QFETCH(int, field);
+    QFETCH(int, distinct);
+    OptionalString VurTransaction::*member = movementTextFields[size_t(field)].member;
+    VurHistoryStore store(true);
+    QList<BankTransaction> rows;
+    QHash<QString, QString> expected; // id -> text
+    for (int i = 0; i < 400; ++i) {
+        VurTransaction t = movement(QString::number(100 + i), "-10", day(2026, 3, 1 + i % 28));
+        t.*member = QStringLiteral("Text %1").arg(i % distinct);
+        expected.insert(t.id, *(t.*member));
+        BankTransaction row(QString(), t, Instant(1));
+        row.categoryID = t.categoryID;
+        row.matchedRuleID = t.matchedRuleID;
+        rows.append(row);
+    }
+    storeRows(store, rows);
+
+    QHash<QString, const QChar *> characters; // text -> the characters every movement with it shows
+    for (const VurTransaction &t : store.read().transactions) {
+        if (!expected.contains(t.id))
+            continue;
+        const QString &text = *(t.*member);
+        QCOMPARE(text, expected.value(t.id));
+        const QChar *first = characters.value(text, text.constData());
+        characters.insert(text, first);
+        QVERIFY2(text.constData() == first, qPrintable(text));
+    }
+    QCOMPARE(characters.size(), distinct);
 }
 
 void HistoryStoreTest::aSplitKeepsItsParts()

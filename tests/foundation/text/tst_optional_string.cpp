@@ -123,6 +123,43 @@ private Q_SLOTS:
             QCOMPARE(givenText(a) == *optionalB, optionalA == *optionalB);
     }
 
+    // Copies share one text; giving one of them another text, or none, leaves the others.
+    void copiesShareTheTextUntilOneIsGivenAnother_data()
+    {
+        QTest::addColumn<GivenText>("replacement");
+        QTest::newRow("another text") << GivenText::textOptional;
+        QTest::newRow("empty") << GivenText::emptyString;
+        QTest::newRow("absent") << GivenText::nullopt;
+    }
+
+    void copiesShareTheTextUntilOneIsGivenAnother()
+    {
+        QFETCH(GivenText, replacement);
+        const OptionalString original = QStringLiteral("Nájemné");
+        OptionalString copy = original;
+        OptionalString other = copy;
+        QCOMPARE(copy->constData(), original->constData());
+        QVERIFY(copy.sharesBoxWith(original));
+
+        other = givenText(replacement);
+        QCOMPARE(*original, QStringLiteral("Nájemné"));
+        QCOMPARE(*copy, QStringLiteral("Nájemné"));
+        QVERIFY(copy.sharesBoxWith(original));
+        QVERIFY(other == givenText(replacement));
+
+        copy.reset();
+        QVERIFY(!copy);
+        QCOMPARE(*original, QStringLiteral("Nájemné"));
+
+        // A text moved in lets go of the one held before; the moved-from one holds none.
+        OptionalString target = QStringLiteral("Záloha");
+        OptionalString source = original;
+        target = std::move(source);
+        QCOMPARE(*target, QStringLiteral("Nájemné"));
+        QVERIFY(target.sharesBoxWith(original));
+        QVERIFY(!source);
+    }
+
     void resetMakesItAbsent()
     {
         OptionalString value = QStringLiteral("zpráva");
