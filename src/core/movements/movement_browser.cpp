@@ -160,15 +160,22 @@ private:
     // costs less per movement than a map of them.
     size_t summaryOf(const QString &currency)
     {
-        if (m_last < m_sums.size() && m_sums[m_last].currency == currency)
+        if (m_last < m_sums.size() && sameCode(m_sums[m_last].currency, currency))
             return m_last;
         for (m_last = 0; m_last < m_sums.size(); ++m_last) {
-            if (m_sums[m_last].currency == currency)
+            if (sameCode(m_sums[m_last].currency, currency))
                 return m_last;
         }
         m_sums.push_back(MovementResultsSummary{currency, {}, {}, {}});
         m_whole.emplace_back();
         return m_last;
+    }
+
+    // Movements read from the store share their currency's text: most comparisons end at
+    // the pointers, without reading either text.
+    static bool sameCode(const QString &a, const QString &b)
+    {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
     }
 
     const MovementIndex &m_index;

@@ -13,6 +13,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -205,6 +206,21 @@ qsizetype findTerm(const Unit *text, qsizetype size, const Unit *term, qsizetype
         return from <= size ? from : -1;
     const Unit first = term[0];
     const size_t rest = size_t(termSize - 1);
+    if constexpr (sizeof(Unit) == 1) {
+        // Bytes: the library's scan for the first unit reads many at a time.
+        if (size - from < termSize)
+            return -1;
+        const char *const begin = reinterpret_cast<const char *>(text);
+        const char *const last = begin + size - termSize; // the last place the term fits
+        for (const char *at = begin + from; at <= last; ++at) {
+            at = static_cast<const char *>(std::memchr(at, char(first), size_t(last - at + 1)));
+            if (!at)
+                return -1;
+            if (std::memcmp(at + 1, term + 1, rest) == 0)
+                return at - begin;
+        }
+        return -1;
+    }
     for (qsizetype at = from; at + termSize <= size; ++at) {
         if (text[at] == first && std::equal(text + at + 1, text + at + 1 + rest, term + 1))
             return at;
