@@ -381,6 +381,86 @@ void MovementIndex::updateSearchTexts()
         texts.blocks[block] = texts.made(m_entries, block);
 }
 
+std::optional<qint64> MovementIndex::wholeHundredths(const Entry &entry)
+{
+    // An amount of at most 15 significant digits (`amountPlain`) is the only such decimal
+    // with its double, so the double of the hundredths tells.
+    if (!entry.amountPlain)
+        return std::nullopt;
+    const double scaled = entry.amountKey * 100;
+    if (!(std::abs(scaled) < 1e15))
+        return std::nullopt;
+    const qint64 hundredths = std::llround(scaled);
+    if (double(hundredths) / 100 != entry.amountKey)
+        return std::nullopt;
+    return hundredths;
+}
+
+void MovementIndex::prepareTotals()
+{
+    if (m_totals)
+        return;
+    // Chunks on every core, each naming currencies its own way, numbered as one list after.
+    struct Chunk {
+        std::vector<TotalsFacts> facts;
+        QStringList currencies;
+    };
+    const std::vector<Chunk> chunks = entryChunks::mapped<Chunk>(m_entries.size(), [&](size_t begin, size_t end) {
+        Chunk chunk;
+        chunk.facts.resize(end - begin);
+        qsizetype last = -1;
+        for (size_t i = begin; i < end; ++i) {
+            const Entry &entry = m_entries[i];
+            const QString &currency = movement(i).currency;
+            if (last < 0 || chunk.currencies[last] != currency) {
+                last = chunk.currencies.indexOf(currency);
+                if (last < 0) {
+                    chunk.currencies.append(currency);
+                    last = chunk.currencies.size() - 1;
+                }
+            }
+            TotalsFacts &facts = chunk.facts[i - begin];
+            const auto hundredths = wholeHundredths(entry);
+            facts.hundredths = hundredths.value_or(0);
+            facts.whole = hundredths.has_value();
+            facts.transfer = entry.isTransfer;
+            facts.currency = quint8(std::min<qsizetype>(last, 255));
+        }
+        return chunk;
+    });
+    auto totals = std::make_shared<Totals>();
+    std::vector<std::vector<quint8>> slots(chunks.size());
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        for (const QString &currency : chunks[c].currencies) {
+            qsizetype slot = totals->currencies.indexOf(currency);
+            if (slot < 0) {
+                totals->currencies.append(currency);
+                slot = totals->currencies.size() - 1;
+            }
+            if (slot > 255)
+                return; // too many to number in a byte: the totals read the entries
+            slots[c].push_back(quint8(slot));
+        }
+    }
+    totals->facts.resize(m_entries.size());
+    // The same ranges as the chunks above.
+    entryChunks::each(m_entries.size(), [&](size_t begin, size_t end) {
+        const size_t c = begin / entryChunks::entriesPerChunk;
+        for (size_t i = begin; i < end; ++i) {
+            TotalsFacts facts = chunks[c].facts[i - begin];
+            facts.currency = slots[c][facts.currency];
+            totals->facts[i] = facts;
+        }
+    });
+    m_totals = std::move(totals);
+}
+
+const QStringList &MovementIndex::totalsCurrencies() const
+{
+    static const QStringList none;
+    return m_totals ? m_totals->currencies : none;
+}
+
 int MovementIndex::matchingFields(size_t number, const SearchTerms &terms) const
 {
     if (!m_searchTexts)
@@ -630,6 +710,7 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     m_matched = std::move(matched);
     m_rebuilt = std::move(rebuilt);
     updateSearchTexts();
+    m_totals.reset();
     // Made with the entries (on the worker that builds a large index), so that the first
     // key typed does not wait for them.
     if (first)
@@ -1109,6 +1190,8 @@ qsizetype MovementIndex::bytes() const
     }
     for (const Order &order : m_orders)
         total += qsizetype(order.entries.capacity() * sizeof(int));
+    if (m_totals)
+        total += qsizetype(m_totals->facts.capacity() * sizeof(TotalsFacts));
     if (m_searchTexts) {
         for (const SearchTexts::Block &block : m_searchTexts->blocks)
             total += block.latin1.capacity() + block.wide.capacity() * 2
