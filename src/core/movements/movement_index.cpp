@@ -216,7 +216,11 @@ qsizetype findTerm(const Unit *text, qsizetype size, const Unit *term, qsizetype
             at = static_cast<const char *>(std::memchr(at, char(first), size_t(last - at + 1)));
             if (!at)
                 return -1;
-            if (std::memcmp(at + 1, term + 1, rest) == 0)
+            // The rest of a typed term is a few letters: compared here, not by a call.
+            size_t same = 0;
+            while (same < rest && at[1 + same] == term[1 + same])
+                ++same;
+            if (same == rest)
                 return at - begin;
         }
         return -1;
