@@ -400,6 +400,40 @@ std::optional<qint64> MovementIndex::wholeHundredths(const Entry &entry)
     return hundredths;
 }
 
+MovementIndex::TotalsFacts MovementIndex::totalsFactsOf(const Entry &entry, quint8 currency)
+{
+    const auto hundredths = wholeHundredths(entry);
+    return {hundredths.value_or(0), currency, hundredths.has_value(), entry.isTransfer};
+}
+
+void MovementIndex::updateTotals()
+{
+    if (!m_totals)
+        return;
+    Totals &totals = *m_totals;
+    // Beyond this many, laying them all anew when next asked for costs no more. Entries put
+    // in front would move every fact along, on the thread that syncs: they too are laid
+    // anew, on the worker of the next search.
+    constexpr size_t updateLimit = 5000;
+    if (!m_keptNumbers || m_rebuilt.size() > updateLimit || totals.facts.size() != m_entries.size()) {
+        m_totals.reset();
+        return;
+    }
+    for (const int number : m_rebuilt) {
+        const QString &currency = movement(size_t(number)).currency;
+        qsizetype slot = totals.currencies.indexOf(currency);
+        if (slot < 0) {
+            totals.currencies.append(currency);
+            slot = totals.currencies.size() - 1;
+        }
+        if (slot > 255) {
+            m_totals.reset();
+            return;
+        }
+        totals.facts[size_t(number)] = totalsFactsOf(m_entries[size_t(number)], quint8(slot));
+    }
+}
+
 void MovementIndex::prepareTotals()
 {
     if (m_totals)
@@ -423,12 +457,7 @@ void MovementIndex::prepareTotals()
                     last = chunk.currencies.size() - 1;
                 }
             }
-            TotalsFacts &facts = chunk.facts[i - begin];
-            const auto hundredths = wholeHundredths(entry);
-            facts.hundredths = hundredths.value_or(0);
-            facts.whole = hundredths.has_value();
-            facts.transfer = entry.isTransfer;
-            facts.currency = quint8(std::min<qsizetype>(last, 255));
+            chunk.facts[i - begin] = totalsFactsOf(entry, quint8(std::min<qsizetype>(last, 255)));
         }
         return chunk;
     });
@@ -714,11 +743,13 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     m_matched = std::move(matched);
     m_rebuilt = std::move(rebuilt);
     updateSearchTexts();
-    m_totals.reset();
+    updateTotals();
     // Made with the entries (on the worker that builds a large index), so that the first
     // key typed does not wait for them.
-    if (first)
+    if (first) {
         prepareSearch();
+        prepareTotals();
+    }
     return true;
 }
 

@@ -107,8 +107,9 @@ public:
     // The amount of `entry` in whole hundredths, when it is exactly that: such amounts add
     // up as integers, a decimal's addition costing many times more.
     static std::optional<qint64> wholeHundredths(const Entry &entry);
-    // Lays the entries' TotalsFacts side by side, unless they are laid already. Made again
-    // after any sync that changed an entry; none for a history of more than 256 currencies.
+    // Lays the entries' TotalsFacts side by side, unless they are laid already. Made with
+    // the first sync, kept up to date while a few entries change in place, made anew when
+    // next asked for after any other change; none for a history of more than 256 currencies.
     void prepareTotals();
     // Each entry's facts, numbered as the entries; none when not prepared since the last change.
     const std::vector<TotalsFacts> *totalsFacts() const { return m_totals ? &m_totals->facts : nullptr; }
@@ -209,6 +210,8 @@ private:
         QStringList currencies;
     };
     std::shared_ptr<Totals> m_totals; // none until a search's totals ask for them
+    static TotalsFacts totalsFactsOf(const Entry &entry, quint8 currency);
+    void updateTotals();
 };
 
 } // namespace zorvik
