@@ -74,34 +74,31 @@ int passingFields(const MovementIndex &index, const MovementFilter::Evaluation &
     return passingFields(index, evaluation, MovementIndex::SearchTerms(evaluation.query().terms()), number);
 }
 
-// A movement's amount in whole hundredths, when it is exactly that: such amounts are added
-// as integers, a decimal's addition costing many times more. An amount of at most 15
-// significant digits (`amountPlain`) is the only such decimal with its double, so the
-// double of the hundredths tells.
-std::optional<qint64> wholeHundredths(const MovementIndex::Entry &entry)
-{
-    if (!entry.amountPlain)
-        return std::nullopt;
-    const double scaled = entry.amountKey * 100;
-    if (!(std::abs(scaled) < 1e15))
-        return std::nullopt;
-    const qint64 hundredths = std::llround(scaled);
-    if (double(hundredths) / 100 != entry.amountKey)
-        return std::nullopt;
-    return hundredths;
-}
-
 // The totals of the movements added, each counted as `category` filters.
 class TotalsMaker {
 public:
     TotalsMaker(const MovementIndex &index, const MovementFilter::Category &category)
         : m_index(index), m_selected(category.selectedID()),
-          m_uncategorized(category.kind() == MovementFilter::Category::Kind::uncategorized)
+          m_uncategorized(category.kind() == MovementFilter::Category::Kind::uncategorized),
+          m_facts(index.totalsFacts() && index.totalsFacts()->size() == index.entries().size() ? index.totalsFacts()
+                                                                                                : nullptr)
     {
+        m_slotSums.fill(-1);
     }
 
     void add(int number)
     {
+        // Without a category filter the facts laid side by side say all that counts.
+        if (m_facts && !m_selected && !m_uncategorized) {
+            const MovementIndex::TotalsFacts &facts = (*m_facts)[size_t(number)];
+            if (facts.whole) {
+                Whole &whole = m_whole[summaryOfSlot(facts.currency)];
+                if (whole.count < wholeLimit) {
+                    addWhole(whole, facts.hundredths, facts.transfer);
+                    return;
+                }
+            }
+        }
         const MovementIndex::Entry &entry = m_index.entries()[size_t(number)];
         const VurTransaction &movement = m_index.movement(size_t(number));
         const size_t at = summaryOf(movement.currency);
@@ -115,16 +112,9 @@ public:
             MovementTotals::add(sums, contribution, entry.isTransfer);
         } else if (m_uncategorized) {
             MovementTotals::add(sums, entry.unusableAmount, entry.isTransfer);
-        } else if (const auto hundredths = wholeHundredths(entry); hundredths && m_whole[at].count < wholeLimit) {
-            // As MovementTotals::add sorts a decimal amount.
-            Whole &whole = m_whole[at];
-            ++whole.count;
-            if (entry.isTransfer)
-                whole.transfers += std::abs(*hundredths);
-            else if (*hundredths < 0)
-                whole.expenses -= *hundredths;
-            else
-                whole.income += *hundredths;
+        } else if (const auto hundredths = MovementIndex::wholeHundredths(entry);
+                   hundredths && m_whole[at].count < wholeLimit) {
+            addWhole(m_whole[at], *hundredths, entry.isTransfer);
         } else {
             MovementTotals::add(sums, movement.amount, entry.isTransfer);
         }
@@ -156,14 +146,34 @@ private:
         qint64 transfers = 0;
     };
 
+    // As MovementTotals::add sorts a decimal amount.
+    static void addWhole(Whole &whole, qint64 hundredths, bool transfer)
+    {
+        ++whole.count;
+        if (transfer)
+            whole.transfers += std::abs(hundredths);
+        else if (hundredths < 0)
+            whole.expenses -= hundredths;
+        else
+            whole.income += hundredths;
+    }
+
+    size_t summaryOfSlot(quint8 slot)
+    {
+        int &at = m_slotSums[slot];
+        if (at < 0)
+            at = int(summaryOf(m_index.totalsCurrencies()[slot]));
+        return size_t(at);
+    }
+
     // A history has a few currencies: a short list, the last one found tried first,
     // costs less per movement than a map of them.
     size_t summaryOf(const QString &currency)
     {
-        if (m_last < m_sums.size() && m_sums[m_last].currency == currency)
+        if (m_last < m_sums.size() && sameCode(m_sums[m_last].currency, currency))
             return m_last;
         for (m_last = 0; m_last < m_sums.size(); ++m_last) {
-            if (m_sums[m_last].currency == currency)
+            if (sameCode(m_sums[m_last].currency, currency))
                 return m_last;
         }
         m_sums.push_back(MovementResultsSummary{currency, {}, {}, {}});
@@ -171,9 +181,18 @@ private:
         return m_last;
     }
 
+    // Movements read from the store share their currency's text: most comparisons end at
+    // the pointers, without reading either text.
+    static bool sameCode(const QString &a, const QString &b)
+    {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+
     const MovementIndex &m_index;
     const std::optional<QString> m_selected;
     const bool m_uncategorized;
+    const std::vector<MovementIndex::TotalsFacts> *const m_facts;
+    std::array<int, 256> m_slotSums; // of each currency slot of the facts, -1 until found
     std::vector<MovementResultsSummary> m_sums;
     std::vector<Whole> m_whole; // beside m_sums
     size_t m_last = 0;
@@ -646,6 +665,10 @@ void MovementBrowser::startPass(bool rowsOnly, bool narrow)
                 made->result.fields = shown->fields;
                 made->result.makeRows(*index, sortOrder);
             } else {
+                // A narrowed search reads nothing of the entries but their texts, and then
+                // adds up what it kept: from the facts side by side.
+                if (narrow)
+                    index->prepareTotals();
                 *made = Made::of(*index, *shown, shownFilter, filter, sortOrder, narrow, nullptr, before,
                                  cancelled);
             }

@@ -13,6 +13,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -205,6 +206,25 @@ qsizetype findTerm(const Unit *text, qsizetype size, const Unit *term, qsizetype
         return from <= size ? from : -1;
     const Unit first = term[0];
     const size_t rest = size_t(termSize - 1);
+    if constexpr (sizeof(Unit) == 1) {
+        // Bytes: the library's scan for the first unit reads many at a time.
+        if (size - from < termSize)
+            return -1;
+        const char *const begin = reinterpret_cast<const char *>(text);
+        const char *const last = begin + size - termSize; // the last place the term fits
+        for (const char *at = begin + from; at <= last; ++at) {
+            at = static_cast<const char *>(std::memchr(at, char(first), size_t(last - at + 1)));
+            if (!at)
+                return -1;
+            // The rest of a typed term is a few letters: compared here, not by a call.
+            size_t same = 0;
+            while (same < rest && at[1 + same] == term[1 + same])
+                ++same;
+            if (same == rest)
+                return at - begin;
+        }
+        return -1;
+    }
     for (qsizetype at = from; at + termSize <= size; ++at) {
         if (text[at] == first && std::equal(text + at + 1, text + at + 1 + rest, term + 1))
             return at;
@@ -363,6 +383,115 @@ void MovementIndex::updateSearchTexts()
     }
     for (const size_t block : blocks)
         texts.blocks[block] = texts.made(m_entries, block);
+}
+
+std::optional<qint64> MovementIndex::wholeHundredths(const Entry &entry)
+{
+    // An amount of at most 15 significant digits (`amountPlain`) is the only such decimal
+    // with its double, so the double of the hundredths tells.
+    if (!entry.amountPlain)
+        return std::nullopt;
+    const double scaled = entry.amountKey * 100;
+    if (!(std::abs(scaled) < 1e15))
+        return std::nullopt;
+    const qint64 hundredths = std::llround(scaled);
+    if (double(hundredths) / 100 != entry.amountKey)
+        return std::nullopt;
+    return hundredths;
+}
+
+MovementIndex::TotalsFacts MovementIndex::totalsFactsOf(const Entry &entry, quint8 currency)
+{
+    const auto hundredths = wholeHundredths(entry);
+    return {hundredths.value_or(0), currency, hundredths.has_value(), entry.isTransfer};
+}
+
+void MovementIndex::updateTotals()
+{
+    if (!m_totals)
+        return;
+    Totals &totals = *m_totals;
+    // Beyond this many, laying them all anew when next asked for costs no more. Entries put
+    // in front would move every fact along, on the thread that syncs: they too are laid
+    // anew, on the worker of the next search.
+    constexpr size_t updateLimit = 5000;
+    if (!m_keptNumbers || m_rebuilt.size() > updateLimit || totals.facts.size() != m_entries.size()) {
+        m_totals.reset();
+        return;
+    }
+    for (const int number : m_rebuilt) {
+        const QString &currency = movement(size_t(number)).currency;
+        qsizetype slot = totals.currencies.indexOf(currency);
+        if (slot < 0) {
+            totals.currencies.append(currency);
+            slot = totals.currencies.size() - 1;
+        }
+        if (slot > 255) {
+            m_totals.reset();
+            return;
+        }
+        totals.facts[size_t(number)] = totalsFactsOf(m_entries[size_t(number)], quint8(slot));
+    }
+}
+
+void MovementIndex::prepareTotals()
+{
+    if (m_totals)
+        return;
+    // Chunks on every core, each naming currencies its own way, numbered as one list after.
+    struct Chunk {
+        std::vector<TotalsFacts> facts;
+        QStringList currencies;
+    };
+    const std::vector<Chunk> chunks = entryChunks::mapped<Chunk>(m_entries.size(), [&](size_t begin, size_t end) {
+        Chunk chunk;
+        chunk.facts.resize(end - begin);
+        qsizetype last = -1;
+        for (size_t i = begin; i < end; ++i) {
+            const Entry &entry = m_entries[i];
+            const QString &currency = movement(i).currency;
+            if (last < 0 || chunk.currencies[last] != currency) {
+                last = chunk.currencies.indexOf(currency);
+                if (last < 0) {
+                    chunk.currencies.append(currency);
+                    last = chunk.currencies.size() - 1;
+                }
+            }
+            chunk.facts[i - begin] = totalsFactsOf(entry, quint8(std::min<qsizetype>(last, 255)));
+        }
+        return chunk;
+    });
+    auto totals = std::make_shared<Totals>();
+    std::vector<std::vector<quint8>> slots(chunks.size());
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        for (const QString &currency : chunks[c].currencies) {
+            qsizetype slot = totals->currencies.indexOf(currency);
+            if (slot < 0) {
+                totals->currencies.append(currency);
+                slot = totals->currencies.size() - 1;
+            }
+            if (slot > 255)
+                return; // too many to number in a byte: the totals read the entries
+            slots[c].push_back(quint8(slot));
+        }
+    }
+    totals->facts.resize(m_entries.size());
+    // The same ranges as the chunks above.
+    entryChunks::each(m_entries.size(), [&](size_t begin, size_t end) {
+        const size_t c = begin / entryChunks::entriesPerChunk;
+        for (size_t i = begin; i < end; ++i) {
+            TotalsFacts facts = chunks[c].facts[i - begin];
+            facts.currency = slots[c][facts.currency];
+            totals->facts[i] = facts;
+        }
+    });
+    m_totals = std::move(totals);
+}
+
+const QStringList &MovementIndex::totalsCurrencies() const
+{
+    static const QStringList none;
+    return m_totals ? m_totals->currencies : none;
 }
 
 int MovementIndex::matchingFields(size_t number, const SearchTerms &terms) const
@@ -614,10 +743,13 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     m_matched = std::move(matched);
     m_rebuilt = std::move(rebuilt);
     updateSearchTexts();
+    updateTotals();
     // Made with the entries (on the worker that builds a large index), so that the first
     // key typed does not wait for them.
-    if (first)
+    if (first) {
         prepareSearch();
+        prepareTotals();
+    }
     return true;
 }
 
@@ -1093,6 +1225,8 @@ qsizetype MovementIndex::bytes() const
     }
     for (const Order &order : m_orders)
         total += qsizetype(order.entries.capacity() * sizeof(int));
+    if (m_totals)
+        total += qsizetype(m_totals->facts.capacity() * sizeof(TotalsFacts));
     if (m_searchTexts) {
         for (const SearchTexts::Block &block : m_searchTexts->blocks)
             total += block.latin1.capacity() + block.wide.capacity() * 2

@@ -95,6 +95,26 @@ public:
     // Entry::matchingFields of entry `number`.
     int matchingFields(size_t number, const SearchTerms &terms) const;
 
+    // What the totals read of one entry, kept side by side with the others' (see
+    // prepareTotals): a search's totals then read a few bytes per movement in order
+    // instead of an entry and a movement apart for each.
+    struct TotalsFacts {
+        qint64 hundredths = 0; // the amount in whole hundredths, when `whole`
+        quint8 currency = 0;   // in `totalsCurrencies()`
+        bool whole = false;    // see wholeHundredths
+        bool transfer = false;
+    };
+    // The amount of `entry` in whole hundredths, when it is exactly that: such amounts add
+    // up as integers, a decimal's addition costing many times more.
+    static std::optional<qint64> wholeHundredths(const Entry &entry);
+    // Lays the entries' TotalsFacts side by side, unless they are laid already. Made with
+    // the first sync, kept up to date while a few entries change in place, made anew when
+    // next asked for after any other change; none for a history of more than 256 currencies.
+    void prepareTotals();
+    // Each entry's facts, numbered as the entries; none when not prepared since the last change.
+    const std::vector<TotalsFacts> *totalsFacts() const { return m_totals ? &m_totals->facts : nullptr; }
+    const QStringList &totalsCurrencies() const;
+
     // Brings the index up to `sources`; true when any entry changed or was renumbered.
     // `changedIDs`, when given, names every movement whose value may differ from the
     // index's own movement of that id: the others are not compared.
@@ -185,6 +205,13 @@ private:
     size_t m_shiftedBy = 0;
     std::vector<Order> m_orders; // most recently used first
     std::shared_ptr<SearchTexts> m_searchTexts; // none until a search asks for them
+    struct Totals {
+        std::vector<TotalsFacts> facts;
+        QStringList currencies;
+    };
+    std::shared_ptr<Totals> m_totals; // none until a search's totals ask for them
+    static TotalsFacts totalsFactsOf(const Entry &entry, quint8 currency);
+    void updateTotals();
 };
 
 } // namespace zorvik

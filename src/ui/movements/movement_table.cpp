@@ -59,18 +59,15 @@ MovementTable::MovementTable(MovementBrowser *browser, VurSyncService *sync, QWi
     layout->addWidget(m_view);
     m_cover = vessaSensitive(m_view, false);
 
-    // A new height walks every row the header holds, telling the view of each: it is set
-    // while the header holds the fewer rows, before a reset that adds rows (those made
-    // anew take it as they come) or after one that removes them.
+    // A new height walks every row the header holds: it is set while the header holds the
+    // fewer rows, before a reset that adds rows (those made anew take it as they come) or
+    // after one that removes them. The reset lays the view out.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        QHeaderView *rows = m_view->verticalHeader();
-        if (rows->count() > m_model->rowCount())
-            return;
-        const QSignalBlocker quiet(rows);
-        applyRowHeight();
+        if (m_view->verticalHeader()->count() <= m_model->rowCount())
+            setRowHeight();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        applyRowHeight();
+        setRowHeight();
         restoreSelection();
     });
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MovementTable::takeSelection);
@@ -320,16 +317,27 @@ void MovementTable::setDensity(MovementTableDensity density)
     applyRowHeight();
 }
 
-void MovementTable::applyRowHeight()
+bool MovementTable::setRowHeight()
 {
     QHeaderView *rows = m_view->verticalHeader();
     const int height = m_delegate->rowHeight(m_model->density(), m_model->searchActive());
     // Setting the size walks every row, even when it stays: rows come and go with each
     // filter, and new ones take the default size anyway.
     if (rows->minimumSectionSize() == 1 && rows->defaultSectionSize() == height)
-        return;
+        return false;
+    // The header would tell the view of each row it resizes, a signal a row: a million of
+    // them for a search over a long history. Every row takes the one height, so the view
+    // is laid out once instead.
+    const QSignalBlocker quiet(rows);
     rows->setMinimumSectionSize(1);
     rows->setDefaultSectionSize(height);
+    return true;
+}
+
+void MovementTable::applyRowHeight()
+{
+    if (setRowHeight())
+        m_view->doItemsLayout();
 }
 
 QMenu *MovementTable::showContextMenu(int row, const QPoint &globalPos)

@@ -76,6 +76,9 @@ private:
     // The counterparty column takes the width the other columns leave (never less than
     // its own); only shown, never stored.
     void fillWidth();
+    // Whether the rows' height changed; the view is not laid out again.
+    bool setRowHeight();
+    // The same, laying the view out when it changed.
     void applyRowHeight();
     void headerClicked(int section);
     void sectionResized(int section, int oldSize, int newSize);

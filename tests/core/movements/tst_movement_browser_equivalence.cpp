@@ -939,6 +939,33 @@ private Q_SLOTS:
         compare(browser, plainly(s, f, order));
     }
 
+    // A search typed on a worker adds up what it keeps from facts laid beside the entries:
+    // after a change to the movements they are laid again, never read stale.
+    void searchTypedOnAWorkerAcrossChanges_data() { afterChanges_data(); }
+
+    void searchTypedOnAWorkerAcrossChanges()
+    {
+        QFETCH(SourcesChange, change);
+        Generator g(2718);
+        Sources s = g.sources(movementCount);
+        MovementFilter f(browserEquivalenceNow);
+        const MovementSortOrder order{{MovementRowKey::date, true}};
+        MovementBrowser browser;
+        browser.setWorkerThreshold(0);
+        const auto type = [&](const QString &text) {
+            f.searchText = text;
+            showAndWait(browser, s, f, order);
+            compare(browser, plainly(s, f, order));
+        };
+        type(QStringLiteral("a"));
+        type(QStringLiteral("al"));
+        change(s, g);
+        type(QStringLiteral("al"));
+        type(QStringLiteral("alb"));
+        type(QString());
+        type(QStringLiteral("e"));
+    }
+
     // A change published while a run is held waits for it: every list shown is whole,
     // for the movements before the change or after it, never a mix.
     void changeWhileRunHeld_data() { afterChanges_data(); }

@@ -19,6 +19,7 @@ using Hit = MovementTableDelegate::Hit;
 using Column = MovementTableColumn;
 
 Q_DECLARE_METATYPE(zorvik::MovementSortOrder)
+Q_DECLARE_METATYPE(zorvik::MovementTableDensity)
 
 namespace {
 int othersWidth(const QHeaderView *header, Column except)
@@ -426,6 +427,45 @@ private Q_SLOTS:
         QVERIFY(rowsAre(D::compact, false));
         table->setDensity(D::comfortable);
         QVERIFY(rowsAre(D::comfortable, false));
+    }
+
+    // A new row height reaches every row without the header reporting each row on its own
+    // (a million signals for a long history), and the view still scrolls over the rows as
+    // tall as they now are.
+    void aNewRowHeightIsLaidOutOnce_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<MovementTableDensity>("density");
+        QTest::newRow("a search keeping fewer rows") << QStringLiteral("obchod 2") << MovementTableDensity::comfortable;
+        QTest::newRow("a search of one letter") << QStringLiteral("a") << MovementTableDensity::comfortable;
+        QTest::newRow("denser rows") << QString() << MovementTableDensity::compact;
+        QTest::newRow("denser rows of a search") << QStringLiteral("obchod 2") << MovementTableDensity::compact;
+    }
+    void aNewRowHeightIsLaidOutOnce()
+    {
+        QFETCH(QString, search);
+        QFETCH(MovementTableDensity, density);
+        QTableView *view = table->view();
+        QHeaderView *rows = view->verticalHeader();
+        table->resize(1100, 120);
+        QApplication::processEvents();
+        QSignalSpy resized(rows, &QHeaderView::sectionResized);
+        const auto laidOut = [&] {
+            QApplication::processEvents();
+            const int height = table->delegate()->rowHeight(table->density(), table->model()->searchActive());
+            QCOMPARE(rows->count(), view->model()->rowCount());
+            for (int row = 0; row < rows->count(); ++row)
+                QCOMPARE(view->rowHeight(row), height);
+            QCOMPARE(view->verticalScrollBar()->maximum(),
+                     std::max(0, rows->count() * height - view->viewport()->height()));
+        };
+        fillBrowser(search);
+        laidOut();
+        table->setDensity(density);
+        laidOut();
+        fillBrowser();
+        laidOut();
+        QCOMPARE(resized.count(), 0);
     }
 
     void tooltipsPerLine()
