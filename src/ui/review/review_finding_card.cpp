@@ -204,8 +204,13 @@ QWidget *ReviewFindingCard::buildRow(const VurTransaction &movement)
 
 void ReviewFindingCard::refreshRows()
 {
+    // A row can go while its own category menu is still handling the click that changed
+    // the history: it is hidden now and deleted once that handler has returned.
     while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
         delete item;
     }
     m_rowIDs.clear();
@@ -237,7 +242,13 @@ void ReviewFindingCard::refreshRows()
 
 QList<MovementCategoryPicker *> ReviewFindingCard::pickers() const
 {
-    return m_rows->findChildren<MovementCategoryPicker *>();
+    // Rows still laid out only: one replaced waits hidden for its deletion.
+    QList<MovementCategoryPicker *> found;
+    for (int i = 0; i < m_rowsLayout->count(); ++i) {
+        if (QWidget *row = m_rowsLayout->itemAt(i)->widget())
+            found += row->findChildren<MovementCategoryPicker *>();
+    }
+    return found;
 }
 
 void ReviewFindingCard::refreshEnabled()

@@ -32,7 +32,9 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -343,6 +345,43 @@ private Q_SLOTS:
             QCOMPARE(screen.model()->openCount(), open);
         }
         QTRY_VERIFY(!sync->isComputingReviewFindings() && !screen.model()->finding(findingID));
+    }
+
+    // Choosing a category in a card's menu changes the history while the menu is still
+    // handling the click: the rows redrawn for it must not take the menu with them.
+    void aCategoryChosenInACardsMenuLeavesTheMenuWhole()
+    {
+        TestAppContainer app;
+        VurSyncService *sync = app.services().sync();
+        QVERIFY(!app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA).isNull());
+        QVERIFY(runSyncToEnd(*sync, app.clock));
+        ReviewScreen screen(app.environment());
+        screen.show();
+        QTRY_VERIFY(!sync->isComputingReviewFindings() && !screen.model()->isLoading() && !screen.cards().isEmpty());
+        ReviewFindingCard *card = screen.cards().first();
+        QVERIFY(shown(card) && !card->pickers().isEmpty());
+        const QString id = card->shownRowIDs().first();
+        QMenu *menu = card->pickers().first()->openMenu();
+        QVERIFY(menu);
+        const QPointer<QMenu> alive(menu);
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->isEnabled() && !action->isChecked())
+                chosen = action;
+        QVERIFY(chosen);
+        const QString title = chosen->text();
+        bool wholeAfterTheChange = false;
+        connect(chosen, &QAction::triggered, &screen, [&] { wholeAfterTheChange = !alive.isNull(); });
+        chosen->trigger();
+        QVERIFY(wholeAfterTheChange);
+        const std::optional<VurTransaction> changed = sync->movement(id);
+        QVERIFY(changed && changed->categoryID);
+        const auto category = std::find_if(sync->categories().cbegin(), sync->categories().cend(),
+                                           [&](const CategoryValue &c) { return c.id == *changed->categoryID; });
+        QVERIFY(category != sync->categories().cend());
+        QCOMPARE(category->name, title);
+        menu->close();
+        QTRY_VERIFY(alive.isNull());
     }
 
     void cardWithoutAnyAccount()
