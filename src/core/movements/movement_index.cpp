@@ -541,16 +541,22 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     std::vector<int> previous;
     std::vector<int> matched;
     Entries entries;
+    // Every movement where the one of its id was: only the named entries (ascending) are
+    // built anew, and no number is written.
+    std::optional<std::vector<int>> inPlace;
     if (sameMovements) {
         entries = std::move(m_entries);
-        previous.resize(entries.size());
-        std::iota(previous.begin(), previous.end(), 0);
-        matched = previous;
+        inPlace.emplace();
     } else if (m_sources.movements.isEmpty()) {
         // Nothing to keep or match.
         entries = freshEntries(sources.movements, m_idKeys);
         previous.assign(entries.size(), -1);
         matched.assign(entries.size(), -1);
+    } else if (changedIDs && (inPlace = namedInPlace(sources.movements, *changedIDs))) {
+        entries = std::move(m_entries);
+        FreshEntries fresh;
+        for (const int number : *inPlace)
+            entries[size_t(number)] = fresh(sources.movements.at(number));
     } else {
         entries = renumbered(sources.movements, previous, matched, changedIDs);
     }
@@ -562,14 +568,21 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     const TextSetLookup touchedID(touchedIDs);
     const TextSetLookup touchedIdentity(touchedIdentities);
     const bool keysKnown = m_idKeys.size() == entries.size();
+    const auto built = [&](size_t i) {
+        return inPlace ? std::binary_search(inPlace->begin(), inPlace->end(), int(i)) : previous[i] < 0;
+    };
     if (everything) {
         rebuilt.resize(entries.size());
         std::iota(rebuilt.begin(), rebuilt.end(), 0);
     } else if (touchedIDs.isEmpty() && touchedIdentities.isEmpty()) {
-        // Only the numbers: reading a million entries of the deque costs more than the rest.
-        for (size_t i = 0; i < previous.size(); ++i) {
-            if (previous[i] < 0)
-                rebuilt.push_back(int(i));
+        if (inPlace) {
+            rebuilt = *inPlace;
+        } else {
+            // Only the numbers: reading a million entries of the deque costs more than the rest.
+            for (size_t i = 0; i < previous.size(); ++i) {
+                if (previous[i] < 0)
+                    rebuilt.push_back(int(i));
+            }
         }
     } else {
         // Every entry is looked at: chunks on every core, kept in order.
@@ -583,7 +596,7 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
                                                                                        : TextSetLookup::key(movement.id)))
                                          || (!touchedIdentities.isEmpty()
                                              && touchedIdentity.contains(entries[i].identityID));
-                    if (previous[i] < 0 || touched)
+                    if (built(i) || touched)
                         found.push_back(int(i));
                 }
                 return found;
@@ -598,27 +611,89 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
         }
     });
     m_entries = std::move(entries);
-    m_keptNumbers = qsizetype(m_entries.size()) == previousCount;
-    for (size_t i = 0; i < previous.size() && m_keptNumbers; ++i)
-        m_keptNumbers = previous[i] < 0 || previous[i] == int(i);
-    for (const int number : rebuilt)
-        previous[size_t(number)] = -1;
-    // New movements at the front and nothing else, as a sync brings them.
-    const qsizetype front = qsizetype(m_entries.size()) - previousCount;
-    bool shifted = front > 0 && !everything;
-    for (qsizetype i = 0; i < qsizetype(previous.size()) && shifted; ++i)
-        shifted = i < front ? previous[size_t(i)] < 0 : previous[size_t(i)] == i - front;
-    m_shiftedBy = shifted ? size_t(front) : 0;
-    updateOrders(previous, rebuilt, previousCount, everything);
+    if (inPlace) {
+        m_keptNumbers = true;
+        m_shiftedBy = 0;
+    } else {
+        m_keptNumbers = qsizetype(m_entries.size()) == previousCount;
+        for (size_t i = 0; i < previous.size() && m_keptNumbers; ++i)
+            m_keptNumbers = previous[i] < 0 || previous[i] == int(i);
+        for (const int number : rebuilt)
+            previous[size_t(number)] = -1;
+        // New movements at the front and nothing else, as a sync brings them.
+        const qsizetype front = qsizetype(m_entries.size()) - previousCount;
+        bool shifted = front > 0 && !everything;
+        for (qsizetype i = 0; i < qsizetype(previous.size()) && shifted; ++i)
+            shifted = i < front ? previous[size_t(i)] < 0 : previous[size_t(i)] == i - front;
+        m_shiftedBy = shifted ? size_t(front) : 0;
+        m_numbersWritten += previous.size() + matched.size();
+    }
+    m_rebuilt = std::move(rebuilt);
+    updateOrders(previous, m_rebuilt, previousCount, everything);
     m_previous = std::move(previous);
     m_matched = std::move(matched);
-    m_rebuilt = std::move(rebuilt);
+    m_numbersMade = !inPlace;
     updateSearchTexts();
     // Made with the entries (on the worker that builds a large index), so that the first
     // key typed does not wait for them.
     if (first)
         prepareSearch();
     return true;
+}
+
+const std::vector<int> &MovementIndex::previousNumbers() const
+{
+    makeNumbers();
+    return m_previous;
+}
+
+const std::vector<int> &MovementIndex::matchedNumbers() const
+{
+    makeNumbers();
+    return m_matched;
+}
+
+void MovementIndex::makeNumbers() const
+{
+    if (m_numbersMade)
+        return;
+    m_numbersMade = true;
+    m_matched.resize(m_entries.size());
+    std::iota(m_matched.begin(), m_matched.end(), 0);
+    m_previous = m_matched;
+    for (const int number : m_rebuilt)
+        m_previous[size_t(number)] = -1;
+    m_numbersWritten += m_previous.size() + m_matched.size();
+}
+
+std::optional<std::vector<int>> MovementIndex::namedInPlace(const QList<VurTransaction> &movements,
+                                                            const QSet<QString> &changedIDs) const
+{
+    const QList<VurTransaction> &before = m_sources.movements;
+    if (movements.size() != before.size() || m_idKeys.size() != size_t(before.size()))
+        return std::nullopt;
+    const TextSetLookup changed(changedIDs);
+    // Reading every id of both lists is the only whole-size work of a change in place:
+    // chunks on every core, each stopping at its first difference.
+    const std::vector<std::optional<std::vector<int>>> chunks = entryChunks::mapped<std::optional<std::vector<int>>>(
+        size_t(movements.size()), [&](size_t begin, size_t end) -> std::optional<std::vector<int>> {
+            std::vector<int> named;
+            for (size_t i = begin; i < end; ++i) {
+                const QString &id = movements.at(qsizetype(i)).id;
+                if (!sameText(before.at(qsizetype(i)).id, id))
+                    return std::nullopt;
+                if (changed.contains(id, m_idKeys[i]))
+                    named.push_back(int(i));
+            }
+            return named;
+        });
+    std::vector<int> named;
+    for (const std::optional<std::vector<int>> &chunk : chunks) {
+        if (!chunk)
+            return std::nullopt;
+        named.insert(named.end(), chunk->begin(), chunk->end());
+    }
+    return named;
 }
 
 bool MovementIndex::shiftedByNew(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
@@ -852,15 +927,20 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
         }
     }
     for (Order &order : m_orders) {
+        if (m_keptNumbers && moveInPlace(order, rebuilt))
+            continue;
         // The entries kept, renumbered in their own memory where their new numbers are
         // plain: a million of them copied into new lists costs more than the rest.
         std::vector<int> &kept = order.entries;
+        m_numbersWritten += kept.size();
         if (m_shiftedBy) {
             const int front = int(m_shiftedBy);
             for (int &number : kept)
                 number += front;
         } else if (m_keptNumbers) {
-            const auto rebuiltHere = [&](int number) { return previous[size_t(number)] < 0; };
+            const auto rebuiltHere = [&](int number) {
+                return std::binary_search(rebuilt.begin(), rebuilt.end(), number);
+            };
             kept.erase(std::remove_if(kept.begin(), kept.end(), rebuiltHere), kept.end());
         } else {
             std::vector<int> now;
@@ -898,6 +978,31 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
             end = places[j];
         }
     }
+}
+
+bool MovementIndex::moveInPlace(Order &order, const std::vector<int> &rebuilt)
+{
+    // Beyond a few, looking for each costs more than placing them all again.
+    constexpr size_t fewRebuilt = 64;
+    if (rebuilt.size() > fewRebuilt)
+        return false;
+    std::vector<int> &entries = order.entries;
+    const MovementSortOrder &sortOrder = order.sortOrder;
+    makeSortKeys(rebuilt, sortOrder);
+    const auto before = [&](int a, int b) { return precedes(a, b, sortOrder); };
+    // Each found where its key now sorts it, or else by its number. Only the rebuilt
+    // entries' keys changed: when each still sorts between its neighbours, the order holds.
+    for (const int number : rebuilt) {
+        if (std::isnan(m_entries[size_t(number)].amountKey))
+            return false;
+        auto at = std::lower_bound(entries.begin(), entries.end(), number, before);
+        if (at == entries.end() || *at != number)
+            return false;
+        if ((at != entries.begin() && !before(*std::prev(at), number))
+            || (std::next(at) != entries.end() && !before(number, *std::next(at))))
+            return false;
+    }
+    return true;
 }
 
 const std::vector<int> &MovementIndex::order(const MovementSortOrder &sortOrder)

@@ -104,10 +104,10 @@ public:
     const Entries &entries() const { return m_entries; }
     // For each entry, its number before the last sync that changed anything; -1 for
     // an entry built or rebuilt by it.
-    const std::vector<int> &previousNumbers() const { return m_previous; }
+    const std::vector<int> &previousNumbers() const;
     // For each entry, the number before the last sync that changed anything of the
     // movement with its id, rebuilt or not; -1 for a movement the index did not hold.
-    const std::vector<int> &matchedNumbers() const { return m_matched; }
+    const std::vector<int> &matchedNumbers() const;
     // Whether the last sync that changed anything kept every entry at its number,
     // rebuilding only `rebuilt()` in place.
     bool keptNumbers() const { return m_keptNumbers; }
@@ -136,6 +136,9 @@ public:
     // The memory the index holds beyond the movements themselves, roughly.
     qsizetype bytes() const;
 
+    // How many entry numbers syncs wrote into orders and number lists so far: for tests.
+    size_t numbersWritten() const { return m_numbersWritten; }
+
 private:
     struct Order {
         MovementSortOrder sortOrder;
@@ -151,6 +154,14 @@ private:
     void makeSortKeys(const std::vector<int> &numbers, const MovementSortOrder &sortOrder);
     std::vector<int> sorted(std::vector<int> numbers, const MovementSortOrder &sortOrder);
     void sortStablyBy(std::vector<int> &numbers, const MovementSortKey &sortKey) const;
+    // The entries `movements` names among `changedIDs`, ascending, when every movement
+    // stands where the one of the same id stood; nothing otherwise.
+    std::optional<std::vector<int>> namedInPlace(const QList<VurTransaction> &movements,
+                                                 const QSet<QString> &changedIDs) const;
+    // Puts the rebuilt entries, at their numbers, back where their keys now sort them in
+    // `order`; false (nothing changed) when one of them is not in it.
+    bool moveInPlace(Order &order, const std::vector<int> &rebuilt);
+    void makeNumbers() const;
     void updateOrders(const std::vector<int> &previous, const std::vector<int> &rebuilt, qsizetype previousCount,
                       bool rebuildAll);
     // The entries of `movements` renumbered from the current ones; `previous` gets
@@ -178,8 +189,12 @@ private:
     // TextSetLookup::key of each movement's id, made once: a change naming a few ids
     // then finds them without reading every id's characters.
     std::vector<quint16> m_idKeys;
-    std::vector<int> m_previous;
-    std::vector<int> m_matched;
+    // Made when asked for after a sync that kept every number: most callers need only
+    // `rebuilt()`, and a million numbers cost more than the rest of a small change.
+    mutable std::vector<int> m_previous;
+    mutable std::vector<int> m_matched;
+    mutable bool m_numbersMade = false;
+    mutable size_t m_numbersWritten = 0;
     std::vector<int> m_rebuilt;
     bool m_keptNumbers = false;
     size_t m_shiftedBy = 0;

@@ -715,6 +715,74 @@ private Q_SLOTS:
         }
     }
 
+    // Movements changed where they stand, named by the caller: the index keeps every
+    // number, its orders equal a fresh build's, and it writes no number unless a changed
+    // key moved its movement in the order kept.
+    void indexChangedInPlace_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<MovementSortOrder>("order");
+        QTest::addColumn<bool>("canMove"); // the change can move the movement in that order
+        const MovementSortOrder byDate{{MovementRowKey::date, true}};
+        const MovementSortOrder byCategory{{MovementRowKey::categoryName, false}, {MovementRowKey::date, true}};
+        QTest::newRow("category, by date") << "category" << byDate << false;
+        QTest::newRow("category, by category") << "category" << byCategory << true;
+        QTest::newRow("amount, by amount") << "amount" << MovementSortOrder{{MovementRowKey::amount, true}} << true;
+        QTest::newRow("note, by note") << "note" << MovementSortOrder{{MovementRowKey::noteText, false}} << true;
+        QTest::newRow("note, by category") << "note" << byCategory << false;
+        QTest::newRow("note, by id") << "note" << MovementSortOrder{} << false;
+    }
+
+    void indexChangedInPlace()
+    {
+        QFETCH(QString, change);
+        QFETCH(MovementSortOrder, order);
+        QFETCH(bool, canMove);
+        Generator g(77);
+        Sources s = g.sources(3000);
+        MovementIndex index;
+        index.sync(s);
+        (void)index.order(order);
+        int moved = 0;
+        for (int round = 0; round < 30 && !QTest::currentTestFailed(); ++round) {
+            const int at = g.upTo(int(s.movements.size()));
+            VurTransaction &m = s.movements[at]; // a list of its own: the index holds the one before
+            if (change == u"note")
+                s.annotations.insert(m.id, g.note());
+            else if (change == u"amount")
+                m.amount = Decimal::fromInt(g.upTo(5000) - 2500);
+            else
+                m.categoryID = g.pick<QString>({"food", "rent", "salary", "gone", ""});
+            const QSet<QString> names{m.id};
+            const std::vector<int> before = index.order(order);
+            const size_t written = index.numbersWritten();
+            index.sync(s, &names);
+            QVERIFY(index.keptNumbers());
+            QCOMPARE(index.rebuilt(), std::vector<int>{at});
+            MovementIndex fresh;
+            fresh.sync(s);
+            QCOMPARE(index.order({}), fresh.order({}));
+            const std::vector<int> &now = index.order(order);
+            QCOMPARE(now, fresh.order(order));
+            if (now == before)
+                QCOMPARE(index.numbersWritten(), written);
+            else
+                ++moved;
+            const MovementIndex::Entry &entry = index.entries()[size_t(at)];
+            QCOMPARE(entry.categoryName, fresh.entries()[size_t(at)].categoryName);
+            QCOMPARE(entry.noteText, fresh.entries()[size_t(at)].noteText);
+            const std::vector<int> &previous = index.previousNumbers();
+            const std::vector<int> &matched = index.matchedNumbers();
+            QCOMPARE(previous.size(), s.movements.size());
+            QCOMPARE(matched.size(), s.movements.size());
+            for (size_t i = 0; i < previous.size(); ++i) {
+                QCOMPARE(matched[i], int(i));
+                QCOMPARE(previous[i], i == size_t(at) ? -1 : int(i));
+            }
+        }
+        QCOMPARE(moved > 0, canMove);
+    }
+
     // Movements and notes changed in place under one filter and order: the browser
     // changes rows where they stay, and says so only when every other row is as it was.
     void changesInPlace_data()
