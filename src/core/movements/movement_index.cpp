@@ -541,21 +541,29 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     std::vector<int> previous;
     std::vector<int> matched;
     Entries entries;
-    // Every movement where the one of its id was: only the named entries (ascending) are
-    // built anew, and no number is written.
-    std::optional<std::vector<int>> inPlace;
+    // Every movement where the one of its id was, or only named ones come in front: only
+    // the named entries (ascending) are built anew, and no number is written.
+    std::optional<std::vector<int>> kept;
     if (sameMovements) {
         entries = std::move(m_entries);
-        inPlace.emplace();
+        kept.emplace();
     } else if (m_sources.movements.isEmpty()) {
         // Nothing to keep or match.
         entries = freshEntries(sources.movements, m_idKeys);
         previous.assign(entries.size(), -1);
         matched.assign(entries.size(), -1);
-    } else if (changedIDs && (inPlace = namedInPlace(sources.movements, *changedIDs))) {
+    } else if (changedIDs && (kept = namedKept(sources.movements, *changedIDs))) {
         entries = std::move(m_entries);
+        const size_t front = size_t(sources.movements.size() - previousCount);
+        for (size_t k = 0; k < front; ++k)
+            entries.emplace_front();
+        // Exactly as many: growing twofold would keep spare room for the life of the index.
+        m_idKeys.reserve(m_idKeys.size() + front);
+        m_idKeys.insert(m_idKeys.begin(), front, 0);
+        for (size_t k = 0; k < front; ++k)
+            m_idKeys[k] = quint16(TextSetLookup::key(sources.movements.at(qsizetype(k)).id));
         FreshEntries fresh;
-        for (const int number : *inPlace)
+        for (const int number : *kept)
             entries[size_t(number)] = fresh(sources.movements.at(number));
     } else {
         entries = renumbered(sources.movements, previous, matched, changedIDs);
@@ -569,14 +577,14 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     const TextSetLookup touchedIdentity(touchedIdentities);
     const bool keysKnown = m_idKeys.size() == entries.size();
     const auto built = [&](size_t i) {
-        return inPlace ? std::binary_search(inPlace->begin(), inPlace->end(), int(i)) : previous[i] < 0;
+        return kept ? std::binary_search(kept->begin(), kept->end(), int(i)) : previous[i] < 0;
     };
     if (everything) {
         rebuilt.resize(entries.size());
         std::iota(rebuilt.begin(), rebuilt.end(), 0);
     } else if (touchedIDs.isEmpty() && touchedIdentities.isEmpty()) {
-        if (inPlace) {
-            rebuilt = *inPlace;
+        if (kept) {
+            rebuilt = *kept;
         } else {
             // Only the numbers: reading a million entries of the deque costs more than the rest.
             for (size_t i = 0; i < previous.size(); ++i) {
@@ -611,9 +619,11 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
         }
     });
     m_entries = std::move(entries);
-    if (inPlace) {
-        m_keptNumbers = true;
-        m_shiftedBy = 0;
+    if (kept) {
+        const size_t front = m_entries.size() - size_t(previousCount);
+        m_keptNumbers = front == 0;
+        m_shiftedBy = front > 0 && !everything && (rebuilt.empty() || size_t(rebuilt.back()) < front) ? front : 0;
+        m_numbersShift = front;
     } else {
         m_keptNumbers = qsizetype(m_entries.size()) == previousCount;
         for (size_t i = 0; i < previous.size() && m_keptNumbers; ++i)
@@ -629,10 +639,13 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
         m_numbersWritten += previous.size() + matched.size();
     }
     m_rebuilt = std::move(rebuilt);
-    updateOrders(previous, m_rebuilt, previousCount, everything);
     m_previous = std::move(previous);
     m_matched = std::move(matched);
-    m_numbersMade = !inPlace;
+    m_numbersMade = !kept;
+    // Orders renumbered otherwise than by a shift read each entry's number before.
+    if (!m_orders.empty() && !m_keptNumbers && !m_shiftedBy)
+        makeNumbers();
+    updateOrders(m_previous, m_rebuilt, previousCount, everything);
     updateSearchTexts();
     // Made with the entries (on the worker that builds a large index), so that the first
     // key typed does not wait for them.
@@ -658,36 +671,46 @@ void MovementIndex::makeNumbers() const
     if (m_numbersMade)
         return;
     m_numbersMade = true;
+    // Each entry kept, moved up by as many as came in front.
     m_matched.resize(m_entries.size());
-    std::iota(m_matched.begin(), m_matched.end(), 0);
+    const size_t front = std::min(m_numbersShift, m_matched.size());
+    std::fill(m_matched.begin(), m_matched.begin() + qsizetype(front), -1);
+    std::iota(m_matched.begin() + qsizetype(front), m_matched.end(), 0);
     m_previous = m_matched;
     for (const int number : m_rebuilt)
         m_previous[size_t(number)] = -1;
     m_numbersWritten += m_previous.size() + m_matched.size();
 }
 
-std::optional<std::vector<int>> MovementIndex::namedInPlace(const QList<VurTransaction> &movements,
-                                                            const QSet<QString> &changedIDs) const
+std::optional<std::vector<int>> MovementIndex::namedKept(const QList<VurTransaction> &movements,
+                                                         const QSet<QString> &changedIDs) const
 {
     const QList<VurTransaction> &before = m_sources.movements;
-    if (movements.size() != before.size() || m_idKeys.size() != size_t(before.size()))
+    const qsizetype front = movements.size() - before.size();
+    if (front < 0 || m_idKeys.size() != size_t(before.size()))
         return std::nullopt;
     const TextSetLookup changed(changedIDs);
-    // Reading every id of both lists is the only whole-size work of a change in place:
-    // chunks on every core, each stopping at its first difference.
-    const std::vector<std::optional<std::vector<int>>> chunks = entryChunks::mapped<std::optional<std::vector<int>>>(
-        size_t(movements.size()), [&](size_t begin, size_t end) -> std::optional<std::vector<int>> {
-            std::vector<int> named;
-            for (size_t i = begin; i < end; ++i) {
-                const QString &id = movements.at(qsizetype(i)).id;
-                if (!sameText(before.at(qsizetype(i)).id, id))
-                    return std::nullopt;
-                if (changed.contains(id, m_idKeys[i]))
-                    named.push_back(int(i));
-            }
-            return named;
-        });
     std::vector<int> named;
+    for (qsizetype i = 0; i < front; ++i) {
+        if (!changed.contains(movements.at(i).id))
+            return std::nullopt;
+        named.push_back(int(i));
+    }
+    // Reading every id of both lists is the only whole-size work of such a change: chunks
+    // on every core, each stopping at its first difference.
+    const std::vector<std::optional<std::vector<int>>> chunks = entryChunks::mapped<std::optional<std::vector<int>>>(
+        size_t(before.size()), [&](size_t begin, size_t end) -> std::optional<std::vector<int>> {
+            std::vector<int> found;
+            for (size_t j = begin; j < end; ++j) {
+                const QString &id = before.at(qsizetype(j)).id;
+                const qsizetype i = qsizetype(j) + front;
+                if (!sameText(id, movements.at(i).id))
+                    return std::nullopt;
+                if (changed.contains(id, m_idKeys[j]))
+                    found.push_back(int(i));
+            }
+            return found;
+        });
     for (const std::optional<std::vector<int>> &chunk : chunks) {
         if (!chunk)
             return std::nullopt;
@@ -990,8 +1013,8 @@ bool MovementIndex::moveInPlace(Order &order, const std::vector<int> &rebuilt)
     const MovementSortOrder &sortOrder = order.sortOrder;
     makeSortKeys(rebuilt, sortOrder);
     const auto before = [&](int a, int b) { return precedes(a, b, sortOrder); };
-    // Each found where its key now sorts it, or else by its number. Only the rebuilt
-    // entries' keys changed: when each still sorts between its neighbours, the order holds.
+    // Each looked for where its key now sorts it. Only the rebuilt entries' keys changed:
+    // when each is found there, between neighbours it still sorts between, the order holds.
     for (const int number : rebuilt) {
         if (std::isnan(m_entries[size_t(number)].amountKey))
             return false;

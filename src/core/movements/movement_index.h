@@ -103,7 +103,7 @@ public:
     const Sources &sources() const { return m_sources; }
     const Entries &entries() const { return m_entries; }
     // For each entry, its number before the last sync that changed anything; -1 for
-    // an entry built or rebuilt by it.
+    // an entry built or rebuilt by it. Made on the first call after such a sync.
     const std::vector<int> &previousNumbers() const;
     // For each entry, the number before the last sync that changed anything of the
     // movement with its id, rebuilt or not; -1 for a movement the index did not hold.
@@ -154,12 +154,13 @@ private:
     void makeSortKeys(const std::vector<int> &numbers, const MovementSortOrder &sortOrder);
     std::vector<int> sorted(std::vector<int> numbers, const MovementSortOrder &sortOrder);
     void sortStablyBy(std::vector<int> &numbers, const MovementSortKey &sortKey) const;
-    // The entries `movements` names among `changedIDs`, ascending, when every movement
-    // stands where the one of the same id stood; nothing otherwise.
-    std::optional<std::vector<int>> namedInPlace(const QList<VurTransaction> &movements,
-                                                 const QSet<QString> &changedIDs) const;
-    // Puts the rebuilt entries, at their numbers, back where their keys now sort them in
-    // `order`; false (nothing changed) when one of them is not in it.
+    // The entries `changedIDs` names in `movements`, ascending, when every movement stands
+    // where the one of the same id stood, moved up by as many named ones as came in front;
+    // nothing otherwise.
+    std::optional<std::vector<int>> namedKept(const QList<VurTransaction> &movements,
+                                              const QSet<QString> &changedIDs) const;
+    // Whether `order` holds as it is with the new keys of the rebuilt entries, which kept
+    // their numbers: a few binary searches instead of placing them again.
     bool moveInPlace(Order &order, const std::vector<int> &rebuilt);
     void makeNumbers() const;
     void updateOrders(const std::vector<int> &previous, const std::vector<int> &rebuilt, qsizetype previousCount,
@@ -194,6 +195,7 @@ private:
     mutable std::vector<int> m_previous;
     mutable std::vector<int> m_matched;
     mutable bool m_numbersMade = false;
+    size_t m_numbersShift = 0; // the entries put in front by that sync
     mutable size_t m_numbersWritten = 0;
     std::vector<int> m_rebuilt;
     bool m_keptNumbers = false;
