@@ -670,16 +670,30 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     std::vector<int> previous;
     std::vector<int> matched;
     Entries entries;
+    // Every movement where the one of its id was, or only named ones come in front: only
+    // the named entries (ascending) are built anew, and no number is written.
+    std::optional<std::vector<int>> kept;
     if (sameMovements) {
         entries = std::move(m_entries);
-        previous.resize(entries.size());
-        std::iota(previous.begin(), previous.end(), 0);
-        matched = previous;
+        kept.emplace();
     } else if (m_sources.movements.isEmpty()) {
         // Nothing to keep or match.
         entries = freshEntries(sources.movements, m_idKeys);
         previous.assign(entries.size(), -1);
         matched.assign(entries.size(), -1);
+    } else if (changedIDs && (kept = namedKept(sources.movements, *changedIDs))) {
+        entries = std::move(m_entries);
+        const size_t front = size_t(sources.movements.size() - previousCount);
+        for (size_t k = 0; k < front; ++k)
+            entries.emplace_front();
+        // Exactly as many: growing twofold would keep spare room for the life of the index.
+        m_idKeys.reserve(m_idKeys.size() + front);
+        m_idKeys.insert(m_idKeys.begin(), front, 0);
+        for (size_t k = 0; k < front; ++k)
+            m_idKeys[k] = quint16(TextSetLookup::key(sources.movements.at(qsizetype(k)).id));
+        FreshEntries fresh;
+        for (const int number : *kept)
+            entries[size_t(number)] = fresh(sources.movements.at(number));
     } else {
         entries = renumbered(sources.movements, previous, matched, changedIDs);
     }
@@ -691,14 +705,21 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
     const TextSetLookup touchedID(touchedIDs);
     const TextSetLookup touchedIdentity(touchedIdentities);
     const bool keysKnown = m_idKeys.size() == entries.size();
+    const auto built = [&](size_t i) {
+        return kept ? std::binary_search(kept->begin(), kept->end(), int(i)) : previous[i] < 0;
+    };
     if (everything) {
         rebuilt.resize(entries.size());
         std::iota(rebuilt.begin(), rebuilt.end(), 0);
     } else if (touchedIDs.isEmpty() && touchedIdentities.isEmpty()) {
-        // Only the numbers: reading a million entries of the deque costs more than the rest.
-        for (size_t i = 0; i < previous.size(); ++i) {
-            if (previous[i] < 0)
-                rebuilt.push_back(int(i));
+        if (kept) {
+            rebuilt = *kept;
+        } else {
+            // Only the numbers: reading a million entries of the deque costs more than the rest.
+            for (size_t i = 0; i < previous.size(); ++i) {
+                if (previous[i] < 0)
+                    rebuilt.push_back(int(i));
+            }
         }
     } else {
         // Every entry is looked at: chunks on every core, kept in order.
@@ -712,7 +733,7 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
                                                                                        : TextSetLookup::key(movement.id)))
                                          || (!touchedIdentities.isEmpty()
                                              && touchedIdentity.contains(entries[i].identityID));
-                    if (previous[i] < 0 || touched)
+                    if (built(i) || touched)
                         found.push_back(int(i));
                 }
                 return found;
@@ -727,21 +748,33 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
         }
     });
     m_entries = std::move(entries);
-    m_keptNumbers = qsizetype(m_entries.size()) == previousCount;
-    for (size_t i = 0; i < previous.size() && m_keptNumbers; ++i)
-        m_keptNumbers = previous[i] < 0 || previous[i] == int(i);
-    for (const int number : rebuilt)
-        previous[size_t(number)] = -1;
-    // New movements at the front and nothing else, as a sync brings them.
-    const qsizetype front = qsizetype(m_entries.size()) - previousCount;
-    bool shifted = front > 0 && !everything;
-    for (qsizetype i = 0; i < qsizetype(previous.size()) && shifted; ++i)
-        shifted = i < front ? previous[size_t(i)] < 0 : previous[size_t(i)] == i - front;
-    m_shiftedBy = shifted ? size_t(front) : 0;
-    updateOrders(previous, rebuilt, previousCount, everything);
+    if (kept) {
+        const size_t front = m_entries.size() - size_t(previousCount);
+        m_keptNumbers = front == 0;
+        m_shiftedBy = front > 0 && !everything && (rebuilt.empty() || size_t(rebuilt.back()) < front) ? front : 0;
+        m_numbersShift = front;
+    } else {
+        m_keptNumbers = qsizetype(m_entries.size()) == previousCount;
+        for (size_t i = 0; i < previous.size() && m_keptNumbers; ++i)
+            m_keptNumbers = previous[i] < 0 || previous[i] == int(i);
+        for (const int number : rebuilt)
+            previous[size_t(number)] = -1;
+        // New movements at the front and nothing else, as a sync brings them.
+        const qsizetype front = qsizetype(m_entries.size()) - previousCount;
+        bool shifted = front > 0 && !everything;
+        for (qsizetype i = 0; i < qsizetype(previous.size()) && shifted; ++i)
+            shifted = i < front ? previous[size_t(i)] < 0 : previous[size_t(i)] == i - front;
+        m_shiftedBy = shifted ? size_t(front) : 0;
+        m_numbersWritten += previous.size() + matched.size();
+    }
+    m_rebuilt = std::move(rebuilt);
     m_previous = std::move(previous);
     m_matched = std::move(matched);
-    m_rebuilt = std::move(rebuilt);
+    m_numbersMade = !kept;
+    // Orders renumbered otherwise than by a shift read each entry's number before.
+    if (!m_orders.empty() && !m_keptNumbers && !m_shiftedBy)
+        makeNumbers();
+    updateOrders(m_previous, m_rebuilt, previousCount, everything);
     updateSearchTexts();
     updateTotals();
     // Made with the entries (on the worker that builds a large index), so that the first
@@ -751,6 +784,71 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
         prepareTotals();
     }
     return true;
+}
+
+const std::vector<int> &MovementIndex::previousNumbers() const
+{
+    makeNumbers();
+    return m_previous;
+}
+
+const std::vector<int> &MovementIndex::matchedNumbers() const
+{
+    makeNumbers();
+    return m_matched;
+}
+
+void MovementIndex::makeNumbers() const
+{
+    if (m_numbersMade)
+        return;
+    m_numbersMade = true;
+    // Each entry kept, moved up by as many as came in front.
+    m_matched.resize(m_entries.size());
+    const size_t front = std::min(m_numbersShift, m_matched.size());
+    std::fill(m_matched.begin(), m_matched.begin() + qsizetype(front), -1);
+    std::iota(m_matched.begin() + qsizetype(front), m_matched.end(), 0);
+    m_previous = m_matched;
+    for (const int number : m_rebuilt)
+        m_previous[size_t(number)] = -1;
+    m_numbersWritten += m_previous.size() + m_matched.size();
+}
+
+std::optional<std::vector<int>> MovementIndex::namedKept(const QList<VurTransaction> &movements,
+                                                         const QSet<QString> &changedIDs) const
+{
+    const QList<VurTransaction> &before = m_sources.movements;
+    const qsizetype front = movements.size() - before.size();
+    if (front < 0 || m_idKeys.size() != size_t(before.size()))
+        return std::nullopt;
+    const TextSetLookup changed(changedIDs);
+    std::vector<int> named;
+    for (qsizetype i = 0; i < front; ++i) {
+        if (!changed.contains(movements.at(i).id))
+            return std::nullopt;
+        named.push_back(int(i));
+    }
+    // Reading every id of both lists is the only whole-size work of such a change: chunks
+    // on every core, each stopping at its first difference.
+    const std::vector<std::optional<std::vector<int>>> chunks = entryChunks::mapped<std::optional<std::vector<int>>>(
+        size_t(before.size()), [&](size_t begin, size_t end) -> std::optional<std::vector<int>> {
+            std::vector<int> found;
+            for (size_t j = begin; j < end; ++j) {
+                const QString &id = before.at(qsizetype(j)).id;
+                const qsizetype i = qsizetype(j) + front;
+                if (!sameText(id, movements.at(i).id))
+                    return std::nullopt;
+                if (changed.contains(id, m_idKeys[j]))
+                    found.push_back(int(i));
+            }
+            return found;
+        });
+    for (const std::optional<std::vector<int>> &chunk : chunks) {
+        if (!chunk)
+            return std::nullopt;
+        named.insert(named.end(), chunk->begin(), chunk->end());
+    }
+    return named;
 }
 
 bool MovementIndex::shiftedByNew(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
@@ -984,15 +1082,20 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
         }
     }
     for (Order &order : m_orders) {
+        if (m_keptNumbers && moveInPlace(order, rebuilt))
+            continue;
         // The entries kept, renumbered in their own memory where their new numbers are
         // plain: a million of them copied into new lists costs more than the rest.
         std::vector<int> &kept = order.entries;
+        m_numbersWritten += kept.size();
         if (m_shiftedBy) {
             const int front = int(m_shiftedBy);
             for (int &number : kept)
                 number += front;
         } else if (m_keptNumbers) {
-            const auto rebuiltHere = [&](int number) { return previous[size_t(number)] < 0; };
+            const auto rebuiltHere = [&](int number) {
+                return std::binary_search(rebuilt.begin(), rebuilt.end(), number);
+            };
             kept.erase(std::remove_if(kept.begin(), kept.end(), rebuiltHere), kept.end());
         } else {
             std::vector<int> now;
@@ -1030,6 +1133,31 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
             end = places[j];
         }
     }
+}
+
+bool MovementIndex::moveInPlace(Order &order, const std::vector<int> &rebuilt)
+{
+    // Beyond a few, looking for each costs more than placing them all again.
+    constexpr size_t fewRebuilt = 64;
+    if (rebuilt.size() > fewRebuilt)
+        return false;
+    std::vector<int> &entries = order.entries;
+    const MovementSortOrder &sortOrder = order.sortOrder;
+    makeSortKeys(rebuilt, sortOrder);
+    const auto before = [&](int a, int b) { return precedes(a, b, sortOrder); };
+    // Each looked for where its key now sorts it. Only the rebuilt entries' keys changed:
+    // when each is found there, between neighbours it still sorts between, the order holds.
+    for (const int number : rebuilt) {
+        if (std::isnan(m_entries[size_t(number)].amountKey))
+            return false;
+        auto at = std::lower_bound(entries.begin(), entries.end(), number, before);
+        if (at == entries.end() || *at != number)
+            return false;
+        if ((at != entries.begin() && !before(*std::prev(at), number))
+            || (std::next(at) != entries.end() && !before(number, *std::next(at))))
+            return false;
+    }
+    return true;
 }
 
 const std::vector<int> &MovementIndex::order(const MovementSortOrder &sortOrder)

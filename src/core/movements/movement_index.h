@@ -123,11 +123,11 @@ public:
     const Sources &sources() const { return m_sources; }
     const Entries &entries() const { return m_entries; }
     // For each entry, its number before the last sync that changed anything; -1 for
-    // an entry built or rebuilt by it.
-    const std::vector<int> &previousNumbers() const { return m_previous; }
+    // an entry built or rebuilt by it. Made on the first call after such a sync.
+    const std::vector<int> &previousNumbers() const;
     // For each entry, the number before the last sync that changed anything of the
     // movement with its id, rebuilt or not; -1 for a movement the index did not hold.
-    const std::vector<int> &matchedNumbers() const { return m_matched; }
+    const std::vector<int> &matchedNumbers() const;
     // Whether the last sync that changed anything kept every entry at its number,
     // rebuilding only `rebuilt()` in place.
     bool keptNumbers() const { return m_keptNumbers; }
@@ -156,6 +156,9 @@ public:
     // The memory the index holds beyond the movements themselves, roughly.
     qsizetype bytes() const;
 
+    // How many entry numbers syncs wrote into orders and number lists so far: for tests.
+    size_t numbersWritten() const { return m_numbersWritten; }
+
 private:
     struct Order {
         MovementSortOrder sortOrder;
@@ -171,6 +174,15 @@ private:
     void makeSortKeys(const std::vector<int> &numbers, const MovementSortOrder &sortOrder);
     std::vector<int> sorted(std::vector<int> numbers, const MovementSortOrder &sortOrder);
     void sortStablyBy(std::vector<int> &numbers, const MovementSortKey &sortKey) const;
+    // The entries `changedIDs` names in `movements`, ascending, when every movement stands
+    // where the one of the same id stood, moved up by as many named ones as came in front;
+    // nothing otherwise.
+    std::optional<std::vector<int>> namedKept(const QList<VurTransaction> &movements,
+                                              const QSet<QString> &changedIDs) const;
+    // Whether `order` holds as it is with the new keys of the rebuilt entries, which kept
+    // their numbers: a few binary searches instead of placing them again.
+    bool moveInPlace(Order &order, const std::vector<int> &rebuilt);
+    void makeNumbers() const;
     void updateOrders(const std::vector<int> &previous, const std::vector<int> &rebuilt, qsizetype previousCount,
                       bool rebuildAll);
     // The entries of `movements` renumbered from the current ones; `previous` gets
@@ -198,8 +210,13 @@ private:
     // TextSetLookup::key of each movement's id, made once: a change naming a few ids
     // then finds them without reading every id's characters.
     std::vector<quint16> m_idKeys;
-    std::vector<int> m_previous;
-    std::vector<int> m_matched;
+    // Made when asked for after a sync that kept every number: most callers need only
+    // `rebuilt()`, and a million numbers cost more than the rest of a small change.
+    mutable std::vector<int> m_previous;
+    mutable std::vector<int> m_matched;
+    mutable bool m_numbersMade = false;
+    size_t m_numbersShift = 0; // the entries put in front by that sync
+    mutable size_t m_numbersWritten = 0;
     std::vector<int> m_rebuilt;
     bool m_keptNumbers = false;
     size_t m_shiftedBy = 0;

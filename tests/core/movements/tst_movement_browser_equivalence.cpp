@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 using namespace zorvik;
 using namespace zorvik::samples;
@@ -712,6 +713,140 @@ private Q_SLOTS:
                            s.annotations, names);
             QVERIFY(!browser.isIndexing());
             compare(browser, plainly(s, f, byDate));
+        }
+    }
+
+    // Movements changed where they stand, named by the caller: the index keeps every
+    // number, its orders equal a fresh build's, and it writes no number unless a changed
+    // key moved its movement in the order kept.
+    void indexChangedInPlace_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<MovementSortOrder>("order");
+        QTest::addColumn<bool>("canMove"); // the change can move the movement in that order
+        const MovementSortOrder byDate{{MovementRowKey::date, true}};
+        const MovementSortOrder byCategory{{MovementRowKey::categoryName, false}, {MovementRowKey::date, true}};
+        QTest::newRow("category, by date") << "category" << byDate << false;
+        QTest::newRow("category, by category") << "category" << byCategory << true;
+        QTest::newRow("amount, by amount") << "amount" << MovementSortOrder{{MovementRowKey::amount, true}} << true;
+        QTest::newRow("note, by note") << "note" << MovementSortOrder{{MovementRowKey::noteText, false}} << true;
+        QTest::newRow("note, by category") << "note" << byCategory << false;
+        QTest::newRow("note, by id") << "note" << MovementSortOrder{} << false;
+    }
+
+    void indexChangedInPlace()
+    {
+        QFETCH(QString, change);
+        QFETCH(MovementSortOrder, order);
+        QFETCH(bool, canMove);
+        Generator g(77);
+        Sources s = g.sources(3000);
+        MovementIndex index;
+        index.sync(s);
+        (void)index.order(order);
+        int moved = 0;
+        for (int round = 0; round < 30 && !QTest::currentTestFailed(); ++round) {
+            const int at = g.upTo(int(s.movements.size()));
+            VurTransaction &m = s.movements[at]; // a list of its own: the index holds the one before
+            if (change == u"note")
+                s.annotations.insert(m.id, g.note());
+            else if (change == u"amount")
+                m.amount = Decimal::fromInt(g.upTo(5000) - 2500);
+            else
+                m.categoryID = g.pick<QString>({"food", "rent", "salary", "gone", ""});
+            const QSet<QString> names{m.id};
+            const std::vector<int> before = index.order(order);
+            const size_t written = index.numbersWritten();
+            index.sync(s, &names);
+            QVERIFY(index.keptNumbers());
+            QCOMPARE(index.rebuilt(), std::vector<int>{at});
+            MovementIndex fresh;
+            fresh.sync(s);
+            QCOMPARE(index.order({}), fresh.order({}));
+            const std::vector<int> &now = index.order(order);
+            QCOMPARE(now, fresh.order(order));
+            if (now == before)
+                QCOMPARE(index.numbersWritten(), written);
+            else
+                ++moved;
+            const MovementIndex::Entry &entry = index.entries()[size_t(at)];
+            QCOMPARE(entry.categoryName, fresh.entries()[size_t(at)].categoryName);
+            QCOMPARE(entry.noteText, fresh.entries()[size_t(at)].noteText);
+            const std::vector<int> &previous = index.previousNumbers();
+            const std::vector<int> &matched = index.matchedNumbers();
+            QCOMPARE(previous.size(), s.movements.size());
+            QCOMPARE(matched.size(), s.movements.size());
+            for (size_t i = 0; i < previous.size(); ++i) {
+                QCOMPARE(matched[i], int(i));
+                QCOMPARE(previous[i], i == size_t(at) ? -1 : int(i));
+            }
+        }
+        QCOMPARE(moved > 0, canMove);
+    }
+
+    // Movements a sync brings at the front, named by the caller, now and then with a
+    // movement before them changed: the index keeps every entry, its orders equal a fresh
+    // build's, and it makes no list of numbers before anyone asks for one.
+    void indexSyncedAtFront_data()
+    {
+        QTest::addColumn<MovementSortOrder>("order");
+        QTest::newRow("by id") << MovementSortOrder{};
+        QTest::newRow("by date") << MovementSortOrder{{MovementRowKey::date, true}};
+        QTest::newRow("by title") << MovementSortOrder{{MovementRowKey::title, false}};
+        QTest::newRow("by category") << MovementSortOrder{{MovementRowKey::categoryName, true},
+                                                          {MovementRowKey::date, false}};
+        QTest::newRow("by amount") << MovementSortOrder{{MovementRowKey::amount, false}};
+        QTest::newRow("by note") << MovementSortOrder{{MovementRowKey::noteText, true}};
+    }
+
+    void indexSyncedAtFront()
+    {
+        QFETCH(MovementSortOrder, order);
+        Generator g(78);
+        Sources s = g.sources(2000);
+        MovementIndex index;
+        index.sync(s);
+        (void)index.order(order);
+        int next = 2000;
+        for (int round = 0; round < 12 && !QTest::currentTestFailed(); ++round) {
+            const int front = 1 + g.upTo(round % 2 ? 3 : 120);
+            QSet<QString> names;
+            for (int n = 0; n < front; ++n) {
+                s.movements.prepend(g.movement(++next));
+                names.insert(s.movements.first().id);
+            }
+            // A movement kept, changed by the same sync.
+            const int changed = round % 3 == 2 ? front + g.upTo(int(s.movements.size()) - front) : -1;
+            if (changed >= 0) {
+                s.movements[changed].categoryID = g.pick<QString>({"food", "rent", "salary", "gone", ""});
+                names.insert(s.movements.at(changed).id);
+            }
+            const size_t ordered = index.order({}).size() + (order.isEmpty() ? 0 : index.order(order).size());
+            const size_t written = index.numbersWritten();
+            index.sync(s, &names);
+            QCOMPARE(index.shiftedBy(), changed < 0 ? size_t(front) : size_t(0));
+            QVERIFY(!index.keptNumbers());
+            if (changed < 0)
+                QVERIFY(index.numbersWritten() - written <= ordered);
+            std::vector<int> rebuilt(static_cast<size_t>(front));
+            std::iota(rebuilt.begin(), rebuilt.end(), 0);
+            if (changed >= 0)
+                rebuilt.push_back(changed);
+            QCOMPARE(index.rebuilt(), rebuilt);
+            MovementIndex fresh;
+            fresh.sync(s);
+            QCOMPARE(index.order({}), fresh.order({}));
+            QCOMPARE(index.order(order), fresh.order(order));
+            for (const int number : rebuilt)
+                QCOMPARE(index.entries()[size_t(number)].categoryName, fresh.entries()[size_t(number)].categoryName);
+            const std::vector<int> &previous = index.previousNumbers();
+            const std::vector<int> &matched = index.matchedNumbers();
+            QCOMPARE(matched.size(), s.movements.size());
+            for (size_t i = 0; i < matched.size(); ++i) {
+                const int was = i < size_t(front) ? -1 : int(i) - front;
+                QCOMPARE(matched[i], was);
+                QCOMPARE(previous[i], int(i) == changed ? -1 : was);
+            }
         }
     }
 
