@@ -181,6 +181,24 @@ void changeOnce(ChangesFixture &f, int added, int step)
     }
 }
 
+// The two kinds of change the list tests make: one movement in place, or a sync adding
+// movements at the front.
+void addChangeKinds()
+{
+    QTest::addColumn<int>("added");
+    QTest::addRow("category") << 0;
+    QTest::addRow("sync of 30") << 30;
+}
+
+// Lets every figure on a worker finish and its publication arrive.
+void settleWorkers()
+{
+    for (int round = 0; round < 3; ++round) {
+        waitForWorkers();
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
 } // namespace
 
 class TstHistoryChanges : public QObject {
@@ -388,9 +406,7 @@ private Q_SLOTS:
     // newer list (which hold it longer) cost no copy once the older one is let go.
     void anOlderListLetGoLaterIsReused_data()
     {
-        QTest::addColumn<int>("added");
-        QTest::addRow("category") << 0;
-        QTest::addRow("sync of 30") << 30;
+        addChangeKinds();
     }
 
     void anOlderListLetGoLaterIsReused()
@@ -420,9 +436,7 @@ private Q_SLOTS:
     // change are published; the figures let it go as soon as they are superseded.
     void aChangeRightAfterTheLastCopiesNoList_data()
     {
-        QTest::addColumn<int>("added");
-        QTest::addRow("category") << 0;
-        QTest::addRow("sync of 30") << 30;
+        addChangeKinds();
     }
 
     void aChangeRightAfterTheLastCopiesNoList()
@@ -430,23 +444,17 @@ private Q_SLOTS:
         QFETCH(int, added);
         DerivedValueSignals::setSynchronousEverywhere(false);
         ChangesFixture f(300, true);
-        const auto settle = [] {
-            for (int round = 0; round < 3; ++round) {
-                waitForWorkers();
-                QCoreApplication::sendPostedEvents();
-            }
-        };
         for (int step = 0; step < 6; step += 2) {
-            settle();
+            settleWorkers();
             QCOMPARE(f.service->subscriptionSnapshot()->revision, f.service->transactionsRevision());
             QVERIFY(!f.service->reviewFindings().isEmpty());
             changeOnce(f, added, step);
-            settle();
+            settleWorkers();
             const qint64 copies = VurHistoryStore::wholeCopiesMade();
             changeOnce(f, added, step + 1);
             QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, 0);
         }
-        settle();
+        settleWorkers();
         f.compareWithStore();
         QCOMPARE(f.service->reviewFindings(),
                  ReviewFinding::make(f.service->transactions(), f.service->categories(),
@@ -460,9 +468,7 @@ private Q_SLOTS:
     // and they must not keep it, or the store copies the whole history to make the change.
     void aChangeAfterOneWhoseFindingsWaitCopiesNoList_data()
     {
-        QTest::addColumn<int>("added");
-        QTest::addRow("category") << 0;
-        QTest::addRow("sync of 30") << 30;
+        addChangeKinds();
     }
 
     void aChangeAfterOneWhoseFindingsWaitCopiesNoList()
@@ -470,13 +476,7 @@ private Q_SLOTS:
         QFETCH(int, added);
         DerivedValueSignals::setSynchronousEverywhere(false);
         ChangesFixture f(300, true);
-        const auto settle = [] {
-            for (int round = 0; round < 3; ++round) {
-                waitForWorkers();
-                QCoreApplication::sendPostedEvents();
-            }
-        };
-        settle();
+        settleWorkers();
         const QList<ReviewFinding> published = f.service->reviewFindings();
         QVERIFY(!published.isEmpty());
         {
@@ -488,7 +488,7 @@ private Q_SLOTS:
             // Still the findings of the list two changes back: nothing newer was published.
             QCOMPARE(f.service->reviewFindings(), published);
         }
-        settle();
+        settleWorkers();
         f.compareWithStore();
         QCOMPARE(f.service->reviewFindings(),
                  ReviewFinding::make(f.service->transactions(), f.service->categories(),
