@@ -20,10 +20,12 @@
 #include "ui/design/vessa_symbol_label.h"
 #include "ui/design/vessa_text_preferences.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zorvik {
 
@@ -204,6 +206,16 @@ QWidget *ReviewFindingCard::buildRow(const VurTransaction &movement)
 
 void ReviewFindingCard::refreshRows()
 {
+    // Focus on a row that goes is let go quietly (hiding it would pass focus on, and the
+    // scroll area would jump to wherever that lands) and given to the same movement's row.
+    QString focusedID;
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_rows->isAncestorOf(focused)) {
+        for (int i = 0; i < m_rowsLayout->count() && i < m_rowIDs.size(); ++i) {
+            if (QWidget *row = m_rowsLayout->itemAt(i)->widget(); row && row->isAncestorOf(focused))
+                focusedID = m_rowIDs.at(i);
+        }
+        focused->clearFocus();
+    }
     // A row can go while its own category menu is still handling the click that changed
     // the history: it is hidden now and deleted once that handler has returned.
     while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
@@ -235,6 +247,16 @@ void ReviewFindingCard::refreshRows()
         }
     }
     m_rows->setVisible(!m_rowIDs.isEmpty());
+    if (const qsizetype at = m_rowIDs.indexOf(focusedID); !focusedID.isEmpty() && at >= 0) {
+        if (auto *picker = m_rowsLayout->itemAt(int(at))->widget()->findChild<MovementCategoryPicker *>()) {
+            const QList<QWidget *> parts = picker->findChildren<QWidget *>();
+            const auto takesFocus = std::find_if(parts.cbegin(), parts.cend(), [](QWidget *w) {
+                return (w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisibleTo(w->window());
+            });
+            if (takesFocus != parts.cend())
+                (*takesFocus)->setFocus(Qt::OtherFocusReason);
+        }
+    }
     m_check->setAccessibleName(
         ReviewCardTexts::checkboxAccessibleName(m_finding, m_asFound && first ? &*first : nullptr));
     refreshEnabled();

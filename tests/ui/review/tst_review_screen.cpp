@@ -356,11 +356,23 @@ private Q_SLOTS:
         QVERIFY(!app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA).isNull());
         QVERIFY(runSyncToEnd(*sync, app.clock));
         ReviewScreen screen(app.environment());
+        screen.resize(900, 600);
         screen.show();
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
         QTRY_VERIFY(!sync->isComputingReviewFindings() && !screen.model()->isLoading() && !screen.cards().isEmpty());
         ReviewFindingCard *card = screen.cards().first();
         QVERIFY(shown(card) && !card->pickers().isEmpty());
         const QString id = card->shownRowIDs().first();
+        // The picker keeps focus after its click, as with the mouse.
+        const QList<QWidget *> parts = card->pickers().first()->findChildren<QWidget *>();
+        const auto button = std::find_if(parts.cbegin(), parts.cend(),
+                                         [](QWidget *w) { return w->focusPolicy() == Qt::StrongFocus; });
+        QVERIFY(button != parts.cend());
+        (*button)->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), *button);
+        QScrollBar *bar = screen.findChild<QScrollArea *>()->verticalScrollBar();
+        const int scrolled = bar->value();
         QMenu *menu = card->pickers().first()->openMenu();
         QVERIFY(menu);
         const QPointer<QMenu> alive(menu);
@@ -374,6 +386,20 @@ private Q_SLOTS:
         connect(chosen, &QAction::triggered, &screen, [&] { wholeAfterTheChange = !alive.isNull(); });
         chosen->trigger();
         QVERIFY(wholeAfterTheChange);
+        // Focus is not passed on to another control (the scroll area would jump to it): it
+        // is let go, or kept by the picker of the same movement.
+        QWidget *focused = QApplication::focusWidget();
+        const auto onTheSameMovement = [&] {
+            for (ReviewFindingCard *c : screen.cards()) {
+                const QList<MovementCategoryPicker *> pickers = c->pickers();
+                const qsizetype at = c->shownRowIDs().indexOf(id);
+                if (at >= 0 && at < pickers.size() && pickers.at(at)->isAncestorOf(focused))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(!focused || onTheSameMovement());
+        QCOMPARE(bar->value(), scrolled);
         const std::optional<VurTransaction> changed = sync->movement(id);
         QVERIFY(changed && changed->categoryID);
         const auto category = std::find_if(sync->categories().cbegin(), sync->categories().cend(),
