@@ -856,6 +856,7 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
     };
+    // Wrapped: the map's own comparisons would ask OptionalString's templated == of itself.
     struct Kept {
         OptionalString text;
     };

@@ -190,6 +190,14 @@ void addChangeKinds()
     QTest::addRow("sync of 30") << 30;
 }
 
+// The review findings of the service's history as a fresh run makes them.
+QList<ReviewFinding> findingsMadeAfresh(ChangesFixture &f)
+{
+    return ReviewFinding::make(f.service->transactions(), f.service->categories(),
+                               TransferExclusionSet(f.service->transferAccounts(), f.service->account()),
+                               f.service->subscriptionScope(), f.clock.now(), f.service->subscriptionPriceChanges());
+}
+
 // Lets every figure on a worker finish and its publication arrive.
 void settleWorkers()
 {
@@ -456,11 +464,7 @@ private Q_SLOTS:
         }
         settleWorkers();
         f.compareWithStore();
-        QCOMPARE(f.service->reviewFindings(),
-                 ReviewFinding::make(f.service->transactions(), f.service->categories(),
-                                     TransferExclusionSet(f.service->transferAccounts(), f.service->account()),
-                                     f.service->subscriptionScope(), f.clock.now(),
-                                     f.service->subscriptionPriceChanges()));
+        QCOMPARE(f.service->reviewFindings(), findingsMadeAfresh(f));
     }
 
     // A change right after one whose review findings never came (its run waits behind
@@ -490,11 +494,7 @@ private Q_SLOTS:
         }
         settleWorkers();
         f.compareWithStore();
-        QCOMPARE(f.service->reviewFindings(),
-                 ReviewFinding::make(f.service->transactions(), f.service->categories(),
-                                     TransferExclusionSet(f.service->transferAccounts(), f.service->account()),
-                                     f.service->subscriptionScope(), f.clock.now(),
-                                     f.service->subscriptionPriceChanges()));
+        QCOMPARE(f.service->reviewFindings(), findingsMadeAfresh(f));
     }
 
     // The store patches its own copy of the list it handed out, or copies the one it is
