@@ -126,6 +126,16 @@ void MenuBarExtra::toggle(const QWidget *over)
         m_panel->hide();
         return;
     }
+    present(over);
+}
+
+void MenuBarExtra::present(const QWidget *over)
+{
+    if (m_panel && m_panel->isVisible()) {
+        m_panel->raise();
+        m_panel->activateWindow();
+        return;
+    }
     if (!m_panel)
         m_panel = new MenuBarPanel(m_environment, m_openMain, m_quit, !m_tray, m_figures);
     m_panel->fitHeight();

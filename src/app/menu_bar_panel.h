@@ -61,6 +61,9 @@ public:
     // Shows the panel beside the icon, or hides it when shown. Without a tray the panel
     // window opens centred on the screen of `over` (the main window).
     void toggle(const QWidget *over = nullptr);
+    // Shows the panel, or brings it forward when it is already shown (behind the main
+    // window, say): what a window command asks for.
+    void present(const QWidget *over = nullptr);
 
 private:
     void place();

@@ -60,7 +60,7 @@ ZorvikApp::ZorvikApp(const VurAppPlatform &platform, ScreenFactory factory, QObj
             if (action->menu() && action->menu()->title() == QStringLiteral("Okno")) {
                 QAction *summary = action->menu()->addAction(QStringLiteral("Souhrn"));
                 summary->setObjectName(QStringLiteral("command-summary"));
-                connect(summary, &QAction::triggered, this, [this] { m_menuBarExtra->toggle(m_mainWindow.get()); });
+                connect(summary, &QAction::triggered, this, [this] { m_menuBarExtra->present(m_mainWindow.get()); });
             }
         }
     }

@@ -152,6 +152,10 @@ private Q_SLOTS:
         QVERIFY(!zorvik.mainWindow()->isVisible());
         panel->openButton()->click();
         QVERIFY(zorvik.mainWindow()->isVisible());
+        // Asked for again while it is open (behind the main window), it stays and comes forward.
+        summary->trigger();
+        QCOMPARE(zorvik.menuBarExtra().panel(), panel);
+        QVERIFY(panel->isVisible());
         // Without a tray, closing the main window ends the application.
         // Quitting ends the application's loop with 0; the safety timer would end it with 7.
         QTimer::singleShot(0, zorvik.mainWindow(), &QWidget::close);
