@@ -2,6 +2,7 @@
 
 #include "core/movements/czech_sort_key.h"
 #include "core/movements/entry_chunks.h"
+#include "core/movements/entry_numbers.h"
 #include "core/movements/movement_row_order.h"
 #include "core/kit/assign_if_changed.h"
 #include "core/kit/worker_result.h"
@@ -219,12 +220,29 @@ QList<MovementResultsSummary> totalsOf(const MovementIndex &index, const std::ve
 
 // The entry numbers of one result, made off the main thread when an index is built there.
 struct MovementBrowser::Result {
-    std::vector<int> passed; // entry numbers in input order
+    std::vector<int> passed; // entry numbers in input order, less `base`
     std::vector<int> fields; // the matching fields of each
-    std::vector<int> rowEntries; // the entry number of each row
+    std::vector<int> rowEntries; // the entry number of each row, less `base`
     std::vector<int> rowFields; // the matching fields of each row
     QList<MovementResultsSummary> totals;
     bool totalsMade = false;
+    // Movements a sync puts in front move every number shown up by as many: added here
+    // instead of to each of a million numbers. Only the patches and the list views read
+    // the numbers with it; everything else settles it first.
+    int base = 0;
+
+    // Adds `base` in; how many numbers that wrote.
+    size_t settle()
+    {
+        if (base == 0)
+            return 0;
+        const int by = std::exchange(base, 0);
+        for (int &number : passed)
+            number += by;
+        for (int &number : rowEntries)
+            number += by;
+        return passed.size() + rowEntries.size();
+    }
 
     // The movements that pass `filter`; only `narrowed` are tried when given. With
     // `withTotals` their totals are added up too.
@@ -446,6 +464,8 @@ const std::vector<int> &MovementBrowser::listFields(MovementListView::Order orde
     return order == MovementListView::Order::input ? m_result->fields : m_result->rowFields;
 }
 
+int MovementBrowser::listBase() const { return m_result->base; }
+
 void MovementBrowser::update(const QList<VurTransaction> &transactions, const QList<CategoryValue> &categories,
                              const TransferExclusionSet &exclusions, const MovementFilter &filter,
                              const MovementSortOrder &sortOrder, const QHash<QString, QString> &aliases,
@@ -531,6 +551,7 @@ void MovementBrowser::startIndexing()
                 built->result.makeRows(*m_index, m_sortOrder);
             // Entries are numbered by their place in the list: the same list, the same movement.
             const bool sameNumbers = sameList(before, m_index->sources().movements);
+            m_numbersWritten += m_result->settle();
             const bool newTransactions = !built->result.sameMovementsAs(
                 *m_index, *m_result, before, [sameNumbers](int number) { return sameNumbers ? number : -1; });
             show(std::move(built->result), newTransactions);
@@ -617,11 +638,13 @@ void MovementBrowser::refresh()
         ++m_indexChanges;
     if (changed && patch(before))
         return;
+    m_numbersWritten += m_result->settle();
     // The search cleared over the lists it was typed over: they are shown again as they were.
     if (m_unsearched && m_unsearched->indexChanges == m_indexChanges && m_unsearched->filter == *m_filter
         && m_unsearched->sortOrder == m_sortOrder) {
         const std::unique_ptr<Result> kept = std::move(m_unsearched->result);
         m_unsearched.reset();
+        m_numbersWritten += kept->settle();
         const bool newTransactions = kept->passed != m_result->passed;
         show(std::move(*kept), newTransactions);
         return;
@@ -639,6 +662,7 @@ void MovementBrowser::refresh()
 
 void MovementBrowser::startPass(bool rowsOnly, bool narrow)
 {
+    m_numbersWritten += m_result->settle(); // the worker reads the shown numbers as they are
     const bool wasBusy = isIndexing();
     m_pass = Pass{}; // not emplace(): some compilers see no default constructor of a nested type
     Pass &pass = *m_pass;
@@ -699,6 +723,7 @@ void MovementBrowser::land(quint64 generation, std::shared_ptr<Made> made)
     if (current && pass.rowsOnly) {
         m_result->rowEntries = std::move(made->result.rowEntries);
         m_result->rowFields = std::move(made->result.rowFields);
+        m_numbersWritten += m_result->rowEntries.size();
         m_resultSortOrder = pass.sortOrder;
         m_rowChanges.reset();
         ++m_revision;
@@ -758,8 +783,8 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
         for (const int number : rebuilt) {
             const int found = passingFields(*m_index, evaluation, size_t(number));
             // `passed` is ascending: every result lists the entries in input order.
-            const auto at = std::lower_bound(shown.passed.begin(), shown.passed.end(), number);
-            const bool was = at != shown.passed.end() && *at == number;
+            const auto at = std::lower_bound(shown.passed.begin(), shown.passed.end(), number - shown.base);
+            const bool was = at != shown.passed.end() && *at + shown.base == number;
             if (was != (found >= 0))
                 return false;
             if (was)
@@ -773,17 +798,22 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
     // in a thousand.
     std::vector<int> rowOf(patches.size(), -1);
     if (!patches.empty()) {
-        (void)m_index->order(m_sortOrder); // makes the keys compared below
+        std::vector<int> numbers;
+        for (const Patch &p : patches)
+            numbers.push_back(p.number);
+        m_index->makeKeys(numbers, m_sortOrder);
         const std::vector<int> &rowEntries = shown.rowEntries;
+        const int base = shown.base;
         const auto precedes = [&](int a, int b) { return m_index->precedes(a, b, m_sortOrder); };
         for (size_t k = 0; k < patches.size(); ++k) {
             const int number = patches[k].number;
-            const auto at = std::lower_bound(rowEntries.begin(), rowEntries.end(), number, precedes);
-            if (at == rowEntries.end() || *at != number)
+            const auto at = std::lower_bound(rowEntries.begin(), rowEntries.end(), number,
+                                             [&](int row, int n) { return precedes(row + base, n); });
+            if (at == rowEntries.end() || *at + base != number)
                 return false;
             const size_t r = size_t(at - rowEntries.begin());
-            if ((r > 0 && !precedes(rowEntries[r - 1], number))
-                || (r + 1 < rowEntries.size() && !precedes(number, rowEntries[r + 1])))
+            if ((r > 0 && !precedes(rowEntries[r - 1] + base, number))
+                || (r + 1 < rowEntries.size() && !precedes(number, rowEntries[r + 1] + base)))
                 return false;
             rowOf[k] = int(r);
         }
@@ -814,90 +844,91 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
     m_rowChanges = RowChanges{{}, {}, std::move(changedRows)};
     if (newTransactions)
         Q_EMIT transactionsChanged();
-    if (newTotals)
+    if (newTotals) {
+        m_numbersWritten += shown.settle(); // every passing movement is added up anyway
         assignAndNotify(this, shown.totals, totalsOf(*m_index, shown.passed, m_filter->category),
                         &MovementBrowser::totalsChanged);
+    }
     Q_EMIT rowsChanged();
     return true;
 }
 
 bool MovementBrowser::patchShifted()
 {
-    // Every entry shown is kept, its number moved up by `front`; only the new ones in front
-    // may come into the rows. The lists are copied with their numbers moved, not rebuilt.
-    const Result &shown = *m_result;
+    // Every entry shown is kept, its number moved up by `front`: the lists' base says so
+    // for all of them. Only the new ones in front may come into the rows; each is put in
+    // its place, and the rows shown move along in blocks to make room.
+    Result &shown = *m_result;
     // Rows of every movement shown, or the rows cannot be kept as they are.
     if (shown.rowEntries.size() != shown.passed.size())
         return false;
-    const int front = int(m_index->shiftedBy());
-    std::vector<int> fieldsNow(size_t(front), -1);
-    Result result;
+    const int base = shown.base + int(m_index->shiftedBy());
+    std::vector<int> added; // the new ones that pass, ascending
+    std::vector<int> addedFields;
     {
         const MovementIndex::Sources &sources = m_index->sources();
         const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
                                                     sources.documentCounts);
         for (const int number : m_index->rebuilt()) {
-            const int found = passingFields(*m_index, evaluation, size_t(number));
-            fieldsNow[size_t(number)] = found;
-            if (found >= 0) {
-                result.passed.push_back(number);
-                result.fields.push_back(found);
+            if (const int found = passingFields(*m_index, evaluation, size_t(number)); found >= 0) {
+                added.push_back(number);
+                addedFields.push_back(found);
             }
         }
     }
-    const size_t added = result.passed.size();
-    const size_t count = added + shown.passed.size();
-    result.passed.resize(count);
-    std::transform(shown.passed.begin(), shown.passed.end(), result.passed.begin() + qsizetype(added),
-                   [front](int number) { return number + front; });
-    result.fields.insert(result.fields.end(), shown.fields.begin(), shown.fields.end());
     // The rows shown keep their order among themselves; each new one that passes is
     // placed among them by a binary search in that order, so that a few new movements
     // cost a few comparisons each rather than a walk over the whole order.
-    (void)m_index->order(m_sortOrder); // makes the keys compared below
+    m_index->makeKeys(added, m_sortOrder);
     const auto precedes = [&](int a, int b) { return m_index->precedes(a, b, m_sortOrder); };
     struct Place {
         size_t before; // the shown row it comes before
-        int number;
+        size_t k;      // in `added`
     };
     std::vector<Place> places;
-    places.reserve(added);
-    for (size_t k = 0; k < added; ++k) {
-        const int number = result.passed[k];
-        const auto at = std::lower_bound(shown.rowEntries.begin(), shown.rowEntries.end(), number,
-                                         [&](int old, int n) { return precedes(old + front, n); });
-        places.push_back({size_t(at - shown.rowEntries.begin()), number});
+    places.reserve(added.size());
+    for (size_t k = 0; k < added.size(); ++k) {
+        const auto at = std::lower_bound(shown.rowEntries.begin(), shown.rowEntries.end(), added[k],
+                                         [&](int row, int n) { return precedes(row + base, n); });
+        places.push_back({size_t(at - shown.rowEntries.begin()), k});
     }
     std::sort(places.begin(), places.end(), [&](const Place &a, const Place &b) {
-        return a.before != b.before ? a.before < b.before : precedes(a.number, b.number);
+        return a.before != b.before ? a.before < b.before : precedes(added[a.k], added[b.k]);
     });
-    RowChanges changes;
-    result.rowEntries.resize(count);
-    result.rowFields.resize(count);
-    size_t row = 0;
-    size_t next = 0; // in the rows shown
-    const auto keepUntil = [&](size_t end) {
-        for (; next < end; ++next, ++row) {
-            result.rowEntries[row] = shown.rowEntries[next] + front;
-            result.rowFields[row] = shown.rowFields[next];
-        }
-    };
-    for (const Place &place : places) {
-        keepUntil(place.before);
-        changes.inserted.append(int(row));
-        result.rowEntries[row] = place.number;
-        result.rowFields[row++] = fieldsNow[size_t(place.number)];
-    }
-    keepUntil(shown.rowEntries.size());
     // The rows kept add up as before: only the new ones are added to the totals shown.
     TotalsMaker made(*m_index, m_filter->category);
-    for (size_t k = 0; k < added; ++k)
-        made.add(result.passed[k]);
+    for (const int number : added)
+        made.add(number);
     MovementTotals totals = made.made();
     for (const MovementResultsSummary &sums : shown.totals)
         totals.add(sums);
-    result.totals = totals.result();
-    show(std::move(result), added > 0, std::move(changes));
+    RowChanges changes;
+    std::vector<size_t> rowPlaces;
+    std::vector<int> rowNumbers;
+    std::vector<int> rowFields;
+    for (size_t j = 0; j < places.size(); ++j) {
+        changes.inserted.append(int(places[j].before + j));
+        rowPlaces.push_back(places[j].before);
+        rowNumbers.push_back(added[places[j].k] - base);
+        rowFields.push_back(addedFields[places[j].k]);
+    }
+    std::vector<int> passedNumbers(added.size());
+    std::transform(added.begin(), added.end(), passedNumbers.begin(), [base](int number) { return number - base; });
+    // Room first: once it is made nothing below fails, so the lists are never left half patched.
+    entryNumbers::makeRoom(shown.passed, added.size());
+    entryNumbers::makeRoom(shown.fields, added.size());
+    entryNumbers::makeRoom(shown.rowEntries, added.size());
+    entryNumbers::makeRoom(shown.rowFields, added.size());
+    QList<MovementResultsSummary> totalsNow = totals.result();
+    shown.base = base;
+    // The new ones come first in input order.
+    const std::vector<size_t> inFront(added.size(), 0);
+    entryNumbers::insertAt(shown.passed, inFront, passedNumbers);
+    entryNumbers::insertAt(shown.fields, inFront, addedFields);
+    entryNumbers::insertAt(shown.rowEntries, rowPlaces, rowNumbers);
+    entryNumbers::insertAt(shown.rowFields, rowPlaces, rowFields);
+    m_numbersWritten += 2 * added.size();
+    announce(!added.empty(), std::move(changes), std::move(totalsNow));
     return true;
 }
 
@@ -906,6 +937,7 @@ bool MovementBrowser::patchRenumbered(const MovementIndex::Sources &before)
     if (m_index->shiftedBy() > 0 && patchShifted())
         return true;
     Result &shown = *m_result;
+    m_numbersWritten += shown.settle();
     const std::vector<int> &matched = m_index->matchedNumbers();
     const std::vector<int> &kept = m_index->previousNumbers();
     const size_t count = m_index->entries().size();
@@ -1027,23 +1059,33 @@ void MovementBrowser::show(Result &&result, bool newTransactions, std::optional<
         kept->rowEntries = std::move(m_result->rowEntries);
         kept->rowFields = std::move(m_result->rowFields);
         kept->totals = m_result->totals;
+        kept->base = m_result->base;
         m_unsearched = Unsearched{*m_resultFilter, m_resultSortOrder, m_indexChanges, std::move(kept)};
-    } else if (m_unsearched && (!searching || m_unsearched->indexChanges != m_indexChanges)) {
-        m_unsearched.reset(); // cleared otherwise, or its entry numbers name other entries now
     }
-    m_resultIndexChanges = m_indexChanges;
-    m_resultFilter = *m_filter;
-    m_resultSortOrder = m_sortOrder;
-    m_rowChanges = std::move(changes);
-    ++m_revision;
     Result &shown = *m_result;
     shown.passed = std::move(result.passed);
     shown.fields = std::move(result.fields);
     shown.rowEntries = std::move(result.rowEntries);
     shown.rowFields = std::move(result.rowFields);
+    shown.base = result.base;
+    m_numbersWritten += shown.passed.size() + shown.rowEntries.size();
+    announce(newTransactions, std::move(changes), std::move(result.totals));
+}
+
+void MovementBrowser::announce(bool newTransactions, std::optional<RowChanges> changes,
+                               QList<MovementResultsSummary> totals)
+{
+    const bool searching = !MovementSearchQuery(m_filter->searchText).terms().isEmpty();
+    if (m_unsearched && (!searching || m_unsearched->indexChanges != m_indexChanges))
+        m_unsearched.reset(); // cleared otherwise, or its entry numbers name other entries now
+    m_resultIndexChanges = m_indexChanges;
+    m_resultFilter = *m_filter;
+    m_resultSortOrder = m_sortOrder;
+    m_rowChanges = std::move(changes);
+    ++m_revision;
     if (newTransactions)
         Q_EMIT transactionsChanged();
-    assignAndNotify(this, shown.totals, std::move(result.totals), &MovementBrowser::totalsChanged);
+    assignAndNotify(this, m_result->totals, std::move(totals), &MovementBrowser::totalsChanged);
     Q_EMIT rowsChanged();
 }
 
@@ -1058,7 +1100,9 @@ void MovementBrowser::sort(const MovementSortOrder &sortOrder)
         startPass(true, false);
         return;
     }
+    m_numbersWritten += m_result->settle();
     m_result->makeRows(*m_index, m_sortOrder);
+    m_numbersWritten += m_result->rowEntries.size();
     m_resultSortOrder = m_sortOrder;
     m_rowChanges.reset();
     ++m_revision;

@@ -25,7 +25,7 @@ int MovementListView::entryAt(qsizetype position) const
 {
     if (!m_browser || position < 0 || position >= size())
         return -1;
-    const int number = m_browser->listEntries(m_order)[size_t(position)];
+    const int number = m_browser->listEntries(m_order)[size_t(position)] + m_browser->listBase();
     return size_t(number) < m_browser->m_index->entries().size() ? number : -1;
 }
 

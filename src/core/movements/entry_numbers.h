@@ -1,0 +1,41 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace zorvik::entryNumbers {
+
+// Room for `more` numbers beside those `list` holds. Growing by the exact amount would
+// copy the whole list on every sync that adds a few; growing twofold would keep a
+// spare list's worth for the life of the list. A sixty-fourth lets many syncs pass
+// between copies and holds little.
+template <typename Number>
+void makeRoom(std::vector<Number> &list, size_t more)
+{
+    const size_t needed = list.size() + more;
+    if (needed > list.capacity())
+        list.reserve(needed + list.size() / 64);
+}
+
+// Puts `values[j]` in front of the number at `places[j]` of `list` as it was; `places`
+// ascending, equal places keep the values' order. Each number of `list` moves at most
+// once, in blocks; none is rewritten. Call makeRoom first to keep the list unchanged on
+// a failure.
+template <typename Number>
+void insertAt(std::vector<Number> &list, const std::vector<size_t> &places, const std::vector<Number> &values)
+{
+    if (values.empty())
+        return;
+    makeRoom(list, values.size());
+    size_t end = list.size();
+    list.resize(list.size() + values.size());
+    for (size_t j = values.size(); j-- > 0;) {
+        std::move_backward(list.begin() + std::ptrdiff_t(places[j]), list.begin() + std::ptrdiff_t(end),
+                           list.begin() + std::ptrdiff_t(end + j + 1));
+        list[places[j] + j] = values[j];
+        end = places[j];
+    }
+}
+
+} // namespace zorvik::entryNumbers
