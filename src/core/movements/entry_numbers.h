@@ -38,4 +38,30 @@ void insertAt(std::vector<Number> &list, const std::vector<size_t> &places, cons
     }
 }
 
+// Lists that take numbers in front keep unused places there, so that numbers coming in
+// front move none of the others: `room` places before the first number held. When the
+// room runs out the list is laid anew with this many for `count` new ones: as many again
+// and a sixty-fourth of the `live` numbers more, so that many syncs pass between copies.
+inline size_t roomFor(size_t count, size_t live) { return 2 * count + live / 64; }
+
+// `list`'s numbers after its first `room` places, laid anew behind `made` unused places.
+template <typename Number>
+std::vector<Number> withRoom(const std::vector<Number> &list, size_t room, size_t made)
+{
+    std::vector<Number> grown;
+    grown.reserve(made + list.size() - room);
+    grown.resize(made);
+    grown.insert(grown.end(), list.begin() + std::ptrdiff_t(room), list.end());
+    return grown;
+}
+
+// Puts `values` into the last places of `list`'s room in front, which must hold them;
+// `room` is then what is left.
+template <typename Number>
+void prependInRoom(std::vector<Number> &list, size_t &room, const std::vector<Number> &values)
+{
+    room -= values.size();
+    std::copy(values.begin(), values.end(), list.begin() + std::ptrdiff_t(room));
+}
+
 } // namespace zorvik::entryNumbers

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 namespace zorvik {
 
@@ -227,13 +228,34 @@ struct MovementBrowser::Result {
     QList<MovementResultsSummary> totals;
     bool totalsMade = false;
     // Movements a sync puts in front move every number shown up by as many: added here
-    // instead of to each of a million numbers. Only the patches and the list views read
-    // the numbers with it; everything else settles it first.
+    // instead of to each of a million numbers. The new ones come in front of `passed` and
+    // `fields`, and of `rowEntries` and `rowFields` when they are the first rows, into
+    // unused places kept there (see entryNumbers::roomFor), so that the others stay where
+    // they are. Only the patches and the list views read the lists so; everything else
+    // settles them first.
     int base = 0;
+    size_t passedRoom = 0; // of `passed` and `fields`
+    size_t rowRoom = 0;    // of `rowEntries` and `rowFields`
 
-    // Adds `base` in; how many numbers that wrote.
+    std::span<const int> livePassed() const { return live(passed, passedRoom); }
+    std::span<const int> liveFields() const { return live(fields, passedRoom); }
+    std::span<const int> liveRowEntries() const { return live(rowEntries, rowRoom); }
+    std::span<const int> liveRowFields() const { return live(rowFields, rowRoom); }
+
+    // Lets the room go and adds `base` in; how many numbers that wrote.
     size_t settle()
     {
+        const auto dropRoom = [](std::vector<int> &list, size_t room) {
+            list.erase(list.begin(), list.begin() + qsizetype(room));
+        };
+        if (const size_t room = std::exchange(passedRoom, 0)) {
+            dropRoom(passed, room);
+            dropRoom(fields, room);
+        }
+        if (const size_t room = std::exchange(rowRoom, 0)) {
+            dropRoom(rowEntries, room);
+            dropRoom(rowFields, room);
+        }
         if (base == 0)
             return 0;
         const int by = std::exchange(base, 0);
@@ -242,6 +264,11 @@ struct MovementBrowser::Result {
         for (int &number : rowEntries)
             number += by;
         return passed.size() + rowEntries.size();
+    }
+
+    static std::span<const int> live(const std::vector<int> &list, size_t room)
+    {
+        return std::span<const int>(list).subspan(room);
     }
 
     // The movements that pass `filter`; only `narrowed` are tried when given. With
@@ -454,14 +481,14 @@ MovementBrowser::~MovementBrowser()
 
 const QList<MovementResultsSummary> &MovementBrowser::totals() const { return m_result->totals; }
 
-const std::vector<int> &MovementBrowser::listEntries(MovementListView::Order order) const
+std::span<const int> MovementBrowser::listEntries(MovementListView::Order order) const
 {
-    return order == MovementListView::Order::input ? m_result->passed : m_result->rowEntries;
+    return order == MovementListView::Order::input ? m_result->livePassed() : m_result->liveRowEntries();
 }
 
-const std::vector<int> &MovementBrowser::listFields(MovementListView::Order order) const
+std::span<const int> MovementBrowser::listFields(MovementListView::Order order) const
 {
-    return order == MovementListView::Order::input ? m_result->fields : m_result->rowFields;
+    return order == MovementListView::Order::input ? m_result->liveFields() : m_result->liveRowFields();
 }
 
 int MovementBrowser::listBase() const { return m_result->base; }
@@ -783,12 +810,13 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
         for (const int number : rebuilt) {
             const int found = passingFields(*m_index, evaluation, size_t(number));
             // `passed` is ascending: every result lists the entries in input order.
-            const auto at = std::lower_bound(shown.passed.begin(), shown.passed.end(), number - shown.base);
-            const bool was = at != shown.passed.end() && *at + shown.base == number;
+            const std::span<const int> passed = shown.livePassed();
+            const auto at = std::lower_bound(passed.begin(), passed.end(), number - shown.base);
+            const bool was = at != passed.end() && *at + shown.base == number;
             if (was != (found >= 0))
                 return false;
             if (was)
-                patches.push_back({number, size_t(at - shown.passed.begin()), found});
+                patches.push_back({number, size_t(at - passed.begin()), found});
         }
     }
     // Each changed row found by its place in the order, and still between its neighbours
@@ -802,7 +830,7 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
         for (const Patch &p : patches)
             numbers.push_back(p.number);
         m_index->makeKeys(numbers, m_sortOrder);
-        const std::vector<int> &rowEntries = shown.rowEntries;
+        const std::span<const int> rowEntries = shown.liveRowEntries();
         const int base = shown.base;
         const auto precedes = [&](int a, int b) { return m_index->precedes(a, b, m_sortOrder); };
         for (size_t k = 0; k < patches.size(); ++k) {
@@ -835,8 +863,8 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
                     || !(was->amount == movement.amount) || was->currency != movement.currency;
         newTransactions = newTransactions || !was || !(*was == movement);
         const int r = rowOf[k];
-        shown.fields[p.at] = p.fields;
-        shown.rowFields[size_t(r)] = p.fields;
+        shown.fields[shown.passedRoom + p.at] = p.fields;
+        shown.rowFields[shown.rowRoom + size_t(r)] = p.fields;
         changedRows.append(r);
     }
     std::sort(changedRows.begin(), changedRows.end());
@@ -856,11 +884,13 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
 bool MovementBrowser::patchShifted()
 {
     // Every entry shown is kept, its number moved up by `front`: the lists' base says so
-    // for all of them. Only the new ones in front may come into the rows; each is put in
-    // its place, and the rows shown move along in blocks to make room.
+    // for all of them. Only the new ones in front may come into the rows; those that pass
+    // go into the room in front of the input order, and into the rows' room when they are
+    // the first rows (newest first); elsewhere in the rows the others move along in blocks.
     Result &shown = *m_result;
+    const std::span<const int> rowEntries = shown.liveRowEntries();
     // Rows of every movement shown, or the rows cannot be kept as they are.
-    if (shown.rowEntries.size() != shown.passed.size())
+    if (rowEntries.size() != shown.livePassed().size())
         return false;
     const int base = shown.base + int(m_index->shiftedBy());
     std::vector<int> added; // the new ones that pass, ascending
@@ -888,9 +918,9 @@ bool MovementBrowser::patchShifted()
     std::vector<Place> places;
     places.reserve(added.size());
     for (size_t k = 0; k < added.size(); ++k) {
-        const auto at = std::lower_bound(shown.rowEntries.begin(), shown.rowEntries.end(), added[k],
+        const auto at = std::lower_bound(rowEntries.begin(), rowEntries.end(), added[k],
                                          [&](int row, int n) { return precedes(row + base, n); });
-        places.push_back({size_t(at - shown.rowEntries.begin()), k});
+        places.push_back({size_t(at - rowEntries.begin()), k});
     }
     std::sort(places.begin(), places.end(), [&](const Place &a, const Place &b) {
         return a.before != b.before ? a.before < b.before : precedes(added[a.k], added[b.k]);
@@ -914,19 +944,62 @@ bool MovementBrowser::patchShifted()
     }
     std::vector<int> passedNumbers(added.size());
     std::transform(added.begin(), added.end(), passedNumbers.begin(), [base](int number) { return number - base; });
-    // Room first: once it is made nothing below fails, so the lists are never left half patched.
-    entryNumbers::makeRoom(shown.passed, added.size());
-    entryNumbers::makeRoom(shown.fields, added.size());
-    entryNumbers::makeRoom(shown.rowEntries, added.size());
-    entryNumbers::makeRoom(shown.rowFields, added.size());
     QList<MovementResultsSummary> totalsNow = totals.result();
+    // Room first, in lists of their own where it runs out: once it is made nothing below
+    // fails, so the lists shown are never left half patched.
+    const bool rowsInFront = std::all_of(rowPlaces.begin(), rowPlaces.end(), [](size_t at) { return at == 0; });
+    struct Laid {
+        std::vector<int> numbers;
+        std::vector<int> fields;
+        size_t room = 0;
+    };
+    const auto withRoom = [&](const std::vector<int> &numbers, const std::vector<int> &fields,
+                              size_t room) -> std::optional<Laid> {
+        if (added.size() <= room)
+            return std::nullopt;
+        const size_t made = entryNumbers::roomFor(added.size(), numbers.size() - room);
+        return Laid{entryNumbers::withRoom(numbers, room, made), entryNumbers::withRoom(fields, room, made), made};
+    };
+    std::optional<Laid> passedLaid = withRoom(shown.passed, shown.fields, shown.passedRoom);
+    std::optional<Laid> rowsLaid;
+    if (rowsInFront) {
+        rowsLaid = withRoom(shown.rowEntries, shown.rowFields, shown.rowRoom);
+    } else if (!added.empty()) {
+        // Rows put elsewhere: the room in front goes, and the rows move along to take them.
+        std::vector<int> rowsNow(rowEntries.begin(), rowEntries.end());
+        const std::span<const int> fieldsShown = shown.liveRowFields();
+        std::vector<int> fieldsNow(fieldsShown.begin(), fieldsShown.end());
+        if (shown.rowRoom > 0) {
+            entryNumbers::makeRoom(rowsNow, added.size());
+            entryNumbers::makeRoom(fieldsNow, added.size());
+            rowsLaid = Laid{std::move(rowsNow), std::move(fieldsNow), 0};
+        } else {
+            entryNumbers::makeRoom(shown.rowEntries, added.size());
+            entryNumbers::makeRoom(shown.rowFields, added.size());
+        }
+    }
+    const auto take = [](std::vector<int> &numbers, std::vector<int> &fields, size_t &room, Laid &laid) {
+        numbers.swap(laid.numbers);
+        fields.swap(laid.fields);
+        room = laid.room;
+    };
     shown.base = base;
+    if (passedLaid)
+        take(shown.passed, shown.fields, shown.passedRoom, *passedLaid);
+    if (rowsLaid)
+        take(shown.rowEntries, shown.rowFields, shown.rowRoom, *rowsLaid);
     // The new ones come first in input order.
-    const std::vector<size_t> inFront(added.size(), 0);
-    entryNumbers::insertAt(shown.passed, inFront, passedNumbers);
-    entryNumbers::insertAt(shown.fields, inFront, addedFields);
-    entryNumbers::insertAt(shown.rowEntries, rowPlaces, rowNumbers);
-    entryNumbers::insertAt(shown.rowFields, rowPlaces, rowFields);
+    size_t fieldsRoom = shown.passedRoom;
+    entryNumbers::prependInRoom(shown.passed, shown.passedRoom, passedNumbers);
+    entryNumbers::prependInRoom(shown.fields, fieldsRoom, addedFields);
+    if (rowsInFront) {
+        fieldsRoom = shown.rowRoom;
+        entryNumbers::prependInRoom(shown.rowEntries, shown.rowRoom, rowNumbers);
+        entryNumbers::prependInRoom(shown.rowFields, fieldsRoom, rowFields);
+    } else {
+        entryNumbers::insertAt(shown.rowEntries, rowPlaces, rowNumbers);
+        entryNumbers::insertAt(shown.rowFields, rowPlaces, rowFields);
+    }
     m_numbersWritten += 2 * added.size();
     announce(!added.empty(), std::move(changes), std::move(totalsNow));
     return true;
@@ -1060,6 +1133,8 @@ void MovementBrowser::show(Result &&result, bool newTransactions, std::optional<
         kept->rowFields = std::move(m_result->rowFields);
         kept->totals = m_result->totals;
         kept->base = m_result->base;
+        kept->passedRoom = m_result->passedRoom;
+        kept->rowRoom = m_result->rowRoom;
         m_unsearched = Unsearched{*m_resultFilter, m_resultSortOrder, m_indexChanges, std::move(kept)};
     }
     Result &shown = *m_result;
@@ -1068,6 +1143,8 @@ void MovementBrowser::show(Result &&result, bool newTransactions, std::optional<
     shown.rowEntries = std::move(result.rowEntries);
     shown.rowFields = std::move(result.rowFields);
     shown.base = result.base;
+    shown.passedRoom = result.passedRoom;
+    shown.rowRoom = result.rowRoom;
     m_numbersWritten += shown.passed.size() + shown.rowEntries.size();
     announce(newTransactions, std::move(changes), std::move(result.totals));
 }

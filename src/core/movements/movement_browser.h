@@ -12,6 +12,7 @@
 #include <QSet>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace zorvik {
 
@@ -115,8 +116,8 @@ private:
     // The search fields of a bit mask, one list per mask that every row shares.
     static const QList<MovementSearchQuery::Field> &fieldList(int mask);
     // For the list views: the entry numbers of a list and the matching fields of each.
-    const std::vector<int> &listEntries(MovementListView::Order order) const;
-    const std::vector<int> &listFields(MovementListView::Order order) const;
+    std::span<const int> listEntries(MovementListView::Order order) const;
+    std::span<const int> listFields(MovementListView::Order order) const;
     // Added to each of the lists' entry numbers to name an entry of the index.
     int listBase() const;
 

@@ -60,7 +60,7 @@ bool MovementListView::anySearchMatch() const
     if (const std::optional<MovementFilter> &made = m_browser->m_resultFilter;
         made && MovementSearchQuery(made->searchText).terms().isEmpty())
         return false;
-    const std::vector<int> &fields = m_browser->listFields(m_order);
+    const std::span<const int> fields = m_browser->listFields(m_order);
     return std::any_of(fields.begin(), fields.end(), [](int mask) { return mask != 0; });
 }
 

@@ -861,13 +861,21 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<bool>("anyFilter");
         QTest::addColumn<MovementSortOrder>("order");
-        QTest::newRow("no filter, newest first") << 31u << false << MovementSortOrder{{MovementRowKey::date, true}};
-        QTest::newRow("no filter, oldest first") << 32u << false << MovementSortOrder{{MovementRowKey::date, false}};
+        // The new movements are the newest, as a sync mostly brings them, but every third
+        // sync brings older ones too.
+        QTest::addColumn<bool>("newest");
+        const MovementSortOrder newestFirst{{MovementRowKey::date, true}};
+        const MovementSortOrder oldestFirst{{MovementRowKey::date, false}};
+        QTest::newRow("no filter, newest first") << 31u << false << newestFirst << false;
+        QTest::newRow("no filter, oldest first") << 32u << false << oldestFirst << false;
         QTest::newRow("random filter, by amount")
-            << 33u << true << MovementSortOrder{{MovementRowKey::amount, false}};
+            << 33u << true << MovementSortOrder{{MovementRowKey::amount, false}} << false;
         QTest::newRow("random filter, by title")
-            << 34u << true << MovementSortOrder{{MovementRowKey::title, false}, {MovementRowKey::date, true}};
-        QTest::newRow("no filter, by id") << 35u << false << MovementSortOrder{};
+            << 34u << true << MovementSortOrder{{MovementRowKey::title, false}, {MovementRowKey::date, true}} << false;
+        QTest::newRow("no filter, by id") << 35u << false << MovementSortOrder{} << false;
+        QTest::newRow("newest, no filter, newest first") << 36u << false << newestFirst << true;
+        QTest::newRow("newest, random filter, newest first") << 37u << true << newestFirst << true;
+        QTest::newRow("newest, no filter, oldest first") << 38u << false << oldestFirst << true;
     }
 
     void syncedAtFrontWritesTheNewAlone()
@@ -875,18 +883,25 @@ private Q_SLOTS:
         QFETCH(quint32, seed);
         QFETCH(bool, anyFilter);
         QFETCH(MovementSortOrder, order);
+        QFETCH(bool, newest);
         Setting setting(seed, anyFilter);
         auto &[g, s, f, unused] = setting;
         Q_UNUSED(unused);
         MovementBrowser browser;
         browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts, s.annotations);
         int next = movementCount;
+        Instant latest = *PragueCalendar::dayStart(2026, 1, 1);
         for (int round = 0; round < 12 && !QTest::currentTestFailed(); ++round) {
             const int front = 1 + g.upTo(round % 2 ? 3 : 60);
             QSet<QString> names;
             for (int n = 0; n < front; ++n) {
-                s.movements.prepend(g.movement(++next));
-                names.insert(s.movements.first().id);
+                VurTransaction m = g.movement(++next);
+                if (newest && round % 3 != 2) {
+                    latest = latest.addingSeconds(60);
+                    m.date = latest;
+                }
+                s.movements.prepend(m);
+                names.insert(m.id);
             }
             const qsizetype rowsBefore = browser.rows().size();
             const size_t written = browser.numbersWritten();
