@@ -1065,6 +1065,7 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
         for (Order &order : m_orders) {
             order.entries = sorted(all, order.sortOrder);
             order.base = 0;
+            order.room = 0;
         }
         return;
     }
@@ -1089,22 +1090,25 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
             // Every kept number moves up by as many: the base says so for all of them.
             order.base += int(m_shiftedBy);
         } else if (m_keptNumbers) {
+            settle(order);
             m_numbersWritten += kept.size();
             const auto rebuiltHere = [&](int number) {
-                return std::binary_search(rebuilt.begin(), rebuilt.end(), number + order.base);
+                return std::binary_search(rebuilt.begin(), rebuilt.end(), number);
             };
             kept.erase(std::remove_if(kept.begin(), kept.end(), rebuiltHere), kept.end());
         } else {
             // Renumbered in a new list: a million of them rewritten in place would cost as much.
-            m_numbersWritten += kept.size();
+            const std::span<const int> live = order.live();
+            m_numbersWritten += live.size();
             std::vector<int> now;
             now.reserve(m_entries.size());
-            for (const int number : kept) {
+            for (const int number : live) {
                 if (const int at = renumbered[size_t(number + order.base)]; at >= 0)
                     now.push_back(at);
             }
             kept = std::move(now);
             order.base = 0;
+            order.room = 0;
         }
         std::vector<int> added = sorted(rebuilt, order.sortOrder);
         if (added.empty())
@@ -1113,22 +1117,36 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
         const int base = order.base;
         const auto before = [&](int number, int keptNumber) { return precedes(number, keptNumber + base, sortOrder); };
         // Each added one is placed by a binary search after the one before it: a merge
-        // would compare every kept entry. Then the kept ones move up in blocks to make room.
+        // would compare every kept entry. Those that come first go into the room in front;
+        // elsewhere the kept ones move along in blocks to make room.
+        const std::span<const int> live = order.live();
         std::vector<size_t> places;
         places.reserve(added.size());
-        auto from = kept.cbegin();
+        auto from = live.begin();
         for (int &number : added) {
-            from = std::upper_bound(from, kept.cend(), number, before);
-            places.push_back(size_t(from - kept.cbegin()));
+            from = std::upper_bound(from, live.end(), number, before);
+            places.push_back(size_t(from - live.begin()));
             number -= base;
         }
         m_numbersWritten += added.size();
-        entryNumbers::insertAt(kept, places, added);
+        if (places.back() == 0) {
+            if (added.size() > order.room) {
+                const size_t made = entryNumbers::roomFor(added.size(), live.size());
+                kept = entryNumbers::withRoom(kept, order.room, made);
+                order.room = made;
+            }
+            entryNumbers::prependInRoom(kept, order.room, added);
+        } else {
+            kept.erase(kept.begin(), kept.begin() + qsizetype(std::exchange(order.room, 0)));
+            entryNumbers::insertAt(kept, places, added);
+        }
     }
 }
 
 void MovementIndex::settle(Order &order)
 {
+    if (order.room > 0)
+        order.entries.erase(order.entries.begin(), order.entries.begin() + qsizetype(std::exchange(order.room, 0)));
     if (order.base == 0)
         return;
     m_numbersWritten += order.entries.size();
@@ -1145,7 +1163,7 @@ bool MovementIndex::moveInPlace(Order &order, const std::vector<int> &rebuilt)
     constexpr size_t fewRebuilt = 64;
     if (rebuilt.size() > fewRebuilt)
         return false;
-    const std::vector<int> &entries = order.entries;
+    const std::span<const int> entries = order.live();
     const MovementSortOrder &sortOrder = order.sortOrder;
     const int base = order.base;
     makeSortKeys(rebuilt, sortOrder);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <deque>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace zorvik {
@@ -172,11 +173,15 @@ private:
     struct Order {
         MovementSortOrder sortOrder;
         // Each plus `base` is an entry number: movements put in front move every number up
-        // by as many without rewriting a million of them.
+        // by as many without rewriting a million of them. New ones that come first (newest
+        // first) go into `room` unused places in front (see entryNumbers::roomFor).
         std::vector<int> entries;
         int base = 0;
+        size_t room = 0;
+
+        std::span<const int> live() const { return std::span<const int>(entries).subspan(room); }
     };
-    // The order's entry numbers as they are, `base` added in.
+    // The order's entry numbers as they are: the room let go, `base` added in.
     void settle(Order &order);
     struct Context;
     struct SearchTexts;

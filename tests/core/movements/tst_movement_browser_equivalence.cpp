@@ -564,15 +564,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("syncs");
         QTest::addColumn<int>("added");
-        QTest::newRow("one sync of one") << 1 << 1;
-        QTest::newRow("twenty syncs of a hundred") << 20 << 100;
+        QTest::addColumn<bool>("newest"); // each sync's movements the newest, first by date
+        QTest::newRow("one sync of one") << 1 << 1 << false;
+        QTest::newRow("twenty syncs of a hundred") << 20 << 100 << false;
+        QTest::newRow("twenty syncs of a hundred, the newest") << 20 << 100 << true;
     }
 
     void indexKeptThroughSyncsHoldsNoMore()
     {
         QFETCH(int, syncs);
         QFETCH(int, added);
+        QFETCH(bool, newest);
         Generator g(1717);
+        Instant latest = *PragueCalendar::dayStart(2026, 1, 1);
         Sources s = g.sources(movementCount);
         const MovementSortOrder byDate{{MovementRowKey::date, true}};
         const MovementSortOrder byAmount{{MovementRowKey::amount, false}};
@@ -584,8 +588,11 @@ private Q_SLOTS:
         for (int round = 0; round < syncs; ++round) {
             QSet<QString> names;
             for (int i = 0; i < added; ++i) {
-                s.movements.prepend(g.movement(++next));
-                names.insert(s.movements.first().id);
+                VurTransaction m = g.movement(++next);
+                if (newest)
+                    m.date = latest = latest.addingSeconds(60);
+                s.movements.prepend(m);
+                names.insert(m.id);
             }
             QVERIFY(index.sync(s, &names));
             QCOMPARE(index.shiftedBy(), size_t(added));
@@ -809,12 +816,17 @@ private Q_SLOTS:
         index.sync(s);
         (void)index.order(order);
         int next = 2000;
+        Instant latest = *PragueCalendar::dayStart(2026, 1, 1);
         for (int round = 0; round < 12 && !QTest::currentTestFailed(); ++round) {
             const int front = 1 + g.upTo(round % 2 ? 3 : 120);
             QSet<QString> names;
             for (int n = 0; n < front; ++n) {
-                s.movements.prepend(g.movement(++next));
-                names.insert(s.movements.first().id);
+                VurTransaction m = g.movement(++next);
+                // Half the syncs bring the newest movements, first by date.
+                if (round % 4 < 2)
+                    m.date = latest = latest.addingSeconds(60);
+                s.movements.prepend(m);
+                names.insert(m.id);
             }
             // A movement kept, changed by the same sync.
             const int changed = round % 3 == 2 ? front + g.upTo(int(s.movements.size()) - front) : -1;
