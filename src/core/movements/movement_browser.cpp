@@ -2,6 +2,7 @@
 
 #include "core/movements/czech_sort_key.h"
 #include "core/movements/entry_chunks.h"
+#include "core/movements/entry_numbers.h"
 #include "core/movements/movement_row_order.h"
 #include "core/kit/assign_if_changed.h"
 #include "core/kit/worker_result.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 namespace zorvik {
 
@@ -219,12 +221,55 @@ QList<MovementResultsSummary> totalsOf(const MovementIndex &index, const std::ve
 
 // The entry numbers of one result, made off the main thread when an index is built there.
 struct MovementBrowser::Result {
-    std::vector<int> passed; // entry numbers in input order
+    std::vector<int> passed; // entry numbers in input order, less `base`
     std::vector<int> fields; // the matching fields of each
-    std::vector<int> rowEntries; // the entry number of each row
+    std::vector<int> rowEntries; // the entry number of each row, less `base`
     std::vector<int> rowFields; // the matching fields of each row
     QList<MovementResultsSummary> totals;
     bool totalsMade = false;
+    // Movements a sync puts in front move every number shown up by as many: added here
+    // instead of to each of a million numbers. The new ones come in front of `passed` and
+    // `fields`, and of `rowEntries` and `rowFields` when they are the first rows, into
+    // unused places kept there (see entryNumbers::roomFor), so that the others stay where
+    // they are. Only the patches and the list views read the lists so; everything else
+    // settles them first.
+    int base = 0;
+    size_t passedRoom = 0; // of `passed` and `fields`
+    size_t rowRoom = 0;    // of `rowEntries` and `rowFields`
+
+    std::span<const int> livePassed() const { return live(passed, passedRoom); }
+    std::span<const int> liveFields() const { return live(fields, passedRoom); }
+    std::span<const int> liveRowEntries() const { return live(rowEntries, rowRoom); }
+    std::span<const int> liveRowFields() const { return live(rowFields, rowRoom); }
+
+    // Lets the room go and adds `base` in; how many numbers that wrote.
+    size_t settle()
+    {
+        const auto dropRoom = [](std::vector<int> &list, size_t room) {
+            list.erase(list.begin(), list.begin() + qsizetype(room));
+        };
+        if (const size_t room = std::exchange(passedRoom, 0)) {
+            dropRoom(passed, room);
+            dropRoom(fields, room);
+        }
+        if (const size_t room = std::exchange(rowRoom, 0)) {
+            dropRoom(rowEntries, room);
+            dropRoom(rowFields, room);
+        }
+        if (base == 0)
+            return 0;
+        const int by = std::exchange(base, 0);
+        for (int &number : passed)
+            number += by;
+        for (int &number : rowEntries)
+            number += by;
+        return passed.size() + rowEntries.size();
+    }
+
+    static std::span<const int> live(const std::vector<int> &list, size_t room)
+    {
+        return std::span<const int>(list).subspan(room);
+    }
 
     // The movements that pass `filter`; only `narrowed` are tried when given. With
     // `withTotals` their totals are added up too.
@@ -436,15 +481,17 @@ MovementBrowser::~MovementBrowser()
 
 const QList<MovementResultsSummary> &MovementBrowser::totals() const { return m_result->totals; }
 
-const std::vector<int> &MovementBrowser::listEntries(MovementListView::Order order) const
+std::span<const int> MovementBrowser::listEntries(MovementListView::Order order) const
 {
-    return order == MovementListView::Order::input ? m_result->passed : m_result->rowEntries;
+    return order == MovementListView::Order::input ? m_result->livePassed() : m_result->liveRowEntries();
 }
 
-const std::vector<int> &MovementBrowser::listFields(MovementListView::Order order) const
+std::span<const int> MovementBrowser::listFields(MovementListView::Order order) const
 {
-    return order == MovementListView::Order::input ? m_result->fields : m_result->rowFields;
+    return order == MovementListView::Order::input ? m_result->liveFields() : m_result->liveRowFields();
 }
+
+int MovementBrowser::listBase() const { return m_result->base; }
 
 void MovementBrowser::update(const QList<VurTransaction> &transactions, const QList<CategoryValue> &categories,
                              const TransferExclusionSet &exclusions, const MovementFilter &filter,
@@ -531,6 +578,7 @@ void MovementBrowser::startIndexing()
                 built->result.makeRows(*m_index, m_sortOrder);
             // Entries are numbered by their place in the list: the same list, the same movement.
             const bool sameNumbers = sameList(before, m_index->sources().movements);
+            m_numbersWritten += m_result->settle();
             const bool newTransactions = !built->result.sameMovementsAs(
                 *m_index, *m_result, before, [sameNumbers](int number) { return sameNumbers ? number : -1; });
             show(std::move(built->result), newTransactions);
@@ -617,11 +665,13 @@ void MovementBrowser::refresh()
         ++m_indexChanges;
     if (changed && patch(before))
         return;
+    m_numbersWritten += m_result->settle();
     // The search cleared over the lists it was typed over: they are shown again as they were.
     if (m_unsearched && m_unsearched->indexChanges == m_indexChanges && m_unsearched->filter == *m_filter
         && m_unsearched->sortOrder == m_sortOrder) {
         const std::unique_ptr<Result> kept = std::move(m_unsearched->result);
         m_unsearched.reset();
+        m_numbersWritten += kept->settle();
         const bool newTransactions = kept->passed != m_result->passed;
         show(std::move(*kept), newTransactions);
         return;
@@ -639,6 +689,7 @@ void MovementBrowser::refresh()
 
 void MovementBrowser::startPass(bool rowsOnly, bool narrow)
 {
+    m_numbersWritten += m_result->settle(); // the worker reads the shown numbers as they are
     const bool wasBusy = isIndexing();
     m_pass = Pass{}; // not emplace(): some compilers see no default constructor of a nested type
     Pass &pass = *m_pass;
@@ -699,6 +750,7 @@ void MovementBrowser::land(quint64 generation, std::shared_ptr<Made> made)
     if (current && pass.rowsOnly) {
         m_result->rowEntries = std::move(made->result.rowEntries);
         m_result->rowFields = std::move(made->result.rowFields);
+        m_numbersWritten += m_result->rowEntries.size();
         m_resultSortOrder = pass.sortOrder;
         m_rowChanges.reset();
         ++m_revision;
@@ -758,12 +810,13 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
         for (const int number : rebuilt) {
             const int found = passingFields(*m_index, evaluation, size_t(number));
             // `passed` is ascending: every result lists the entries in input order.
-            const auto at = std::lower_bound(shown.passed.begin(), shown.passed.end(), number);
-            const bool was = at != shown.passed.end() && *at == number;
+            const std::span<const int> passed = shown.livePassed();
+            const auto at = std::lower_bound(passed.begin(), passed.end(), number - shown.base);
+            const bool was = at != passed.end() && *at + shown.base == number;
             if (was != (found >= 0))
                 return false;
             if (was)
-                patches.push_back({number, size_t(at - shown.passed.begin()), found});
+                patches.push_back({number, size_t(at - passed.begin()), found});
         }
     }
     // Each changed row found by its place in the order, and still between its neighbours
@@ -773,17 +826,22 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
     // in a thousand.
     std::vector<int> rowOf(patches.size(), -1);
     if (!patches.empty()) {
-        (void)m_index->order(m_sortOrder); // makes the keys compared below
-        const std::vector<int> &rowEntries = shown.rowEntries;
+        std::vector<int> numbers;
+        for (const Patch &p : patches)
+            numbers.push_back(p.number);
+        m_index->makeKeys(numbers, m_sortOrder);
+        const std::span<const int> rowEntries = shown.liveRowEntries();
+        const int base = shown.base;
         const auto precedes = [&](int a, int b) { return m_index->precedes(a, b, m_sortOrder); };
         for (size_t k = 0; k < patches.size(); ++k) {
             const int number = patches[k].number;
-            const auto at = std::lower_bound(rowEntries.begin(), rowEntries.end(), number, precedes);
-            if (at == rowEntries.end() || *at != number)
+            const auto at = std::lower_bound(rowEntries.begin(), rowEntries.end(), number,
+                                             [&](int row, int n) { return precedes(row + base, n); });
+            if (at == rowEntries.end() || *at + base != number)
                 return false;
             const size_t r = size_t(at - rowEntries.begin());
-            if ((r > 0 && !precedes(rowEntries[r - 1], number))
-                || (r + 1 < rowEntries.size() && !precedes(number, rowEntries[r + 1])))
+            if ((r > 0 && !precedes(rowEntries[r - 1] + base, number))
+                || (r + 1 < rowEntries.size() && !precedes(number, rowEntries[r + 1] + base)))
                 return false;
             rowOf[k] = int(r);
         }
@@ -805,8 +863,8 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
                     || !(was->amount == movement.amount) || was->currency != movement.currency;
         newTransactions = newTransactions || !was || !(*was == movement);
         const int r = rowOf[k];
-        shown.fields[p.at] = p.fields;
-        shown.rowFields[size_t(r)] = p.fields;
+        shown.fields[shown.passedRoom + p.at] = p.fields;
+        shown.rowFields[shown.rowRoom + size_t(r)] = p.fields;
         changedRows.append(r);
     }
     std::sort(changedRows.begin(), changedRows.end());
@@ -814,90 +872,136 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
     m_rowChanges = RowChanges{{}, {}, std::move(changedRows)};
     if (newTransactions)
         Q_EMIT transactionsChanged();
-    if (newTotals)
+    if (newTotals) {
+        m_numbersWritten += shown.settle(); // every passing movement is added up anyway
         assignAndNotify(this, shown.totals, totalsOf(*m_index, shown.passed, m_filter->category),
                         &MovementBrowser::totalsChanged);
+    }
     Q_EMIT rowsChanged();
     return true;
 }
 
 bool MovementBrowser::patchShifted()
 {
-    // Every entry shown is kept, its number moved up by `front`; only the new ones in front
-    // may come into the rows. The lists are copied with their numbers moved, not rebuilt.
-    const Result &shown = *m_result;
+    // Every entry shown is kept, its number moved up by `front`: the lists' base says so
+    // for all of them. Only the new ones in front may come into the rows; those that pass
+    // go into the room in front of the input order, and into the rows' room when they are
+    // the first rows (newest first); elsewhere in the rows the others move along in blocks.
+    Result &shown = *m_result;
+    const std::span<const int> rowEntries = shown.liveRowEntries();
     // Rows of every movement shown, or the rows cannot be kept as they are.
-    if (shown.rowEntries.size() != shown.passed.size())
+    if (rowEntries.size() != shown.livePassed().size())
         return false;
-    const int front = int(m_index->shiftedBy());
-    std::vector<int> fieldsNow(size_t(front), -1);
-    Result result;
+    const int base = shown.base + int(m_index->shiftedBy());
+    std::vector<int> added; // the new ones that pass, ascending
+    std::vector<int> addedFields;
     {
         const MovementIndex::Sources &sources = m_index->sources();
         const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
                                                     sources.documentCounts);
         for (const int number : m_index->rebuilt()) {
-            const int found = passingFields(*m_index, evaluation, size_t(number));
-            fieldsNow[size_t(number)] = found;
-            if (found >= 0) {
-                result.passed.push_back(number);
-                result.fields.push_back(found);
+            if (const int found = passingFields(*m_index, evaluation, size_t(number)); found >= 0) {
+                added.push_back(number);
+                addedFields.push_back(found);
             }
         }
     }
-    const size_t added = result.passed.size();
-    const size_t count = added + shown.passed.size();
-    result.passed.resize(count);
-    std::transform(shown.passed.begin(), shown.passed.end(), result.passed.begin() + qsizetype(added),
-                   [front](int number) { return number + front; });
-    result.fields.insert(result.fields.end(), shown.fields.begin(), shown.fields.end());
     // The rows shown keep their order among themselves; each new one that passes is
     // placed among them by a binary search in that order, so that a few new movements
     // cost a few comparisons each rather than a walk over the whole order.
-    (void)m_index->order(m_sortOrder); // makes the keys compared below
+    m_index->makeKeys(added, m_sortOrder);
     const auto precedes = [&](int a, int b) { return m_index->precedes(a, b, m_sortOrder); };
     struct Place {
         size_t before; // the shown row it comes before
-        int number;
+        size_t k;      // in `added`
     };
     std::vector<Place> places;
-    places.reserve(added);
-    for (size_t k = 0; k < added; ++k) {
-        const int number = result.passed[k];
-        const auto at = std::lower_bound(shown.rowEntries.begin(), shown.rowEntries.end(), number,
-                                         [&](int old, int n) { return precedes(old + front, n); });
-        places.push_back({size_t(at - shown.rowEntries.begin()), number});
+    places.reserve(added.size());
+    for (size_t k = 0; k < added.size(); ++k) {
+        const auto at = std::lower_bound(rowEntries.begin(), rowEntries.end(), added[k],
+                                         [&](int row, int n) { return precedes(row + base, n); });
+        places.push_back({size_t(at - rowEntries.begin()), k});
     }
     std::sort(places.begin(), places.end(), [&](const Place &a, const Place &b) {
-        return a.before != b.before ? a.before < b.before : precedes(a.number, b.number);
+        return a.before != b.before ? a.before < b.before : precedes(added[a.k], added[b.k]);
     });
-    RowChanges changes;
-    result.rowEntries.resize(count);
-    result.rowFields.resize(count);
-    size_t row = 0;
-    size_t next = 0; // in the rows shown
-    const auto keepUntil = [&](size_t end) {
-        for (; next < end; ++next, ++row) {
-            result.rowEntries[row] = shown.rowEntries[next] + front;
-            result.rowFields[row] = shown.rowFields[next];
-        }
-    };
-    for (const Place &place : places) {
-        keepUntil(place.before);
-        changes.inserted.append(int(row));
-        result.rowEntries[row] = place.number;
-        result.rowFields[row++] = fieldsNow[size_t(place.number)];
-    }
-    keepUntil(shown.rowEntries.size());
     // The rows kept add up as before: only the new ones are added to the totals shown.
     TotalsMaker made(*m_index, m_filter->category);
-    for (size_t k = 0; k < added; ++k)
-        made.add(result.passed[k]);
+    for (const int number : added)
+        made.add(number);
     MovementTotals totals = made.made();
     for (const MovementResultsSummary &sums : shown.totals)
         totals.add(sums);
-    result.totals = totals.result();
-    show(std::move(result), added > 0, std::move(changes));
+    RowChanges changes;
+    std::vector<size_t> rowPlaces;
+    std::vector<int> rowNumbers;
+    std::vector<int> rowFields;
+    for (size_t j = 0; j < places.size(); ++j) {
+        changes.inserted.append(int(places[j].before + j));
+        rowPlaces.push_back(places[j].before);
+        rowNumbers.push_back(added[places[j].k] - base);
+        rowFields.push_back(addedFields[places[j].k]);
+    }
+    std::vector<int> passedNumbers(added.size());
+    std::transform(added.begin(), added.end(), passedNumbers.begin(), [base](int number) { return number - base; });
+    QList<MovementResultsSummary> totalsNow = totals.result();
+    // Room first, in lists of their own where it runs out: once it is made nothing below
+    // fails, so the lists shown are never left half patched.
+    const bool rowsInFront = std::all_of(rowPlaces.begin(), rowPlaces.end(), [](size_t at) { return at == 0; });
+    struct Laid {
+        std::vector<int> numbers;
+        std::vector<int> fields;
+        size_t room = 0;
+    };
+    const auto withRoom = [&](const std::vector<int> &numbers, const std::vector<int> &fields,
+                              size_t room) -> std::optional<Laid> {
+        if (added.size() <= room)
+            return std::nullopt;
+        const size_t made = entryNumbers::roomFor(added.size(), numbers.size() - room);
+        return Laid{entryNumbers::withRoom(numbers, room, made), entryNumbers::withRoom(fields, room, made), made};
+    };
+    std::optional<Laid> passedLaid = withRoom(shown.passed, shown.fields, shown.passedRoom);
+    std::optional<Laid> rowsLaid;
+    if (rowsInFront) {
+        rowsLaid = withRoom(shown.rowEntries, shown.rowFields, shown.rowRoom);
+    } else if (!added.empty()) {
+        // Rows put elsewhere: the room in front goes, and the rows move along to take them.
+        std::vector<int> rowsNow(rowEntries.begin(), rowEntries.end());
+        const std::span<const int> fieldsShown = shown.liveRowFields();
+        std::vector<int> fieldsNow(fieldsShown.begin(), fieldsShown.end());
+        if (shown.rowRoom > 0) {
+            entryNumbers::makeRoom(rowsNow, added.size());
+            entryNumbers::makeRoom(fieldsNow, added.size());
+            rowsLaid = Laid{std::move(rowsNow), std::move(fieldsNow), 0};
+        } else {
+            entryNumbers::makeRoom(shown.rowEntries, added.size());
+            entryNumbers::makeRoom(shown.rowFields, added.size());
+        }
+    }
+    const auto take = [](std::vector<int> &numbers, std::vector<int> &fields, size_t &room, Laid &laid) {
+        numbers.swap(laid.numbers);
+        fields.swap(laid.fields);
+        room = laid.room;
+    };
+    shown.base = base;
+    if (passedLaid)
+        take(shown.passed, shown.fields, shown.passedRoom, *passedLaid);
+    if (rowsLaid)
+        take(shown.rowEntries, shown.rowFields, shown.rowRoom, *rowsLaid);
+    // The new ones come first in input order.
+    size_t fieldsRoom = shown.passedRoom;
+    entryNumbers::prependInRoom(shown.passed, shown.passedRoom, passedNumbers);
+    entryNumbers::prependInRoom(shown.fields, fieldsRoom, addedFields);
+    if (rowsInFront) {
+        fieldsRoom = shown.rowRoom;
+        entryNumbers::prependInRoom(shown.rowEntries, shown.rowRoom, rowNumbers);
+        entryNumbers::prependInRoom(shown.rowFields, fieldsRoom, rowFields);
+    } else {
+        entryNumbers::insertAt(shown.rowEntries, rowPlaces, rowNumbers);
+        entryNumbers::insertAt(shown.rowFields, rowPlaces, rowFields);
+    }
+    m_numbersWritten += 2 * added.size();
+    announce(!added.empty(), std::move(changes), std::move(totalsNow));
     return true;
 }
 
@@ -906,6 +1010,7 @@ bool MovementBrowser::patchRenumbered(const MovementIndex::Sources &before)
     if (m_index->shiftedBy() > 0 && patchShifted())
         return true;
     Result &shown = *m_result;
+    m_numbersWritten += shown.settle();
     const std::vector<int> &matched = m_index->matchedNumbers();
     const std::vector<int> &kept = m_index->previousNumbers();
     const size_t count = m_index->entries().size();
@@ -1027,23 +1132,37 @@ void MovementBrowser::show(Result &&result, bool newTransactions, std::optional<
         kept->rowEntries = std::move(m_result->rowEntries);
         kept->rowFields = std::move(m_result->rowFields);
         kept->totals = m_result->totals;
+        kept->base = m_result->base;
+        kept->passedRoom = m_result->passedRoom;
+        kept->rowRoom = m_result->rowRoom;
         m_unsearched = Unsearched{*m_resultFilter, m_resultSortOrder, m_indexChanges, std::move(kept)};
-    } else if (m_unsearched && (!searching || m_unsearched->indexChanges != m_indexChanges)) {
-        m_unsearched.reset(); // cleared otherwise, or its entry numbers name other entries now
     }
-    m_resultIndexChanges = m_indexChanges;
-    m_resultFilter = *m_filter;
-    m_resultSortOrder = m_sortOrder;
-    m_rowChanges = std::move(changes);
-    ++m_revision;
     Result &shown = *m_result;
     shown.passed = std::move(result.passed);
     shown.fields = std::move(result.fields);
     shown.rowEntries = std::move(result.rowEntries);
     shown.rowFields = std::move(result.rowFields);
+    shown.base = result.base;
+    shown.passedRoom = result.passedRoom;
+    shown.rowRoom = result.rowRoom;
+    m_numbersWritten += shown.passed.size() + shown.rowEntries.size();
+    announce(newTransactions, std::move(changes), std::move(result.totals));
+}
+
+void MovementBrowser::announce(bool newTransactions, std::optional<RowChanges> changes,
+                               QList<MovementResultsSummary> totals)
+{
+    const bool searching = !MovementSearchQuery(m_filter->searchText).terms().isEmpty();
+    if (m_unsearched && (!searching || m_unsearched->indexChanges != m_indexChanges))
+        m_unsearched.reset(); // cleared otherwise, or its entry numbers name other entries now
+    m_resultIndexChanges = m_indexChanges;
+    m_resultFilter = *m_filter;
+    m_resultSortOrder = m_sortOrder;
+    m_rowChanges = std::move(changes);
+    ++m_revision;
     if (newTransactions)
         Q_EMIT transactionsChanged();
-    assignAndNotify(this, shown.totals, std::move(result.totals), &MovementBrowser::totalsChanged);
+    assignAndNotify(this, m_result->totals, std::move(totals), &MovementBrowser::totalsChanged);
     Q_EMIT rowsChanged();
 }
 
@@ -1058,7 +1177,9 @@ void MovementBrowser::sort(const MovementSortOrder &sortOrder)
         startPass(true, false);
         return;
     }
+    m_numbersWritten += m_result->settle();
     m_result->makeRows(*m_index, m_sortOrder);
+    m_numbersWritten += m_result->rowEntries.size();
     m_resultSortOrder = m_sortOrder;
     m_rowChanges.reset();
     ++m_revision;

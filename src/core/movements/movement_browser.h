@@ -12,6 +12,7 @@
 #include <QSet>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace zorvik {
 
@@ -87,6 +88,10 @@ public:
         return m_rowChanges->changed;
     }
 
+    // How many entry numbers were written into the lists shown so far, for tests; numbers
+    // moved along in blocks to make room for new rows are not counted.
+    size_t numbersWritten() const { return m_numbersWritten; }
+
 Q_SIGNALS:
     void rowsChanged();          // on every update and sort
     void transactionsChanged();  // only on a real change
@@ -111,8 +116,10 @@ private:
     // The search fields of a bit mask, one list per mask that every row shares.
     static const QList<MovementSearchQuery::Field> &fieldList(int mask);
     // For the list views: the entry numbers of a list and the matching fields of each.
-    const std::vector<int> &listEntries(MovementListView::Order order) const;
-    const std::vector<int> &listFields(MovementListView::Order order) const;
+    std::span<const int> listEntries(MovementListView::Order order) const;
+    std::span<const int> listFields(MovementListView::Order order) const;
+    // Added to each of the lists' entry numbers to name an entry of the index.
+    int listBase() const;
 
     void refresh();
     void startIndexing();
@@ -127,6 +134,8 @@ private:
     // Whether the last result holds every movement `filter` can keep.
     bool narrows(const MovementFilter &filter) const;
     void show(Result &&result, bool newTransactions, std::optional<RowChanges> changes = std::nullopt);
+    // The lists shown changed to what the filter and order ask for now: says so.
+    void announce(bool newTransactions, std::optional<RowChanges> changes, QList<MovementResultsSummary> totals);
     // Applies an index sync that added, removed or rebuilt a few entries to the shown
     // lists; false, changing nothing, when a shown row would move or a changed movement
     // would come into or leave the rows. `before` is what the index was made of before
@@ -175,6 +184,7 @@ private:
     std::optional<MovementFilter> m_resultFilter; // what m_result was made for
     MovementSortOrder m_resultSortOrder;
     std::optional<RowChanges> m_rowChanges;
+    size_t m_numbersWritten = 0;
 };
 
 } // namespace zorvik

@@ -4,6 +4,7 @@
 #include "core/movements/counterparty_identity.h"
 #include "core/movements/czech_sort_key.h"
 #include "core/movements/entry_chunks.h"
+#include "core/movements/entry_numbers.h"
 #include "core/movements/movement_row_order.h"
 #include "core/movements/movement_search_query.h"
 #include "foundation/text_set_lookup.h"
@@ -69,7 +70,7 @@ struct FreshEntries {
 };
 
 // The entries of movements the index does not hold yet, each with its id's key.
-MovementIndex::Entries freshEntries(const QList<VurTransaction> &movements, std::vector<quint16> &idKeys)
+MovementIndex::Entries freshEntries(const QList<VurTransaction> &movements, MovementIndex::IDKeys &idKeys)
 {
     const size_t count = size_t(movements.size());
     MovementIndex::Entries entries(count);
@@ -686,11 +687,8 @@ bool MovementIndex::sync(const Sources &sources, const QSet<QString> *changedIDs
         const size_t front = size_t(sources.movements.size() - previousCount);
         for (size_t k = 0; k < front; ++k)
             entries.emplace_front();
-        // Exactly as many: growing twofold would keep spare room for the life of the index.
-        m_idKeys.reserve(m_idKeys.size() + front);
-        m_idKeys.insert(m_idKeys.begin(), front, 0);
-        for (size_t k = 0; k < front; ++k)
-            m_idKeys[k] = quint16(TextSetLookup::key(sources.movements.at(qsizetype(k)).id));
+        for (size_t k = front; k-- > 0;)
+            m_idKeys.push_front(quint16(TextSetLookup::key(sources.movements.at(qsizetype(k)).id)));
         FreshEntries fresh;
         for (const int number : *kept)
             entries[size_t(number)] = fresh(sources.movements.at(number));
@@ -852,7 +850,7 @@ std::optional<std::vector<int>> MovementIndex::namedKept(const QList<VurTransact
 }
 
 bool MovementIndex::shiftedByNew(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
-                                 const TextSetLookup &changed, const std::vector<quint16> *keys,
+                                 const TextSetLookup &changed, const IDKeys *keys,
                                  std::vector<int> &previous, std::vector<int> &matched)
 {
     const qsizetype front = movements.size() - before.size();
@@ -883,7 +881,7 @@ bool MovementIndex::shiftedByNew(const QList<VurTransaction> &before, const QLis
 }
 
 bool MovementIndex::walk(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
-                         const TextSetLookup &changed, const std::vector<quint16> *keys, std::vector<int> &previous,
+                         const TextSetLookup &changed, const IDKeys *keys, std::vector<int> &previous,
                          std::vector<int> &matched)
 {
     // The keys of the movements before are known: the movements kept need no hashing.
@@ -929,7 +927,7 @@ MovementIndex::Entries MovementIndex::renumbered(const QList<VurTransaction> &mo
     const auto idKey = [](const VurTransaction &movement) { return quint16(TextSetLookup::key(movement.id)); };
     // The keys of the movements now, from those of the entries they keep.
     const auto keysFromPrevious = [&] {
-        std::vector<quint16> keys(static_cast<size_t>(count));
+        IDKeys keys(static_cast<size_t>(count));
         for (qsizetype i = 0; i < count; ++i) {
             const int match = previous[size_t(i)];
             keys[size_t(i)] = match >= 0 && keysKnown ? m_idKeys[size_t(match)] : idKey(movements.at(i));
@@ -1064,8 +1062,11 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
         std::iota(all.begin(), all.end(), 0);
         // The id order first: the others start from it.
         std::stable_partition(m_orders.begin(), m_orders.end(), [](const Order &o) { return o.sortOrder.isEmpty(); });
-        for (Order &order : m_orders)
+        for (Order &order : m_orders) {
             order.entries = sorted(all, order.sortOrder);
+            order.base = 0;
+            order.room = 0;
+        }
         return;
     }
     // Orders not in use are made again when asked for: merging each costs every sync.
@@ -1084,55 +1085,76 @@ void MovementIndex::updateOrders(const std::vector<int> &previous, const std::ve
     for (Order &order : m_orders) {
         if (m_keptNumbers && moveInPlace(order, rebuilt))
             continue;
-        // The entries kept, renumbered in their own memory where their new numbers are
-        // plain: a million of them copied into new lists costs more than the rest.
         std::vector<int> &kept = order.entries;
-        m_numbersWritten += kept.size();
         if (m_shiftedBy) {
-            const int front = int(m_shiftedBy);
-            for (int &number : kept)
-                number += front;
+            // Every kept number moves up by as many: the base says so for all of them.
+            order.base += int(m_shiftedBy);
         } else if (m_keptNumbers) {
+            settle(order);
+            m_numbersWritten += kept.size();
             const auto rebuiltHere = [&](int number) {
                 return std::binary_search(rebuilt.begin(), rebuilt.end(), number);
             };
             kept.erase(std::remove_if(kept.begin(), kept.end(), rebuiltHere), kept.end());
         } else {
+            // Renumbered in a new list: a million of them rewritten in place would cost as much.
+            const std::span<const int> live = order.live();
+            m_numbersWritten += live.size();
             std::vector<int> now;
             now.reserve(m_entries.size());
-            for (const int number : kept) {
-                if (const int at = renumbered[size_t(number)]; at >= 0)
+            for (const int number : live) {
+                if (const int at = renumbered[size_t(number + order.base)]; at >= 0)
                     now.push_back(at);
             }
             kept = std::move(now);
+            order.base = 0;
+            order.room = 0;
         }
-        const std::vector<int> added = sorted(rebuilt, order.sortOrder);
+        std::vector<int> added = sorted(rebuilt, order.sortOrder);
         if (added.empty())
             continue;
         const MovementSortOrder &sortOrder = order.sortOrder;
-        const auto before = [&](int a, int b) { return precedes(a, b, sortOrder); };
+        const int base = order.base;
+        const auto before = [&](int number, int keptNumber) { return precedes(number, keptNumber + base, sortOrder); };
         // Each added one is placed by a binary search after the one before it: a merge
-        // would compare every kept entry. Then the kept ones move up from the back, each
-        // once, to make room.
+        // would compare every kept entry. Those that come first go into the room in front;
+        // elsewhere the kept ones move along in blocks to make room.
+        const std::span<const int> live = order.live();
         std::vector<size_t> places;
         places.reserve(added.size());
-        auto from = kept.cbegin();
-        for (const int number : added) {
-            from = std::upper_bound(from, kept.cend(), number, before);
-            places.push_back(size_t(from - kept.cbegin()));
+        auto from = live.begin();
+        for (int &number : added) {
+            from = std::upper_bound(from, live.end(), number, before);
+            places.push_back(size_t(from - live.begin()));
+            number -= base;
         }
-        size_t end = kept.size();
-        // Exactly as many: growing twofold on a sync would keep a spare
-        // list's worth of numbers for the life of the index.
-        kept.reserve(kept.size() + added.size());
-        kept.resize(kept.size() + added.size());
-        for (size_t j = added.size(); j-- > 0;) {
-            std::move_backward(kept.begin() + qsizetype(places[j]), kept.begin() + qsizetype(end),
-                               kept.begin() + qsizetype(end + j + 1));
-            kept[places[j] + j] = added[j];
-            end = places[j];
+        m_numbersWritten += added.size();
+        if (places.back() == 0) {
+            if (added.size() > order.room) {
+                const size_t made = entryNumbers::roomFor(added.size(), live.size());
+                kept = entryNumbers::withRoom(kept, order.room, made);
+                order.room = made;
+            }
+            entryNumbers::prependInRoom(kept, order.room, added);
+        } else {
+            kept.erase(kept.begin(), kept.begin() + qsizetype(std::exchange(order.room, 0)));
+            entryNumbers::insertAt(kept, places, added);
         }
     }
+}
+
+void MovementIndex::settle(Order &order)
+{
+    if (order.room > 0)
+        order.entries.erase(order.entries.begin(), order.entries.begin() + qsizetype(std::exchange(order.room, 0)));
+    if (order.base == 0)
+        return;
+    m_numbersWritten += order.entries.size();
+    const int base = std::exchange(order.base, 0);
+    entryChunks::each(order.entries.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            order.entries[i] += base;
+    });
 }
 
 bool MovementIndex::moveInPlace(Order &order, const std::vector<int> &rebuilt)
@@ -1141,8 +1163,9 @@ bool MovementIndex::moveInPlace(Order &order, const std::vector<int> &rebuilt)
     constexpr size_t fewRebuilt = 64;
     if (rebuilt.size() > fewRebuilt)
         return false;
-    std::vector<int> &entries = order.entries;
+    const std::span<const int> entries = order.live();
     const MovementSortOrder &sortOrder = order.sortOrder;
+    const int base = order.base;
     makeSortKeys(rebuilt, sortOrder);
     const auto before = [&](int a, int b) { return precedes(a, b, sortOrder); };
     // Each looked for where its key now sorts it. Only the rebuilt entries' keys changed:
@@ -1150,11 +1173,12 @@ bool MovementIndex::moveInPlace(Order &order, const std::vector<int> &rebuilt)
     for (const int number : rebuilt) {
         if (std::isnan(m_entries[size_t(number)].amountKey))
             return false;
-        auto at = std::lower_bound(entries.begin(), entries.end(), number, before);
-        if (at == entries.end() || *at != number)
+        auto at = std::lower_bound(entries.begin(), entries.end(), number,
+                                   [&](int kept, int n) { return before(kept + base, n); });
+        if (at == entries.end() || *at + base != number)
             return false;
-        if ((at != entries.begin() && !before(*std::prev(at), number))
-            || (std::next(at) != entries.end() && !before(number, *std::next(at))))
+        if ((at != entries.begin() && !before(*std::prev(at) + base, number))
+            || (std::next(at) != entries.end() && !before(number, *std::next(at) + base)))
             return false;
     }
     return true;
@@ -1166,6 +1190,7 @@ const std::vector<int> &MovementIndex::order(const MovementSortOrder &sortOrder)
                                     [&](const Order &order) { return order.sortOrder == sortOrder; });
     if (known != m_orders.end()) {
         std::rotate(m_orders.begin(), known, known + 1);
+        settle(m_orders.front());
         return m_orders.front().entries;
     }
     if (!sortOrder.isEmpty())
@@ -1253,6 +1278,8 @@ std::vector<int> MovementIndex::sorted(std::vector<int> numbers, const MovementS
             wanted[size_t(number)] = 1;
         const auto byID = std::find_if(m_orders.begin(), m_orders.end(),
                                        [](const Order &o) { return o.sortOrder.isEmpty(); });
+        if (byID != m_orders.end())
+            settle(*byID);
         const std::vector<int> ids = byID != m_orders.end() ? byID->entries : sorted(numbers, {});
         result.reserve(numbers.size());
         for (const int number : ids) {
@@ -1339,7 +1366,7 @@ qsizetype MovementIndex::bytes() const
     const auto shared = [&](const void *data, qsizetype size) {
         return counted.contains(data) ? 0 : (counted.insert(data), size);
     };
-    qsizetype total = qsizetype(m_entries.size() * sizeof(Entry) + m_idKeys.capacity() * sizeof(quint16));
+    qsizetype total = qsizetype(m_entries.size() * sizeof(Entry) + m_idKeys.size() * sizeof(quint16));
     for (const Entry &entry : m_entries) {
         total += entry.searchText.capacity() * qsizetype(sizeof(QChar)) + entry.identityID.capacity() * 2
                  + entry.parts.capacity() * qsizetype(sizeof(MovementAllocation::CategoryAmount))

@@ -17,6 +17,7 @@
 #include <memory>
 #include <deque>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace zorvik {
@@ -79,6 +80,7 @@ public:
     // Kept apart from one another, so that movements added at the front of a long
     // history take new entries in front instead of moving every entry along.
     using Entries = std::deque<Entry>;
+    using IDKeys = std::deque<quint16>;
 
     // A search's terms as `matchingFields` compares them.
     struct SearchTerms {
@@ -145,9 +147,15 @@ public:
     const std::vector<int> &order(const MovementSortOrder &sortOrder);
     // Whether the order for `sortOrder` is kept, so that asking for it sorts nothing.
     bool keepsOrder(const MovementSortOrder &sortOrder) const;
-    // Whether entry `a` comes before entry `b` in `order(sortOrder)`; both must be in that
-    // order, asked for since their last rebuild (it makes the keys this compares).
+    // Whether entry `a` comes before entry `b` in `order(sortOrder)`; both must have their
+    // keys for `sortOrder` made since their last rebuild (by `order` or `makeKeys`).
     bool precedes(int a, int b, const MovementSortOrder &sortOrder) const;
+    // Makes the keys `precedes` compares for these entries, where they lack them: for a few
+    // entries beside rows made from an order, without asking for the whole order again.
+    void makeKeys(const std::vector<int> &numbers, const MovementSortOrder &sortOrder)
+    {
+        makeSortKeys(numbers, sortOrder);
+    }
 
     // How many of `movements` the index would have to build afresh: those whose id it
     // does not hold.
@@ -156,14 +164,25 @@ public:
     // The memory the index holds beyond the movements themselves, roughly.
     qsizetype bytes() const;
 
-    // How many entry numbers syncs wrote into orders and number lists so far: for tests.
+    // How many entry numbers syncs wrote into orders and number lists so far, or read
+    // and wrote again, for tests; numbers moved along in blocks to make room for new
+    // ones are not counted.
     size_t numbersWritten() const { return m_numbersWritten; }
 
 private:
     struct Order {
         MovementSortOrder sortOrder;
+        // Each plus `base` is an entry number: movements put in front move every number up
+        // by as many without rewriting a million of them. New ones that come first (newest
+        // first) go into `room` unused places in front (see entryNumbers::roomFor).
         std::vector<int> entries;
+        int base = 0;
+        size_t room = 0;
+
+        std::span<const int> live() const { return std::span<const int>(entries).subspan(room); }
     };
+    // The order's entry numbers as they are: the room let go, `base` added in.
+    void settle(Order &order);
     struct Context;
     struct SearchTexts;
 
@@ -195,10 +214,10 @@ private:
     // the TextSetLookup keys of the ids before.
     // The same when only named movements came, all at the front.
     static bool shiftedByNew(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
-                             const TextSetLookup &changed, const std::vector<quint16> *keys,
+                             const TextSetLookup &changed, const IDKeys *keys,
                              std::vector<int> &previous, std::vector<int> &matched);
     static bool walk(const QList<VurTransaction> &before, const QList<VurTransaction> &movements,
-                     const TextSetLookup &changed, const std::vector<quint16> *keys, std::vector<int> &previous,
+                     const TextSetLookup &changed, const IDKeys *keys, std::vector<int> &previous,
                      std::vector<int> &matched);
     // Moves the entries to the numbers `matched` gives them, in their own memory;
     // `matched` keeps the order of the numbers it holds.
@@ -208,8 +227,9 @@ private:
     Sources m_sources;
     Entries m_entries;
     // TextSetLookup::key of each movement's id, made once: a change naming a few ids
-    // then finds them without reading every id's characters.
-    std::vector<quint16> m_idKeys;
+    // then finds them without reading every id's characters. Apart, like the entries, so
+    // that keys of movements put in front move none of the others.
+    IDKeys m_idKeys;
     // Made when asked for after a sync that kept every number: most callers need only
     // `rebuilt()`, and a million numbers cost more than the rest of a small change.
     mutable std::vector<int> m_previous;

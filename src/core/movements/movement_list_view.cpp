@@ -25,7 +25,7 @@ int MovementListView::entryAt(qsizetype position) const
 {
     if (!m_browser || position < 0 || position >= size())
         return -1;
-    const int number = m_browser->listEntries(m_order)[size_t(position)];
+    const int number = m_browser->listEntries(m_order)[size_t(position)] + m_browser->listBase();
     return size_t(number) < m_browser->m_index->entries().size() ? number : -1;
 }
 
@@ -60,7 +60,7 @@ bool MovementListView::anySearchMatch() const
     if (const std::optional<MovementFilter> &made = m_browser->m_resultFilter;
         made && MovementSearchQuery(made->searchText).terms().isEmpty())
         return false;
-    const std::vector<int> &fields = m_browser->listFields(m_order);
+    const std::span<const int> fields = m_browser->listFields(m_order);
     return std::any_of(fields.begin(), fields.end(), [](int mask) { return mask != 0; });
 }
 

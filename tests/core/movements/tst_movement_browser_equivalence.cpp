@@ -564,15 +564,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("syncs");
         QTest::addColumn<int>("added");
-        QTest::newRow("one sync of one") << 1 << 1;
-        QTest::newRow("twenty syncs of a hundred") << 20 << 100;
+        QTest::addColumn<bool>("newest"); // each sync's movements the newest, first by date
+        QTest::newRow("one sync of one") << 1 << 1 << false;
+        QTest::newRow("twenty syncs of a hundred") << 20 << 100 << false;
+        QTest::newRow("twenty syncs of a hundred, the newest") << 20 << 100 << true;
     }
 
     void indexKeptThroughSyncsHoldsNoMore()
     {
         QFETCH(int, syncs);
         QFETCH(int, added);
+        QFETCH(bool, newest);
         Generator g(1717);
+        Instant latest = *PragueCalendar::dayStart(2026, 1, 1);
         Sources s = g.sources(movementCount);
         const MovementSortOrder byDate{{MovementRowKey::date, true}};
         const MovementSortOrder byAmount{{MovementRowKey::amount, false}};
@@ -584,8 +588,11 @@ private Q_SLOTS:
         for (int round = 0; round < syncs; ++round) {
             QSet<QString> names;
             for (int i = 0; i < added; ++i) {
-                s.movements.prepend(g.movement(++next));
-                names.insert(s.movements.first().id);
+                VurTransaction m = g.movement(++next);
+                if (newest)
+                    m.date = latest = latest.addingSeconds(60);
+                s.movements.prepend(m);
+                names.insert(m.id);
             }
             QVERIFY(index.sync(s, &names));
             QCOMPARE(index.shiftedBy(), size_t(added));
@@ -786,7 +793,8 @@ private Q_SLOTS:
 
     // Movements a sync brings at the front, named by the caller, now and then with a
     // movement before them changed: the index keeps every entry, its orders equal a fresh
-    // build's, and it makes no list of numbers before anyone asks for one.
+    // build's, and it makes no list of numbers before anyone asks for one. New ones alone
+    // write only their own numbers into the orders kept, however long the history.
     void indexSyncedAtFront_data()
     {
         QTest::addColumn<MovementSortOrder>("order");
@@ -808,12 +816,17 @@ private Q_SLOTS:
         index.sync(s);
         (void)index.order(order);
         int next = 2000;
+        Instant latest = *PragueCalendar::dayStart(2026, 1, 1);
         for (int round = 0; round < 12 && !QTest::currentTestFailed(); ++round) {
             const int front = 1 + g.upTo(round % 2 ? 3 : 120);
             QSet<QString> names;
             for (int n = 0; n < front; ++n) {
-                s.movements.prepend(g.movement(++next));
-                names.insert(s.movements.first().id);
+                VurTransaction m = g.movement(++next);
+                // Half the syncs bring the newest movements, first by date.
+                if (round % 4 < 2)
+                    m.date = latest = latest.addingSeconds(60);
+                s.movements.prepend(m);
+                names.insert(m.id);
             }
             // A movement kept, changed by the same sync.
             const int changed = round % 3 == 2 ? front + g.upTo(int(s.movements.size()) - front) : -1;
@@ -821,13 +834,14 @@ private Q_SLOTS:
                 s.movements[changed].categoryID = g.pick<QString>({"food", "rent", "salary", "gone", ""});
                 names.insert(s.movements.at(changed).id);
             }
-            const size_t ordered = index.order({}).size() + (order.isEmpty() ? 0 : index.order(order).size());
+            (void)index.order({});
+            const size_t ordersKept = order.isEmpty() ? 1 : ((void)index.order(order), 2);
             const size_t written = index.numbersWritten();
             index.sync(s, &names);
             QCOMPARE(index.shiftedBy(), changed < 0 ? size_t(front) : size_t(0));
             QVERIFY(!index.keptNumbers());
             if (changed < 0)
-                QVERIFY(index.numbersWritten() - written <= ordered);
+                QVERIFY(index.numbersWritten() - written <= size_t(front) * ordersKept);
             std::vector<int> rebuilt(static_cast<size_t>(front));
             std::iota(rebuilt.begin(), rebuilt.end(), 0);
             if (changed >= 0)
@@ -848,6 +862,79 @@ private Q_SLOTS:
                 QCOMPARE(previous[i], int(i) == changed ? -1 : was);
             }
         }
+    }
+
+    // Syncs bringing movements at the front, named by the caller: the rows shown stay, the
+    // new ones come in as inserted rows, the lists equal those made afresh, and the lists
+    // shown take the new ones' numbers alone instead of every number rewritten. A search,
+    // its clearing and a sort afterwards read the numbers as they are then.
+    void syncedAtFrontWritesTheNewAlone_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("anyFilter");
+        QTest::addColumn<MovementSortOrder>("order");
+        // The new movements are the newest, as a sync mostly brings them, but every third
+        // sync brings older ones too.
+        QTest::addColumn<bool>("newest");
+        const MovementSortOrder newestFirst{{MovementRowKey::date, true}};
+        const MovementSortOrder oldestFirst{{MovementRowKey::date, false}};
+        QTest::newRow("no filter, newest first") << 31u << false << newestFirst << false;
+        QTest::newRow("no filter, oldest first") << 32u << false << oldestFirst << false;
+        QTest::newRow("random filter, by amount")
+            << 33u << true << MovementSortOrder{{MovementRowKey::amount, false}} << false;
+        QTest::newRow("random filter, by title")
+            << 34u << true << MovementSortOrder{{MovementRowKey::title, false}, {MovementRowKey::date, true}} << false;
+        QTest::newRow("no filter, by id") << 35u << false << MovementSortOrder{} << false;
+        QTest::newRow("newest, no filter, newest first") << 36u << false << newestFirst << true;
+        QTest::newRow("newest, random filter, newest first") << 37u << true << newestFirst << true;
+        QTest::newRow("newest, no filter, oldest first") << 38u << false << oldestFirst << true;
+    }
+
+    void syncedAtFrontWritesTheNewAlone()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(bool, anyFilter);
+        QFETCH(MovementSortOrder, order);
+        QFETCH(bool, newest);
+        Setting setting(seed, anyFilter);
+        auto &[g, s, f, unused] = setting;
+        Q_UNUSED(unused);
+        MovementBrowser browser;
+        browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts, s.annotations);
+        int next = movementCount;
+        Instant latest = *PragueCalendar::dayStart(2026, 1, 1);
+        for (int round = 0; round < 12 && !QTest::currentTestFailed(); ++round) {
+            const int front = 1 + g.upTo(round % 2 ? 3 : 60);
+            QSet<QString> names;
+            for (int n = 0; n < front; ++n) {
+                VurTransaction m = g.movement(++next);
+                if (newest && round % 3 != 2) {
+                    latest = latest.addingSeconds(60);
+                    m.date = latest;
+                }
+                s.movements.prepend(m);
+                names.insert(m.id);
+            }
+            const qsizetype rowsBefore = browser.rows().size();
+            const size_t written = browser.numbersWritten();
+            browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts,
+                           s.annotations, names);
+            QVERIFY(!browser.isIndexing());
+            QVERIFY(browser.numbersWritten() - written <= 2 * size_t(front));
+            QVERIFY(browser.rowChanges().has_value());
+            QVERIFY(browser.rowChanges()->removed.isEmpty());
+            QCOMPARE(browser.rowChanges()->inserted.size(), browser.rows().size() - rowsBefore);
+            compare(browser, plainly(s, f, order));
+        }
+        MovementFilter searched = f;
+        searched.searchText = QStringLiteral("al");
+        update(browser, s, searched, order);
+        compare(browser, plainly(s, searched, order));
+        update(browser, s, f, order);
+        compare(browser, plainly(s, f, order));
+        const MovementSortOrder byAmount{{MovementRowKey::amount, true}};
+        browser.sort(byAmount);
+        compare(browser, plainly(s, f, byAmount));
     }
 
     // Movements and notes changed in place under one filter and order: the browser
