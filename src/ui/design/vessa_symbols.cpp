@@ -3,9 +3,12 @@
 #include <QCache>
 #include <QFile>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QtMath>
+
+#include <cmath>
 #include <QSvgRenderer>
 
 // The icons live in a static library: their resource must be registered by hand.
@@ -48,10 +51,22 @@ QSvgRenderer *renderer(const QString &path, const QColor &color)
     renderers.insert(key, made);
     return made;
 }
-} // namespace
+int drawingsFromSource = 0;
 
-namespace {
-QPixmap drawnSymbol(const QString &symbol, const QColor &color, qreal size, qreal devicePixelRatio)
+// The symbol's source drawn into `square` in `color`, its transparency included.
+void drawSource(QPainter *painter, const QRectF &square, const QString &path, const QColor &color)
+{
+    QSvgRenderer *svg = renderer(path, color);
+    if (!svg)
+        return;
+    ++drawingsFromSource;
+    painter->save();
+    painter->setOpacity(painter->opacity() * color.alphaF());
+    svg->render(painter, square);
+    painter->restore();
+}
+
+QPixmap drawnSymbol(const QString &path, const QColor &color, qreal size, qreal devicePixelRatio)
 {
     const int side = qCeil(size * devicePixelRatio);
     QPixmap pixmap(side, side);
@@ -59,7 +74,33 @@ QPixmap drawnSymbol(const QString &symbol, const QColor &color, qreal size, qrea
     pixmap.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    VessaSymbols::paint(&painter, QRectF(0, 0, size, size), symbol, color);
+    drawSource(&painter, QRectF(0, 0, size, size), path, color);
+    return pixmap;
+}
+
+// The symbol as `square` covers the device's pixels: drawn once at the same fraction of a
+// pixel from its corner, so the kept pixels are those a drawing from the source would set.
+// Its pixel ratio is the painter's scale, so that it lands on the pixels it was drawn for.
+QPixmap deviceSymbol(const QString &path, const QColor &color, const QRectF &square, const QPointF &phase,
+                     qreal scale)
+{
+    const QString key = QStringLiteral("vessa-symbol-at|") + path + QLatin1Char('|')
+                        + color.name(QColor::HexArgb) + QLatin1Char('|') + QString::number(square.width())
+                        + QLatin1Char('|') + QString::number(scale)
+                        + QLatin1Char('|') + QString::number(phase.x()) + QLatin1Char('|')
+                        + QString::number(phase.y());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(qCeil(phase.x() + square.width()), qCeil(phase.y() + square.height()));
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawSource(&painter, QRectF(phase, square.size()), path, color);
+    }
+    pixmap.setDevicePixelRatio(scale);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 } // namespace
@@ -150,17 +191,31 @@ void VessaSymbols::paint(QPainter *painter, const QRectF &rect, const QString &s
 {
     initIconResources();
     const QString path = resourcePath(symbol);
-    if (path.isEmpty())
-        return;
-    QSvgRenderer *svg = renderer(path, color);
-    if (!svg)
-        return;
     const qreal side = qMin(rect.width(), rect.height());
+    if (path.isEmpty() || side <= 0)
+        return;
     const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
-    painter->save();
-    painter->setOpacity(painter->opacity() * color.alphaF());
-    svg->render(painter, square);
-    painter->restore();
+    // Screens paint the same symbols on every repaint: on pixels, where the painter only
+    // moves and scales evenly, they come from kept pixmaps rather than from their source.
+    // Anything else (a turned chart label, a PDF) draws the source.
+    const QTransform device = painter->deviceTransform();
+    const bool onPixels = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster
+                          && device.type() <= QTransform::TxScale && device.m11() > 0
+                          && device.m11() == device.m22()
+                          && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!onPixels) {
+        drawSource(painter, square, path, color);
+        return;
+    }
+    const QRectF target = device.mapRect(square);
+    const QPointF corner(std::floor(target.left()), std::floor(target.top()));
+    painter->drawPixmap(device.inverted().map(corner),
+                        deviceSymbol(path, color, target, target.topLeft() - corner, device.m11()));
+}
+
+int VessaSymbols::sourceDrawings()
+{
+    return drawingsFromSource;
 }
 
 QPixmap VessaSymbols::pixmap(const QString &symbol, const QColor &color, qreal size, qreal devicePixelRatio)
@@ -173,7 +228,8 @@ QPixmap VessaSymbols::pixmap(const QString &symbol, const QColor &color, qreal s
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    pixmap = drawnSymbol(symbol, color, size, devicePixelRatio);
+    initIconResources();
+    pixmap = drawnSymbol(resourcePath(symbol), color, size, devicePixelRatio);
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }

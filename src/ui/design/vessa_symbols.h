@@ -22,6 +22,9 @@ public:
     static void paint(QPainter *painter, const QRectF &rect, const QString &symbol, const QColor &color);
     static QPixmap pixmap(const QString &symbol, const QColor &color, qreal size, qreal devicePixelRatio = 1.0);
     static QIcon icon(const QString &symbol, const QColor &color, qreal size = 16);
+    // How many times a symbol was drawn from its source so far: tests see the kept
+    // pixmaps at work.
+    static int sourceDrawings();
 
 private:
     VessaSymbols() = delete;

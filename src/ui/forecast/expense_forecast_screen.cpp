@@ -219,7 +219,10 @@ void ExpenseForecastScreen::rebuild()
     }
     m_bodyLayout->addWidget(m_body);
     // Shown now rather than on the layout's next pass, so it can take the focus at once.
-    m_body->show();
+    // A screen not yet shown shows it with itself: showing it here would lay the whole
+    // body out at a new widget's size, only to lay it out again at its own.
+    if (isVisible())
+        m_body->show();
     schedulePendingRows();
     if (!focusedName.isEmpty()) {
         for (QWidget *control : m_body->findChildren<QWidget *>(focusedName)) {

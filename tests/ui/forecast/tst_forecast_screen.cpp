@@ -237,6 +237,27 @@ private Q_SLOTS:
             QVERIFY2(names.at(i).startsWith(occurrences.at(i).title + QStringLiteral(", ")), qPrintable(names.at(i)));
     }
 
+    // A screen made before it is shown lays its body out once shown, at its own size, and
+    // not before; a body made anew on a shown screen is laid out at once.
+    void aBodyIsLaidOutWhenShown()
+    {
+        setPlans(fivePlans());
+        auto view = screen();
+        QWidget *body = view->recurringCard()->parentWidget();
+        QVERIFY(body->layout()->geometry().isNull());
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(!view->hasPendingRows());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(body->isVisible());
+        QCOMPARE(body->layout()->geometry(), body->rect());
+        view->includeSwitches().first()->click();
+        QWidget *made = view->recurringCard()->parentWidget();
+        QVERIFY(made != body);
+        QVERIFY(made->isVisible());
+        view->includeSwitches().first()->click();
+    }
+
     // The body made again before its later rows came: none of them lands in the new one.
     void laterRowsOfAReplacedBodyAreDropped()
     {
