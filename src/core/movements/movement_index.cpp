@@ -119,29 +119,50 @@ void sortByNumber(std::vector<int> &numbers, bool descending, const NumberOf &nu
         }
     });
     // A stable radix sort by the key, 11 bits at a time (few enough buckets for the
-    // caches): ties keep their positions.
+    // caches): ties keep their positions. Each digit's pass runs on every core, the keys
+    // cut into a few slices: each slice counts its own digits, then writes its keys from
+    // where the same digits of the slices before it end, so that the order stays stable.
     {
         constexpr int bits = 11;
         constexpr int digits = (64 + bits - 1) / bits;
-        constexpr quint64 mask = (quint64(1) << bits) - 1;
-        std::vector<std::array<quint32, 1 << bits>> counts(digits);
-        for (auto &histogram : counts)
-            histogram.fill(0);
-        for (const Keyed &k : keyed) {
-            for (int d = 0; d < digits; ++d)
-                ++counts[size_t(d)][(k.key >> (bits * d)) & mask];
-        }
+        constexpr size_t buckets = size_t(1) << bits;
+        constexpr quint64 mask = buckets - 1;
+        const size_t slices = std::clamp<size_t>(count / 512, 1, 32);
+        const size_t perSlice = (count + slices - 1) / slices;
+        // One chunk of the pool's per slice.
+        const auto eachSlice = [&](const auto &work) {
+            entryChunks::each(slices * entryChunks::entriesPerChunk, [&](size_t begin, size_t) {
+                const size_t slice = begin / entryChunks::entriesPerChunk;
+                work(slice, std::min(count, slice * perSlice), std::min(count, (slice + 1) * perSlice));
+            });
+        };
+        std::vector<std::array<quint32, buckets>> counts(slices);
         std::vector<Keyed> other(count);
-        for (int d = 0; d < digits; ++d) {
-            auto &histogram = counts[size_t(d)];
+        for (int d = 0; d < digits && count > 0; ++d) {
+            const auto digit = [d](const Keyed &k) { return size_t((k.key >> (bits * d)) & mask); };
+            eachSlice([&](size_t slice, size_t begin, size_t end) {
+                auto &histogram = counts[slice];
+                histogram.fill(0);
+                for (size_t i = begin; i < end; ++i)
+                    ++histogram[digit(keyed[i])];
+            });
             // One digit shared by every key sorts nothing.
-            if (count == 0 || histogram[(keyed.front().key >> (bits * d)) & mask] == count)
+            const size_t first = digit(keyed.front());
+            quint32 shared = 0;
+            for (const auto &histogram : counts)
+                shared += histogram[first];
+            if (shared == count)
                 continue;
             quint32 start = 0;
-            for (quint32 &bucket : histogram)
-                start += std::exchange(bucket, start);
-            for (const Keyed &k : keyed)
-                other[histogram[(k.key >> (bits * d)) & mask]++] = k;
+            for (size_t bucket = 0; bucket < buckets; ++bucket) {
+                for (auto &histogram : counts)
+                    start += std::exchange(histogram[bucket], start);
+            }
+            eachSlice([&](size_t slice, size_t begin, size_t end) {
+                auto &histogram = counts[slice];
+                for (size_t i = begin; i < end; ++i)
+                    other[histogram[digit(keyed[i])]++] = keyed[i];
+            });
             keyed.swap(other);
         }
     }
