@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -300,9 +301,12 @@ struct MovementBrowser::Result {
         totals = totalsOf(index, passed, category);
     }
 
-    // The rows: the passing entries in the index's display order.
-    void makeRows(MovementIndex &index, const MovementSortOrder &sortOrder)
+    // The rows: the passing entries in the index's display order; those of `lists` when
+    // given, which then keep their own lists.
+    void makeRows(MovementIndex &index, const MovementSortOrder &sortOrder, const Result *lists = nullptr)
     {
+        const std::vector<int> &passed = lists ? lists->passed : this->passed;
+        const std::vector<int> &fields = lists ? lists->fields : this->fields;
         rowEntries.clear();
         rowFields.clear();
         rowPlaces.clear();
@@ -380,9 +384,10 @@ struct MovementBrowser::Result {
         const auto stopped = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
         // The matching fields of each movement shown, -1 for one that fails; then its place
         // among those that pass.
-        std::vector<int> placed(shown.passed.size());
+        const size_t count = shown.passed.size();
+        const std::unique_ptr<int[]> placed(new int[count]); // each written below
         const std::vector<size_t> passing =
-            entryChunks::mapped<size_t>(placed.size(), [&](size_t begin, size_t end) {
+            entryChunks::mapped<size_t>(count, [&](size_t begin, size_t end) {
                 size_t found = 0;
                 if (stopped())
                     return found;
@@ -405,7 +410,7 @@ struct MovementBrowser::Result {
         const std::vector<size_t> starts = startsOf(passing);
         passed.resize(starts.back());
         fields.resize(starts.back());
-        entryChunks::each(placed.size(), [&](size_t begin, size_t end) {
+        entryChunks::each(count, [&](size_t begin, size_t end) {
             size_t at = starts[begin / entryChunks::entriesPerChunk];
             for (size_t k = begin; k < end; ++k) {
                 if (placed[k] < 0)
@@ -504,12 +509,24 @@ struct MovementBrowser::Made {
         made.newTransactions = !sameTransactions;
         // A letter more often keeps every row: the views then keep theirs instead of
         // being reset.
+        // A million rows are compared in chunks on every core.
         if (shownFilter && !previous && result.rowEntries == shown.rowEntries) {
+            const std::vector<std::vector<int>> chunks =
+                entryChunks::mapped<std::vector<int>>(result.rowFields.size(), [&](size_t begin, size_t end) {
+                    std::vector<int> changed;
+                    for (size_t r = begin; r < end; ++r) {
+                        if (result.rowFields[r] != shown.rowFields[r])
+                            changed.push_back(int(r));
+                    }
+                    return changed;
+                });
             RowChanges changes;
-            for (size_t r = 0; r < result.rowFields.size(); ++r) {
-                if (result.rowFields[r] != shown.rowFields[r])
-                    changes.changed.append(int(r));
-            }
+            changes.changed.reserve(std::accumulate(chunks.begin(), chunks.end(), qsizetype(0),
+                                                    [](qsizetype sum, const std::vector<int> &chunk) {
+                                                        return sum + qsizetype(chunk.size());
+                                                    }));
+            for (const std::vector<int> &chunk : chunks)
+                std::copy(chunk.begin(), chunk.end(), std::back_inserter(changes.changed));
             made.changes = std::move(changes);
         }
         return made;
@@ -761,9 +778,7 @@ void MovementBrowser::startPass(bool rowsOnly, bool narrow)
         try {
             auto made = std::make_shared<Made>();
             if (rowsOnly) {
-                made->result.passed = shown->passed;
-                made->result.fields = shown->fields;
-                made->result.makeRows(*index, sortOrder);
+                made->result.makeRows(*index, sortOrder, shown);
             } else {
                 // A narrowed search reads nothing of the entries but their texts, and then
                 // adds up what it kept: from the facts side by side.

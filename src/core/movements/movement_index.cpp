@@ -108,7 +108,9 @@ void sortByNumber(std::vector<int> &numbers, bool descending, const NumberOf &nu
         bool plain; // an equal key means an equal value
     };
     const size_t count = numbers.size();
-    std::vector<Keyed> keyed(count);
+    // Left unwritten until the chunks below fill them: a million zeroes written first would
+    // cost a tenth of the sort, on one core.
+    std::unique_ptr<Keyed[]> keyed(new Keyed[count]);
     // Reading the movements is most of it (a decimal's double takes some work): chunks on
     // every core.
     entryChunks::each(count, [&](size_t begin, size_t end) {
@@ -137,7 +139,7 @@ void sortByNumber(std::vector<int> &numbers, bool descending, const NumberOf &nu
             });
         };
         std::vector<std::array<quint32, buckets>> counts(slices);
-        std::vector<Keyed> other(count);
+        std::unique_ptr<Keyed[]> other(new Keyed[count]);
         for (int d = 0; d < digits && count > 0; ++d) {
             const auto digit = [d](const Keyed &k) { return size_t((k.key >> (bits * d)) & mask); };
             eachSlice([&](size_t slice, size_t begin, size_t end) {
@@ -147,7 +149,7 @@ void sortByNumber(std::vector<int> &numbers, bool descending, const NumberOf &nu
                     ++histogram[digit(keyed[i])];
             });
             // One digit shared by every key sorts nothing.
-            const size_t first = digit(keyed.front());
+            const size_t first = digit(keyed[0]);
             quint32 shared = 0;
             for (const auto &histogram : counts)
                 shared += histogram[first];
@@ -195,13 +197,15 @@ void sortByNumber(std::vector<int> &numbers, bool descending, const NumberOf &nu
             size_t last = i + 1;
             while (last < count && keyed[last].key == keyed[i].key)
                 ++last;
-            std::sort(keyed.begin() + qsizetype(first), keyed.begin() + qsizetype(last), byExact);
+            std::sort(keyed.get() + first, keyed.get() + last, byExact);
             sortedUpTo = last;
         }
     }
     std::vector<int> sorted(count);
-    for (size_t i = 0; i < count; ++i)
-        sorted[i] = numbers[size_t(keyed[i].at)];
+    entryChunks::each(count, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            sorted[i] = numbers[size_t(keyed[i].at)];
+    });
     numbers = std::move(sorted);
 }
 
@@ -1274,7 +1278,8 @@ std::vector<int> MovementIndex::sorted(std::vector<int> numbers, const MovementS
             wanted[size_t(number)] = 1;
         const auto byID = std::find_if(m_orders.begin(), m_orders.end(),
                                        [](const Order &o) { return o.sortOrder.isEmpty(); });
-        const std::vector<int> ids = byID != m_orders.end() ? byID->entries : sorted(numbers, {});
+        std::vector<int> made;
+        const std::vector<int> &ids = byID != m_orders.end() ? byID->entries : (made = sorted(numbers, {}));
         result.reserve(numbers.size());
         for (const int number : ids) {
             if (wanted[size_t(number)])
