@@ -13,7 +13,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -521,12 +520,13 @@ struct MovementBrowser::Made {
                     return changed;
                 });
             RowChanges changes;
-            changes.changed.reserve(std::accumulate(chunks.begin(), chunks.end(), qsizetype(0),
-                                                    [](qsizetype sum, const std::vector<int> &chunk) {
-                                                        return sum + qsizetype(chunk.size());
-                                                    }));
+            changes.changed.resize(std::accumulate(chunks.begin(), chunks.end(), qsizetype(0),
+                                                   [](qsizetype sum, const std::vector<int> &chunk) {
+                                                       return sum + qsizetype(chunk.size());
+                                                   }));
+            auto at = changes.changed.begin();
             for (const std::vector<int> &chunk : chunks)
-                std::copy(chunk.begin(), chunk.end(), std::back_inserter(changes.changed));
+                at = std::copy(chunk.begin(), chunk.end(), at);
             made.changes = std::move(changes);
         }
         return made;

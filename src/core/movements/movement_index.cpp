@@ -262,6 +262,16 @@ qsizetype findTerm(const Unit *text, qsizetype size, const Unit *term, qsizetype
 template <typename Unit>
 int fieldsHolding(const Unit *text, qsizetype size, const Unit *term, qsizetype termSize)
 {
+    // The next separator in [begin, end), or `end`: bytes are looked for by the library's
+    // scan, which reads many at a time.
+    const auto separator = [](const Unit *begin, const Unit *end) {
+        if constexpr (sizeof(Unit) == 1) {
+            const void *found = std::memchr(begin, '\n', size_t(end - begin));
+            return found ? static_cast<const Unit *>(found) : end;
+        } else {
+            return std::find(begin, end, Unit('\n'));
+        }
+    };
     int holding = 0;
     int field = 0;
     qsizetype from = 0;
@@ -269,10 +279,11 @@ int fieldsHolding(const Unit *text, qsizetype size, const Unit *term, qsizetype 
         const qsizetype at = findTerm(text, size, term, termSize, from);
         if (at < 0)
             return holding;
-        field += int(std::count(text + from, text + at, Unit('\n')));
+        for (const Unit *p = separator(text + from, text + at); p != text + at; p = separator(p + 1, text + at))
+            ++field;
         holding |= 1 << field;
         // The field holds the term: look on in the next one.
-        const Unit *const next = std::find(text + at + termSize, text + size, Unit('\n'));
+        const Unit *const next = separator(text + at + termSize, text + size);
         if (next == text + size)
             return holding;
         from = next - text + 1;
