@@ -498,6 +498,17 @@ private Q_SLOTS:
         }
     }
 
+    // A reset that keeps the rows' height keeps the header's rows: a re-sort makes none anew.
+    void aResortKeepsTheHeaderRows()
+    {
+        QSignalSpy resets(table->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy counts(table->view()->verticalHeader(), &QHeaderView::sectionCountChanged);
+        browser.sort({{MovementRowKey::amount, false}});
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(counts.count(), 0);
+        QCOMPARE(table->view()->verticalHeader()->count(), table->model()->rowCount());
+    }
+
     void tooltipsPerLine()
     {
         const QModelIndex vs = cellOf(QStringLiteral("1"), Column::vs);
