@@ -16,6 +16,7 @@
 #include <cmath>
 #include <numeric>
 #include <span>
+#include <utility>
 
 namespace zorvik {
 
@@ -225,6 +226,10 @@ struct MovementBrowser::Result {
     std::vector<int> fields; // the matching fields of each
     std::vector<int> rowEntries; // the entry number of each row, less `base`
     std::vector<int> rowFields; // the matching fields of each row
+    // Where each row's entry stands in `passed`; empty for lists patched after a sync. With
+    // them a narrowed search keeps the rows that still pass without reading the whole order.
+    std::vector<int> rowPlaces;
+    size_t rowsRead = 0; // the rows or order places the rows were made from
     QList<MovementResultsSummary> totals;
     bool totalsMade = false;
     // Movements a sync puts in front move every number shown up by as many: added here
@@ -340,20 +345,26 @@ struct MovementBrowser::Result {
         totals = totalsOf(index, passed, category);
     }
 
-    // The rows: the passing entries in the index's display order.
-    void makeRows(MovementIndex &index, const MovementSortOrder &sortOrder)
+    // The rows: the passing entries in the index's display order; those of `lists` when
+    // given, which then keep their own lists.
+    void makeRows(MovementIndex &index, const MovementSortOrder &sortOrder, const Result *lists = nullptr)
     {
+        const std::vector<int> &passed = lists ? lists->passed : this->passed;
+        const std::vector<int> &fields = lists ? lists->fields : this->fields;
         rowEntries.clear();
         rowFields.clear();
+        rowPlaces.clear();
         const size_t count = index.entries().size();
         // Numbers of an index since handed over name nothing.
         if (passed.empty() || size_t(passed.back()) >= count)
             return;
         const std::vector<int> &order = index.order(sortOrder);
+        rowsRead += order.size();
         // Every entry passed (no filter, or a search every movement matches): the order is
-        // the rows, and each entry's fields are at its own number.
+        // the rows, and each entry's fields and place are at its own number.
         if (passed.size() == count && order.size() == count) {
             rowEntries = order;
+            rowPlaces = order;
             rowFields.resize(count);
             entryChunks::each(count, [&](size_t begin, size_t end) {
                 for (size_t r = begin; r < end; ++r)
@@ -370,6 +381,7 @@ struct MovementBrowser::Result {
         struct Rows {
             std::vector<int> entries;
             std::vector<int> fields;
+            std::vector<int> places;
         };
         const std::vector<Rows> chunks = entryChunks::mapped<Rows>(order.size(), [&](size_t begin, size_t end) {
             Rows rows;
@@ -378,16 +390,102 @@ struct MovementBrowser::Result {
                 if (const int k = slot[size_t(number)]; k >= 0) {
                     rows.entries.push_back(number);
                     rows.fields.push_back(fields[size_t(k)]);
+                    rows.places.push_back(k);
                 }
             }
             return rows;
         });
         rowEntries.reserve(passed.size());
         rowFields.reserve(passed.size());
+        rowPlaces.reserve(passed.size());
         for (const Rows &rows : chunks) {
             rowEntries.insert(rowEntries.end(), rows.entries.begin(), rows.entries.end());
             rowFields.insert(rowFields.end(), rows.fields.begin(), rows.fields.end());
+            rowPlaces.insert(rowPlaces.end(), rows.places.begin(), rows.places.end());
         }
+    }
+
+    // Whether `narrowFrom` can make these lists from `shown`, whose rows are in the order
+    // wanted.
+    static bool narrowsRows(const Result &shown)
+    {
+        return shown.rowPlaces.size() == shown.rowEntries.size() && shown.rowEntries.size() == shown.passed.size();
+    }
+
+    // The lists of a search that narrows `shown`'s (see narrowsRows): only its movements are
+    // tried, and the rows are its rows that still pass, in their order, so that nothing is
+    // read of the movements it left out nor of the whole order.
+    void narrowFrom(MovementIndex &index, const Result &shown, const MovementFilter &filter,
+                    const std::atomic<bool> *cancelled)
+    {
+        const MovementIndex::Sources &sources = index.sources();
+        const MovementFilter::Evaluation evaluation(filter, std::nullopt, sources.categories, sources.documentCounts);
+        if (!evaluation.isPossible())
+            return;
+        const MovementIndex::SearchTerms terms(evaluation.query().terms());
+        if (!terms.wide.isEmpty())
+            index.prepareSearch();
+        const auto stopped = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
+        // The matching fields of each movement shown, -1 for one that fails; then its place
+        // among those that pass.
+        const size_t count = shown.passed.size();
+        const std::unique_ptr<int[]> placed(new int[count]); // each written below
+        const std::vector<size_t> passing =
+            entryChunks::mapped<size_t>(count, [&](size_t begin, size_t end) {
+                size_t found = 0;
+                if (stopped())
+                    return found;
+                for (size_t k = begin; k < end; ++k) {
+                    const int fieldsHere =
+                        terms.wide.isEmpty() ? 0 : index.matchingFields(size_t(shown.passed[k]), terms);
+                    placed[k] = fieldsHere;
+                    found += fieldsHere >= 0;
+                }
+                return found;
+            });
+        if (stopped())
+            return;
+        // Each chunk writes from where the ones before it end; the same ranges as above.
+        const auto startsOf = [](const std::vector<size_t> &counts) {
+            std::vector<size_t> starts(counts.size() + 1, 0);
+            std::partial_sum(counts.begin(), counts.end(), starts.begin() + 1);
+            return starts;
+        };
+        const std::vector<size_t> starts = startsOf(passing);
+        passed.resize(starts.back());
+        fields.resize(starts.back());
+        entryChunks::each(count, [&](size_t begin, size_t end) {
+            size_t at = starts[begin / entryChunks::entriesPerChunk];
+            for (size_t k = begin; k < end; ++k) {
+                if (placed[k] < 0)
+                    continue;
+                passed[at] = shown.passed[k];
+                fields[at] = placed[k];
+                placed[k] = int(at++);
+            }
+        });
+        const size_t rows = shown.rowEntries.size();
+        rowsRead += rows;
+        const std::vector<size_t> kept = entryChunks::mapped<size_t>(rows, [&](size_t begin, size_t end) {
+            return size_t(std::count_if(shown.rowPlaces.begin() + qsizetype(begin),
+                                        shown.rowPlaces.begin() + qsizetype(end),
+                                        [&](int k) { return placed[size_t(k)] >= 0; }));
+        });
+        const std::vector<size_t> rowStarts = startsOf(kept);
+        rowEntries.resize(rowStarts.back());
+        rowFields.resize(rowStarts.back());
+        rowPlaces.resize(rowStarts.back());
+        entryChunks::each(rows, [&](size_t begin, size_t end) {
+            size_t at = rowStarts[begin / entryChunks::entriesPerChunk];
+            for (size_t r = begin; r < end; ++r) {
+                const int place = placed[size_t(shown.rowPlaces[r])];
+                if (place < 0)
+                    continue;
+                rowEntries[at] = shown.rowEntries[r];
+                rowFields[at] = fields[size_t(place)];
+                rowPlaces[at++] = place;
+            }
+        });
     }
 
     // Whether these movements equal `other`'s, whose numbers refer to `before`;
@@ -418,21 +516,26 @@ struct MovementBrowser::Made {
     // The rows shown stay: only the match lines of `changes->changed` differ.
     std::optional<RowChanges> changes;
 
-    // `shown` are the lists shown, made for `shownFilter`, their numbers referring to
-    // `before`; `previous` maps the index's numbers to theirs when a sync renumbered
-    // them. With `narrow` only the movements shown are tried.
+    // `shown` are the lists shown, made for `shownFilter` and in `shownOrder`, their
+    // numbers referring to `before`; `previous` maps the index's numbers to theirs when a
+    // sync renumbered them. With `narrow` only the movements shown are tried.
     static Made of(MovementIndex &index, const Result &shown, const std::optional<MovementFilter> &shownFilter,
-                   const MovementFilter &filter, const MovementSortOrder &sortOrder, bool narrow,
-                   const std::vector<int> *previous, const QList<VurTransaction> &before,
-                   const std::atomic<bool> *cancelled = nullptr)
+                   const MovementSortOrder &shownOrder, const MovementFilter &filter,
+                   const MovementSortOrder &sortOrder, bool narrow, const std::vector<int> *previous,
+                   const QList<VurTransaction> &before, const std::atomic<bool> *cancelled = nullptr)
     {
         Made made;
         Result &result = made.result;
+        // Narrowed in the order shown: the rows that still pass keep it.
+        const bool fromRows = narrow && shownOrder == sortOrder && Result::narrowsRows(shown);
         // Another filter keeps other movements: their totals are made while they are read.
         // A narrowed search often keeps every row shown (a letter more of the same word):
         // its totals are made afterwards, only when the rows differ.
         const bool newFilter = !shownFilter || !(*shownFilter == filter);
-        result.evaluate(index, filter, narrow ? &shown.passed : nullptr, newFilter && !narrow, cancelled);
+        if (fromRows)
+            result.narrowFrom(index, shown, filter, cancelled);
+        else
+            result.evaluate(index, filter, narrow ? &shown.passed : nullptr, newFilter && !narrow, cancelled);
         if (cancelled && cancelled->load(std::memory_order_relaxed))
             return made;
         const bool sameTransactions =
@@ -440,7 +543,8 @@ struct MovementBrowser::Made {
                 return previous ? (*previous)[size_t(number)] : number;
             });
         const bool sameCategory = shownFilter && shownFilter->category == filter.category;
-        result.makeRows(index, sortOrder);
+        if (!fromRows)
+            result.makeRows(index, sortOrder);
         // The same movements under the same category filter add up as before.
         if (sameTransactions && sameCategory)
             result.totals = shown.totals;
@@ -449,12 +553,25 @@ struct MovementBrowser::Made {
         made.newTransactions = !sameTransactions;
         // A letter more often keeps every row: the views then keep theirs instead of
         // being reset.
+        // A million rows are compared in chunks on every core.
         if (shownFilter && !previous && result.rowEntries == shown.rowEntries) {
+            const std::vector<std::vector<int>> chunks =
+                entryChunks::mapped<std::vector<int>>(result.rowFields.size(), [&](size_t begin, size_t end) {
+                    std::vector<int> changed;
+                    for (size_t r = begin; r < end; ++r) {
+                        if (result.rowFields[r] != shown.rowFields[r])
+                            changed.push_back(int(r));
+                    }
+                    return changed;
+                });
             RowChanges changes;
-            for (size_t r = 0; r < result.rowFields.size(); ++r) {
-                if (result.rowFields[r] != shown.rowFields[r])
-                    changes.changed.append(int(r));
-            }
+            changes.changed.resize(std::accumulate(chunks.begin(), chunks.end(), qsizetype(0),
+                                                   [](qsizetype sum, const std::vector<int> &chunk) {
+                                                       return sum + qsizetype(chunk.size());
+                                                   }));
+            auto at = changes.changed.begin();
+            for (const std::vector<int> &chunk : chunks)
+                at = std::copy(chunk.begin(), chunk.end(), at);
             made.changes = std::move(changes);
         }
         return made;
@@ -682,7 +799,7 @@ void MovementBrowser::refresh()
         startPass(false, narrow);
         return;
     }
-    Made made = Made::of(*m_index, *m_result, m_resultFilter, *m_filter, m_sortOrder, narrow,
+    Made made = Made::of(*m_index, *m_result, m_resultFilter, m_resultSortOrder, *m_filter, m_sortOrder, narrow,
                          changed ? &m_index->previousNumbers() : nullptr, before.movements);
     show(std::move(made.result), made.newTransactions, std::move(made.changes));
 }
@@ -702,8 +819,8 @@ void MovementBrowser::startPass(bool rowsOnly, bool narrow)
     // lands, and the browser waits for it before it goes.
     MovementIndex *index = m_index.get();
     const Result *shown = m_result.get();
-    thenOnLoop(QtConcurrent::run(workerPool(), [index, shown, shownFilter = m_resultFilter, filter = pass.filter, sortOrder = pass.sortOrder,
-                       rowsOnly, narrow, shared = pass.shared,
+    thenOnLoop(QtConcurrent::run(workerPool(), [index, shown, shownFilter = m_resultFilter, shownOrder = m_resultSortOrder,
+                       filter = pass.filter, sortOrder = pass.sortOrder, rowsOnly, narrow, shared = pass.shared,
                        before = index->sources().movements]() -> std::shared_ptr<Made> {
         if (!shared->mayBegin.exchange(false))
             return nullptr; // stopped: the index may be gone
@@ -712,16 +829,14 @@ void MovementBrowser::startPass(bool rowsOnly, bool narrow)
         try {
             auto made = std::make_shared<Made>();
             if (rowsOnly) {
-                made->result.passed = shown->passed;
-                made->result.fields = shown->fields;
-                made->result.makeRows(*index, sortOrder);
+                made->result.makeRows(*index, sortOrder, shown);
             } else {
                 // A narrowed search reads nothing of the entries but their texts, and then
                 // adds up what it kept: from the facts side by side.
                 if (narrow)
                     index->prepareTotals();
-                *made = Made::of(*index, *shown, shownFilter, filter, sortOrder, narrow, nullptr, before,
-                                 cancelled);
+                *made = Made::of(*index, *shown, shownFilter, shownOrder, filter, sortOrder, narrow, nullptr,
+                                 before, cancelled);
             }
             return made;
         } catch (...) {
@@ -751,6 +866,8 @@ void MovementBrowser::land(quint64 generation, std::shared_ptr<Made> made)
         m_result->rowEntries = std::move(made->result.rowEntries);
         m_result->rowFields = std::move(made->result.rowFields);
         m_numbersWritten += m_result->rowEntries.size();
+        m_result->rowPlaces = std::move(made->result.rowPlaces);
+        m_rowsRead += made->result.rowsRead;
         m_resultSortOrder = pass.sortOrder;
         m_rowChanges.reset();
         ++m_revision;
@@ -984,6 +1101,8 @@ bool MovementBrowser::patchShifted()
         room = laid.room;
     };
     shown.base = base;
+    // Places in `passed` moved with the new ones: a narrowed search reads the order again.
+    shown.rowPlaces.clear();
     if (passedLaid)
         take(shown.passed, shown.fields, shown.passedRoom, *passedLaid);
     if (rowsLaid)
@@ -1131,6 +1250,7 @@ void MovementBrowser::show(Result &&result, bool newTransactions, std::optional<
         kept->fields = std::move(m_result->fields);
         kept->rowEntries = std::move(m_result->rowEntries);
         kept->rowFields = std::move(m_result->rowFields);
+        kept->rowPlaces = std::move(m_result->rowPlaces);
         kept->totals = m_result->totals;
         kept->base = m_result->base;
         kept->passedRoom = m_result->passedRoom;
@@ -1146,6 +1266,8 @@ void MovementBrowser::show(Result &&result, bool newTransactions, std::optional<
     shown.passedRoom = result.passedRoom;
     shown.rowRoom = result.rowRoom;
     m_numbersWritten += shown.passed.size() + shown.rowEntries.size();
+    shown.rowPlaces = std::move(result.rowPlaces);
+    m_rowsRead += result.rowsRead;
     announce(newTransactions, std::move(changes), std::move(result.totals));
 }
 
@@ -1180,6 +1302,7 @@ void MovementBrowser::sort(const MovementSortOrder &sortOrder)
     m_numbersWritten += m_result->settle();
     m_result->makeRows(*m_index, m_sortOrder);
     m_numbersWritten += m_result->rowEntries.size();
+    m_rowsRead += std::exchange(m_result->rowsRead, 0);
     m_resultSortOrder = m_sortOrder;
     m_rowChanges.reset();
     ++m_revision;

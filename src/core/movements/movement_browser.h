@@ -63,6 +63,9 @@ public:
     // Changes whenever the lists may read differently: for caches of what they show.
     quint64 revision() const { return m_revision; }
 
+    // How many rows and places of orders the rows were made from so far: for tests.
+    size_t rowsRead() const { return m_rowsRead; }
+
     // From this many indexed movements on, filters, searches and sorts run on a worker.
     void setWorkerThreshold(qsizetype movements) { m_workerThreshold = movements; }
 
@@ -181,6 +184,7 @@ private:
 
     std::unique_ptr<Result> m_result;
     quint64 m_revision = 0;
+    size_t m_rowsRead = 0;
     std::optional<MovementFilter> m_resultFilter; // what m_result was made for
     MovementSortOrder m_resultSortOrder;
     std::optional<RowChanges> m_rowChanges;

@@ -109,7 +109,9 @@ void sortByNumber(std::vector<int> &numbers, bool descending, const NumberOf &nu
         bool plain; // an equal key means an equal value
     };
     const size_t count = numbers.size();
-    std::vector<Keyed> keyed(count);
+    // Left unwritten until the chunks below fill them: a million zeroes written first would
+    // cost a tenth of the sort, on one core.
+    std::unique_ptr<Keyed[]> keyed(new Keyed[count]);
     // Reading the movements is most of it (a decimal's double takes some work): chunks on
     // every core.
     entryChunks::each(count, [&](size_t begin, size_t end) {
@@ -120,29 +122,50 @@ void sortByNumber(std::vector<int> &numbers, bool descending, const NumberOf &nu
         }
     });
     // A stable radix sort by the key, 11 bits at a time (few enough buckets for the
-    // caches): ties keep their positions.
+    // caches): ties keep their positions. Each digit's pass runs on every core, the keys
+    // cut into a few slices: each slice counts its own digits, then writes its keys from
+    // where the same digits of the slices before it end, so that the order stays stable.
     {
         constexpr int bits = 11;
         constexpr int digits = (64 + bits - 1) / bits;
-        constexpr quint64 mask = (quint64(1) << bits) - 1;
-        std::vector<std::array<quint32, 1 << bits>> counts(digits);
-        for (auto &histogram : counts)
-            histogram.fill(0);
-        for (const Keyed &k : keyed) {
-            for (int d = 0; d < digits; ++d)
-                ++counts[size_t(d)][(k.key >> (bits * d)) & mask];
-        }
-        std::vector<Keyed> other(count);
-        for (int d = 0; d < digits; ++d) {
-            auto &histogram = counts[size_t(d)];
+        constexpr size_t buckets = size_t(1) << bits;
+        constexpr quint64 mask = buckets - 1;
+        const size_t slices = std::clamp<size_t>(count / 512, 1, 32);
+        const size_t perSlice = (count + slices - 1) / slices;
+        // One chunk of the pool's per slice.
+        const auto eachSlice = [&](const auto &work) {
+            entryChunks::each(slices * entryChunks::entriesPerChunk, [&](size_t begin, size_t) {
+                const size_t slice = begin / entryChunks::entriesPerChunk;
+                work(slice, std::min(count, slice * perSlice), std::min(count, (slice + 1) * perSlice));
+            });
+        };
+        std::vector<std::array<quint32, buckets>> counts(slices);
+        std::unique_ptr<Keyed[]> other(new Keyed[count]);
+        for (int d = 0; d < digits && count > 0; ++d) {
+            const auto digit = [d](const Keyed &k) { return size_t((k.key >> (bits * d)) & mask); };
+            eachSlice([&](size_t slice, size_t begin, size_t end) {
+                auto &histogram = counts[slice];
+                histogram.fill(0);
+                for (size_t i = begin; i < end; ++i)
+                    ++histogram[digit(keyed[i])];
+            });
             // One digit shared by every key sorts nothing.
-            if (count == 0 || histogram[(keyed.front().key >> (bits * d)) & mask] == count)
+            const size_t first = digit(keyed[0]);
+            quint32 shared = 0;
+            for (const auto &histogram : counts)
+                shared += histogram[first];
+            if (shared == count)
                 continue;
             quint32 start = 0;
-            for (quint32 &bucket : histogram)
-                start += std::exchange(bucket, start);
-            for (const Keyed &k : keyed)
-                other[histogram[(k.key >> (bits * d)) & mask]++] = k;
+            for (size_t bucket = 0; bucket < buckets; ++bucket) {
+                for (auto &histogram : counts)
+                    start += std::exchange(histogram[bucket], start);
+            }
+            eachSlice([&](size_t slice, size_t begin, size_t end) {
+                auto &histogram = counts[slice];
+                for (size_t i = begin; i < end; ++i)
+                    other[histogram[digit(keyed[i])]++] = keyed[i];
+            });
             keyed.swap(other);
         }
     }
@@ -175,13 +198,15 @@ void sortByNumber(std::vector<int> &numbers, bool descending, const NumberOf &nu
             size_t last = i + 1;
             while (last < count && keyed[last].key == keyed[i].key)
                 ++last;
-            std::sort(keyed.begin() + qsizetype(first), keyed.begin() + qsizetype(last), byExact);
+            std::sort(keyed.get() + first, keyed.get() + last, byExact);
             sortedUpTo = last;
         }
     }
     std::vector<int> sorted(count);
-    for (size_t i = 0; i < count; ++i)
-        sorted[i] = numbers[size_t(keyed[i].at)];
+    entryChunks::each(count, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            sorted[i] = numbers[size_t(keyed[i].at)];
+    });
     numbers = std::move(sorted);
 }
 
@@ -238,6 +263,16 @@ qsizetype findTerm(const Unit *text, qsizetype size, const Unit *term, qsizetype
 template <typename Unit>
 int fieldsHolding(const Unit *text, qsizetype size, const Unit *term, qsizetype termSize)
 {
+    // The next separator in [begin, end), or `end`: bytes are looked for by the library's
+    // scan, which reads many at a time.
+    const auto separator = [](const Unit *begin, const Unit *end) {
+        if constexpr (sizeof(Unit) == 1) {
+            const void *found = std::memchr(begin, '\n', size_t(end - begin));
+            return found ? static_cast<const Unit *>(found) : end;
+        } else {
+            return std::find(begin, end, Unit('\n'));
+        }
+    };
     int holding = 0;
     int field = 0;
     qsizetype from = 0;
@@ -245,10 +280,11 @@ int fieldsHolding(const Unit *text, qsizetype size, const Unit *term, qsizetype 
         const qsizetype at = findTerm(text, size, term, termSize, from);
         if (at < 0)
             return holding;
-        field += int(std::count(text + from, text + at, Unit('\n')));
+        for (const Unit *p = separator(text + from, text + at); p != text + at; p = separator(p + 1, text + at))
+            ++field;
         holding |= 1 << field;
         // The field holds the term: look on in the next one.
-        const Unit *const next = std::find(text + at + termSize, text + size, Unit('\n'));
+        const Unit *const next = separator(text + at + termSize, text + size);
         if (next == text + size)
             return holding;
         from = next - text + 1;
@@ -1280,7 +1316,8 @@ std::vector<int> MovementIndex::sorted(std::vector<int> numbers, const MovementS
                                        [](const Order &o) { return o.sortOrder.isEmpty(); });
         if (byID != m_orders.end())
             settle(*byID);
-        const std::vector<int> ids = byID != m_orders.end() ? byID->entries : sorted(numbers, {});
+        std::vector<int> made;
+        const std::vector<int> &ids = byID != m_orders.end() ? byID->entries : (made = sorted(numbers, {}));
         result.reserve(numbers.size());
         for (const int number : ids) {
             if (wanted[size_t(number)])

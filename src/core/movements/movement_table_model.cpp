@@ -67,7 +67,9 @@ void MovementTableModel::takeRows()
     }
     // Known before the reset begins: a view sizes its new rows for it as it makes them.
     m_searchActive = searchActive;
+    m_resetting = true;
     beginResetModel();
+    m_resetting = false;
     endResetModel();
 }
 
@@ -215,7 +217,9 @@ QSet<QString> MovementTableModel::ids(const QList<std::pair<int, int>> &ranges) 
 
 int MovementTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_stepping ? m_steppedRows : int(rows().size());
+    if (parent.isValid() || m_resetting)
+        return 0;
+    return m_stepping ? m_steppedRows : int(rows().size());
 }
 
 int MovementTableModel::columnCount(const QModelIndex &parent) const

@@ -80,6 +80,9 @@ private:
     std::vector<StepPiece> m_steps;
     int m_steppedRows = 0;
     bool m_stepping = false;
+    // While the views hear of a reset coming, no rows: a view may drop those it holds
+    // instead of changing each one (see MovementTable's row height).
+    bool m_resetting = false;
     // Formatted days; a history has a few thousand at most.
     mutable QHash<double, QString> m_dateTexts;
     // The row made last: a view asks for each of its cells and roles in turn.

@@ -34,6 +34,14 @@ int clampedWidth(MovementTableColumn column, int width)
     return std::clamp(width, qCeil(info.minWidth * factor), qFloor(info.maxWidth * factor));
 }
 
+// The rows' header, told when to take the model's row count.
+class MovementRowHeader : public QHeaderView {
+public:
+    explicit MovementRowHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+    // Rows beyond the model's count now go at once, none of them walked.
+    void takeRowCount() { initializeSections(); }
+};
+
 } // namespace
 
 MovementTable::MovementTable(MovementBrowser *browser, VurSyncService *sync, QWidget *parent)
@@ -59,17 +67,17 @@ MovementTable::MovementTable(MovementBrowser *browser, VurSyncService *sync, QWi
     layout->addWidget(m_view);
     m_cover = vessaSensitive(m_view, false);
 
-    // A new height walks every row the header holds: it is set while the header holds the
-    // fewer rows, before a reset that adds rows (those made anew take it as they come) or
-    // after one that removes them. The reset lays the view out.
+    // A new height walks every row the header holds, a million of them for a search over a
+    // long history. The model reads no rows while a reset is announced: the header lets go
+    // of its rows then, takes the height, and the reset makes every row anew at it. The
+    // reset lays the view out.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        if (m_view->verticalHeader()->count() <= m_model->rowCount())
-            setRowHeight();
-    });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (rowHeight() == m_view->verticalHeader()->defaultSectionSize())
+            return;
+        static_cast<MovementRowHeader *>(m_view->verticalHeader())->takeRowCount();
         setRowHeight();
-        restoreSelection();
     });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &MovementTable::restoreSelection);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MovementTable::takeSelection);
     connect(header, &QHeaderView::sectionClicked, this, &MovementTable::headerClicked);
     connect(header, &QHeaderView::sectionResized, this, &MovementTable::sectionResized);
@@ -317,10 +325,15 @@ void MovementTable::setDensity(MovementTableDensity density)
     applyRowHeight();
 }
 
+int MovementTable::rowHeight() const
+{
+    return m_delegate->rowHeight(m_model->density(), m_model->searchActive());
+}
+
 bool MovementTable::setRowHeight()
 {
     QHeaderView *rows = m_view->verticalHeader();
-    const int height = m_delegate->rowHeight(m_model->density(), m_model->searchActive());
+    const int height = rowHeight();
     // Setting the size walks every row, even when it stays: rows come and go with each
     // filter, and new ones take the default size anyway.
     if (rows->minimumSectionSize() == 1 && rows->defaultSectionSize() == height)
@@ -439,6 +452,7 @@ void MovementTableHeader::paintSection(QPainter *painter, const QRect &rect, int
 MovementTableView::MovementTableView(MovementTable *table) : QTableView(table), m_table(table)
 {
     setHorizontalHeader(new MovementTableHeader(this));
+    setVerticalHeader(new MovementRowHeader(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setShowGrid(false);

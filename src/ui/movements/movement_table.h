@@ -76,6 +76,8 @@ private:
     // The counterparty column takes the width the other columns leave (never less than
     // its own); only shown, never stored.
     void fillWidth();
+    // The height the rows are to take now.
+    int rowHeight() const;
     // Whether the rows' height changed; the view is not laid out again.
     bool setRowHeight();
     // The same, laying the view out when it changed.

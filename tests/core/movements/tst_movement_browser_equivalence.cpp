@@ -1397,6 +1397,48 @@ private Q_SLOTS:
         }
     }
 
+    // A search that narrows the last one tries only the movements it showed and keeps their
+    // rows in their order: the whole order is not read again, also after a re-sort.
+    void narrowedSearchReadsOnlyItsRows_data()
+    {
+        QTest::addColumn<bool>("onWorker");
+        QTest::addColumn<bool>("sortedBetween");
+        QTest::newRow("in place") << false << false;
+        QTest::newRow("on a worker") << true << false;
+        QTest::newRow("re-sorted between keys") << false << true;
+        QTest::newRow("re-sorted between keys, on a worker") << true << true;
+    }
+
+    void narrowedSearchReadsOnlyItsRows()
+    {
+        QFETCH(bool, onWorker);
+        QFETCH(bool, sortedBetween);
+        Generator g(5150);
+        const Sources s = g.sources(movementCount);
+        MovementFilter f(browserEquivalenceNow);
+        MovementSortOrder order{{MovementRowKey::date, true}};
+        MovementBrowser browser;
+        if (onWorker)
+            browser.setWorkerThreshold(0);
+        showAndWait(browser, s, f, order);
+        for (const char *typed : {"a", "al", "alb", "albe"}) {
+            if (sortedBetween) {
+                order = g.sortOrder();
+                browser.sort(order);
+                QTRY_VERIFY(!browser.isIndexing());
+            }
+            const size_t before = browser.rowsRead();
+            const size_t shown = size_t(browser.rows().size());
+            f.searchText = QString::fromUtf8(typed);
+            showAndWait(browser, s, f, order);
+            compare(browser, plainly(s, f, order));
+            QVERIFY2(browser.rowsRead() - before <= shown, typed);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(!browser.rows().isEmpty());
+    }
+
     // Clearing a search shows the lists it was typed over at once, without a run over every
     // movement, unless the history changed meanwhile.
     void clearedSearch_data()

@@ -468,6 +468,47 @@ private Q_SLOTS:
         QCOMPARE(resized.count(), 0);
     }
 
+    // A row height changed by a reset is not set on each row the header holds (a million of
+    // them for a long history): the header lets go of its rows while the reset is announced
+    // and makes them all anew at the new height, in that one reset.
+    void aNewRowHeightRemakesTheRows_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::newRow("a search every row holds") << QStringLiteral("obchod");
+        QTest::newRow("a search keeping fewer rows") << QStringLiteral("obchod 2");
+    }
+    void aNewRowHeightRemakesTheRows()
+    {
+        QFETCH(QString, search);
+        QTableView *view = table->view();
+        QHeaderView *rows = view->verticalHeader();
+        for (const QString &text : {search, QString()}) {
+            const int before = rows->count();
+            QSignalSpy resets(table->model(), &QAbstractItemModel::modelReset);
+            QSignalSpy counts(rows, &QHeaderView::sectionCountChanged);
+            fillBrowser(text);
+            QCOMPARE(resets.count(), 1);
+            QCOMPARE(counts.count(), 2);
+            QCOMPARE(counts.at(0), (QVariantList{before, 0}));
+            QCOMPARE(counts.at(1), (QVariantList{0, table->model()->rowCount()}));
+            const int height = table->delegate()->rowHeight(table->density(), !text.isEmpty());
+            QCOMPARE(rows->count(), table->model()->rowCount());
+            for (int row = 0; row < rows->count(); ++row)
+                QCOMPARE(view->rowHeight(row), height);
+        }
+    }
+
+    // A reset that keeps the rows' height keeps the header's rows: a re-sort makes none anew.
+    void aResortKeepsTheHeaderRows()
+    {
+        QSignalSpy resets(table->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy counts(table->view()->verticalHeader(), &QHeaderView::sectionCountChanged);
+        browser.sort({{MovementRowKey::amount, false}});
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(counts.count(), 0);
+        QCOMPARE(table->view()->verticalHeader()->count(), table->model()->rowCount());
+    }
+
     void tooltipsPerLine()
     {
         const QModelIndex vs = cellOf(QStringLiteral("1"), Column::vs);
