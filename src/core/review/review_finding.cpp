@@ -12,6 +12,7 @@
 #include "foundation/raw_value_lookup.h"
 #include "foundation/text_rules.h"
 
+#include <QDebug>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -267,7 +268,78 @@ private:
     std::array<QHash<MovementIDKey, const ReviewFinding *>, ReviewFinding::allKinds.size()> m_byKind;
 };
 
+int hexDigit(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    return -1;
+}
+
 } // namespace
+
+ReviewFindingID::ReviewFindingID(const QString &text)
+{
+    if (text.size() == 2 * qsizetype(std::tuple_size_v<Digest>)) {
+        Digest digest;
+        bool isHex = true;
+        for (size_t i = 0; i < digest.size() && isHex; ++i) {
+            const int high = hexDigit(text[qsizetype(2 * i)]);
+            const int low = hexDigit(text[qsizetype(2 * i + 1)]);
+            isHex = high >= 0 && low >= 0;
+            digest[i] = quint8(high << 4 | low);
+        }
+        if (isHex) {
+            m_value = digest;
+            return;
+        }
+    }
+    m_value = text;
+}
+
+ReviewFindingID ReviewFindingID::hashing(const QByteArray &bytes)
+{
+    const QByteArray hash = sha256(bytes);
+    Digest digest;
+    std::memcpy(digest.data(), hash.constData(), digest.size());
+    return ReviewFindingID(digest);
+}
+
+QString ReviewFindingID::text() const
+{
+    if (!isDigest())
+        return std::get<QString>(m_value);
+    static constexpr char16_t digits[] = u"0123456789abcdef";
+    const Digest &bytes = digest();
+    QString text(qsizetype(2 * bytes.size()), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const quint8 byte : bytes) {
+        *out++ = QChar(digits[byte >> 4]);
+        *out++ = QChar(digits[byte & 0xf]);
+    }
+    return text;
+}
+
+bool operator<(const ReviewFindingID &a, const ReviewFindingID &b)
+{
+    // Lower-case hex digits sort as the bytes they write.
+    if (a.isDigest() && b.isDigest())
+        return a.digest() < b.digest();
+    return compareByCodePoint(a.text(), b.text()) < 0;
+}
+
+size_t ReviewFindingID::hash(size_t seed) const
+{
+    if (!isDigest())
+        return qHash(std::get<QString>(m_value), seed);
+    // A digest's bytes are as good as any hash of them.
+    size_t head;
+    std::memcpy(&head, digest().data(), sizeof head);
+    return head ^ seed;
+}
+
+QDebug operator<<(QDebug debug, const ReviewFindingID &id) { return debug << id.text(); }
 
 ReviewFindingRows::ReviewFindingRows(const QList<VurTransaction> &rows)
 {
@@ -481,7 +553,7 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
         if (const ReviewFinding *kept = earlier.find(kind, made.rows))
             made.id = kept->id;
         else
-            made.id = sha256Hex(identifierTextOf(scope, kind, group));
+            made.id = ReviewFindingID::hashing(identifierTextOf(scope, kind, group));
         return made;
     };
 
@@ -527,7 +599,7 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
     struct SortKey {
         int rank;
         double date;
-        const QString *id;
+        const ReviewFindingID *id;
     };
     std::vector<SortKey> keys;
     keys.reserve(size_t(findings.size()));
@@ -543,7 +615,7 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
             return x.rank < y.rank;
         if (x.date != y.date)
             return x.date > y.date;
-        return idLess(*x.id, *y.id);
+        return *x.id < *y.id;
     });
     QList<ReviewFinding> sorted;
     sorted.reserve(findings.size());
