@@ -208,7 +208,7 @@ public:
     }
     SubscriptionCosts subscriptionCosts() const { return m_subscriptionValues->value()->costs; }
     // Movement id -> service id of every movement that is no own transfer.
-    const QHash<QString, QString> &subscriptionServiceIDs() const
+    SubscriptionServiceIDs subscriptionServiceIDs() const
     {
         return m_subscriptionValues->value()->serviceIDs;
     }
