@@ -20,6 +20,7 @@
 #include <limits>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zorvik {
@@ -617,11 +618,28 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
             return x.date > y.date;
         return *x.id < *y.id;
     });
-    QList<ReviewFinding> sorted;
-    sorted.reserve(findings.size());
-    for (const qsizetype index : order)
-        sorted.append(std::move(findings[index]));
-    return sorted;
+    // Put in place, one cycle of the order at a time, rather than into a second list: two
+    // lists of every finding at once is what a change would hold at its highest.
+    ReviewFinding *placed = findings.data();
+    for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
+        if (order[size_t(start)] == start)
+            continue;
+        ReviewFinding held = std::move(placed[start]);
+        qsizetype at = start;
+        for (;;) {
+            const qsizetype from = std::exchange(order[size_t(at)], at);
+            if (from == start) {
+                placed[at] = std::move(held);
+                break;
+            }
+            placed[at] = std::move(placed[from]);
+            at = from;
+        }
+    }
+    // The published list lives until the next change: no room kept for findings to come.
+    if (findings.capacity() > findings.size() + findings.size() / 16 + 16)
+        findings.squeeze();
+    return findings;
 }
 
 } // namespace
