@@ -12,7 +12,6 @@
 #include "foundation/raw_value_lookup.h"
 #include "foundation/text_rules.h"
 
-#include <QDebug>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -339,8 +338,6 @@ size_t ReviewFindingID::hash(size_t seed) const
     std::memcpy(&head, digest().data(), sizeof head);
     return head ^ seed;
 }
-
-QDebug operator<<(QDebug debug, const ReviewFindingID &id) { return debug << id.text(); }
 
 ReviewFindingRows::ReviewFindingRows(const QList<VurTransaction> &rows)
 {

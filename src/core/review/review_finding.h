@@ -17,8 +17,6 @@
 #include <variant>
 #include <vector>
 
-class QDebug;
-
 namespace zorvik {
 
 class TransferExclusionSet;
@@ -54,8 +52,6 @@ private:
     size_t hash(size_t seed) const;
     std::variant<QString, Digest> m_value;
 };
-
-QDebug operator<<(QDebug debug, const ReviewFindingID &id);
 
 // The movements of a finding by id, with a fingerprint of what the checks read from each
 // one as it was found. The ids share their text with the history; no movement is kept,
