@@ -101,10 +101,13 @@ int main(int argc, char **argv)
         plans.append(plan);
     }
     // The subscription values hold every movement's service id already.
-    QHash<QString, QString> serviceIDs;
-    serviceIDs.reserve(history.size());
+    std::vector<QString> serviceIDTexts;
+    serviceIDTexts.reserve(size_t(history.size()));
     for (const VurTransaction &t : history)
-        serviceIDs.insert(t.id, SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(t), scope));
+        serviceIDTexts.push_back(SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(t), scope));
+    std::vector<const QString *> serviceIDs;
+    for (const QString &id : serviceIDTexts)
+        serviceIDs.push_back(&id);
     const TransferExclusionSet exclusions({QStringLiteral("CZ43 0800 0000 1900 0012 3456")}, std::nullopt);
 
     // 5 000 links, confirmed month by month from the suggestions, newest months first.

@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     bool resolved = false;
     const bench::Timing mark = bench::median(21, [&] {
         resolved = !resolved;
-        model.markReviewed(findings[findings.size() / 2].id, resolved, account);
+        model.markReviewed(findings[findings.size() / 2].id.text(), resolved, account);
     });
     bench::line("review mark", mark,
                 QStringLiteral("%1 open, store write included, target 16 ms").arg(model.openCount()));

@@ -616,6 +616,15 @@ const MovementIDIndex &VurSyncService::movementIDIndex() const
     return *m_movementIDs;
 }
 
+QSet<QString> VurSyncService::movementIDs() const
+{
+    QSet<QString> ids;
+    ids.reserve(m_transactions.size());
+    for (const VurTransaction &movement : m_transactions)
+        ids.insert(movement.id);
+    return ids;
+}
+
 std::optional<VurTransaction> VurSyncService::movement(const QString &id) const
 {
     const std::optional<qsizetype> at = movementIDIndex().position(m_transactions, id);

@@ -157,7 +157,7 @@ public:
     // The first movement of transactions() with this id, found without reading them all.
     std::optional<VurTransaction> movement(const QString &id) const;
     // Ids of all movements of transactions().
-    QSet<QString> movementIDs() const { return movementIDIndex().ids(); }
+    QSet<QString> movementIDs() const;
     // Distinct currency codes of transactions(), ascending.
     QStringList movementCurrencies() const { return movementIDIndex().currencies(); }
     // The same, or none while a worker still makes the index after a whole read: a screen
@@ -208,7 +208,7 @@ public:
     }
     SubscriptionCosts subscriptionCosts() const { return m_subscriptionValues->value()->costs; }
     // Movement id -> service id of every movement that is no own transfer.
-    const QHash<QString, QString> &subscriptionServiceIDs() const
+    SubscriptionServiceIDs subscriptionServiceIDs() const
     {
         return m_subscriptionValues->value()->serviceIDs;
     }

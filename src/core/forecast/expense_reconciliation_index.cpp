@@ -31,7 +31,7 @@ std::optional<qint64> numericID(const QString &id)
 ExpenseReconciliationIndex::ExpenseReconciliationIndex(QList<VurTransaction> transactions, QString scope,
                                                        TransferExclusionSet exclusions,
                                                        QMap<QString, QString> aliases,
-                                                       const QHash<QString, QString> &serviceIDs)
+                                                       std::span<const QString *const> serviceIDs)
     : m_transactions(std::move(transactions)), m_scope(std::move(scope)), m_exclusions(std::move(exclusions)),
       m_aliases(std::move(aliases))
 {
@@ -76,9 +76,8 @@ ExpenseReconciliationIndex::ExpenseReconciliationIndex(QList<VurTransaction> tra
         if (transfer)
             continue;
         QString &serviceID = m_serviceIDs[size_t(row)];
-        const auto given = serviceIDs.constFind(movement.id);
-        if (given != serviceIDs.cend()) {
-            serviceID = given.value();
+        if (const QString *given = size_t(row) < serviceIDs.size() ? serviceIDs[size_t(row)] : nullptr) {
+            serviceID = *given;
         } else {
             const QString key = SubscriptionDetector::serviceKey(movement);
             auto known = hashedByKey.constFind(key);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace zorvik {
@@ -32,11 +33,12 @@ public:
         bool transfer = false; // to or from one of the user's own accounts
     };
 
-    // `serviceIDs`: movement id -> service id made with `scope`, as the subscription
-    // values hold them; a movement missing there is hashed here unless it is an own
-    // transfer (which has no service). Empty: every one is hashed.
+    // `serviceIDs`: the service id made with `scope` of each movement by row, as the
+    // subscription values hold them; a movement without one there (nullptr, or beyond
+    // the end) is hashed here unless it is an own transfer (which has no service). Empty:
+    // every one is hashed.
     ExpenseReconciliationIndex(QList<VurTransaction> transactions, QString scope, TransferExclusionSet exclusions,
-                               QMap<QString, QString> aliases, const QHash<QString, QString> &serviceIDs = {});
+                               QMap<QString, QString> aliases, std::span<const QString *const> serviceIDs = {});
 
     ExpenseReconciliationIndex(const ExpenseReconciliationIndex &) = delete;
     ExpenseReconciliationIndex &operator=(const ExpenseReconciliationIndex &) = delete;

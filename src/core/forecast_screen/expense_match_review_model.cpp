@@ -171,7 +171,7 @@ bool ExpenseMatchReviewModel::takeHistory(bool ownIfNeeded)
         return false;
     m_history = std::make_shared<const ExpenseReconciliationIndex>(transactions, scope, exclusions,
                                                                     QMap<QString, QString>(),
-                                                                    sync->subscriptionServiceIDs());
+                                                                    sync->subscriptionServiceIDs().of(transactions));
     return true;
 }
 

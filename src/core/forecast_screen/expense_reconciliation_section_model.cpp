@@ -135,7 +135,7 @@ void ExpenseReconciliationSectionModel::refresh()
             || index->transactions().size() != transactions.size() || index->scope() != scope
             || !(index->exclusions() == exclusions) || index->aliases() != aliases)
             index = std::make_shared<const ExpenseReconciliationIndex>(transactions, scope, exclusions, aliases,
-                                                                       serviceIDs);
+                                                                       serviceIDs.of(transactions));
         Figures figures;
         figures.index = index;
         figures.items = ExpenseReconciliation::make(

@@ -139,9 +139,10 @@ MovementFilter MovementsScreenModel::effectiveFilter() const
         return copy;
     // The service ids of the movements come with the subscription values, made off the
     // main thread.
-    return MovementViewSnapshot::applyMembership(m_viewMembership, copy, m_sources.sync->transactions(),
-                                                 m_sources.sync->subscriptionEntries(),
-                                                 m_sources.sync->subscriptionServiceIDs());
+    const QList<VurTransaction> &movements = m_sources.sync->transactions();
+    const SubscriptionServiceIDs serviceIDs = m_sources.sync->subscriptionServiceIDs();
+    return MovementViewSnapshot::applyMembership(m_viewMembership, copy, movements,
+                                                 m_sources.sync->subscriptionEntries(), serviceIDs.of(movements));
 }
 
 void MovementsScreenModel::onEffectiveFilterMaybeChanged()

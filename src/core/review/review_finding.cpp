@@ -19,6 +19,7 @@
 #include <limits>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zorvik {
@@ -267,7 +268,76 @@ private:
     std::array<QHash<MovementIDKey, const ReviewFinding *>, ReviewFinding::allKinds.size()> m_byKind;
 };
 
+int hexDigit(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    return -1;
+}
+
 } // namespace
+
+ReviewFindingID::ReviewFindingID(const QString &text)
+{
+    if (text.size() == 2 * qsizetype(std::tuple_size_v<Digest>)) {
+        Digest digest;
+        bool isHex = true;
+        for (size_t i = 0; i < digest.size() && isHex; ++i) {
+            const int high = hexDigit(text[qsizetype(2 * i)]);
+            const int low = hexDigit(text[qsizetype(2 * i + 1)]);
+            isHex = high >= 0 && low >= 0;
+            digest[i] = quint8(high << 4 | low);
+        }
+        if (isHex) {
+            m_value = digest;
+            return;
+        }
+    }
+    m_value = text;
+}
+
+ReviewFindingID ReviewFindingID::hashing(const QByteArray &bytes)
+{
+    const QByteArray hash = sha256(bytes);
+    Digest digest;
+    std::memcpy(digest.data(), hash.constData(), digest.size());
+    return ReviewFindingID(digest);
+}
+
+QString ReviewFindingID::text() const
+{
+    if (!isDigest())
+        return std::get<QString>(m_value);
+    static constexpr char16_t digits[] = u"0123456789abcdef";
+    const Digest &bytes = digest();
+    QString text(qsizetype(2 * bytes.size()), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const quint8 byte : bytes) {
+        *out++ = QChar(digits[byte >> 4]);
+        *out++ = QChar(digits[byte & 0xf]);
+    }
+    return text;
+}
+
+bool operator<(const ReviewFindingID &a, const ReviewFindingID &b)
+{
+    // Lower-case hex digits sort as the bytes they write.
+    if (a.isDigest() && b.isDigest())
+        return a.digest() < b.digest();
+    return compareByCodePoint(a.text(), b.text()) < 0;
+}
+
+size_t ReviewFindingID::hash(size_t seed) const
+{
+    if (!isDigest())
+        return qHash(std::get<QString>(m_value), seed);
+    // A digest's bytes are as good as any hash of them.
+    size_t head;
+    std::memcpy(&head, digest().data(), sizeof head);
+    return head ^ seed;
+}
 
 ReviewFindingRows::ReviewFindingRows(const QList<VurTransaction> &rows)
 {
@@ -481,7 +551,7 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
         if (const ReviewFinding *kept = earlier.find(kind, made.rows))
             made.id = kept->id;
         else
-            made.id = sha256Hex(identifierTextOf(scope, kind, group));
+            made.id = ReviewFindingID::hashing(identifierTextOf(scope, kind, group));
         return made;
     };
 
@@ -527,7 +597,7 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
     struct SortKey {
         int rank;
         double date;
-        const QString *id;
+        const ReviewFindingID *id;
     };
     std::vector<SortKey> keys;
     keys.reserve(size_t(findings.size()));
@@ -543,13 +613,30 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
             return x.rank < y.rank;
         if (x.date != y.date)
             return x.date > y.date;
-        return idLess(*x.id, *y.id);
+        return *x.id < *y.id;
     });
-    QList<ReviewFinding> sorted;
-    sorted.reserve(findings.size());
-    for (const qsizetype index : order)
-        sorted.append(std::move(findings[index]));
-    return sorted;
+    // Put in place, one cycle of the order at a time, rather than into a second list: two
+    // lists of every finding at once is what a change would hold at its highest.
+    ReviewFinding *placed = findings.data();
+    for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
+        if (order[size_t(start)] == start)
+            continue;
+        ReviewFinding held = std::move(placed[start]);
+        qsizetype at = start;
+        for (;;) {
+            const qsizetype from = std::exchange(order[size_t(at)], at);
+            if (from == start) {
+                placed[at] = std::move(held);
+                break;
+            }
+            placed[at] = std::move(placed[from]);
+            at = from;
+        }
+    }
+    // The published list lives until the next change: no room kept for findings to come.
+    if (findings.capacity() > findings.size() + findings.size() / 16 + 16)
+        findings.squeeze();
+    return findings;
 }
 
 } // namespace

@@ -7,17 +7,51 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace zorvik {
 
 class TransferExclusionSet;
+
+// A finding's id. Made ids are SHA-256 digests written as 64 lower-case hex digits: such
+// a text is kept as its 32 bytes (tens of thousands of findings would otherwise hold a
+// 64-character text each) and written out again only when shown or stored. Any other
+// text is kept as it is. Either way text() gives back exactly the text it was made of.
+class ReviewFindingID {
+public:
+    using Digest = std::array<quint8, 32>;
+
+    ReviewFindingID() = default;
+    // Implicit: ids come as text from marks, passes and screens.
+    ReviewFindingID(const QString &text);
+
+    // SHA-256 of `bytes`.
+    static ReviewFindingID hashing(const QByteArray &bytes);
+
+    QString text() const;
+    bool isEmpty() const { return !isDigest() && std::get<QString>(m_value).isEmpty(); }
+    bool isDigest() const { return std::holds_alternative<Digest>(m_value); }
+    // Only while isDigest().
+    const Digest &digest() const { return std::get<Digest>(m_value); }
+
+    friend bool operator==(const ReviewFindingID &, const ReviewFindingID &) = default;
+    // As the texts compare, code point by code point.
+    friend bool operator<(const ReviewFindingID &a, const ReviewFindingID &b);
+    friend size_t qHash(const ReviewFindingID &id, size_t seed = 0) { return id.hash(seed); }
+
+private:
+    explicit ReviewFindingID(const Digest &digest) : m_value(digest) {}
+    size_t hash(size_t seed) const;
+    std::variant<QString, Digest> m_value;
+};
 
 // The movements of a finding by id, with a fingerprint of what the checks read from each
 // one as it was found. The ids share their text with the history; no movement is kept,
@@ -73,7 +107,7 @@ struct ReviewFinding {
     static constexpr std::array<Kind, 4> allKinds{Kind::uncategorized, Kind::similarPayments, Kind::staleSplit,
                                                   Kind::subscriptionPriceIncrease};
 
-    QString id; // 64 lower-case hex digits
+    ReviewFindingID id;
     Kind kind = Kind::uncategorized;
     ReviewFindingRows rows; // never empty
     // Only for a price increase; shared by the copies of the finding.
@@ -99,13 +133,25 @@ struct ReviewFinding {
     static QByteArray identifierText(const QString &scope, Kind kind, const QList<VurTransaction> &rows);
     static QString identifier(const QString &scope, Kind kind, const QList<VurTransaction> &rows);
 
+    // The ids of the resolution marks (by id text). The marks are few: they are read as ids
+    // once instead of writing out every finding's id to look it up.
+    template <typename Marks>
+    static QSet<ReviewFindingID> markedIDs(const Marks &reviewed)
+    {
+        QSet<ReviewFindingID> marked;
+        marked.reserve(qsizetype(reviewed.size()));
+        for (auto it = reviewed.keyBegin(); it != reviewed.keyEnd(); ++it)
+            marked.insert(ReviewFindingID(*it));
+        return marked;
+    }
     // How many findings have no resolution mark.
     template <typename Marks>
     static int openCount(const QList<ReviewFinding> &findings, const Marks &reviewed)
     {
+        const QSet<ReviewFindingID> marked = markedIDs(reviewed);
         int open = 0;
         for (const ReviewFinding &finding : findings)
-            open += reviewed.contains(finding.id) ? 0 : 1;
+            open += marked.contains(finding.id) ? 0 : 1;
         return open;
     }
 

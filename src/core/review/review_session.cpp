@@ -19,7 +19,7 @@ ReviewQueue::ReviewQueue(const QStringList &given)
         currentID = ids.first();
 }
 
-std::optional<QString> ReviewQueue::nextID(const QSet<QString> &open) const
+std::optional<QString> ReviewQueue::nextID(const QSet<ReviewFindingID> &open) const
 {
     const qsizetype current = currentID ? ids.indexOf(*currentID) : -1;
     if (current < 0) {
@@ -36,7 +36,7 @@ std::optional<QString> ReviewQueue::nextID(const QSet<QString> &open) const
     return std::nullopt;
 }
 
-int ReviewQueue::remaining(const QSet<QString> &open) const
+int ReviewQueue::remaining(const QSet<ReviewFindingID> &open) const
 {
     int count = 0;
     for (const QString &id : ids)

@@ -22,9 +22,9 @@ struct ReviewQueue {
 
     // The next open id after the current one, wrapping round to those before it (never
     // the current one itself); from the start when the current id is not in the queue.
-    std::optional<QString> nextID(const QSet<QString> &open) const;
+    std::optional<QString> nextID(const QSet<ReviewFindingID> &open) const;
     // How many ids of the queue are open.
-    int remaining(const QSet<QString> &open) const;
+    int remaining(const QSet<ReviewFindingID> &open) const;
 
     friend bool operator==(const ReviewQueue &, const ReviewQueue &) = default;
 };

@@ -32,10 +32,11 @@ ReviewScreenModel::Lists ReviewScreenModel::Lists::make(const ReviewFindingList 
     lists.findings = findings;
     lists.index.reserve(findings.size());
     lists.openIDs.reserve(findings.size());
+    const QSet<ReviewFindingID> marked = ReviewFinding::markedIDs(reviewed);
     for (int i = 0; i < findings.size(); ++i) {
         const ReviewFinding &finding = findings.at(i);
         lists.index.insert(finding.id, i);
-        const bool isResolved = reviewed.contains(finding.id);
+        const bool isResolved = marked.contains(finding.id);
         if (!isResolved)
             lists.openIDs.insert(finding.id);
         if (isResolved != resolved)
@@ -311,7 +312,7 @@ void ReviewScreenModel::start()
     const qsizetype count = std::min<qsizetype>(shown.visibleList.size(), maximumPass);
     ids.reserve(count);
     for (qsizetype i = 0; i < count; ++i)
-        ids.append(shown.findings.at(shown.visibleList.at(i)).id);
+        ids.append(shown.findings.at(shown.visibleList.at(i)).id.text());
     ReviewSession session;
     session.queue = ReviewQueue(ids);
     session.kind = m_kind;

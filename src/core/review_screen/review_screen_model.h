@@ -50,10 +50,10 @@ public:
     // One build of the lists, with the findings it indexes, so they always agree.
     struct Lists {
         ReviewFindingList findings;
-        QHash<QString, int> index;
+        QHash<ReviewFindingID, int> index;
         QList<int> statusList;
         QList<int> visibleList;
-        QSet<QString> openIDs;
+        QSet<ReviewFindingID> openIDs;
         std::array<int, 4> kindCounts{};
 
         // Pure; any thread.
@@ -93,7 +93,7 @@ public:
     // Indexes into findings().
     const QList<int> &statusList() const { return lists().statusList; }
     const QList<int> &visibleList() const { return lists().visibleList; }
-    const QSet<QString> &openIDs() const { return lists().openIDs; }
+    const QSet<ReviewFindingID> &openIDs() const { return lists().openIDs; }
     bool isResolved(const QString &findingID) const;
     int openCount() const { return int(openIDs().size()); }
     int resolvedCount() const { return int(findings().size()) - openCount(); }

@@ -11,7 +11,7 @@ namespace zorvik {
 
 namespace {
 
-// `isConsidered(movement, consideredIDs)`: the movement pays one of those services.
+// `isConsidered(row, consideredIDs)`: the movement at `row` pays one of those services.
 template <typename IsConsidered>
 SubscriptionCosts costsOf(const QList<SubscriptionEntry> &entries, const QList<VurTransaction> &transactions,
                           Instant now, IsConsidered isConsidered)
@@ -47,12 +47,13 @@ SubscriptionCosts costsOf(const QList<SubscriptionEntry> &entries, const QList<V
 
     if (!consideredIDs.isEmpty()) {
         const Instant monthEnd = costs.month.shifted(1).start();
-        for (const VurTransaction &movement : transactions) {
+        for (qsizetype row = 0; row < transactions.size(); ++row) {
+            const VurTransaction &movement = transactions.at(row);
             // The dates first: they leave out all but one month.
             if (movement.date < costs.month.start() || !(movement.date < monthEnd)
                 || !SubscriptionPaymentGroup::isPayment(movement, now))
                 continue;
-            if (isConsidered(movement, consideredIDs))
+            if (isConsidered(row, consideredIDs))
                 rowOf(movement.currency).paid += movement.amount.abs();
         }
     }
@@ -69,8 +70,8 @@ SubscriptionCosts SubscriptionCosts::make(const QList<SubscriptionEntry> &entrie
 {
     // Many payments share one service: each key is hashed once.
     QHash<QString, bool> consideredKeys;
-    return costsOf(entries, transactions, now, [&](const VurTransaction &movement, const QSet<QString> &ids) {
-        const QString key = SubscriptionDetector::serviceKey(movement);
+    return costsOf(entries, transactions, now, [&](qsizetype row, const QSet<QString> &ids) {
+        const QString key = SubscriptionDetector::serviceKey(transactions.at(row));
         auto known = consideredKeys.constFind(key);
         if (known == consideredKeys.cend())
             known = consideredKeys.insert(key, ids.contains(SubscriptionDetector::serviceID(key, scope)));
@@ -80,10 +81,11 @@ SubscriptionCosts SubscriptionCosts::make(const QList<SubscriptionEntry> &entrie
 
 SubscriptionCosts SubscriptionCosts::make(const QList<SubscriptionEntry> &entries,
                                           const QList<VurTransaction> &transactions,
-                                          const QHash<QString, QString> &serviceIDs, Instant now)
+                                          std::span<const QString *const> serviceIDs, Instant now)
 {
-    return costsOf(entries, transactions, now, [&](const VurTransaction &movement, const QSet<QString> &ids) {
-        return ids.contains(serviceIDs.value(movement.id));
+    return costsOf(entries, transactions, now, [&](qsizetype row, const QSet<QString> &ids) {
+        const QString *serviceID = size_t(row) < serviceIDs.size() ? serviceIDs[size_t(row)] : nullptr;
+        return serviceID && ids.contains(*serviceID);
     });
 }
 

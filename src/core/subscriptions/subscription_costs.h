@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <span>
 
 namespace zorvik {
 
@@ -35,9 +36,10 @@ struct SubscriptionCosts {
     // `transactions` without own transfers; `scope` the one the entries' ids were made with.
     static SubscriptionCosts make(const QList<SubscriptionEntry> &entries, const QList<VurTransaction> &transactions,
                                   const QString &scope, Instant now);
-    // The same with each movement's service id known (movement id -> service id).
+    // The same with each movement's service id known, by row of `transactions` (nullptr:
+    // none, as for an own transfer).
     static SubscriptionCosts make(const QList<SubscriptionEntry> &entries, const QList<VurTransaction> &transactions,
-                                  const QHash<QString, QString> &serviceIDs, Instant now);
+                                  std::span<const QString *const> serviceIDs, Instant now);
 
     friend bool operator==(const SubscriptionCosts &, const SubscriptionCosts &) = default;
 };

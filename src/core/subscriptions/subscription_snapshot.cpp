@@ -281,6 +281,55 @@ std::span<const qint32> SubscriptionSnapshot::Payments::of(int service) const
                                                           size_t(m_rows->start[at + 1] - m_rows->start[at]));
 }
 
+const QString *SubscriptionServiceIDs::ofRow(size_t row) const
+{
+    const Facts &facts = m_basis->rowFacts[row];
+    return facts.transfer ? nullptr : &m_basis->serviceIDs[size_t(m_basis->naming(facts).service)];
+}
+
+std::vector<const QString *> SubscriptionServiceIDs::of(const QList<VurTransaction> &movements) const
+{
+    std::vector<const QString *> result(size_t(movements.size()), nullptr);
+    if (!m_basis)
+        return result;
+    const std::vector<QString> &ids = *m_basis->ids;
+    // Built only when the movements are not the ones the values were made of (a change
+    // the values have not caught up with yet). A later movement with the same id wins.
+    std::optional<QHash<QStringView, size_t>> rowOf;
+    for (qsizetype i = 0; i < movements.size(); ++i) {
+        const QString &id = movements.at(i).id;
+        auto row = size_t(i);
+        if (row >= ids.size() || (ids[row].constData() != id.constData() && ids[row] != id)) {
+            if (!rowOf) {
+                rowOf.emplace();
+                rowOf->reserve(qsizetype(ids.size()));
+                for (size_t r = 0; r < ids.size(); ++r)
+                    if (ofRow(r))
+                        rowOf->insert(QStringView(ids[r]), r);
+            }
+            const auto found = rowOf->constFind(QStringView(id));
+            if (found == rowOf->cend())
+                continue;
+            row = found.value();
+        }
+        result[size_t(i)] = ofRow(row);
+    }
+    return result;
+}
+
+QHash<QString, QString> SubscriptionServiceIDs::toHash() const
+{
+    QHash<QString, QString> table;
+    if (!m_basis)
+        return table;
+    const std::vector<QString> &ids = *m_basis->ids;
+    table.reserve(qsizetype(ids.size()));
+    for (size_t row = 0; row < ids.size(); ++row)
+        if (const QString *serviceID = ofRow(row))
+            table.insert(ids[row], *serviceID);
+    return table;
+}
+
 SubscriptionSnapshot::Naming::Row SubscriptionSnapshot::Naming::row(qsizetype row) const
 {
     const Facts &facts = m_basis->rowFacts[size_t(row)];
@@ -350,45 +399,25 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
 
     SubscriptionSnapshot snapshot;
     const bool sameFacts = old && old->exclusions == basis->exclusions && !change.wholeHistory;
-    const bool sameServiceIDs = sameFacts && old->scope == in.scope;
     const QList<VurTransaction> &rows = in.transactions;
-    const auto serviceIDOf = [&](const Facts &facts) -> const QString & {
-        return basis->serviceIDs[size_t(basis->naming(facts).service)];
-    };
     // The same movements in the same places keep their ids, shared.
     const bool sameRows = old && sameIDs(*old->ids, rows);
-    if (sameRows)
+    if (sameRows) {
         basis->ids = old->ids;
-    if (sameServiceIDs && !change.touchesMovements() && sameRows) {
+    } else {
+        auto ids = std::make_shared<std::vector<QString>>();
+        ids->reserve(size_t(rows.size()));
+        for (const VurTransaction &row : rows) {
+            DerivedRun::giveUpIfSuperseded();
+            ids->push_back(row.id);
+        }
+        basis->ids = std::move(ids);
+    }
+    if (sameFacts && !change.touchesMovements() && sameRows) {
         // The movements are the ones named last time.
         basis->rowFacts = old->rowFacts;
-        snapshot.serviceIDs = previous.serviceIDs;
     } else if (sameFacts) {
         followFacts(*basis, rows, *old, change);
-        if (sameServiceIDs) {
-            // Only what the change names is written: an unchanged service id leaves the
-            // map shared with the previous snapshot instead of copying 100 000 entries.
-            snapshot.serviceIDs = previous.serviceIDs;
-            for (const QString &id : change.removed)
-                if (snapshot.serviceIDs.contains(id))
-                    snapshot.serviceIDs.remove(id);
-            const QSet<QString> namedIDs = change.movementIDs();
-            const TextSetLookup named(namedIDs);
-            for (qsizetype i = 0; i < rows.size(); ++i) {
-                DerivedRun::giveUpIfSuperseded();
-                const QString &id = rows.at(i).id;
-                if (!named.contains(id))
-                    continue;
-                const Facts &facts = basis->rowFacts[size_t(i)];
-                const auto known = std::as_const(snapshot.serviceIDs).constFind(id);
-                if (facts.transfer) {
-                    if (known != snapshot.serviceIDs.cend())
-                        snapshot.serviceIDs.remove(id);
-                } else if (known == snapshot.serviceIDs.cend() || known.value() != serviceIDOf(facts)) {
-                    snapshot.serviceIDs.insert(id, serviceIDOf(facts));
-                }
-            }
-        }
     } else {
         basis->rowFacts.reserve(size_t(rows.size()));
         for (const VurTransaction &row : rows) {
@@ -396,14 +425,7 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
             basis->rowFacts.push_back(basis->factsOfMovement(row));
         }
     }
-    if (!sameServiceIDs) {
-        snapshot.serviceIDs.reserve(rows.size());
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            DerivedRun::giveUpIfSuperseded();
-            if (const Facts &facts = basis->rowFacts[size_t(i)]; !facts.transfer)
-                snapshot.serviceIDs.insert(rows.at(i).id, serviceIDOf(facts));
-        }
-    }
+    snapshot.serviceIDs = SubscriptionServiceIDs(basis);
 
     // Payments by service, newest first, as SubscriptionPaymentGroup::collect groups them.
     std::vector<SubscriptionPaymentGroup> groups;
@@ -457,7 +479,7 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
     snapshot.entries = SubscriptionCatalog::entries(groups, in.categories, in.scope, in.decisions, in.cadences,
                                                     in.details);
     // Own transfers have no service id, so they pay nothing.
-    snapshot.costs = SubscriptionCosts::make(snapshot.entries, rows, snapshot.serviceIDs, now);
+    snapshot.costs = SubscriptionCosts::make(snapshot.entries, rows, snapshot.serviceIDs.of(rows), now);
     snapshot.priceChanges = SubscriptionPriceChange::make(snapshot.entries, groups, in.scope);
 
     const QSet<QString> excluded = excludedIDs(in.decisions, in.details);
@@ -473,15 +495,6 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
             anyLeftOut = true;
             break;
         }
-    if (!sameRows) {
-        auto ids = std::make_shared<std::vector<QString>>();
-        ids->reserve(size_t(rows.size()));
-        for (const VurTransaction &row : rows) {
-            DerivedRun::giveUpIfSuperseded();
-            ids->push_back(row.id);
-        }
-        basis->ids = std::move(ids);
-    }
     if (anyLeftOut) {
         snapshot.leftOut.reserve(basis->rowFacts.size());
         for (const SubscriptionBasis::Facts &facts : basis->rowFacts)

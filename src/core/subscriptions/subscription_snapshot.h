@@ -26,6 +26,34 @@ struct SubscriptionBasis;
 struct SubscriptionPaymentRows;
 class TransferExclusionSet;
 
+// Movement id -> service id of the movements some subscription values were made of, own
+// transfers left out. Read from what the values found each movement to be, so that no
+// table of every movement is kept beside them.
+class SubscriptionServiceIDs {
+public:
+    SubscriptionServiceIDs() = default;
+
+    // By row of `movements`: the service id of each, or nullptr for an own transfer and for
+    // a movement the values were not made of. Row by row when `movements` are the ones the
+    // values were made of, as they mostly are; else by id. Points into these values.
+    std::vector<const QString *> of(const QList<VurTransaction> &movements) const;
+    // Every movement's, as a table.
+    QHash<QString, QString> toHash() const;
+
+    friend bool operator==(const SubscriptionServiceIDs &a, const SubscriptionServiceIDs &b)
+    {
+        return a.m_basis == b.m_basis || a.toHash() == b.toHash();
+    }
+
+private:
+    friend struct SubscriptionSnapshot;
+    explicit SubscriptionServiceIDs(std::shared_ptr<const SubscriptionBasis> basis) : m_basis(std::move(basis)) {}
+    // Of the movement at `row` of the values.
+    const QString *ofRow(size_t row) const;
+
+    std::shared_ptr<const SubscriptionBasis> m_basis;
+};
+
 // Everything the screens read about the subscriptions of one account, computed together
 // from one set of inputs, so that a worker can make it off the main thread.
 struct SubscriptionSnapshot {
@@ -48,7 +76,7 @@ struct SubscriptionSnapshot {
     // empty when none is. The movements themselves are not kept: published values would
     // hold a replaced history until the next ones are made.
     std::vector<bool> leftOut;
-    QHash<QString, QString> serviceIDs;  // movement id -> service id, own transfers left out
+    SubscriptionServiceIDs serviceIDs;
 
     // What each movement was found to be (its service, an own transfer or not), kept so
     // that the next update names again only the movements a change touched.

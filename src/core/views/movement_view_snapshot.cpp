@@ -78,17 +78,21 @@ MovementFilter MovementViewSnapshot::applyMembership(Membership membership, cons
 {
     if (membership == Membership::all)
         return filter;
-    QHash<QString, QString> serviceIDs;
+    std::vector<QString> serviceIDs;
+    serviceIDs.reserve(size_t(transactions.size()));
     for (const VurTransaction &movement : transactions)
-        serviceIDs.insert(movement.id,
-                          SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(movement), scope));
-    return applyMembership(membership, filter, transactions, subscriptions, serviceIDs);
+        serviceIDs.push_back(SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(movement), scope));
+    std::vector<const QString *> byRow;
+    byRow.reserve(serviceIDs.size());
+    for (const QString &id : serviceIDs)
+        byRow.push_back(&id);
+    return applyMembership(membership, filter, transactions, subscriptions, byRow);
 }
 
 MovementFilter MovementViewSnapshot::applyMembership(Membership membership, const MovementFilter &filter,
                                                      const QList<VurTransaction> &transactions,
                                                      const QList<SubscriptionEntry> &subscriptions,
-                                                     const QHash<QString, QString> &serviceIDs)
+                                                     std::span<const QString *const> serviceIDs)
 {
     if (membership == Membership::all)
         return filter;
@@ -98,9 +102,10 @@ MovementFilter MovementViewSnapshot::applyMembership(Membership membership, cons
             services.insert(entry.id);
     QSet<QString> kept;
     if (!services.isEmpty()) {
-        for (const VurTransaction &movement : transactions) {
-            const auto id = serviceIDs.constFind(movement.id);
-            if (id != serviceIDs.cend() && services.contains(id.value())
+        for (qsizetype row = 0; row < transactions.size(); ++row) {
+            const VurTransaction &movement = transactions.at(row);
+            const QString *id = size_t(row) < serviceIDs.size() ? serviceIDs[size_t(row)] : nullptr;
+            if (id && services.contains(*id)
                 && (!filter.transactionIDs || filter.transactionIDs->contains(movement.id)))
                 kept.insert(movement.id);
         }

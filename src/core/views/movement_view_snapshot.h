@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <optional>
+#include <span>
 
 namespace zorvik {
 
@@ -45,11 +46,12 @@ struct MovementViewSnapshot {
     static MovementFilter applyMembership(Membership membership, const MovementFilter &filter,
                                           const QList<VurTransaction> &transactions,
                                           const QList<SubscriptionEntry> &subscriptions, const QString &scope);
-    // The same with the service id of each movement already known (movement id -> id).
+    // The same with the service id of each movement already known, by row of
+    // `transactions` (nullptr: none, as for an own transfer).
     static MovementFilter applyMembership(Membership membership, const MovementFilter &filter,
                                           const QList<VurTransaction> &transactions,
                                           const QList<SubscriptionEntry> &subscriptions,
-                                          const QHash<QString, QString> &serviceIDs);
+                                          std::span<const QString *const> serviceIDs);
 
     JsonValue toJson() const;
     // Nothing when a key is missing, of the wrong type or an unknown raw value.

@@ -80,11 +80,11 @@ void ReviewFindingCard::build()
     if (m_finding.priceChange) {
         QLabel *prices = vessaLabel(ReviewCardTexts::priceLine(*m_finding.priceChange), 16, VessaTheme::Token::Text,
                                     QFont::DemiBold);
-        vessaSetIdentifier(prices, QStringLiteral("review-price-") + m_finding.id, prices->text());
+        vessaSetIdentifier(prices, QStringLiteral("review-price-") + m_finding.id.text(), prices->text());
         m_layout->addWidget(prices);
         QLabel *increase =
             vessaLabel(ReviewCardTexts::increaseLine(*m_finding.priceChange), 14, VessaTheme::Token::Text);
-        vessaSetIdentifier(increase, QStringLiteral("review-increase-") + m_finding.id, increase->text());
+        vessaSetIdentifier(increase, QStringLiteral("review-increase-") + m_finding.id.text(), increase->text());
         m_layout->addWidget(increase);
     }
 
@@ -100,16 +100,16 @@ void ReviewFindingCard::build()
 
     auto *footer = new QWidget;
     m_showMovements = new VessaButton(QStringLiteral("Zobrazit pohyby"));
-    vessaSetIdentifier(m_showMovements, QStringLiteral("review-show-movements-") + m_finding.id,
+    vessaSetIdentifier(m_showMovements, QStringLiteral("review-show-movements-") + m_finding.id.text(),
                        m_showMovements->text());
     connect(m_showMovements, &QAbstractButton::clicked, this, &ReviewFindingCard::showMovements);
     m_check = new QCheckBox(ReviewCardTexts::checkboxTitle(m_finding));
     VessaTextPreferences::bindFont(m_check, 14);
-    vessaSetIdentifier(m_check, QStringLiteral("review-resolve-") + m_finding.id);
+    vessaSetIdentifier(m_check, QStringLiteral("review-resolve-") + m_finding.id.text());
     // The box flips itself on a click; the stored mark decides what it shows afterwards.
     connect(m_check, &QAbstractButton::clicked, this, [this](bool checked) {
         if (m_model)
-            m_model->markReviewed(m_finding.id, checked, m_scope);
+            m_model->markReviewed(m_finding.id.text(), checked, m_scope);
         refreshMark();
     });
     new VessaFittingLayout(m_showMovements, m_check, {12, 12, false, false}, footer);
@@ -134,7 +134,7 @@ bool ReviewFindingCard::sameAccount() const { return m_scope == reviewActiveAcco
 
 void ReviewFindingCard::refreshMark()
 {
-    const bool resolved = m_model && m_model->isResolved(m_finding.id);
+    const bool resolved = m_model && m_model->isResolved(m_finding.id.text());
     const VessaTheme::Token color = resolved ? VessaTheme::Token::Income : VessaTheme::Token::Warning;
     setAccent(color);
     if (!m_badge || m_badge->color() != color) {
@@ -142,7 +142,7 @@ void ReviewFindingCard::refreshMark()
         m_badge = new VessaStatusBadge(ReviewCardTexts::badgeTitle(m_finding.kind, resolved),
                                        resolved ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("checklist"),
                                        color);
-        vessaSetIdentifier(m_badge, QStringLiteral("review-badge-") + m_finding.id, m_badge->content()->text());
+        vessaSetIdentifier(m_badge, QStringLiteral("review-badge-") + m_finding.id.text(), m_badge->content()->text());
         // A wrapping label guesses a narrower width; these titles are short.
         m_badge->content()->label()->setWordWrap(false);
         static_cast<QHBoxLayout *>(m_badgeSlot->layout())->insertWidget(0, m_badge);

@@ -361,7 +361,7 @@ void ReviewScreen::renderList()
     QStringList order;
     order.reserve(m_shown);
     for (qsizetype i = 0; i < m_shown; ++i)
-        order.append(m_model->findings()[visible[i]].id);
+        order.append(m_model->findings()[visible[i]].id.text());
 
     QScrollBar *bar = m_frame->scrollArea() ? m_frame->scrollArea()->verticalScrollBar() : nullptr;
     const int scroll = bar ? bar->value() : 0;

@@ -146,7 +146,7 @@ struct ChangesFixture {
         QCOMPARE(service->subscriptionEntries(), plain.entries);
         QCOMPARE(service->subscriptionCosts(), plain.costs);
         QCOMPARE(service->subscriptionTransactions(), plain.transactions(read.transactions));
-        QCOMPARE(service->subscriptionServiceIDs(), plain.serviceIDs);
+        QCOMPARE(service->subscriptionServiceIDs().toHash(), plain.serviceIDs.toHash());
     }
 };
 

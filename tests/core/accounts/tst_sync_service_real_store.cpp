@@ -316,7 +316,7 @@ private Q_SLOTS:
         const QList<SubscriptionEntry> entries = service.subscriptionEntries();
         QVERIFY(!entries.isEmpty());
         const SubscriptionCosts costs = service.subscriptionCosts();
-        const QHash<QString, QString> serviceIDs = service.subscriptionServiceIDs();
+        const QHash<QString, QString> serviceIDs = service.subscriptionServiceIDs().toHash();
 
         for (const LocalVurAccount &to : {second, first}) {
             f.account = to;
@@ -327,7 +327,7 @@ private Q_SLOTS:
         }
         QCOMPARE(service.subscriptionEntries(), entries);
         QCOMPARE(service.subscriptionCosts(), costs);
-        QCOMPARE(service.subscriptionServiceIDs(), serviceIDs);
+        QCOMPARE(service.subscriptionServiceIDs().toHash(), serviceIDs);
     }
 
     // Values made of the kept movements with the same choices on the same day are shown again
@@ -357,7 +357,7 @@ private Q_SLOTS:
         QStringList leaks;
         const auto lookForLeaks = [&] {
             const QStringList shown = idsOf(service.transactions());
-            for (const QString &named : service.subscriptionServiceIDs().keys())
+            for (const QString &named : service.subscriptionServiceIDs().toHash().keys())
                 if (!shown.contains(named))
                     leaks << named;
         };
@@ -373,7 +373,7 @@ private Q_SLOTS:
             service.activateAccount();
             QCOMPARE(idsOf(service.transactions()), QStringList({"11", "12"}));
             QVERIFY(service.subscriptionEntries().isEmpty());
-            QVERIFY(service.subscriptionServiceIDs().isEmpty());
+            QVERIFY(service.subscriptionServiceIDs().toHash().isEmpty());
         }
         QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !service.isComputingSubscriptionValues(), 30000);
         QVERIFY(service.keepsLeftMovements(shownFirst));
@@ -417,7 +417,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(service.subscriptionEntries(), fresh->subscriptionEntries());
         QCOMPARE(service.subscriptionCosts(), fresh->subscriptionCosts());
-        QCOMPARE(service.subscriptionServiceIDs(), fresh->subscriptionServiceIDs());
+        QCOMPARE(service.subscriptionServiceIDs().toHash(), fresh->subscriptionServiceIDs().toHash());
         if (whileAway != 0)
             QVERIFY(service.subscriptionEntries() != before);
         QCOMPARE(leaks, QStringList());
@@ -464,14 +464,14 @@ private Q_SLOTS:
         QCOMPARE(service.subscriptionEntries().size(), 1);
         QCOMPARE(service.subscriptionEntries(), fresh->subscriptionEntries());
         QCOMPARE(service.subscriptionCosts(), fresh->subscriptionCosts());
-        QCOMPARE(service.subscriptionServiceIDs(), fresh->subscriptionServiceIDs());
+        QCOMPARE(service.subscriptionServiceIDs().toHash(), fresh->subscriptionServiceIDs().toHash());
         // A change after the return builds on them as on any values.
         QVERIFY(service.applyCategoryBatch(
             f.store->previewCategoryBatch({QStringLiteral("21")}, QStringLiteral("expense-software")), nullptr));
         QTRY_VERIFY_WITH_TIMEOUT(workersIdle() && !service.isComputingSubscriptionValues(), 30000);
         QCoreApplication::processEvents();
         QCOMPARE(service.subscriptionEntries().size(), 1);
-        QCOMPARE(service.subscriptionServiceIDs(), fresh->subscriptionServiceIDs());
+        QCOMPARE(service.subscriptionServiceIDs().toHash(), fresh->subscriptionServiceIDs().toHash());
     }
 
     // Activating the account shown again (as the application does while it starts) shows the

@@ -84,7 +84,7 @@ private:
         QCOMPARE(service.subscriptionCosts(), plain.costs);
         QCOMPARE(service.subscriptionPriceChanges(), plain.priceChanges);
         QCOMPARE(service.subscriptionTransactions(), plain.transactions(service.transactions()));
-        QCOMPARE(service.subscriptionServiceIDs(), plain.serviceIDs);
+        QCOMPARE(service.subscriptionServiceIDs().toHash(), plain.serviceIDs.toHash());
     }
 
 private Q_SLOTS:
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(entryTitled(*service, QStringLiteral("Spoření")).id.isEmpty());
         for (const VurTransaction &t : service->subscriptionTransactions())
             QVERIFY(!t.id.startsWith(u'o'));
-        QVERIFY(!service->subscriptionServiceIDs().contains(QStringLiteral("o0")));
+        QVERIFY(!service->subscriptionServiceIDs().toHash().contains(QStringLiteral("o0")));
     }
 
     void publishedValuesFollowEveryInput()

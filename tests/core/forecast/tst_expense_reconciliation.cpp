@@ -485,8 +485,8 @@ private Q_SLOTS:
         inputs.ownAccounts = {ownIBAN};
         inputs.scope = scope;
         const SubscriptionSnapshot snapshot = SubscriptionSnapshot::make(inputs, now);
-        QVERIFY(!snapshot.serviceIDs.contains(QStringLiteral("4")));
-        const ExpenseReconciliationIndex index(history, scope, exclusions(), {}, snapshot.serviceIDs);
+        QVERIFY(!snapshot.serviceIDs.toHash().contains(QStringLiteral("4")));
+        const ExpenseReconciliationIndex index(history, scope, exclusions(), {}, snapshot.serviceIDs.of(history));
         const QList<SubscriptionEntry> entries{subscription(serviceOf(history[0]), QStringLiteral("2025-02-20"))};
         const QList<RecurringExpense> manual{expense(rentID, QStringLiteral("Nájem byt"), QStringLiteral("2025-01-02"))};
         const ReserveMonth march(pragueDay(QStringLiteral("2025-03-01")));

@@ -171,7 +171,7 @@ private Q_SLOTS:
         std::shared_ptr<const ExpenseReconciliationIndex> shared = std::make_shared<const ExpenseReconciliationIndex>(
             sync->transactions(), fits ? sync->subscriptionScope() : QStringLiteral("jiný"),
             TransferExclusionSet(sync->transferAccounts(), sync->account()), workspace()->settings().counterpartyAliases,
-            sync->subscriptionServiceIDs());
+            sync->subscriptionServiceIDs().of(sync->transactions()));
         int asked = 0;
         VurAppServices &services = app->services();
         ExpenseMatchReviewModel review(

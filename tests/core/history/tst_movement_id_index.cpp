@@ -30,6 +30,9 @@ void putInOrder(QList<VurTransaction> &movements, bool storedOrder)
         std::stable_sort(movements.begin(), movements.end(), storedOrderBefore);
 }
 
+// Ids hashed to five keys: most ids share their key with others.
+quint64 fewKeys(QStringView id) { return quint64(id.toInt() % 5); }
+
 } // namespace
 
 // The index a change brings up to date equals the one read afresh from the new list.
@@ -41,22 +44,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<bool>("storedOrder");
-        QTest::newRow("stored order") << 7u << true;
-        QTest::newRow("stored order, another seed") << 20261213u << true;
-        QTest::newRow("the order it came in") << 11u << false;
+        QTest::addColumn<bool>("sharedKeys");
+        QTest::newRow("stored order") << 7u << true << false;
+        QTest::newRow("stored order, another seed") << 20261213u << true << false;
+        QTest::newRow("the order it came in") << 11u << false << false;
+        QTest::newRow("stored order, ids sharing keys") << 5u << true << true;
+        QTest::newRow("the order it came in, ids sharing keys") << 13u << false << true;
     }
 
     void followsRandomChanges()
     {
         QFETCH(quint32, seed);
         QFETCH(bool, storedOrder);
+        QFETCH(bool, sharedKeys);
+        const auto made = [&] { return sharedKeys ? MovementIDIndex(fewKeys) : MovementIDIndex(); };
         QRandomGenerator random(seed);
         int nextID = 1;
         QList<VurTransaction> movements;
         for (; nextID <= 300; ++nextID)
             movements.append(randomMovement(random, nextID));
         putInOrder(movements, storedOrder);
-        MovementIDIndex index;
+        MovementIDIndex index = made();
         index.rebuild(movements);
 
         for (int step = 0; step < 200; ++step) {
@@ -92,7 +100,7 @@ private Q_SLOTS:
             putInOrder(after, storedOrder);
 
             index.update(movements, after, change);
-            MovementIDIndex fresh;
+            MovementIDIndex fresh = made();
             fresh.rebuild(after);
             QVERIFY2(index == fresh, qPrintable(QStringLiteral("step %1").arg(step)));
             QCOMPARE(index.currencies(), fresh.currencies());
@@ -110,21 +118,42 @@ private Q_SLOTS:
         index.rebuild({TransactionBuilder("1").currency(QStringLiteral("EUR"))});
         const QList<VurTransaction> other{TransactionBuilder("2"), TransactionBuilder("3").currency(QStringLiteral("USD"))};
         index.update({}, other, HistoryChange::everything());
-        QCOMPARE(index.ids(), (QSet<QString>{QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(index.size(), 2);
+        QCOMPARE(index.position(other, QStringLiteral("3")), std::optional<qsizetype>(1));
+        QVERIFY(!index.position(other, QStringLiteral("1")));
         QCOMPARE(index.currencies(), (QStringList{QStringLiteral("CZK"), QStringLiteral("USD")}));
+    }
+
+    void firstOfARepeatedIDWins_data()
+    {
+        QTest::addColumn<bool>("sharedKeys");
+        QTest::newRow("hashed") << false;
+        QTest::newRow("ids sharing keys") << true;
     }
 
     // An id stored twice (rows of an old version): the first one is the movement.
     void firstOfARepeatedIDWins()
     {
+        QFETCH(bool, sharedKeys);
         const Instant day(760000000.0);
         QList<VurTransaction> movements{TransactionBuilder("5").date(day).amount("-1"),
+                                        TransactionBuilder("10").date(day.addingSeconds(-30)),
                                         TransactionBuilder("4").date(day.addingSeconds(-60)),
                                         TransactionBuilder("5").date(day.addingSeconds(-120)).amount("-2")};
-        MovementIDIndex index;
+        MovementIDIndex index = sharedKeys ? MovementIDIndex(fewKeys) : MovementIDIndex();
         index.rebuild(movements);
         QCOMPARE(index.position(movements, QStringLiteral("5")), std::optional<qsizetype>(0));
-        QCOMPARE(index.size(), 2);
+        QCOMPARE(index.position(movements, QStringLiteral("10")), std::optional<qsizetype>(1));
+        QVERIFY(!index.position(movements, QStringLiteral("15")));
+        QCOMPARE(index.size(), 3);
+        // The second row with the id goes: the first one stays the movement.
+        QList<VurTransaction> after = movements;
+        after.removeAt(3);
+        HistoryChange change;
+        change.changed.insert(QStringLiteral("5"));
+        index.update(movements, after, change);
+        QCOMPARE(index.position(after, QStringLiteral("5")), std::optional<qsizetype>(0));
+        QCOMPARE(index.size(), 3);
     }
 };
 

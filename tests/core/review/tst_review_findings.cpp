@@ -327,9 +327,12 @@ private Q_SLOTS:
         QCOMPARE(described(findings), expected);
         for (const ReviewFinding &finding : findings) {
             QCOMPARE(bool(finding.priceChange), finding.kind == FindingKind::subscriptionPriceIncrease);
-            if (!finding.priceChange)
-                QCOMPARE(finding.id,
+            if (!finding.priceChange) {
+                // Kept as the digest, written out as the same text.
+                QVERIFY(finding.id.isDigest());
+                QCOMPARE(finding.id.text(),
                          ReviewFinding::identifier(QStringLiteral("demo"), finding.kind, movementsOf(finding, rows)));
+            }
         }
     }
 
@@ -485,7 +488,59 @@ private Q_SLOTS:
         const QList<ReviewFinding> findings = make(rows);
         QCOMPARE(findings.size(), 6);
         for (qsizetype i = 1; i < findings.size(); ++i)
-            QVERIFY(findings[i - 1].id < findings[i].id);
+            QVERIFY(compareByCodePoint(findings[i - 1].id.text(), findings[i].id.text()) < 0);
+    }
+
+    // Only a made id's exact form is kept as its digest; every id gives back its own text.
+    void idsGiveBackTheirText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("digest");
+        const QString made = sha256Hex(QByteArray("finding"));
+        QString upper = made;
+        upper[5] = QLatin1Char('A');
+        QTest::newRow("made") << made << true;
+        QTest::newRow("all digits") << QString(64, QLatin1Char('0')) << true;
+        QTest::newRow("upper case") << upper << false;
+        QTest::newRow("one digit short") << made.left(63) << false;
+        QTest::newRow("one digit more") << made + QLatin1Char('0') << false;
+        QTest::newRow("not hex") << QString(made).replace(0, 1, QStringLiteral("g")) << false;
+        QTest::newRow("short") << QStringLiteral("f1") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void idsGiveBackTheirText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, digest);
+        const ReviewFindingID id(text);
+        QCOMPARE(id.isDigest(), digest);
+        QCOMPARE(id.text(), text);
+        QCOMPARE(id.isEmpty(), text.isEmpty());
+        QVERIFY(id == ReviewFindingID(QString(text.constData(), text.size())));
+        QCOMPARE(qHash(id, 7), qHash(ReviewFindingID(text), 7));
+        if (digest)
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(id.digest().data()), 32).toHex(), text.toLatin1());
+    }
+
+    // Ids order as their texts do, whichever form each one is kept in.
+    void idsOrderAsTheirTexts()
+    {
+        QRandomGenerator random(11);
+        QStringList texts{QStringLiteral("f1"), QStringLiteral("0"), QStringLiteral("ffff"), QString()};
+        for (int i = 0; i < 40; ++i) {
+            QString text = sha256Hex(QByteArray::number(random.generate()));
+            if (i % 4 == 0)
+                text = text.left(int(random.bounded(64)));
+            if (i % 5 == 0)
+                text[0] = texts.last().isEmpty() ? QLatin1Char('a') : texts.last()[0];
+            texts.append(text);
+        }
+        for (const QString &a : texts)
+            for (const QString &b : texts) {
+                QCOMPARE(ReviewFindingID(a) < ReviewFindingID(b), compareByCodePoint(a, b) < 0);
+                QCOMPARE(ReviewFindingID(a) == ReviewFindingID(b), a == b);
+            }
     }
 
     // Random edits of a small history, each made on the findings before it: the kept
@@ -554,22 +609,28 @@ private Q_SLOTS:
             default: // nothing changes: every finding is kept
                 break;
             }
-            const QList<ReviewFinding> kept =
-                ReviewFinding::make(rows, categories(), TransferExclusionSet({ownIBAN}, std::nullopt),
-                                    QStringLiteral("demo"), now(), {}, earlier);
+            const auto makeOn = [&](const QList<ReviewFinding> &previous) {
+                return ReviewFinding::make(rows, categories(), TransferExclusionSet({ownIBAN}, std::nullopt),
+                                           QStringLiteral("demo"), now(), {}, previous);
+            };
+            const QList<ReviewFinding> kept = makeOn(earlier);
             QCOMPARE(kept, make(rows));
-            for (const ReviewFinding &finding : kept) {
+            // The earlier findings with ids no hash makes: a finding kept carries its stamp.
+            QList<ReviewFinding> stamped = earlier;
+            for (qsizetype i = 0; i < stamped.size(); ++i)
+                stamped[i].id = QStringLiteral("stamp %1").arg(i);
+            const QList<ReviewFinding> reused = makeOn(stamped);
+            for (const ReviewFinding &finding : reused) {
                 // A kept finding names the newest history's movements, not the ones it was made from.
                 QCOMPARE(rows.at(indexOf(rows, finding.rows.firstID())).id.constData(),
                          finding.rows.firstID().constData());
                 if (finding.kind == FindingKind::similarPayments || touched.contains(finding.rows.firstID()))
                     continue;
-                const auto before = std::find_if(earlier.cbegin(), earlier.cend(), [&](const ReviewFinding &e) {
+                const auto before = std::find_if(stamped.cbegin(), stamped.cend(), [&](const ReviewFinding &e) {
                     return e.kind == finding.kind && e.rows.firstID() == finding.rows.firstID();
                 });
-                QVERIFY(before != earlier.cend());
-                QCOMPARE(finding.id, before->id);
-                QVERIFY2(finding.id.constData() == before->id.constData(), "hashed again");
+                QVERIFY(before != stamped.cend());
+                QVERIFY2(finding.id == before->id, "hashed again");
             }
             earlier = kept;
         }

@@ -33,9 +33,9 @@ ReviewSession session(const QStringList &ids)
     return s;
 }
 
-QSet<QString> letters(const QString &text)
+QSet<ReviewFindingID> letters(const QString &text)
 {
-    QSet<QString> set;
+    QSet<ReviewFindingID> set;
     for (QChar c : text)
         set.insert(QString(c));
     return set;

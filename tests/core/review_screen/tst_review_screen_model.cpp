@@ -50,7 +50,7 @@ QStringList idsOf(const ReviewScreenModel &model, const QList<int> &indexes)
 {
     QStringList ids;
     for (int i : indexes)
-        ids.append(model.findings()[i].id);
+        ids.append(model.findings()[i].id.text());
     return ids;
 }
 
@@ -160,7 +160,7 @@ private Q_SLOTS:
             titles.append(f.model->kindTitle(k));
         QCOMPARE(titles, kindTitles);
         // Whatever the filters, openIDs holds every open finding.
-        QCOMPARE(f.model->openIDs(), (QSet<QString>{hexID(0), hexID(2), hexID(4), hexID(8)}));
+        QCOMPARE(f.model->openIDs(), (QSet<ReviewFindingID>{hexID(0), hexID(2), hexID(4), hexID(8)}));
         QCOMPARE(f.model->mainArea(), visible.isEmpty() ? Area::empty : Area::list);
     }
 

@@ -211,6 +211,8 @@ private Q_SLOTS:
     void syncsNamingNewTextsKeepNoRoom();
     void holdsNoneOfTheMovements_data();
     void holdsNoneOfTheMovements();
+    void serviceIDsByRowFollowAnyList_data();
+    void serviceIDsByRowFollowAnyList();
     void messagesThatAllDifferKeepNoNamesOfTheirOwn_data();
     void messagesThatAllDifferKeepNoNamesOfTheirOwn();
     void alertsReadOnlyThePaymentsBeforeEachChain_data();
@@ -269,7 +271,7 @@ void TestSubscriptionSnapshot::madeLikeThePlainFunctions()
             kept.append(row);
     }
     QCOMPARE(made.transactions(in.transactions), kept);
-    QCOMPARE(made.serviceIDs, serviceIDs);
+    QCOMPARE(made.serviceIDs.toHash(), serviceIDs);
     QCOMPARE(rows.size() < in.transactions.size(), withOwnAccounts);
     QCOMPARE(kept.size() < rows.size(), withChoices);
     QCOMPARE(made.priceChanges.size(), withChoices ? 1 : 0);
@@ -354,6 +356,63 @@ void TestSubscriptionSnapshot::holdsNoneOfTheMovements()
     in.transactions = alone;
     compareSnapshots(snapshot, SubscriptionSnapshot::make(in, maker.now), alone);
     QCOMPARE(snapshot.movementCount(), alone.size());
+}
+
+void TestSubscriptionSnapshot::serviceIDsByRowFollowAnyList_data()
+{
+    QTest::addColumn<int>("asked");
+    QTest::newRow("the movements they were made of") << 0;
+    QTest::newRow("an equal list read afresh") << 1;
+    QTest::newRow("a change they have not caught up with") << 2;
+    QTest::newRow("other movements") << 3;
+}
+
+// The service ids by row equal the table of movement id -> service id, for the list the
+// values were made of and for any other one.
+void TestSubscriptionSnapshot::serviceIDsByRowFollowAnyList()
+{
+    QFETCH(int, asked);
+    HistoryMaker maker(17);
+    SubscriptionSnapshot::Inputs in = randomInputs(maker, 200);
+    in.account = syncedAccount();
+    in.ownAccounts = {otherOwnIBAN};
+    const SubscriptionSnapshot snapshot = SubscriptionSnapshot::make(in, maker.now);
+    QList<VurTransaction> movements = in.transactions;
+    if (asked == 1) {
+        for (VurTransaction &movement : movements)
+            movement.id = QString(movement.id.constData(), movement.id.size());
+    } else if (asked == 2) {
+        std::mt19937 random(3);
+        for (int i = 0; i < 20; ++i)
+            movements.removeAt(qsizetype(random() % quint32(movements.size())));
+        for (int i = 0; i < 5; ++i)
+            movements.prepend(maker.movement());
+        std::swap(movements[30], movements[90]);
+    } else if (asked == 3) {
+        movements = randomInputs(maker, 50).transactions;
+    }
+    const QHash<QString, QString> table = snapshot.serviceIDs.toHash();
+    const std::vector<const QString *> byRow = snapshot.serviceIDs.of(movements);
+    QCOMPARE(qsizetype(byRow.size()), movements.size());
+    int known = 0;
+    for (qsizetype row = 0; row < movements.size(); ++row) {
+        const auto found = table.constFind(movements.at(row).id);
+        QCOMPARE(bool(byRow[size_t(row)]), found != table.cend());
+        if (!byRow[size_t(row)])
+            continue;
+        ++known;
+        QCOMPARE(*byRow[size_t(row)], found.value());
+    }
+    QCOMPARE(known > 0, asked != 3);
+    // The table itself: every movement but the own transfers, with the service it pays.
+    const TransferExclusionSet exclusions(in.ownAccounts, in.account);
+    QHash<QString, QString> expected;
+    for (const VurTransaction &movement : std::as_const(in.transactions))
+        if (!exclusions.isTransfer(movement))
+            expected.insert(movement.id,
+                            SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(movement), in.scope));
+    QVERIFY(expected.size() < in.transactions.size());
+    QCOMPARE(table, expected);
 }
 
 // Random inputs changing one at a time (fixed seed); after each, the snapshot updated

@@ -109,10 +109,12 @@ private Q_SLOTS:
     void knownServiceIDsOnly()
     {
         // Own transfers carry no service id: they stay out even when their service is listed.
-        QHash<QString, QString> serviceIDs;
-        for (const VurTransaction &movement : movements.mid(1))
-            serviceIDs.insert(movement.id,
-                              SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(movement), scope));
+        std::vector<QString> known;
+        for (const VurTransaction &movement : movements)
+            known.push_back(SubscriptionDetector::serviceID(SubscriptionDetector::serviceKey(movement), scope));
+        std::vector<const QString *> serviceIDs{nullptr};
+        for (size_t row = 1; row < known.size(); ++row)
+            serviceIDs.push_back(&known[row]);
         const MovementFilter limited = MovementViewSnapshot::applyMembership(
             Membership::subscriptions, MovementFilter(Instant(0)), movements, {entry(movements[0])}, serviceIDs);
         QCOMPARE(limited.transactionIDs, std::optional(ids("2")));

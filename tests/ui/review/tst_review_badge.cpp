@@ -72,20 +72,20 @@ private Q_SLOTS:
         // Marks only recount: three findings left, one of them marked.
         const QUuid scope = app.services().accounts()->registry()->active()->id;
         for (qsizetype i = 3; i < findings.size(); ++i)
-            QVERIFY(workspace->markReviewed(findings[i].id, true, scope));
+            QVERIFY(workspace->markReviewed(findings[i].id.text(), true, scope));
         QTRY_COMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 3"));
-        QVERIFY(workspace->markReviewed(findings[1].id, true, scope));
+        QVERIFY(workspace->markReviewed(findings[1].id.text(), true, scope));
         QTRY_COMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 2"));
         QCOMPARE(app.services().attention()->count(DashboardSection::Review), 2);
 
-        QVERIFY(workspace->markReviewed(findings[0].id, true, scope));
-        QVERIFY(workspace->markReviewed(findings[2].id, true, scope));
+        QVERIFY(workspace->markReviewed(findings[0].id.text(), true, scope));
+        QVERIFY(workspace->markReviewed(findings[2].id.text(), true, scope));
         QTRY_COMPARE(reviewBadge(window), QString());
         QCOMPARE(window.environment().navigation->selection(),
                  OptionalDashboardSection(DashboardSection::Transactions));
 
         // Taking a mark back opens its finding again.
-        QVERIFY(workspace->markReviewed(findings[2].id, false, scope));
+        QVERIFY(workspace->markReviewed(findings[2].id.text(), false, scope));
         QTRY_COMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: 1"));
     }
 
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QTRY_COMPARE(overviewCount(window), QString::number(findings.size()));
 
         const QUuid scope = app.services().accounts()->registry()->active()->id;
-        QVERIFY(app.services().workspace()->markReviewed(findings[0].id, true, scope));
+        QVERIFY(app.services().workspace()->markReviewed(findings[0].id.text(), true, scope));
         QTRY_COMPARE(overviewCount(window), QString::number(findings.size() - 1));
         QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: %1").arg(findings.size() - 1));
     }
@@ -128,7 +128,7 @@ private Q_SLOTS:
         const QUuid scope = app.services().accounts()->registry()->active()->id;
         {
             PoolHold pool;
-            QVERIFY(app.services().workspace()->markReviewed(findings[0].id, true, scope));
+            QVERIFY(app.services().workspace()->markReviewed(findings[0].id.text(), true, scope));
             QCoreApplication::processEvents();
             QCOMPARE(attention->count(DashboardSection::Review), findings.size());
         }

@@ -163,7 +163,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!sync->isComputingReviewFindings() && !screen.model()->findings().isEmpty());
         QSet<QString> previous;
         for (const ReviewFinding &finding : screen.model()->findings())
-            previous.insert(finding.id);
+            previous.insert(finding.id.text());
 
         // Every worker of the pool held: the new account's findings wait. A failure below
         // returns early, and the holds let go as they end.
@@ -322,7 +322,7 @@ private Q_SLOTS:
         QVERIFY(uncategorized != cards.cend());
         ReviewFindingCard *card = *uncategorized;
         ReviewFindingCard *other = card == cards.first() ? cards.last() : cards.first();
-        const QString findingID = card->finding().id;
+        const QString findingID = card->finding().id.text();
         const VurTransaction movement = *sync->movement(card->finding().rows.firstID());
         QVERIFY(shown(card) && shown(other));
         QCOMPARE(card->shownRowIDs(), QStringList{movement.id});
@@ -439,7 +439,7 @@ private Q_SLOTS:
         QCOMPARE(card->badge()->content()->symbol(), QStringLiteral("checklist"));
 
         card->checkbox()->click();
-        QVERIFY(f.app.services().workspace()->settings().reviewed.contains(finding.id));
+        QVERIFY(f.app.services().workspace()->settings().reviewed.contains(finding.id.text()));
         QVERIFY(card->checkbox()->isChecked());
         QCOMPARE(card->accent(), std::optional(VessaTheme::Token::Income));
         QCOMPARE(card->badge()->content()->text(), QStringLiteral("Vyřešeno · Možné zdražení"));
@@ -589,7 +589,7 @@ private Q_SLOTS:
         finding.rows = {first};
         screen.model()->setFindings({finding});
         QApplication::processEvents();
-        ReviewFindingCard *card = screen.card(finding.id);
+        ReviewFindingCard *card = screen.card(finding.id.text());
         QVERIFY(card);
         buttonNamed(card, "review-documents-" + first.id)->click();
         QVERIFY(screen.sheet());
