@@ -31,7 +31,7 @@ public:
         }
         // It may hold the last reference to values of a whole history.
         if (!DerivedValueSignals::isSynchronousEverywhere())
-            workerPool()->start([freed = std::move(m_state)] {});
+            releasePool()->start([freed = std::move(m_state)] {});
     }
     SubscriptionRun(const SubscriptionRun &) = delete;
     SubscriptionRun &operator=(const SubscriptionRun &) = delete;

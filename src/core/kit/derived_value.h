@@ -283,10 +283,9 @@ private:
     void release(Held &&former)
     {
         if constexpr (!std::is_trivially_destructible_v<Held>) {
-            // Ahead of the runs waiting in the pool, so memory goes back while they wait.
+            // Never behind the runs computing or waiting, so memory goes back while they do.
             if (m_mode == Mode::concurrent && !isSynchronousEverywhere())
-                workerPool()->start(
-                    [former = std::move(former)]() mutable { const Held freed = std::move(former); }, 1);
+                releasePool()->start([former = std::move(former)]() mutable { const Held freed = std::move(former); });
         }
     }
 

@@ -497,6 +497,36 @@ private Q_SLOTS:
         QCOMPARE(f.service->reviewFindings(), findingsMadeAfresh(f));
     }
 
+    // Changes in a row while every worker computes something else: the figures asked for
+    // over each list never begin, and what they captured must not wait for a worker to be
+    // freed, or the list one change back is still held when the next change wants it.
+    void changesInARowWhileEveryWorkerIsBusyCopyNoList_data()
+    {
+        addChangeKinds();
+    }
+
+    void changesInARowWhileEveryWorkerIsBusyCopyNoList()
+    {
+        QFETCH(int, added);
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        ChangesFixture f(300, true);
+        settleWorkers();
+        const QList<ReviewFinding> published = f.service->reviewFindings();
+        {
+            PoolHold holds;
+            const qint64 copies = VurHistoryStore::wholeCopiesMade();
+            for (int step = 0; step < 4; ++step) {
+                changeOnce(f, added, step);
+                waitForReleases();
+            }
+            QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, 0);
+            QCOMPARE(f.service->reviewFindings(), published);
+        }
+        settleWorkers();
+        f.compareWithStore();
+        QCOMPARE(f.service->reviewFindings(), findingsMadeAfresh(f));
+    }
+
     // The store patches its own copy of the list it handed out, or copies the one it is
     // given; either way the result equals a read and the list given stays as it was.
     void patchLeavesThePublishedList_data()
