@@ -266,6 +266,20 @@ void VurSyncService::requestSubscriptionValues()
     m_subscriptionValues->request(m_subscriptionRun->valuesFunction());
 }
 
+void VurSyncService::giveUpFiguresOfReplacedMovements()
+{
+    if (m_reviewFindings)
+        m_reviewFindings->giveUpRuns();
+    // Values an account left still waits for go on.
+    if (m_subscriptionValues && m_subscriptionRun && m_subscriptionRun.use_count() == 1) {
+        m_subscriptionRun.reset();
+        m_subscriptionValues->giveUpRuns();
+    }
+    // Asked for again with the new movements, never compared with these.
+    if (m_subscriptionInputs)
+        m_subscriptionInputs->transactions = {};
+}
+
 void VurSyncService::publishKnownSubscriptionValues(const SubscriptionSnapshot &known)
 {
     auto snapshot = std::make_shared<SubscriptionSnapshot>(known);

@@ -138,6 +138,16 @@ public:
         setComputing(false);
     }
 
+    // The runs under way give up at their next check and free their inputs; the value and
+    // isComputing stay. For an owner whose inputs were just replaced and who asks again
+    // before the event loop turns: the runs stop sooner than that request would stop them.
+    void giveUpRuns()
+    {
+        m_pending = nullptr;
+        dropWaiting();
+        supersedeRuns();
+    }
+
     // Drops whatever is running; the value stays.
     void cancel()
     {

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
 #include <random>
 
 using namespace zorvik;
@@ -522,6 +523,42 @@ private Q_SLOTS:
             QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, 0);
             QCOMPARE(f.service->reviewFindings(), published);
         }
+        settleWorkers();
+        f.compareWithStore();
+        QCOMPARE(f.service->reviewFindings(), findingsMadeAfresh(f));
+    }
+
+    // The figures asked for over a list (here still waiting for a worker) let it go as soon
+    // as a change replaces it, before the listeners of the new list run: the store's worker
+    // can reuse it while they do, instead of after the whole publication.
+    void figuresLetAReplacedListGoBeforeItsListenersRun_data()
+    {
+        addChangeKinds();
+    }
+
+    void figuresLetAReplacedListGoBeforeItsListenersRun()
+    {
+        QFETCH(int, added);
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        ChangesFixture f(300, true);
+        settleWorkers();
+        PoolHold holds;
+        changeOnce(f, added, 0);
+        QVERIFY(f.service->isComputingSubscriptionValues());
+        QList<VurTransaction> replaced = f.service->transactions();
+        std::optional<bool> heldElsewhere;
+        const QMetaObject::Connection listening =
+            connect(f.service.get(), &VurSyncService::transactionsChanged, this, [&] {
+                // Only the store's list kept for reuse, and this test, may hold it now.
+                f.store->dropSpareLists();
+                waitForReleases();
+                heldElsewhere = !replaced.isDetached();
+            });
+        changeOnce(f, added, 1);
+        disconnect(listening);
+        QCOMPARE(heldElsewhere, std::optional<bool>(false));
+        replaced = QList<VurTransaction>();
+        holds.letGo();
         settleWorkers();
         f.compareWithStore();
         QCOMPARE(f.service->reviewFindings(), findingsMadeAfresh(f));
