@@ -87,17 +87,25 @@ private:
     std::vector<std::unique_ptr<WorkerHold>> m_holds;
 };
 
-// Blocks until every run started on our workers, and on Qt's pool, has ended.
+// Blocks until every run started on our workers, on Qt's pool and the frees, has ended.
 inline void waitForWorkers()
 {
     workerPool()->waitForDone();
     QThreadPool::globalInstance()->waitForDone();
+    releasePool()->waitForDone();
+}
+
+// Blocks until everything handed over to be freed is freed, while held workers still wait.
+inline void waitForReleases()
+{
+    releasePool()->waitForDone();
 }
 
 // No run of ours, nor one on Qt's pool, is under way.
 inline bool workersIdle()
 {
-    return workerPool()->activeThreadCount() == 0 && QThreadPool::globalInstance()->activeThreadCount() == 0;
+    return workerPool()->activeThreadCount() == 0 && QThreadPool::globalInstance()->activeThreadCount() == 0
+           && releasePool()->activeThreadCount() == 0;
 }
 
 } // namespace zorvik

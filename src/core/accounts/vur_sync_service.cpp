@@ -466,6 +466,11 @@ void VurSyncService::refreshHistory()
 void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChange change)
 {
     m_unpublishedChange = false;
+    const bool patchesMovements = !change.wholeHistory && change.touchesMovements()
+                                  && (m_transactions.constData() != history.transactions.constData()
+                                      || m_transactions.size() != history.transactions.size());
+    if (patchesMovements)
+        giveUpFiguresOfReplacedMovements();
     ++m_shownHistoryEpoch;
     m_shownMark = std::exchange(m_nextMark, std::nullopt);
     // Whatever the store changed since the account left was read lets its kept history go.
@@ -486,9 +491,12 @@ void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChan
         // being made is of no use after it.
         (void)movementIDIndexIfMade();
         m_movementIDsMade = {};
-        const VurTransactionList before = std::exchange(m_transactions, m_storedHistory.transactions);
-        if (m_movementIDs)
-            m_movementIDs->update(before, m_transactions, change);
+        {
+            // Let go before the listeners hear of the new list.
+            const VurTransactionList before = std::exchange(m_transactions, m_storedHistory.transactions);
+            if (m_movementIDs)
+                m_movementIDs->update(before, m_transactions, change);
+        }
         ++m_transactionsRevision;
         noteMovementsChanged(change);
         Q_EMIT transactionsChanged();

@@ -468,6 +468,11 @@ private:
     KeptSubscriptions keptSubscriptions();
     // Publishes values made earlier as those of the history shown now, without a worker.
     void publishKnownSubscriptionValues(const SubscriptionSnapshot &known);
+    // The subscription values and review findings under way over the movements a patch
+    // replaces stop at once: the list they read is let go before the listeners of the new
+    // one run, so that a change right after this one finds it free to reuse. Both are asked
+    // for again at the end of the publication.
+    void giveUpFiguresOfReplacedMovements();
     void setUpSubscriptionValues(bool synchronous);
     bool isListedSubscription(const SubscriptionEntry &entry, bool confirmedOnly) const;
     void setUpReviewFindings(bool synchronous);

@@ -5,6 +5,7 @@
 #include "core/transfers/transfer_exclusion_set.h"
 #include "platform/clock.h"
 
+#include <QScopeGuard>
 #include <atomic>
 
 namespace zorvik {
@@ -61,12 +62,18 @@ void VurSyncService::requestReviewFindings()
     // Findings of another scope have other ids: none of them can be kept.
     const bool sameScope = m_reviewFindingsScope == inputs->scope;
     m_reviewFindings->request(
-        [rows = m_transactions, inputs, now = m_clock->now(), previous = m_reviewFindings->value(), sameScope] {
+        [rows = m_transactions, inputs, now = m_clock->now(), previous = m_reviewFindings->value(),
+         sameScope]() mutable {
             static const ReviewFindingList none;
             static std::atomic<quint64> lastContent{0};
-            auto made = std::make_shared<const ReviewFindingList>(
-                ReviewFinding::make(rows, inputs->categories, TransferExclusionSet(inputs->ownAccounts, inputs->account),
-                                    inputs->scope, now, inputs->priceChanges, sameScope ? *previous.findings : none));
+            // Findings keep ids, not movements: the history goes as soon as they are made or
+            // given up, not after the comparison below and the earlier findings.
+            const auto made = [&] {
+                const auto letGo = qScopeGuard([&rows] { rows = VurTransactionList(); });
+                return std::make_shared<const ReviewFindingList>(ReviewFinding::make(
+                    rows, inputs->categories, TransferExclusionSet(inputs->ownAccounts, inputs->account), inputs->scope,
+                    now, inputs->priceChanges, sameScope ? *previous.findings : none));
+            }();
             // The same findings keep their number, so nobody hears of a change; the lists
             // are compared here, off the main thread.
             const quint64 content = *made == *previous.findings ? previous.content : ++lastContent;

@@ -31,7 +31,7 @@ public:
         }
         // It may hold the last reference to values of a whole history.
         if (!DerivedValueSignals::isSynchronousEverywhere())
-            workerPool()->start([freed = std::move(m_state)] {});
+            releasePool()->start([freed = std::move(m_state)] {});
     }
     SubscriptionRun(const SubscriptionRun &) = delete;
     SubscriptionRun &operator=(const SubscriptionRun &) = delete;
@@ -264,6 +264,20 @@ void VurSyncService::requestSubscriptionValues()
             return std::shared_ptr<const SubscriptionSnapshot>(std::move(snapshot));
         });
     m_subscriptionValues->request(m_subscriptionRun->valuesFunction());
+}
+
+void VurSyncService::giveUpFiguresOfReplacedMovements()
+{
+    if (m_reviewFindings)
+        m_reviewFindings->giveUpRuns();
+    // Values an account left still waits for go on.
+    if (m_subscriptionValues && m_subscriptionRun && m_subscriptionRun.use_count() == 1) {
+        m_subscriptionRun.reset();
+        m_subscriptionValues->giveUpRuns();
+    }
+    // Asked for again with the new movements, never compared with these.
+    if (m_subscriptionInputs)
+        m_subscriptionInputs->transactions = {};
 }
 
 void VurSyncService::publishKnownSubscriptionValues(const SubscriptionSnapshot &known)

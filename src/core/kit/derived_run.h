@@ -24,6 +24,23 @@ public:
         if (isSuperseded())
             throw Superseded();
     }
+    // The same, asking only every few thousand calls: for the comparisons of a long sort and
+    // other steps too small to ask each time. A superseded run stops within those calls.
+    static void giveUpIfSupersededSometimes()
+    {
+        static constinit thread_local unsigned calls = 0;
+        if ((++calls & (askingEvery - 1)) == 0)
+            giveUpIfSuperseded();
+    }
+    // A comparison for long sorts that gives up as giveUpIfSupersededSometimes() does.
+    template <typename Less>
+    static auto givingUp(Less less)
+    {
+        return [less = std::move(less)](const auto &a, const auto &b) {
+            giveUpIfSupersededSometimes();
+            return less(a, b);
+        };
+    }
 
     // While one lives, the runs on this thread ask `flag`.
     class Scope {
@@ -38,6 +55,7 @@ public:
     };
 
 private:
+    static constexpr unsigned askingEvery = 4096;
     static inline constinit thread_local const std::atomic<bool> *s_superseded = nullptr;
 };
 

@@ -138,6 +138,16 @@ public:
         setComputing(false);
     }
 
+    // The runs under way give up at their next check and free their inputs; the value and
+    // isComputing stay. For an owner whose inputs were just replaced and who asks again
+    // before the event loop turns: the runs stop sooner than that request would stop them.
+    void giveUpRuns()
+    {
+        m_pending = nullptr;
+        dropWaiting();
+        supersedeRuns();
+    }
+
     // Drops whatever is running; the value stays.
     void cancel()
     {
@@ -283,10 +293,9 @@ private:
     void release(Held &&former)
     {
         if constexpr (!std::is_trivially_destructible_v<Held>) {
-            // Ahead of the runs waiting in the pool, so memory goes back while they wait.
+            // Never behind the runs computing or waiting, so memory goes back while they do.
             if (m_mode == Mode::concurrent && !isSynchronousEverywhere())
-                workerPool()->start(
-                    [former = std::move(former)]() mutable { const Held freed = std::move(former); }, 1);
+                releasePool()->start([former = std::move(former)]() mutable { const Held freed = std::move(former); });
         }
     }
 

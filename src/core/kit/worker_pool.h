@@ -23,4 +23,19 @@ inline QThreadPool *workerPool()
     return &own;
 }
 
+// Where the last holders of large values are freed: a superseded run's inputs, a replaced
+// result. Threads of their own, so that a free never waits behind the figures computing
+// on every worker meanwhile, holding a history that the next change would reuse.
+inline QThreadPool *releasePool()
+{
+    static QThreadPool own;
+    static const bool once = [] {
+        own.setMaxThreadCount(2);
+        qAddPostRoutine([] { releasePool()->waitForDone(); });
+        return true;
+    }();
+    (void)once;
+    return &own;
+}
+
 } // namespace zorvik

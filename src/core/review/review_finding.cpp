@@ -129,6 +129,7 @@ std::vector<Group> groupsOf(const Group &group, Key key)
     QHash<QString, size_t> index;
     std::vector<Group> parts;
     for (const VurTransaction *movement : group) {
+        DerivedRun::giveUpIfSupersededSometimes();
         const QString k = key(*movement);
         const auto found = index.constFind(k);
         if (found == index.constEnd()) {
@@ -149,7 +150,8 @@ Group sharingHash(const Group &group, std::vector<size_t> &hashes)
     // Runs of equal hashes, found by sorting positions by hash.
     std::vector<size_t> byHash(group.size());
     std::iota(byHash.begin(), byHash.end(), 0);
-    std::sort(byHash.begin(), byHash.end(), [&hashes](size_t a, size_t b) { return hashes[a] < hashes[b]; });
+    std::sort(byHash.begin(), byHash.end(),
+              DerivedRun::givingUp([&hashes](size_t a, size_t b) { return hashes[a] < hashes[b]; }));
     std::vector<bool> isShared(group.size(), false);
     for (size_t i = 1; i < byHash.size(); ++i) {
         if (hashes[byHash[i]] == hashes[byHash[i - 1]])
@@ -606,15 +608,15 @@ QList<ReviewFinding> makeFindings(const QList<VurTransaction> &rows, const QList
         keys.push_back({rank(findings.at(i).kind), dates[size_t(i)], &findings.at(i).id});
     std::vector<qsizetype> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
-        const SortKey &x = keys[size_t(a)];
-        const SortKey &y = keys[size_t(b)];
-        if (x.rank != y.rank)
-            return x.rank < y.rank;
-        if (x.date != y.date)
-            return x.date > y.date;
-        return *x.id < *y.id;
-    });
+    std::stable_sort(order.begin(), order.end(), DerivedRun::givingUp([&keys](qsizetype a, qsizetype b) {
+                         const SortKey &x = keys[size_t(a)];
+                         const SortKey &y = keys[size_t(b)];
+                         if (x.rank != y.rank)
+                             return x.rank < y.rank;
+                         if (x.date != y.date)
+                             return x.date > y.date;
+                         return *x.id < *y.id;
+                     }));
     // Put in place, one cycle of the order at a time, rather than into a second list: two
     // lists of every finding at once is what a change would hold at its highest.
     ReviewFinding *placed = findings.data();

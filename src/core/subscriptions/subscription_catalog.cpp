@@ -2,6 +2,7 @@
 
 #include "core/bank/vur_transaction.h"
 #include "core/categories/category_value.h"
+#include "core/kit/derived_run.h"
 #include "core/subscriptions/subscription_detector.h"
 #include "core/subscriptions/subscription_payment_group.h"
 #include "foundation/text_rules.h"
@@ -29,6 +30,7 @@ bool anyInCategories(const SubscriptionPaymentGroup &group, const QSet<QString> 
     if (categoryIDs.isEmpty())
         return false;
     return std::any_of(group.payments.begin(), group.payments.end(), [&](const VurTransaction *payment) {
+        DerivedRun::giveUpIfSupersededSometimes();
         return payment->categoryID && categoryIDs.contains(*payment->categoryID);
     });
 }

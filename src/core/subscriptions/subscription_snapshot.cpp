@@ -456,7 +456,8 @@ SubscriptionSnapshot SubscriptionSnapshot::update(const SubscriptionSnapshot &pr
         groups[size_t(group)].payments.push_back(first + i);
     }
     for (SubscriptionPaymentGroup &group : groups) {
-        std::sort(group.payments.begin(), group.payments.end(), SubscriptionPaymentGroup::newerFirst);
+        std::sort(group.payments.begin(), group.payments.end(),
+                  DerivedRun::givingUp(SubscriptionPaymentGroup::newerFirst));
         const SubscriptionBasis::Naming &newest = basis->naming(basis->rowFacts[size_t(group.payments.front() - first)]);
         group.brand = newest.brand;
         group.foldedName = newest.foldedName;

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
 #include <random>
 
 using namespace zorvik;
@@ -492,6 +493,72 @@ private Q_SLOTS:
             // Still the findings of the list two changes back: nothing newer was published.
             QCOMPARE(f.service->reviewFindings(), published);
         }
+        settleWorkers();
+        f.compareWithStore();
+        QCOMPARE(f.service->reviewFindings(), findingsMadeAfresh(f));
+    }
+
+    // Changes in a row while every worker computes something else: the figures asked for
+    // over each list never begin, and what they captured must not wait for a worker to be
+    // freed, or the list one change back is still held when the next change wants it.
+    void changesInARowWhileEveryWorkerIsBusyCopyNoList_data()
+    {
+        addChangeKinds();
+    }
+
+    void changesInARowWhileEveryWorkerIsBusyCopyNoList()
+    {
+        QFETCH(int, added);
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        ChangesFixture f(300, true);
+        settleWorkers();
+        const QList<ReviewFinding> published = f.service->reviewFindings();
+        {
+            PoolHold holds;
+            const qint64 copies = VurHistoryStore::wholeCopiesMade();
+            for (int step = 0; step < 4; ++step) {
+                changeOnce(f, added, step);
+                waitForReleases();
+            }
+            QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, 0);
+            QCOMPARE(f.service->reviewFindings(), published);
+        }
+        settleWorkers();
+        f.compareWithStore();
+        QCOMPARE(f.service->reviewFindings(), findingsMadeAfresh(f));
+    }
+
+    // The figures asked for over a list (here still waiting for a worker) let it go as soon
+    // as a change replaces it, before the listeners of the new list run: the store's worker
+    // can reuse it while they do, instead of after the whole publication.
+    void figuresLetAReplacedListGoBeforeItsListenersRun_data()
+    {
+        addChangeKinds();
+    }
+
+    void figuresLetAReplacedListGoBeforeItsListenersRun()
+    {
+        QFETCH(int, added);
+        DerivedValueSignals::setSynchronousEverywhere(false);
+        ChangesFixture f(300, true);
+        settleWorkers();
+        PoolHold holds;
+        changeOnce(f, added, 0);
+        QVERIFY(f.service->isComputingSubscriptionValues());
+        QList<VurTransaction> replaced = f.service->transactions();
+        std::optional<bool> heldElsewhere;
+        const QMetaObject::Connection listening =
+            connect(f.service.get(), &VurSyncService::transactionsChanged, this, [&] {
+                // Only the store's list kept for reuse, and this test, may hold it now.
+                f.store->dropSpareLists();
+                waitForReleases();
+                heldElsewhere = !replaced.isDetached();
+            });
+        changeOnce(f, added, 1);
+        disconnect(listening);
+        QCOMPARE(heldElsewhere, std::optional<bool>(false));
+        replaced = QList<VurTransaction>();
+        holds.letGo();
         settleWorkers();
         f.compareWithStore();
         QCOMPARE(f.service->reviewFindings(), findingsMadeAfresh(f));

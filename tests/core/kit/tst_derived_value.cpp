@@ -6,8 +6,11 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <optional>
+#include <vector>
 
 using namespace zorvik;
 
@@ -405,6 +408,55 @@ private Q_SLOTS:
         QVERIFY(freedOn->load() != nullptr);
         QVERIFY(freedOn->load() != QThread::currentThread());
         QVERIFY(!value.isComputing());
+    }
+
+    // An owner whose inputs were just replaced gives up the runs over them before it asks
+    // again: a run that asks, between its steps or inside a long sort, stops and frees its
+    // inputs at once, while the value and its computing state stay, so that nobody hears
+    // of a pause before the next request.
+    void givenUpRunsStopBeforeTheNextRequest_data()
+    {
+        QTest::addColumn<bool>("sorting");
+        QTest::newRow("asking between steps") << false;
+        QTest::newRow("asking inside a sort") << true;
+    }
+
+    void givenUpRunsStopBeforeTheNextRequest()
+    {
+        QFETCH(bool, sorting);
+        auto freedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        WorkerHold first;
+        DerivedValue<qint64> value(-1);
+        QSignalSpy computing(&value, &DerivedValueSignals::isComputingChanged);
+        value.request([gate = first.gate(), inputs = std::make_shared<const Probe>(freedOn), finished, sorting] {
+            gate.wait();
+            if (sorting) {
+                std::vector<int> numbers(100'000);
+                std::iota(numbers.rbegin(), numbers.rend(), 0);
+                std::sort(numbers.begin(), numbers.end(), DerivedRun::givingUp(std::less<int>()));
+            } else {
+                DerivedRun::giveUpIfSuperseded();
+            }
+            finished->store(true);
+            return sumUpTo(10);
+        });
+        first.waitUntilHeld();
+        value.giveUpRuns();
+        first.letGo();
+        waitForWorkers();
+        QVERIFY(!finished->load());
+        QVERIFY(freedOn->load() != nullptr);
+        QVERIFY(freedOn->load() != QThread::currentThread());
+        QCOMPARE(value.value(), -1);
+        QVERIFY(value.isComputing());
+
+        value.request([] { return sumUpTo(100); });
+        settle();
+        settle();
+        QCOMPARE(value.value(), sumUpTo(100));
+        QVERIFY(!value.isComputing());
+        QCOMPARE(computing.size(), 2); // on with the first request, off with the last result
     }
 
     // A synchronous value's function is never told to give up: nothing supersedes it.
