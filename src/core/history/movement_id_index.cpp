@@ -1,6 +1,7 @@
 #include "core/history/movement_id_index.h"
 
 #include "core/history/vur_history_store.h"
+#include "foundation/text_hash.h"
 
 #include <QSet>
 #include <algorithm>
@@ -16,14 +17,7 @@ quint64 dateBits(Instant date) { return std::bit_cast<quint64>(date.secondsSince
 
 quint64 MovementIDIndex::hashOf(QStringView id)
 {
-    quint64 h = 0xcbf29ce484222325ull;
-    for (const QChar c : id)
-        h = (h ^ c.unicode()) * 0x100000001b3ull;
-    // Ids are mostly digits: every bit of them is spread over the whole key.
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    return h;
+    return textHash64(id);
 }
 
 MovementIDIndex::Dated MovementIDIndex::datedOf(const VurTransaction &movement) const

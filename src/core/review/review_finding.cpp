@@ -10,6 +10,7 @@
 #include "foundation/double_text.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/raw_value_lookup.h"
+#include "foundation/text_hash.h"
 #include "foundation/text_rules.h"
 
 #include <QHash>
@@ -221,17 +222,7 @@ struct MovementIDKey {
     QStringView id;
     size_t hash = 0;
 
-    explicit MovementIDKey(QStringView text) : id(text)
-    {
-        quint64 h = 0xcbf29ce484222325ull;
-        for (const QChar c : text)
-            h = (h ^ c.unicode()) * 0x100000001b3ull;
-        // The table picks buckets by the low bits: fold the high ones in.
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdull;
-        h ^= h >> 33;
-        hash = size_t(h);
-    }
+    explicit MovementIDKey(QStringView text) : id(text), hash(size_t(textHash64(text))) {}
 
     friend bool operator==(const MovementIDKey &a, const MovementIDKey &b)
     {
