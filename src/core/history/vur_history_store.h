@@ -117,13 +117,16 @@ public:
     // How many ids of published lists patches read to find the movements a change names:
     // for tests.
     static qint64 publishedIDsRead();
-    // Lets go of the lists kept for the next change (a spare copy, a list to reuse): for
-    // tests that look for any other holder of a list.
+    // Lets go of the lists kept for the next change (a spare copy, a list to reuse), and
+    // waits until the store's workers have freed them: for tests that look for any other
+    // holder of a list.
     void dropSpareLists()
     {
         dropRecycled();
         stopWaitingForReuse();
         m_spareMovements.clear();
+        SpareCopy<QList<VurTransaction>, SpareMovements>::waitUntilIdle();
+        SpareCopy<QList<VurTransaction>>::waitUntilIdle();
     }
 
     // Marks the bank's last-download marker untrusted for every record of the scope.

@@ -78,6 +78,13 @@ public:
 
     // Blocks until the copy under way is made, so that the next take() finds it.
     void waitUntilMade() { m_future.waitForFinished(); }
+    // Blocks until every copy and every free asked for so far has ended, the lists their
+    // work held included: for tests that look for any other holder of a list.
+    static void waitUntilIdle()
+    {
+        pool()->waitForDone();
+        frees()->waitForDone();
+    }
 
     bool isPreparedFrom(const List &source) const
     {
