@@ -69,13 +69,25 @@ int passingFields(const MovementIndex &index, const MovementFilter::Evaluation &
     return terms.wide.isEmpty() ? 0 : index.matchingFields(number, terms);
 }
 
-// The same for the few movements a sync rebuilt.
-int passingFields(const MovementIndex &index, const MovementFilter::Evaluation &evaluation, size_t number)
-{
-    if (!evaluation.isPossible())
-        return -1;
-    return passingFields(index, evaluation, MovementIndex::SearchTerms(evaluation.query().terms()), number);
-}
+// A filter's tests over an index's movements, made once for all of them: its evaluation
+// and its search terms.
+struct FilterTests {
+    FilterTests(const MovementIndex &index, const MovementFilter &filter)
+        : evaluation(filter, std::nullopt, index.sources().categories, index.sources().documentCounts),
+          terms(evaluation.isPossible() ? evaluation.query().terms() : QStringList())
+    {
+    }
+
+    bool isPossible() const { return evaluation.isPossible(); }
+    // The matching fields of a movement that passes every test; -1 when it fails one.
+    int passing(const MovementIndex &index, size_t number) const
+    {
+        return isPossible() ? passingFields(index, evaluation, terms, number) : -1;
+    }
+
+    const MovementFilter::Evaluation evaluation;
+    const MovementIndex::SearchTerms terms;
+};
 
 // The totals of the movements added, each counted as `category` filters.
 class TotalsMaker {
@@ -283,11 +295,11 @@ struct MovementBrowser::Result {
                   bool withTotals, const std::atomic<bool> *cancelled = nullptr)
     {
         const auto &entries = index.entries();
-        const MovementIndex::Sources &sources = index.sources();
-        const MovementFilter::Evaluation evaluation(filter, std::nullopt, sources.categories, sources.documentCounts);
-        if (!evaluation.isPossible())
+        const FilterTests tests(index, filter);
+        if (!tests.isPossible())
             return;
-        const MovementIndex::SearchTerms terms(evaluation.query().terms());
+        const MovementFilter::Evaluation &evaluation = tests.evaluation;
+        const MovementIndex::SearchTerms &terms = tests.terms;
         if (!terms.wide.isEmpty())
             index.prepareSearch();
         // Each entry is tried on its own: chunks of them on every core, kept in order.
@@ -418,11 +430,10 @@ struct MovementBrowser::Result {
     void narrowFrom(MovementIndex &index, const Result &shown, const MovementFilter &filter,
                     const std::atomic<bool> *cancelled)
     {
-        const MovementIndex::Sources &sources = index.sources();
-        const MovementFilter::Evaluation evaluation(filter, std::nullopt, sources.categories, sources.documentCounts);
-        if (!evaluation.isPossible())
+        const FilterTests tests(index, filter);
+        if (!tests.isPossible())
             return;
-        const MovementIndex::SearchTerms terms(evaluation.query().terms());
+        const MovementIndex::SearchTerms &terms = tests.terms;
         if (!terms.wide.isEmpty())
             index.prepareSearch();
         const auto stopped = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
@@ -921,11 +932,9 @@ bool MovementBrowser::patch(const MovementIndex::Sources &before)
     };
     std::vector<Patch> patches;
     {
-        const MovementIndex::Sources &sources = m_index->sources();
-        const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
-                                                    sources.documentCounts);
+        const FilterTests tests(*m_index, *m_filter);
         for (const int number : rebuilt) {
-            const int found = passingFields(*m_index, evaluation, size_t(number));
+            const int found = tests.passing(*m_index, size_t(number));
             // `passed` is ascending: every result lists the entries in input order.
             const std::span<const int> passed = shown.livePassed();
             const auto at = std::lower_bound(passed.begin(), passed.end(), number - shown.base);
@@ -1013,11 +1022,9 @@ bool MovementBrowser::patchShifted()
     std::vector<int> added; // the new ones that pass, ascending
     std::vector<int> addedFields;
     {
-        const MovementIndex::Sources &sources = m_index->sources();
-        const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
-                                                    sources.documentCounts);
+        const FilterTests tests(*m_index, *m_filter);
         for (const int number : m_index->rebuilt()) {
-            if (const int found = passingFields(*m_index, evaluation, size_t(number)); found >= 0) {
+            if (const int found = tests.passing(*m_index, size_t(number)); found >= 0) {
                 added.push_back(number);
                 addedFields.push_back(found);
             }
@@ -1150,11 +1157,9 @@ bool MovementBrowser::patchRenumbered(const MovementIndex::Sources &before)
     std::vector<int> fieldsNow(count, -1);
     std::vector<int> added; // ascending
     {
-        const MovementIndex::Sources &sources = m_index->sources();
-        const MovementFilter::Evaluation evaluation(*m_filter, std::nullopt, sources.categories,
-                                                    sources.documentCounts);
+        const FilterTests tests(*m_index, *m_filter);
         for (const int number : m_index->rebuilt()) {
-            const int found = passingFields(*m_index, evaluation, size_t(number));
+            const int found = tests.passing(*m_index, size_t(number));
             const int old = matched[size_t(number)];
             if (old >= 0 && wasShown(old) != (found >= 0))
                 return false; // a changed movement comes or goes

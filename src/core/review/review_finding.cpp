@@ -303,15 +303,10 @@ QString ReviewFindingID::text() const
 {
     if (!isDigest())
         return std::get<QString>(m_value);
-    static constexpr char16_t digits[] = u"0123456789abcdef";
+    // As sha256Hex() writes a digest.
     const Digest &bytes = digest();
-    QString text(qsizetype(2 * bytes.size()), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const quint8 byte : bytes) {
-        *out++ = QChar(digits[byte >> 4]);
-        *out++ = QChar(digits[byte & 0xf]);
-    }
-    return text;
+    return QString::fromLatin1(
+        QByteArrayView(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())).toByteArray().toHex());
 }
 
 bool operator<(const ReviewFindingID &a, const ReviewFindingID &b)
