@@ -315,9 +315,10 @@ private:
         QList<VurTransaction> of; // the list they lag behind, held so no other list takes its place
         std::vector<Candidate> candidates; // newest first
     };
-    // Brings a candidate up to `published` (its `of`); `keepRoom`: and makes room in front
-    // again when little is left (on a worker).
-    static void catchUp(Candidate &candidate, const QList<VurTransaction> &published, bool keepRoom);
+    // Brings a candidate up to `published` (its `of`). On a worker (`wanted` given) it also
+    // makes room in front again when little is left, unless `wanted` turns false meanwhile.
+    static void catchUp(Candidate &candidate, const QList<VurTransaction> &published,
+                        const std::atomic<bool> *wanted);
     static void discard(std::vector<Candidate> &&candidates);
     std::optional<Recycled> m_recycled;
     // The worker's while it waits for a candidate to be let go: once it has stopped, the

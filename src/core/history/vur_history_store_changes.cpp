@@ -1,5 +1,6 @@
 // What the history store's writes changed, and the shown history brought up to date by it.
 #include "core/history/vur_history_store.h"
+#include "core/history/front_room.h"
 #include "foundation/text_set_lookup.h"
 
 #include <QHash>
@@ -80,40 +81,6 @@ std::atomic<qint64> idsRead{0};
 bool isSameList(const QList<VurTransaction> &a, const QList<VurTransaction> &b)
 {
     return !a.isEmpty() && a.constData() == b.constData() && a.size() == b.size();
-}
-
-// Free places kept in front of a list of the store's own, for the movements of the next
-// synchronisations: prepend() fills them without moving the list. Enough for several
-// synchronisations, so that making room again falls to a worker.
-constexpr qsizetype roomInFront = 4096;
-
-// An empty list with space for `movements` behind `room` places: filled with append(),
-// freeFront() then leaves those places free.
-QList<VurTransaction> listWithRoom(qsizetype movements, qsizetype room = roomInFront)
-{
-    QList<VurTransaction> list;
-    list.reserve(movements + room);
-    list.resize(room);
-    return list;
-}
-
-void freeFront(QList<VurTransaction> &list, qsizetype room = roomInFront)
-{
-    // Removed from the front, the places stay free there.
-    list.remove(0, room);
-}
-
-// `list` moved into a list with room in front again, for `needed` movements at least; no
-// movement is copied. Qt's own growth would take half as much again as the history.
-void regrow(QList<VurTransaction> &list, qsizetype &room, qsizetype needed = 0)
-{
-    const qsizetype made = std::max(roomInFront, needed);
-    QList<VurTransaction> grown = listWithRoom(list.size(), made);
-    for (VurTransaction &movement : list)
-        grown.append(std::move(movement));
-    freeFront(grown, made);
-    SpareCopy<QList<VurTransaction>>::discard(std::exchange(list, std::move(grown)));
-    room = made;
 }
 
 // `list` (the published movements, or a private copy of them with `room` free places in
@@ -227,15 +194,24 @@ void VurHistoryStore::putInFront(SpareMovements &own, const QList<VurTransaction
     own.frontRoom -= count;
 }
 
-void VurHistoryStore::catchUp(Candidate &candidate, const QList<VurTransaction> &published, bool keepRoom)
+void VurHistoryStore::catchUp(Candidate &candidate, const QList<VurTransaction> &published,
+                              const std::atomic<bool> *wanted)
 {
+    // On a worker the room is made by a copy that a change coming meanwhile stops: the
+    // change then takes the list without room rather than wait for a whole history to move.
+    const auto makeRoom = [&](qsizetype needed) {
+        regrownUnlessStopped(candidate.list.transactions, candidate.list.frontRoom,
+                             [wanted] { return wanted->load(); }, needed);
+    };
+    if (wanted && candidate.added > candidate.list.frontRoom)
+        makeRoom(candidate.added);
     if (candidate.added > 0)
         putInFront(candidate.list, published, candidate.added);
     for (const qsizetype i : std::as_const(candidate.differing))
         candidate.list.transactions[i] = published.at(i);
-    // On a worker the next synchronisation's room is made now, not on the main thread then.
-    if (keepRoom && candidate.list.frontRoom < roomInFront / 2)
-        regrow(candidate.list.transactions, candidate.list.frontRoom);
+    // The next synchronisation's room is made now, not on the main thread then.
+    if (wanted && candidate.list.frontRoom < roomInFront / 2)
+        makeRoom(0);
 }
 
 void VurHistoryStore::discard(std::vector<Candidate> &&candidates)
@@ -325,7 +301,7 @@ VurHistoryStore::SpareMovements VurHistoryStore::recycledOrCopied(Recycled &recy
     Candidate chosen = std::move(*reusable);
     candidates.erase(reusable);
     discard(std::move(candidates));
-    catchUp(chosen, published, true);
+    catchUp(chosen, published, &wanted);
     return std::move(chosen.list);
 }
 
@@ -369,7 +345,7 @@ std::optional<VurHistoryStore::SpareMovements> VurHistoryStore::ownCopyOf(const 
         Candidate chosen = std::move(*reusable);
         candidates.erase(reusable);
         m_leftOver = std::move(candidates);
-        catchUp(chosen, published, false);
+        catchUp(chosen, published, nullptr);
         m_spareMovements.clear();
         return std::move(chosen.list);
     }
