@@ -1,6 +1,7 @@
 #include "core/subscriptions/subscription_payment_group.h"
 
 #include "core/bank/vur_transaction.h"
+#include "core/kit/derived_run.h"
 #include "foundation/text_rules.h"
 
 #include <QHash>
@@ -94,6 +95,8 @@ std::vector<SubscriptionPaymentGroup> SubscriptionPaymentGroup::collect(const QL
     QHash<QString, std::size_t> groupAt;
     std::vector<SubscriptionPaymentGroup> groups;
     for (const VurTransaction &movement : movements) {
+        // A whole history's walk: a run made for a screen that is gone stops here.
+        DerivedRun::giveUpIfSupersededSometimes();
         if (!isPayment(movement, now))
             continue;
         auto naming = namings.constFind(textsOf(movement));
@@ -108,7 +111,7 @@ std::vector<SubscriptionPaymentGroup> SubscriptionPaymentGroup::collect(const QL
         groups[at.value()].payments.push_back(&movement);
     }
     for (SubscriptionPaymentGroup &group : groups) {
-        std::sort(group.payments.begin(), group.payments.end(), newerFirst);
+        std::sort(group.payments.begin(), group.payments.end(), DerivedRun::givingUp(newerFirst));
         const Naming &newest = namings[textsOf(group.newest())];
         group.brand = newest.brand;
         group.foldedName = newest.foldedName;

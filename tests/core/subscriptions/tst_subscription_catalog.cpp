@@ -1,6 +1,7 @@
 // Runs in a time zone far from Prague: only Prague days may decide anything here.
 #include "core/bank/vur_transaction.h"
 #include "core/categories/category_value.h"
+#include "core/kit/derived_run.h"
 #include "core/subscriptions/subscription_catalog.h"
 #include "core/subscriptions/subscription_detector.h"
 #include "foundation/prague_calendar.h"
@@ -429,6 +430,36 @@ private Q_SLOTS:
         QVERIFY(SubscriptionDetector::candidates({}, scope, day(2024, 4, 1)).isEmpty());
         const auto income = charges({{day(2024, 2, 5), "99"}, {day(2024, 3, 5), "99"}});
         QVERIFY(SubscriptionDetector::candidates(income, scope, day(2024, 4, 1)).isEmpty());
+    }
+
+    // A calendar or list made for a screen that is gone walks the whole history for nothing:
+    // superseded, detection stops between movements instead.
+    void aSupersededDetectionGivesUp_data()
+    {
+        QTest::addColumn<bool>("superseded");
+        QTest::newRow("current") << false;
+        QTest::newRow("superseded") << true;
+    }
+
+    void aSupersededDetectionGivesUp()
+    {
+        QFETCH(bool, superseded);
+        QList<VurTransaction> movements;
+        for (int i = 0; i < 9000; ++i) {
+            const Instant date = PragueCalendar::addingDays(day(2001, 1, 10), -i);
+            movements << movement(QString::number(9000 - i), date, i % 30 == 0 ? "-120" : "-35",
+                                  QStringLiteral("Služba %1").arg(i % 30 == 0 ? 0 : i % 7));
+        }
+        const auto plain = SubscriptionDetector::candidates(movements, scope, day(2001, 2, 1));
+        const std::atomic<bool> flag(superseded);
+        const DerivedRun::Scope run(&flag);
+        try {
+            const auto found = SubscriptionDetector::candidates(movements, scope, day(2001, 2, 1));
+            QVERIFY(!superseded);
+            QCOMPARE(found, plain);
+        } catch (const DerivedRun::Superseded &) {
+            QVERIFY(superseded);
+        }
     }
 
     // Entry
