@@ -23,9 +23,11 @@ inline bool smoke()
 }
 
 // Takes --smoke out of the arguments, before QApplication or the benchmark's own arguments
-// read them.
+// read them. First of all the process starts again with large pages, as the application
+// does, with the arguments it was given.
 inline void readMode(int &argc, char **argv)
 {
+    restartWithLargePages(argv);
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0)

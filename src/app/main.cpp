@@ -57,6 +57,7 @@ int main(int argc, char *argv[])
         break;
     }
 
+    restartWithLargePages(argv);
     returnLargeBlocksToTheSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvik"));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 namespace zorvik {
 
@@ -11,6 +13,18 @@ namespace zorvik {
 // the system when freed, unless a free part of an arena already fits it. Linux/glibc only,
 // no-op elsewhere. Called once at the start of main(), before any large allocation.
 void returnLargeBlocksToTheSystem();
+
+// Each block mapped on its own is faulted in anew as it is filled, one fault per 4 KB page:
+// on a virtual machine that took 430 ms for a million movements' list, against 20 ms in
+// 2 MB pages. glibc asks the system for those (where it gives them on request) only when its
+// tunables say so at the start of the process, so the process starts itself once more with
+// that tunable added; a choice already made in the environment is kept. Linux/glibc only;
+// where the new start fails, it goes on as it is. At the very start of main(), before any
+// thread is started: `argv` is main()'s.
+void restartWithLargePages(char **argv);
+// The tunables to start with: `current` with large pages asked for; none when `current`
+// already says whether to use them.
+std::optional<std::string> tunablesWithLargePages(const std::string &current);
 
 // Blocks of this size and larger are mapped on their own.
 inline constexpr std::size_t largeBlockBytes = std::size_t(1) << 20;

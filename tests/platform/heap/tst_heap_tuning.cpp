@@ -1,9 +1,15 @@
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include "platform/heap_tuning.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -29,6 +35,21 @@ void *touched(std::size_t bytes)
     return escaped;
 }
 #endif
+
+// Run as the test's own child: counts its starts in the environment, which a new start
+// keeps, then asks for large pages and prints what it started with and its process name.
+constexpr char restartProbe[] = "--restart-probe";
+
+int probeRestart(char **argv)
+{
+    const int starts = qEnvironmentVariableIntValue("PROBE_STARTS") + 1;
+    qputenv("PROBE_STARTS", QByteArray::number(starts));
+    restartWithLargePages(argv);
+    QFile name(QStringLiteral("/proc/self/comm"));
+    const QByteArray comm = name.open(QIODevice::ReadOnly) ? name.readAll().trimmed() : QByteArray();
+    std::printf("%d %s\n%s\n", starts, qgetenv("GLIBC_TUNABLES").constData(), comm.constData());
+    return 0;
+}
 
 } // namespace
 
@@ -83,7 +104,59 @@ private Q_SLOTS:
         QCOMPARE(ownMappings(), before);
 #endif
     }
+
+    // A list faulted in 4 KB pages costs a fault per page; glibc asks for 2 MB pages for its
+    // own mappings only when told at the start of the process.
+    void largePagesAreAskedForOnce_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("used");
+        const QString asked = QStringLiteral("glibc.malloc.hugetlb=1");
+        QTest::newRow("no tunables") << QString() << asked;
+        QTest::newRow("others kept") << QStringLiteral("glibc.malloc.arena_max=2:glibc.malloc.tcache_count=0")
+                                     << QStringLiteral("glibc.malloc.arena_max=2:glibc.malloc.tcache_count=0:") + asked;
+        QTest::newRow("chosen off") << QStringLiteral("glibc.malloc.hugetlb=0") << QStringLiteral("glibc.malloc.hugetlb=0");
+        QTest::newRow("chosen among others") << QStringLiteral("glibc.malloc.arena_max=2:glibc.malloc.hugetlb=2")
+                                             << QStringLiteral("glibc.malloc.arena_max=2:glibc.malloc.hugetlb=2");
+        QTest::newRow("a longer name is another") << QStringLiteral("glibc.malloc.hugetlbx=0")
+                                                  << QStringLiteral("glibc.malloc.hugetlbx=0:") + asked;
+    }
+
+    void largePagesAreAskedForOnce()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, used);
+        const std::optional<std::string> tunables = tunablesWithLargePages(given.toStdString());
+        QCOMPARE(QString::fromStdString(tunables.value_or(given.toStdString())), used);
+#if defined(__GLIBC__) && defined(__linux__)
+        // The process itself: started again once when the tunable was missing, with its
+        // arguments, and not again after that.
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("PROBE_STARTS"));
+        if (given.isEmpty())
+            environment.remove(QStringLiteral("GLIBC_TUNABLES"));
+        else
+            environment.insert(QStringLiteral("GLIBC_TUNABLES"), given);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(restartProbe)});
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitCode(), 0);
+        const QString starts = tunables ? QStringLiteral("2") : QStringLiteral("1");
+        const QStringList lines = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().split(u'\n');
+        QCOMPARE(lines.value(0), starts + u' ' + used);
+        // Still known by its own name, as system monitors show it (the kernel keeps 15 bytes).
+        QCOMPARE(lines.value(1), QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15));
+#endif
+    }
 };
 
-QTEST_GUILESS_MAIN(HeapTuningTest)
+int main(int argc, char **argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], restartProbe) == 0)
+        return probeRestart(argv);
+    QCoreApplication application(argc, argv);
+    HeapTuningTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_heap_tuning.moc"
