@@ -1,5 +1,6 @@
 #include "platform/heap_tuning.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #if defined(__GLIBC__)
