@@ -288,6 +288,17 @@ struct MovementBrowser::Result {
         return std::span<const int>(list).subspan(room);
     }
 
+    // Takes `spare`'s row lists, emptied, to write rows into: memory already in use is
+    // written faster than new pages, which the system hands out one by one.
+    void reuseRowListsOf(Result &spare)
+    {
+        for (auto [into, from] : {std::pair{&rowEntries, &spare.rowEntries}, std::pair{&rowFields, &spare.rowFields},
+                                  std::pair{&rowPlaces, &spare.rowPlaces}}) {
+            *into = std::move(*from);
+            into->clear();
+        }
+    }
+
     // The movements that pass `filter`; only `narrowed` are tried when given. With
     // `withTotals` their totals are added up too.
     // A set `cancelled` ends the work early, leaving lists not to be shown.
@@ -529,14 +540,18 @@ struct MovementBrowser::Made {
 
     // `shown` are the lists shown, made for `shownFilter` and in `shownOrder`, their
     // numbers referring to `before`; `previous` maps the index's numbers to theirs when a
-    // sync renumbered them. With `narrow` only the movements shown are tried.
+    // sync renumbered them. With `narrow` only the movements shown are tried. The rows
+    // are written into `spare`'s row lists when given.
     static Made of(MovementIndex &index, const Result &shown, const std::optional<MovementFilter> &shownFilter,
                    const MovementSortOrder &shownOrder, const MovementFilter &filter,
                    const MovementSortOrder &sortOrder, bool narrow, const std::vector<int> *previous,
-                   const QList<VurTransaction> &before, const std::atomic<bool> *cancelled = nullptr)
+                   const QList<VurTransaction> &before, const std::atomic<bool> *cancelled = nullptr,
+                   Result *spare = nullptr)
     {
         Made made;
         Result &result = made.result;
+        if (spare)
+            result.reuseRowListsOf(*spare);
         // Narrowed in the order shown: the rows that still pass keep it.
         const bool fromRows = narrow && shownOrder == sortOrder && Result::narrowsRows(shown);
         // Another filter keeps other movements: their totals are made while they are read.
@@ -830,9 +845,10 @@ void MovementBrowser::startPass(bool rowsOnly, bool narrow)
     // lands, and the browser waits for it before it goes.
     MovementIndex *index = m_index.get();
     const Result *shown = m_result.get();
+    std::shared_ptr<Result> spare(m_spareRows ? m_spareRows.release() : new Result());
     thenOnLoop(QtConcurrent::run(workerPool(), [index, shown, shownFilter = m_resultFilter, shownOrder = m_resultSortOrder,
                        filter = pass.filter, sortOrder = pass.sortOrder, rowsOnly, narrow, shared = pass.shared,
-                       before = index->sources().movements]() -> std::shared_ptr<Made> {
+                       before = index->sources().movements, spare]() -> std::shared_ptr<Made> {
         if (!shared->mayBegin.exchange(false))
             return nullptr; // stopped: the index may be gone
         const std::atomic<bool> *cancelled = &shared->cancelled;
@@ -840,6 +856,7 @@ void MovementBrowser::startPass(bool rowsOnly, bool narrow)
         try {
             auto made = std::make_shared<Made>();
             if (rowsOnly) {
+                made->result.reuseRowListsOf(*spare);
                 made->result.makeRows(*index, sortOrder, shown);
             } else {
                 // A narrowed search reads nothing of the entries but their texts, and then
@@ -847,7 +864,7 @@ void MovementBrowser::startPass(bool rowsOnly, bool narrow)
                 if (narrow)
                     index->prepareTotals();
                 *made = Made::of(*index, *shown, shownFilter, shownOrder, filter, sortOrder, narrow, nullptr,
-                                 before, cancelled);
+                                 before, cancelled, spare.get());
             }
             return made;
         } catch (...) {
@@ -874,6 +891,7 @@ void MovementBrowser::land(quint64 generation, std::shared_ptr<Made> made)
     const bool current = made && !pass.shared->cancelled.load() && pass.sortOrder == m_sortOrder
                          && (pass.rowsOnly || pass.filter == *m_filter);
     if (current && pass.rowsOnly) {
+        keepRowListsOf(*m_result);
         m_result->rowEntries = std::move(made->result.rowEntries);
         m_result->rowFields = std::move(made->result.rowFields);
         m_numbersWritten += m_result->rowEntries.size();
@@ -1263,6 +1281,7 @@ void MovementBrowser::show(Result &&result, bool newTransactions, std::optional<
         m_unsearched = Unsearched{*m_resultFilter, m_resultSortOrder, m_indexChanges, std::move(kept)};
     }
     Result &shown = *m_result;
+    keepRowListsOf(shown);
     shown.passed = std::move(result.passed);
     shown.fields = std::move(result.fields);
     shown.rowEntries = std::move(result.rowEntries);
@@ -1274,6 +1293,15 @@ void MovementBrowser::show(Result &&result, bool newTransactions, std::optional<
     shown.rowPlaces = std::move(result.rowPlaces);
     m_rowsRead += result.rowsRead;
     announce(newTransactions, std::move(changes), std::move(result.totals));
+}
+
+void MovementBrowser::keepRowListsOf(Result &replaced)
+{
+    if (replaced.rowEntries.capacity() == 0)
+        return; // moved elsewhere: the spare ones stay
+    if (!m_spareRows)
+        m_spareRows = std::make_unique<Result>();
+    m_spareRows->reuseRowListsOf(replaced);
 }
 
 void MovementBrowser::announce(bool newTransactions, std::optional<RowChanges> changes,

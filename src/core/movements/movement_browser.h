@@ -68,6 +68,7 @@ public:
 
     // From this many indexed movements on, filters, searches and sorts run on a worker.
     void setWorkerThreshold(qsizetype movements) { m_workerThreshold = movements; }
+    qsizetype workerThreshold() const { return m_workerThreshold; }
 
     // Whether a worker thread is building the index or the rows for the last update or
     // sort: the lists are the previous ones until it lands.
@@ -137,6 +138,8 @@ private:
     // Whether the last result holds every movement `filter` can keep.
     bool narrows(const MovementFilter &filter) const;
     void show(Result &&result, bool newTransactions, std::optional<RowChanges> changes = std::nullopt);
+    // Keeps the row lists of `replaced`, about to be replaced, for the next rows.
+    void keepRowListsOf(Result &replaced);
     // The lists shown changed to what the filter and order ask for now: says so.
     void announce(bool newTransactions, std::optional<RowChanges> changes, QList<MovementResultsSummary> totals);
     // Applies an index sync that added, removed or rebuilt a few entries to the shown
@@ -183,6 +186,9 @@ private:
     static bool differsInSearchAlone(const MovementFilter &filter, const MovementFilter &other);
 
     std::unique_ptr<Result> m_result;
+    // Row lists that were shown, emptied: the next rows made on a worker are written into
+    // them. One set, as long as the longest rows shown.
+    std::unique_ptr<Result> m_spareRows;
     quint64 m_revision = 0;
     size_t m_rowsRead = 0;
     std::optional<MovementFilter> m_resultFilter; // what m_result was made for

@@ -377,7 +377,7 @@ class MovementBrowserEquivalenceTest : public QObject {
         QSignalSpy transactionsChanged(&browser, &MovementBrowser::transactionsChanged);
         QSignalSpy totalsChanged(&browser, &MovementBrowser::totalsChanged);
         browser.update(s.movements, s.categories, s.exclusions, f, order, s.aliases, s.documentCounts, s.annotations);
-        QVERIFY(!browser.isIndexing());
+        waitUnlessOnMainThread(browser);
         QCOMPARE(transactionsChanged.size(), transactions == browser.transactions() ? 0 : 1);
         QCOMPARE(totalsChanged.size(), totals == browser.totals() ? 0 : 1);
     }
@@ -390,6 +390,19 @@ class MovementBrowserEquivalenceTest : public QObject {
         QCOMPARE(browser.rows().ids(), browserEquivalenceRowIDs(expected.rows));
         for (qsizetype i = 0; i < expected.rows.size(); ++i)
             QVERIFY2(browser.rows()[i] == expected.rows[i], qPrintable(expected.rows[i].id()));
+    }
+
+    // Lists made below the worker threshold are there at once; above it, once the run lands.
+    static void waitUnlessOnMainThread(const MovementBrowser &browser)
+    {
+        if (browser.workerThreshold() > movementCount) {
+            QVERIFY(!browser.isIndexing());
+            return;
+        }
+        // Runs land from the event loop: nothing is said before the spy listens.
+        QSignalSpy indexingChanged(&browser, &MovementBrowser::indexingChanged);
+        while (browser.isIndexing())
+            QVERIFY(indexingChanged.wait(10000));
     }
 
     // Updates and waits for the lists a worker may make.
@@ -421,17 +434,30 @@ class MovementBrowserEquivalenceTest : public QObject {
             if (g.chance(20) && !QTest::currentTestFailed()) {
                 order = g.sortOrder();
                 browser.sort(order);
+                waitUnlessOnMainThread(browser);
                 compare(browser, plainly(s, f, order));
             }
         }
     }
 
 private Q_SLOTS:
+    // On a worker each run writes its rows into the lists of rows shown before it, of
+    // whatever length they were.
+    void randomFilters_data()
+    {
+        QTest::addColumn<bool>("onWorker");
+        QTest::newRow("on the main thread") << false;
+        QTest::newRow("on a worker") << true;
+    }
+
     void randomFilters()
     {
+        QFETCH(bool, onWorker);
         Generator g(20250315);
         const Sources s = g.sources(movementCount);
         MovementBrowser browser;
+        if (onWorker)
+            browser.setWorkerThreshold(0);
         checkRandomFilters(browser, s, g, 150);
     }
 
