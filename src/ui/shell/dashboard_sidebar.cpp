@@ -230,7 +230,10 @@ void DashboardSidebar::select(DashboardSection section)
 
 void DashboardSidebar::refreshSettingsEntry()
 {
-    m_settings->setChecked(m_environment.navigation->selection() == DashboardSection::Settings);
+    const bool selected = m_environment.navigation->selection() == DashboardSection::Settings;
+    if (selected == m_settings->isChecked())
+        return;
+    m_settings->setChecked(selected);
     m_settings->update();
 }
 

@@ -124,6 +124,10 @@ DashboardSidebarRow::DashboardSidebarRow(DashboardSection section, const ViewEnv
 void DashboardSidebarRow::refreshSelection()
 {
     const bool selected = m_environment.navigation->selection() == m_section;
+    // Every row hears each change of section: only the two it moves between repaint.
+    if (m_selectionShown && selected == isChecked())
+        return;
+    m_selectionShown = true;
     setChecked(selected);
     m_tile->setSelected(selected);
     // The title's font follows the text size; only its weight follows the selection.

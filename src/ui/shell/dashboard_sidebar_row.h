@@ -94,6 +94,7 @@ private:
     SidebarSymbolTile *m_tile;
     QLabel *m_title;
     SidebarBadge *m_badge = nullptr;
+    bool m_selectionShown = false;
 };
 
 } // namespace zorvik

@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -45,6 +46,31 @@ QStringList actionTexts(const QMenu *menu)
     }
     return texts;
 }
+
+// The sidebar's rows and its settings entry painted while it lives, by identifier.
+class PaintedRows : public QObject {
+public:
+    PaintedRows() { qApp->installEventFilter(this); }
+    ~PaintedRows() override { qApp->removeEventFilter(this); }
+    QStringList take()
+    {
+        QStringList painted(m_painted.begin(), m_painted.end());
+        painted.sort();
+        m_painted.clear();
+        return painted;
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && object->objectName().startsWith(QLatin1String("nav-")))
+            m_painted.insert(object->objectName());
+        return false;
+    }
+
+private:
+    QSet<QString> m_painted;
+};
 
 } // namespace
 
@@ -143,6 +169,29 @@ private Q_SLOTS:
             QVERIFY(!row->isSelected());
         QTest::mouseClick(sidebar.row(S::Overview), Qt::LeftButton);
         QVERIFY(!sidebar.settingsEntry()->isChecked());
+    }
+
+    // Every row hears each change of section; repainting them all took a few
+    // milliseconds of every section's opening.
+    void aSectionChangeRepaintsOnlyWhatItMovesBetween()
+    {
+        TestAppContainer app;
+        DashboardSidebar sidebar(app.environment());
+        sidebar.resize(240, 800);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        QCoreApplication::sendPostedEvents();
+        PaintedRows painted;
+
+        const auto select = [&](DashboardSection section) {
+            app.navigation.setSelection(section);
+            QCoreApplication::sendPostedEvents(); // the update request paints
+            return painted.take();
+        };
+        QCOMPARE(select(S::Review), (QStringList{QStringLiteral("nav-overview"), QStringLiteral("nav-review")}));
+        QCOMPARE(select(S::Categories), (QStringList{QStringLiteral("nav-categories"), QStringLiteral("nav-review")}));
+        QCOMPARE(select(S::Settings), (QStringList{QStringLiteral("nav-categories"), QStringLiteral("nav-settings")}));
+        QCOMPARE(select(S::Overview), (QStringList{QStringLiteral("nav-overview"), QStringLiteral("nav-settings")}));
     }
 
     void aGuardHoldsASidebarSelection()
