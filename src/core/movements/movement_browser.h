@@ -187,7 +187,7 @@ private:
 
     std::unique_ptr<Result> m_result;
     // Row lists that were shown, emptied: the next rows made on a worker are written into
-    // them. One set, as long as the longest rows shown.
+    // them. One set, each list at most as long as the history.
     std::unique_ptr<Result> m_spareRows;
     quint64 m_revision = 0;
     size_t m_rowsRead = 0;
