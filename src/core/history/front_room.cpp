@@ -21,15 +21,25 @@ void freeFront(QList<VurTransaction> &list, qsizetype room)
     list.remove(0, room);
 }
 
+namespace {
+
+// `list` replaced by `grown`, filled behind its `made` places; the old list is freed on a worker.
+void takeGrown(QList<VurTransaction> &list, qsizetype &room, QList<VurTransaction> &&grown, qsizetype made)
+{
+    freeFront(grown, made);
+    SpareCopy<QList<VurTransaction>>::discard(std::exchange(list, std::move(grown)));
+    room = made;
+}
+
+} // namespace
+
 void regrow(QList<VurTransaction> &list, qsizetype &room, qsizetype needed)
 {
     const qsizetype made = std::max(roomInFront, needed);
     QList<VurTransaction> grown = listWithRoom(list.size(), made);
     for (VurTransaction &movement : list)
         grown.append(std::move(movement));
-    freeFront(grown, made);
-    SpareCopy<QList<VurTransaction>>::discard(std::exchange(list, std::move(grown)));
-    room = made;
+    takeGrown(list, room, std::move(grown), made);
 }
 
 bool regrownUnlessStopped(QList<VurTransaction> &list, qsizetype &room, const std::function<bool()> &goOn,
@@ -49,9 +59,7 @@ bool regrownUnlessStopped(QList<VurTransaction> &list, qsizetype &room, const st
         for (const qsizetype end = std::min(from.size(), copied + step); copied < end; ++copied)
             grown.append(from.at(copied));
     }
-    freeFront(grown, made);
-    SpareCopy<QList<VurTransaction>>::discard(std::exchange(list, std::move(grown)));
-    room = made;
+    takeGrown(list, room, std::move(grown), made);
     return true;
 }
 
