@@ -11,12 +11,10 @@
 #include "foundation/operation_cancelled.h"
 #include "foundation/prague_calendar.h"
 #include "core/kit/assign_if_changed.h"
-#include "core/kit/worker_pool.h"
-#include "core/kit/worker_result.h"
+#include "core/kit/ordered_save.h"
 #include "platform/app_folders.h"
 
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
@@ -98,6 +96,7 @@ CNBHistoryModel::CNBHistoryModel(CNBHistoryFetching &client, std::optional<QStri
     , m_client(client)
     , m_file(std::move(file))
     , m_clock(clock)
+    , m_save(this, [this](bool written) { setStorageMessage(written ? std::nullopt : std::optional(saveFailedMessage)); })
 {
     if (m_file && m_file->isEmpty())
         m_file.reset();
@@ -115,37 +114,13 @@ void CNBHistoryModel::load()
         m_storageMessage = unreadableMessage;
 }
 
-CNBHistoryModel::~CNBHistoryModel()
-{
-    if (!m_waitingSave)
-        return;
-    // The saves keep their order: the one under way first.
-    if (m_saving)
-        m_saveRun.waitForFinished();
-    (void)write(*m_file, *m_waitingSave);
-}
+CNBHistoryModel::~CNBHistoryModel() = default;
 
 void CNBHistoryModel::persist()
 {
     if (!m_file)
         return;
-    // Only the newest state waiting matters: it holds every change of the ones before.
-    m_waitingSave = Saved{m_years, m_attempts};
-    if (!m_saving)
-        startSave();
-}
-
-void CNBHistoryModel::startSave()
-{
-    m_saving = true;
-    m_saveRun = QtConcurrent::run(workerPool(), &CNBHistoryModel::write, *m_file, std::move(*m_waitingSave));
-    m_waitingSave.reset();
-    thenOnLoop(m_saveRun, this, [this](bool written) {
-        m_saving = false;
-        setStorageMessage(written ? std::nullopt : std::optional(saveFailedMessage));
-        if (m_waitingSave)
-            startSave();
-    });
+    m_save.save([file = *m_file, saved = Saved{m_years, m_attempts}] { return write(file, saved); });
 }
 
 bool CNBHistoryModel::write(const QString &file, const Saved &saved)

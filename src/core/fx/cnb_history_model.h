@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/fx/cnb_year_rates.h"
+#include "core/kit/ordered_save.h"
 #include "foundation/cancellation_token.h"
 #include "foundation/instant.h"
 #include "platform/clock.h"
 
 #include <QCoroTask>
-#include <QFuture>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -60,7 +60,7 @@ public:
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     const std::optional<QString> &storageMessage() const { return m_storageMessage; }
     // A save is being written or waits for its turn; `storageMessage` follows once written.
-    bool isSaving() const { return m_saving || m_waitingSave.has_value(); }
+    bool isSaving() const { return m_save.isSaving(); }
 
     // The history ticket dated on the Prague day of `date`.
     std::optional<CNBDailyRates> exactPacket(Instant date) const;
@@ -95,7 +95,6 @@ private:
     // asked: the file runs to megabytes and its write waits for the disk, which a screen
     // opening the history must not.
     void persist();
-    void startSave();
     static bool write(const QString &file, const Saved &saved);
     bool isDue(qint64 year, qint64 currentYear, bool userInitiated) const;
     void trim(qint64 fetched, const QList<qint64> &named, const QList<qint64> &fetchedThisRun);
@@ -116,9 +115,7 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_storageMessage;
-    QFuture<bool> m_saveRun;
-    bool m_saving = false;
-    std::optional<Saved> m_waitingSave;
+    OrderedSave m_save;
 };
 
 } // namespace zorvik
