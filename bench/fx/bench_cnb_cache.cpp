@@ -1,7 +1,9 @@
 // Start-up load of a daily rate cache of ten years (3 650 tickets of 31 rows), the size
 // a cache reaches when every day is looked up. Prints the median of several loads;
-// target: 250 ms on the 2-core CI machine.
+// target: 250 ms on the 2-core CI machine. Then one more day fetched into that cache,
+// with the longest pause of the main thread while the run fetches and writes the file.
 #include "bench_mode.h"
+#include "bench_timing.h"
 #include "core/fx/cnb_fetching.h"
 #include "core/fx/cnb_rate_cache.h"
 #include "foundation/json/json_writer.h"
@@ -24,6 +26,19 @@ namespace {
 class NoFetching final : public CNBFetching {
 public:
     QCoro::Task<CNBDailyRates> fetch(Instant, CancellationToken) override { throw std::logic_error("not used"); }
+};
+
+// Answers at once: the figure is the cache's own work, not the network's.
+class InstantFetching final : public CNBFetching {
+public:
+    QCoro::Task<CNBDailyRates> fetch(Instant day, CancellationToken) override
+    {
+        CNBDailyRates t;
+        t.requestedDate = t.rateDate = PragueCalendar::dayKey(day);
+        t.fetchedAt = day.addingSeconds(15 * 3600);
+        t.rates.append(CNBRate{QStringLiteral("EUR"), 1, *Decimal::parse(QStringLiteral("25.125"))});
+        co_return t;
+    }
 };
 
 QByteArray tenYears(Instant today)
@@ -77,5 +92,32 @@ int main(int argc, char **argv)
     std::sort(ms.begin(), ms.end());
     std::printf("rates-v1.json, 3650 tickets x 31 rows (%lld bytes): load median %.1f ms (min %.1f, max %.1f)  target <= 250 ms on the 2-core CI machine\n",
                 QFileInfo(path).size(), ms[ms.size() / 2], ms.front(), ms.back());
+
+    InstantFetching instant;
+    CNBRateCache cache(instant, path, clock);
+    std::vector<double> pauses;
+    std::vector<double> whole;
+    for (int run = 0, runs = bench::rounds(9); run < runs; ++run) {
+        // Days before the stored ones: each is due and new.
+        const Instant day = PragueCalendar::addingDays(clock.now(), -3651 - run);
+        bench::StallMeter stalls;
+        QElapsedTimer timer;
+        timer.start();
+        stalls.start();
+        QCoro::waitFor(cache.refresh({day}, true));
+        while (cache.isSaving())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        pauses.push_back(stalls.stop());
+        whole.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (!cache.packet(day) || cache.message() != std::optional(QStringLiteral("Kurzy ČNB jsou uložené místně."))) {
+            std::fprintf(stderr, "the day was not stored\n");
+            return 1;
+        }
+    }
+    std::sort(pauses.begin(), pauses.end());
+    std::sort(whole.begin(), whole.end());
+    std::printf("one day fetched into it: longest main-thread pause median %.1f ms (max %.1f), run with its writes %.1f ms  "
+                "target <= 16 ms pause\n",
+                pauses[pauses.size() / 2], pauses.back(), whole[whole.size() / 2]);
     return 0;
 }

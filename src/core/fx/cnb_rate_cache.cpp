@@ -112,7 +112,15 @@ Instant CNBRateCache::distantPast()
 }
 
 CNBRateCache::CNBRateCache(CNBFetching &client, std::optional<QString> file, Clock &clock, QObject *parent)
-    : QObject(parent), m_client(client), m_file(std::move(file)), m_clock(clock)
+    : QObject(parent)
+    , m_client(client)
+    , m_file(std::move(file))
+    , m_clock(clock)
+    , m_save(this,
+             [this](bool written) {
+                 if (!written)
+                     setMessage(saveFailedText);
+             })
 {
     if (m_file && m_file->isEmpty())
         m_file.reset();
@@ -130,18 +138,20 @@ void CNBRateCache::load()
         m_message = unreadableText;
 }
 
-void CNBRateCache::persist()
+QFuture<bool> CNBRateCache::persist()
 {
     if (!m_file)
-        return;
-    JsonObject packets;
-    for (auto it = m_packets.cbegin(); it != m_packets.cend(); ++it)
-        packets.insert(it.key(), it.value().toJson());
-    const JsonObject disk{{QStringLiteral("packets"), std::move(packets)},
-                          {QStringLiteral("attempts"), dayTimesJson(m_attempts)},
-                          {QStringLiteral("failures"), dayTimesJson(m_failures)}};
-    if (!writeFileAtomically(*m_file, writeJson(disk)))
-        setMessage(saveFailedText);
+        return QtFuture::makeReadyFuture(true);
+    // The maps are shared with the snapshot, not copied; the worker turns them into text.
+    return m_save.save([file = *m_file, packets = m_packets, attempts = m_attempts, failures = m_failures] {
+        JsonObject stored;
+        for (auto it = packets.cbegin(); it != packets.cend(); ++it)
+            stored.insert(it.key(), it.value().toJson());
+        const JsonObject disk{{QStringLiteral("packets"), std::move(stored)},
+                              {QStringLiteral("attempts"), dayTimesJson(attempts)},
+                              {QStringLiteral("failures"), dayTimesJson(failures)}};
+        return writeFileAtomically(file, writeJson(disk));
+    });
 }
 
 std::optional<CNBDailyRates> CNBRateCache::packet(Instant date) const

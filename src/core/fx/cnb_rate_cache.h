@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/fx/cnb_daily_rates.h"
+#include "core/kit/ordered_save.h"
 #include "foundation/cancellation_token.h"
 #include "foundation/instant.h"
 #include "platform/clock.h"
@@ -62,6 +63,9 @@ public:
     int completed() const { return m_completed; }
     int total() const { return m_total; }
 
+    // A write of the file runs or waits for its turn; a failed one ends in message().
+    bool isSaving() const { return m_save.isSaving(); }
+
     std::optional<Instant> lastCheck(Instant date) const;
     bool failedCheck(Instant date) const;
     // When the day is next due for a check; absent: never. Changes nothing.
@@ -85,7 +89,8 @@ Q_SIGNALS:
 
 private:
     void load();
-    void persist();
+    // Writes the state on a worker; the future ends once the file holds it.
+    QFuture<bool> persist();
     void setLoading(bool loading);
     void setMessage(std::optional<QString> message);
     void setCompleted(int completed);
@@ -105,6 +110,7 @@ private:
     int m_total = 0;
     // Cancelled by the destructor only.
     CancellationSource m_gone;
+    OrderedSave m_save;
 };
 
 } // namespace zorvik

@@ -2,6 +2,7 @@
 #include "core/fx/cnb_fetching.h"
 #include "core/fx/cnb_rate_cache.h"
 #include "core/fx/cnb_recheck.h"
+#include "core/kit/worker_result.h"
 #include "foundation/operation_cancelled.h"
 #include "foundation/prague_calendar.h"
 #include "platform/clock.h"
@@ -96,10 +97,12 @@ QCoro::Task<void> CNBRateCache::refresh(QList<Instant> dates, bool userInitiated
             setMessage(limitText);
             break;
         }
-        // Recorded before the fetch, so a crash during it still counts as a check.
+        // On the disk before the fetch, so a crash during it still counts as a check.
         m_attempts.insert(key, m_clock.now());
         Q_EMIT attemptsChanged();
-        persist();
+        co_await persist();
+        if (gone.isCancelled())
+            co_return;
 
         std::optional<CNBDailyRates> ticket;
         bool cancelled = false;

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "support/prague_times.h"
 #include "support/temp_folder.h"
+#include "support/worker_hold.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -132,9 +133,11 @@ struct CnbRateCacheHarness {
         cache = std::make_unique<CNBRateCache>(client, path(), clock);
     }
     QString path() const { return folder.at(QStringLiteral("Zorvik/CNB/rates-v1.json")); }
+    // The run, then the writes it left on a worker.
     void refresh(const QList<Instant> &dates, bool user = false, CancellationToken cancel = {})
     {
         QCoro::waitFor(cache->refresh(dates, user, cancel));
+        QVERIFY(QTest::qWaitFor([this] { return !cache->isSaving(); }));
     }
     JsonObject stored() const
     {
@@ -274,6 +277,26 @@ private Q_SLOTS:
         QCOMPARE(reloaded.lastCheck(cnbRateCacheDay("2024-06-08")), h.cache->lastCheck(cnbRateCacheDay("2024-06-08")));
         QVERIFY(!reloaded.message());
         QVERIFY(h.stored().contains(u"failures"));
+    }
+
+    // A cache of years runs to megabytes: its writes go to a worker, the run fetching
+    // only once its check is on the disk, and the main thread never waits for the disk.
+    void theFileIsWrittenOnAWorker()
+    {
+        CnbRateCacheHarness h(cnbRateCacheAt("2024-06-10 16:00"));
+        PoolHold hold;
+        auto running = h.cache->refresh({cnbRateCacheDay("2024-06-07")}, false);
+        QVERIFY(h.cache->isLoading());
+        QVERIFY(h.cache->isSaving());
+        QVERIFY(!QFile::exists(h.path()));
+        QVERIFY(h.client.asked.isEmpty());
+        hold.letGo();
+        QCoro::waitFor(running);
+        QVERIFY(QTest::qWaitFor([&h] { return !h.cache->isSaving(); }));
+        QCOMPARE(h.client.asked, QStringList{"2024-06-07"});
+        QCOMPARE(h.stored().object(u"packets")->size(), 1);
+        QCOMPARE(h.stored().object(u"attempts")->size(), 1);
+        QCOMPARE(h.cache->message(), std::optional(storedText));
     }
 
     void failedSaveKeepsTheStateInMemory()
@@ -517,6 +540,8 @@ private Q_SLOTS:
         auto second = h.cache->refresh({cnbRateCacheDay("2024-06-06")}, true);
         QVERIFY(second.isReady());
         QCOMPARE(h.cache->total(), 1);
+        // The fetch starts once the check is on the disk.
+        QVERIFY(QTest::qWaitFor([&h] { return !h.client.asked.isEmpty(); }));
         h.clock.advance(1);
         QCoro::waitFor(running);
         QCOMPARE(h.client.asked, QStringList{"2024-06-07"});
