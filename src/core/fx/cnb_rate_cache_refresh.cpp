@@ -2,11 +2,11 @@
 #include "core/fx/cnb_fetching.h"
 #include "core/fx/cnb_rate_cache.h"
 #include "core/fx/cnb_recheck.h"
-#include "core/kit/worker_result.h"
 #include "foundation/operation_cancelled.h"
 #include "foundation/prague_calendar.h"
 #include "platform/clock.h"
 
+#include <QCoro/QCoroFuture>
 #include <QObject>
 #include <algorithm>
 
