@@ -1,5 +1,6 @@
 #include "core/history/history_database.h"
 
+#include "core/history/background_checkpoint.h"
 #include "core/history/vur_history_error.h"
 #include "platform/app_folders.h"
 
@@ -364,6 +365,8 @@ HistoryDatabase::HistoryDatabase(const QString &filePath, Check check)
             throw HistoryStorageError(QStringLiteral("no SQLite handle"));
         requireSameSQLite();
         openSchema();
+        if (!filePath.isEmpty())
+            m_checkpoint = std::make_unique<BackgroundCheckpoint>(m_handle, filePath);
     } catch (...) {
         m_queries.clear();
         m_db.close();
@@ -375,6 +378,7 @@ HistoryDatabase::HistoryDatabase(const QString &filePath, Check check)
 
 HistoryDatabase::~HistoryDatabase()
 {
+    m_checkpoint.reset();
     if (m_inTransaction)
         rollback();
     for (sqlite3_stmt *&statement : m_movementStatements) {

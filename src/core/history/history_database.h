@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,8 +24,11 @@ struct sqlite3_stmt;
 
 namespace zorvik {
 
+class BackgroundCheckpoint;
+
 // The SQLite file (or in-memory database) behind the history store: one table per record
 // type, one connection of its own, prepared statements kept for the life of the store.
+// A file's log is copied back into it on a worker (BackgroundCheckpoint).
 // Every failing statement throws HistoryStorageError; the store decides what it means.
 class HistoryDatabase {
 public:
@@ -198,6 +202,7 @@ private:
     Journal m_pendingJournal;
     Journal m_journal;
     // The index of rows under another key is known to be in the file.
+    std::unique_ptr<BackgroundCheckpoint> m_checkpoint; // a file's log, copied back on a worker
     bool m_underOlderKeyIndexMade = false;
     qint64 m_lastUnkeyedCheckSteps = 0;
 };

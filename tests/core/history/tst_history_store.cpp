@@ -13,6 +13,7 @@
 #include "support/damaged_history_file.h"
 #include "support/movement_text_fields.h"
 #include "support/temp_folder.h"
+#include "support/worker_hold.h"
 
 #include <QCoroTask>
 #include <QDeadlineTimer>
@@ -131,6 +132,8 @@ private Q_SLOTS:
     void unchangedReadsShareTheMovements();
     void writesOfAnotherConnectionAreRead();
     void aRolledBackWriteIsNotShown();
+    void aLongLogIsCopiedIntoTheFileOnAWorker();
+    void closingWithACopyWaitingLosesNothing();
     void driverMustUseTheLinkedSQLite();
     void storedCategoryAndRuleTexts();
     void seedingMatchesDefaultsByID();
@@ -969,6 +972,54 @@ void HistoryStoreTest::writesOfAnotherConnectionAreRead()
     QCOMPARE(reader.read().transactions.size(), 1);
     writer.upsert(statement({movement(QStringLiteral("2"), "-2")}), Instant(1), std::nullopt);
     QCOMPARE(reader.read().transactions.size(), 2);
+}
+
+namespace {
+
+// A write of over a thousand pages through the store's own connection: the length at which
+// the log is copied back into the file.
+void writeLongLog(VurHistoryStore &store)
+{
+    QSqlQuery q(QSqlDatabase::database(store.database().connectionName()));
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE Filler(data BLOB)")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO Filler VALUES (zeroblob(6000000))")));
+}
+
+} // namespace
+
+void HistoryStoreTest::aLongLogIsCopiedIntoTheFileOnAWorker()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
+    VurHistoryStore store(false, path);
+    store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
+    const qint64 before = QFileInfo(path).size();
+    PoolHold hold;
+    writeLongLog(store);
+    // The writing thread went on at once: the file has not been touched yet.
+    QCOMPARE(QFileInfo(path).size(), before);
+    hold.letGo();
+    waitForWorkers();
+    QVERIFY(QFileInfo(path).size() > before + 5000000);
+    QCOMPARE(store.read().transactions.size(), 1);
+}
+
+void HistoryStoreTest::closingWithACopyWaitingLosesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VurHistory.sqlite"));
+    PoolHold hold;
+    {
+        VurHistoryStore store(false, path);
+        store.upsert(statement({movement(QStringLiteral("1"), "-1")}), Instant(0), std::nullopt);
+        writeLongLog(store);
+    } // closed while its copy still waits for a worker: the close neither waits for it nor loses the log
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    QVERIFY(QFileInfo(path).size() > 5000000);
+    hold.letGo();
+    waitForWorkers();
+    VurHistoryStore again(false, path);
+    QCOMPARE(again.read().transactions.size(), 1);
 }
 
 void HistoryStoreTest::aRolledBackWriteIsNotShown()
