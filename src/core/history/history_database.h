@@ -201,8 +201,8 @@ private:
     Check m_check;
     Journal m_pendingJournal;
     Journal m_journal;
-    // The index of rows under another key is known to be in the file.
     std::unique_ptr<BackgroundCheckpoint> m_checkpoint; // a file's log, copied back on a worker
+    // The index of rows under another key is known to be in the file.
     bool m_underOlderKeyIndexMade = false;
     qint64 m_lastUnkeyedCheckSteps = 0;
 };
