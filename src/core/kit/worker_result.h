@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QMetaObject>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -32,20 +33,22 @@ QCoro::Task<std::invoke_result_t<std::decay_t<Function>, std::decay_t<Args>...>>
 // has its result, never inside this call: QFuture::then(context, …) runs the
 // continuation at once when the work has already ended, before the caller has set the
 // state that the continuation is meant to end. Nothing is called once `context` is gone.
+// The worker only tells a watcher, the context's child: a continuation run on the worker
+// could post to a context that the main thread is destroying meanwhile.
 template <typename T, typename Continuation>
 void thenOnLoop(QFuture<T> future, QObject *context, Continuation continuation)
 {
-    future.then(QtFuture::Launch::Sync,
-                [context = QPointer<QObject>(context), continuation = std::move(continuation)](T result) mutable {
-                    if (!context)
-                        return;
-                    QMetaObject::invokeMethod(
-                        context.data(),
-                        [continuation = std::move(continuation), result = std::move(result)]() mutable {
-                            continuation(result);
-                        },
-                        Qt::QueuedConnection);
-                });
+    auto *watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [watcher, continuation = std::move(continuation)]() mutable {
+                         watcher->deleteLater();
+                         const QFuture<T> done = watcher->future();
+                         // A run that never gave its result (cancelled) has nothing to hand on.
+                         if (done.isCanceled() || done.resultCount() == 0)
+                             return;
+                         continuation(done.result());
+                     });
+    watcher->setFuture(std::move(future));
 }
 
 } // namespace zorvik

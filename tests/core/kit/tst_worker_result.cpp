@@ -4,7 +4,9 @@
 
 #include <QPromise>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
+#include <random>
 
 using namespace zorvik;
 
@@ -45,6 +47,53 @@ private Q_SLOTS:
             receiver.reset();
         QCoreApplication::sendPostedEvents();
         QCOMPARE(got, receiverGone ? QList<int>() : QList<int>{7});
+    }
+
+    void aCancelledRunCallsNothing()
+    {
+        QPromise<int> promise;
+        promise.start();
+        QObject receiver;
+        bool called = false;
+        thenOnLoop(promise.future(), &receiver, [&called](int) { called = true; });
+        promise.future().cancel();
+        promise.finish();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!called);
+    }
+
+    // Receivers destroyed on the main thread while their workers end, in every order the
+    // threads happen to take: none is reached once gone, and nothing is posted to one.
+    void receiversGoingWhileTheirWorkEnds()
+    {
+        std::mt19937 random(7);
+        const auto spin = [](unsigned steps) {
+            volatile unsigned sink = 0;
+            for (unsigned i = 0; i < steps; ++i)
+                sink = sink + i;
+        };
+        int reachedGone = 0;
+        int reached = 0;
+        for (int round = 0; round < 2000; ++round) {
+            auto *receiver = new QObject;
+            auto alive = std::make_shared<bool>(true);
+            const unsigned work = random() % 20000;
+            thenOnLoop(QtConcurrent::run(workerPool(), [spin, work] { spin(work); return 1; }), receiver,
+                       [alive, &reached, &reachedGone](int) {
+                           ++reached;
+                           if (!*alive)
+                               ++reachedGone;
+                       });
+            spin(random() % 20000);
+            if (random() % 2)
+                QCoreApplication::sendPostedEvents();
+            *alive = false;
+            delete receiver;
+        }
+        workerPool()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(reachedGone, 0);
+        QVERIFY(reached <= 2000);
     }
 };
 
