@@ -1,5 +1,6 @@
 #include "ui/accounts/account_texts.h"
 
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_text_preferences.h"
 
 #include <QEvent>
@@ -10,7 +11,7 @@ namespace zorvik {
 QLabel *accountText(const QString &text, qreal base, QFont::Weight weight, VessaTheme::Token color, QWidget *parent,
                     bool wrap)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new VessaLabel(text, parent);
     label->setWordWrap(wrap);
     label->setTextFormat(Qt::PlainText);
     VessaTextPreferences::bindFont(label, base, weight);

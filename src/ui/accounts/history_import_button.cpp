@@ -9,6 +9,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_activity_indicator.h"
 #include "ui/design/vessa_card.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_segment_button.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -25,7 +26,7 @@ namespace {
 
 QLabel *sheetText(const QString &text, qreal size, VessaTheme::Token color, const QString &identifier = {})
 {
-    auto *label = new QLabel(text);
+    auto *label = new VessaLabel(text);
     if (!identifier.isEmpty())
         label->setObjectName(identifier);
     label->setTextFormat(Qt::PlainText);

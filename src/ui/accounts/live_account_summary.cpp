@@ -3,6 +3,7 @@
 #include "core/accounts/vur_sync_service.h"
 #include "core/overview/live_account_summary_texts.h"
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 
@@ -21,7 +22,7 @@ constexpr int minimumGap = 16;
 QLabel *summaryText(const QString &text, qreal base, QFont::Weight weight, bool compact, bool secondary,
                     QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new VessaLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     VessaTextPreferences::bindFont(label, base, weight);

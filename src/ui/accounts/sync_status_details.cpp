@@ -9,6 +9,7 @@
 #include "ui/design/vessa_activity_indicator.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_heading_label.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_popover.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_symbols.h"
@@ -28,7 +29,7 @@ constexpr int popoverPadding = 20;
 
 QLabel *popoverText(QWidget *parent, const QString &identifier)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new VessaLabel(parent);
     label->setObjectName(identifier);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);

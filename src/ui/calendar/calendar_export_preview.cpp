@@ -96,7 +96,7 @@ CalendarExportPreview::CalendarExportPreview(const ViewEnvironment &environment,
 
     auto *alarmRow = new QHBoxLayout;
     alarmRow->setContentsMargins(0, 0, 0, 0);
-    auto *alarmTitle = new QLabel(QStringLiteral("Upozornit"));
+    auto *alarmTitle = new VessaLabel(QStringLiteral("Upozornit"));
     alarmTitle->setBuddy(m_alarm);
     alarmRow->addWidget(alarmTitle);
     for (CalendarAlarmOption option : allCalendarAlarmOptions())
@@ -145,7 +145,7 @@ CalendarExportPreview::CalendarExportPreview(const ViewEnvironment &environment,
     auto *progressRow = new QHBoxLayout(m_progress);
     progressRow->setContentsMargins(0, 0, 0, 0);
     progressRow->addWidget(new VessaActivityIndicator(previewSmallSize));
-    progressRow->addWidget(new QLabel(busyText), 1);
+    progressRow->addWidget(new VessaLabel(busyText), 1);
     vessaSetIdentifier(m_progress, QStringLiteral("calendar-export-progress"), busyText);
     column->addWidget(m_progress);
     setButtons(m_close, m_primary);

@@ -1,5 +1,6 @@
 #include "ui/categories/categories_labels.h"
 
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 
@@ -10,7 +11,7 @@ namespace zorvik {
 
 QLabel *categoriesLabel(qreal size, VessaTheme::Token color, const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = new VessaLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     VessaTextPreferences::bindFont(label, size);

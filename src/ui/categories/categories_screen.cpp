@@ -10,6 +10,7 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_disclosure_group.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/kit/screen_frame.h"
@@ -26,7 +27,7 @@ namespace {
 
 QLabel *secondaryText(const QString &text, qreal size, QFont::Weight weight = QFont::Normal)
 {
-    auto *label = new QLabel(text);
+    auto *label = new VessaLabel(text);
     label->setTextFormat(Qt::PlainText);
     VessaTextPreferences::bindFont(label, size, weight);
     VessaTheme::bindForeground(label, VessaTheme::Token::SecondaryText);

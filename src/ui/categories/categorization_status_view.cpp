@@ -4,6 +4,7 @@
 #include "core/categories/categorization_status.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_binding.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_symbol_view.h"
 #include "ui/design/vessa_text_preferences.h"
 
@@ -17,7 +18,7 @@ CategorizationStatusView::CategorizationStatusView(const ViewEnvironment &enviro
     , m_sync(environment.sync)
     , m_symbol(new VessaSymbolView(QStringLiteral("exclamationmark.triangle.fill"), VessaTheme::Token::Warning,
                                    textSize, this))
-    , m_label(new QLabel(this))
+    , m_label(new VessaLabel(this))
 {
     vessaSetIdentifier(this, QStringLiteral("categorization-status"));
     auto *layout = new QHBoxLayout(this);

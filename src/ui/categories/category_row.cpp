@@ -4,6 +4,7 @@
 #include "ui/design/category_palette.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_binding.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
 
@@ -48,7 +49,7 @@ CategoryRow::CategoryRow(const CategoryValue &category, QWidget *parent)
     VessaTextPreferences::bindFont(m_name, 16, QFont::DemiBold);
     layout->addWidget(m_name);
     if (category.isArchived) {
-        m_tag = new QLabel(QStringLiteral("Archiv"));
+        m_tag = new VessaLabel(QStringLiteral("Archiv"));
         VessaTextPreferences::bindFont(m_tag, 12);
         VessaTheme::bindForeground(m_tag, VessaTheme::Token::Muted);
         layout->addWidget(m_tag);

@@ -2,6 +2,7 @@
 
 #include "core/accounts/vur_sync_service.h"
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
 
@@ -143,7 +144,7 @@ void paintMovementCategoryButton(QPainter *painter, const QRect &rect, const QSt
 
 MovementCategoryPicker::MovementCategoryPicker(const VurTransaction &movement, const ViewEnvironment &environment,
                                                QWidget *parent)
-    : QWidget(parent), m_movement(movement), m_sync(environment.sync), m_split(new QLabel(this)), m_button(new CategoryButton(this))
+    : QWidget(parent), m_movement(movement), m_sync(environment.sync), m_split(new VessaLabel(this)), m_button(new CategoryButton(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

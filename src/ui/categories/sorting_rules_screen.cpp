@@ -3,8 +3,8 @@
 #include "core/accounts/vur_sync_service.h"
 #include "core/categories/sorting_rules_list.h"
 #include "ui/accounts/account_texts.h"
-#include "ui/categories/categorization_status_view.h"
 #include "ui/categories/categories_labels.h"
+#include "ui/categories/categorization_status_view.h"
 #include "ui/categories/category_batch_review.h"
 #include "ui/categories/category_undo_controls.h"
 #include "ui/categories/sorting_rule_editor.h"
@@ -14,6 +14,7 @@
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_empty_state.h"
 #include "ui/design/vessa_heading_label.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -37,7 +38,7 @@ namespace {
 
 QLabel *screenLabel(const QString &text, qreal size, VessaTheme::Token color, QFont::Weight weight = QFont::Normal)
 {
-    auto *label = new QLabel(text);
+    auto *label = new VessaLabel(text);
     label->setTextFormat(Qt::PlainText);
     VessaTextPreferences::bindFont(label, size, weight);
     VessaTheme::bindForeground(label, color);

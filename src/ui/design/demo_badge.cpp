@@ -1,6 +1,7 @@
 #include "ui/design/demo_badge.h"
 
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_painting.h"
 #include "ui/design/vessa_popover.h"
 #include "ui/design/vessa_symbols.h"
@@ -33,11 +34,11 @@ public:
         // The click that closes the popover must not reopen it through the badge.
         setAttribute(Qt::WA_NoMouseReplay);
         setSurfaceWidth(300);
-        auto *heading = new QLabel(DemoBadge::explanationTitle, this);
+        auto *heading = new VessaLabel(DemoBadge::explanationTitle, this);
         heading->setWordWrap(true);
         VessaTextPreferences::bindFont(heading, 16, QFont::DemiBold);
         VessaTheme::bindForeground(heading, VessaTheme::Token::Text);
-        auto *body = new QLabel(DemoBadge::explanationText, this);
+        auto *body = new VessaLabel(DemoBadge::explanationText, this);
         body->setWordWrap(true);
         VessaTextPreferences::bindFont(body, 14);
         VessaTheme::bindForeground(body, VessaTheme::Token::Muted);

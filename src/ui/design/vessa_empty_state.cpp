@@ -2,6 +2,7 @@
 
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_heading_label.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_symbol_view.h"
 #include "ui/design/vessa_text_preferences.h"
 
@@ -41,7 +42,7 @@ VessaEmptyState::VessaEmptyState(const QString &symbol, const QString &message, 
     m_title = centred(new VessaHeadingLabel(body), title, titleSize, QFont::DemiBold, VessaTheme::Token::Text);
     m_title->setObjectName(QStringLiteral("empty-state-title"));
     stack->addWidget(m_title);
-    m_message = centred(new QLabel(body), message, messageSize, QFont::Normal, VessaTheme::Token::SecondaryText);
+    m_message = centred(new VessaLabel(body), message, messageSize, QFont::Normal, VessaTheme::Token::SecondaryText);
     m_message->setObjectName(QStringLiteral("empty-state-message"));
     stack->addWidget(m_message);
     if (!actions.isEmpty()) {

@@ -30,7 +30,7 @@ QAccessibleInterface *headingFactory(const QString &, QObject *object)
 } // namespace
 
 VessaHeadingLabel::VessaHeadingLabel(QWidget *parent)
-    : QLabel(parent)
+    : VessaLabel(parent)
 {
     static const bool installed = [] {
         QAccessible::installFactory(headingFactory);

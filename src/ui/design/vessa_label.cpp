@@ -2,11 +2,61 @@
 
 #include "ui/design/vessa_text_preferences.h"
 
+#include <QCache>
+#include <QHash>
+#include <QTextDocument>
+
 namespace zorvik {
+
+namespace {
+
+// A shape on a screen's resolution and a width: the width asked for a height, or the
+// widest the label may be for its hints.
+struct SharedKey {
+    VessaLabel::Shape shape;
+    int dpi = 0;
+    int width = 0;
+    bool operator==(const SharedKey &) const = default;
+};
+
+size_t qHash(const SharedKey &key, size_t seed = 0)
+{
+    const VessaLabel::Shape &s = key.shape;
+    return qHashMulti(seed, s.text, s.font, s.wordWrap, int(s.format), int(s.alignment), s.indent, s.margin,
+                      s.contents.left(), s.contents.top(), s.contents.right(), s.contents.bottom(), s.minimum.width(),
+                      s.minimum.height(), s.frame, int(s.interaction), key.dpi, key.width);
+}
+
+// Widgets live on the main thread only. Bounded: a long list of distinct texts only
+// pushes out the oldest measures.
+constexpr qsizetype sharedMeasures = 4096;
+
+QCache<SharedKey, int> &sharedHeights()
+{
+    static QCache<SharedKey, int> cache(sharedMeasures);
+    return cache;
+}
+
+QCache<SharedKey, std::pair<QSize, QSize>> &sharedHints()
+{
+    static QCache<SharedKey, std::pair<QSize, QSize>> cache(sharedMeasures);
+    return cache;
+}
+
+} // namespace
 
 VessaLabel::Shape VessaLabel::shape() const
 {
-    return {text(), font(), wordWrap(), textFormat(), alignment(), indent(), margin(), contentsMargins()};
+    return {text(),      font(),      wordWrap(),        textFormat(),          alignment(),
+            indent(),    margin(),    contentsMargins(), minimumSize(),         frameWidth(),
+            textInteractionFlags()};
+}
+
+bool VessaLabel::sharesMeasures(const Shape &shape) const
+{
+    if (shape.text.isEmpty() || buddy())
+        return false;
+    return shape.format == Qt::PlainText || (shape.format == Qt::AutoText && !Qt::mightBeRichText(shape.text));
 }
 
 int VessaLabel::heightForWidth(int width) const
@@ -18,9 +68,53 @@ int VessaLabel::heightForWidth(int width) const
     }
     if (const int *known = m_heights.find(width))
         return *known;
-    const int height = QLabel::heightForWidth(width);
+    int height = 0;
+    if (sharesMeasures(m_shape)) {
+        SharedKey key{m_shape, logicalDpiY(), width};
+        if (const int *shared = sharedHeights().object(key)) {
+            height = *shared;
+        } else {
+            height = QLabel::heightForWidth(width);
+            sharedHeights().insert(std::move(key), new int(height));
+        }
+    } else {
+        height = QLabel::heightForWidth(width);
+    }
     m_heights.add(width, height);
     return height;
+}
+
+VessaLabel::Hints VessaLabel::hints() const
+{
+    // As the label's own hints: measured in the font its style gives it.
+    ensurePolished();
+    Shape now = shape();
+    if (!sharesMeasures(now))
+        return {QLabel::sizeHint(), QLabel::minimumSizeHint()};
+    if (m_hintWidth == maximumWidth() && now == m_hintShape)
+        return m_hints;
+    SharedKey key{now, logicalDpiY(), maximumWidth()};
+    if (const auto *shared = sharedHints().object(key)) {
+        m_hints = {shared->first, shared->second};
+    } else {
+        // Both from one measure, as the label makes them.
+        const QSize minimum = QLabel::minimumSizeHint();
+        m_hints = {QLabel::sizeHint(), minimum};
+        sharedHints().insert(key, new std::pair<QSize, QSize>(m_hints.size, m_hints.minimum));
+    }
+    m_hintShape = std::move(now);
+    m_hintWidth = maximumWidth();
+    return m_hints;
+}
+
+QSize VessaLabel::sizeHint() const
+{
+    return hints().size;
+}
+
+QSize VessaLabel::minimumSizeHint() const
+{
+    return hints().minimum;
 }
 
 QLabel *vessaLabel(const QString &text, qreal size, VessaTheme::Token color, QFont::Weight weight)

@@ -9,17 +9,23 @@
 
 namespace zorvik {
 
-// A QLabel that remembers the heights it measured. A wrapping label lays out its whole
+// A QLabel that remembers the sizes it measured. A wrapping label lays out its whole
 // text for every height a layout asks for, and layouts ask for the same few widths on
 // every pass; the measures are kept while the text, font and spacing stay the same.
+// Plain texts also share their measures between labels: a screen made again on every
+// visit shows the same texts in the same fonts, and shaping them again would be most of
+// its layout.
 class VessaLabel : public QLabel {
     Q_OBJECT
 public:
     explicit VessaLabel(const QString &text = {}, QWidget *parent = nullptr) : QLabel(text, parent) {}
+    explicit VessaLabel(QWidget *parent) : QLabel(parent) {}
 
     int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
-private:
+    // Everything a label's measure of its text depends on.
     struct Shape {
         QString text;
         QFont font;
@@ -29,12 +35,28 @@ private:
         int indent = 0;
         int margin = 0;
         QMargins contents;
+        QSize minimum;
+        int frame = 0;
+        Qt::TextInteractionFlags interaction;
         bool operator==(const Shape &) const = default;
     };
+
+private:
     Shape shape() const;
+    // Whether another label of the same shape measures the same: plain text only.
+    bool sharesMeasures(const Shape &shape) const;
+    struct Hints {
+        QSize size;
+        QSize minimum;
+    };
+    Hints hints() const;
 
     mutable Shape m_shape;
     mutable RecentMeasures<int, int> m_heights;
+    // The hints last given, for the shape and widest width they were measured for.
+    mutable Shape m_hintShape;
+    mutable int m_hintWidth = -1;
+    mutable Hints m_hints;
 };
 
 // A plain, wrapping text at a base size of the text-size step, in a theme colour; both

@@ -3,6 +3,7 @@
 #include "ui/design/dashboard_section_color.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_heading_label.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
@@ -84,7 +85,7 @@ void VessaSectionHeading::setSubtitle(const std::optional<QString> &subtitle)
         return;
     }
     if (!m_subtitle) {
-        m_subtitle = new QLabel(this);
+        m_subtitle = new VessaLabel(this);
         m_subtitle->setObjectName(QStringLiteral("section-heading-subtitle"));
         m_subtitle->setTextFormat(Qt::PlainText);
         m_subtitle->setWordWrap(true);

@@ -2,6 +2,7 @@
 
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
@@ -152,7 +153,7 @@ VessaSensitive::VessaSensitive(QWidget *content, bool canDismiss, std::function<
     // Exactly the content's size, even where the bullets would want more.
     column->setSizeConstraint(QLayout::SetNoConstraint);
     column->addStretch(1);
-    m_bullets = new QLabel(bullets, this);
+    m_bullets = new VessaLabel(bullets, this);
     m_bullets->setObjectName(QStringLiteral("privacy-bullets"));
     m_bullets->setAccessibleName(bulletsAccessibleName);
     m_bullets->setAlignment(Qt::AlignCenter);
@@ -160,7 +161,7 @@ VessaSensitive::VessaSensitive(QWidget *content, bool canDismiss, std::function<
     VessaTheme::bindForeground(m_bullets, VessaTheme::Token::SecondaryText);
     column->addWidget(m_bullets, 0, Qt::AlignHCenter);
     if (canDismiss) {
-        m_explanation = new QLabel(explanation, this);
+        m_explanation = new VessaLabel(explanation, this);
         m_explanation->setObjectName(QStringLiteral("privacy-explanation"));
         m_explanation->setAlignment(Qt::AlignCenter);
         m_explanation->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "ui/design/vessa_symbol_label.h"
 
 #include "ui/design/vessa_binding.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_symbol_view.h"
 #include "ui/design/vessa_text_preferences.h"
 
@@ -14,7 +15,7 @@ VessaSymbolLabel::VessaSymbolLabel(const QString &text, const QString &symbol, V
     : QWidget(parent)
     , m_color(color)
     , m_symbol(new VessaSymbolView(symbol, color, textSize, this))
-    , m_label(new QLabel(this))
+    , m_label(new VessaLabel(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -6,7 +6,7 @@
 namespace zorvik {
 
 FXDisclaimer::FXDisclaimer(QWidget *parent)
-    : QLabel(text, parent)
+    : VessaLabel(text, parent)
 {
     vessaSetIdentifier(this, QStringLiteral("fx-disclaimer"), text);
     vessaStyleLabel(this, 12, VessaTheme::Token::Muted);

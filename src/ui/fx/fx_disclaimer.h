@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QLabel>
+#include "ui/design/vessa_label.h"
 
 namespace zorvik {
 
 // The line under exchange-rate figures: rates are for orientation, VAT is not computed.
-class FXDisclaimer : public QLabel {
+class FXDisclaimer : public VessaLabel {
     Q_OBJECT
 
 public:

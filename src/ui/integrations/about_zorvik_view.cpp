@@ -4,6 +4,7 @@
 #include "ui/design/demo_badge.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_heading_label.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 
@@ -25,7 +26,7 @@ using Token = VessaTheme::Token;
 QLabel *text(const QString &value, qreal base, QFont::Weight weight, Token color, QWidget *parent,
              Qt::Alignment alignment = Qt::AlignHCenter)
 {
-    auto *label = new QLabel(value, parent);
+    auto *label = new VessaLabel(value, parent);
     label->setWordWrap(true);
     label->setAlignment(alignment);
     VessaTextPreferences::bindFont(label, base, weight);
@@ -36,7 +37,7 @@ QLabel *text(const QString &value, qreal base, QFont::Weight weight, Token color
 // The system opens the address in the default browser; the view keeps nothing of it.
 QLabel *link(const QString &title, const QUrl &url, const QString &identifier, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new VessaLabel(parent);
     label->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toString().toHtmlEscaped(), title.toHtmlEscaped()));
     label->setTextFormat(Qt::RichText);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);

@@ -4,6 +4,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_appearance.h"
 #include "ui/design/vessa_binding.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
@@ -42,7 +43,7 @@ AppearanceSettingsCard::AppearanceSettingsCard(const ViewEnvironment &environmen
     auto *sizeLayout = new QHBoxLayout(sizeRow);
     sizeLayout->setContentsMargins(0, 0, 0, 0);
     sizeLayout->setSpacing(12);
-    auto *sizeLabel = new QLabel(QStringLiteral("Velikost textu"), sizeRow);
+    auto *sizeLabel = new VessaLabel(QStringLiteral("Velikost textu"), sizeRow);
     VessaTextPreferences::bindFont(sizeLabel, 13);
     VessaTheme::bindForeground(sizeLabel, VessaTheme::Token::Text);
     m_textSize = new QComboBox(sizeRow);

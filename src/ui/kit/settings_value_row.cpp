@@ -1,5 +1,6 @@
 #include "ui/kit/settings_value_row.h"
 
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 
@@ -41,7 +42,7 @@ QAccessibleInterface *valueRowFactory(const QString &, QObject *object)
 } // namespace
 
 SettingsValueRow::SettingsValueRow(const QString &title, const QString &value, QWidget *parent)
-    : QWidget(parent), m_title(title), m_titleLabel(new QLabel(title, this)), m_valueLabel(new QLabel(this))
+    : QWidget(parent), m_title(title), m_titleLabel(new VessaLabel(title, this)), m_valueLabel(new VessaLabel(this))
 {
     static const bool installed = [] {
         QAccessible::installFactory(valueRowFactory);

@@ -6,6 +6,7 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_day_picker.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 QLabel *smallText(const QString &text, VessaTheme::Token colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new VessaLabel(text, parent);
     label->setWordWrap(true);
     VessaTextPreferences::bindFont(label, MovementFilterControls::smallTextSize);
     VessaTheme::bindForeground(label, colour);
@@ -38,7 +39,7 @@ QWidget *labelled(const QString &title, QWidget *control, QWidget *parent, bool 
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(title, row);
+    auto *label = new VessaLabel(title, row);
     label->setBuddy(control);
     layout->addWidget(label);
     layout->addWidget(control, stretch ? 1 : 0);

@@ -3,14 +3,15 @@
 #include "core/movements/movement_results_texts.h"
 #include "foundation/money_format.h"
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_adaptive_grid_layout.h"
 #include "ui/design/vessa_binding.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_fitting_layout.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_popover.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
-#include "ui/design/vessa_adaptive_grid_layout.h"
-#include "ui/design/vessa_fitting_layout.h"
 #include "ui/movements/movement_popover_toggle.h"
 
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ namespace {
 QLabel *text(const QString &content, qreal size, VessaTheme::Token colour, QWidget *parent,
              QFont::Weight weight = QFont::Normal)
 {
-    auto *label = new QLabel(content, parent);
+    auto *label = new VessaLabel(content, parent);
     label->setWordWrap(true);
     VessaTextPreferences::bindFont(label, size, weight);
     VessaTheme::bindForeground(label, colour);

@@ -8,11 +8,12 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
+#include "ui/design/vessa_fitting_layout.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_painting.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
-#include "ui/design/vessa_fitting_layout.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ namespace {
 
 QLabel *note(const QString &text, qreal size, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new VessaLabel(text, parent);
     label->setWordWrap(true);
     VessaTextPreferences::bindFont(label, size);
     VessaTheme::bindForeground(label, VessaTheme::Token::SecondaryText);
@@ -48,7 +49,7 @@ QWidget *buttonRow(const QList<QWidget *> &buttons, QWidget *parent)
 } // namespace
 
 MovementSelectionBar::MovementSelectionBar(QWidget *parent)
-    : QWidget(parent), m_count(new QLabel), m_batch(new VessaButton(QStringLiteral("Zařadit hromadně…"))),
+    : QWidget(parent), m_count(new VessaLabel), m_batch(new VessaButton(QStringLiteral("Zařadit hromadně…"))),
       m_clear(new VessaButton(QStringLiteral("Zrušit výběr")))
 {
     setObjectName(QStringLiteral("movement-selection-summary"));
@@ -107,7 +108,7 @@ void MovementSelectionBar::setSelectedRows(const QList<VurTransaction> &selected
     m_totals.clear();
     for (const MovementSelectionTotal &total : MovementSelectionTotal::make(selected, selectedIDs)) {
         const QString formatted = formatMoney(total.amount, total.currency);
-        auto *label = new QLabel(formatted, m_totalsRow);
+        auto *label = new VessaLabel(formatted, m_totalsRow);
         label->setAccessibleName(MovementBatchChoices::totalLabel(total.currency, formatted));
         VessaTheme::bindForeground(label, VessaTheme::Token::Text);
         m_totalsLayout->insertWidget(m_totalsLayout->count() - 1, label);
@@ -127,7 +128,7 @@ void MovementSelectionBar::paintEvent(QPaintEvent *)
 }
 
 MovementBatchControls::MovementBatchControls(VurSyncService *sync, QWidget *parent)
-    : QWidget(parent), m_sync(sync), m_count(new QLabel), m_selectShown(new VessaButton),
+    : QWidget(parent), m_sync(sync), m_count(new VessaLabel), m_selectShown(new VessaButton),
       m_clear(new VessaButton(QStringLiteral("Zrušit výběr"))), m_picker(new QComboBox),
       m_preview(new VessaButton(QStringLiteral("Zkontrolovat změny…"), VessaButton::Kind::Primary))
 {
@@ -165,7 +166,7 @@ MovementBatchControls::MovementBatchControls(VurSyncService *sync, QWidget *pare
     vessaSetIdentifier(m_preview, QStringLiteral("movement-batch-preview"), m_preview->text());
     connect(m_preview, &QAbstractButton::clicked, this, &MovementBatchControls::runPreview);
     auto *targetRow = new QWidget(content);
-    auto *picker = buttonRow({new QLabel(QStringLiteral("Cílová kategorie")), m_picker}, targetRow);
+    auto *picker = buttonRow({new VessaLabel(QStringLiteral("Cílová kategorie")), m_picker}, targetRow);
     new VessaFittingLayout(picker, m_preview, {.rowSpacing = 8, .stackSpacing = 8}, targetRow);
     column->addWidget(targetRow);
     column->addWidget(note(MovementBatchChoices::panelNote, noteSize, content));

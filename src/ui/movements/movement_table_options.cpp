@@ -3,6 +3,7 @@
 #include "core/movements/movement_table_preferences.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_segmented_control.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -20,7 +21,7 @@ namespace {
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new VessaLabel(text, parent);
     VessaTextPreferences::bindFont(label, 13, QFont::DemiBold);
     VessaTheme::bindForeground(label, VessaTheme::Token::Text);
     return label;
@@ -28,7 +29,7 @@ QLabel *heading(const QString &text, QWidget *parent)
 
 QLabel *note(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new VessaLabel(text, parent);
     label->setWordWrap(true);
     VessaTextPreferences::bindFont(label, MovementTableOptions::noteSize);
     VessaTheme::bindForeground(label, VessaTheme::Token::SecondaryText);

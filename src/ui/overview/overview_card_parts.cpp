@@ -1,5 +1,6 @@
 #include "ui/overview/overview_card_parts.h"
 
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/kit/view_environment.h"
@@ -12,7 +13,7 @@ namespace zorvik {
 QLabel *overviewLabel(const QString &text, qreal baseSize, VessaTheme::Token color, QFont::Weight weight,
                       QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new VessaLabel(text, parent);
     VessaTextPreferences::bindFont(label, baseSize, weight);
     VessaTheme::bindForeground(label, color);
     return label;

@@ -11,6 +11,7 @@
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_day_picker.h"
 #include "ui/design/vessa_disclosure_group.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_status_badge.h"
 #include "ui/design/vessa_symbol_label.h"
@@ -19,7 +20,6 @@
 #include "ui/kit/export_file_writer.h"
 #include "ui/kit/screen_frame.h"
 #include "ui/qr/qr_code_view.h"
-#include "ui/design/vessa_label.h"
 #include "ui/qr/qr_form_field.h"
 #include "ui/qr/qr_payee_template_editor.h"
 #include "ui/qr/qr_payee_templates_card.h"
@@ -273,7 +273,7 @@ QWidget *QRPaymentScreen::buildQRCard()
     auto *column = new QVBoxLayout;
     column->setSpacing(16);
     column->addWidget(vessaLabel(QStringLiteral("SPD 1.0 · zkontroluj si údaje"), 16, VessaTheme::Token::Text, QFont::DemiBold));
-    m_descriptor = new QLabel;
+    m_descriptor = new VessaLabel;
     m_descriptor->setTextFormat(Qt::PlainText);
     m_descriptor->setWordWrap(true);
     m_descriptor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

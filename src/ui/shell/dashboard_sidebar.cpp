@@ -5,6 +5,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_binding.h"
 #include "ui/design/vessa_card.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_painting.h"
 #include "ui/design/vessa_row_button.h"
 #include "ui/design/vessa_symbol_label.h"
@@ -57,7 +58,7 @@ public:
         layout->setSpacing(8);
         layout->addWidget(new VessaSymbolView(dashboardSectionSymbol(DashboardSection::Settings),
                                               VessaTheme::Token::SecondaryText, 14, this));
-        auto *title = new QLabel(dashboardSectionTitle(DashboardSection::Settings), this);
+        auto *title = new VessaLabel(dashboardSectionTitle(DashboardSection::Settings), this);
         VessaTextPreferences::bindFont(title, 14);
         VessaTheme::bindForeground(title, VessaTheme::Token::Text);
         layout->addWidget(title, 1);

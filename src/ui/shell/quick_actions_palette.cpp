@@ -7,6 +7,7 @@
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_empty_state.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_symbols.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
@@ -50,7 +51,7 @@ QWidget *actionRow(const QuickAction &action, const VessaTextPreferences &text)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 5, 8, 5);
     layout->setSpacing(10);
-    auto *symbol = new QLabel(row);
+    auto *symbol = new VessaLabel(row);
     const qreal symbolSize = text.scaled(18);
     symbol->setPixmap(VessaSymbols::pixmap(action.symbol, VessaTheme::secondaryText(), symbolSize,
                                            row->devicePixelRatioF()));
@@ -59,11 +60,11 @@ QWidget *actionRow(const QuickAction &action, const VessaTextPreferences &text)
     layout->addWidget(symbol, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto *title = new QLabel(action.title, row);
+    auto *title = new VessaLabel(action.title, row);
     title->setFont(text.font(paletteBodySize, QFont::Medium));
     title->setWordWrap(true);
     VessaTheme::bindForeground(title, VessaTheme::Token::Text);
-    auto *subtitle = new QLabel(action.subtitle, row);
+    auto *subtitle = new VessaLabel(action.subtitle, row);
     subtitle->setFont(text.font(paletteSmallSize));
     subtitle->setWordWrap(true);
     VessaTheme::bindForeground(subtitle, VessaTheme::Token::SecondaryText);
@@ -113,7 +114,7 @@ QuickActionsSheet::QuickActionsSheet(const ViewEnvironment &environment, QWidget
                                   QStringLiteral("Žádná odpovídající akce"), VessaTheme::Token::SecondaryText, 190, {});
     column()->addWidget(m_empty, 1);
 
-    m_hint = new QLabel(QStringLiteral("↑ ↓ výběr · Return provést · Esc zavřít"));
+    m_hint = new VessaLabel(QStringLiteral("↑ ↓ výběr · Return provést · Esc zavřít"));
     VessaTheme::bindForeground(m_hint, VessaTheme::Token::SecondaryText);
     // At the largest text size the hint wraps rather than squeezing the buttons.
     m_hint->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include "core/accounts/vur_sync_service.h"
 #include "foundation/money_format.h"
 #include "ui/design/vessa_accessibility.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
@@ -129,7 +130,7 @@ SidebarBalanceSummary::SidebarBalanceSummary(const ViewEnvironment &environment,
     m_row = row;
     row->setContentsMargins(0, 0, 0, 6);
     row->setSpacing(4);
-    m_caption = new QLabel(QStringLiteral("Uloženo"), m_content);
+    m_caption = new VessaLabel(QStringLiteral("Uloženo"), m_content);
     VessaTextPreferences::bindFont(m_caption, captionSize);
     VessaTheme::bindForeground(m_caption, VessaTheme::Token::SecondaryText);
     row->addWidget(m_caption, 0, Qt::AlignBottom);

@@ -5,6 +5,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
@@ -39,7 +40,7 @@ SubscriptionServiceDetail::SubscriptionServiceDetail(const ViewEnvironment &envi
     , m_scope(environment.sync->subscriptionScope())
     , m_card(new VessaCard)
     , m_rowHolder(new QWidget)
-    , m_missing(new QLabel(missingMessage))
+    , m_missing(new VessaLabel(missingMessage))
     , m_close(new VessaButton(QStringLiteral("Zavřít")))
 {
     vessaSetIdentifier(this, QStringLiteral("subscription-service-detail"));

@@ -6,7 +6,7 @@
 namespace zorvik {
 
 TaxDisclaimer::TaxDisclaimer(QWidget *parent)
-    : QLabel(text, parent)
+    : VessaLabel(text, parent)
 {
     vessaSetIdentifier(this, QStringLiteral("set-aside-disclaimer"), text);
     vessaStyleLabel(this, 12, VessaTheme::Token::Muted);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QLabel>
+#include "ui/design/vessa_label.h"
 
 namespace zorvik {
 
 // The line that keeps every set-aside figure an estimate.
-class TaxDisclaimer : public QLabel {
+class TaxDisclaimer : public VessaLabel {
     Q_OBJECT
 
 public:

@@ -1,5 +1,6 @@
 #include "ui/workspace/workspace_labels.h"
 
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_text_preferences.h"
 
 #include <QLabel>
@@ -9,7 +10,7 @@ namespace zorvik {
 QLabel *workspaceLabel(const QString &text, qreal size, VessaTheme::Token color, QFont::Weight weight,
                        const QString &identifier)
 {
-    auto *label = new QLabel(text);
+    auto *label = new VessaLabel(text);
     if (!identifier.isEmpty())
         label->setObjectName(identifier);
     label->setTextFormat(Qt::PlainText);

@@ -67,6 +67,86 @@ private Q_SLOTS:
         for (int width : widths)
             QCOMPARE(remembering.heightForWidth(width), plain.heightForWidth(width));
     }
+
+    // A label measured once lends its measures to others of the same text; one that
+    // differs in anything that shapes the text measures its own.
+    void sharedMeasuresFollowWhatShapesTheText_data()
+    {
+        QTest::addColumn<LabelChange>("change");
+        QTest::newRow("nothing") << LabelChange([](QLabel &) {});
+        QTest::newRow("other text") << LabelChange([](QLabel &l) { l.setText(paragraph + QStringLiteral(" Navíc.")); });
+        QTest::newRow("larger font") << LabelChange([](QLabel &l) {
+            QFont font = l.font();
+            font.setPointSizeF(font.pointSizeF() * 2);
+            l.setFont(font);
+        });
+        QTest::newRow("bold") << LabelChange([](QLabel &l) {
+            QFont font = l.font();
+            font.setBold(true);
+            l.setFont(font);
+        });
+        QTest::newRow("no wrapping") << LabelChange([](QLabel &l) { l.setWordWrap(false); });
+        QTest::newRow("right aligned") << LabelChange([](QLabel &l) { l.setAlignment(Qt::AlignRight | Qt::AlignVCenter); });
+        QTest::newRow("indent") << LabelChange([](QLabel &l) { l.setIndent(40); });
+        QTest::newRow("margin") << LabelChange([](QLabel &l) { l.setMargin(12); });
+        QTest::newRow("contents margins") << LabelChange([](QLabel &l) { l.setContentsMargins(30, 4, 30, 4); });
+        QTest::newRow("frame") << LabelChange([](QLabel &l) {
+            l.setFrameStyle(QFrame::Box | QFrame::Plain);
+            l.setLineWidth(6);
+        });
+        QTest::newRow("minimum size") << LabelChange([](QLabel &l) { l.setMinimumSize(300, 200); });
+        QTest::newRow("maximum width") << LabelChange([](QLabel &l) { l.setMaximumWidth(150); });
+        QTest::newRow("selectable") << LabelChange([](QLabel &l) { l.setTextInteractionFlags(Qt::TextSelectableByMouse); });
+        QTest::newRow("rich text") << LabelChange([](QLabel &l) {
+            l.setTextFormat(Qt::AutoText);
+            l.setText(QStringLiteral("<b>Zdroj</b> a pravidla kurzů ČNB, ") + paragraph);
+        });
+    }
+
+    void sharedMeasuresFollowWhatShapesTheText()
+    {
+        QFETCH(LabelChange, change);
+        const QList<int> widths{600, 240, 120, 80, 50};
+        VessaLabel first;
+        setUpLabel(first);
+        first.sizeHint();
+        for (int width : widths)
+            first.heightForWidth(width);
+
+        VessaLabel second;
+        setUpLabel(second);
+        change(second);
+        QLabel plain;
+        setUpLabel(plain);
+        change(plain);
+        QCOMPARE(second.sizeHint(), plain.sizeHint());
+        QCOMPARE(second.minimumSizeHint(), plain.minimumSizeHint());
+        for (int width : widths)
+            QCOMPARE(second.heightForWidth(width), plain.heightForWidth(width));
+        // The first keeps its own.
+        QLabel firstPlain;
+        setUpLabel(firstPlain);
+        QCOMPARE(first.sizeHint(), firstPlain.sizeHint());
+        QCOMPARE(first.minimumSizeHint(), firstPlain.minimumSizeHint());
+    }
+
+    // A label's own hints follow its changes after they were shared.
+    void hintsFollowAChangedLabel()
+    {
+        VessaLabel label;
+        setUpLabel(label);
+        const QSize before = label.sizeHint();
+        label.setText(QStringLiteral("Krátce."));
+        QLabel plain;
+        setUpLabel(plain);
+        plain.setText(QStringLiteral("Krátce."));
+        QVERIFY(label.sizeHint() != before);
+        QCOMPARE(label.sizeHint(), plain.sizeHint());
+        QCOMPARE(label.minimumSizeHint(), plain.minimumSizeHint());
+        label.setMaximumWidth(40);
+        plain.setMaximumWidth(40);
+        QCOMPARE(label.sizeHint(), plain.sizeHint());
+    }
 };
 
 QTEST_MAIN(VessaLabelTest)
