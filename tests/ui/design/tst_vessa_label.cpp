@@ -27,7 +27,8 @@ class VessaLabelTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void heightsFollowWhatShapesTheText_data()
+    // Each of the things that shape a label's text, changed in turn.
+    static void shapeChanges()
     {
         QTest::addColumn<LabelChange>("change");
         QTest::newRow("nothing") << LabelChange([](QLabel &) {});
@@ -38,15 +39,34 @@ private Q_SLOTS:
             font.setPixelSize(24);
             l.setFont(font);
         });
+        QTest::newRow("bold") << LabelChange([](QLabel &l) {
+            QFont font = l.font();
+            font.setBold(true);
+            l.setFont(font);
+        });
         QTest::newRow("no wrapping") << LabelChange([](QLabel &l) { l.setWordWrap(false); });
+        QTest::newRow("right aligned") << LabelChange([](QLabel &l) { l.setAlignment(Qt::AlignRight | Qt::AlignVCenter); });
         QTest::newRow("indent") << LabelChange([](QLabel &l) { l.setIndent(40); });
         QTest::newRow("margin") << LabelChange([](QLabel &l) { l.setMargin(12); });
         QTest::newRow("contents margins") << LabelChange([](QLabel &l) { l.setContentsMargins(30, 4, 30, 4); });
+        QTest::newRow("frame") << LabelChange([](QLabel &l) {
+            l.setFrameStyle(QFrame::Box | QFrame::Plain);
+            l.setLineWidth(6);
+        });
+        QTest::newRow("minimum size") << LabelChange([](QLabel &l) { l.setMinimumSize(300, 200); });
+        QTest::newRow("maximum width") << LabelChange([](QLabel &l) { l.setMaximumWidth(150); });
+        QTest::newRow("selectable") << LabelChange([](QLabel &l) { l.setTextInteractionFlags(Qt::TextSelectableByMouse); });
         QTest::newRow("rich text") << LabelChange([](QLabel &l) {
             l.setTextFormat(Qt::RichText);
             l.setText(QStringLiteral("<b>Zdroj</b> a pravidla kurzů ČNB, ") + paragraph);
         });
+        QTest::newRow("markup found in the text") << LabelChange([](QLabel &l) {
+            l.setTextFormat(Qt::AutoText);
+            l.setText(QStringLiteral("<b>Zdroj</b> a pravidla kurzů ČNB, ") + paragraph);
+        });
     }
+
+    void heightsFollowWhatShapesTheText_data() { shapeChanges(); }
 
     void heightsFollowWhatShapesTheText()
     {
@@ -70,38 +90,7 @@ private Q_SLOTS:
 
     // A label measured once lends its measures to others of the same text; one that
     // differs in anything that shapes the text measures its own.
-    void sharedMeasuresFollowWhatShapesTheText_data()
-    {
-        QTest::addColumn<LabelChange>("change");
-        QTest::newRow("nothing") << LabelChange([](QLabel &) {});
-        QTest::newRow("other text") << LabelChange([](QLabel &l) { l.setText(paragraph + QStringLiteral(" Navíc.")); });
-        QTest::newRow("larger font") << LabelChange([](QLabel &l) {
-            QFont font = l.font();
-            font.setPointSizeF(font.pointSizeF() * 2);
-            l.setFont(font);
-        });
-        QTest::newRow("bold") << LabelChange([](QLabel &l) {
-            QFont font = l.font();
-            font.setBold(true);
-            l.setFont(font);
-        });
-        QTest::newRow("no wrapping") << LabelChange([](QLabel &l) { l.setWordWrap(false); });
-        QTest::newRow("right aligned") << LabelChange([](QLabel &l) { l.setAlignment(Qt::AlignRight | Qt::AlignVCenter); });
-        QTest::newRow("indent") << LabelChange([](QLabel &l) { l.setIndent(40); });
-        QTest::newRow("margin") << LabelChange([](QLabel &l) { l.setMargin(12); });
-        QTest::newRow("contents margins") << LabelChange([](QLabel &l) { l.setContentsMargins(30, 4, 30, 4); });
-        QTest::newRow("frame") << LabelChange([](QLabel &l) {
-            l.setFrameStyle(QFrame::Box | QFrame::Plain);
-            l.setLineWidth(6);
-        });
-        QTest::newRow("minimum size") << LabelChange([](QLabel &l) { l.setMinimumSize(300, 200); });
-        QTest::newRow("maximum width") << LabelChange([](QLabel &l) { l.setMaximumWidth(150); });
-        QTest::newRow("selectable") << LabelChange([](QLabel &l) { l.setTextInteractionFlags(Qt::TextSelectableByMouse); });
-        QTest::newRow("rich text") << LabelChange([](QLabel &l) {
-            l.setTextFormat(Qt::AutoText);
-            l.setText(QStringLiteral("<b>Zdroj</b> a pravidla kurzů ČNB, ") + paragraph);
-        });
-    }
+    void sharedMeasuresFollowWhatShapesTheText_data() { shapeChanges(); }
 
     void sharedMeasuresFollowWhatShapesTheText()
     {
