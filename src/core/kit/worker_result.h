@@ -7,8 +7,6 @@
 #include <QCoro/QCoroTimer>
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QMetaObject>
-#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>

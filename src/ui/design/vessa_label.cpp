@@ -37,9 +37,9 @@ QCache<SharedKey, int> &sharedHeights()
     return cache;
 }
 
-QCache<SharedKey, std::pair<QSize, QSize>> &sharedHints()
+QCache<SharedKey, VessaLabel::Hints> &sharedHints()
 {
-    static QCache<SharedKey, std::pair<QSize, QSize>> cache(sharedMeasures);
+    static QCache<SharedKey, VessaLabel::Hints> cache(sharedMeasures);
     return cache;
 }
 
@@ -59,13 +59,18 @@ bool VessaLabel::sharesMeasures(const Shape &shape) const
     return shape.format == Qt::PlainText || (shape.format == Qt::AutoText && !Qt::mightBeRichText(shape.text));
 }
 
+void VessaLabel::follow(Shape now) const
+{
+    if (now == m_shape)
+        return;
+    m_shape = std::move(now);
+    m_heights.clear();
+    m_hintWidth = -1;
+}
+
 int VessaLabel::heightForWidth(int width) const
 {
-    Shape now = shape();
-    if (!(now == m_shape)) {
-        m_shape = std::move(now);
-        m_heights.clear();
-    }
+    follow(shape());
     if (const int *known = m_heights.find(width))
         return *known;
     int height = 0;
@@ -88,21 +93,20 @@ VessaLabel::Hints VessaLabel::hints() const
 {
     // As the label's own hints: measured in the font its style gives it.
     ensurePolished();
-    Shape now = shape();
-    if (!sharesMeasures(now))
+    follow(shape());
+    if (!sharesMeasures(m_shape))
         return {QLabel::sizeHint(), QLabel::minimumSizeHint()};
-    if (m_hintWidth == maximumWidth() && now == m_hintShape)
+    if (m_hintWidth == maximumWidth())
         return m_hints;
-    SharedKey key{now, logicalDpiY(), maximumWidth()};
-    if (const auto *shared = sharedHints().object(key)) {
-        m_hints = {shared->first, shared->second};
+    SharedKey key{m_shape, logicalDpiY(), maximumWidth()};
+    if (const Hints *shared = sharedHints().object(key)) {
+        m_hints = *shared;
     } else {
         // Both from one measure, as the label makes them.
         const QSize minimum = QLabel::minimumSizeHint();
         m_hints = {QLabel::sizeHint(), minimum};
-        sharedHints().insert(key, new std::pair<QSize, QSize>(m_hints.size, m_hints.minimum));
+        sharedHints().insert(std::move(key), new Hints(m_hints));
     }
-    m_hintShape = std::move(now);
     m_hintWidth = maximumWidth();
     return m_hints;
 }

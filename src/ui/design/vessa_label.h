@@ -40,21 +40,23 @@ public:
         Qt::TextInteractionFlags interaction;
         bool operator==(const Shape &) const = default;
     };
-
-private:
-    Shape shape() const;
-    // Whether another label of the same shape measures the same: plain text only.
-    bool sharesMeasures(const Shape &shape) const;
+    // The hints a label gives.
     struct Hints {
         QSize size;
         QSize minimum;
     };
+
+private:
+    Shape shape() const;
+    // Keeps `now` as the shape measured, forgetting the measures of another.
+    void follow(Shape now) const;
+    // Whether another label of the same shape measures the same: plain text only.
+    bool sharesMeasures(const Shape &shape) const;
     Hints hints() const;
 
     mutable Shape m_shape;
     mutable RecentMeasures<int, int> m_heights;
-    // The hints last given, for the shape and widest width they were measured for.
-    mutable Shape m_hintShape;
+    // The hints last given and the widest width they were measured for; -1: none.
     mutable int m_hintWidth = -1;
     mutable Hints m_hints;
 };
