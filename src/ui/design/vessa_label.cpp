@@ -43,6 +43,17 @@ QCache<SharedKey, VessaLabel::Hints> &sharedHints()
     return cache;
 }
 
+// The measure another label of the same shape took, else `measure`'s, kept for the next.
+template <typename Value, typename Measure>
+Value sharedMeasure(QCache<SharedKey, Value> &cache, SharedKey key, Measure measure)
+{
+    if (const Value *shared = cache.object(key))
+        return *shared;
+    Value value = measure();
+    cache.insert(std::move(key), new Value(value));
+    return value;
+}
+
 } // namespace
 
 VessaLabel::Shape VessaLabel::shape() const
@@ -73,18 +84,10 @@ int VessaLabel::heightForWidth(int width) const
     follow(shape());
     if (const int *known = m_heights.find(width))
         return *known;
-    int height = 0;
-    if (sharesMeasures(m_shape)) {
-        SharedKey key{m_shape, logicalDpiY(), width};
-        if (const int *shared = sharedHeights().object(key)) {
-            height = *shared;
-        } else {
-            height = QLabel::heightForWidth(width);
-            sharedHeights().insert(std::move(key), new int(height));
-        }
-    } else {
-        height = QLabel::heightForWidth(width);
-    }
+    const auto measure = [this, width] { return QLabel::heightForWidth(width); };
+    const int height = sharesMeasures(m_shape)
+                           ? sharedMeasure(sharedHeights(), SharedKey{m_shape, logicalDpiY(), width}, measure)
+                           : measure();
     m_heights.add(width, height);
     return height;
 }
@@ -98,15 +101,11 @@ VessaLabel::Hints VessaLabel::hints() const
         return {QLabel::sizeHint(), QLabel::minimumSizeHint()};
     if (m_hintWidth == maximumWidth())
         return m_hints;
-    SharedKey key{m_shape, logicalDpiY(), maximumWidth()};
-    if (const Hints *shared = sharedHints().object(key)) {
-        m_hints = *shared;
-    } else {
+    m_hints = sharedMeasure(sharedHints(), SharedKey{m_shape, logicalDpiY(), maximumWidth()}, [this]() -> Hints {
         // Both from one measure, as the label makes them.
         const QSize minimum = QLabel::minimumSizeHint();
-        m_hints = {QLabel::sizeHint(), minimum};
-        sharedHints().insert(std::move(key), new Hints(m_hints));
-    }
+        return {QLabel::sizeHint(), minimum};
+    });
     m_hintWidth = maximumWidth();
     return m_hints;
 }
