@@ -1,10 +1,13 @@
 #include "platform/memory_settings_store.h"
 #include "ui/design/privacy_preferences.h"
+#include "ui/design/vessa_binding.h"
 #include "ui/design/vessa_appearance.h"
 #include "ui/design/vessa_text_preferences.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
+#include <memory>
 
 using namespace zorvik;
 
@@ -143,6 +146,34 @@ private Q_SLOTS:
         // A restart finds the mode where it was left.
         PrivacyPreferences again(&store);
         QVERIFY(again.isEnabled());
+    }
+
+    // A binding applies at once and on every change, a second one under its key replaces
+    // it, and it ends with its widget; it adds no object to the widget.
+    void bindingsFollowTheirSenderForTheirWidgetsLife()
+    {
+        MemorySettingsStore store;
+        VessaTextPreferences prefs(&store);
+        auto widget = std::make_unique<QWidget>();
+        int first = 0;
+        int second = 0;
+        int other = 0;
+        vessaKeepInStep(widget.get(), "_size", &prefs, &VessaTextPreferences::sizeChanged, [&first] { ++first; });
+        vessaKeepInStep(widget.get(), "_other", &prefs, &VessaTextPreferences::sizeChanged, [&other] { ++other; });
+        QCOMPARE(first, 1);
+        QVERIFY(widget->children().isEmpty());
+        prefs.setSize(VessaTextSize::Larger);
+        QCOMPARE(first, 2);
+        vessaKeepInStep(widget.get(), "_size", &prefs, &VessaTextPreferences::sizeChanged, [&second] { ++second; });
+        prefs.setSize(VessaTextSize::Largest);
+        QCOMPARE(first, 2);
+        QCOMPARE(second, 2);
+        QCOMPARE(other, 3);
+        QVERIFY(widget->children().isEmpty());
+        widget.reset();
+        prefs.setSize(VessaTextSize::Standard);
+        QCOMPARE(second, 2);
+        QCOMPARE(other, 3);
     }
 };
 
