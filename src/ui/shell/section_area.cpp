@@ -92,6 +92,10 @@ void SectionArea::retire(QWidget *screen, const ViewEnvironment &environment)
     const QList<QObject *> models = environmentModels(environment);
     QList<QWidget *> windows;
     for (QObject *object : std::as_const(objects)) {
+        // Layouts listen to no model and say nothing a screen acts on; a screen holds
+        // hundreds, and each model costs a disconnect for every object swept.
+        if (!object->isWidgetType() && qobject_cast<QLayout *>(object))
+            continue;
         for (QObject *model : models)
             QObject::disconnect(model, nullptr, object, nullptr);
         // Its own timers, workers and controls fall silent too; destroyed() still comes.
