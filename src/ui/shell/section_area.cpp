@@ -29,6 +29,7 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/kit/scene_activity.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 namespace zorvik {
@@ -112,18 +113,23 @@ void SectionArea::retire(QWidget *screen, const ViewEnvironment &environment)
     // Not disabled as well: hidden, it takes no input, and its controls' signals are
     // blocked; disabling would only send every widget a state change the screen readers
     // are told of, for a screen about to go.
-    screen->deleteLater();
 }
 
 void SectionArea::rebuild()
 {
-    retire(m_screen, m_environment);
+    QWidget *left = m_screen;
+    retire(left, m_environment);
     // Nothing selected shows the overview.
     const DashboardSection section = m_environment.navigation->selection().value_or(DashboardSection::Overview);
     m_screen = m_createScreen(section, m_environment, this);
     layout()->addWidget(m_screen);
     // The layout would show it only from the event loop; a grab right after must see it.
     m_screen->show();
+    // Deleted behind the update that showing the new screen posted: the loop takes events
+    // of one priority in turn, so the window shows the new screen before the old one's
+    // thousand objects go. Like deleteLater(), not before the event that left it is over.
+    if (left)
+        QCoreApplication::postEvent(left, new QDeferredDeleteEvent, Qt::LowEventPriority);
 }
 
 } // namespace zorvik

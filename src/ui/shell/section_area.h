@@ -18,7 +18,8 @@ class DashboardContentState;
 // retired, not deleted: a control of it may have asked for the change and still be
 // running. It is hidden and taken out of the layout at once, its sheets and popovers
 // close, it stops hearing the environment's models and its own signals, and it is
-// deleted when the event that left it has finished. Another active account also clears
+// deleted when the event that left it has finished and the window has painted the new
+// screen. Another active account also clears
 // the transient navigation requests, and a change of section drops the requests meant
 // for other screens.
 class SectionArea : public QWidget {
@@ -32,8 +33,8 @@ public:
     QWidget *currentScreen() const { return m_screen; }
     DashboardContentState *contentState() const { return m_content; }
 
-    // Takes a screen out of service at once and deletes it once the running event is
-    // over; safe to call from a handler of the screen itself.
+    // Takes a screen out of service at once, for its caller to delete once the running
+    // event is over; safe to call from a handler of the screen itself.
     static void retire(QWidget *screen, const ViewEnvironment &environment);
 
 private:

@@ -6,6 +6,7 @@
 #include "core/tax/reserve_month.h"
 #include "core/workspace/account_workspace.h"
 #include "support/app/test_app_container.h"
+#include "support/loop_pass.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "support/run_sync.h"
@@ -141,6 +142,54 @@ private Q_SLOTS:
         }
         waitForWorkers();
         QTRY_VERIFY(figuresShown(other, f.screen(), f.app));
+    }
+
+    // The window shows the next screen before the left one is deleted: its deletion waits
+    // behind the update that shows the next one, in the same turn of the loop.
+    void aLeftScreenGoesOnceTheNextIsPainted_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("overview to currencies") << int(S::Overview) << int(S::Currencies);
+        QTest::newRow("transactions to overview") << int(S::Transactions) << int(S::Overview);
+    }
+    void aLeftScreenGoesOnceTheNextIsPainted()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        OpeningFixture f;
+        QVERIFY(f.start());
+        f.open(S(from == int(S::Overview) ? S::Categories : S::Overview));
+        f.open(S(from));
+        runOneLoopPass();
+        QPointer<QWidget> left = f.screen();
+        f.open(S(to));
+        QWidget *next = f.screen();
+        QVERIFY(left && next != left);
+
+        class Order final : public QObject {
+        public:
+            Order(QWidget *left, QWidget *next) : left(left), next(next) { qApp->installEventFilter(this); }
+            ~Order() override { qApp->removeEventFilter(this); }
+            bool eventFilter(QObject *object, QEvent *event) override
+            {
+                if (event->type() == QEvent::DeferredDelete && object == left)
+                    seen.append(QStringLiteral("left deleted"));
+                else if (event->type() == QEvent::Paint && !painted && next && object->isWidgetType()
+                         && (object == next || next->isAncestorOf(static_cast<QWidget *>(object)))) {
+                    painted = true;
+                    seen.append(QStringLiteral("next painted"));
+                }
+                return false;
+            }
+            QObject *left;
+            QPointer<QWidget> next;
+            bool painted = false;
+            QStringList seen;
+        } order(left, next);
+        runOneLoopPass();
+        QVERIFY(!left);
+        QCOMPARE(order.seen, (QStringList{QStringLiteral("next painted"), QStringLiteral("left deleted")}));
     }
 
     // A screen left from the sidebar hears none of the window's models from then on:
