@@ -31,6 +31,7 @@
 #include "core/forecast/recurring_expense.h"
 #include "platform/free_memory_return.h"
 #include "support/app/test_app_container.h"
+#include "support/loop_pass.h"
 #include "support/vur_sync_service_tester.h"
 #include "support/worker_hold.h"
 #include "ui/categories/category_batch_review.h"
@@ -156,12 +157,19 @@ void print(const char *label, Rounds rounds, const char *target)
                 rounds.unchanged ? "  (some rounds changed nothing)" : "");
 }
 
-// Notes a paint of a widget or of any widget inside it while it lives.
+// Notes a paint of a widget or of any widget inside it while it lives, and when the
+// window's update that painted it had flushed the window.
 class PaintWatch : public QObject {
 public:
-    explicit PaintWatch(QWidget *target) : m_target(target) { qApp->installEventFilter(this); }
+    PaintWatch(QWidget *target, const QElapsedTimer &clock) : m_target(target), m_clock(clock)
+    {
+        qApp->installEventFilter(this);
+    }
     ~PaintWatch() override { qApp->removeEventFilter(this); }
     bool painted() const { return m_painted; }
+    // Milliseconds on the clock when the update that painted it was over; 0 when it was
+    // painted otherwise.
+    double shownAt() const { return m_shownAt; }
     // Null once the widget is gone.
     QWidget *target() const { return m_target; }
 
@@ -172,12 +180,26 @@ protected:
             auto *widget = static_cast<QWidget *>(object);
             m_painted = m_target && (widget == m_target || m_target->isAncestorOf(widget));
         }
+        // The window's update paints and flushes it; the user sees the frame once it is
+        // over, whatever the loop runs after it in the same turn.
+        if (event->type() == QEvent::UpdateRequest && !m_updating && m_target && object == m_target->window()) {
+            const bool before = m_painted;
+            m_updating = true;
+            object->event(event);
+            m_updating = false;
+            if (!before && m_painted)
+                m_shownAt = double(m_clock.nsecsElapsed()) / 1e6;
+            return true;
+        }
         return false;
     }
 
 private:
     QPointer<QWidget> m_target;
+    const QElapsedTimer &m_clock;
     bool m_painted = false;
+    bool m_updating = false;
+    double m_shownAt = 0;
 };
 
 class WindowBench {
@@ -207,15 +229,15 @@ public:
         if (!target)
             target = m_window;
         // The update the action posted paints the window as the user first sees it; only
-        // when it painted nothing of the target is the target painted here. Before it, as
-        // the application's loop does, go the deletions the action asked for (a section's
-        // left screen): the loop runs them ahead of the low-priority update.
-        PaintWatch watch(target);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::sendPostedEvents();
+        // when it painted nothing of the target is the target painted here. What the
+        // action posted runs as one turn of the application's loop runs it, deletions
+        // included: those ahead of the update are waited for, those behind it (a section's
+        // left screen) only count in the main thread's pause.
+        PaintWatch watch(target, timer);
+        runOneLoopPass();
         if (!watch.painted() && watch.target())
             watch.target()->repaint();
-        into.times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        into.times.push_back(watch.shownAt() > 0 ? watch.shownAt() : double(timer.nsecsElapsed()) / 1e6);
         into.stall = std::max(into.stall, m_stalls.stop());
         into.machine = std::max(into.machine, m_machine.take());
         if (!finished)
