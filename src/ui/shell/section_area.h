@@ -19,9 +19,8 @@ class DashboardContentState;
 // running. It is hidden and taken out of the layout at once, its sheets and popovers
 // close, it stops hearing the environment's models and its own signals, and it is
 // deleted when the event that left it has finished and the window has painted the new
-// screen. Another active account also clears
-// the transient navigation requests, and a change of section drops the requests meant
-// for other screens.
+// screen. Another active account also clears the transient navigation requests, and a
+// change of section drops the requests meant for other screens.
 class SectionArea : public QWidget {
     Q_OBJECT
 public:
