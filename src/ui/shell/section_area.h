@@ -32,11 +32,11 @@ public:
     QWidget *currentScreen() const { return m_screen; }
     DashboardContentState *contentState() const { return m_content; }
 
+private:
     // Takes a screen out of service at once, for its caller to delete once the running
     // event is over; safe to call from a handler of the screen itself.
     static void retire(QWidget *screen, const ViewEnvironment &environment);
 
-private:
     void rebuild();
     std::optional<QUuid> activeID() const;
 
