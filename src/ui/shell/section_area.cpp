@@ -29,12 +29,27 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/kit/scene_activity.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace zorvik {
 
 namespace {
+
+// Asks the section area to delete a screen it retired, once the window has painted the
+// next one. It keeps the event loop level at which the screen left.
+struct RetiredScreenEvent final : QEvent {
+    RetiredScreenEvent(QWidget *screen, int loopLevel)
+        : QEvent(SectionArea::retiredScreenEventType()), screen(screen), loopLevel(loopLevel)
+    {
+    }
+    QPointer<QWidget> screen;
+    int loopLevel;
+};
 
 // The long-lived models a screen may listen to.
 QList<QObject *> environmentModels(const ViewEnvironment &e)
@@ -125,11 +140,51 @@ void SectionArea::rebuild()
     layout()->addWidget(m_screen);
     // The layout would show it only from the event loop; a grab right after must see it.
     m_screen->show();
-    // Deleted behind the update that showing the new screen posted: the loop takes events
-    // of one priority in turn, so the window shows the new screen before the old one's
-    // thousand objects go. Like deleteLater(), not before the event that left it is over.
+    // Deleted behind the update that showing the new screen posted (the window's updates
+    // are low-priority events): the loop takes events of one priority in turn, so the
+    // window shows the new screen before the old one's thousand objects go.
     if (left)
-        QCoreApplication::postEvent(left, new QDeferredDeleteEvent, Qt::LowEventPriority);
+        QCoreApplication::postEvent(this, new RetiredScreenEvent(left, QThread::currentThread()->loopLevel()),
+                                   Qt::LowEventPriority);
+}
+
+QEvent::Type SectionArea::retiredScreenEventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+bool SectionArea::event(QEvent *event)
+{
+    if (event->type() != retiredScreenEventType())
+        return QWidget::event(event);
+    const auto *retired = static_cast<RetiredScreenEvent *>(event);
+    if (!retired->screen)
+        return true;
+    // As a deferred deletion: never inside an event loop started after the screen left, by
+    // a handler that may still be running beneath it; one left outside any loop goes in
+    // the first loop. Outside any loop it is left to the deferred deletions.
+    const int leftAt = retired->loopLevel;
+    const int level = QThread::currentThread()->loopLevel();
+    if (level == 0) {
+        retired->screen->deleteLater();
+        return true;
+    }
+    if (leftAt == 0 || level <= leftAt) {
+        delete retired->screen.data();
+        return true;
+    }
+    // Asked again once that loop has ended and an outer one waits for events.
+    auto waiting = std::make_shared<QMetaObject::Connection>();
+    *waiting = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                       [this, waiting, leftAt, screen = retired->screen] {
+                           if (QThread::currentThread()->loopLevel() > leftAt)
+                               return;
+                           disconnect(*waiting);
+                           QCoreApplication::postEvent(this, new RetiredScreenEvent(screen, leftAt),
+                                                       Qt::LowEventPriority);
+                       });
+    return true;
 }
 
 } // namespace zorvik

@@ -3,6 +3,7 @@
 #include "core/shell/dashboard_section.h"
 #include "ui/kit/view_environment.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -31,6 +32,13 @@ public:
 
     QWidget *currentScreen() const { return m_screen; }
     DashboardContentState *contentState() const { return m_content; }
+
+    // The low-priority event that deletes a retired screen; tests that flush deletions
+    // send it with QEvent::DeferredDelete.
+    static QEvent::Type retiredScreenEventType();
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
     // Takes a screen out of service at once, for its caller to delete once the running

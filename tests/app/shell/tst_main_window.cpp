@@ -20,6 +20,7 @@
 #include "support/run_sync.h"
 #include "support/worker_hold.h"
 #include "support/ui/screenshot.h"
+#include "support/ui/retired_screens.h"
 #include "ui/design/desktop_appearance.h"
 #include "ui/design/vessa_appearance_root.h"
 #include "ui/design/vessa_text_preferences.h"
@@ -236,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(opened);
         QVERIFY(app.navigation.selection() == S(section));
         open(S::Overview);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        deleteRetiredScreens();
         QVERIFY(!opened);
         hold.letGo();
         waitForWorkers();

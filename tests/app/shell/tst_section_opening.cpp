@@ -11,6 +11,7 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "support/run_sync.h"
 #include "support/worker_hold.h"
+#include "support/ui/retired_screens.h"
 #include "ui/design/vessa_card.h"
 #include "ui/review/review_screen.h"
 #include "ui/shell/dashboard_sidebar.h"
@@ -137,7 +138,7 @@ private Q_SLOTS:
             QPointer<QWidget> left = f.screen();
             QVERIFY(left);
             f.open(other);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            deleteRetiredScreens();
             QVERIFY(!left);
         }
         waitForWorkers();
@@ -169,20 +170,21 @@ private Q_SLOTS:
 
         class Order final : public QObject {
         public:
-            Order(QWidget *left, QWidget *next) : left(left), next(next) { qApp->installEventFilter(this); }
+            Order(QWidget *left, QWidget *next) : next(next)
+            {
+                qApp->installEventFilter(this);
+                connect(left, &QObject::destroyed, this, [this] { seen.append(QStringLiteral("left deleted")); });
+            }
             ~Order() override { qApp->removeEventFilter(this); }
             bool eventFilter(QObject *object, QEvent *event) override
             {
-                if (event->type() == QEvent::DeferredDelete && object == left)
-                    seen.append(QStringLiteral("left deleted"));
-                else if (event->type() == QEvent::Paint && !painted && next && object->isWidgetType()
-                         && (object == next || next->isAncestorOf(static_cast<QWidget *>(object)))) {
+                if (event->type() == QEvent::Paint && !painted && next && object->isWidgetType()
+                    && (object == next || next->isAncestorOf(static_cast<QWidget *>(object)))) {
                     painted = true;
                     seen.append(QStringLiteral("next painted"));
                 }
                 return false;
             }
-            QObject *left;
             QPointer<QWidget> next;
             bool painted = false;
             QStringList seen;
@@ -242,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(!left->isVisible());
         changeEverything(S::Budgets);
         QCOMPARE(heard, 0);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        deleteRetiredScreens();
         QVERIFY(!left);
         changeEverything(S::Calendar);
         QCoreApplication::processEvents();

@@ -12,6 +12,7 @@
 #include "core/shell/dashboard_navigation.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
+#include "support/ui/retired_screens.h"
 #include "ui/design/vessa_button.h"
 #include "ui/integrations/token_settings_view.h"
 #include "ui/qr/qr_payment_screen.h"
@@ -30,7 +31,7 @@ namespace {
 
 void finishTheEvent()
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleteRetiredScreens();
 }
 
 // The main window on the tax screen with the QR sheet open.

@@ -3,6 +3,8 @@
 #include "core/accounts/vur_sync_service.h"
 #include "core/shell/dashboard_navigation.h"
 #include "support/app/test_app_container.h"
+#include "support/loop_pass.h"
+#include "support/ui/retired_screens.h"
 #include "ui/shell/section_area.h"
 
 #include <QDialog>
@@ -36,11 +38,6 @@ struct CountingFactory {
         return factory;
     }
 };
-
-void deleteRetiredScreens()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // A screen whose button leaves the section and then keeps using itself, with a sheet
 // of its own open and an ear for the navigation.
@@ -153,6 +150,38 @@ private Q_SLOTS:
         QCOMPARE(area.findChildren<QWidget *>(QStringLiteral("screen-transactions")).size(), 0);
     }
 
+    // A handler that leaves and then runs an event loop of its own (a dialog's exec) still
+    // has its screen when that loop ends; the screen goes once the outer loop turns again.
+    void aScreenOutlivesALoopItsLeavingHandlerRuns()
+    {
+        TestAppContainer app;
+        ScreenFactory factory;
+        QPointer<QPushButton> button;
+        factory.setEntry(DashboardSection::Taxes, [&button](const ViewEnvironment &, QWidget *parent) {
+            auto *screen = new QWidget(parent);
+            button = new QPushButton(QStringLiteral("Pryč"), screen);
+            return screen;
+        });
+        app.navigation.setSelection(DashboardSection::Taxes);
+        SectionArea area(app.environment(), factory);
+        area.show();
+        const QPointer<QWidget> screen = area.currentScreen();
+        bool survivedItsLoop = false;
+        connect(button, &QPushButton::clicked, screen, [&] {
+            app.navigation.setSelection(DashboardSection::Budgets);
+            runOneLoopPass();
+            runOneLoopPass();
+            survivedItsLoop = !screen.isNull();
+        });
+        // Pressed from the loop, as a user's click is.
+        QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+        runOneLoopPass();
+        QVERIFY(survivedItsLoop);
+        runOneLoopPass();
+        QVERIFY(!screen);
+        QCOMPARE(area.currentScreen()->objectName(), QStringLiteral("screen-budgets"));
+    }
+
     void anotherActiveAccountRebuildsTheScreenButASyncDoesNot()
     {
         TestAppContainer app;
@@ -178,6 +207,7 @@ private Q_SLOTS:
         QTRY_COMPARE(counting.builds, 3);
         QVERIFY(accounts->select(first));
         QTRY_COMPARE(counting.builds, 4);
+        deleteRetiredScreens();
         QCOMPARE(area.findChildren<QWidget *>(QStringLiteral("counted-screen")).size(), 1);
     }
 };
