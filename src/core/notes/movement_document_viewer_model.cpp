@@ -17,17 +17,15 @@ QString uuidText(const QUuid &id)
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-// The read's outcome handed back to the main thread; exceptions stay on the worker.
-struct ReadResult {
-    std::optional<QByteArray> bytes;
-};
-
-ReadResult readOffThread(const MovementDocument &document, const QUuid &scope, const MovementNotesStore &store)
+// The read's outcome handed back to the main thread, nothing when it failed; exceptions
+// stay on the worker.
+std::optional<QByteArray> readOffThread(const MovementDocument &document, const QUuid &scope,
+                                        const MovementNotesStore &store)
 {
     try {
-        return {MovementDocumentViewerModel::readPayload(document, scope, store)};
+        return MovementDocumentViewerModel::readPayload(document, scope, store);
     } catch (...) {
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -140,13 +138,13 @@ QCoro::Task<> MovementDocumentViewerModel::load(QPointer<MovementDocumentViewerM
 {
     // The worker gets its own copies: the record, the scope and the store.
     const MovementNotesStore store = self->m_notes->store();
-    const ReadResult result = co_await resultFromWorker(readOffThread, document, scope, store);
+    const std::optional<QByteArray> bytes = co_await resultFromWorker(readOffThread, document, scope, store);
     if (!self || self->m_generation != generation || self->m_key != key)
         co_return;
-    if (!result.bytes) {
+    if (!bytes) {
         self->m_failedKey = key;
     } else if (self->isActiveEverywhere() && self->m_scope == scope) {
-        self->m_payload = Payload{key, *result.bytes};
+        self->m_payload = Payload{key, *bytes};
     } else {
         co_return;
     }

@@ -11,14 +11,9 @@
 
 namespace zorvik {
 
-namespace {
-
-using K = MovementNotesError::Kind;
-
-// A refusal of the import with a sentence of its own.
-struct ImportRefusal {
-    QString sentence;
-};
+// Named, not file-local: the worker's coroutine frame holds it, and g++ 14 fails to
+// compile frames that hold types of internal linkage.
+namespace notes_import {
 
 struct ChosenFile {
     QByteArray bytes;
@@ -28,6 +23,20 @@ struct ChosenFile {
 struct ChosenFiles {
     QList<ChosenFile> files;
     std::optional<QString> failure;
+};
+
+} // namespace notes_import
+
+using notes_import::ChosenFile;
+using notes_import::ChosenFiles;
+
+namespace {
+
+using K = MovementNotesError::Kind;
+
+// A refusal of the import with a sentence of its own.
+struct ImportRefusal {
+    QString sentence;
 };
 
 // Runs on a worker thread: touches only the given URLs, never the model.
