@@ -1,5 +1,7 @@
 #include "foundation/instant.h"
 
+#include <QTimeZone>
+
 #include <cmath>
 
 namespace zorvik {
@@ -11,7 +13,7 @@ Instant Instant::fromDateTime(const QDateTime &dt)
 
 QDateTime Instant::toDateTime() const
 {
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(toUDate())), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(toUDate())), QTimeZone::utc());
 }
 
 } // namespace zorvik

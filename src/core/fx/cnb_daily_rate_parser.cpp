@@ -3,6 +3,7 @@
 #include "core/fx/cnb_dates.h"
 #include "core/fx/cnb_error.h"
 #include "core/fx/cnb_text_format.h"
+#include "foundation/pattern_match.h"
 #include "foundation/prague_calendar.h"
 
 #include <QRegularExpression>
@@ -53,7 +54,7 @@ CNBDailyRates CNBDailyRateParser::parse(const QByteArray &data, Instant requeste
     const QList<QStringView> lines = CNBTextFormat::lines(*text);
     if (lines.size() < 3)
         throw CNBError::invalidData();
-    if (!headerPattern().match(lines[0]).hasMatch())
+    if (!matchView(headerPattern(), lines[0]).hasMatch())
         throw CNBError::invalidData();
     if (lines[1].toString().normalized(QString::NormalizationForm_C) != columnLine())
         throw CNBError::invalidData();

@@ -5,6 +5,7 @@
 #include "core/fx/cnb_packet_lookup.h"
 #include "foundation/json/record_json.h"
 #include "core/kit/assign_if_changed.h"
+#include "core/kit/ready_future.h"
 #include "foundation/json/json_reader.h"
 #include "foundation/json/json_writer.h"
 #include "foundation/prague_calendar.h"
@@ -141,7 +142,7 @@ void CNBRateCache::load()
 QFuture<bool> CNBRateCache::persist()
 {
     if (!m_file)
-        return QtFuture::makeReadyFuture(true);
+        return readyFuture(true);
     // The maps are shared with the snapshot, not copied; the worker turns them into text.
     return m_save.save([file = *m_file, packets = m_packets, attempts = m_attempts, failures = m_failures] {
         JsonObject stored;

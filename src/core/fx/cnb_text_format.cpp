@@ -1,5 +1,7 @@
 #include "core/fx/cnb_text_format.h"
 
+#include "foundation/pattern_match.h"
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -60,7 +62,7 @@ QList<QStringView> CNBTextFormat::lines(QStringView text)
 std::optional<qint64> CNBTextFormat::quantity(QStringView text)
 {
     // Checked first: the number conversion itself would take surrounding spaces.
-    if (!quantityPattern().match(text).hasMatch())
+    if (!matchView(quantityPattern(), text).hasMatch())
         return std::nullopt;
     bool ok = false;
     const qint64 value = text.toLongLong(&ok, 10);
@@ -71,12 +73,12 @@ std::optional<qint64> CNBTextFormat::quantity(QStringView text)
 
 bool CNBTextFormat::isCode(QStringView text)
 {
-    return codePattern().match(text).hasMatch();
+    return matchView(codePattern(), text).hasMatch();
 }
 
 std::optional<Decimal> CNBTextFormat::rate(QStringView text)
 {
-    if (!ratePattern().match(text).hasMatch())
+    if (!matchView(ratePattern(), text).hasMatch())
         return std::nullopt;
     QString posix = text.toString();
     posix.replace(QLatin1Char(','), QLatin1Char('.'));

@@ -1,5 +1,6 @@
 #include "core/integrations/navigation_input_validation.h"
 
+#include "foundation/pattern_match.h"
 #include "foundation/text_rules.h"
 
 #include <QRegularExpression>
@@ -15,7 +16,7 @@ constexpr int maxTemplateNameLength = 35;
 std::optional<Decimal> paymentAmount(QStringView text)
 {
     static const QRegularExpression shape(QStringLiteral("\\A[0-9]+(\\.[0-9]{1,2})?\\z"));
-    if (!shape.match(text).hasMatch())
+    if (!matchView(shape, text).hasMatch())
         return std::nullopt;
     const std::optional<Decimal> value = Decimal::parse(text);
     if (!value || value->isNaN())

@@ -163,7 +163,7 @@ private Q_SLOTS:
     void requestedDayIsPragueDay()
     {
         // 23:30 UTC on 2 May is already 3 May in Prague (the test runs in Los Angeles time).
-        const Instant lateEvening = Instant::fromDateTime(QDateTime(QDate(2024, 5, 2), QTime(23, 30), Qt::UTC));
+        const Instant lateEvening = Instant::fromDateTime(QDateTime(QDate(2024, 5, 2), QTime(23, 30), QTimeZone::utc()));
         const CNBDailyRates t = CNBDailyRateParser::parse(cnbTicketsTicket({"USA|dolar|1|USD|23,105"}), lateEvening, readAt);
         QCOMPARE(t.requestedDate, QStringLiteral("2024-05-03"));
         QCOMPARE(t.rateDate, QStringLiteral("2024-05-03"));

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace zorvik;
 using P = DashboardPeriod;
@@ -129,7 +130,7 @@ private Q_SLOTS:
     void pragueNowDecidesThePeriodWhateverTheMachineZone()
     {
         // 31 March 23:30 UTC is already 1 April in Prague.
-        const Instant now = Instant::fromDateTime(QDateTime(QDate(2026, 3, 31), QTime(23, 30), Qt::UTC));
+        const Instant now = Instant::fromDateTime(QDateTime(QDate(2026, 3, 31), QTime(23, 30), QTimeZone::utc()));
         QCOMPARE(dashboardPeriodInterval(P::Month, now).start, pragueDay(QStringLiteral("2026-04-01")));
         QCOMPARE(dashboardPeriodInterval(P::Quarter, now).end, pragueDay(QStringLiteral("2026-07-01")));
     }

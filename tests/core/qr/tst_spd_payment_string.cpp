@@ -21,7 +21,7 @@ const QString ibanOnly = QStringLiteral("SPD*1.0*ACC:CZ1200000000001234567890*")
 
 Instant utc(int y, int m, int d, int h, int min, int s = 0)
 {
-    return Instant::fromDateTime(QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::UTC));
+    return Instant::fromDateTime(QDateTime(QDate(y, m, d), QTime(h, min, s), QTimeZone::utc()));
 }
 
 SPDPaymentInput withIban(const QString &iban = czechIban)

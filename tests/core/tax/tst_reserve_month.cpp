@@ -6,6 +6,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimeZone>
 #include <algorithm>
 
 using namespace zorvik;
@@ -14,7 +15,7 @@ namespace {
 
 Instant utc(int y, int m, int d, int h, int min)
 {
-    return Instant::fromDateTime(QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC));
+    return Instant::fromDateTime(QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone::utc()));
 }
 
 Instant day(int y, int m, int d)

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <QTimeZone>
 #include <thread>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -13,7 +14,7 @@ namespace {
 
 Instant utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
-    return Instant::fromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC));
+    return Instant::fromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc()));
 }
 
 Instant day(const char *key)
