@@ -32,8 +32,8 @@
 #include "platform/free_memory_return.h"
 #include "support/app/test_app_container.h"
 #include "support/loop_pass.h"
+#include "support/settle.h"
 #include "support/vur_sync_service_tester.h"
-#include "support/worker_hold.h"
 #include "ui/categories/category_batch_review.h"
 #include "ui/categories/movement_category_picker.h"
 #include "ui/design/vessa_button.h"
@@ -469,20 +469,11 @@ bool sectionWanted(DashboardSection section)
 // the process is measured as it keeps itself.
 void settledMemory()
 {
-    const auto drain = [] {
-        for (int i = 0; i < 100; ++i) {
-            WindowBench::settle();
-            waitForWorkers();
-            WindowBench::settle();
-            if (workersIdle())
-                break;
-        }
-    };
-    drain();
+    settleLoopAndWorkers();
     QEventLoop quiet;
     QTimer::singleShot(FreeMemoryReturn::quietMilliseconds + 500, &quiet, &QEventLoop::quit);
     quiet.exec();
-    drain();
+    settleLoopAndWorkers();
     double resident = bench::processMemory().resident;
     for (int i = 0; i < 50; ++i) {
         QThread::msleep(100);

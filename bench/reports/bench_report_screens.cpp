@@ -10,7 +10,6 @@
 // year's report, year choices, offered currencies; on a worker) <= 350 ms; applying them
 // (12 month cards, two category lists, 20 services) on the main thread, painted, <= 16 ms.
 #include "bench_timing.h"
-#include "core/accounts/account_scope.h"
 #include "core/accounts/vur_sync_service.h"
 #include "core/notes/movement_notes_model.h"
 #include "core/notes/movement_notes_store.h"
@@ -18,7 +17,7 @@
 #include "core/reports/monthly_changes_view.h"
 #include "core/reports/monthly_report_screen_model.h"
 #include "core/subscriptions/subscription_detector.h"
-#include "support/sync_service_fixture.h"
+#include "support/screen_service_host.h"
 #include "support/temp_folder.h"
 #include "ui/reports/annual_report_screen.h"
 #include "ui/reports/monthly_report_screen.h"
@@ -120,37 +119,6 @@ QByteArray noisePNG(quint32 seed)
     return data;
 }
 
-// A sync service with one stored statement, so the report screen shows its cards.
-class ScreenHost : private synctest::FakeStoreServiceFixture {
-public:
-    ScreenHost()
-    {
-        resetService();
-        local.id = QUuid::createUuid();
-        local.accountKey = QStringLiteral("bench-key");
-        const StoredVurHistory history = synctest::storedHistory(local, QStringLiteral("123456"));
-        VurSyncService::Dependencies d = serviceDependencies([this, history](FakeSyncHistoryStore &fake) {
-            fake.byScope.insert(accountScope(local.id), history);
-        });
-        d.activeAccount = [this] { return std::optional<LocalVurAccount>(local); };
-        sync = std::make_unique<VurSyncService>(std::move(d));
-        navigation = std::make_unique<DashboardNavigation>(clock.get());
-    }
-    ViewEnvironment environment()
-    {
-        ViewEnvironment e;
-        e.sync = sync.get();
-        e.navigation = navigation.get();
-        e.clock = clock.get();
-        e.usesGlobalSync = true;
-        return e;
-    }
-
-    LocalVurAccount local;
-    std::unique_ptr<VurSyncService> sync;
-    std::unique_ptr<DashboardNavigation> navigation;
-};
-
 // The ten years as the report screens read them, with 40 confirmed services.
 MonthlyReportScreenModel::Inputs screenInputs(const MonthlyChangesView::Inputs &history)
 {
@@ -184,7 +152,7 @@ void monthlyScreen(const MonthlyChangesView::Inputs &history)
 
     // Applying alternates two months, so every round fills the tables and cards anew.
     const MonthlyReportScreenModel::Figures past = MonthlyReportScreenModel::make(inputs, month.shifted(-1), now);
-    ScreenHost host;
+    synctest::ScreenServiceHost host;
     MonthlyReportScreen screen(host.environment());
     DerivedValue<MonthlyReportScreenModel::Figures> &figures = screen.model().derivedFigures();
     figures.setMode(DerivedValue<MonthlyReportScreenModel::Figures>::Mode::synchronous);
@@ -219,7 +187,7 @@ void annualScreen(const MonthlyChangesView::Inputs &history)
 
     // Applying alternates two years, so every round builds the cards and rows anew.
     const AnnualReportScreenModel::Figures last = AnnualReportScreenModel::make(inputs, year - 1, now);
-    ScreenHost host;
+    synctest::ScreenServiceHost host;
     AnnualReportScreen screen(host.environment(), year);
     DerivedValue<AnnualReportScreenModel::Figures> &figures = screen.model().derivedFigures();
     figures.setMode(DerivedValue<AnnualReportScreenModel::Figures>::Mode::synchronous);

@@ -3,27 +3,19 @@
 // A synchronisation service over an in-memory store whose history pays `count` services
 // three monthly payments each (every tenth in euros), a note on the first 400 of them,
 // its figures made at once; with a view environment for the subscriptions screen.
-#include "core/accounts/account_scope.h"
-#include "core/accounts/vur_sync_service.h"
-#include "core/shell/dashboard_navigation.h"
 #include "core/subscriptions/subscription_decision_store.h"
 #include "core/subscriptions/subscription_detector.h"
 #include "foundation/prague_calendar.h"
-#include "support/sync_service_fixture.h"
-#include "ui/kit/view_environment.h"
+#include "support/screen_service_host.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace zorvik::synctest {
 
-class ManySubscriptions : private FakeStoreServiceFixture {
+class ManySubscriptions : public ScreenServiceHost {
 public:
-    explicit ManySubscriptions(int count)
+    explicit ManySubscriptions(int count) : ScreenServiceHost(Unopened{})
     {
-        resetService();
-        local.id = QUuid::createUuid();
-        local.accountKey = QStringLiteral("bench-key");
         StoredVurHistory history = storedHistory(local, QStringLiteral("123456"));
         history.transactions.clear();
         for (int s = 0; s < count; ++s)
@@ -44,28 +36,8 @@ public:
                 SubscriptionDetector::serviceKey(history.transactions[s * 3]), *local.accountKey);
             (void)decisions.saveDetails(details, id, accountScope(local.id));
         }
-        VurSyncService::Dependencies d = serviceDependencies([this, history](FakeSyncHistoryStore &fake) {
-            fake.byScope.insert(accountScope(local.id), history);
-        });
-        d.activeAccount = [this] { return std::optional<LocalVurAccount>(local); };
-        d.synchronousFigures = true;
-        sync = std::make_unique<VurSyncService>(std::move(d));
-        navigation = std::make_unique<DashboardNavigation>(clock.get());
+        open(std::move(history), true);
     }
-
-    ViewEnvironment environment()
-    {
-        ViewEnvironment e;
-        e.sync = sync.get();
-        e.navigation = navigation.get();
-        e.clock = clock.get();
-        e.usesGlobalSync = true;
-        return e;
-    }
-
-    LocalVurAccount local;
-    std::unique_ptr<VurSyncService> sync;
-    std::unique_ptr<DashboardNavigation> navigation;
 };
 
 } // namespace zorvik::synctest

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+
+class QObject;
+
 namespace zorvik {
 
 class AccountWorkspace;
@@ -84,6 +88,12 @@ struct ViewEnvironment {
 
     // The accounts' registry; none without accounts or without a readable registry.
     VurAccountRegistry *accountRegistry() const;
+
+    // Every long-lived object a view may listen to, each once: the models above that are
+    // set, the registry behind `accounts` and the theme's shared notifier. Whatever listens
+    // to the window's models (a left screen's sweep) takes them from here, so a model added
+    // above belongs in this list too; a test reads the members and fails on one left out.
+    QList<QObject *> models() const;
 
     ViewEnvironment withUsesGlobalSync(bool value) const
     {

@@ -1,33 +1,9 @@
 #include "ui/shell/section_area.h"
 
-#include "core/accounts/token_settings_model.h"
 #include "core/accounts/vur_account_registry.h"
-#include "core/accounts/vur_accounts_model.h"
-#include "core/accounts/vur_sync_service.h"
-#include "core/backup/automatic_backup_model.h"
-#include "core/backup/vur_backup_service.h"
-#include "core/calendar/calendar_export_service.h"
-#include "core/fx/cnb_history_model.h"
-#include "core/fx/cnb_rate_cache.h"
-#include "core/fx/currency_alerts_model.h"
-#include "core/fx/currency_preferences.h"
-#include "core/integrations/ecosystem_links_model.h"
-#include "core/integrations/shortcuts_preferences.h"
-#include "core/kit/undo_manager.h"
-#include "core/notes/movement_notes_model.h"
-#include "core/overview/overview_layout.h"
-#include "core/qr/qr_payee_templates.h"
 #include "core/shell/dashboard_navigation.h"
 #include "core/shell/main_window_rules.h"
-#include "core/shell/shortcut_navigation_runtime.h"
-#include "core/shell/sidebar_attention.h"
-#include "core/tax/tax_set_aside_settings.h"
-#include "core/transfers/transfer_exclusions.h"
-#include "core/workspace/account_workspace.h"
-#include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_accessibility.h"
-#include "ui/design/vessa_text_preferences.h"
-#include "ui/kit/scene_activity.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -50,23 +26,6 @@ struct RetiredScreenEvent final : QEvent {
     QPointer<QWidget> screen;
     int loopLevel;
 };
-
-// The long-lived models a screen may listen to.
-QList<QObject *> environmentModels(const ViewEnvironment &e)
-{
-    const QList<QObject *> all{e.navigation, e.accounts, e.accountRegistry(), e.sync, e.tokenSettings,
-                               e.transferExclusions, e.notes, e.qrTemplates, e.calendarExport, e.workspace,
-                               e.cnbRates, e.cnbHistory, e.currencyAlerts, e.currencyPreferences, e.privacy,
-                               e.textSize, e.shortcutsPreferences, e.shortcuts, e.taxSettings,
-                               e.overviewPreferences, e.backup, e.ecosystemLinks, e.automaticBackup,
-                               e.attention, e.undoManager, e.scene};
-    QList<QObject *> present;
-    for (QObject *model : all) {
-        if (model && !present.contains(model))
-            present.append(model);
-    }
-    return present;
-}
 
 } // namespace
 
@@ -105,7 +64,7 @@ void SectionArea::retire(QWidget *screen, const ViewEnvironment &environment)
     screen->hide();
     QList<QObject *> objects = screen->findChildren<QObject *>();
     objects.prepend(screen);
-    const QList<QObject *> models = environmentModels(environment);
+    const QList<QObject *> models = environment.models();
     QList<QWidget *> windows;
     for (QObject *object : std::as_const(objects)) {
         // Layouts listen to no model and say nothing a screen acts on; a screen holds

@@ -25,6 +25,7 @@
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
 #include "support/scripted_calendar_backend.h"
+#include "support/settle.h"
 #include "support/task_driver.h"
 #include "support/worker_hold.h"
 #include "ui/design/privacy_preferences.h"
@@ -83,17 +84,6 @@ public:
 public Q_SLOTS:
     void open(const QUrl &url) { opened.append(url); }
 };
-
-// Lets the running event finish, as the event loop would: deferred deletions included,
-// and whatever a worker was computing for it landed.
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        waitForWorkers();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 QList<QWidget *> shownWindows()
 {
@@ -268,7 +258,7 @@ private:
         } else {
             navigation().setSelection(section);
         }
-        settle();
+        settleLoopAndWorkers();
         expectSection(section);
         if (auto *settings = qobject_cast<TokenSettingsView *>(screen()); settings && pane && settings->pane() != *pane)
             fault(QStringLiteral("the settings show another pane"));
@@ -357,12 +347,12 @@ private:
                 QWidget *focus = window->focusWidget() ? window->focusWidget() : window.data();
                 QTest::keyClick(focus, Qt::Key_Escape);
             }
-            settle();
+            settleLoopAndWorkers();
             if (window && window->isVisible()) {
                 fault(QStringLiteral("%1 stays open after %2").arg(name, byButton ? QStringLiteral("its close button")
                                                                                   : QStringLiteral("Escape")));
                 window->hide();
-                settle();
+                settleLoopAndWorkers();
             }
         }
     }
@@ -395,7 +385,7 @@ private:
                 }
             }
         }
-        settle();
+        settleLoopAndWorkers();
     }
 
     static QList<QPair<QString, QAbstractButton *>> keyedButtons(QWidget *sheet)
@@ -457,7 +447,7 @@ private:
             clickOn(button);
             // A toggle goes back, so the rest of the walk sees the state it started with.
             if (toggle) {
-                settle();
+                settleLoopAndWorkers();
                 closeWindows(before, false);
                 if (guard && guard->isVisible() && guard->isEnabled())
                     clickOn(guard);
@@ -481,7 +471,7 @@ private:
                     continue;
                 guard->setCurrentIndex(i);
                 Q_EMIT guard->activated(i);
-                settle();
+                settleLoopAndWorkers();
                 closeWindows(before, false);
                 if (!guard || !guard->isVisible())
                     return;
@@ -497,7 +487,7 @@ private:
             const QRect rect = view->visualRect(view->model()->index(0, 0));
             QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(), view->viewport()->mapToGlobal(rect.center()));
             QCoreApplication::sendEvent(view->viewport(), &event);
-            settle();
+            settleLoopAndWorkers();
             QMenu *menu = nullptr;
             for (QWidget *window : shownWindows()) {
                 if (!before.contains(window))
@@ -507,11 +497,11 @@ private:
                 return;
             const int entries = menu->actions().size();
             menu->close();
-            settle();
+            settleLoopAndWorkers();
             // Each entry from a menu of its own, as the user would open it again.
             for (int i = 0; i < entries && view; ++i) {
                 QCoreApplication::sendEvent(view->viewport(), &event);
-                settle();
+                settleLoopAndWorkers();
                 QMenu *again = nullptr;
                 for (QWidget *window : shownWindows()) {
                     if (!before.contains(window))
@@ -525,7 +515,7 @@ private:
                     m_step = m_step.section(QLatin1Char('>'), 0, 0) + QStringLiteral("> row menu ") + action->text();
                     action->trigger();
                 }
-                settle();
+                settleLoopAndWorkers();
                 closeWindows(before, false);
                 returnIfLeft();
                 if (!view)
@@ -584,7 +574,7 @@ private:
             const QList<QWidget *> before = shownWindows();
             const DashboardSection shownBefore = navigation().selection().value_or(DashboardSection::Overview);
             press(control, before);
-            settle();
+            settleLoopAndWorkers();
             const bool opened = shownWindows().size() > before.size();
             fillChoices(openedSheet(before));
             const QStringList inside = sheetButtons(openedSheet(before));
@@ -594,13 +584,13 @@ private:
             if (opened && control.kind == Control::Kind::button && control.target &&
                 navigation().selection().value_or(DashboardSection::Overview) == shownBefore) {
                 clickOn(static_cast<QAbstractButton *>(control.target.data()));
-                settle();
+                settleLoopAndWorkers();
                 closeWindows(before, true);
                 for (const QString &key : inside) {
                     if (!control.target || !control.target->property("visible").toBool())
                         break;
                     clickOn(static_cast<QAbstractButton *>(control.target.data()));
-                    settle();
+                    settleLoopAndWorkers();
                     QWidget *sheet = openedSheet(before);
                     fillChoices(sheet);
                     QAbstractButton *button = nullptr;
@@ -616,7 +606,7 @@ private:
                     if (button) {
                         ++m_presses;
                         clickOn(button);
-                        settle();
+                        settleLoopAndWorkers();
                     }
                     closeWindows(before, false);
                     returnIfLeft();
@@ -704,7 +694,7 @@ private Q_SLOTS:
             seed();
         if (QTest::currentTestFailed())
             return;
-        settle();
+        settleLoopAndWorkers();
 
         for (DashboardSection section : allDashboardSections()) {
             if (section != DashboardSection::Settings)
@@ -744,7 +734,7 @@ private Q_SLOTS:
         QVERIFY(!probe->isVisible());
         QCOMPARE(screen()->objectName(), QStringLiteral("screen-transactions"));
         QVERIFY(screen()->isVisible());
-        settle();
+        settleLoopAndWorkers();
         QVERIFY(!probe);
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
     }

@@ -6,6 +6,7 @@
 #include "core/review/review_finding.h"
 #include "core/tax/reserve_month.h"
 #include "core/transfers/transfer_exclusion_set.h"
+#include "support/settle.h"
 #include "support/sync_service_fixture.h"
 #include "support/vur_sync_service_tester.h"
 #include "support/worker_hold.h"
@@ -197,15 +198,6 @@ QList<ReviewFinding> findingsMadeAfresh(ChangesFixture &f)
     return ReviewFinding::make(f.service->transactions(), f.service->categories(),
                                TransferExclusionSet(f.service->transferAccounts(), f.service->account()),
                                f.service->subscriptionScope(), f.clock.now(), f.service->subscriptionPriceChanges());
-}
-
-// Lets every figure on a worker finish and its publication arrive.
-void settleWorkers()
-{
-    for (int round = 0; round < 3; ++round) {
-        waitForWorkers();
-        QCoreApplication::sendPostedEvents();
-    }
 }
 
 } // namespace
@@ -454,16 +446,16 @@ private Q_SLOTS:
         DerivedValueSignals::setSynchronousEverywhere(false);
         ChangesFixture f(300, true);
         for (int step = 0; step < 6; step += 2) {
-            settleWorkers();
+            settleLoopAndWorkers();
             QCOMPARE(f.service->subscriptionSnapshot()->revision, f.service->transactionsRevision());
             QVERIFY(!f.service->reviewFindings().isEmpty());
             changeOnce(f, added, step);
-            settleWorkers();
+            settleLoopAndWorkers();
             const qint64 copies = VurHistoryStore::wholeCopiesMade();
             changeOnce(f, added, step + 1);
             QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, 0);
         }
-        settleWorkers();
+        settleLoopAndWorkers();
         f.compareWithStore();
         QCOMPARE(f.service->reviewFindings(), findingsMadeAfresh(f));
     }
@@ -481,7 +473,7 @@ private Q_SLOTS:
         QFETCH(int, added);
         DerivedValueSignals::setSynchronousEverywhere(false);
         ChangesFixture f(300, true);
-        settleWorkers();
+        settleLoopAndWorkers();
         const QList<ReviewFinding> published = f.service->reviewFindings();
         QVERIFY(!published.isEmpty());
         {
@@ -493,7 +485,7 @@ private Q_SLOTS:
             // Still the findings of the list two changes back: nothing newer was published.
             QCOMPARE(f.service->reviewFindings(), published);
         }
-        settleWorkers();
+        settleLoopAndWorkers();
         f.compareWithStore();
         QCOMPARE(f.service->reviewFindings(), findingsMadeAfresh(f));
     }
@@ -511,7 +503,7 @@ private Q_SLOTS:
         QFETCH(int, added);
         DerivedValueSignals::setSynchronousEverywhere(false);
         ChangesFixture f(300, true);
-        settleWorkers();
+        settleLoopAndWorkers();
         const QList<ReviewFinding> published = f.service->reviewFindings();
         {
             PoolHold holds;
@@ -523,7 +515,7 @@ private Q_SLOTS:
             QCOMPARE(VurHistoryStore::wholeCopiesMade() - copies, 0);
             QCOMPARE(f.service->reviewFindings(), published);
         }
-        settleWorkers();
+        settleLoopAndWorkers();
         f.compareWithStore();
         QCOMPARE(f.service->reviewFindings(), findingsMadeAfresh(f));
     }
@@ -541,7 +533,7 @@ private Q_SLOTS:
         QFETCH(int, added);
         DerivedValueSignals::setSynchronousEverywhere(false);
         ChangesFixture f(300, true);
-        settleWorkers();
+        settleLoopAndWorkers();
         PoolHold holds;
         changeOnce(f, added, 0);
         QVERIFY(f.service->isComputingSubscriptionValues());
@@ -559,7 +551,7 @@ private Q_SLOTS:
         QCOMPARE(heldElsewhere, std::optional<bool>(false));
         replaced = QList<VurTransaction>();
         holds.letGo();
-        settleWorkers();
+        settleLoopAndWorkers();
         f.compareWithStore();
         QCOMPARE(f.service->reviewFindings(), findingsMadeAfresh(f));
     }

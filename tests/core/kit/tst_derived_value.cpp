@@ -1,4 +1,5 @@
 #include "core/kit/derived_value.h"
+#include "support/settle.h"
 #include "support/worker_hold.h"
 
 #include <QSignalSpy>
@@ -44,13 +45,6 @@ void requestHeldProbe(DerivedValue<std::shared_ptr<const Probe>> &value, WorkerH
     });
 }
 
-// Lets every finished worker's result reach the main thread.
-void settle()
-{
-    waitForWorkers();
-    QCoreApplication::sendPostedEvents();
-}
-
 // A figure whose equal copies may keep different inputs alive.
 struct Figure {
     int content = 0;
@@ -90,7 +84,7 @@ private Q_SLOTS:
         QVERIFY(!value.isComputing());
 
         first.letGo();
-        settle();
+        settleLoopAndWorkers();
         QCOMPARE(value.value(), sumUpTo(100));
         QCOMPARE(changes.size(), 1);
         QVERIFY(!value.isComputing());
@@ -108,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(value.isComputing());
         QCOMPARE(computing.size(), 1);
         run.letGo();
-        settle();
+        settleLoopAndWorkers();
         QVERIFY(!value.isComputing());
         QCOMPARE(computing.size(), 2);
         QCOMPARE(value.value(), 7);
@@ -128,7 +122,7 @@ private Q_SLOTS:
         QFETCH(qint64, n);
         DerivedValue<qint64> concurrent(-1);
         concurrent.request([n] { return sumUpTo(n); });
-        settle();
+        settleLoopAndWorkers();
         DerivedValue<qint64> synchronous(-1, DerivedValue<qint64>::Mode::synchronous);
         QSignalSpy changes(&synchronous, &DerivedValueSignals::valueChanged);
         synchronous.request([n] { return sumUpTo(n); });
@@ -157,7 +151,7 @@ private Q_SLOTS:
         value.request([] { return sumUpTo(10); });
         QVERIFY(value.isComputing());
         QCOMPARE(value.value(), sumUpTo(1000));
-        settle();
+        settleLoopAndWorkers();
         QCOMPARE(value.value(), sumUpTo(10));
     }
 
@@ -176,7 +170,7 @@ private Q_SLOTS:
         DerivedValue<qint64> value(5, synchronous ? DerivedValue<qint64>::Mode::synchronous
                                                   : DerivedValue<qint64>::Mode::concurrent);
         value.request([]() -> qint64 { throw std::runtime_error("no figure"); });
-        settle();
+        settleLoopAndWorkers();
         QCOMPARE(value.value(), 5);
         QVERIFY(!value.isComputing());
     }
@@ -202,19 +196,19 @@ private Q_SLOTS:
         value.setRenewsEqualValues(renews);
         const auto first = std::make_shared<const int>(1);
         value.request([first] { return Figure{1, first}; });
-        settle();
+        settleLoopAndWorkers();
         QSignalSpy changes(&value, &DerivedValueSignals::valueChanged);
         QSignalSpy renewals(&value, &DerivedValueSignals::valueRenewed);
 
         const auto second = std::make_shared<const int>(2);
         value.request([second] { return Figure{1, second}; });
-        settle();
+        settleLoopAndWorkers();
         QCOMPARE(changes.size(), 0);
         QCOMPARE(renewals.size(), renews ? 1 : 0);
         QCOMPARE(value.value().inputs, renews ? second : first);
 
         value.request([] { return Figure{2, nullptr}; });
-        settle();
+        settleLoopAndWorkers();
         QCOMPARE(changes.size(), 1);
         QCOMPARE(renewals.size(), renews ? 1 : 0);
         QCOMPARE(value.value().content, 2);
@@ -237,10 +231,10 @@ private Q_SLOTS:
         DerivedValue<Held> value(Held(), synchronous ? DerivedValue<Held>::Mode::synchronous
                                                      : DerivedValue<Held>::Mode::concurrent);
         value.request([freedOn] { return std::make_shared<const Probe>(freedOn); });
-        settle();
+        settleLoopAndWorkers();
         QVERIFY(value.value());
         value.request([] { return Held(); });
-        settle();
+        settleLoopAndWorkers();
         QVERIFY(!value.value());
         waitForWorkers();
         QVERIFY(freedOn->load() != nullptr);
@@ -258,7 +252,7 @@ private Q_SLOTS:
         first.waitUntilHeld();
         value.request([] { return Held(); });
         first.letGo();
-        settle();
+        settleLoopAndWorkers();
         waitForWorkers();
         QVERIFY(freedOn->load() != nullptr);
         QVERIFY(freedOn->load() != QThread::currentThread());
@@ -292,7 +286,7 @@ private Q_SLOTS:
         waitForWorkers();
         QVERIFY(freedOn->load() != nullptr);
         QVERIFY(freedOn->load() != QThread::currentThread());
-        settle();
+        settleLoopAndWorkers();
         QVERIFY(!value.value());
         QVERIFY(!value.isComputing());
     }
@@ -339,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(!value.isComputing());
 
         second.letGo();
-        settle();
+        settleLoopAndWorkers();
         QCOMPARE(value.value(), sumUpTo(40));
         QCOMPARE(changes.size(), 1);
         pool->setMaxThreadCount(threads);
@@ -361,7 +355,7 @@ private Q_SLOTS:
             value.request([] { return sumUpTo(100); });
             QVERIFY(value.isComputing());
         }
-        settle();
+        settleLoopAndWorkers();
         waitForWorkers();
         QVERIFY(!ran->load());
         QCOMPARE(value.value(), sumUpTo(100));
@@ -401,8 +395,7 @@ private Q_SLOTS:
         else if (then == 2)
             value.cancel();
         first.letGo();
-        settle();
-        settle();
+        settleLoopAndWorkers();
         QCOMPARE(finished->load(), then == 0);
         QCOMPARE(value.value(), then == 0 ? sumUpTo(10) : then == 1 ? sumUpTo(100) : -1);
         QVERIFY(freedOn->load() != nullptr);
@@ -452,8 +445,7 @@ private Q_SLOTS:
         QVERIFY(value.isComputing());
 
         value.request([] { return sumUpTo(100); });
-        settle();
-        settle();
+        settleLoopAndWorkers();
         QCOMPARE(value.value(), sumUpTo(100));
         QVERIFY(!value.isComputing());
         QCOMPARE(computing.size(), 2); // on with the first request, off with the last result
@@ -503,7 +495,7 @@ private Q_SLOTS:
 
         pool.reset();
         run.letGo();
-        settle();
+        settleLoopAndWorkers();
         QCOMPARE(value.value(), sumUpTo(100));
         QCOMPARE(changes.size(), 1);
         QVERIFY(!value.isComputing());
@@ -522,7 +514,7 @@ private Q_SLOTS:
             });
         }
         run.letGo();
-        settle();
+        settleLoopAndWorkers();
     }
 };
 

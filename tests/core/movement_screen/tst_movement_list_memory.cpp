@@ -6,6 +6,7 @@
 #include "core/subscriptions/subscription_snapshot.h"
 #include "foundation/prague_calendar.h"
 #include "support/app/test_app_container.h"
+#include "support/settle.h"
 #include "support/worker_hold.h"
 
 #include <QTest>
@@ -30,16 +31,6 @@ class MovementListMemoryTest : public QObject {
     std::unique_ptr<TestAppContainer> app;
 
     std::unique_ptr<MovementsScreenModel> makeScreenModel() { return app->openMovementsScreen(); }
-
-    // Lets the workers end and their results land.
-    static void settle()
-    {
-        for (int round = 0; round < 3; ++round) {
-            waitForWorkers();
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    }
 
     // An expense category that the movement does not have yet.
     QString otherExpenseCategory(const VurTransaction &movement) const
@@ -99,7 +90,7 @@ private Q_SLOTS:
             QVERIFY(batch);
             QVERIFY(sync->applyCategoryBatch(*batch, &app->undoManager));
         }
-        settle();
+        settleLoopAndWorkers();
 
         QList<VurTransaction> former = sync->transactions();
         switch (change) {
@@ -129,7 +120,7 @@ private Q_SLOTS:
             break;
         }
         }
-        settle();
+        settleLoopAndWorkers();
 
         QVERIFY2(sync->transactions().constData() != former.constData(), "the change published no new list");
         // The store may keep the replaced list to edit for the next change: nobody else may.

@@ -1,13 +1,17 @@
 #include "app/screen_factory.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/accounts/vur_sync_service.h"
+#include "core/fx/cnb_today_refresh.h"
+#include "core/movement_screen/movement_index_shelf.h"
 #include "core/shell/dashboard_navigation.h"
 #include "support/app/test_app_container.h"
 #include "support/loop_pass.h"
 #include "support/ui/retired_screens.h"
+#include "ui/design/vessa_theme.h"
 #include "ui/shell/section_area.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -180,6 +184,53 @@ private Q_SLOTS:
         runOneLoopPass();
         QVERIFY(!screen);
         QCOMPARE(area.currentScreen()->objectName(), QStringLiteral("screen-budgets"));
+    }
+
+    // However deep inside it listens, a left screen hears none of the long-lived objects of
+    // its environment, up to the moment it is deleted.
+    void aLeftScreenHearsNoModelOfItsEnvironment()
+    {
+        TestAppContainer app;
+        QHash<const QObject *, int> heard;
+        ScreenFactory factory;
+        factory.setEntry(DashboardSection::Taxes, [&heard](const ViewEnvironment &environment, QWidget *parent) {
+            auto *screen = new QWidget(parent);
+            auto *inner = new QLabel(screen);
+            (new QVBoxLayout(screen))->addWidget(inner);
+            for (QObject *model : environment.models())
+                connect(model, &QObject::objectNameChanged, inner, [&heard, model] { ++heard[model]; });
+            return screen;
+        });
+        app.navigation.setSelection(DashboardSection::Taxes);
+        const ViewEnvironment environment = app.environment();
+        SectionArea area(environment, factory);
+        const QPointer<QWidget> left = area.currentScreen();
+        const QList<QObject *> models = environment.models();
+        // The ones a hand-kept list once left out are among them.
+        QVERIFY(models.contains(environment.movementIndexShelf));
+        QVERIFY(models.contains(environment.cnbTodayRefresh));
+        QVERIFY(models.contains(&VessaTheme::changes()));
+        QHash<QObject *, QString> names;
+        for (QObject *model : models)
+            names.insert(model, model->objectName());
+        const auto renameAll = [&names](const QString &suffix) {
+            for (auto it = names.cbegin(); it != names.cend(); ++it)
+                it.key()->setObjectName(it.value() + suffix);
+        };
+        renameAll(QStringLiteral("-shown"));
+        QCOMPARE(heard.size(), models.size());
+
+        app.navigation.setSelection(DashboardSection::Budgets);
+        QVERIFY(left);
+        heard.clear();
+        renameAll(QStringLiteral("-left"));
+        QStringList heardBy;
+        for (auto it = heard.cbegin(); it != heard.cend(); ++it)
+            heardBy.append(QString::fromLatin1(it.key()->metaObject()->className()));
+        renameAll(QString());
+        QVERIFY2(heardBy.isEmpty(), qPrintable(heardBy.join(QStringLiteral(", "))));
+        deleteRetiredScreens();
+        QVERIFY(!left);
     }
 
     void anotherActiveAccountRebuildsTheScreenButASyncDoesNot()
