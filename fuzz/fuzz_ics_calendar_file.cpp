@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The seeds' calendar is ours: its id is the one this installation stored.
     const QString calendar = QStringLiteral("7E57CA1E-0000-4000-8000-000000000001");
     zorvik::MemorySettingsStore defaults;
-    if (!defaults.setText(zorvik::CalendarEventBackend::createdCalendarIDKey, calendar))
+    if (!defaults.setText(zorvik::IcsFileCalendarBackend::createdCalendarIDKey, calendar))
         std::abort();
     zorvik::IcsFileCalendarBackend backend(defaults, path);
     try {

@@ -18,13 +18,11 @@ enum class CalendarBackendKind { DesktopCalendar, File };
 
 // The calendar store that reminders are exported to. Operations that may fail throw
 // CalendarExportError for the refusals they decide themselves and CalendarBackendError
-// for failures of the store. Used from the main thread only.
+// for failures of the store. Each store keeps the identifier of the calendar it created
+// under a settings key of its own: the only proof that a calendar is the application's,
+// and one store's calendar must never hide the other's. Used from the main thread only.
 class CalendarEventBackend {
 public:
-    // The identifier of the calendar the application created: the only proof that a
-    // calendar is its own.
-    static inline const QString createdCalendarIDKey = QStringLiteral("zorvik.calendar.createdCalendarID");
-
     CalendarEventBackend() = default;
     CalendarEventBackend(const CalendarEventBackend &) = delete;
     CalendarEventBackend &operator=(const CalendarEventBackend &) = delete;

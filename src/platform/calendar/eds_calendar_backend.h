@@ -14,6 +14,10 @@ class SettingsStore;
 // Qt's GLib event loop, which also runs the store's asynchronous answers.
 class EdsCalendarBackend final : public CalendarEventBackend {
 public:
+    // The own calendar's source. Earlier versions kept the calendar file's id here too:
+    // such a value names no source and counts as none.
+    static inline const QString createdCalendarIDKey = QStringLiteral("zorvik.calendar.createdCalendarID");
+
     // `defaults` must outlive the backend. Nothing is started until requestAccess().
     explicit EdsCalendarBackend(SettingsStore &defaults);
     ~EdsCalendarBackend() override;

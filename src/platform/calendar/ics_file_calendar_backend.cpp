@@ -267,8 +267,8 @@ std::optional<QString> IcsFileCalendarBackend::dedicatedCalendar(bool create)
         if (!writable())
             throw CalendarExportError(ExportKind::noCalendar);
         // Only this program writes a calendar id into the file at our place. A stored id it
-        // does not carry names another store's calendar (the desktop's, in a run that had
-        // it) or none: the file is our calendar again, and its events stay ours.
+        // does not carry, or none (an earlier version kept the file's id under the desktop
+        // store's key): the file is our calendar again, and its events stay ours.
         if (stored != file.calendarID && !m_defaults.setText(createdCalendarIDKey, file.calendarID))
             throw CalendarBackendError(QStringLiteral("cannot record the calendar's identifier"));
         return file.calendarID;

@@ -20,6 +20,8 @@ class SettingsStore;
 class IcsFileCalendarBackend final : public CalendarEventBackend {
 public:
     static constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
+    // The id the file carries, as this backend last took it.
+    static inline const QString createdCalendarIDKey = QStringLiteral("zorvik.calendar.fileCalendarID");
 
     // `defaults` must outlive the backend.
     explicit IcsFileCalendarBackend(SettingsStore &defaults, QString path = defaultPath());

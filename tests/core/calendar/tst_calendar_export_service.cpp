@@ -2,6 +2,7 @@
 #include "core/bank/vur_secret.h"
 #include "core/calendar/calendar_export_payload.h"
 #include "core/calendar/calendar_export_service.h"
+#include "platform/calendar/eds_calendar_backend.h"
 #include "platform/calendar/ics_file_calendar_backend.h"
 #include "platform/memory_settings_store.h"
 #include "support/prague_times.h"
@@ -356,8 +357,8 @@ private Q_SLOTS:
             QVERIFY(*launchTask(fileRun.exportReminder(exportServiceReminder(), CalendarAlarmOption::None)));
             QCOMPARE(fileRun.message(), std::optional(CalendarExportService::addedMessage));
         }
-        const QString fileCalendar = settings.text(CalendarEventBackend::createdCalendarIDKey).value;
-        QVERIFY(settings.setText(CalendarEventBackend::createdCalendarIDKey, QStringLiteral("desktop-calendar")));
+        const QString fileCalendar = settings.text(IcsFileCalendarBackend::createdCalendarIDKey).value;
+        QVERIFY(settings.setText(EdsCalendarBackend::createdCalendarIDKey, QStringLiteral("desktop-calendar")));
         QVERIFY(settings.setDictionary(CalendarExportService::identifiersKey,
                                        {{reminderKey, QStringLiteral("desktop-event")}}));
         const auto eventsInFile = [&] {
@@ -368,7 +369,8 @@ private Q_SLOTS:
         QVERIFY(*launchTask(service.exportReminder(exportServiceReminder(), CalendarAlarmOption::OneDayBefore)));
         QCOMPARE(service.message(), std::optional(CalendarExportService::updatedMessage));
         QVERIFY(!service.failed());
-        QCOMPARE(settings.text(CalendarEventBackend::createdCalendarIDKey).value, fileCalendar);
+        QCOMPARE(settings.text(IcsFileCalendarBackend::createdCalendarIDKey).value, fileCalendar);
+        QCOMPARE(settings.text(EdsCalendarBackend::createdCalendarIDKey).value, QStringLiteral("desktop-calendar"));
         const QList<CalendarExportRecord> events = eventsInFile();
         QCOMPARE(events.size(), 1);
 

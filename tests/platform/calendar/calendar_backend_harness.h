@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 namespace zorvik {
@@ -18,6 +19,11 @@ public:
     virtual ~CalendarBackendHarness() = default;
 
     virtual CalendarEventBackend &backend() = 0;
+    // Where this store keeps its own calendar's identifier.
+    virtual QString calendarIDKey() const = 0;
+    QString storedCalendarID() const { return m_settings.text(calendarIDKey()).value; }
+    // A backend of the same store over the same settings, as a later run makes it.
+    virtual std::unique_ptr<CalendarEventBackend> anotherRun() = 0;
     MemorySettingsStore &settings() { return m_settings; }
 
     // The event as iCalendar text, as the store keeps it; empty when it is not in the

@@ -54,6 +54,11 @@ public:
 
     bool usable() const { return m_registry != nullptr; }
     CalendarEventBackend &backend() override { return *m_backend; }
+    QString calendarIDKey() const override { return EdsCalendarBackend::createdCalendarIDKey; }
+    std::unique_ptr<CalendarEventBackend> anotherRun() override
+    {
+        return std::make_unique<EdsCalendarBackend>(m_settings);
+    }
 
     QByteArray eventText(const QString &identifier) override
     {
@@ -150,12 +155,12 @@ public:
         if (!birthdays)
             return false;
         g_object_unref(birthdays);
-        return m_settings.setText(CalendarEventBackend::createdCalendarIDKey, QStringLiteral("birthdays"));
+        return m_settings.setText(calendarIDKey(), QStringLiteral("birthdays"));
     }
     QString addForeignCalendarTitledZorvik() override { return addSource("Zorvik"); }
 
 private:
-    QString ownID() const { return m_settings.text(CalendarEventBackend::createdCalendarIDKey).value; }
+    QString ownID() const { return storedCalendarID(); }
 
     bool ownStillKnown()
     {

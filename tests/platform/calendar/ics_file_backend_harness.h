@@ -41,6 +41,11 @@ public:
     }
 
     CalendarEventBackend &backend() override { return *m_backend; }
+    QString calendarIDKey() const override { return IcsFileCalendarBackend::createdCalendarIDKey; }
+    std::unique_ptr<CalendarEventBackend> anotherRun() override
+    {
+        return std::make_unique<IcsFileCalendarBackend>(m_settings, path());
+    }
 
     QByteArray eventText(const QString &identifier) override
     {

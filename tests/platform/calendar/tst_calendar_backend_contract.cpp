@@ -88,15 +88,20 @@ void compareEvent(const QByteArray &text, const CalendarExportPayload &p, const 
 }
 
 // Access first, as the export service does.
-void grantAccess(CalendarBackendHarness &h)
+void grantAccess(CalendarEventBackend &backend)
 {
-    if (h.backend().authorizationStatus() == CalendarAuthorization::FullAccess)
+    if (backend.authorizationStatus() == CalendarAuthorization::FullAccess)
         return;
     auto request = [](CalendarEventBackend &b) -> QCoro::Task<> { co_await b.requestAccess(); };
-    const auto done = launchTask(request(h.backend()));
+    const auto done = launchTask(request(backend));
     // The desktop's store answers from its own loop; the backend gives up after 10 s.
     QTRY_VERIFY_WITH_TIMEOUT(*done, 30000);
-    QCOMPARE(h.backend().authorizationStatus(), CalendarAuthorization::FullAccess);
+    QCOMPARE(backend.authorizationStatus(), CalendarAuthorization::FullAccess);
+}
+
+void grantAccess(CalendarBackendHarness &h)
+{
+    grantAccess(h.backend());
 }
 
 QString ownCalendar(CalendarBackendHarness &h)
@@ -135,7 +140,7 @@ private Q_SLOTS:
                           QCOMPARE(h.backend().dedicatedCalendar(false), std::nullopt);
                           const QString id = ownCalendar(h);
                           QVERIFY(!id.isEmpty());
-                          QCOMPARE(h.settings().text(CalendarEventBackend::createdCalendarIDKey).value, id);
+                          QCOMPARE(h.storedCalendarID(), id);
                           QCOMPARE(h.backend().dedicatedCalendar(true), std::optional(id));
                           QCOMPARE(h.backend().dedicatedCalendar(false), std::optional(id));
                           QCOMPARE(h.calendarsTitledZorvik(), 1);
@@ -145,60 +150,60 @@ private Q_SLOTS:
                           const QString first = ownCalendar(h);
                           h.deleteOwnCalendar();
                           QCOMPARE(h.backend().dedicatedCalendar(false), std::nullopt);
-                          QCOMPARE(h.settings().text(CalendarEventBackend::createdCalendarIDKey).value, first);
+                          QCOMPARE(h.storedCalendarID(), first);
                           const QString second = ownCalendar(h);
                           QVERIFY(!second.isEmpty() && second != first);
-                          QCOMPARE(h.settings().text(CalendarEventBackend::createdCalendarIDKey).value, second);
+                          QCOMPARE(h.storedCalendarID(), second);
                       }});
         cases.append({"a stored id the store does not know", [](CalendarBackendHarness &h) {
-                          QVERIFY(h.settings().setText(CalendarEventBackend::createdCalendarIDKey,
-                                                       QStringLiteral("from-another-backend")));
+                          QVERIFY(h.settings().setText(h.calendarIDKey(), QStringLiteral("from-another-backend")));
                           grantAccess(h);
                           QCOMPARE(h.backend().dedicatedCalendar(false), std::nullopt);
                           const QString id = ownCalendar(h);
                           QVERIFY(!id.isEmpty() && id != QLatin1String("from-another-backend"));
                       }});
-        cases.append({"a stored id the store does not know, with our file already there", [](CalendarBackendHarness &h) {
-                          // The file as a run on it left it; the store of a later run then
-                          // recorded a calendar of its own.
-                          MemorySettingsStore fileRun;
-                          IcsFileCalendarBackend earlier(fileRun);
-                          const QString fileCalendar = earlier.dedicatedCalendar(true).value_or(QString());
-                          const CalendarExportPayload p = payload(QStringLiteral("o"));
-                          const QString fileEvent = earlier.save(p, fileCalendar, std::nullopt);
-                          const QByteArray fileBefore = IcsFileBackendHarness::bytesAt(earlier.filePath());
-                          QVERIFY(h.settings().setText(CalendarEventBackend::createdCalendarIDKey,
-                                                       QStringLiteral("from-another-backend")));
-                          grantAccess(h);
-                          const auto stored = [&h] {
-                              return h.settings().text(CalendarEventBackend::createdCalendarIDKey).value;
-                          };
-                          if (h.backend().kind() != CalendarBackendKind::File) {
-                              // The file is no calendar of this store's and stays as it is.
-                              QCOMPARE(h.backend().dedicatedCalendar(false), std::nullopt);
-                              const QString id = ownCalendar(h);
-                              QVERIFY(!id.isEmpty() && id != fileCalendar);
-                              QCOMPARE(stored(), id);
-                              h.checkOwnCalendar(id);
-                              QCOMPARE(IcsFileBackendHarness::bytesAt(earlier.filePath()), fileBefore);
-                              return;
-                          }
-                          // Our own file is the calendar again, with what it holds: a removal
-                          // finds it as well as an export.
-                          QCOMPARE(h.backend().dedicatedCalendar(false), std::optional(fileCalendar));
-                          QCOMPARE(stored(), fileCalendar);
-                          QCOMPARE(ownCalendar(h), fileCalendar);
-                          const QList<CalendarExportRecord> held = h.backend().events(
-                              fileCalendar, pragueDay(QStringLiteral("2025-01-01")), pragueDay(QStringLiteral("2026-01-01")));
-                          QCOMPARE(held.size(), 1);
-                          QCOMPARE(held.first(), (CalendarExportRecord{fileEvent, fileCalendar, p.url}));
-                          const CalendarExportPayload again = payload(QStringLiteral("o"), pragueAt("2025-03-04 09:00"));
-                          QCOMPARE(h.backend().save(again, fileCalendar, fileEvent), fileEvent);
-                          compareEvent(h.eventText(fileEvent), again, "20250305", "20250306", {"20250304T080000Z"});
-                          h.backend().remove(fileEvent);
-                          QVERIFY(h.eventText(fileEvent).isEmpty());
-                          QCOMPARE(h.calendarsTitledZorvik(), 1);
-                      }});
+        // An installation of an earlier version kept one calendar id for both stores, under
+        // the desktop store's key: the desktop's or the file's, whichever store ran last.
+        const auto earlierVersion = [](bool fileWasLast) -> Case {
+            return [fileWasLast](CalendarBackendHarness &h) {
+                MemorySettingsStore fileRun;
+                IcsFileCalendarBackend earlier(fileRun);
+                const QString fileCalendar = earlier.dedicatedCalendar(true).value_or(QString());
+                const CalendarExportPayload p = payload(QStringLiteral("o"));
+                const QString fileEvent = earlier.save(p, fileCalendar, std::nullopt);
+                const QByteArray fileBefore = IcsFileBackendHarness::bytesAt(earlier.filePath());
+                const QString shared = fileWasLast ? fileCalendar : QStringLiteral("from-the-desktop-store");
+                QVERIFY(h.settings().setText(EdsCalendarBackend::createdCalendarIDKey, shared));
+                grantAccess(h);
+                if (h.backend().kind() != CalendarBackendKind::File) {
+                    // The file is no calendar of this store's and stays as it is.
+                    QCOMPARE(h.backend().dedicatedCalendar(false), std::nullopt);
+                    const QString id = ownCalendar(h);
+                    QVERIFY(!id.isEmpty() && id != fileCalendar);
+                    QCOMPARE(h.storedCalendarID(), id);
+                    h.checkOwnCalendar(id);
+                    QCOMPARE(IcsFileBackendHarness::bytesAt(earlier.filePath()), fileBefore);
+                    return;
+                }
+                // Our own file is the calendar again, with what it holds: a removal finds it
+                // as well as an export. The desktop store's id stays for its next run.
+                QCOMPARE(h.backend().dedicatedCalendar(false), std::optional(fileCalendar));
+                QCOMPARE(h.storedCalendarID(), fileCalendar);
+                QCOMPARE(ownCalendar(h), fileCalendar);
+                const QList<CalendarExportRecord> held = h.backend().events(
+                    fileCalendar, pragueDay(QStringLiteral("2025-01-01")), pragueDay(QStringLiteral("2026-01-01")));
+                QCOMPARE(held, QList<CalendarExportRecord>({{fileEvent, fileCalendar, p.url}}));
+                const CalendarExportPayload again = payload(QStringLiteral("o"), pragueAt("2025-03-04 09:00"));
+                QCOMPARE(h.backend().save(again, fileCalendar, fileEvent), fileEvent);
+                compareEvent(h.eventText(fileEvent), again, "20250305", "20250306", {"20250304T080000Z"});
+                h.backend().remove(fileEvent);
+                QVERIFY(h.eventText(fileEvent).isEmpty());
+                QCOMPARE(h.calendarsTitledZorvik(), 1);
+                QCOMPARE(h.settings().text(EdsCalendarBackend::createdCalendarIDKey).value, shared);
+            };
+        };
+        cases.append({"an earlier version's id of the desktop store, with our file already there", earlierVersion(false)});
+        cases.append({"an earlier version's id of the file, with our file already there", earlierVersion(true)});
         cases.append({"a read-only own calendar", [](CalendarBackendHarness &h) {
                           ownCalendar(h);
                           if (!h.makeOwnCalendarReadOnly())
@@ -335,10 +340,49 @@ private Q_SLOTS:
                                       .isEmpty());
                       }});
 
+        // Runs of the application on the desktop's store with one on the calendar file
+        // between them, all over the same settings.
+        QList<std::pair<const char *, Case>> desktopCases;
+        desktopCases.append({"desktop store, then the file, then the desktop store again", [](CalendarBackendHarness &h) {
+                                 const QString desktop = ownCalendar(h);
+                                 const CalendarExportPayload p = payload(QStringLiteral("v"));
+                                 const QString desktopEvent = h.backend().save(p, desktop, std::nullopt);
+                                 QString fileCalendar;
+                                 QString fileEvent;
+                                 {
+                                     IcsFileCalendarBackend file(h.settings());
+                                     QCOMPARE(file.dedicatedCalendar(false), std::nullopt);
+                                     fileCalendar = file.dedicatedCalendar(true).value_or(QString());
+                                     QVERIFY(!fileCalendar.isEmpty() && fileCalendar != desktop);
+                                     fileEvent = file.save(p, fileCalendar, std::nullopt);
+                                 }
+                                 const std::unique_ptr<CalendarEventBackend> later = h.anotherRun();
+                                 grantAccess(*later);
+                                 // The first calendar is ours still: found, reused, and its
+                                 // event taken out of it.
+                                 QCOMPARE(later->dedicatedCalendar(false), std::optional(desktop));
+                                 QCOMPARE(later->dedicatedCalendar(true), std::optional(desktop));
+                                 QCOMPARE(h.calendarsTitledZorvik(), 1);
+                                 const QList<CalendarExportRecord> held =
+                                     later->events(desktop, pragueDay(QStringLiteral("2025-01-01")),
+                                                   pragueDay(QStringLiteral("2026-01-01")));
+                                 QCOMPARE(held, QList<CalendarExportRecord>({{desktopEvent, desktop, p.url}}));
+                                 later->remove(desktopEvent);
+                                 QCOMPARE(later->record(desktopEvent), std::nullopt);
+                                 // The file kept its calendar and event for its next run.
+                                 IcsFileCalendarBackend file(h.settings());
+                                 QCOMPARE(file.dedicatedCalendar(false), std::optional(fileCalendar));
+                                 QCOMPARE(file.record(fileEvent), std::optional(CalendarExportRecord{fileEvent, fileCalendar, p.url}));
+                                 file.remove(fileEvent);
+                                 QCOMPARE(file.record(fileEvent), std::nullopt);
+                             }});
+
         for (const char *kind : {"file", "eds"}) {
             for (const auto &[name, body] : cases)
                 QTest::addRow("%s: %s", kind, name) << QString::fromLatin1(kind) << body;
         }
+        for (const auto &[name, body] : desktopCases)
+            QTest::addRow("eds: %s", name) << QStringLiteral("eds") << body;
     }
 
     void contract()
@@ -396,7 +440,7 @@ private Q_SLOTS:
         }
         file.write(bytes);
         file.close();
-        QVERIFY(h.settings().setText(CalendarEventBackend::createdCalendarIDKey, QStringLiteral("X")));
+        QVERIFY(h.settings().setText(h.calendarIDKey(), QStringLiteral("X")));
 
         QCOMPARE(caughtKind<CalendarExportError>([&] { h.backend().dedicatedCalendar(true); }),
                  std::optional(Kind::noCalendar));
@@ -433,7 +477,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        QVERIFY(h.settings().setText(CalendarEventBackend::createdCalendarIDKey, QStringLiteral("X")));
+        QVERIFY(h.settings().setText(h.calendarIDKey(), QStringLiteral("X")));
 
         const QString id = h.backend().save(payload(QStringLiteral("k")), QStringLiteral("X"), std::nullopt);
         QCOMPARE(h.backend().save(payload(QStringLiteral("k"), pragueAt("2025-03-04 09:00")), QStringLiteral("X"), id),
