@@ -15,6 +15,7 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/integrations/settings_section_texts.h"
 #include "ui/kit/export_file_writer.h"
+#include "ui/kit/file_dialogs.h"
 #include "ui/kit/scroll_into_view.h"
 
 #include <QApplication>
@@ -180,7 +181,7 @@ void BackupSettingsCard::chooseFile()
     if (m_dialog || sheet())
         return;
     setErrorMessage(std::nullopt);
-    auto *dialog = new QFileDialog(this);
+    QFileDialog *dialog = FileDialogs::make(this);
     m_dialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
