@@ -146,7 +146,8 @@ HistoryImportView::HistoryImportView(const ViewEnvironment &environment, QWidget
     vessaSetIdentifier(m_start, QStringLiteral("history-import-start"));
     m_start->setSymbol(QStringLiteral("arrow.down"));
     connect(m_start, &QAbstractButton::clicked, this, &HistoryImportView::start);
-    setButtons(close, m_start);
+    // "Zavřít" at the leading edge, the start button at the trailing one.
+    setButtons(close, m_start, ButtonPlacement::apart);
     m_close = close;
     // Masked whole while privacy is on; the cover offers to close the sheet.
     coverWhenPrivate(environment.privacy);

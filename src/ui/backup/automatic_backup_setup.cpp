@@ -9,6 +9,7 @@
 #include "ui/design/vessa_label.h"
 #include "ui/design/vessa_secret_field.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/file_dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,7 +130,7 @@ void AutomaticBackupSetup::chooseFolder()
 {
     if (m_dialog)
         return;
-    auto *dialog = new QFileDialog(this);
+    QFileDialog *dialog = FileDialogs::make(this);
     m_dialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::Directory);

@@ -15,6 +15,8 @@
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/integrations/settings_section_texts.h"
 #include "ui/kit/export_file_writer.h"
+#include "ui/kit/file_dialogs.h"
+#include "ui/kit/scroll_into_view.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -109,6 +111,12 @@ void BackupSettingsCard::refresh()
     input.isSyncRunning = m_environment.sync && m_environment.sync->isSyncRunning();
     const BackupSettingsCardContent content = BackupSettingsCardContent::make(input);
 
+    const std::optional<QString> notice = backup ? backup->notice() : std::nullopt;
+    // A line that comes up or changes while the card is shown answers what the user just
+    // did: it is brought into view, whatever scrolled the pane had.
+    const bool newError = m_errorMessage && (m_error->isHidden() || m_error->text() != *m_errorMessage);
+    const bool newNotice = notice && (m_notice->isHidden() || m_notice->text() != *notice);
+
     m_save->setEnabled(content.saveEnabled);
     m_open->setEnabled(content.openEnabled);
     m_lastSave->setVisible(content.lastSaveLine.has_value());
@@ -116,9 +124,14 @@ void BackupSettingsCard::refresh()
     m_syncLine->setVisible(content.showsSyncLine);
     m_error->setVisible(m_errorMessage.has_value());
     m_error->setText(m_errorMessage.value_or(QString()));
-    const std::optional<QString> notice = backup ? backup->notice() : std::nullopt;
     m_notice->setVisible(notice.has_value());
     m_notice->setText(notice.value_or(QString()));
+    if (!isVisible())
+        return;
+    if (newError)
+        scrollIntoViewWhenPlaced(m_error);
+    if (newNotice)
+        scrollIntoViewWhenPlaced(m_notice);
 }
 
 void BackupSettingsCard::setErrorMessage(const std::optional<QString> &message)
@@ -168,7 +181,7 @@ void BackupSettingsCard::chooseFile()
     if (m_dialog || sheet())
         return;
     setErrorMessage(std::nullopt);
-    auto *dialog = new QFileDialog(this);
+    QFileDialog *dialog = FileDialogs::make(this);
     m_dialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

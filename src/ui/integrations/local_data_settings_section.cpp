@@ -10,6 +10,7 @@
 #include "ui/design/vessa_status_message.h"
 #include "ui/integrations/settings_section_texts.h"
 #include "ui/kit/confirmation.h"
+#include "ui/kit/scroll_into_view.h"
 
 #include <QLayout>
 #include <QMessageBox>
@@ -95,6 +96,8 @@ void LocalDataSettingsSection::clear()
         return;
     m_outcome = clearing->run();
     refresh();
+    // The outcome stands at the pane's end, which may lie below the fold.
+    scrollIntoViewWhenPlaced(m_result);
 }
 
 void LocalDataSettingsSection::refresh()

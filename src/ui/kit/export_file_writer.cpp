@@ -1,11 +1,12 @@
 #include "ui/kit/export_file_writer.h"
 
+#include "ui/kit/file_dialogs.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace zorvik {
 
@@ -56,16 +57,13 @@ void ExportFileWriter::save(const QByteArray &data, const QString &name, const Q
 
     // Attached to the active window as a window-modal dialog; free-standing without one.
     QWidget *window = QApplication::activeWindow();
-    auto *dialog = new QFileDialog(window);
+    QFileDialog *dialog = FileDialogs::make(window);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setMimeTypeFilters({mime.isValid() ? mime.name() : type});
     dialog->setDefaultSuffix(suffix);
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QFileInfo(documents).isDir())
-        dialog->setDirectory(documents);
     dialog->selectFile(name);
 
     QObject::connect(dialog, &QDialog::finished, dialog,

@@ -79,12 +79,7 @@ bool ScreenFrame::isHeadingVisible() const
 
 void ScreenFrame::addAccessory(QWidget *control)
 {
-    insertAccessory(m_accessoryRow->count(), control);
-}
-
-void ScreenFrame::insertAccessory(int index, QWidget *control)
-{
-    m_accessoryRow->insertWidget(index, control, 0, Qt::AlignVCenter);
+    m_accessoryRow->addWidget(control, 0, Qt::AlignVCenter);
     m_accessories->show();
 }
 

@@ -40,8 +40,6 @@ public:
     bool isHeadingVisible() const;
     // A control on the heading's row, after those added before.
     void addAccessory(QWidget *control);
-    // A control on the heading's row at `index` among the controls (0 leads them).
-    void insertAccessory(int index, QWidget *control);
     // From now on the accessories that no longer fit beside the heading wrap onto a row of
     // their own under it instead of squeezing the title (a screen with many controls).
     void wrapAccessoriesUnderHeading();

@@ -111,7 +111,7 @@ SheetFrame::SheetFrame(const QString &title, QWidget *parent, Lifetime lifetime)
     outer->addWidget(m_body);
 }
 
-void SheetFrame::setButtons(VessaButton *cancel, VessaButton *confirm)
+void SheetFrame::setButtons(VessaButton *cancel, VessaButton *confirm, ButtonPlacement placement)
 {
     m_cancel = cancel;
     m_confirm = confirm;
@@ -119,6 +119,12 @@ void SheetFrame::setButtons(VessaButton *cancel, VessaButton *confirm)
         cancel->setRole(VessaButtonRole::Cancel);
         connect(cancel, &QAbstractButton::clicked, this, &SheetFrame::reject);
         m_buttons->addWidget(cancel);
+    }
+    if (placement == ButtonPlacement::apart) {
+        // The stretch that led the row moves between the two buttons.
+        if (QLayoutItem *first = m_buttons->itemAt(0); first && first->spacerItem())
+            delete m_buttons->takeAt(0);
+        m_buttons->addStretch(1);
     }
     if (confirm)
         m_buttons->addWidget(confirm);

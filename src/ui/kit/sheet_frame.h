@@ -40,9 +40,13 @@ public:
     QVBoxLayout *column() const { return m_column; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
+    // Where the row's free width goes: before both buttons, or between them (cancel at the
+    // leading edge, confirm at the trailing one).
+    enum class ButtonPlacement { atEnd, apart };
+
     // The row under the column: cancel then confirm at its end. Cancel closes the sheet;
     // what confirm does is the sheet's own. Either may be null.
-    void setButtons(VessaButton *cancel, VessaButton *confirm);
+    void setButtons(VessaButton *cancel, VessaButton *confirm, ButtonPlacement placement = ButtonPlacement::atEnd);
     QHBoxLayout *buttonRow() const { return m_buttons; }
     // A note at the start of the button row (a key hint); it takes the row's free width and
     // wraps rather than squeezing the buttons. The frame takes ownership.

@@ -11,6 +11,7 @@
 #include "ui/notes/movement_document_preview.h"
 #include "ui/notes/notes_widgets.h"
 #include "ui/kit/export_file_writer.h"
+#include "ui/kit/file_dialogs.h"
 
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -303,7 +304,7 @@ void MovementNotesCard::openChooser()
 {
     if (m_chooser)
         return;
-    m_chooser = new QFileDialog(window(), QStringLiteral("Přiložit doklad"));
+    m_chooser = FileDialogs::make(window(), QStringLiteral("Přiložit doklad"));
     m_chooser->setWindowModality(Qt::WindowModal);
     m_chooser->setFileMode(QFileDialog::ExistingFiles);
     m_chooser->setNameFilter(QStringLiteral("PDF, JPEG, PNG, HEIC (*.pdf *.jpg *.jpeg *.png *.heic *.PDF *.JPG "

@@ -2,6 +2,7 @@
 
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
+#include "foundation/byte_count_text.h"
 
 #include "ui/design/vessa_label.h"
 
@@ -47,9 +48,7 @@ QString documentSizeText(qint64 bytes)
     const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
     if (bytes < 0 || bytes >= 1000)
         return czech.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
-    // Qt's locale data has one word for every count; Czech has three (21 is "bajtů" too).
-    const char *noun = bytes == 1 ? "bajt" : (bytes >= 2 && bytes <= 4) ? "bajty" : "bajtů";
-    return czech.toString(bytes) + QLatin1Char(' ') + QString::fromUtf8(noun);
+    return byteCountText(bytes);
 }
 
 } // namespace zorvik

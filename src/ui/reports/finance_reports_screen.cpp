@@ -9,6 +9,7 @@
 #include "ui/reports/annual_report_screen.h"
 #include "ui/reports/monthly_report_screen.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace zorvik {
@@ -16,6 +17,7 @@ namespace zorvik {
 namespace {
 
 constexpr qreal pickerWidth = 420;
+constexpr int pickerTop = 16;
 
 } // namespace
 
@@ -29,9 +31,18 @@ FinanceReportsScreen::FinanceReportsScreen(const ViewEnvironment &environment, Q
                                          QStringLiteral("reports-period"), QStringLiteral("Přehled reportů")))
 {
     vessaSetIdentifier(this, QStringLiteral("screen-reports"));
-    m_host = new QVBoxLayout(this);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    // The picker stands above the shown screen, outside its privacy cover, so the other
+    // report can be chosen while privacy mode hides the figures.
+    auto *pickerRow = new QHBoxLayout;
+    pickerRow->setContentsMargins(ScreenFrame::margin, pickerTop, ScreenFrame::margin, 0);
+    pickerRow->addWidget(m_picker, 0, Qt::AlignHCenter);
+    root->addLayout(pickerRow);
+    m_host = new QVBoxLayout;
     m_host->setContentsMargins(0, 0, 0, 0);
-    m_host->setSpacing(0);
+    root->addLayout(m_host, 1);
     const auto applyWidth = [this] {
         m_picker->setMaximumWidth(int(VessaTextPreferences::shared().scaled(pickerWidth)));
     };
@@ -72,9 +83,6 @@ void FinanceReportsScreen::openMonth(const ReserveMonth &month)
 void FinanceReportsScreen::showPeriod()
 {
     m_picker->setCurrentIndex(m_period == Period::year ? 1 : 0);
-    // The picker heads whichever screen is shown: it leaves the old one before that goes.
-    m_picker->hide();
-    m_picker->setParent(this);
     // Later: the annual screen asks for a month from inside its own button.
     for (QWidget *shown : {static_cast<QWidget *>(m_monthly.data()), static_cast<QWidget *>(m_annual.data())}) {
         if (!shown)
@@ -87,23 +95,13 @@ void FinanceReportsScreen::showPeriod()
     m_annual = nullptr;
     if (m_period == Period::month) {
         m_monthly = new MonthlyReportScreen(m_environment, m_month);
-        place(m_monthly, m_monthly->frame());
+        m_host->addWidget(m_monthly);
         return;
     }
     m_annual = new AnnualReportScreen(m_environment, m_year);
     connect(m_annual, &AnnualReportScreen::yearChosen, this, [this](int year) { m_year = year; });
     connect(m_annual, &AnnualReportScreen::openMonth, this, &FinanceReportsScreen::openMonth);
-    place(m_annual, m_annual->frame());
-}
-
-void FinanceReportsScreen::place(QWidget *screen, ScreenFrame *frame)
-{
-    // First on the heading's row, before the screen's own picker; the row wraps under the
-    // heading when both do not fit beside it.
-    frame->wrapAccessoriesUnderHeading();
-    frame->insertAccessory(0, m_picker);
-    m_picker->show();
-    m_host->addWidget(screen);
+    m_host->addWidget(m_annual);
 }
 
 } // namespace zorvik

@@ -12,7 +12,6 @@ namespace zorvik {
 
 class AnnualReportScreen;
 class MonthlyReportScreen;
-class ScreenFrame;
 class VessaSegmentedControl;
 
 // The reports section: the monthly report of one month or the annual overview of one
@@ -41,7 +40,6 @@ public:
 
 private:
     void showPeriod();
-    void place(QWidget *screen, ScreenFrame *frame);
 
     ViewEnvironment m_environment;
     Period m_period = Period::month;

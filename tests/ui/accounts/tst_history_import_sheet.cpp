@@ -53,6 +53,25 @@ private Q_SLOTS:
         QTRY_VERIFY(!button->isShowingImport());
     }
 
+    // "Zavřít" opens the button row at the sheet's leading edge, the start button ends it
+    // at the trailing one, the free width between them.
+    void closeLeadsTheButtonRowAndStartEndsIt()
+    {
+        TestAppContainer app;
+        QVERIFY(addAccount(app));
+        HistoryImportView sheet(app.environment());
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QWidget *close = part(&sheet, "history-import-close");
+        QWidget *start = part(&sheet, "history-import-start");
+        const QRect closed(close->mapTo(&sheet, QPoint(0, 0)), close->size());
+        const QRect started(start->mapTo(&sheet, QPoint(0, 0)), start->size());
+        QCOMPARE(closed.left(), SheetFrame::margin);
+        QCOMPARE(started.right(), sheet.width() - SheetFrame::margin - 1);
+        QVERIFY(closed.right() < started.left());
+        QCOMPARE(closed.center().y(), started.center().y());
+    }
+
     void periodChoiceIsStoredAndDrawsItsRange()
     {
         TestAppContainer app;

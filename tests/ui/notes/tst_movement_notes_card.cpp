@@ -1,17 +1,21 @@
 #include "notes_widgets_fixture.h"
+#include "support/temp_folder.h"
 #include "ui/design/vessa_button.h"
 #include "ui/notes/movement_document_preview.h"
 #include "ui/notes/movement_document_viewer.h"
 #include "ui/notes/movement_notes_card.h"
 #include "ui/notes/notes_widgets.h"
 #include "ui/kit/export_file_writer.h"
+#include "ui/kit/file_dialogs.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -152,6 +156,27 @@ private Q_SLOTS:
         const QByteArray json = stored.readAll();
         for (const QString &name : names)
             QVERIFY2(json.contains(name.toUtf8()), json.constData());
+    }
+
+    // The first chooser of a run opens where the save panels do, never in the process's
+    // working folder, and counts small files' bytes in Czech.
+    void theChooserOpensInTheStartFolder()
+    {
+        FileDialogs::forgetLastFolder();
+        TempFolder working;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(working.path());
+        const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
+        QWidget window;
+        auto *card = makeCard(&window, m_app->scope);
+        shown(&window);
+        buttonNamed(card, MovementNotesCard::attachTitle)->click();
+        QPointer<QFileDialog> chooser = card->fileChooser();
+        QVERIFY(chooser);
+        QCOMPARE(chooser->directory().absolutePath(), QDir(FileDialogs::startFolder()).absolutePath());
+        QVERIFY(chooser->directory().absolutePath() != QDir(working.path()).absolutePath());
+        QVERIFY(chooser->proxyModel());
+        chooser->reject();
     }
 
     void enabledStates_data()

@@ -6,6 +6,7 @@
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_segmented_control.h"
+#include "ui/design/vessa_sensitive.h"
 #include "ui/reports/annual_report_screen.h"
 #include "ui/reports/finance_reports_screen.h"
 #include "ui/reports/monthly_category_report.h"
@@ -174,8 +175,8 @@ private Q_SLOTS:
         QVERIFY(visible(monthly));
     }
 
-    // The period picker stands first on the shown screen's heading row, whichever screen
-    // that is; in a narrow window the row goes under the heading, the picker whole.
+    // The period picker heads whichever screen is shown, centred above it and never part
+    // of it; in a narrow window with the largest text it stays whole.
     void thePickerHeadsTheShownScreen_data()
     {
         QTest::addColumn<int>("width");
@@ -195,19 +196,43 @@ private Q_SLOTS:
         for (int index : {1, 0, 1}) {
             segment(screen, index);
             QApplication::processEvents();
-            ScreenFrame *frame = index == 1 ? screen->annualScreen()->frame() : screen->monthlyScreen()->frame();
+            QWidget *shown = index == 1 ? static_cast<QWidget *>(screen->annualScreen())
+                                        : static_cast<QWidget *>(screen->monthlyScreen());
             VessaSegmentedControl *picker = screen->periodPicker();
-            QVERIFY(frame->headingRow()->isAncestorOf(picker));
+            QVERIFY(!shown->isAncestorOf(picker));
             QVERIFY(picker->isVisible());
             QCOMPARE(picker->currentIndex(), index);
             QVERIFY(picker->width() >= picker->minimumSizeHint().width());
-            const QRect placed(picker->mapTo(frame, QPoint(0, 0)), picker->size());
-            QVERIFY(placed.left() >= ScreenFrame::margin && placed.right() <= frame->width() - ScreenFrame::margin);
-            // First among the controls: left of the screen's own picker when they share a row.
-            QWidget *own = index == 1 ? static_cast<QWidget *>(screen->annualScreen()->yearPicker())
-                                      : static_cast<QWidget *>(screen->monthlyScreen()->monthPicker());
-            const QRect ownPlaced(own->mapTo(frame, QPoint(0, 0)), own->size());
-            QVERIFY(placed.left() < ownPlaced.left() || placed.top() < ownPlaced.top());
+            const QRect placed(picker->mapTo(screen, QPoint(0, 0)), picker->size());
+            const QRect below(shown->mapTo(screen, QPoint(0, 0)), shown->size());
+            QVERIFY(placed.bottom() < below.top());
+            QVERIFY(placed.left() >= ScreenFrame::margin && placed.right() < screen->width() - ScreenFrame::margin);
+            QVERIFY(qAbs(placed.center().x() - screen->rect().center().x()) <= 1);
+        }
+    }
+
+    // Privacy masks the shown report, not the picker above it: the other report can still
+    // be chosen, and it is masked in its turn.
+    void privacyMasksTheReportButNotThePicker()
+    {
+        reportui::Fixture f;
+        PrivacyPreferences::shared().setEnabled(true);
+        FinanceReportsScreen *screen = hub(f);
+        VessaSegmentedControl *picker = screen->periodPicker();
+        for (int index : {1, 0}) {
+            QVERIFY(picker->isVisible());
+            QVERIFY(picker->isEnabled());
+            for (const VessaSensitive *cover : f.host.findChildren<VessaSensitive *>())
+                QVERIFY(cover->content() != picker && !cover->content()->isAncestorOf(picker));
+            QTest::mouseClick(picker->segment(index), Qt::LeftButton);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QWidget *shown = index == 1 ? static_cast<QWidget *>(screen->annualScreen())
+                                        : static_cast<QWidget *>(screen->monthlyScreen());
+            QVERIFY(shown);
+            const QList<VessaSensitive *> covers = shown->findChildren<VessaSensitive *>();
+            QVERIFY(!covers.isEmpty());
+            QVERIFY(covers.first()->isMasking());
         }
     }
 
