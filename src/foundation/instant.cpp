@@ -13,7 +13,13 @@ Instant Instant::fromDateTime(const QDateTime &dt)
 
 QDateTime Instant::toDateTime() const
 {
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(toUDate())), QTimeZone::utc());
+    const auto msecs = static_cast<qint64>(std::floor(toUDate()));
+    // Qt's own UTC, written "Z" in ISO texts, not the database's zone named UTC.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    return QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone(QTimeZone::UTC));
+#else
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+#endif
 }
 
 } // namespace zorvik
