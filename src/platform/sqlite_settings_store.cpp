@@ -1,6 +1,7 @@
 #include "platform/sqlite_settings_store.h"
 
 #include "platform/app_folders.h"
+#include "platform/private_tree.h"
 
 #include <QAtomicInteger>
 #include <QDataStream>
@@ -307,6 +308,12 @@ bool settingsReadable(const SettingsStore &store, const QString &key)
 QString SqliteSettingsStore::defaultFilePath()
 {
     return AppFolders::configRoot() + QStringLiteral("/settings.sqlite");
+}
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::openAtStart()
+{
+    tightenPrivateTree(AppFolders::configRoot());
+    return std::make_unique<SqliteSettingsStore>(defaultFilePath());
 }
 
 SqliteSettingsStore::SqliteSettingsStore(const QString &filePath)

@@ -5,8 +5,9 @@
 #include <QMap>
 #include <QSet>
 #include <QVariant>
-#include <optional>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QSqlDatabase;
 class QSqlQuery;
@@ -42,6 +43,11 @@ class SqliteSettingsStore final : public SettingsStore {
 public:
     // "settings.sqlite" in the configuration root (AppFolders::configRoot()).
     static QString defaultFilePath();
+
+    // The user's own settings at start, at the default place. The configuration folder,
+    // as loosened by hand or by an older version, is closed to others before anything
+    // is read from it.
+    static std::unique_ptr<SqliteSettingsStore> openAtStart();
 
     // Opens or creates the file (mode 0600; missing folders 0700).
     explicit SqliteSettingsStore(const QString &filePath = defaultFilePath());

@@ -7,6 +7,7 @@
 #include "support/settings_rows.h"
 #include "support/temp_folder.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <cmath>
@@ -398,6 +399,35 @@ private Q_SLOTS:
         QCOMPARE(fileMode(nested), 0600);
         QCOMPARE(fileMode(m_dir.at(QStringLiteral("config"))), 0700);
         QCOMPARE(fileMode(m_dir.at(QStringLiteral("config/zorvik"))), 0700);
+    }
+
+    // Loosened by hand or by an older version: at start the folder and all it holds are
+    // closed to others again before the settings are read, and they read as they were.
+    void startClosesTheFolderBeforeReading()
+    {
+        const QString root = m_dir.at(QStringLiteral("config"));
+        AppFolders::setConfigRootOverride(root);
+        {
+            SqliteSettingsStore store;
+            QVERIFY(store.setText(QStringLiteral("k"), QStringLiteral("v")));
+        }
+        const QString older = root + QStringLiteral("/older");
+        QVERIFY(QDir().mkpath(older));
+        QFile leftover(older + QStringLiteral("/settings.ini"));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+        for (const QString &loose : {root, older})
+            QVERIFY(::chmod(QFile::encodeName(loose).constData(), 0755) == 0);
+        for (const QString &loose : {SqliteSettingsStore::defaultFilePath(), leftover.fileName()})
+            QVERIFY(::chmod(QFile::encodeName(loose).constData(), 0644) == 0);
+
+        const std::unique_ptr<SqliteSettingsStore> store = SqliteSettingsStore::openAtStart();
+        QVERIFY(store->isOpen());
+        QCOMPARE(store->text(QStringLiteral("k")).value, QStringLiteral("v"));
+        QCOMPARE(fileMode(root), 0700);
+        QCOMPARE(fileMode(older), 0700);
+        QCOMPARE(fileMode(SqliteSettingsStore::defaultFilePath()), 0600);
+        QCOMPARE(fileMode(leftover.fileName()), 0600);
     }
 
     void defaultLocationIsOutsideTheUsersFolders()
