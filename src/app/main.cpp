@@ -81,19 +81,19 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    SqliteSettingsStore settings;
+    const std::unique_ptr<SqliteSettingsStore> settings = SqliteSettingsStore::openAtStart();
     LibsecretSecretStore secrets;
     VurAppPlatform platform;
-    platform.settings = &settings;
+    platform.settings = settings.get();
     platform.secrets = &secrets;
     platform.clock = &systemClock();
     platform.continuousClock = &systemClock();
     platform.bankUrl = VurAPIClient::configuredBaseUrl();
     platform.readsHistoryInBackground = true;
 
-    VessaAppearancePreferences::shared().attachStore(&settings);
-    VessaTextPreferences::shared().attachStore(&settings);
-    PrivacyPreferences::shared().attachStore(&settings);
+    VessaAppearancePreferences::shared().attachStore(settings.get());
+    VessaTextPreferences::shared().attachStore(settings.get());
+    PrivacyPreferences::shared().attachStore(settings.get());
     PortalDesktopAppearance desktop;
     VessaAppearanceRoot appearance(&desktop);
 

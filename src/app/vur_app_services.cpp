@@ -67,9 +67,9 @@ VurAppServices::VurAppServices(const VurAppPlatform &platform) : m_platform(plat
         m_platform.gate = &VurRequestGate::shared();
 
     // What of ours was loosened by hand or by an older version is closed to others again,
-    // before anything is read from it.
+    // before anything is read from it. The configuration folder was closed before the
+    // settings were opened (SqliteSettingsStore::openAtStart()).
     tightenPrivateTree(AppFolders::dataRoot());
-    tightenPrivateTree(AppFolders::configRoot());
 
     buildEcosystemLinks();
     openHistoryStore();

@@ -33,7 +33,9 @@ inline constexpr int maxSettingsNesting = 64;
 // value of no settings type or nests too deep; stores refuse such a write.
 std::optional<SettingsValue> storableSettingsValue(const SettingsValue &value);
 
-enum class SettingsReadStatus { Ok, Absent, WrongType };
+// Unreadable: a value is kept under the key but this store cannot read it (a type of a
+// newer program, too large, damaged); it is not absent.
+enum class SettingsReadStatus { Ok, Absent, WrongType, Unreadable };
 
 template <typename T>
 struct SettingsRead {
@@ -55,6 +57,13 @@ public:
     // absent value removes its key.
     [[nodiscard]] virtual bool setValues(const QMap<QString, SettingsValue> &values) = 0;
     virtual QStringList keys() const = 0;
+    // True when a value is kept under `key` that cannot be read: `value()` answers absent
+    // for it, yet a reader must not take it for nothing set.
+    virtual bool holdsUnreadable(const QString &key) const
+    {
+        Q_UNUSED(key);
+        return false;
+    }
 
     SettingsRead<QString> text(const QString &key) const { return read<QString>(key); }
     SettingsRead<double> number(const QString &key) const { return read<double>(key); }
@@ -76,7 +85,7 @@ private:
     {
         const SettingsValue v = value(key);
         if (v.isAbsent())
-            return {SettingsReadStatus::Absent, T{}};
+            return {holdsUnreadable(key) ? SettingsReadStatus::Unreadable : SettingsReadStatus::Absent, T{}};
         if (const T *p = std::get_if<T>(&v.data))
             return {SettingsReadStatus::Ok, *p};
         return {SettingsReadStatus::WrongType, T{}};

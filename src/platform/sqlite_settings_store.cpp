@@ -1,6 +1,7 @@
 #include "platform/sqlite_settings_store.h"
 
 #include "platform/app_folders.h"
+#include "platform/private_tree.h"
 
 #include <QAtomicInteger>
 #include <QDataStream>
@@ -299,9 +300,20 @@ bool settingsReadable(const SettingsStore &store)
     return !file || file->isOpen();
 }
 
+bool settingsReadable(const SettingsStore &store, const QString &key)
+{
+    return settingsReadable(store) && !store.holdsUnreadable(key);
+}
+
 QString SqliteSettingsStore::defaultFilePath()
 {
     return AppFolders::configRoot() + QStringLiteral("/settings.sqlite");
+}
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::openAtStart()
+{
+    tightenPrivateTree(AppFolders::configRoot());
+    return std::make_unique<SqliteSettingsStore>(defaultFilePath());
 }
 
 SqliteSettingsStore::SqliteSettingsStore(const QString &filePath)
@@ -356,11 +368,16 @@ bool SqliteSettingsStore::readAll(QSqlDatabase &db)
     if (!q.exec())
         return false;
     while (q.next()) {
-        // A row we cannot decode is skipped, not deleted: a later version may know it.
-        if (!q.value(3).toBool() || storedSize(q.value(2)) > maxSettingsValueBytes)
-            continue;
-        if (const auto v = decodeRow(q.value(1).toString(), q.value(2)))
-            m_values.insert(q.value(0).toString(), *v);
+        // A row we cannot decode is kept, not deleted (a later version may know it), and
+        // its key is not taken for one never set.
+        const QString key = q.value(0).toString();
+        const auto v = q.value(3).toBool() && storedSize(q.value(2)) <= maxSettingsValueBytes
+                           ? decodeRow(q.value(1).toString(), q.value(2))
+                           : std::nullopt;
+        if (v)
+            m_values.insert(key, *v);
+        else
+            m_unreadable.insert(key);
     }
     // next() ends on an error as on the last row.
     return !q.lastError().isValid();
@@ -401,8 +418,10 @@ bool SqliteSettingsStore::setValue(const QString &key, const SettingsValue &valu
         q.addBindValue(row.value);
         return q.exec();
     });
-    if (ok)
+    if (ok) {
         m_values.insert(key, *stored);
+        m_unreadable.remove(key);
+    }
     return ok;
 }
 
@@ -413,8 +432,10 @@ bool SqliteSettingsStore::remove(const QString &key)
         q.addBindValue(nonNull(key));
         return q.exec();
     });
-    if (ok)
+    if (ok) {
         m_values.remove(key);
+        m_unreadable.remove(key);
+    }
     return ok;
 }
 
@@ -432,6 +453,7 @@ bool SqliteSettingsStore::removeWithPrefix(const QString &prefix)
     if (ok) {
         for (auto it = m_values.begin(); it != m_values.end();)
             it = it.key().startsWith(prefix) ? m_values.erase(it) : std::next(it);
+        m_unreadable.removeIf([&](const QString &key) { return key.startsWith(prefix); });
     }
     return ok;
 }
@@ -475,6 +497,7 @@ bool SqliteSettingsStore::setValues(const QMap<QString, SettingsValue> &values)
             m_values.remove(it.key());
         else
             m_values.insert(it.key(), *it);
+        m_unreadable.remove(it.key());
     }
     return true;
 }

@@ -3,9 +3,11 @@
 #include "platform/settings_store.h"
 
 #include <QMap>
+#include <QSet>
 #include <QVariant>
-#include <optional>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QSqlDatabase;
 class QSqlQuery;
@@ -20,13 +22,16 @@ namespace zorvik {
 // A file that cannot be opened or read whole (damaged pages included) leaves the
 // store empty and every write failing; the file itself is left untouched.
 // No stored value is larger (its stored form, in bytes): every document kept in the
-// user defaults has a lower limit of its own. Larger ones are neither written nor read.
+// user defaults has a lower limit of its own. Larger ones are neither written nor read;
+// like a row of a type unknown here, such a row is left alone and its key unreadable.
 inline constexpr qsizetype maxSettingsValueBytes = 8 * 1024 * 1024;
 
 // False for a file-backed store whose file could not be read: its values all read as
 // absent and every write fails, so readers must not take them for a fresh start.
 // Every other store is readable.
 bool settingsReadable(const SettingsStore &store);
+// The same for one key: false also when a row is kept under it that cannot be read.
+bool settingsReadable(const SettingsStore &store, const QString &key);
 
 // A value in the tagged binary form the store keeps lists and dictionaries in, for a
 // copy of settings kept outside any store (absent included); none when the bytes do
@@ -38,6 +43,11 @@ class SqliteSettingsStore final : public SettingsStore {
 public:
     // "settings.sqlite" in the configuration root (AppFolders::configRoot()).
     static QString defaultFilePath();
+
+    // The user's own settings at start, at the default place. The configuration folder,
+    // as loosened by hand or by an older version, is closed to others before anything
+    // is read from it.
+    static std::unique_ptr<SqliteSettingsStore> openAtStart();
 
     // Opens or creates the file (mode 0600; missing folders 0700).
     explicit SqliteSettingsStore(const QString &filePath = defaultFilePath());
@@ -61,6 +71,7 @@ public:
     // One transaction for all keys.
     [[nodiscard]] bool setValues(const QMap<QString, SettingsValue> &values) override;
     QStringList keys() const override { return m_values.keys(); }
+    bool holdsUnreadable(const QString &key) const override { return m_unreadable.contains(key); }
 
 private:
     bool open();
@@ -71,6 +82,8 @@ private:
     QString m_connectionName;
     bool m_open = false;
     QMap<QString, SettingsValue> m_values;
+    // Keys of rows that are there but were not read; a write under the key replaces them.
+    QSet<QString> m_unreadable;
 };
 
 } // namespace zorvik

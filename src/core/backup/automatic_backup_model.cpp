@@ -106,8 +106,8 @@ void AutomaticBackupModel::load()
 {
     const SettingsValue stored = m_members.defaults->value(AutomaticBackupSettings::key);
     if (stored.isAbsent()) {
-        // Backups set up in a file that cannot be read would stop without a word.
-        if (!settingsReadable(*m_members.defaults))
+        // Backups set up in a file, or a row, that cannot be read would stop without a word.
+        if (!settingsReadable(*m_members.defaults, AutomaticBackupSettings::key))
             setErrorMessage(sentence(AutomaticBackupError::Kind::folder));
         return;
     }

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -47,21 +49,22 @@ std::optional<struct stat> itemAt(const QString &path)
 
 // USB sticks are FAT or exFAT (or mounted through FUSE): they keep no Unix modes, and
 // refusing a chmod there would refuse every backup on them.
-bool keepsUnixModes(const QString &folder)
+bool keepsUnixModes(int dir)
 {
     constexpr long msdos = 0x4d44;
     constexpr long exfat = 0x2011BAB0;
     constexpr long fuse = 0x65735546;
     struct statfs info {};
-    if (::statfs(native(folder).constData(), &info) != 0)
+    if (::fstatfs(dir, &info) != 0)
         return true;
     const long type = long(info.f_type);
     return type != msdos && type != exfat && type != fuse;
 }
 
-bool makePrivate(const QString &path, bool modesKept)
+// Through the descriptor only: a name can be swapped for a link between two calls.
+bool makePrivate(int fd, bool modesKept)
 {
-    return ::chmod(native(path).constData(), S_IRUSR | S_IWUSR) == 0 || !modesKept;
+    return ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 || !modesKept;
 }
 
 // Closed on every way out.
@@ -95,43 +98,161 @@ bool writeAll(int fd, const QByteArray &data)
     return true;
 }
 
+// Reads `fd` whole, one byte past `expected` so a longer file shows.
+std::optional<QByteArray> readWhole(int fd, qsizetype expected)
+{
+    QByteArray data(expected + 1, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    data.truncate(done);
+    return data;
+}
+
+bool sameItem(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool sameFile(int a, int b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && sameItem(first, second);
+}
+
+// Whether `name` in the folder is the very file open as `fd` (a link is never).
+bool isOpenFile(int dir, const QByteArray &name, int fd)
+{
+    struct stat named {};
+    struct stat open {};
+    return ::fstatat(dir, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0
+           && sameItem(named, open);
+}
+
+// A filesystem that cannot sync a folder says EINVAL: nothing more can be done there.
+bool syncFolder(int dir)
+{
+    return ::fsync(dir) == 0 || errno == EINVAL;
+}
+
+const QString stagingPrefix = QStringLiteral(".Zorvik-stage-");
+
+bool isStagingName(const QString &name)
+{
+    if (!name.startsWith(stagingPrefix))
+        return false;
+    const QString id = name.mid(stagingPrefix.size());
+    const QUuid uuid = QUuid::fromString(id);
+    return !uuid.isNull() && recordjson::uuidText(uuid) == id;
+}
+
+// A new staging file, locked for as long as it is open: the clean-up below takes only
+// staging files whose lock it gets, so never one that a writer still holds. One it took
+// between making and locking is gone, and another name is tried.
+int createStaging(int dir, QByteArray &name)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        name = native(stagingPrefix + recordjson::uuidText(QUuid::createUuid()));
+        const int fd = ::openat(dir, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                S_IRUSR | S_IWUSR);
+        if (fd < 0)
+            return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && isOpenFile(dir, name, fd))
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
+// Removes the staging file open as `fd` on every way out, while the name still holds it.
+class StagingRemoved {
+public:
+    StagingRemoved(int dir, QByteArray name, int fd) : m_dir(dir), m_name(std::move(name)), m_fd(fd) {}
+    ~StagingRemoved()
+    {
+        if (isOpenFile(m_dir, m_name, m_fd))
+            ::unlinkat(m_dir, m_name.constData(), 0);
+    }
+    StagingRemoved(const StagingRemoved &) = delete;
+    StagingRemoved &operator=(const StagingRemoved &) = delete;
+
+private:
+    int m_dir;
+    QByteArray m_name;
+    int m_fd;
+};
+
 // The folder's own writer. Anyone who can write into the folder could put a link at a
 // name we write: the file is made new (never through a link, never an existing one),
 // relative to the folder opened once, and renamed over `name` there, which replaces a
 // link itself and not what it points at. It creates no folders and lets a filesystem
 // without Unix modes through, unlike the writer of the data folder.
-bool writeAtomically(const QString &folder, const QString &name, const QByteArray &data, bool privateRequired)
+bool writeAtomically(int dir, const QString &name, const QByteArray &data, bool privateRequired)
 {
-    const ClosedFd dir(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (dir.get() < 0)
+    QByteArray temporary;
+    const ClosedFd file(createStaging(dir, temporary));
+    if (file.get() < 0)
         return false;
-    const QByteArray temporary =
-        native(QStringLiteral(".Zorvik-stage-") + recordjson::uuidText(QUuid::createUuid()));
-    bool written = false;
-    {
-        const ClosedFd file(::openat(dir.get(), temporary.constData(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
-        if (file.get() < 0)
-            return false;
-        written = (::fchmod(file.get(), S_IRUSR | S_IWUSR) == 0 || !privateRequired) && writeAll(file.get(), data)
-                  && ::fsync(file.get()) == 0;
-    }
-    if (!written || ::renameat(dir.get(), temporary.constData(), dir.get(), native(name).constData()) != 0) {
-        ::unlinkat(dir.get(), temporary.constData(), 0);
-        return false;
-    }
-    return true;
+    const StagingRemoved left(dir, temporary, file.get());
+    return makePrivate(file.get(), privateRequired) && writeAll(file.get(), data) && ::fsync(file.get()) == 0
+           && ::renameat(dir, temporary.constData(), dir, native(name).constData()) == 0;
 }
 
-bool syncPath(const QString &path, int flags)
+// Moves `from` to `to` in the folder, never over something already there.
+bool moveWithoutReplacing(int dir, const QByteArray &from, const QByteArray &to)
 {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | flags);
-    if (fd < 0)
+    if (::renameat2(dir, from.constData(), dir, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return false;
-    // A filesystem that cannot sync a folder says EINVAL: nothing more can be done there.
-    const bool synced = ::fsync(fd) == 0 || (errno == EINVAL && (flags & O_DIRECTORY));
-    ::close(fd);
-    return synced;
+    // A filesystem that cannot refuse the replacement itself; the name is a fresh one.
+    struct stat there {};
+    if (::fstatat(dir, to.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        return false;
+    return ::renameat(dir, from.constData(), dir, to.constData()) == 0;
+}
+
+// What a killed or refused writer left: this user's own staging files that no writer
+// holds. A link, a folder, another user's file or any other name is never touched.
+void removeStaleStaging(int dir)
+{
+    const int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return;
+    DIR *entries = ::fdopendir(listed);
+    if (!entries) {
+        ::close(listed);
+        return;
+    }
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(entries)) {
+        if (isStagingName(QFile::decodeName(entry->d_name)))
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(entries);
+    for (const QByteArray &name : names) {
+        struct stat item {};
+        if (::fstatat(dir, name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(item.st_mode)
+            || item.st_uid != ::geteuid() || item.st_nlink != 1)
+            continue;
+        // Write access lets the lock work over NFS too.
+        int opened = ::openat(dir, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (opened < 0)
+            opened = ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const ClosedFd file(opened);
+        if (file.get() < 0 || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 || !isOpenFile(dir, name, file.get()))
+            continue;
+        ::unlinkat(dir, name.constData(), 0);
+    }
 }
 
 // Released and closed last, on every way out.
@@ -150,21 +271,23 @@ private:
     int m_fd;
 };
 
-// Removes a file on every way out of a scope, unless told it is wanted.
+// Removes what was moved to `name` on every way out of a scope, unless told it is wanted;
+// a link there goes itself, never what it points at.
 class RemovedUnlessKept {
 public:
-    explicit RemovedUnlessKept(QString path) : m_path(std::move(path)) {}
+    RemovedUnlessKept(int dir, QByteArray name) : m_dir(dir), m_name(std::move(name)) {}
     ~RemovedUnlessKept()
     {
-        if (!m_kept && itemAt(m_path))
-            QFile::remove(m_path);
+        if (!m_kept)
+            ::unlinkat(m_dir, m_name.constData(), 0);
     }
     void keep() { m_kept = true; }
     RemovedUnlessKept(const RemovedUnlessKept &) = delete;
     RemovedUnlessKept &operator=(const RemovedUnlessKept &) = delete;
 
 private:
-    QString m_path;
+    int m_dir;
+    QByteArray m_name;
     bool m_kept = false;
 };
 
@@ -309,7 +432,11 @@ EncryptedBackupFolder::Result EncryptedBackupFolder::write(const QByteArray &byt
         fail(Kind::write);
 
     Index index = loadIndex();
-    const bool modesKept = keepsUnixModes(m_folder);
+    // Every name below is taken relative to the folder opened once.
+    const ClosedFd dir(::open(native(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dir.get() < 0)
+        fail(Kind::write);
+    const bool modesKept = keepsUnixModes(dir.get());
 
     Entry entry;
     entry.id = QUuid::createUuid();
@@ -317,32 +444,43 @@ EncryptedBackupFolder::Result EncryptedBackupFolder::write(const QByteArray &byt
     entry.size = bytes.size();
     entry.digest = sha256Hex(bytes);
     const QString filename = backupFileName(entry.id);
-    const QString target = pathOf(filename);
-    if (itemAt(target))
+    const QByteArray targetName = native(filename);
+    struct stat there {};
+    if (::fstatat(dir.get(), targetName.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
         fail(Kind::write);
 
-    const QString stagingName = QStringLiteral(".Zorvik-stage-") + recordjson::uuidText(QUuid::createUuid());
-    const QString staging = pathOf(stagingName);
-    RemovedUnlessKept stagingFile(staging);
-    if (!writeAtomically(m_folder, stagingName, bytes, modesKept) || !makePrivate(staging, modesKept))
+    QByteArray stagingName;
+    const ClosedFd staged(createStaging(dir.get(), stagingName));
+    if (staged.get() < 0)
         fail(Kind::write);
-    // QFile::rename never replaces an existing file.
-    if (!QFile::rename(staging, target))
+    const StagingRemoved stagingFile(dir.get(), stagingName, staged.get());
+    if (!makePrivate(staged.get(), modesKept) || !writeAll(staged.get(), bytes) || ::fsync(staged.get()) != 0)
         fail(Kind::write);
-    RemovedUnlessKept newBackup(target);
+    if (m_beforeStagingMove)
+        m_beforeStagingMove(QFile::decodeName(stagingName));
+    if (!moveWithoutReplacing(dir.get(), stagingName, targetName))
+        fail(Kind::write);
+    RemovedUnlessKept newBackup(dir.get(), targetName);
+    // Only the file written above may become the backup: whatever was swapped in at the
+    // staging name is taken away again, and never opened, changed or followed.
+    if (!isOpenFile(dir.get(), targetName, staged.get()) || !makePrivate(staged.get(), modesKept))
+        fail(Kind::write);
     // On disk, with its name, before the index lists it: a pulled drive must not lose
     // the new backup and the old ones together.
-    if (!makePrivate(target, modesKept) || !syncPath(target, 0) || !syncPath(m_folder, O_DIRECTORY))
+    const ClosedFd stored(
+        ::openat(dir.get(), targetName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (stored.get() < 0 || !sameFile(stored.get(), staged.get()) || ::fsync(stored.get()) != 0
+        || !syncFolder(dir.get()))
         fail(Kind::write);
-    const FileRead readBack = readFileWithLimit(target, bytes.size());
-    if (!readBack.ok() || readBack.data != bytes)
+    const auto readBack = readWhole(stored.get(), bytes.size());
+    if (!readBack || *readBack != bytes)
         fail(Kind::write);
 
     index.entries.append(entry);
     if (m_beforeIndexWrite)
         m_beforeIndexWrite();
     // The index's mode is wanted but not required.
-    if (!writeAtomically(m_folder, indexFileName(), index.encoded(), false))
+    if (!writeAtomically(dir.get(), indexFileName(), index.encoded(), false))
         fail(Kind::write);
     newBackup.keep();
 
@@ -357,7 +495,7 @@ EncryptedBackupFolder::Result EncryptedBackupFolder::write(const QByteArray &byt
         keep.insert(candidate.id);
     }
     // The new index must be durable before any old file goes.
-    const bool listed = syncPath(m_folder, O_DIRECTORY);
+    const bool listed = syncFolder(dir.get());
     if (!listed)
         result.cleanupWarning = true;
 
@@ -389,9 +527,10 @@ EncryptedBackupFolder::Result EncryptedBackupFolder::write(const QByteArray &byt
     }
     if (!dropped.isEmpty()) {
         index.entries.removeIf([&](const Entry &e) { return dropped.contains(e.id); });
-        if (!writeAtomically(m_folder, indexFileName(), index.encoded(), false))
+        if (!writeAtomically(dir.get(), indexFileName(), index.encoded(), false))
             result.cleanupWarning = true;
     }
+    removeStaleStaging(dir.get());
     return result;
 }
 

@@ -16,7 +16,8 @@ namespace zorvik {
 // file, an index of this owner's backups and the backup files it lists. Another
 // owner's files in the same folder, and every file the index does not list, are never
 // read, locked or deleted. A file is deleted only when its name, size and digest match
-// its entry; anything else stays and is reported as a clean-up warning.
+// its entry; anything else stays and is reported as a clean-up warning. Staging files
+// that a killed or refused write left behind go with the next write.
 class EncryptedBackupFolder {
 public:
     static inline const QString indexFormat = QStringLiteral("ZorvikAutomaticBackupIndex");
@@ -66,6 +67,12 @@ public:
     // Runs after the index was loaded and before the new one is written (tests put a
     // hostile link at its name there).
     void setBeforeIndexWrite(std::function<void()> hook) { m_beforeIndexWrite = std::move(hook); }
+    // Runs once the new backup is written under its staging name, before it is moved to
+    // its own (tests swap a link in at the staging name there).
+    void setBeforeStagingMove(std::function<void(const QString &stagingName)> hook)
+    {
+        m_beforeStagingMove = std::move(hook);
+    }
 
     QString lockFileName() const;
     QString indexFileName() const;
@@ -78,6 +85,7 @@ private:
     QString m_folder;
     QUuid m_owner;
     std::function<void()> m_beforeIndexWrite;
+    std::function<void(const QString &)> m_beforeStagingMove;
 };
 
 } // namespace zorvik

@@ -18,6 +18,7 @@
 #include "support/backup/fake_backup_destination.h"
 #include "support/caught.h"
 #include "support/prague_times.h"
+#include "support/settings_rows.h"
 #include "support/task_driver.h"
 #include "support/temp_folder.h"
 #include "support/worker_hold.h"
@@ -428,6 +429,9 @@ private Q_SLOTS:
         QTest::newRow("random bytes") << QStringLiteral("random") << false;
         QTest::newRow("a folder") << QStringLiteral("folder") << false;
         QTest::newRow("a link") << QStringLiteral("link") << false;
+        // The file reads, but not the row of the settings.
+        QTest::newRow("a type of a newer program") << QStringLiteral("unknown type") << false;
+        QTest::newRow("a text over the limit") << QStringLiteral("over the limit") << false;
     }
 
     void unreadableSettingsAreNotNotSetUp()
@@ -444,7 +448,12 @@ private Q_SLOTS:
                     QVERIFY(configured.setText(QStringLiteral("filler.%1").arg(n), QString(100, u'x')));
             }
             QFile file(path);
-            if (breakage == u"truncated") {
+            if (breakage == u"unknown type") {
+                insertSettingsRow(path, Settings::key, QStringLiteral("jsonText"), validSettings().toJson());
+            } else if (breakage == u"over the limit") {
+                insertSettingsRow(path, Settings::key, QStringLiteral("text"),
+                                  QString::fromUtf8(validSettings().toJson()).leftJustified(maxSettingsValueBytes + 1));
+            } else if (breakage == u"truncated") {
                 QVERIFY(file.resize(file.size() / 2));
             } else if (breakage == u"random") {
                 QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -464,7 +473,7 @@ private Q_SLOTS:
             }
         }
         SqliteSettingsStore store(path);
-        QCOMPARE(settingsReadable(store), readable);
+        QCOMPARE(settingsReadable(store, Settings::key), readable);
         h.otherDefaults = &store;
         AutomaticBackupModel &model = h.make();
         QVERIFY(!model.settings());

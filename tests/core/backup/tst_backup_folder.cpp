@@ -3,6 +3,7 @@
 #include "core/backup/local_folder_backup_destination.h"
 #include "foundation/text_rules.h"
 #include "support/caught.h"
+#include "support/temp_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zorvik;
@@ -97,6 +99,16 @@ QByteArray indexOfSize(qsizetype n)
     return text + QByteArray(n - text.size(), ' ');
 }
 
+QStringList stagingFiles(const QString &folder)
+{
+    return listing(folder).filter(QStringLiteral(".Zorvik-stage-"));
+}
+
+QString stagingName()
+{
+    return QStringLiteral(".Zorvik-stage-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
 OptFolderErrorKind writeError(const Folder &backups, const QByteArray &bytes, int retention = 3)
 {
     return caughtKind<AutomaticBackupError>([&] { (void)backups.write(bytes, retention, Instant(1000)); });
@@ -145,6 +157,9 @@ private Q_SLOTS:
     void newFileIsPrivate();
     void aLinkSwappedInAtTheIndexIsReplaced_data();
     void aLinkSwappedInAtTheIndexIsReplaced();
+    void aLinkSwappedInAtTheStagingFileIsNeverFollowed_data();
+    void aLinkSwappedInAtTheStagingFileIsNeverFollowed();
+    void staleStagingFilesOfOursGo();
     void killedWriterLeavesAUsableFolder();
     void startAccess_data();
     void startAccess();
@@ -466,6 +481,116 @@ void BackupFolderTest::aLinkSwappedInAtTheIndexIsReplaced()
     QCOMPARE(listing(folder).filter(QStringLiteral(".Zorvik-stage-")), QStringList());
 }
 
+void BackupFolderTest::aLinkSwappedInAtTheStagingFileIsNeverFollowed_data()
+{
+    QTest::addColumn<bool>("toFolder");
+    QTest::newRow("a link to someone's file") << false;
+    QTest::newRow("a link to someone's folder") << true;
+}
+
+// Someone else who writes into the folder swaps a link in at the staging name just
+// before the move: what it points at keeps its mode and bytes, whatever becomes of
+// this backup.
+void BackupFolderTest::aLinkSwappedInAtTheStagingFileIsNeverFollowed()
+{
+    QFETCH(bool, toFolder);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("backups")));
+    const QString folder = dir.filePath(QStringLiteral("backups"));
+    const QString victim = dir.filePath(QStringLiteral("theirs"));
+    if (toFolder)
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("theirs")));
+    else
+        writeFile(victim, "not yours");
+    QVERIFY(::chmod(QFile::encodeName(victim).constData(), toFolder ? 0755 : 0644) == 0);
+    const int victimMode = fileMode(victim);
+    Folder backups(folder, owner);
+    backups.setBeforeStagingMove([&](const QString &name) {
+        const QString staging = QDir(folder).filePath(name);
+        QVERIFY(QFile::remove(staging));
+        QVERIFY(QFile::link(victim, staging));
+    });
+    std::optional<Folder::Result> result;
+    const OptFolderErrorKind error =
+        caughtKind<AutomaticBackupError>([&] { result = backups.write(backupBytes(7), 3, Instant(500)); });
+
+    QCOMPARE(fileMode(victim), victimMode);
+    if (!toFolder)
+        QCOMPARE(readFile(victim), QByteArray("not yours"));
+    QCOMPARE(stagingFiles(folder), QStringList());
+    if (error) {
+        QCOMPARE(error, OptFolderErrorKind(FolderErrorKind::write));
+        QCOMPARE(listing(folder), QStringList());
+    } else {
+        // Stored, then as a file of its own with the bytes given.
+        const QString stored = QDir(folder).filePath(result->filename);
+        QVERIFY(!QFileInfo(stored).isSymLink());
+        QCOMPARE(readFile(stored), backupBytes(7));
+    }
+}
+
+// A killed or refused backup leaves its staging file; the next one removes this user's
+// own that no writer holds, and nothing else.
+void BackupFolderTest::staleStagingFilesOfOursGo()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("backups")));
+    const QString folder = dir.filePath(QStringLiteral("backups"));
+    const auto at = [&](const QString &name) { return QDir(folder).filePath(name); };
+    const QString victim = dir.filePath(QStringLiteral("theirs.txt"));
+    writeFile(victim, "not yours");
+    QVERIFY(::chmod(QFile::encodeName(victim).constData(), 0644) == 0);
+
+    const QString killed = stagingName();
+    const QString refused = stagingName();
+    writeFile(at(killed), backupBytes(1).repeated(1000));
+    writeFile(at(refused), QByteArray());
+    QStringList kept;
+    const QString link = stagingName();
+    QVERIFY(QFile::link(victim, at(link)));
+    const QString folderThere = stagingName();
+    QVERIFY(QDir(folder).mkdir(folderThere));
+    const QString fifo = stagingName();
+    QVERIFY(::mkfifo(QFile::encodeName(at(fifo)).constData(), 0600) == 0);
+    const QString lowerCase = QStringLiteral(".Zorvik-stage-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    kept << link << folderThere << fifo << lowerCase << QStringLiteral(".Zorvik-stage-notes.txt")
+         << QStringLiteral("Zorvik-stage-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    for (const QString &name : kept.mid(3))
+        writeFile(at(name), "keep me");
+    // Another writer is still at work on this one.
+    const QString inUse = stagingName();
+    writeFile(at(inUse), "half");
+    const int held = ::open(QFile::encodeName(at(inUse)).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QVERIFY(::flock(held, LOCK_EX | LOCK_NB) == 0);
+    kept << inUse;
+    // Another user's, where this test may give a file away.
+    const QString othersFile = stagingName();
+    writeFile(at(othersFile), "theirs");
+    if (::chown(QFile::encodeName(at(othersFile)).constData(), 65534, 65534) == 0)
+        kept << othersFile;
+    else
+        QFile::remove(at(othersFile));
+
+    const Folder backups(folder, owner);
+    const Folder::Result result = backups.write(backupBytes(2), 3, Instant(10));
+    ::close(held);
+
+    QVERIFY(!result.cleanupWarning);
+    QStringList left = stagingFiles(folder);
+    QStringList expected = kept.filter(QStringLiteral(".Zorvik-stage-"));
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
+    for (const QString &name : kept)
+        QVERIFY2(QFileInfo(at(name)).isSymLink() || QFileInfo::exists(at(name)), qPrintable(name));
+    QVERIFY(QFileInfo(at(link)).isSymLink());
+    QCOMPARE(readFile(victim), QByteArray("not yours"));
+    QCOMPARE(fileMode(victim), 0644);
+    QCOMPARE(readFile(at(inUse)), QByteArray("half"));
+    QVERIFY(QFile::exists(at(result.filename)));
+}
+
 void BackupFolderTest::killedWriterLeavesAUsableFolder()
 {
     QTemporaryDir dir;
@@ -495,8 +620,9 @@ void BackupFolderTest::killedWriterLeavesAUsableFolder()
             QCOMPARE(bytes.size(), entry.size);
             QCOMPARE(sha256Hex(bytes), entry.digest);
         }
-        // The lock of the killed writer is taken over.
+        // The lock of the killed writer is taken over, and what it was staging goes.
         QVERIFY(!backups.write(backupBytes(1000 + kill), 3, Instant(1e6 + kill)).filename.isEmpty());
+        QCOMPARE(stagingFiles(dir.path()), QStringList());
     }
 }
 

@@ -4,8 +4,10 @@
 #include "platform/app_folders.h"
 #include "platform/memory_settings_store.h"
 #include "platform/sqlite_settings_store.h"
+#include "support/settings_rows.h"
 #include "support/temp_folder.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <cmath>
@@ -77,25 +79,6 @@ void makeDatabaseRefuseKey(const QString &path, const QString &key)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("saboteur"));
-}
-
-// Puts one row into the file as a damaged or foreign writer would.
-void insertRawRow(const QString &path, const QString &key, const QString &type, const QVariant &value)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.prepare(QStringLiteral("INSERT OR REPLACE INTO settings (key, type, value) VALUES (?, ?, ?)")));
-        q.addBindValue(key);
-        q.addBindValue(type);
-        q.addBindValue(value);
-        QVERIFY(q.exec());
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
 }
 
 QByteArray streamed(const std::function<void(QDataStream &)> &body)
@@ -190,11 +173,13 @@ private Q_SLOTS:
     }
 
     // A damaged row costs no more memory than its own size, and the rest of the file
-    // is still read.
+    // is still read. The row stays, and its key reads as unreadable, not as never set,
+    // until a write replaces it.
     void damagedOrOversizedRowsAreSkipped_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QVariant>("value");
+        QTest::newRow("type of a newer program") << QStringLiteral("colour") << QVariant(QStringLiteral("#ff0000"));
         QTest::newRow("list counting billions of texts")
             << QStringLiteral("textList") << QVariant(streamed([](QDataStream &out) { out << quint32(0xfffffff0); }));
         QTest::newRow("list in a dictionary counting billions") << QStringLiteral("dictionary")
@@ -220,12 +205,53 @@ private Q_SLOTS:
             SqliteSettingsStore store(path());
             QVERIFY(store.setText(QStringLiteral("kept"), QStringLiteral("hodnota")));
         }
-        insertRawRow(path(), QStringLiteral("damaged"), type, value);
+        insertSettingsRow(path(), QStringLiteral("damaged"), type, value);
         SqliteSettingsStore store(path());
         QVERIFY(store.isOpen());
         QVERIFY(store.value(QStringLiteral("damaged")).isAbsent());
         QCOMPARE(store.text(QStringLiteral("kept")).value, QStringLiteral("hodnota"));
         QCOMPARE(store.keys(), QStringList{QStringLiteral("kept")});
+
+        QVERIFY(settingsReadable(store));
+        QVERIFY(!settingsReadable(store, QStringLiteral("damaged")));
+        QCOMPARE(store.text(QStringLiteral("damaged")).status, SettingsReadStatus::Unreadable);
+        QVERIFY(settingsReadable(store, QStringLiteral("kept")));
+        QVERIFY(settingsReadable(store, QStringLiteral("never set")));
+        QCOMPARE(store.text(QStringLiteral("never set")).status, SettingsReadStatus::Absent);
+
+        QVERIFY(store.setText(QStringLiteral("damaged"), QStringLiteral("nová")));
+        QVERIFY(settingsReadable(store, QStringLiteral("damaged")));
+        QCOMPARE(store.text(QStringLiteral("damaged")).value, QStringLiteral("nová"));
+        SqliteSettingsStore reopened(path());
+        QVERIFY(settingsReadable(reopened, QStringLiteral("damaged")));
+        QCOMPARE(reopened.text(QStringLiteral("damaged")).value, QStringLiteral("nová"));
+    }
+
+    // Removing the key, alone or by its prefix, removes the unreadable row with it.
+    void unreadableRowsGoWithTheirKey_data()
+    {
+        QTest::addColumn<bool>("byPrefix");
+        QTest::newRow("the key") << false;
+        QTest::newRow("its prefix") << true;
+    }
+    void unreadableRowsGoWithTheirKey()
+    {
+        QFETCH(bool, byPrefix);
+        const QString key = QStringLiteral("zorvik.newer.colour");
+        {
+            SqliteSettingsStore store(path());
+            QVERIFY(store.isOpen());
+        }
+        insertSettingsRow(path(), key, QStringLiteral("colour"), QStringLiteral("#ff0000"));
+        {
+            SqliteSettingsStore store(path());
+            QVERIFY(!settingsReadable(store, key));
+            QVERIFY(byPrefix ? store.removeWithPrefix(QStringLiteral("zorvik.newer.")) : store.remove(key));
+            QVERIFY(settingsReadable(store, key));
+            QCOMPARE(store.text(key).status, SettingsReadStatus::Absent);
+        }
+        SqliteSettingsStore reopened(path());
+        QVERIFY(settingsReadable(reopened, key));
     }
 
     void valuesAboveTheLimitAreRefused()
@@ -373,6 +399,35 @@ private Q_SLOTS:
         QCOMPARE(fileMode(nested), 0600);
         QCOMPARE(fileMode(m_dir.at(QStringLiteral("config"))), 0700);
         QCOMPARE(fileMode(m_dir.at(QStringLiteral("config/zorvik"))), 0700);
+    }
+
+    // Loosened by hand or by an older version: at start the folder and all it holds are
+    // closed to others again before the settings are read, and they read as they were.
+    void startClosesTheFolderBeforeReading()
+    {
+        const QString root = m_dir.at(QStringLiteral("config"));
+        AppFolders::setConfigRootOverride(root);
+        {
+            SqliteSettingsStore store;
+            QVERIFY(store.setText(QStringLiteral("k"), QStringLiteral("v")));
+        }
+        const QString older = root + QStringLiteral("/older");
+        QVERIFY(QDir().mkpath(older));
+        QFile leftover(older + QStringLiteral("/settings.ini"));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+        for (const QString &loose : {root, older})
+            QVERIFY(::chmod(QFile::encodeName(loose).constData(), 0755) == 0);
+        for (const QString &loose : {SqliteSettingsStore::defaultFilePath(), leftover.fileName()})
+            QVERIFY(::chmod(QFile::encodeName(loose).constData(), 0644) == 0);
+
+        const std::unique_ptr<SqliteSettingsStore> store = SqliteSettingsStore::openAtStart();
+        QVERIFY(store->isOpen());
+        QCOMPARE(store->text(QStringLiteral("k")).value, QStringLiteral("v"));
+        QCOMPARE(fileMode(root), 0700);
+        QCOMPARE(fileMode(older), 0700);
+        QCOMPARE(fileMode(SqliteSettingsStore::defaultFilePath()), 0600);
+        QCOMPARE(fileMode(leftover.fileName()), 0600);
     }
 
     void defaultLocationIsOutsideTheUsersFolders()
