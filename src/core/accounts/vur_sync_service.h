@@ -235,8 +235,10 @@ public:
     bool saveSubscriptionDetails(const SubscriptionDetails &details, const SubscriptionEntry &entry);
 
     // ---- review findings: made on a worker from the movements, all categories, the own
-    // accounts, the scope of the service ids, now and the price changes.
-    ReviewFindingList reviewFindings() const { return *m_reviewFindings->value().findings; }
+    // accounts, the scope of the service ids, now and the price changes. Findings made for
+    // another scope than the shown history's are never handed out: after a switch the list
+    // is empty until the new account's are made.
+    ReviewFindingList reviewFindings() const;
     bool isComputingReviewFindings() const { return m_reviewFindings->isComputing(); }
 
     bool importingHistory() const { return m_importingHistory; }
@@ -624,6 +626,7 @@ private:
     struct PublishedReviewFindings {
         std::shared_ptr<const ReviewFindingList> findings;
         quint64 content = 0;
+        QString scope; // the one they were made for
         friend bool operator==(const PublishedReviewFindings &a, const PublishedReviewFindings &b)
         {
             return a.content == b.content;
@@ -632,7 +635,8 @@ private:
     using ReviewFindingValues = DerivedValue<PublishedReviewFindings>;
     ReviewFindingValues *m_reviewFindings = nullptr;
     std::shared_ptr<const ReviewInputs> m_reviewInputs;
-    std::optional<QString> m_reviewFindingsScope; // the scope the published findings were made for
+    bool m_reviewFindingsCurrent = false; // the published findings are of the shown history's scope
+    bool reviewFindingsAreCurrent() const;
 };
 
 } // namespace zorvik

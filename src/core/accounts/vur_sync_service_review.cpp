@@ -7,6 +7,7 @@
 
 #include <QScopeGuard>
 #include <atomic>
+#include <utility>
 
 namespace zorvik {
 
@@ -24,13 +25,24 @@ void VurSyncService::setUpReviewFindings(bool synchronous)
 {
     static const auto none = std::make_shared<const ReviewFindingList>();
     m_reviewFindings = new ReviewFindingValues(
-        {none, 0}, synchronous ? ReviewFindingValues::Mode::synchronous : ReviewFindingValues::Mode::concurrent, this);
+        {none, 0, {}}, synchronous ? ReviewFindingValues::Mode::synchronous : ReviewFindingValues::Mode::concurrent,
+        this);
     m_reviewFindings->setRenewsEqualValues(true);
-    connect(m_reviewFindings, &DerivedValueSignals::valueRenewed, this, &VurSyncService::reviewFindingsRenewed);
+    connect(m_reviewFindings, &DerivedValueSignals::valueRenewed, this, [this] {
+        m_reviewFindingsCurrent = reviewFindingsAreCurrent();
+        Q_EMIT reviewFindingsRenewed();
+    });
     connect(m_reviewFindings, &DerivedValueSignals::valueChanged, this, [this] {
-        // Only the latest request publishes, so the value was made for its scope.
-        m_reviewFindingsScope = m_reviewInputs ? std::optional<QString>(m_reviewInputs->scope) : std::nullopt;
+        m_reviewFindingsCurrent = reviewFindingsAreCurrent();
         Q_EMIT reviewFindingsChanged();
+    });
+    // A switch takes the findings out of view at once, not when the next account's land:
+    // meanwhile a screen, a count or a pass would take the other account's ids.
+    connect(this, &VurSyncService::storedHistoryChanged, this, [this] {
+        const bool current = reviewFindingsAreCurrent();
+        if (std::exchange(m_reviewFindingsCurrent, current) != current
+            && !m_reviewFindings->value().findings->isEmpty())
+            Q_EMIT reviewFindingsChanged();
     });
     connect(this, &VurSyncService::historyChanged, this, [this](const HistoryChange &change) {
         if (change.touchesMovements() || change.categories || change.account)
@@ -49,6 +61,16 @@ void VurSyncService::setUpReviewFindings(bool synchronous)
     }
 }
 
+bool VurSyncService::reviewFindingsAreCurrent() const
+{
+    return m_reviewFindings->value().scope == subscriptionScope();
+}
+
+ReviewFindingList VurSyncService::reviewFindings() const
+{
+    return reviewFindingsAreCurrent() ? *m_reviewFindings->value().findings : ReviewFindingList();
+}
+
 void VurSyncService::requestReviewFindings()
 {
     if (!m_reviewFindings)
@@ -60,7 +82,7 @@ void VurSyncService::requestReviewFindings()
         return;
     m_reviewInputs = inputs;
     // Findings of another scope have other ids: none of them can be kept.
-    const bool sameScope = m_reviewFindingsScope == inputs->scope;
+    const bool sameScope = m_reviewFindings->value().scope == inputs->scope;
     m_reviewFindings->request(
         [rows = m_transactions, inputs, now = m_clock->now(), previous = m_reviewFindings->value(),
          sameScope]() mutable {
@@ -77,7 +99,7 @@ void VurSyncService::requestReviewFindings()
             // The same findings keep their number, so nobody hears of a change; the lists
             // are compared here, off the main thread.
             const quint64 content = *made == *previous.findings ? previous.content : ++lastContent;
-            return PublishedReviewFindings{std::move(made), content};
+            return PublishedReviewFindings{std::move(made), content, inputs->scope};
         });
 }
 

@@ -33,7 +33,14 @@ void ReviewModule::recount()
 {
     if (!m_sync || !m_workspace || !m_attention)
         return;
-    m_open.request([findings = m_sync->reviewFindings(), reviewed = m_workspace->settings().reviewed] {
+    ReviewFindingList findings = m_sync->reviewFindings();
+    // None to count, as right after an account switch: the row empties at once instead of
+    // keeping the other account's count while the workers make the new findings.
+    if (findings.isEmpty()) {
+        m_open.publishKnown(0);
+        return;
+    }
+    m_open.request([findings = std::move(findings), reviewed = m_workspace->settings().reviewed] {
         return ReviewFinding::openCount(findings, reviewed);
     });
 }

@@ -2,6 +2,7 @@
 #include "core/review/review_finding.h"
 #include "core/transfers/transfer_exclusion_set.h"
 #include "support/sync_service_fixture.h"
+#include "support/worker_hold.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -61,14 +62,14 @@ private:
     LocalVurAccount local;
     QStringList ownIBANs;
 
-    std::unique_ptr<VurSyncService> makeService()
+    std::unique_ptr<VurSyncService> makeService(bool synchronousFigures = true)
     {
         VurSyncService::Dependencies d = serviceDependencies([this](FakeSyncHistoryStore &fake) {
             fake.byScope.insert(accountScope(local.id), historyWithDuplicates(local));
         });
         d.activeAccount = [this] { return std::optional(local); };
         d.transferAccounts = [this] { return ownIBANs; };
-        d.synchronousFigures = true;
+        d.synchronousFigures = synchronousFigures;
         return std::make_unique<VurSyncService>(std::move(d));
     }
 
@@ -152,6 +153,30 @@ private Q_SLOTS:
         service->activateAccount();
         QVERIFY(service->transactions().isEmpty());
         QVERIFY(service->reviewFindings().isEmpty());
+    }
+
+    // While the next account's findings are made on a worker (held here), none of the left
+    // account's are handed out, and listeners hear at once that they went.
+    void aSwitchHandsOutNoneOfTheLeftAccountsFindings()
+    {
+        auto service = makeService(false);
+        QTRY_VERIFY(!service->isComputingSubscriptionValues() && !service->isComputingReviewFindings()
+                    && !service->reviewFindings().isEmpty());
+        LocalVurAccount other;
+        other.accountKey = QStringLiteral("key-B");
+        store->byScope.insert(accountScope(other.id), historyWithDuplicates(other));
+        QSignalSpy changed(service.get(), &VurSyncService::reviewFindingsChanged);
+        {
+            PoolHold holds;
+            local = other;
+            service->activateAccount();
+            QCOMPARE(service->transactions(), historyWithDuplicates(other).transactions);
+            QVERIFY(service->isComputingReviewFindings());
+            QVERIFY(service->reviewFindings().isEmpty());
+            QCOMPARE(changed.count(), 1);
+        }
+        QTRY_VERIFY(!service->isComputingSubscriptionValues() && !service->isComputingReviewFindings());
+        QCOMPARE(service->reviewFindings(), made(*service, QStringLiteral("key-B")));
     }
 
     void anotherAccountWithTheSameMovementsHasItsOwnIds()

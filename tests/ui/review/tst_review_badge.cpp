@@ -7,9 +7,14 @@
 #include "core/shell/sidebar_attention.h"
 #include "core/workspace/account_workspace.h"
 #include "support/app/test_app_container.h"
+#include "support/run_sync.h"
 #include "support/worker_hold.h"
+#include "ui/design/vessa_button.h"
+#include "ui/review/review_finding_card.h"
+#include "ui/review/review_screen.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace zorvik;
@@ -29,10 +34,14 @@ QString reviewBadge(const QWidget &window)
     return QStringLiteral("no badge");
 }
 
-// The number on the overview's "Ke kontrole" row.
+// The number on the overview's "Ke kontrole" row; a left screen waiting for its deletion
+// is hidden.
 QString overviewCount(const QWidget &window)
 {
-    const auto *row = window.findChild<QWidget *>(QStringLiteral("overview-open-review"));
+    const QWidget *row = nullptr;
+    for (const QWidget *each : window.findChildren<QWidget *>(QStringLiteral("overview-open-review")))
+        if (each->isVisible())
+            row = each;
     if (!row)
         return QStringLiteral("no row");
     for (const QLabel *label : row->findChildren<QLabel *>()) {
@@ -42,6 +51,15 @@ QString overviewCount(const QWidget &window)
             return label->text();
     }
     return QStringLiteral("no number");
+}
+
+// The review screen on view, as the section area built it.
+ReviewScreen *shownReviewScreen(const QWidget &window)
+{
+    for (ReviewScreen *screen : window.findChildren<ReviewScreen *>())
+        if (screen->isVisible())
+            return screen;
+    return nullptr;
 }
 
 } // namespace
@@ -133,6 +151,79 @@ private Q_SLOTS:
             QCOMPARE(attention->count(DashboardSection::Review), findings.size());
         }
         QTRY_COMPARE(attention->count(DashboardSection::Review), findings.size() - 1);
+    }
+
+    // After a switch, until the new account's findings are made (held here), the window
+    // shows none of the previous account's: not on the review screen built for the new
+    // account, not in the sidebar's count, not on the overview; and a pass started then
+    // takes none of their ids.
+    void aSwitchShowsNoneOfThePreviousAccountsFindings()
+    {
+        TestAppContainer app;
+        VurSyncService *sync = app.services().sync();
+        const QUuid other = app.addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        QVERIFY(!other.isNull());
+        QVERIFY(runSyncToEnd(*sync, app.clock));
+        QVERIFY(!app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA).isNull());
+        QVERIFY(runSyncToEnd(*sync, app.clock));
+        QTRY_VERIFY(!sync->isComputingSubscriptionValues() && !sync->isComputingReviewFindings());
+        QSet<QString> previous;
+        for (const ReviewFinding &finding : sync->reviewFindings())
+            previous.insert(finding.id.text());
+        QVERIFY(previous.size() > 1);
+
+        ZorvikMainWindow window(app.environment(), ScreenFactory());
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DashboardNavigation *navigation = window.environment().navigation;
+        navigation->setSelection(DashboardSection::Overview);
+        QTRY_COMPARE(overviewCount(window), QString::number(previous.size()));
+        QCOMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: %1").arg(previous.size()));
+
+        const auto previousShown = [&](ReviewScreen *screen) {
+            for (const ReviewFinding &finding : screen->model()->findings())
+                if (previous.contains(finding.id.text()))
+                    return true;
+            for (ReviewFindingCard *card : screen->cards())
+                if (card->isVisibleTo(screen) && previous.contains(card->finding().id.text()))
+                    return true;
+            return false;
+        };
+        {
+            // The new account's findings wait behind the held workers. A failure below
+            // returns early, and the holds let go as they end.
+            PoolHold holds;
+            QVERIFY(app.services().accounts()->select(other));
+            // The service asked for them above; what the screens built from here on make
+            // themselves is made at once, as by a free worker.
+            DerivedValueSignals::setSynchronousEverywhere(true);
+            const auto concurrentAgain = qScopeGuard([] { DerivedValueSignals::setSynchronousEverywhere(false); });
+            QCoreApplication::processEvents();
+            QVERIFY(sync->isComputingReviewFindings());
+            QCOMPARE(reviewBadge(window), QString());
+            QTRY_VERIFY(overviewCount(window) != QStringLiteral("no row"));
+            QCOMPARE(overviewCount(window), QStringLiteral("0"));
+
+            navigation->setSelection(DashboardSection::Review);
+            ReviewScreen *screen = shownReviewScreen(window);
+            QVERIFY(screen);
+            QTRY_VERIFY(!screen->model()->isLoading());
+            QVERIFY(!previousShown(screen));
+            if (screen->startButton()->isVisibleTo(screen) && screen->startButton()->isEnabled())
+                screen->startButton()->click();
+            QVERIFY(!app.services().workspace()->reviewSession());
+            QVERIFY(sync->isComputingReviewFindings());
+        }
+
+        // The new account's own findings come when they are made.
+        QTRY_VERIFY(!sync->isComputingSubscriptionValues() && !sync->isComputingReviewFindings()
+                    && !sync->reviewFindings().isEmpty());
+        ReviewScreen *screen = shownReviewScreen(window);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->model()->findings() == sync->reviewFindings());
+        QVERIFY(!previousShown(screen));
+        QTRY_COMPARE(reviewBadge(window), QStringLiteral("Otevřené podněty: %1").arg(sync->reviewFindings().size()));
     }
 };
 
