@@ -13,10 +13,10 @@
 #include "platform/abort_on_cancel.h"
 #include "platform/body_size_limit.h"
 #include "platform/private_network.h"
+#include "platform/reply_finished.h"
 #include "platform/service_url.h"
 
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -192,7 +192,7 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
     });
     transferLimit.start(m_limits.transferTimeout);
 
-    co_await reply.get();
+    co_await ReplyFinished(reply.get());
     transferLimit.stop();
 
     if (cancel.isCancelled())

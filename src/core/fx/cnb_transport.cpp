@@ -6,9 +6,9 @@
 #include "platform/body_size_limit.h"
 #include "platform/clock.h"
 #include "platform/private_network.h"
+#include "platform/reply_finished.h"
 #include "platform/service_url.h"
 
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -106,7 +106,7 @@ QCoro::Task<CNBResponse> CNBTransport::send(QString path, QString queryName, QSt
     });
     transferLimit.start(m_limits.transferTimeout);
 
-    co_await r;
+    co_await ReplyFinished(r);
     transferLimit.stop();
 
     if (cancel.isCancelled())

@@ -1,8 +1,8 @@
-#include <QCoroNetworkReply>
 #include <QCoroTask>
 #include <QTest>
 
 #include "platform/abort_on_cancel.h"
+#include "platform/reply_finished.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -43,8 +43,14 @@ struct LocalManager : QNetworkAccessManager {
 
 QCoro::Task<QNetworkReply::NetworkError> finished(QNetworkReply *reply)
 {
-    co_await reply;
+    co_await ReplyFinished(reply);
     co_return reply->error();
+}
+
+QCoro::Task<> noteTheEnd(QNetworkReply *reply, bool &ended)
+{
+    co_await ReplyFinished(reply);
+    ended = true;
 }
 
 } // namespace
@@ -73,6 +79,29 @@ private Q_SLOTS:
         abortOnCancel(reply.get(), source.token());
         QVERIFY(reply->isFinished());
         QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+    }
+
+    // The wait goes on inside the reply's finished signal, before whatever else hears it:
+    // nothing can delete the session, and the reply with it, in between; and a reply
+    // deleted unfinished wakes nothing.
+    void aWaitGoesOnInsideTheFinishedSignal()
+    {
+        LocalServer server(true);
+        auto manager = std::make_unique<LocalManager>();
+        QNetworkReply *reply = manager->get(QNetworkRequest(server.url()));
+        bool ended = false;
+        QCoro::Task<> waiting = noteTheEnd(reply, ended);
+        bool endedFirst = false;
+        bool heard = false;
+        connect(reply, &QNetworkReply::finished, this, [&] {
+            endedFirst = ended;
+            heard = true;
+        });
+        QTRY_VERIFY(heard);
+        QVERIFY(endedFirst);
+        manager.reset();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(waiting.isReady());
     }
 
     void cancelAfterTheReplyEndedChangesNothing()
