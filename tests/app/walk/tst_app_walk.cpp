@@ -753,6 +753,8 @@ private:
 
     DashboardSection m_section = DashboardSection::Overview;
     bool m_windowWalked = false;
+    // The window's controls that took it to another section from the first screen.
+    QSet<QString> m_windowLeavers;
     std::optional<SettingsPane> m_pane;
 
     // After a control that moved elsewhere: the window must show where it went, and the
@@ -792,6 +794,9 @@ private:
             press(control, before);
             settle();
             const bool opened = shownWindows().size() > before.size();
+            if (!m_windowWalked && intoAnyWindow && !opened &&
+                navigation().selection().value_or(DashboardSection::Overview) != shownBefore)
+                m_windowLeavers.insert(control.key);
             QWidget *first = openedWindow(before);
             fillChoices(first);
             const QStringList inside =
@@ -854,7 +859,18 @@ private:
         pressAll(place, [this] { return controls(); }, true, false);
         // The window's own controls over this screen, as what they open stands over it; one
         // step into what they open over the first screen only, which is the same over each.
-        pressAll(place, [this] { return windowControls(); }, !m_windowWalked, true);
+        // A command that only took the window elsewhere from the first screen does the same
+        // from every other (the sidebar's walk leaves each screen already).
+        const bool first = !m_windowWalked;
+        pressAll(
+            place,
+            [this, first] {
+                QList<Control> found = windowControls();
+                if (!first)
+                    found.removeIf([this](const Control &c) { return m_windowLeavers.contains(c.key); });
+                return found;
+            },
+            first, true);
         m_windowWalked = true;
         m_step = place;
         expectSection(section);
@@ -897,6 +913,7 @@ private Q_SLOTS:
         m_presses = 0;
         m_sheets = 0;
         m_windowWalked = false;
+        m_windowLeavers.clear();
     }
 
     void everyScreenEveryControl_data()
