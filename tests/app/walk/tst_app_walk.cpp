@@ -1,9 +1,12 @@
 // A walk through the whole application in its real main window: every section of the
-// sidebar and every settings pane, every enabled control on each, every sheet and
-// popover they open closed again. Nothing may crash, warn, stay open or leave the window
+// sidebar and every settings pane, every enabled control on each, every text field typed
+// into, and over each of them the window's own controls (the toolbar, the account picker,
+// the menu bar's commands, the quick-actions palette and the summary panel); every sheet,
+// popover, menu and window they open closed again. Nothing may crash, warn, stay open or leave the window
 // on a section it did not ask for. Under AddressSanitizer a control that touches a freed
 // screen fails it.
 #include "app/screen_factory.h"
+#include "app/menu_bar_panel.h"
 #include "app/vur_app_services.h"
 #include "app/zorvik_app.h"
 #include "app/zorvik_main_window.h"
@@ -29,8 +32,11 @@
 #include "support/task_driver.h"
 #include "support/worker_hold.h"
 #include "ui/design/privacy_preferences.h"
+#include "ui/design/privacy_toggle.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/accounts/account_picker.h"
+#include "ui/accounts/sync_toolbar_group.h"
 #include "ui/integrations/token_settings_view.h"
 #include "ui/kit/export_file_writer.h"
 #include "ui/kit/sheet_frame.h"
@@ -47,14 +53,21 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTest>
 #include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace zorvik;
 
@@ -120,6 +133,63 @@ void clickOn(QAbstractButton *button)
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
+// Controls whose press would end the test's own application.
+bool endsApplication(const QObject *control)
+{
+    static const QStringList quitting{QStringLiteral("command-quit"), QStringLiteral("menu-bar-quit")};
+    return quitting.contains(control->objectName());
+}
+
+// What the walk types: letters with a diacritic, a space, digits and a decimal comma.
+const QString typedText = QStringLiteral("Čaj 12,5");
+
+// A field the user types into; the line of a spin box or of an editable menu box is theirs.
+bool isTextField(const QWidget *widget)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return !line->isReadOnly() && !qobject_cast<const QAbstractSpinBox *>(line->parentWidget()) &&
+               !qobject_cast<const QComboBox *>(line->parentWidget());
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return !plain->isReadOnly();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(widget))
+        return !rich->isReadOnly();
+    return false;
+}
+
+qsizetype fieldLength(const QWidget *field)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(field))
+        return line->text().size();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(field))
+        return plain->toPlainText().size();
+    return static_cast<const QTextEdit *>(field)->toPlainText().size();
+}
+
+// Types at the end of the field's text, as a user who clicked into it. Returns how many
+// characters the field took (a validator may refuse some).
+qsizetype typeInto(QWidget *field)
+{
+    const qsizetype before = fieldLength(field);
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_End, qobject_cast<QLineEdit *>(field) ? Qt::NoModifier : Qt::ControlModifier);
+    QPointer<QWidget> guard = field;
+    for (const QChar c : typedText) {
+        if (!guard)
+            return 0;
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(field, char(c.unicode()));
+            continue;
+        }
+        // A letter the keyboard has no key name for in QtTest comes as its text alone.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &press);
+        if (guard)
+            QCoreApplication::sendEvent(field, &release);
+    }
+    return guard ? fieldLength(field) - before : 0;
+}
+
 QMenu *menuOf(QAbstractButton *button)
 {
     if (auto *push = qobject_cast<QPushButton *>(button))
@@ -131,11 +201,22 @@ QMenu *menuOf(QAbstractButton *button)
 
 // One thing to press on a screen, found again by its key after every rebuild.
 struct Control {
-    enum class Kind { button, menuEntry, comboBox, rowMenu, rowOpen };
+    enum class Kind { button, menuEntry, comboBox, rowMenu, rowOpen, action, textField };
     Kind kind;
     QString key;
     QPointer<QObject> target;
-    int index = 0; // the entry of a menu
+    int index = 0; // the entry of a menu, the row of a list
+};
+
+// Controls keyed by what they are and how many alike came before, so that the same control
+// has the same key when found again.
+struct ControlList {
+    QList<Control> list;
+    QHash<QString, int> seen;
+    void add(Control::Kind kind, const QString &base, QObject *target, int index = 0)
+    {
+        list.append({kind, base + QLatin1Char('#') + QString::number(seen[base]++), target, index});
+    }
 };
 
 // A screen whose button leaves the section and then reads its own members.
@@ -274,10 +355,9 @@ private:
 
     QList<Control> controls() const
     {
-        QList<Control> found;
-        QHash<QString, int> seen;
-        const auto add = [&](Control::Kind kind, const QString &base, QObject *target, int index = 0) {
-            found.append({kind, base + QLatin1Char('#') + QString::number(seen[base]++), target, index});
+        ControlList found;
+        const auto add = [&found](Control::Kind kind, const QString &base, QObject *target, int index = 0) {
+            found.add(kind, base, target, index);
         };
         QWidget *root = screen();
         for (QWidget *widget : root->findChildren<QWidget *>()) {
@@ -302,9 +382,32 @@ private:
                     add(Control::Kind::rowMenu, describe(view) + QStringLiteral("/row menu"), view);
                     add(Control::Kind::rowOpen, describe(view) + QStringLiteral("/row open"), view);
                 }
+            } else if (isTextField(widget)) {
+                add(Control::Kind::textField, describe(widget), widget);
             }
         }
-        return found;
+        return found.list;
+    }
+
+    // The window's own controls, on view over every screen: the toolbar's, the sidebar's
+    // account picker and the commands of the menu bar.
+    QList<Control> windowControls() const
+    {
+        ControlList found;
+        QList<QAbstractButton *> buttons = window()->syncToolbarGroup()->findChildren<QAbstractButton *>();
+        buttons.append(window()->sidebar()->accountPicker());
+        for (QAbstractButton *button : buttons) {
+            if (button->isVisible() && button->isEnabled())
+                found.add(Control::Kind::button, describe(button), button);
+        }
+        for (QAction *menu : window()->menuBar()->actions()) {
+            for (QAction *action : menu->menu() ? menu->menu()->actions() : QList<QAction *>()) {
+                if (!action->isSeparator() && !action->menu() && action->isEnabled() && action->isVisible() &&
+                    !endsApplication(action))
+                    found.add(Control::Kind::action, describe(action), action);
+            }
+        }
+        return found.list;
     }
 
     // Closes what a press opened, inner windows first: with Escape, or with the sheet's own
@@ -335,6 +438,9 @@ private:
             trace(QStringLiteral("  closing ") + name);
             if (auto *files = qobject_cast<QFileDialog *>(window.data())) {
                 files->reject();
+            } else if (!qobject_cast<QDialog *>(window.data()) && window->windowType() != Qt::Popup) {
+                // A window of its own closes from its title bar.
+                window->close();
             } else if (byButton && qobject_cast<QDialog *>(window.data())) {
                 if (QAbstractButton *close = closeButtonOf(window))
                     clickOn(close);
@@ -357,14 +463,25 @@ private:
         }
     }
 
-    // The sheet a press opened, if any.
-    static QWidget *openedSheet(const QList<QWidget *> &before)
+    // The window a press opened, to go one step into: a sheet, a popover, a menu or a window
+    // of its own; the outermost when it opened more. A file dialog is answered, not walked.
+    static QWidget *openedWindow(const QList<QWidget *> &before)
     {
+        QWidget *found = nullptr;
+        const auto depth = [](const QWidget *w) {
+            int d = 0;
+            for (; w; w = w->parentWidget())
+                ++d;
+            return d;
+        };
         for (QWidget *window : shownWindows()) {
-            if (!before.contains(window) && qobject_cast<QDialog *>(window) && !qobject_cast<QFileDialog *>(window))
-                return window;
+            if (before.contains(window) || qobject_cast<QFileDialog *>(window))
+                continue;
+            if (!found || depth(window) < depth(found) ||
+                (depth(window) == depth(found) && describe(window) < describe(found)))
+                found = window;
         }
-        return nullptr;
+        return found;
     }
 
     // A sheet's menus set to their last choice that can be made, as a user who fills the
@@ -388,27 +505,96 @@ private:
         settleLoopAndWorkers();
     }
 
-    static QList<QPair<QString, QAbstractButton *>> keyedButtons(QWidget *sheet)
+    // A window's text fields typed into, as a user who fills it in.
+    static void typeIntoFields(QWidget *window)
     {
-        QList<QPair<QString, QAbstractButton *>> found;
-        QHash<QString, int> seen;
-        for (QAbstractButton *button : sheet->findChildren<QAbstractButton *>()) {
-            if (button->window() != sheet || !button->isVisible() || !button->isEnabled())
-                continue;
-            const QString base = describe(button);
-            found.append({base + QLatin1Char('#') + QString::number(seen[base]++), button});
+        if (!window)
+            return;
+        QList<QPointer<QWidget>> fields;
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (widget->window() == window && widget->isVisible() && widget->isEnabled() && isTextField(widget))
+                fields.append(widget);
         }
-        return found;
+        for (const QPointer<QWidget> &field : fields) {
+            if (field && field->isVisible() && field->isEnabled())
+                typeInto(field);
+        }
+        settleLoopAndWorkers();
     }
 
-    static QStringList sheetButtons(QWidget *sheet)
+    // What there is to press inside a window a press opened: a menu's entries, else its
+    // buttons, and the palette's entries, which are its commands.
+    static QList<Control> innerControls(QWidget *window)
+    {
+        ControlList found;
+        if (!window)
+            return {};
+        if (auto *menu = qobject_cast<QMenu *>(window)) {
+            for (QAction *action : menu->actions()) {
+                if (!action->isSeparator() && !action->menu() && action->isEnabled() && action->isVisible())
+                    found.add(Control::Kind::action, describe(action), action);
+            }
+            return found.list;
+        }
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            if (button->window() == window && button->isVisible() && button->isEnabled() && !endsApplication(button))
+                found.add(Control::Kind::button, describe(button), button);
+        }
+        auto *list = window->findChild<QAbstractItemView *>(QStringLiteral("quick-actions-list"));
+        if (list && list->isVisible()) {
+            const QAbstractItemModel *model = list->model();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                if (model->flags(model->index(row, 0)) & Qt::ItemIsEnabled)
+                    found.add(Control::Kind::rowOpen, describe(list) + QStringLiteral("/entry"), list, row);
+            }
+        }
+        return found.list;
+    }
+
+    static QStringList innerKeys(QWidget *window)
     {
         QStringList keys;
-        if (sheet) {
-            for (const auto &entry : keyedButtons(sheet))
-                keys.append(entry.first);
-        }
+        for (const Control &control : innerControls(window))
+            keys.append(control.key);
         return keys;
+    }
+
+    // Presses the control of `key` inside `window`, as the user would; false when there is none.
+    static bool pressInner(QWidget *window, const QString &key)
+    {
+        const QList<Control> inner = innerControls(window);
+        const auto it = std::find_if(inner.begin(), inner.end(), [&](const Control &c) { return c.key == key; });
+        if (it == inner.end() || !it->target)
+            return false;
+        switch (it->kind) {
+        case Control::Kind::action: {
+            // A menu closes before its entry acts.
+            QPointer<QAction> action = static_cast<QAction *>(it->target.data());
+            window->close();
+            if (action)
+                action->trigger();
+            break;
+        }
+        case Control::Kind::rowOpen: {
+            auto *view = static_cast<QAbstractItemView *>(it->target.data());
+            const QRect rect = view->visualRect(view->model()->index(it->index, 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+            break;
+        }
+        default:
+            clickOn(static_cast<QAbstractButton *>(it->target.data()));
+            break;
+        }
+        return true;
+    }
+
+    // Opens again what a control opened: its click, or its command.
+    static void activate(const Control &control)
+    {
+        if (auto *button = qobject_cast<QAbstractButton *>(control.target))
+            clickOn(button);
+        else if (auto *action = qobject_cast<QAction *>(control.target))
+            action->trigger();
     }
 
     static QAbstractButton *closeButtonOf(QWidget *window)
@@ -531,10 +717,34 @@ private:
                 QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
             break;
         }
+        case Control::Kind::action: {
+            QPointer<QAction> action = static_cast<QAction *>(target);
+            action->trigger();
+            if (action && action->isCheckable()) {
+                settleLoopAndWorkers();
+                closeWindows(before, false);
+                if (action && action->isEnabled())
+                    action->trigger();
+            }
+            break;
+        }
+        case Control::Kind::textField: {
+            // Typed into, then erased again, so the rest of the walk sees what it started with.
+            QPointer<QWidget> field = static_cast<QWidget *>(target);
+            const qsizetype typed = typeInto(field);
+            settleLoopAndWorkers();
+            closeWindows(before, false);
+            for (qsizetype i = 0; i < typed && field && field->isVisible(); ++i)
+                QTest::keyClick(field, Qt::Key_Backspace);
+            break;
+        }
         }
     }
 
     DashboardSection m_section = DashboardSection::Overview;
+    bool m_windowWalked = false;
+    // The window's controls that took it to another section from the first screen.
+    QSet<QString> m_windowLeavers;
     std::optional<SettingsPane> m_pane;
 
     // After a control that moved elsewhere: the window must show where it went, and the
@@ -551,17 +761,15 @@ private:
         }
     }
 
-    void walk(DashboardSection section, std::optional<SettingsPane> pane)
+    // Presses every control `find` finds at the place, each once, found again after every
+    // press; with `deep`, a control that opened a sheet is pressed again for each thing
+    // inside it, and with `intoAnyWindow` also one that opened a popover, menu or window.
+    void pressAll(const QString &place, const std::function<QList<Control>()> &find, bool deep,
+                  bool intoAnyWindow)
     {
-        m_section = section;
-        m_pane = pane;
-        const QString place = pane ? QStringLiteral("settings/") + settingsPaneRawValue(*pane)
-                                   : dashboardSectionRawValue(section);
-        m_step = place;
-        go(section, pane);
         QSet<QString> pressed;
         for (int round = 0; round < 400; ++round) {
-            const QList<Control> found = controls();
+            const QList<Control> found = find();
             auto next = std::find_if(found.begin(), found.end(),
                                      [&](const Control &c) { return !pressed.contains(c.key) && c.target; });
             if (next == found.end())
@@ -576,36 +784,42 @@ private:
             press(control, before);
             settleLoopAndWorkers();
             const bool opened = shownWindows().size() > before.size();
-            fillChoices(openedSheet(before));
-            const QStringList inside = sheetButtons(openedSheet(before));
+            if (!m_windowWalked && intoAnyWindow && !opened &&
+                navigation().selection().value_or(DashboardSection::Overview) != shownBefore)
+                m_windowLeavers.insert(control.key);
+            QWidget *first = openedWindow(before);
+            fillChoices(first);
+            const QStringList inside =
+                intoAnyWindow || qobject_cast<QDialog *>(first) ? innerKeys(first) : QStringList();
+            typeIntoFields(first);
             closeWindows(before, false);
-            // Once more for the sheet's own close button, then once for each of its
-            // buttons, when it did not leave.
-            if (opened && control.kind == Control::Kind::button && control.target &&
+            // Once more for the sheet's own close button, then once for each thing inside
+            // it, when it did not leave.
+            const bool opens = control.kind == Control::Kind::button || control.kind == Control::Kind::action;
+            if (deep && opened && opens && control.target &&
                 navigation().selection().value_or(DashboardSection::Overview) == shownBefore) {
-                clickOn(static_cast<QAbstractButton *>(control.target.data()));
+                activate(control);
                 settleLoopAndWorkers();
                 closeWindows(before, true);
                 for (const QString &key : inside) {
                     if (!control.target || !control.target->property("visible").toBool())
                         break;
-                    clickOn(static_cast<QAbstractButton *>(control.target.data()));
+                    activate(control);
                     settleLoopAndWorkers();
-                    QWidget *sheet = openedSheet(before);
-                    fillChoices(sheet);
-                    QAbstractButton *button = nullptr;
-                    if (sheet) {
-                        const QList<QPair<QString, QAbstractButton *>> buttons = keyedButtons(sheet);
-                        for (const auto &entry : buttons) {
-                            if (entry.first == key)
-                                button = entry.second;
-                        }
-                    }
+                    QWidget *window = openedWindow(before);
+                    fillChoices(window);
                     m_step = place + QStringLiteral(" > ") + control.key + QStringLiteral(" > ") + key;
                     trace(m_step);
-                    if (button) {
+                    const bool privacy = PrivacyPreferences::shared().isEnabled();
+                    if (window && pressInner(window, key)) {
                         ++m_presses;
-                        clickOn(button);
+                        settleLoopAndWorkers();
+                    }
+                    closeWindows(before, false);
+                    // An entry that switched privacy (the palette's, the panel's) is
+                    // switched back, so the rest of the walk sees what it started with.
+                    if (PrivacyPreferences::shared().isEnabled() != privacy) {
+                        clickOn(this->window()->syncToolbarGroup()->privacyToggle());
                         settleLoopAndWorkers();
                     }
                     closeWindows(before, false);
@@ -622,6 +836,32 @@ private:
                     fault(QStringLiteral("%1 is still shown").arg(describe(left)));
             }
         }
+    }
+
+    void walk(DashboardSection section, std::optional<SettingsPane> pane)
+    {
+        m_section = section;
+        m_pane = pane;
+        const QString place = pane ? QStringLiteral("settings/") + settingsPaneRawValue(*pane)
+                                   : dashboardSectionRawValue(section);
+        m_step = place;
+        go(section, pane);
+        pressAll(place, [this] { return controls(); }, true, false);
+        // The window's own controls over this screen, as what they open stands over it; one
+        // step into what they open over the first screen only, which is the same over each.
+        // A command that only took the window elsewhere from the first screen does the same
+        // from every other (the sidebar's walk leaves each screen already).
+        const bool first = !m_windowWalked;
+        pressAll(
+            place,
+            [this, first] {
+                QList<Control> found = windowControls();
+                if (!first)
+                    found.removeIf([this](const Control &c) { return m_windowLeavers.contains(c.key); });
+                return found;
+            },
+            first, true);
+        m_windowWalked = true;
         m_step = place;
         expectSection(section);
     }
@@ -662,6 +902,8 @@ private Q_SLOTS:
         m_placePresses.clear();
         m_presses = 0;
         m_sheets = 0;
+        m_windowWalked = false;
+        m_windowLeavers.clear();
     }
 
     void everyScreenEveryControl_data()
