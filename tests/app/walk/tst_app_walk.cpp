@@ -931,7 +931,8 @@ private Q_SLOTS:
         platform.calendarBackend = m_calendar.get();
         m_zorvik = std::make_unique<ZorvikApp>(platform);
         window()->show();
-        QApplication::setActiveWindow(window());
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
         if (history)
             seed();
         if (QTest::currentTestFailed())

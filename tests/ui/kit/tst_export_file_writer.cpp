@@ -156,7 +156,7 @@ private Q_SLOTS:
 
         QWidget window;
         window.show();
-        QApplication::setActiveWindow(&window);
+        window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         Qt::WindowModality modality = Qt::NonModal;
         saveAnswered("x", QStringLiteral("a.png"), QStringLiteral("image/png"), [&](QFileDialog *d) {
