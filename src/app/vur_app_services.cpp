@@ -356,15 +356,8 @@ void VurAppServices::installHooks()
 
 void VurAppServices::buildMovementIndexShelf()
 {
-    MovementsScreenModel::Sources sources;
-    sources.accounts = m_accounts.get();
-    sources.sync = m_sync.get();
-    sources.transferExclusions = m_transferExclusions.get();
-    sources.notes = m_notes.get();
-    sources.workspace = m_workspace.get();
-    sources.settings = m_platform.settings;
-    sources.clock = m_platform.clock;
-    m_movementIndexShelf = std::make_unique<MovementIndexShelf>(sources);
+    m_movementIndexShelf = std::make_unique<MovementIndexShelf>(
+        MovementIndexInputs{m_sync.get(), m_transferExclusions.get(), m_notes.get(), m_workspace.get()});
 }
 
 ViewEnvironment VurAppServices::viewEnvironment(DashboardNavigation &navigation, UndoManager &undoManager) const

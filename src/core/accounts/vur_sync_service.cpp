@@ -12,10 +12,8 @@
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 
-#include <QFutureWatcher>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace zorvik {
 
@@ -97,9 +95,13 @@ void VurSyncService::activateAccount()
     setNextRequestAt(std::nullopt);
     setHasToken(false);
 
-    std::optional<KeptHistory> left = m_returning ? std::exchange(m_returning, std::nullopt) : shownAsKept();
+    const bool keepsShown = !m_returning;
+    std::optional<KeptHistory> left = keepsShown ? shownAsKept() : std::exchange(m_returning, std::nullopt);
     if (left)
         Q_EMIT leavingHistory();
+    // The shown list goes now: its index goes with the kept history, not copied.
+    if (left && keepsShown)
+        left->ids = m_movementIDs.takeIfMade();
     m_activeSelection.reset();
     clearShownHistory();
 
@@ -156,9 +158,6 @@ std::optional<VurSyncService::KeptHistory> VurSyncService::shownAsKept()
     if (!m_activeSelection || !m_shownMark || !m_storedHistory.accountKey || m_unpublishedChange)
         return std::nullopt;
     KeptHistory kept{m_activeSelection->first, m_activeSelection->second, m_storedHistory, *m_shownMark, {}, {}};
-    // The shown list is about to go: its index goes with the kept history, not copied.
-    if (movementIDIndexIfMade())
-        kept.ids = std::move(*std::exchange(m_movementIDs, std::nullopt));
     kept.subscriptions = keptSubscriptions();
     return kept;
 }
@@ -188,11 +187,8 @@ void VurSyncService::showReturning(quint64 epoch)
     }
     // Nothing was read or written since the mark: the history is current as it was kept.
     m_nextMark = returning.mark;
-    if (returning.ids)
-        m_returningIDs.emplace(returning.history.transactions, std::move(*returning.ids));
     m_returningSubscriptions = std::move(returning.subscriptions);
-    publishHistory(returning.history, HistoryChange::everything());
-    m_returningIDs.reset();
+    publishHistory(returning.history, HistoryChange::everything(), std::exchange(returning.ids, std::nullopt));
     m_returningSubscriptions = {};
     discardKept(std::move(returning));
     try {
@@ -463,7 +459,8 @@ void VurSyncService::refreshHistory()
     publishHistory(history, std::move(change));
 }
 
-void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChange change)
+void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChange change,
+                                    std::optional<MovementIDIndex> ids)
 {
     m_unpublishedChange = false;
     const bool patchesMovements = !change.wholeHistory && change.touchesMovements()
@@ -482,21 +479,21 @@ void VurSyncService::publishHistory(const StoredVurHistory &history, HistoryChan
     // they belong to, not from the ones about to be replaced.
     setCategories(m_storedHistory.categories);
     if (change.wholeHistory || !change.touchesMovements()) {
-        setTransactions(m_storedHistory.transactions);
+        setTransactions(m_storedHistory.transactions, std::move(ids));
     } else if (m_transactions.constData() != m_storedHistory.transactions.constData()
                || m_transactions.size() != m_storedHistory.transactions.size()) {
         // The store compared the rows it re-read: a new list is a real change, and
         // comparing it whole would cost what the patch saved.
         // The index of the list just replaced follows the change if it is made; one still
-        // being made is of no use after it.
-        (void)movementIDIndexIfMade();
-        m_movementIDsMade = {};
+        // being made is of no use after it, and the new list's is made instead.
+        std::optional<MovementIDIndex> ids = m_movementIDs.takeIfMade();
         {
             // Let go before the listeners hear of the new list.
             const VurTransactionList before = std::exchange(m_transactions, m_storedHistory.transactions);
-            if (m_movementIDs)
-                m_movementIDs->update(before, m_transactions, change);
+            if (ids)
+                ids->update(before, m_transactions, change);
         }
+        makeMovementIDIndex(std::move(ids));
         ++m_transactionsRevision;
         noteMovementsChanged(change);
         Q_EMIT transactionsChanged();
@@ -553,75 +550,36 @@ void VurSyncService::setStoredHistory(const StoredVurHistory &history)
     Q_EMIT storedHistoryChanged();
 }
 
-void VurSyncService::setTransactions(const VurTransactionList &value)
+void VurSyncService::setTransactions(const VurTransactionList &value, std::optional<MovementIDIndex> ids)
 {
     // The store hands out the same shared list while its file is unchanged: then the
     // comparison ends at once.
     if (!assignIfChanged(m_transactions, value))
         return;
     ++m_transactionsRevision;
-    makeMovementIDIndex();
+    makeMovementIDIndex(std::move(ids));
     noteMovementsChanged(HistoryChange::everything());
     Q_EMIT transactionsChanged();
 }
 
-void VurSyncService::makeMovementIDIndex()
+void VurSyncService::makeMovementIDIndex(std::optional<MovementIDIndex> known)
 {
-    m_movementIDs.reset();
-    m_movementIDsMade = {};
-    // A kept history shown again brings the index made of it before.
-    if (m_returningIDs && m_returningIDs->first.constData() == m_transactions.constData()
-        && m_returningIDs->first.size() == m_transactions.size()) {
-        m_movementIDs.emplace(std::move(m_returningIDs->second));
-        m_returningIDs.reset();
+    if (known || m_transactions.isEmpty()) {
+        m_movementIDs.set(known ? std::move(*known) : MovementIDIndex());
         return;
     }
-    // Made when first asked for in tests, so that they see the same order of events.
-    if (DerivedValueSignals::isSynchronousEverywhere() || m_transactions.isEmpty())
-        return;
-    m_movementIDsMadeFor = m_transactionsRevision;
-    m_movementIDsMade = QtConcurrent::run(workerPool(), [movements = m_transactions] {
-        auto index = std::make_shared<MovementIDIndex>();
-        index->rebuild(movements);
+    m_movementIDs.make([movements = m_transactions] {
+        MovementIDIndex index;
+        index.rebuild(movements);
         return index;
     });
-    auto *watcher = new QFutureWatcher<std::shared_ptr<MovementIDIndex>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, revision = m_transactionsRevision] {
-        watcher->deleteLater();
-        if (revision == m_transactionsRevision && movementIDIndexIfMade())
-            Q_EMIT movementIDIndexMade();
-    });
-    watcher->setFuture(m_movementIDsMade);
 }
 
 std::optional<QStringList> VurSyncService::movementCurrenciesIfMade() const
 {
-    if (const MovementIDIndex *made = movementIDIndexIfMade())
+    if (const MovementIDIndex *made = m_movementIDs.ifMade())
         return made->currencies();
-    if (m_movementIDsMade.isValid())
-        return std::nullopt;
-    return movementCurrencies();
-}
-
-const MovementIDIndex *VurSyncService::movementIDIndexIfMade() const
-{
-    if (!m_movementIDs && m_movementIDsMade.isValid() && m_movementIDsMade.isFinished()
-        && m_movementIDsMadeFor == m_transactionsRevision) {
-        if (const std::shared_ptr<MovementIDIndex> made = m_movementIDsMade.result())
-            m_movementIDs.emplace(std::move(*made));
-    }
-    if (m_movementIDs || (m_movementIDsMade.isValid() && m_movementIDsMade.isFinished()))
-        m_movementIDsMade = {};
-    return m_movementIDs ? &*m_movementIDs : nullptr;
-}
-
-const MovementIDIndex &VurSyncService::movementIDIndex() const
-{
-    // Asked for before the worker is done: made here rather than waiting for it.
-    if (!movementIDIndexIfMade())
-        m_movementIDs.emplace().rebuild(m_transactions);
-    m_movementIDsMade = {};
-    return *m_movementIDs;
+    return std::nullopt;
 }
 
 QSet<QString> VurSyncService::movementIDs() const

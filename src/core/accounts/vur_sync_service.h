@@ -16,6 +16,7 @@
 #include "core/history/movement_id_index.h"
 #include "core/history/stored_vur_history.h"
 #include "core/kit/derived_value.h"
+#include "core/kit/worker_made.h"
 #include "core/review/review_finding.h"
 #include "core/subscriptions/subscription_decision.h"
 #include "core/subscriptions/subscription_details.h"
@@ -160,15 +161,16 @@ public:
     QSet<QString> movementIDs() const;
     // Distinct currency codes of transactions(), ascending.
     QStringList movementCurrencies() const { return movementIDIndex().currencies(); }
-    // The same, or none while a worker still makes the index after a whole read: a screen
-    // then waits for movementIDIndexMade, or counts on a worker, rather than making it
-    // again on the main thread.
+    // The same, or none while a worker still makes the index: a screen then waits for
+    // movementIDIndexMade, or counts on a worker, rather than waiting for it on the main
+    // thread.
     std::optional<QStringList> movementCurrenciesIfMade() const;
     // The movements dated from `from` to `to`, both included, in the published order; found
     // by bisection while they lie newest first.
     VurTransactionList movementsBetween(Instant from, Instant to) const;
-    // Made when first asked after a whole read, then kept up to date by each change.
-    const MovementIDIndex &movementIDIndex() const;
+    // Made on a worker after a whole read (waited for when asked before it is made), then
+    // kept up to date by each change.
+    const MovementIDIndex &movementIDIndex() const { return m_movementIDs.value(); }
     // Whether `movements` is the list of the account last left, kept to be shown again when
     // the user switches back while the store has not changed since.
     bool keepsLeftMovements(const VurTransactionList &movements) const;
@@ -351,7 +353,7 @@ Q_SIGNALS:
     void hasTokenChanged();
     void accountChanged();
     void transactionsChanged();
-    // The index of the movements, made on a worker after a whole read, is there.
+    // The index of the movements, made on a worker, is there.
     void movementIDIndexMade();
     // The shown account is about to be left: whatever follows its movements may put aside
     // what it made of them, to be taken up again while keepsLeftMovements() says so.
@@ -459,7 +461,9 @@ private:
     std::pair<StoredVurHistory, HistoryChange> nextHistory();
     // Publishes the store's writes since the last publication.
     void refreshHistory();
-    void publishHistory(const StoredVurHistory &history, HistoryChange change);
+    // `ids` is the index of history.transactions when one is at hand.
+    void publishHistory(const StoredVurHistory &history, HistoryChange change,
+                        std::optional<MovementIDIndex> ids = std::nullopt);
     // Re-reads the subscription choices of the current preference scope.
     void reloadSubscriptionChoices();
     // Makes the subscription values again when an input changed.
@@ -505,7 +509,7 @@ private:
     void setIsSyncRunning(bool value);
     void setHasToken(bool value);
     void setAccount(const OptionalVurAccount &value);
-    void setTransactions(const VurTransactionList &value);
+    void setTransactions(const VurTransactionList &value, std::optional<MovementIDIndex> ids = std::nullopt);
     void setLastSuccess(const OptionalInstant &value);
     void setNextRequestAt(const OptionalInstant &value);
     void setAutomaticSyncEnabled(bool value);
@@ -551,8 +555,6 @@ private:
     std::optional<HistoryMark> m_shownMark; // of the published history
     std::optional<KeptHistory> m_keptHistory;
     std::optional<KeptHistory> m_returning; // chosen again, not shown yet
-    // The index of a kept list being shown again, taken up instead of made on a worker.
-    std::optional<std::pair<VurTransactionList, MovementIDIndex>> m_returningIDs;
     KeptSubscriptions m_returningSubscriptions;
     quint64 m_historyRevision = 0;
     bool m_unpublishedChange = false; // taken from the store, not yet published
@@ -611,13 +613,10 @@ private:
     QList<std::pair<quint64, HistoryChange>> m_subscriptionMovementChanges;
     void noteMovementsChanged(const HistoryChange &change);
     HistoryChange m_lastMovementChange = HistoryChange::everything();
-    mutable std::optional<MovementIDIndex> m_movementIDs; // none until made after a whole read
-    // The index of a whole read, made on a worker; taken when asked for if it is of the
-    // published list, else made then.
-    mutable QFuture<std::shared_ptr<MovementIDIndex>> m_movementIDsMade;
-    mutable quint64 m_movementIDsMadeFor = 0; // the transactions revision it is made from
-    void makeMovementIDIndex();
-    const MovementIDIndex *movementIDIndexIfMade() const;
+    // Of the published list: made on a worker, or brought along (`known`, the index of a kept
+    // list shown again, or one a change brought up to date).
+    WorkerMade<MovementIDIndex> m_movementIDs{this, [this] { Q_EMIT movementIDIndexMade(); }};
+    void makeMovementIDIndex(std::optional<MovementIDIndex> known = std::nullopt);
     bool m_holdSubscriptionValues = false; // one request at the end of a publication
     struct ReviewInputs; // of the last request
     // Findings read their movements from the history they were made of: equal findings of

@@ -97,7 +97,9 @@ void MovementIDIndex::update(const QList<VurTransaction> &before, const QList<Vu
     QSet<QString> sought = change.added;
     QSet<QString> kept; // changed ids still first at their date
     for (auto it = formerDates.cbegin(); it != formerDates.cend(); ++it) {
-        const std::optional<qsizetype> at = rowOf(after, it.key(), it.value(), true);
+        // One not at its former date (moved, or a list out of stored order) is sought below,
+        // in the one walk that finds the new movements.
+        const std::optional<qsizetype> at = rowOf(after, it.key(), it.value(), false);
         if (at && dateBits(after.at(*at).date) == it.value()) {
             count(after.at(*at).currency);
             kept.insert(it.key());
@@ -175,6 +177,7 @@ std::optional<qsizetype> MovementIDIndex::rowOf(const QList<VurTransaction> &mov
     if (!walk)
         return std::nullopt;
     // Not in stored order.
+    s_walks.fetch_add(1, std::memory_order_relaxed);
     for (qsizetype i = 0; i < movements.size(); ++i) {
         if (movements.at(i).id == id)
             return i;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     const QStringList &currencies() const { return m_currencies; }
     // How many distinct ids the list has.
     qsizetype size() const { return qsizetype(m_dates.size()); }
+    // How many look-ups so far fell back to walking every movement (a list out of stored
+    // order, or an index not made for it): for tests, which expect none in stored order.
+    static quint64 walks() { return s_walks.load(std::memory_order_relaxed); }
 
     friend bool operator==(const MovementIDIndex &a, const MovementIDIndex &b)
     {
@@ -67,6 +71,7 @@ private:
     QHash<QString, qsizetype> m_currencyCounts;
     QStringList m_currencies;
     bool m_currencySetMoved = false; // a code came or went during the update
+    static inline std::atomic<quint64> s_walks{0}; // indexes are made and updated on workers too
 };
 
 } // namespace zorvik

@@ -3,28 +3,26 @@
 #include "core/accounts/vur_sync_service.h"
 #include "core/kit/derived_value.h"
 #include "core/kit/worker_pool.h"
+#include "core/movement_screen/movements_screen_model.h"
 #include "core/transfers/transfer_exclusions.h"
 
-#include <QFutureWatcher>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace zorvik {
 
-MovementIndexShelf::MovementIndexShelf(const MovementsScreenModel::Sources &sources, QObject *parent)
-    : QObject(parent), m_sources(sources)
+MovementIndexShelf::MovementIndexShelf(const MovementIndexInputs &inputs, QObject *parent)
+    : QObject(parent), m_inputs(inputs)
 {
-    m_sources.indexShelf = nullptr;
-    VurSyncService *sync = m_sources.sync;
+    VurSyncService *sync = m_inputs.sync;
     for (auto changed : {&VurSyncService::transactionsChanged, &VurSyncService::categoriesChanged,
                          &VurSyncService::accountChanged})
         connect(sync, changed, this, &MovementIndexShelf::follow);
-    if (m_sources.transferExclusions)
-        connect(m_sources.transferExclusions, &TransferExclusions::entriesChanged, this, &MovementIndexShelf::follow);
+    if (m_inputs.transferExclusions)
+        connect(m_inputs.transferExclusions, &TransferExclusions::entriesChanged, this, &MovementIndexShelf::follow);
     // The kept index of the account left is put aside; one on a worker is of no use then.
     connect(sync, &VurSyncService::leavingHistory, this, [this] {
-        if (!m_running)
-            park(std::move(m_index));
+        if (std::optional<std::unique_ptr<MovementIndex>> kept = m_index.takeIfMade())
+            park(std::move(*kept));
         m_revision.reset();
     });
     connect(sync, &VurSyncService::leftHistoryChanged, this, &MovementIndexShelf::pruneParked);
@@ -33,7 +31,6 @@ MovementIndexShelf::MovementIndexShelf(const MovementsScreenModel::Sources &sour
 
 MovementIndexShelf::~MovementIndexShelf()
 {
-    discard(std::move(m_index));
     for (std::unique_ptr<MovementIndex> &parked : m_parked)
         discard(std::move(parked));
 }
@@ -50,7 +47,7 @@ void MovementIndexShelf::park(std::unique_ptr<MovementIndex> index)
 
 void MovementIndexShelf::parkIfKept(std::unique_ptr<MovementIndex> index)
 {
-    if (index && m_sources.sync->keepsLeftMovements(index->sources().movements))
+    if (index && m_inputs.sync->keepsLeftMovements(index->sources().movements))
         m_parked.push_back(std::move(index));
     else
         discard(std::move(index));
@@ -71,7 +68,7 @@ std::unique_ptr<MovementIndex> MovementIndexShelf::takeParked(const QList<VurTra
 
 void MovementIndexShelf::pruneParked()
 {
-    const VurSyncService *sync = m_sources.sync;
+    const VurSyncService *sync = m_inputs.sync;
     const QList<VurTransaction> shown = sync->transactions();
     for (auto it = m_parked.begin(); it != m_parked.end();) {
         const QList<VurTransaction> &held = (*it)->sources().movements;
@@ -90,11 +87,11 @@ void MovementIndexShelf::pruneParked()
 std::unique_ptr<MovementIndex> MovementIndexShelf::take()
 {
     ++m_lent;
-    // A result still on its way is dropped when it lands.
-    ++m_generation;
-    m_stale = false;
     m_revision.reset();
-    return std::move(m_index);
+    // One still on a worker is given up: it never lands.
+    std::optional<std::unique_ptr<MovementIndex>> kept = m_index.takeIfMade();
+    m_index.drop();
+    return kept ? std::move(*kept) : nullptr;
 }
 
 void MovementIndexShelf::put(std::unique_ptr<MovementIndex> index)
@@ -103,14 +100,14 @@ void MovementIndexShelf::put(std::unique_ptr<MovementIndex> index)
     // Another screen holds the index of these movements: one of other movements (a screen of
     // the account left, closing after the switch) would be indexed anew beside it. It is put
     // aside while its movements are kept, else let go.
-    const QList<VurTransaction> shown = m_sources.sync->transactions();
+    const QList<VurTransaction> shown = m_inputs.sync->transactions();
     if (index && m_lent > 0 && !(index->sources().movements.constData() == shown.constData()
                                  && index->sources().movements.size() == shown.size())) {
         parkIfKept(std::move(index));
         return;
     }
     if (index) {
-        discard(std::exchange(m_index, std::move(index)));
+        m_index.set(std::move(index));
         m_revision.reset();
     }
     follow();
@@ -118,28 +115,28 @@ void MovementIndexShelf::put(std::unique_ptr<MovementIndex> index)
 
 void MovementIndexShelf::follow()
 {
-    if (m_running) {
-        m_stale = true;
+    // One on a worker is followed again when it lands.
+    if (m_index.isMaking())
         return;
-    }
     // While a screen holds one, no other is built; one given back meanwhile is followed.
-    if (!m_index && m_lent > 0)
+    if (!m_index.value() && m_lent > 0)
         return;
-    VurSyncService *sync = m_sources.sync;
+    VurSyncService *sync = m_inputs.sync;
     // Back on a kept account: its own index, put aside when it was left, rather than the one
     // of the account just left brought up to these movements. An open screen takes it itself.
     if (std::unique_ptr<MovementIndex> parked = m_lent > 0 ? nullptr : takeParked(sync->transactions())) {
-        parkIfKept(std::exchange(m_index, std::move(parked)));
+        parkIfKept(m_index.take());
+        m_index.set(std::move(parked));
         m_revision.reset();
     }
     if (sync->transactions().isEmpty()) {
-        discard(std::move(m_index));
+        m_index.set(nullptr);
         m_revision.reset();
         return;
     }
-    MovementIndex::Sources sources = MovementsScreenModel::indexSources(m_sources, &m_memo);
-    if (m_index) {
-        const MovementIndex::Sources &held = m_index->sources();
+    MovementIndex::Sources sources = m_inputs.sources(&m_memo);
+    if (const MovementIndex *kept = m_index.value().get()) {
+        const MovementIndex::Sources &held = kept->sources();
         if (held.movements.constData() == sources.movements.constData()
             && held.movements.size() == sources.movements.size() && held.categories == sources.categories
             && held.exclusions == sources.exclusions) {
@@ -150,33 +147,16 @@ void MovementIndexShelf::follow()
     // The changed movements are named when the index holds the list just before.
     std::optional<QSet<QString>> changed;
     const quint64 revision = sync->transactionsRevision();
-    if (m_index && m_revision && revision == *m_revision + 1 && !sync->lastMovementChange().wholeHistory)
+    if (m_index.value() && m_revision && revision == *m_revision + 1 && !sync->lastMovementChange().wholeHistory)
         changed = sync->lastMovementChange().movementIDs();
     m_revision = revision;
-    if (!m_index)
-        m_index = std::make_unique<MovementIndex>();
-    if (DerivedValueSignals::isSynchronousEverywhere()) {
-        bringUpToDate(*m_index, sources, changed ? &*changed : nullptr);
-        return;
-    }
-    m_running = true;
-    const quint64 generation = ++m_generation;
-    auto held = std::make_shared<std::unique_ptr<MovementIndex>>(std::move(m_index));
-    auto *watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, held, generation] {
-        watcher->deleteLater();
-        m_running = false;
-        if (generation != m_generation) {
-            discard(std::move(*held));
-            return;
-        }
-        m_index = std::move(*held);
-        if (std::exchange(m_stale, false))
-            follow();
+    std::unique_ptr<MovementIndex> index = m_index.take();
+    if (!index)
+        index = std::make_unique<MovementIndex>();
+    m_index.make([index = std::move(index), sources = std::move(sources), changed = std::move(changed)]() mutable {
+        bringUpToDate(*index, sources, changed ? &*changed : nullptr);
+        return std::move(index);
     });
-    watcher->setFuture(QtConcurrent::run(workerPool(), [held, sources = std::move(sources), changed = std::move(changed)] {
-        bringUpToDate(**held, sources, changed ? &*changed : nullptr);
-    }));
 }
 
 void MovementIndexShelf::bringUpToDate(MovementIndex &index, const MovementIndex::Sources &sources,

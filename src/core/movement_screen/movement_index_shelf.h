@@ -1,12 +1,13 @@
 #pragma once
 
-#include "core/movement_screen/movements_screen_model.h"
+#include "core/kit/worker_made.h"
+#include "core/movement_screen/movement_index_inputs.h"
 #include "core/movements/movement_index.h"
 
 #include <QObject>
 #include <memory>
-#include <vector>
 #include <optional>
+#include <vector>
 
 namespace zorvik {
 
@@ -18,8 +19,7 @@ class MovementIndexShelf : public QObject {
     Q_OBJECT
 
 public:
-    // The pointers are the screen model's sources; `indexShelf` among them is not used.
-    explicit MovementIndexShelf(const MovementsScreenModel::Sources &sources, QObject *parent = nullptr);
+    explicit MovementIndexShelf(const MovementIndexInputs &inputs, QObject *parent = nullptr);
     ~MovementIndexShelf() override;
 
     // The kept index for a screen that opens; none while a worker brings it up to date (the
@@ -35,12 +35,16 @@ public:
 
     // The hashes of the notes and aliases last handed to an index, shared by the shelf and
     // every screen that opens, so that each does not make them again.
-    MovementsScreenModel::IndexSourcesMemo &indexSourcesMemo() { return m_memo; }
+    MovementIndexInputs::Memo &indexSourcesMemo() { return m_memo; }
 
     // Whether a worker is bringing the index up to date.
-    bool isFollowing() const { return m_running; }
+    bool isFollowing() const { return m_index.isMaking(); }
     // The kept index, for tests.
-    const MovementIndex *kept() const { return m_index.get(); }
+    const MovementIndex *kept() const
+    {
+        const std::unique_ptr<MovementIndex> *kept = m_index.ifMade();
+        return kept ? kept->get() : nullptr;
+    }
 
 private:
     // Brings the kept index up to the published inputs.
@@ -52,16 +56,14 @@ private:
     // Puts the index aside while its movements are kept, else lets it go.
     void parkIfKept(std::unique_ptr<MovementIndex> index);
 
-    MovementsScreenModel::Sources m_sources;
-    std::unique_ptr<MovementIndex> m_index;
-    MovementsScreenModel::IndexSourcesMemo m_memo;
+    MovementIndexInputs m_inputs;
+    // Landed from the worker, it is followed again: the inputs may have changed meanwhile.
+    WorkerMade<std::unique_ptr<MovementIndex>> m_index{this, [this] { follow(); }};
+    MovementIndexInputs::Memo m_memo;
     std::vector<std::unique_ptr<MovementIndex>> m_parked;
     // The transactions revision the kept index holds, when known.
     std::optional<quint64> m_revision;
-    int m_lent = 0;          // screens holding an index taken from here
-    bool m_running = false;  // the index is on a worker
-    bool m_stale = false;    // the inputs changed while it was there
-    quint64 m_generation = 0; // moves when the worker's result is no longer wanted
+    int m_lent = 0; // screens holding an index taken from here
 };
 
 } // namespace zorvik

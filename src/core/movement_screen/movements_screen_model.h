@@ -2,6 +2,7 @@
 
 #include "core/categories/category_batch.h"
 #include "core/categories/rule_value.h"
+#include "core/movement_screen/movement_index_inputs.h"
 #include "core/movements/movement_browser.h"
 #include "core/movements/movement_detail_section.h"
 #include "core/movements/movement_filter.h"
@@ -188,26 +189,8 @@ public:
 
     std::optional<QUuid> activeAccountID() const;
 
-    // What of the aliases and notes was last handed to an index: while the same ones
-    // stay, the same hashes are handed over again, neither copied nor compared.
-    struct IndexSourcesMemo {
-        QMap<QString, QString> aliasesFrom;
-        MovementNotesBackup::Records notesFrom;
-        QHash<QString, QString> aliases;
-        QHash<QString, int> documentCounts;
-        QHash<QString, MovementNote> annotations;
-        bool aliasesMade = false;
-        bool notesMade = false;
-    };
     // The order the screen opens in: newest first.
     static inline const MovementSortOrder defaultSortOrder{MovementSortKey{MovementRowKey::date, true}};
-
-    // What the movement index is built from, as the sources give it now.
-    static MovementIndex::Sources indexSources(const Sources &sources, IndexSourcesMemo *memo = nullptr);
-    // Brings the hashes made of the note records `before` up to the records `now`,
-    // touching only the records that came, went or changed.
-    static void followNoteRecords(const MovementNotesBackup::Records &before, const MovementNotesBackup::Records &now,
-                                  QHash<QString, int> &documentCounts, QHash<QString, MovementNote> &annotations);
 
 Q_SIGNALS:
     // By what changed, so a view redraws only that part; the rows have the browser's own
@@ -238,7 +221,7 @@ private:
     MovementBrowser m_browser;
     MovementTablePreferences m_tablePreferences;
     std::optional<MovementFilter> m_lastEffectiveFilter;
-    IndexSourcesMemo m_indexSourcesMemo;
+    MovementIndexInputs::Memo m_indexSourcesMemo;
     std::optional<quint64> m_browserRevision; // the transactions revision the browser was given last
     std::optional<QUuid> m_lastAccountID;
     bool m_shown = false;

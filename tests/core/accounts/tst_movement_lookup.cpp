@@ -3,6 +3,7 @@
 #include "support/vur_sync_service_tester.h"
 #include "support/worker_hold.h"
 
+#include <QSignalSpy>
 #include <QThreadPool>
 #include <QTest>
 #include <vector>
@@ -43,13 +44,33 @@ class MovementLookupTest : public QObject {
 private Q_SLOTS:
     void madeOnAWorkerThenFollowsChanges()
     {
+        const quint64 walks = MovementIDIndex::walks();
         RealStoreServiceFixture f;
         const auto service = f.makeService();
         waitForWorkers();
         QVERIFY(indexIsCurrent(*service));
         VurSyncServiceTester::store(*service, statementAdding(QStringLiteral("9"), "EUR"), now);
         QCOMPARE(service->movement(QStringLiteral("9"))->currency, QStringLiteral("EUR"));
+        QVERIFY(!service->movement(QStringLiteral("10")));
         QCOMPARE(service->movementCurrencies(), (QStringList{QStringLiteral("CZK"), QStringLiteral("EUR")}));
+        QVERIFY(indexIsCurrent(*service));
+        // The store's list is in stored order: every movement is found without a walk.
+        QCOMPARE(MovementIDIndex::walks(), walks);
+    }
+
+    // Asked for while the worker's run still waits for a thread: that very run answers (run in
+    // the call) and lands while every worker is still held; no second index is made beside it.
+    void askedWhileTheWorkerMakesItTakesThatRun()
+    {
+        RealStoreServiceFixture f;
+        PoolHold holds;
+        const auto service = f.makeService(); // a whole read: its index queued behind the held runs
+        QSignalSpy made(service.get(), &VurSyncService::movementIDIndexMade);
+        QVERIFY(!service->movementCurrenciesIfMade());
+        QVERIFY(service->movement(QStringLiteral("2")));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(made.count(), 1);
+        QCOMPARE(service->movementCurrenciesIfMade(), std::optional(QStringList{QStringLiteral("CZK")}));
         QVERIFY(indexIsCurrent(*service));
     }
 
@@ -79,8 +100,8 @@ private Q_SLOTS:
         QCOMPARE(found, expected);
     }
 
-    // The worker has not started: the answer is made on the spot, and the late index of a
-    // list already changed is never used.
+    // A change while the worker has not started: the index of the changed list answers, and
+    // the late index of the list before is never used.
     void askedBeforeTheWorkerIsDone()
     {
         RealStoreServiceFixture f;

@@ -45,11 +45,14 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<bool>("storedOrder");
         QTest::addColumn<bool>("sharedKeys");
-        QTest::newRow("stored order") << 7u << true << false;
-        QTest::newRow("stored order, another seed") << 20261213u << true << false;
-        QTest::newRow("the order it came in") << 11u << false << false;
-        QTest::newRow("stored order, ids sharing keys") << 5u << true << true;
-        QTest::newRow("the order it came in, ids sharing keys") << 13u << false << true;
+        // Whether look-ups walk every movement: only out of stored order, or for an id that is
+        // not there but shares its key with one that is.
+        QTest::addColumn<bool>("walks");
+        QTest::newRow("stored order") << 7u << true << false << false;
+        QTest::newRow("stored order, another seed") << 20261213u << true << false << false;
+        QTest::newRow("the order it came in") << 11u << false << false << true;
+        QTest::newRow("stored order, ids sharing keys") << 5u << true << true << true;
+        QTest::newRow("the order it came in, ids sharing keys") << 13u << false << true << true;
     }
 
     void followsRandomChanges()
@@ -57,6 +60,8 @@ private Q_SLOTS:
         QFETCH(quint32, seed);
         QFETCH(bool, storedOrder);
         QFETCH(bool, sharedKeys);
+        QFETCH(bool, walks);
+        const quint64 walksBefore = MovementIDIndex::walks();
         const auto made = [&] { return sharedKeys ? MovementIDIndex(fewKeys) : MovementIDIndex(); };
         QRandomGenerator random(seed);
         int nextID = 1;
@@ -110,6 +115,9 @@ private Q_SLOTS:
                 QVERIFY(!index.position(after, id));
             movements = after;
         }
+        // Stored order: moved dates, additions, removals and look-ups all find their rows by
+        // bisection.
+        QCOMPARE(MovementIDIndex::walks() > walksBefore, walks);
     }
 
     void wholeChangeReadsTheListAgain()

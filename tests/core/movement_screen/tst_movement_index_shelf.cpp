@@ -143,6 +143,28 @@ private Q_SLOTS:
         QVERIFY(screen->rowIDs().contains(firstID));
     }
 
+    // A screen that opens while a worker brings the kept index up to a change builds its own:
+    // the worker's index is given up, not kept beside the screen's once it lands.
+    void aScreenOpeningWhileTheIndexFollowsAChangeSupersedesIt()
+    {
+        std::unique_ptr<MovementsScreenModel> screen;
+        {
+            PoolHold hold;
+            QVERIFY(!changeFirstCategory().isEmpty());
+            QVERIFY(shelf()->isFollowing());
+            screen = openScreen();
+        }
+        waitForWorkers();
+        QCoreApplication::sendPostedEvents();
+        QTRY_VERIFY(!screen->browser().isIndexing());
+        QVERIFY(!shelf()->isFollowing());
+        QVERIFY2(!shelf()->kept(), "a superseded index was kept while the screen holds its own");
+        QCOMPARE(screen->browser().rows().size(), app->services().sync()->transactions().size());
+        screen.reset();
+        QTRY_VERIFY(!shelf()->isFollowing());
+        QVERIFY(keptIsCurrent());
+    }
+
     void followsChangesWhileNoScreenHoldsIt()
     {
         VurSyncService *sync = app->services().sync();

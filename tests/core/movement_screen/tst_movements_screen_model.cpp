@@ -954,7 +954,7 @@ private Q_SLOTS:
                 else
                     records.insert(id, note());
             }
-            MovementsScreenModel::followNoteRecords(before, records, counts, annotations);
+            MovementIndexInputs::followNoteRecords(before, records, counts, annotations);
             QHash<QString, int> rebuiltCounts;
             QHash<QString, MovementNote> rebuiltAnnotations;
             for (auto it = records.cbegin(); it != records.cend(); ++it) {
