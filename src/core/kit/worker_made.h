@@ -7,6 +7,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,6 +70,14 @@ public:
             m_value = madeBy(make);
             return;
         }
+        // The inputs are the job's until a thread takes it; one superseded before that lets
+        // go of them at once instead of keeping them queued until a thread is free.
+        auto job = std::make_shared<Job<Make>>(std::move(make));
+        m_dropWaiting = [job] {
+            int waiting = Job<Make>::waiting;
+            if (job->state.compare_exchange_strong(waiting, Job<Make>::dropped))
+                release(std::make_shared<std::optional<Make>>(std::exchange(job->make, std::nullopt)));
+        };
         m_run = new QFutureWatcher<Made>(m_context);
         QObject::connect(m_run, &QFutureWatcherBase::finished, m_context, [this] {
             Made made = m_run->future().result();
@@ -77,7 +86,14 @@ public:
             if (m_landed)
                 m_landed();
         });
-        m_run->setFuture(QtConcurrent::run(workerPool(), [make = std::move(make)]() mutable { return madeBy(make); }));
+        m_run->setFuture(QtConcurrent::run(workerPool(), [job]() -> Made {
+            int waiting = Job<Make>::waiting;
+            if (!job->state.compare_exchange_strong(waiting, Job<Make>::running))
+                return std::make_shared<T>(); // superseded before it began
+            Made made = madeBy(*job->make);
+            job->make.reset();
+            return made;
+        }));
     }
     // A value known without making it.
     void set(T value) { replace(std::make_shared<T>(std::move(value))); }
@@ -106,6 +122,15 @@ public:
 private:
     // Shared with the run's future, so that the value stays where it is when the run lands.
     using Made = std::shared_ptr<T>;
+
+    // One run's maker, held by the run and by the owner until one of them takes it.
+    template <typename Make>
+    struct Job {
+        enum { waiting, running, dropped };
+        explicit Job(Make m) : make(std::move(m)) {}
+        std::atomic<int> state{waiting};
+        std::optional<Make> make;
+    };
 
     template <typename Make>
     static Made madeBy(Make &make)
@@ -138,8 +163,11 @@ private:
     void retire(bool superseded)
     {
         QFutureWatcher<Made> *run = std::exchange(m_run, nullptr);
+        const std::function<void()> dropWaiting = std::exchange(m_dropWaiting, {});
         if (!run)
             return;
+        if (superseded && dropWaiting)
+            dropWaiting();
         QFuture<Made> future = run->future();
         run->disconnect(m_context);
         run->setFuture(QFuture<Made>());
@@ -154,6 +182,7 @@ private:
     std::function<void()> m_landed;
     Made m_value = std::make_shared<T>();
     QFutureWatcher<Made> *m_run = nullptr; // of the run under way, until it lands
+    std::function<void()> m_dropWaiting; // lets go of that run's inputs if no thread took it yet
 };
 
 } // namespace zorvik

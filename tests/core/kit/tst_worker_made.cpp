@@ -2,7 +2,10 @@
 #include "support/worker_hold.h"
 
 #include <QObject>
+#include <QString>
 #include <QTest>
+
+#include <memory>
 
 using namespace zorvik;
 
@@ -74,6 +77,34 @@ private Q_SLOTS:
         QCOMPARE(landed, then == QLatin1String("make") ? 1 : 0);
         QVERIFY(!made.isMaking());
         QCOMPARE(*made.ifMade(), expected);
+    }
+
+    // A run superseded before a thread took it lets go of its inputs at once, not when a
+    // thread is free again: they may be a whole history that the next change must not copy.
+    void aSupersededWaitingRunFreesItsInputs_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("made again") << QStringLiteral("make");
+        QTest::newRow("a known value") << QStringLiteral("set");
+        QTest::newRow("dropped") << QStringLiteral("drop");
+    }
+    void aSupersededWaitingRunFreesItsInputs()
+    {
+        QFETCH(QString, then);
+        QObject context;
+        WorkerMade<QString> made(&context);
+        auto inputs = std::make_shared<QString>(QStringLiteral("vstupy"));
+        PoolHold hold;
+        made.make([inputs] { return *inputs; });
+        QCOMPARE(inputs.use_count(), 2);
+        if (then == QLatin1String("make"))
+            made.make([] { return QStringLiteral("druhý"); });
+        else if (then == QLatin1String("set"))
+            made.set(QStringLiteral("známý"));
+        else
+            made.drop();
+        waitForReleases();
+        QCOMPARE(inputs.use_count(), 1);
     }
 };
 
