@@ -220,8 +220,15 @@ private Q_SLOTS:
         QCOMPARE(labelText(&sheet, "history-import-error"), VurSyncService::storeOpenSentence);
     }
 
+    void privateSheetIsMaskedAndCanBeClosed_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("its close button") << false;
+        QTest::newRow("Escape") << true;
+    }
     void privateSheetIsMaskedAndCanBeClosed()
     {
+        QFETCH(bool, byEscape);
         TestAppContainer app;
         PrivacyPreferences::shared().setEnabled(true);
         auto *sheet = new HistoryImportView(app.environment());
@@ -231,7 +238,13 @@ private Q_SLOTS:
         QVERIFY(cover->isMasking());
         QVERIFY(cover->canDismiss());
         const QPointer<HistoryImportView> open(sheet);
-        cover->closeButton()->click();
+        if (byEscape) {
+            sheet->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(sheet));
+            QTest::keyClick(sheet->focusWidget() ? sheet->focusWidget() : sheet, Qt::Key_Escape);
+        } else {
+            cover->closeButton()->click();
+        }
         QTRY_VERIFY(!open);
     }
 
