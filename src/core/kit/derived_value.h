@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/kit/derived_run.h"
+#include "core/kit/worker_job.h"
 #include "core/kit/worker_pool.h"
 
 #include <QFuture>
@@ -103,17 +104,16 @@ public:
         // ends, not when the main thread next turns its loop (a run of edits made without
         // it turning would hold every superseded result until then).
         supersedeRuns();
-        auto job = std::make_shared<Job<F>>(std::move(compute));
+        auto job = std::make_shared<WorkerJob<F>>(std::move(compute));
         m_waiting.push_back([this, job] {
-            int waiting = Job<F>::waiting;
-            if (job->state.compare_exchange_strong(waiting, Job<F>::dropped))
-                release(std::make_shared<std::optional<F>>(std::exchange(job->compute, std::nullopt)));
+            if (std::optional<F> dropped = job->dropIfWaiting())
+                release(std::make_shared<std::optional<F>>(std::move(dropped)));
         });
         // Superseded runs cannot be stopped: while two still compute, the newest waits for
         // one of them to end (and gives way to a newer one meanwhile), so that a run of
         // edits never has every thread computing over a history of its own.
         m_pending = [this, job, current] {
-            if (job->state.load() == Job<F>::waiting)
+            if (job->isWaiting())
                 start(job, current);
         };
         startPending();
@@ -168,20 +168,11 @@ public:
     }
 
 private:
-    // One request's function, shared by the run and the value until one of them takes it.
-    template <typename F>
-    struct Job {
-        enum { waiting, running, dropped };
-        explicit Job(F f) : compute(std::move(f)) {}
-        std::atomic<int> state{waiting};
-        std::optional<F> compute;
-    };
-
     // At most this many runs of one value compute at once.
     static constexpr int runningAtMost = 2;
 
     template <typename F>
-    void start(const std::shared_ptr<Job<F>> &job, quint64 current)
+    void start(const std::shared_ptr<WorkerJob<F>> &job, quint64 current)
     {
         // A watcher, not QFuture::then(this, ...): Qt 6.4 posts the continuation to its
         // context even after the context was destroyed.
@@ -201,18 +192,17 @@ private:
             setComputing(false);
         });
         watcher->setFuture(QtConcurrent::run(workerPool(), [job, superseded]() -> std::optional<T> {
-            int waiting = Job<F>::waiting;
-            if (!job->state.compare_exchange_strong(waiting, Job<F>::running))
+            if (!job->begin())
                 return std::nullopt; // superseded before it began
             std::optional<T> result;
             try {
                 const DerivedRun::Scope scope(superseded.get());
-                result = (*job->compute)();
+                result = job->function()();
             } catch (...) {
                 // A figure that cannot be computed, or one given up, keeps the last one shown.
             }
             // The inputs go here, on the worker, not when the value next asks.
-            job->compute.reset();
+            job->finish();
             // So does a result nobody wants any more.
             if (superseded->load())
                 return std::nullopt;

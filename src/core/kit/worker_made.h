@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/kit/derived_value.h"
+#include "core/kit/worker_job.h"
 #include "core/kit/worker_pool.h"
 
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QtConcurrent/QtConcurrentRun>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,11 +72,10 @@ public:
         }
         // The inputs are the job's until a thread takes it; one superseded before that lets
         // go of them at once instead of keeping them queued until a thread is free.
-        auto job = std::make_shared<Job<Make>>(std::move(make));
+        auto job = std::make_shared<WorkerJob<Make>>(std::move(make));
         m_dropWaiting = [job] {
-            int waiting = Job<Make>::waiting;
-            if (job->state.compare_exchange_strong(waiting, Job<Make>::dropped))
-                release(std::make_shared<std::optional<Make>>(std::exchange(job->make, std::nullopt)));
+            if (std::optional<Make> dropped = job->dropIfWaiting())
+                release(std::make_shared<std::optional<Make>>(std::move(dropped)));
         };
         m_run = new QFutureWatcher<Made>(m_context);
         QObject::connect(m_run, &QFutureWatcherBase::finished, m_context, [this] {
@@ -87,11 +86,10 @@ public:
                 m_landed();
         });
         m_run->setFuture(QtConcurrent::run(workerPool(), [job]() -> Made {
-            int waiting = Job<Make>::waiting;
-            if (!job->state.compare_exchange_strong(waiting, Job<Make>::running))
+            if (!job->begin())
                 return std::make_shared<T>(); // superseded before it began
-            Made made = madeBy(*job->make);
-            job->make.reset();
+            Made made = madeBy(job->function());
+            job->finish();
             return made;
         }));
     }
@@ -122,15 +120,6 @@ public:
 private:
     // Shared with the run's future, so that the value stays where it is when the run lands.
     using Made = std::shared_ptr<T>;
-
-    // One run's maker, held by the run and by the owner until one of them takes it.
-    template <typename Make>
-    struct Job {
-        enum { waiting, running, dropped };
-        explicit Job(Make m) : make(std::move(m)) {}
-        std::atomic<int> state{waiting};
-        std::optional<Make> make;
-    };
 
     template <typename Make>
     static Made madeBy(Make &make)
