@@ -8,6 +8,7 @@
 #include "core/workspace/account_workspace.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
+#include "two_synced_accounts.h"
 #include "support/worker_hold.h"
 #include "ui/design/vessa_button.h"
 #include "ui/review/review_finding_card.h"
@@ -161,11 +162,8 @@ private Q_SLOTS:
     {
         TestAppContainer app;
         VurSyncService *sync = app.services().sync();
-        const QUuid other = app.addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        const QUuid other = syncTwoAccounts(app);
         QVERIFY(!other.isNull());
-        QVERIFY(runSyncToEnd(*sync, app.clock));
-        QVERIFY(!app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA).isNull());
-        QVERIFY(runSyncToEnd(*sync, app.clock));
         QTRY_VERIFY(!sync->isComputingSubscriptionValues() && !sync->isComputingReviewFindings());
         QSet<QString> previous;
         for (const ReviewFinding &finding : sync->reviewFindings())

@@ -10,6 +10,7 @@
 #include "platform/memory_settings_store.h"
 #include "support/app/test_app_container.h"
 #include "support/run_sync.h"
+#include "two_synced_accounts.h"
 #include "support/worker_hold.h"
 #include "support/ui/looks.h"
 #include "support/ui/screenshot.h"
@@ -153,11 +154,8 @@ private Q_SLOTS:
     {
         TestAppContainer app;
         VurSyncService *sync = app.services().sync();
-        const QUuid other = app.addAccount(QStringLiteral("Domácnost"), TestAppContainer::tokenB);
+        const QUuid other = syncTwoAccounts(app);
         QVERIFY(!other.isNull());
-        QVERIFY(runSyncToEnd(*sync, app.clock));
-        QVERIFY(!app.addAccount(QStringLiteral("Firma"), TestAppContainer::tokenA).isNull());
-        QVERIFY(runSyncToEnd(*sync, app.clock));
         // Not shown: nothing is painted while the pool is held (painting uses the pool too).
         ReviewScreen screen(app.environment());
         QTRY_VERIFY(!sync->isComputingReviewFindings() && !screen.model()->findings().isEmpty());
