@@ -4,6 +4,7 @@
 #include "ui/design/vessa_accessibility.h"
 #include "ui/integrations/about_zorvik_view.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QVBoxLayout>
 
@@ -14,11 +15,16 @@
 
 namespace zorvik {
 
-AboutZorvikWindow::AboutZorvikWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+// A window of its own in the window list, not a dialog over the main window.
+AboutZorvikWindow::AboutZorvikWindow(QWidget *parent) : QDialog(parent, Qt::Window)
 {
     vessaSetIdentifier(this, QStringLiteral("about-window"), QStringLiteral("O Zorvik"));
     setWindowTitle(QStringLiteral("O Zorvik"));
     setAttribute(Qt::WA_QuitOnClose, false);
+    auto *close = new QAction(this);
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 namespace zorvik {
 
@@ -8,8 +8,9 @@ class AboutZorvikView;
 
 // The About window: the application's name and the version that runs, what it does with
 // data and where its web pages are. One window, opened only on request, sized to its
-// content; closing it never ends the application.
-class AboutZorvikWindow : public QWidget {
+// content; closing it never ends the application. Esc closes it as it closes a sheet (a
+// dialog's own key), and so does Ctrl+W, as any window.
+class AboutZorvikWindow : public QDialog {
     Q_OBJECT
 public:
     explicit AboutZorvikWindow(QWidget *parent = nullptr);

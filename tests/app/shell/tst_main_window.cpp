@@ -452,6 +452,30 @@ private Q_SLOTS:
         QCOMPARE(AboutZorvikWindow::versionText(QStringLiteral("0.1.0"), QString()), QStringLiteral("Verze 0.1.0 (—)"));
     }
 
+    // Esc closes the About window as it closes a sheet, Ctrl+W as it closes a window; the
+    // same window comes back from the command and closes so again.
+    void theAboutWindowClosesOnItsKeys_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    }
+    void theAboutWindowClosesOnItsKeys()
+    {
+        QFETCH(QKeySequence, key);
+        TestAppContainer app;
+        ZorvikApp zorvik(app.platform());
+        zorvik.presentMainWindow();
+        for (int opening = 1; opening <= 2; ++opening) {
+            zorvik.commands().aboutAction()->trigger();
+            AboutZorvikWindow *about = zorvik.aboutWindow();
+            QVERIFY(QTest::qWaitForWindowActive(about));
+            QTest::keySequence(about->windowHandle(), key);
+            QVERIFY2(!about->isVisible(), qPrintable(QStringLiteral("opening %1").arg(opening)));
+            QVERIFY(zorvik.mainWindow()->isVisible());
+        }
+    }
+
     void settingsComesForwardWhileAGuardHoldsTheSwitch()
     {
         TestAppContainer app;
