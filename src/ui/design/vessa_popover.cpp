@@ -1,5 +1,6 @@
 #include "ui/design/vessa_popover.h"
 
+#include "platform/desktop_compositing.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_painting.h"
 #include "ui/design/vessa_theme.h"
@@ -22,10 +23,11 @@ constexpr int shadowDrop = 2;
 
 VessaPopover::VessaPopover(QWidget *anchor)
     : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
-    , m_column(new QVBoxLayout(this))
+    , m_column(new QVBoxLayout(this)), m_translucent(desktopComposites())
 {
-    // The corners and the shadow show what lies behind the popover.
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The corners and the shadow show what lies behind the popover. Without a compositor
+    // they would show black: the window is then cut to a square surface instead.
+    setAttribute(Qt::WA_TranslucentBackground, m_translucent);
     const int margin = shadowMargin + padding;
     m_column->setContentsMargins(margin, margin, margin, margin);
     m_column->setSpacing(8);
@@ -80,9 +82,22 @@ QPoint VessaPopover::placement(const QRect &anchor, const QSize &size, const QRe
     return QPoint(left - shadowMargin, top - shadowMargin);
 }
 
+void VessaPopover::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_translucent)
+        setMask(surfaceRect());
+}
+
 void VessaPopover::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (!m_translucent) {
+        painter.fillRect(surfaceRect(), VessaTheme::surface());
+        painter.setPen(VessaTheme::border());
+        painter.drawRect(surfaceRect().adjusted(0, 0, -1, -1));
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF surface = surfaceRect();
     // Rings fading outwards make the shadow; black in every appearance, as shadows are.

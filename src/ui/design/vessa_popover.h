@@ -8,6 +8,7 @@ namespace zorvik {
 
 // The one look of every popover: a card-shaped surface (radius 14, `border` outline)
 // with a soft shadow, its content padded by 12. A Qt::Popup: a click outside closes it.
+// Where the desktop does not composite, the surface is square and opaque, without shadow.
 class VessaPopover : public QWidget {
     Q_OBJECT
 
@@ -36,9 +37,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QVBoxLayout *m_column;
+    bool m_translucent;
 };
 
 } // namespace zorvik

@@ -1,3 +1,4 @@
+#include "platform/desktop_compositing.h"
 #include "ui/design/demo_badge.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_popover.h"
@@ -23,7 +24,11 @@ bool sameRgb(const QColor &a, const QColor &b)
 class VessaPopoverTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { VessaTheme::setCurrent(A::Light); }
+    void cleanup()
+    {
+        VessaTheme::setCurrent(A::Light);
+        setDesktopCompositesOverride(std::nullopt);
+    }
 
     // The demo badge's explanation wears the shared look: a card-shaped surface with a
     // border outline and a shadow, standing out from a white card behind it.
@@ -76,6 +81,43 @@ private Q_SLOTS:
         QVERIFY2(nearShadow >= 20, qPrintable(QString::number(nearShadow)));
         QVERIFY(at(surface.center().x(), image.height() - 1).alpha() <= 2);
         QCOMPARE(at(0, 0).alpha(), 0);
+        popover->close();
+    }
+
+    // Without a compositor nothing behind the window can show through its corners or its
+    // shadow (they would be black): the window is cut to a square, opaque surface.
+    void popoverIsOpaqueWithoutACompositor_data()
+    {
+        QTest::addColumn<bool>("composites");
+        QTest::newRow("compositor") << true;
+        QTest::newRow("no compositor") << false;
+    }
+    void popoverIsOpaqueWithoutACompositor()
+    {
+        QFETCH(bool, composites);
+        setDesktopCompositesOverride(composites);
+        QWidget window;
+        auto *badge = new DemoBadge(&window);
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(badge, Qt::LeftButton);
+        auto *popover = qobject_cast<VessaPopover *>(badge->popover());
+        QVERIFY(popover);
+        QVERIFY(QTest::qWaitForWindowExposed(popover));
+
+        const QRect surface = popover->surfaceRect();
+        QCOMPARE(popover->testAttribute(Qt::WA_TranslucentBackground), composites);
+        QCOMPARE(popover->mask(), composites ? QRegion() : QRegion(surface));
+        const QImage image = popover->grab().toImage();
+        const QColor corner = image.pixelColor(surface.topLeft());
+        const QColor inside = image.pixelColor(surface.topLeft() + QPoint(2, 2));
+        if (composites) {
+            QVERIFY(corner.alpha() < 60);
+        } else {
+            QVERIFY2(corner.alpha() == 255 && sameRgb(corner, VessaTheme::border()), qPrintable(corner.name()));
+            QVERIFY2(inside.alpha() == 255 && sameRgb(inside, VessaTheme::surface()), qPrintable(inside.name()));
+        }
         popover->close();
     }
 
