@@ -2,6 +2,7 @@
 #include "app/qt_translations.h"
 #include "app/vur_app_platform.h"
 #include "app/zorvik_app.h"
+#include "app/zorvik_commands.h"
 #include "app/zorvik_main_window.h"
 #include "core/bank/vur_api_client.h"
 #include "platform/clock.h"
@@ -9,12 +10,14 @@
 #include "platform/libsecret_secret_store.h"
 #include "platform/single_instance.h"
 #include "platform/sqlite_settings_store.h"
+#include "platform/termination_signals.h"
 #include "ui/design/portal_desktop_appearance.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_appearance.h"
 #include "ui/design/vessa_appearance_root.h"
 #include "ui/design/vessa_text_preferences.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QSystemTrayIcon>
@@ -81,6 +84,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // From here on the end of the session, systemd or Ctrl+C quit as the Quit command does,
+    // once the event loop runs: the window's placement is kept and the stores close in order.
+    TerminationSignals termination;
     const std::unique_ptr<SqliteSettingsStore> settings = SqliteSettingsStore::openAtStart();
     LibsecretSecretStore secrets;
     VurAppPlatform platform;
@@ -98,6 +104,7 @@ int main(int argc, char *argv[])
     VessaAppearanceRoot appearance(&desktop);
 
     ZorvikApp zorvik(platform, ScreenFactory(), nullptr, QSystemTrayIcon::isSystemTrayAvailable());
+    QObject::connect(&termination, &TerminationSignals::received, zorvik.commands().quitAction(), &QAction::trigger);
     QObject::connect(&instance, &SingleInstance::messageReceived, &zorvik, &ZorvikApp::receive);
     instance.setActionHandler([&zorvik](const InstanceMessage &action) { return zorvik.answer(action); });
     zorvik.presentMainWindow();

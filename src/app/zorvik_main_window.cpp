@@ -137,6 +137,8 @@ ZorvikMainWindow::ZorvikMainWindow(const ViewEnvironment &environment, ScreenFac
     m_quickActions = new QuickActionsPresenter(m_environment, this);
     resize(initialWidth, initialHeight);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ZorvikMainWindow::rememberPlacement);
+    // The session manager asks before it ends the session; a logout is never refused.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &ZorvikMainWindow::rememberPlacement);
 }
 
 void ZorvikMainWindow::refreshTitle()
