@@ -19,6 +19,18 @@ bool sameRgb(const QColor &a, const QColor &b)
 {
     return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
 }
+
+// Shows `window` and opens the explanation of its badge with a click; null when either
+// never shows.
+VessaPopover *openExplanation(QWidget &window, DemoBadge *badge)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return nullptr;
+    QTest::mouseClick(badge, Qt::LeftButton);
+    auto *popover = qobject_cast<VessaPopover *>(badge->popover());
+    return popover && QTest::qWaitForWindowExposed(popover) ? popover : nullptr;
+}
 } // namespace
 
 class VessaPopoverTest : public QObject {
@@ -47,13 +59,9 @@ private Q_SLOTS:
         auto *badge = new DemoBadge;
         card.setAccessory(badge);
         card.resize(400, 200);
-        card.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&card));
-        QTest::mouseClick(badge, Qt::LeftButton);
-        auto *popover = qobject_cast<VessaPopover *>(badge->popover());
+        VessaPopover *popover = openExplanation(card, badge);
         QVERIFY(popover);
         QVERIFY(popover->windowFlags() & Qt::Popup);
-        QVERIFY(QTest::qWaitForWindowExposed(popover));
 
         const QRect surface = popover->surfaceRect();
         QCOMPARE(surface.width(), 300);
@@ -99,12 +107,8 @@ private Q_SLOTS:
         QWidget window;
         auto *badge = new DemoBadge(&window);
         window.resize(400, 200);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::mouseClick(badge, Qt::LeftButton);
-        auto *popover = qobject_cast<VessaPopover *>(badge->popover());
+        VessaPopover *popover = openExplanation(window, badge);
         QVERIFY(popover);
-        QVERIFY(QTest::qWaitForWindowExposed(popover));
 
         const QRect surface = popover->surfaceRect();
         QCOMPARE(popover->testAttribute(Qt::WA_TranslucentBackground), composites);
@@ -171,12 +175,8 @@ private Q_SLOTS:
         auto *badge = new DemoBadge(&window);
         window.resize(badge->sizeHint());
         window.move(available.bottomRight() - QPoint(window.width() - 1, window.height() - 1));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::mouseClick(badge, Qt::LeftButton);
-        auto *popover = qobject_cast<VessaPopover *>(badge->popover());
+        VessaPopover *popover = openExplanation(window, badge);
         QVERIFY(popover);
-        QVERIFY(QTest::qWaitForWindowExposed(popover));
         const QRect surface(popover->mapToGlobal(popover->surfaceRect().topLeft()), popover->surfaceRect().size());
         QVERIFY2(available.contains(surface), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                              .arg(surface.x())
