@@ -1,28 +1,122 @@
 #include "ui/kit/file_dialogs.h"
 
 #include "foundation/byte_count_text.h"
+#include "platform/settings_store.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QSettings>
 #include <QStandardPaths>
+#include <memory>
 
 namespace zorvik {
 
+const QString FileDialogs::lastFolderKey = QStringLiteral("zorvik.fileDialogs.lastFolder");
+const QString FileDialogs::historyKey = QStringLiteral("zorvik.fileDialogs.history");
+
 namespace {
 
-QString &lastFolder()
+// As many recent folders as Qt's dialog offers itself.
+constexpr int keptHistory = 5;
+
+struct FileDialogMemory {
+    SettingsStore *store = nullptr;
+    // Kept here when no store is attached.
+    QString lastFolder;
+    QStringList history;
+};
+
+FileDialogMemory &fileDialogMemory()
 {
-    static QString folder;
-    return folder;
+    static FileDialogMemory memory;
+    return memory;
+}
+
+QString rememberedLastFolder()
+{
+    const FileDialogMemory &memory = fileDialogMemory();
+    return memory.store ? memory.store->text(FileDialogs::lastFolderKey).value : memory.lastFolder;
+}
+
+QStringList rememberedHistory()
+{
+    const FileDialogMemory &memory = fileDialogMemory();
+    return memory.store ? memory.store->textList(FileDialogs::historyKey).value : memory.history;
 }
 
 bool isFolder(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
+
+void rememberLastFolder(const QString &folder)
+{
+    FileDialogMemory &memory = fileDialogMemory();
+    if (memory.store)
+        (void)memory.store->setText(FileDialogs::lastFolderKey, folder);
+    else
+        memory.lastFolder = folder;
+}
+
+void rememberHistory(QStringList history)
+{
+    history.removeAll(QString());
+    if (history.size() > keptHistory)
+        history.erase(history.begin(), history.end() - keptHistory);
+    FileDialogMemory &memory = fileDialogMemory();
+    if (memory.store)
+        (void)memory.store->setTextList(FileDialogs::historyKey, history);
+    else
+        memory.history = history;
+}
+
+// Qt's dialog writes its folders (history, lastVisited) into the desktop-wide QtProject.conf
+// as it is destroyed, with no way to turn that off, and other users may read that file.
+// The group is taken as it was before and put back right after the dialog is gone.
+class QtFileDialogRecord {
+public:
+    static QtFileDialogRecord read()
+    {
+        QtFileDialogRecord record;
+        QSettings settings(QSettings::UserScope, organisation());
+        record.m_fileExisted = QFileInfo::exists(settings.fileName());
+        settings.beginGroup(group());
+        const QStringList keys = settings.allKeys();
+        for (const QString &key : keys)
+            record.m_values.insert(key, settings.value(key));
+        return record;
+    }
+
+    void putBack() const
+    {
+        QString file;
+        bool empty = false;
+        {
+            QSettings settings(QSettings::UserScope, organisation());
+            file = settings.fileName();
+            settings.remove(group());
+            settings.beginGroup(group());
+            for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+                settings.setValue(it.key(), it.value());
+            settings.endGroup();
+            settings.sync();
+            empty = settings.allKeys().isEmpty();
+        }
+        if (!m_fileExisted && empty)
+            QFile::remove(file);
+    }
+
+private:
+    static QString organisation() { return QStringLiteral("QtProject"); }
+    static QString group() { return QStringLiteral("FileDialog"); }
+
+    bool m_fileExisted = false;
+    QVariantMap m_values;
+};
 
 // The file system model's size column, its byte counts in Czech. Larger sizes keep Qt's
 // own units.
@@ -51,28 +145,51 @@ public:
 
 QString FileDialogs::startFolder()
 {
-    if (isFolder(lastFolder()))
-        return lastFolder();
+    const QString last = rememberedLastFolder();
+    if (isFolder(last))
+        return last;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return isFolder(documents) ? documents : QDir::homePath();
 }
 
+void FileDialogs::attachStore(SettingsStore *store)
+{
+    fileDialogMemory().store = store;
+}
+
 void FileDialogs::forgetLastFolder()
 {
-    lastFolder().clear();
+    FileDialogMemory &memory = fileDialogMemory();
+    memory.lastFolder.clear();
+    memory.history.clear();
+    if (memory.store) {
+        (void)memory.store->remove(lastFolderKey);
+        (void)memory.store->remove(historyKey);
+    }
 }
 
 QFileDialog *FileDialogs::make(QWidget *parent, const QString &caption)
 {
+    auto record = std::make_shared<QtFileDialogRecord>(QtFileDialogRecord::read());
     auto *dialog = new QFileDialog(parent, caption);
+    // Taken again as late as can be, so another program's own record survives.
+    QObject::connect(dialog, &QDialog::finished, dialog, [record] { *record = QtFileDialogRecord::read(); });
+    // Qt writes from the dialog's destructor, before this is emitted.
+    QObject::connect(dialog, &QObject::destroyed, [record] { record->putBack(); });
+
     // Qt's own dialog only; a desktop's dialog counts its bytes itself.
     dialog->setProxyModel(new CzechByteCounts(dialog));
     dialog->setDirectory(startFolder());
+    QStringList history = rememberedHistory();
+    history.removeIf([](const QString &folder) { return !isFolder(folder); });
+    // Also replaces what Qt took from other programs' record.
+    dialog->setHistory(history);
     QObject::connect(dialog, &QDialog::accepted, dialog, [dialog] {
         const QString folder = dialog->directory().absolutePath();
         if (isFolder(folder))
-            lastFolder() = folder;
+            rememberLastFolder(folder);
     });
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { rememberHistory(dialog->history()); });
     return dialog;
 }
 

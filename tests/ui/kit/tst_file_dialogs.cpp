@@ -1,12 +1,16 @@
+#include "platform/memory_settings_store.h"
 #include "support/temp_folder.h"
 #include "ui/kit/file_dialogs.h"
 
 #include <QAbstractProxyModel>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -62,12 +66,51 @@ QString canonical(const QString &path)
     return QDir(path).canonicalPath();
 }
 
+// Every file under `root` whose bytes hold `text`.
+QStringList filesHolding(const QString &root, const QString &text)
+{
+    QStringList found;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8()))
+            found << file.fileName();
+    }
+    return found;
+}
+
+// What Qt's own dialogs keep desktop-wide, key by key.
+QVariantMap qtDialogRecord()
+{
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    QVariantMap values;
+    const QStringList keys = settings.allKeys();
+    for (const QString &key : keys)
+        values.insert(key, settings.value(key));
+    return values;
+}
+
 } // namespace
 
 class FileDialogsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Qt's desktop-wide record lands in this class's own home, never the developer's.
+    void initTestCase()
+    {
+        m_home = qEnvironmentVariable("HOME");
+        m_configHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(m_ownHome.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    void cleanupTestCase()
+    {
+        qputenv("HOME", QFile::encodeName(m_home));
+        if (!m_configHome.isNull())
+            qputenv("XDG_CONFIG_HOME", m_configHome);
+    }
+
     // Qt writes the bytes of a small file with the locale's one word; the dialog shows the
     // Czech plural. From 1 KiB on Qt's own units stay.
     void theSizeColumnCountsBytesInCzech_data()
@@ -143,6 +186,68 @@ private Q_SLOTS:
         dialog.reset(FileDialogs::make(nullptr));
         QCOMPARE(folderOf(dialog.get()), canonical(own.documents()));
     }
+
+    // Qt's dialog writes the folders it saw into QtProject.conf (mode 0644) as it goes: that
+    // record is as it was before once the dialog is gone, with or without one of another
+    // program. The chosen folder and the recent ones are in the application's settings
+    // instead, and the next dialog starts from them.
+    void chosenFoldersStayInTheApplicationsSettings_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("no record") << QByteArray();
+        QTest::newRow("another program's record")
+            << QByteArray("[FileDialog]\nhistory=file:///srv/jine\nlastVisited=file:///srv/jine\n"
+                          "viewMode=List\n\n[Barvy]\nposledni=modra\n");
+    }
+    void chosenFoldersStayInTheApplicationsSettings()
+    {
+        QFETCH(QByteArray, before);
+        const QString record = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+        if (!record.startsWith(m_ownHome.path() + QLatin1Char('/')))
+            QSKIP("Qt fixed its settings folder before this class could move it; run the class alone");
+        QFile::remove(record);
+        if (!before.isEmpty()) {
+            QVERIFY(QDir().mkpath(QFileInfo(record).path()));
+            QVERIFY(writePlainFile(record, before));
+        }
+        const QVariantMap recordBefore = qtDialogRecord();
+        QCOMPARE(recordBefore.value(QStringLiteral("Barvy/posledni")).toString(),
+                 before.isEmpty() ? QString() : QStringLiteral("modra"));
+
+        MemorySettingsStore store;
+        FileDialogs::attachStore(&store);
+        const auto detach = qScopeGuard([] { FileDialogs::attachStore(nullptr); });
+        TempFolder backups;
+        const QString chosen = canonical(backups.path());
+        {
+            const std::unique_ptr<QFileDialog> dialog(FileDialogs::make(nullptr));
+            dialog->setFileMode(QFileDialog::Directory);
+            dialog->setOption(QFileDialog::ShowDirsOnly);
+            dialog->setDirectory(chosen);
+            QSignalSpy selected(dialog.get(), &QFileDialog::fileSelected);
+            static_cast<QDialog *>(dialog.get())->accept();
+            QCOMPARE(selected.size(), 1);
+            QCOMPARE(canonical(selected.first().first().toString()), chosen);
+        }
+
+        QCOMPARE(QFile::exists(record), !before.isEmpty());
+        QCOMPARE(qtDialogRecord(), recordBefore);
+        QCOMPARE(filesHolding(m_ownHome.path(), chosen), QStringList());
+        QCOMPARE(canonical(store.text(FileDialogs::lastFolderKey).value), chosen);
+        QVERIFY(store.textList(FileDialogs::historyKey).value.contains(chosen));
+
+        // The next run: nothing but the store knows the folders.
+        FileDialogs::attachStore(nullptr);
+        FileDialogs::attachStore(&store);
+        const std::unique_ptr<QFileDialog> next(FileDialogs::make(nullptr));
+        QCOMPARE(folderOf(next.get()), chosen);
+        QVERIFY(next->history().contains(chosen));
+    }
+
+private:
+    TempFolder m_ownHome;
+    QString m_home;
+    QByteArray m_configHome;
 };
 
 QTEST_MAIN(FileDialogsTest)
