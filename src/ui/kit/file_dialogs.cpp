@@ -4,13 +4,18 @@
 #include "platform/settings_store.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTreeView>
+#include <algorithm>
 #include <memory>
 
 namespace zorvik {
@@ -141,6 +146,85 @@ public:
     static constexpr int sizeColumn = 1;
 };
 
+// Qt sizes the list's columns for sample texts in English ("128.88 GB") before it knows the
+// folder, so larger text and Czech sizes and types end up cut. Once a folder is read (and
+// when the dialog shows) every column gets the width of its widest text, the name takes
+// what is left, and the dialog widens for them as far as the screen lets it.
+class FileDialogColumnFit final : public QObject {
+public:
+    FileDialogColumnFit(QFileDialog *dialog, QTreeView *view, QFileSystemModel *files)
+        : QObject(dialog), m_dialog(dialog), m_view(view)
+    {
+        QHeaderView *header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+        connect(files, &QFileSystemModel::directoryLoaded, this, &FileDialogColumnFit::fit);
+        dialog->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Sent before the window appears, with its contents laid out.
+        if (watched == m_dialog && event->type() == QEvent::Show)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int nameColumn = 0;
+
+    void fit()
+    {
+        // A hidden dialog's list has no width of its own yet; showing it fits it.
+        if (!m_dialog->isVisible())
+            return;
+        QHeaderView *header = m_view->header();
+        int wanted = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            // Public on the base class; the tree's own measures its rows.
+            const int needed = std::max(static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(column),
+                                        header->sectionSizeHint(column));
+            if (column == nameColumn) {
+                wanted += needed;
+                continue;
+            }
+            // Never narrower: a folder seen before keeps fitting, and so does a column the
+            // user widened.
+            if (header->sectionSize(column) < needed)
+                header->resizeSection(column, needed);
+            wanted += header->sectionSize(column);
+        }
+        keepOnScreen(std::max(0, wanted - m_view->viewport()->width()));
+    }
+
+    // Widens the dialog by `extra` to both sides, within the screen's free area, and brings
+    // it back inside that area.
+    void keepOnScreen(int extra)
+    {
+        const QScreen *screen = m_dialog->screen();
+        if (!screen)
+            return;
+        const QRect available = screen->availableGeometry();
+        const QRect frame = m_dialog->frameGeometry();
+        const QSize decoration = frame.size() - m_dialog->size();
+        const QSize size(std::min(m_dialog->width() + extra, available.width() - decoration.width()),
+                         std::min(m_dialog->height(), available.height() - decoration.height()));
+        QRect placed(QPoint(), size + decoration);
+        placed.moveCenter(frame.center());
+        placed.moveLeft(std::clamp(placed.left(), available.left(), available.right() + 1 - placed.width()));
+        placed.moveTop(std::clamp(placed.top(), available.top(), available.bottom() + 1 - placed.height()));
+        if (size != m_dialog->size())
+            m_dialog->resize(size);
+        if (placed.topLeft() != frame.topLeft())
+            m_dialog->move(placed.topLeft());
+    }
+
+    QFileDialog *m_dialog;
+    QTreeView *m_view;
+};
+
 } // namespace
 
 QString FileDialogs::startFolder()
@@ -190,6 +274,11 @@ QFileDialog *FileDialogs::make(QWidget *parent, const QString &caption)
             rememberLastFolder(folder);
     });
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { rememberHistory(dialog->history()); });
+
+    auto *view = dialog->findChild<QTreeView *>();
+    auto *files = dialog->findChild<QFileSystemModel *>();
+    if (view && files)
+        new FileDialogColumnFit(dialog, view, files);
     return dialog;
 }
 

@@ -15,7 +15,8 @@ class SettingsStore;
 // the application's own settings; Qt's record of them in the desktop-wide QtProject.conf,
 // which others may read, is put back as it was as soon as a dialog is gone. Qt's own dialog
 // gets its size column in Czech ("600 bajtů": Qt writes the bytes of a small file with the
-// locale's one word for every count, and no translation reaches it).
+// locale's one word for every count, and no translation reaches it), and its columns and
+// size follow the text they show once the folder is read.
 class FileDialogs {
 public:
     // A dialog on `parent`'s window (none: free-standing), not yet shown.

@@ -1,5 +1,7 @@
 #include "platform/memory_settings_store.h"
 #include "support/temp_folder.h"
+#include "support/ui/looks.h"
+#include "ui/design/vessa_appearance_root.h"
 #include "ui/kit/file_dialogs.h"
 
 #include <QAbstractProxyModel>
@@ -8,10 +10,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 #include <memory>
 
 using namespace zorvik;
@@ -66,6 +71,11 @@ QString canonical(const QString &path)
     return QDir(path).canonicalPath();
 }
 
+bool writeSized(const QString &path, qint64 bytes)
+{
+    return writePlainFile(path, QByteArray(bytes, 'x'));
+}
+
 // Every file under `root` whose bytes hold `text`.
 QStringList filesHolding(const QString &root, const QString &text)
 {
@@ -109,6 +119,7 @@ private Q_SLOTS:
         qputenv("HOME", QFile::encodeName(m_home));
         if (!m_configHome.isNull())
             qputenv("XDG_CONFIG_HOME", m_configHome);
+        test::resetLook();
     }
 
     // Qt writes the bytes of a small file with the locale's one word; the dialog shows the
@@ -244,10 +255,60 @@ private Q_SLOTS:
         QVERIFY(next->history().contains(chosen));
     }
 
+    // Once the folder is read every column is at least as wide as the widest text it shows,
+    // in every text size, and the dialog stays inside the screen's free area.
+    void columnsFitTheirText_data()
+    {
+        QTest::addColumn<VessaTextSize>("size");
+        QTest::newRow("100 %") << VessaTextSize::Standard;
+        QTest::newRow("125 %") << VessaTextSize::Larger;
+        QTest::newRow("150 %") << VessaTextSize::Largest;
+    }
+    void columnsFitTheirText()
+    {
+        QFETCH(VessaTextSize, size);
+        test::applyLook(test::Look{QStringLiteral("look"), VessaAppearance::Light, size, false});
+        const auto reset = qScopeGuard([] { test::resetLook(); });
+        TempFolder folder;
+        QVERIFY(writeSized(folder.at(QStringLiteral("dokument.pdf")), 600));
+        QVERIFY(writeSized(folder.at(QStringLiteral("výpis z účtu za prosinec.pdf")), 270 * 1024));
+        QVERIFY(QDir().mkpath(folder.at(QStringLiteral("Zálohy"))));
+
+        const std::unique_ptr<QFileDialog> dialog(FileDialogs::make(nullptr));
+        auto *files = dialog->findChild<QFileSystemModel *>();
+        auto *view = dialog->findChild<QTreeView *>();
+        QVERIFY(files && view);
+        QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+        dialog->setDirectory(folder.path());
+        dialog->show();
+        QTRY_VERIFY(std::any_of(loaded.cbegin(), loaded.cend(), [&](const QList<QVariant> &signal) {
+            return QDir::cleanPath(signal.first().toString()) == QDir::cleanPath(folder.path());
+        }));
+        QCOMPARE(view->model()->rowCount(view->rootIndex()), 3);
+
+        const QHeaderView *header = view->header();
+        const QFontMetrics metrics(view->font());
+        for (int column = 0; column < header->count(); ++column) {
+            const QString name = view->model()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(header->sectionSize(column) >= static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(column),
+                     qPrintable(name));
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(name));
+            for (int row = 0; row < 3; ++row) {
+                const QString text = view->model()->index(row, column, view->rootIndex()).data().toString();
+                QVERIFY2(header->sectionSize(column) > metrics.horizontalAdvance(text), qPrintable(name + QStringLiteral(": ") + text));
+            }
+        }
+        QVERIFY(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+    }
+
 private:
     TempFolder m_ownHome;
     QString m_home;
     QByteArray m_configHome;
+    // The application's font follows the text size, as in the app.
+    PrivacyPreferences m_privacy;
+    VessaAppearanceRoot m_root{nullptr, &VessaAppearancePreferences::shared(), &VessaTextPreferences::shared(),
+                               &m_privacy};
 };
 
 QTEST_MAIN(FileDialogsTest)
