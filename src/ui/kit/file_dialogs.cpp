@@ -10,10 +10,15 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIcon>
 #include <QIdentityProxyModel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSplitter>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <algorithm>
 #include <memory>
@@ -147,9 +152,10 @@ public:
 };
 
 // Qt sizes the list's columns for sample texts in English ("128.88 GB") before it knows the
-// folder, so larger text and Czech sizes and types end up cut. Once a folder is read (and
-// when the dialog shows) every column gets the width of its widest text, the name takes
-// what is left, and the dialog widens for them as far as the screen lets it.
+// folder, and its places list for English names; larger text and Czech sizes, types and
+// places end up cut. Once a folder is read (and when the dialog shows) every column gets the
+// width of its widest text, the name takes what is left, the places list the width of its
+// longest place, and the dialog widens for them as far as the screen lets it.
 class FileDialogColumnFit final : public QObject {
 public:
     FileDialogColumnFit(QFileDialog *dialog, QTreeView *view, QFileSystemModel *files)
@@ -160,6 +166,10 @@ public:
         header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
         connect(files, &QFileSystemModel::directoryLoaded, this, &FileDialogColumnFit::fit);
         dialog->installEventFilter(this);
+        // The places are the list beside the folder's contents.
+        m_splitter = dialog->findChild<QSplitter *>();
+        if (m_splitter && m_splitter->count() == 2)
+            m_places = qobject_cast<QAbstractItemView *>(m_splitter->widget(0));
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -196,7 +206,36 @@ private:
                 header->resizeSection(column, needed);
             wanted += header->sectionSize(column);
         }
-        keepOnScreen(std::max(0, wanted - m_view->viewport()->width()));
+        const int placesShortBy = m_places ? std::max(0, placesWidth() - m_places->width()) : 0;
+        keepOnScreen(std::max(0, wanted - m_view->viewport()->width()) + placesShortBy);
+        if (placesShortBy > 0) {
+            QList<int> sizes = m_splitter->sizes();
+            const int taken = std::min(placesShortBy, sizes[1]);
+            sizes[0] += taken;
+            sizes[1] -= taken;
+            m_splitter->setSizes(sizes);
+        }
+    }
+
+    // Measured from each place's name and icon: the list's own size hints follow its width.
+    int placesWidth() const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(m_places);
+        option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        const int icon = m_places->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_places);
+        option.decorationSize = m_places->iconSize().isValid() ? m_places->iconSize() : QSize(icon, icon);
+        const QAbstractItemModel *model = m_places->model();
+        int widest = 0;
+        for (int row = 0; row < model->rowCount(m_places->rootIndex()); ++row) {
+            const QModelIndex index = model->index(row, 0, m_places->rootIndex());
+            option.text = index.data().toString();
+            option.icon = index.data(Qt::DecorationRole).value<QIcon>();
+            widest = std::max(
+                widest, m_places->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), m_places).width());
+        }
+        const QScrollBar *bar = m_places->verticalScrollBar();
+        return widest + 2 * m_places->frameWidth() + (bar->isVisible() ? bar->width() : 0);
     }
 
     // Widens the dialog by `extra` to both sides, within the screen's free area, and brings
@@ -223,6 +262,8 @@ private:
 
     QFileDialog *m_dialog;
     QTreeView *m_view;
+    QSplitter *m_splitter = nullptr;
+    QAbstractItemView *m_places = nullptr;
 };
 
 } // namespace
@@ -263,6 +304,8 @@ QFileDialog *FileDialogs::make(QWidget *parent, const QString &caption)
 
     // Qt's own dialog only; a desktop's dialog counts its bytes itself.
     dialog->setProxyModel(new CzechByteCounts(dialog));
+    // With sizes and dates, whatever another program's record chose.
+    dialog->setViewMode(QFileDialog::Detail);
     dialog->setDirectory(startFolder());
     QStringList history = rememberedHistory();
     history.removeIf([](const QString &folder) { return !isFolder(folder); });

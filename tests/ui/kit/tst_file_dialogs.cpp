@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeView>
 #include <memory>
@@ -217,6 +218,7 @@ private Q_SLOTS:
         if (!record.startsWith(m_ownHome.path() + QLatin1Char('/')))
             QSKIP("Qt fixed its settings folder before this class could move it; run the class alone");
         QFile::remove(record);
+        const auto removeRecord = qScopeGuard([record] { QFile::remove(record); });
         if (!before.isEmpty()) {
             QVERIFY(QDir().mkpath(QFileInfo(record).path()));
             QVERIFY(writePlainFile(record, before));
@@ -256,7 +258,9 @@ private Q_SLOTS:
     }
 
     // Once the folder is read every column is at least as wide as the widest text it shows,
-    // in every text size, and the dialog stays inside the screen's free area.
+    // in every text size, and so are the places beside the list; the dialog stays inside the
+    // screen's free area. Where the screen is too narrow for all of it, the name column takes
+    // what is left.
     void columnsFitTheirText_data()
     {
         QTest::addColumn<VessaTextSize>("size");
@@ -277,7 +281,10 @@ private Q_SLOTS:
         const std::unique_ptr<QFileDialog> dialog(FileDialogs::make(nullptr));
         auto *files = dialog->findChild<QFileSystemModel *>();
         auto *view = dialog->findChild<QTreeView *>();
-        QVERIFY(files && view);
+        auto *splitter = dialog->findChild<QSplitter *>();
+        QVERIFY(files && view && splitter && splitter->count() == 2);
+        auto *places = qobject_cast<QAbstractItemView *>(splitter->widget(0));
+        QVERIFY(places);
         QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
         dialog->setDirectory(folder.path());
         dialog->show();
@@ -286,19 +293,35 @@ private Q_SLOTS:
         }));
         QCOMPARE(view->model()->rowCount(view->rootIndex()), 3);
 
+        const QRect available = dialog->screen()->availableGeometry();
+        QVERIFY(available.contains(dialog->frameGeometry()));
+        const bool screenWide = dialog->frameGeometry().width() < available.width();
         const QHeaderView *header = view->header();
         const QFontMetrics metrics(view->font());
+        int others = 0;
         for (int column = 0; column < header->count(); ++column) {
             const QString name = view->model()->headerData(column, Qt::Horizontal).toString();
-            QVERIFY2(header->sectionSize(column) >= static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(column),
-                     qPrintable(name));
-            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(name));
+            if (column > 0)
+                others += header->sectionSize(column);
+            else if (!screenWide)
+                continue;
+            const int needed = std::max(static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(column),
+                                        header->sectionSizeHint(column));
+            QVERIFY2(header->sectionSize(column) >= needed, qPrintable(name));
             for (int row = 0; row < 3; ++row) {
                 const QString text = view->model()->index(row, column, view->rootIndex()).data().toString();
-                QVERIFY2(header->sectionSize(column) > metrics.horizontalAdvance(text), qPrintable(name + QStringLiteral(": ") + text));
+                QVERIFY2(header->sectionSize(column) > metrics.horizontalAdvance(text),
+                         qPrintable(name + QStringLiteral(": ") + text));
             }
         }
-        QVERIFY(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+        QCOMPARE(header->sectionSize(0), std::max(header->minimumSectionSize(), view->viewport()->width() - others));
+
+        const QFontMetrics placeMetrics(places->font());
+        for (int row = 0; row < places->model()->rowCount(); ++row) {
+            const QString place = places->model()->index(row, 0).data().toString();
+            QVERIFY2(places->viewport()->width() > placeMetrics.horizontalAdvance(place) + places->iconSize().width(),
+                     qPrintable(place));
+        }
     }
 
 private:
