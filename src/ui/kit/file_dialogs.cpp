@@ -188,6 +188,22 @@ private:
         // A hidden dialog's list has no width of its own yet; showing it fits it.
         if (!m_dialog->isVisible())
             return;
+        const int columnsShortBy = m_view->isVisible() ? fitColumns() : 0;
+        const int placesShortBy = m_places ? std::max(0, placesWidth() - m_places->width()) : 0;
+        keepOnScreen(columnsShortBy + placesShortBy);
+        if (placesShortBy > 0) {
+            QList<int> sizes = m_splitter->sizes();
+            const int taken = std::min(placesShortBy, sizes[1]);
+            sizes[0] += taken;
+            sizes[1] -= taken;
+            m_splitter->setSizes(sizes);
+        }
+    }
+
+    // Widens every column but the name to its widest text; answers how much wider the list
+    // must be for the name to fit as well.
+    int fitColumns()
+    {
         QHeaderView *header = m_view->header();
         int wanted = 0;
         for (int column = 0; column < header->count(); ++column) {
@@ -206,15 +222,7 @@ private:
                 header->resizeSection(column, needed);
             wanted += header->sectionSize(column);
         }
-        const int placesShortBy = m_places ? std::max(0, placesWidth() - m_places->width()) : 0;
-        keepOnScreen(std::max(0, wanted - m_view->viewport()->width()) + placesShortBy);
-        if (placesShortBy > 0) {
-            QList<int> sizes = m_splitter->sizes();
-            const int taken = std::min(placesShortBy, sizes[1]);
-            sizes[0] += taken;
-            sizes[1] -= taken;
-            m_splitter->setSizes(sizes);
-        }
+        return std::max(0, wanted - m_view->viewport()->width());
     }
 
     // Measured from each place's name and icon: the list's own size hints follow its width.
@@ -252,8 +260,9 @@ private:
                          std::min(m_dialog->height(), available.height() - decoration.height()));
         QRect placed(QPoint(), size + decoration);
         placed.moveCenter(frame.center());
-        placed.moveLeft(std::clamp(placed.left(), available.left(), available.right() + 1 - placed.width()));
-        placed.moveTop(std::clamp(placed.top(), available.top(), available.bottom() + 1 - placed.height()));
+        // A dialog whose least size is larger than the screen keeps its top left corner on it.
+        placed.moveLeft(std::max(available.left(), std::min(placed.left(), available.right() + 1 - placed.width())));
+        placed.moveTop(std::max(available.top(), std::min(placed.top(), available.bottom() + 1 - placed.height())));
         if (size != m_dialog->size())
             m_dialog->resize(size);
         if (placed.topLeft() != frame.topLeft())

@@ -249,8 +249,10 @@ private Q_SLOTS:
         QCOMPARE(canonical(store.text(FileDialogs::lastFolderKey).value), chosen);
         QVERIFY(store.textList(FileDialogs::historyKey).value.contains(chosen));
 
-        // The next run: nothing but the store knows the folders.
-        FileDialogs::attachStore(nullptr);
+        // The next run starts from the store, not from anything Qt kept in this process.
+        MemorySettingsStore fresh;
+        FileDialogs::attachStore(&fresh);
+        QCOMPARE(folderOf(std::unique_ptr<QFileDialog>(FileDialogs::make(nullptr)).get()), canonical(QDir::homePath()));
         FileDialogs::attachStore(&store);
         const std::unique_ptr<QFileDialog> next(FileDialogs::make(nullptr));
         QCOMPARE(folderOf(next.get()), chosen);
