@@ -16,6 +16,7 @@
 #include "ui/design/vessa_appearance.h"
 #include "ui/design/vessa_appearance_root.h"
 #include "ui/design/vessa_text_preferences.h"
+#include "ui/kit/file_dialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,6 +101,7 @@ int main(int argc, char *argv[])
     VessaAppearancePreferences::shared().attachStore(settings.get());
     VessaTextPreferences::shared().attachStore(settings.get());
     PrivacyPreferences::shared().attachStore(settings.get());
+    FileDialogs::attachStore(settings.get());
     PortalDesktopAppearance desktop;
     VessaAppearanceRoot appearance(&desktop);
 

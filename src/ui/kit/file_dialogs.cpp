@@ -1,28 +1,132 @@
 #include "ui/kit/file_dialogs.h"
 
 #include "foundation/byte_count_text.h"
+#include "platform/settings_store.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIcon>
 #include <QIdentityProxyModel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
+#include <algorithm>
+#include <memory>
 
 namespace zorvik {
 
+const QString FileDialogs::lastFolderKey = QStringLiteral("zorvik.fileDialogs.lastFolder");
+const QString FileDialogs::historyKey = QStringLiteral("zorvik.fileDialogs.history");
+
 namespace {
 
-QString &lastFolder()
+// As many recent folders as Qt's dialog offers itself.
+constexpr int keptHistory = 5;
+
+struct FileDialogMemory {
+    SettingsStore *store = nullptr;
+    // Kept here when no store is attached.
+    QString lastFolder;
+    QStringList history;
+};
+
+FileDialogMemory &fileDialogMemory()
 {
-    static QString folder;
-    return folder;
+    static FileDialogMemory memory;
+    return memory;
+}
+
+QString rememberedLastFolder()
+{
+    const FileDialogMemory &memory = fileDialogMemory();
+    return memory.store ? memory.store->text(FileDialogs::lastFolderKey).value : memory.lastFolder;
+}
+
+QStringList rememberedHistory()
+{
+    const FileDialogMemory &memory = fileDialogMemory();
+    return memory.store ? memory.store->textList(FileDialogs::historyKey).value : memory.history;
 }
 
 bool isFolder(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
+
+void rememberLastFolder(const QString &folder)
+{
+    FileDialogMemory &memory = fileDialogMemory();
+    if (memory.store)
+        (void)memory.store->setText(FileDialogs::lastFolderKey, folder);
+    else
+        memory.lastFolder = folder;
+}
+
+void rememberHistory(QStringList history)
+{
+    history.removeAll(QString());
+    if (history.size() > keptHistory)
+        history.erase(history.begin(), history.end() - keptHistory);
+    FileDialogMemory &memory = fileDialogMemory();
+    if (memory.store)
+        (void)memory.store->setTextList(FileDialogs::historyKey, history);
+    else
+        memory.history = history;
+}
+
+// Qt's dialog writes its folders (history, lastVisited) into the desktop-wide QtProject.conf
+// as it is destroyed, with no way to turn that off, and other users may read that file.
+// The group is taken as it was before and put back right after the dialog is gone.
+class QtFileDialogRecord {
+public:
+    static QtFileDialogRecord read()
+    {
+        QtFileDialogRecord record;
+        QSettings settings(QSettings::UserScope, organisation());
+        record.m_fileExisted = QFileInfo::exists(settings.fileName());
+        settings.beginGroup(group());
+        const QStringList keys = settings.allKeys();
+        for (const QString &key : keys)
+            record.m_values.insert(key, settings.value(key));
+        return record;
+    }
+
+    void putBack() const
+    {
+        QString file;
+        bool empty = false;
+        {
+            QSettings settings(QSettings::UserScope, organisation());
+            file = settings.fileName();
+            settings.remove(group());
+            settings.beginGroup(group());
+            for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+                settings.setValue(it.key(), it.value());
+            settings.endGroup();
+            settings.sync();
+            empty = settings.allKeys().isEmpty();
+        }
+        if (!m_fileExisted && empty)
+            QFile::remove(file);
+    }
+
+private:
+    static QString organisation() { return QStringLiteral("QtProject"); }
+    static QString group() { return QStringLiteral("FileDialog"); }
+
+    bool m_fileExisted = false;
+    QVariantMap m_values;
+};
 
 // The file system model's size column, its byte counts in Czech. Larger sizes keep Qt's
 // own units.
@@ -47,32 +151,186 @@ public:
     static constexpr int sizeColumn = 1;
 };
 
+// Qt sizes the list's columns for sample texts in English ("128.88 GB") before it knows the
+// folder, and its places list for English names; larger text and Czech sizes, types and
+// places end up cut. Once a folder is read (and when the dialog shows) every column gets the
+// width of its widest text, the name takes what is left, the places list the width of its
+// longest place, and the dialog widens for them as far as the screen lets it.
+class FileDialogColumnFit final : public QObject {
+public:
+    FileDialogColumnFit(QFileDialog *dialog, QTreeView *view, QFileSystemModel *files)
+        : QObject(dialog), m_dialog(dialog), m_view(view)
+    {
+        QHeaderView *header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+        connect(files, &QFileSystemModel::directoryLoaded, this, &FileDialogColumnFit::fit);
+        dialog->installEventFilter(this);
+        // The places are the list beside the folder's contents.
+        m_splitter = dialog->findChild<QSplitter *>();
+        if (m_splitter && m_splitter->count() == 2)
+            m_places = qobject_cast<QAbstractItemView *>(m_splitter->widget(0));
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Sent before the window appears, with its contents laid out.
+        if (watched == m_dialog && event->type() == QEvent::Show)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int nameColumn = 0;
+
+    void fit()
+    {
+        // A hidden dialog's list has no width of its own yet; showing it fits it.
+        if (!m_dialog->isVisible())
+            return;
+        const int columnsShortBy = m_view->isVisible() ? fitColumns() : 0;
+        const int placesShortBy = m_places ? std::max(0, placesWidth() - m_places->width()) : 0;
+        keepOnScreen(columnsShortBy + placesShortBy);
+        if (placesShortBy > 0) {
+            QList<int> sizes = m_splitter->sizes();
+            const int taken = std::min(placesShortBy, sizes[1]);
+            sizes[0] += taken;
+            sizes[1] -= taken;
+            m_splitter->setSizes(sizes);
+        }
+    }
+
+    // Widens every column but the name to its widest text; answers how much wider the list
+    // must be for the name to fit as well.
+    int fitColumns()
+    {
+        QHeaderView *header = m_view->header();
+        int wanted = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            // Public on the base class; the tree's own measures its rows.
+            const int needed = std::max(static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(column),
+                                        header->sectionSizeHint(column));
+            if (column == nameColumn) {
+                wanted += needed;
+                continue;
+            }
+            // Never narrower: a folder seen before keeps fitting, and so does a column the
+            // user widened.
+            if (header->sectionSize(column) < needed)
+                header->resizeSection(column, needed);
+            wanted += header->sectionSize(column);
+        }
+        return std::max(0, wanted - m_view->viewport()->width());
+    }
+
+    // Measured from each place's name and icon: the list's own size hints follow its width.
+    int placesWidth() const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(m_places);
+        option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        const int icon = m_places->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_places);
+        option.decorationSize = m_places->iconSize().isValid() ? m_places->iconSize() : QSize(icon, icon);
+        const QAbstractItemModel *model = m_places->model();
+        int widest = 0;
+        for (int row = 0; row < model->rowCount(m_places->rootIndex()); ++row) {
+            const QModelIndex index = model->index(row, 0, m_places->rootIndex());
+            option.text = index.data().toString();
+            option.icon = index.data(Qt::DecorationRole).value<QIcon>();
+            widest = std::max(
+                widest, m_places->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), m_places).width());
+        }
+        const QScrollBar *bar = m_places->verticalScrollBar();
+        return widest + 2 * m_places->frameWidth() + (bar->isVisible() ? bar->width() : 0);
+    }
+
+    // Widens the dialog by `extra` to both sides, within the screen's free area, and brings
+    // it back inside that area.
+    void keepOnScreen(int extra)
+    {
+        const QScreen *screen = m_dialog->screen();
+        if (!screen)
+            return;
+        const QRect available = screen->availableGeometry();
+        const QRect frame = m_dialog->frameGeometry();
+        const QSize decoration = frame.size() - m_dialog->size();
+        const QSize size(std::min(m_dialog->width() + extra, available.width() - decoration.width()),
+                         std::min(m_dialog->height(), available.height() - decoration.height()));
+        QRect placed(QPoint(), size + decoration);
+        placed.moveCenter(frame.center());
+        // A dialog whose least size is larger than the screen keeps its top left corner on it.
+        placed.moveLeft(std::max(available.left(), std::min(placed.left(), available.right() + 1 - placed.width())));
+        placed.moveTop(std::max(available.top(), std::min(placed.top(), available.bottom() + 1 - placed.height())));
+        if (size != m_dialog->size())
+            m_dialog->resize(size);
+        if (placed.topLeft() != frame.topLeft())
+            m_dialog->move(placed.topLeft());
+    }
+
+    QFileDialog *m_dialog;
+    QTreeView *m_view;
+    QSplitter *m_splitter = nullptr;
+    QAbstractItemView *m_places = nullptr;
+};
+
 } // namespace
 
 QString FileDialogs::startFolder()
 {
-    if (isFolder(lastFolder()))
-        return lastFolder();
+    const QString last = rememberedLastFolder();
+    if (isFolder(last))
+        return last;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return isFolder(documents) ? documents : QDir::homePath();
 }
 
+void FileDialogs::attachStore(SettingsStore *store)
+{
+    fileDialogMemory().store = store;
+}
+
 void FileDialogs::forgetLastFolder()
 {
-    lastFolder().clear();
+    FileDialogMemory &memory = fileDialogMemory();
+    memory.lastFolder.clear();
+    memory.history.clear();
+    if (memory.store) {
+        (void)memory.store->remove(lastFolderKey);
+        (void)memory.store->remove(historyKey);
+    }
 }
 
 QFileDialog *FileDialogs::make(QWidget *parent, const QString &caption)
 {
+    auto record = std::make_shared<QtFileDialogRecord>(QtFileDialogRecord::read());
     auto *dialog = new QFileDialog(parent, caption);
+    // Taken again as late as can be, so another program's own record survives.
+    QObject::connect(dialog, &QDialog::finished, dialog, [record] { *record = QtFileDialogRecord::read(); });
+    // Qt writes from the dialog's destructor, before this is emitted.
+    QObject::connect(dialog, &QObject::destroyed, [record] { record->putBack(); });
+
     // Qt's own dialog only; a desktop's dialog counts its bytes itself.
     dialog->setProxyModel(new CzechByteCounts(dialog));
+    // With sizes and dates, whatever another program's record chose.
+    dialog->setViewMode(QFileDialog::Detail);
     dialog->setDirectory(startFolder());
+    QStringList history = rememberedHistory();
+    history.removeIf([](const QString &folder) { return !isFolder(folder); });
+    // Also replaces what Qt took from other programs' record.
+    dialog->setHistory(history);
     QObject::connect(dialog, &QDialog::accepted, dialog, [dialog] {
         const QString folder = dialog->directory().absolutePath();
         if (isFolder(folder))
-            lastFolder() = folder;
+            rememberLastFolder(folder);
     });
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { rememberHistory(dialog->history()); });
+
+    auto *view = dialog->findChild<QTreeView *>();
+    auto *files = dialog->findChild<QFileSystemModel *>();
+    if (view && files)
+        new FileDialogColumnFit(dialog, view, files);
     return dialog;
 }
 
