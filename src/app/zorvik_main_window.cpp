@@ -257,8 +257,14 @@ void ZorvikMainWindow::rememberPlacement()
         return;
     const bool maximized = isMaximized();
     const QRect normal = maximized && normalGeometry().isValid() ? normalGeometry() : m_normalRect;
-    if (normal.isValid())
-        (void)storeWindowPlacement(*m_environment.settings, {normal, maximized});
+    if (!normal.isValid())
+        return;
+    // Hiding the window is no choice of the user's: a placement this version cannot read (a
+    // newer one's) stays, and an unchanged one is not written again.
+    SettingsStore &settings = *m_environment.settings;
+    const WindowPlacement placement{normal, maximized};
+    if (!settings.holdsUnreadable(windowPlacementKey) && storedWindowPlacement(settings) != placement)
+        (void)storeWindowPlacement(settings, placement);
 }
 
 void ZorvikMainWindow::moveEvent(QMoveEvent *event)

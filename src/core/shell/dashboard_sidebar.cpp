@@ -115,8 +115,16 @@ void DashboardSidebarPreferences::setPinned(DashboardSection section, bool pinne
 
 void DashboardSidebarPreferences::reveal(const std::optional<DashboardSection> &section)
 {
-    if (const auto group = dashboardSidebarGroupToReveal(section, favorites()))
-        setExpanded(*group, true);
+    const auto group = dashboardSidebarGroupToReveal(section, favorites());
+    if (!group || m_expanded[int(*group)])
+        return;
+    // Navigation is not the user's choice of this preference: a row this version cannot
+    // read (a newer one's) stays, and the group is open for this session only.
+    const QString &key = dashboardSidebarGroupInfo(*group).expansionKey;
+    if (m_store && !m_store->holdsUnreadable(key))
+        (void)m_store->setBoolean(key, true);
+    m_expanded[int(*group)] = true;
+    Q_EMIT expansionChanged(*group, true);
 }
 
 } // namespace zorvik

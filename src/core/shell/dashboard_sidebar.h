@@ -63,7 +63,8 @@ public:
     void setExpanded(DashboardSidebarGroup group, bool expanded);
     // Pins or unpins `section`, then reveals `selection`.
     void setPinned(DashboardSection section, bool pinned, const std::optional<DashboardSection> &selection);
-    // Opens the group of `section` unless it is visible without it; closes nothing.
+    // Opens the group of `section` unless it is visible without it; closes nothing. Stores
+    // only a group it really opens, and never over a stored row it cannot read.
     void reveal(const std::optional<DashboardSection> &section);
 
 Q_SIGNALS:

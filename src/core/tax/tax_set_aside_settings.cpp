@@ -73,15 +73,21 @@ void TaxSetAsideSettings::activate(const std::optional<QUuid> &scope, const std:
 
 void TaxSetAsideSettings::migrateLegacyValues(const QUuid &account)
 {
-    // Only keys that hold nothing at all: a value of the wrong type is the user's own.
+    // Only keys that hold nothing at all: a value of the wrong type is the user's own, and a
+    // row this version cannot read (a newer one's) is not nothing. Nor is a legacy row that
+    // cannot be read copied as the default: it waits for a version that can read it.
+    const auto migrates = [this](const QString &scoped, const QString &legacy) {
+        return m_preferences.value(scoped).isAbsent() && !m_preferences.holdsUnreadable(scoped)
+               && !m_preferences.holdsUnreadable(legacy);
+    };
     const QString scopedPercent = percentKey(account);
-    if (m_preferences.value(scopedPercent).isAbsent()) {
+    if (migrates(scopedPercent, percentBaseKey)) {
         // Copied without the range check: an out-of-range value still reads as 15.
         const double legacy = wholeNumber(m_preferences.value(percentBaseKey)).value_or(defaultPercent);
         (void)m_preferences.setNumber(scopedPercent, legacy);
     }
     const QString scopedBasis = basisKey(account);
-    if (m_preferences.value(scopedBasis).isAbsent()) {
+    if (migrates(scopedBasis, basisBaseKey)) {
         const SettingsRead<QString> legacy = m_preferences.text(basisBaseKey);
         (void)m_preferences.setText(scopedBasis, legacy.ok() ? legacy.value : setAsideBasisRawValue(defaultBasis));
     }

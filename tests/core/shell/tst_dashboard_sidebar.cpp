@@ -164,6 +164,35 @@ private Q_SLOTS:
         QVERIFY(preferences.isExpanded(G::Planning));
     }
 
+    // A row a newer version wrote is not the user's closing of the group, nor is navigating
+    // the user's opening of it: the group opens for this session and the row stays.
+    void revealLeavesAnUnreadableRowAlone_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("selection");
+        QTest::newRow("tools, closed by default") << int(G::Tools) << int(S::QrPayment);
+        QTest::newRow("finance, open by default") << int(G::Finance) << int(S::Review);
+    }
+    void revealLeavesAnUnreadableRowAlone()
+    {
+        QFETCH(int, group);
+        QFETCH(int, selection);
+        const QString key = dashboardSidebarGroupInfo(G(group)).expansionKey;
+        MemorySettingsStore store;
+        store.unreadable.insert(key);
+        DashboardSidebarPreferences preferences(&store);
+
+        preferences.reveal(S(selection));
+        QVERIFY(preferences.isExpanded(G(group)));
+        QVERIFY(store.holdsUnreadable(key));
+        QVERIFY(store.value(key).isAbsent());
+
+        // The user's own choice replaces it.
+        preferences.setExpanded(G(group), false);
+        QVERIFY(!store.holdsUnreadable(key));
+        QCOMPARE(store.boolean(key).value, false);
+    }
+
     void unpinningTheSelectedSectionOpensItsGroupAndClosingStaysUntilTheNextReveal()
     {
         MemorySettingsStore store;

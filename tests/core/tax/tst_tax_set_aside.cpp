@@ -10,6 +10,7 @@
 #include "support/prague_times.h"
 #include "support/transaction_builder.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -73,14 +74,18 @@ public:
         if (refuse)
             return false;
         values.insert(key, value);
+        unreadable.remove(key);
         return true;
     }
     bool remove(const QString &) override { return false; }
     bool removeWithPrefix(const QString &) override { return false; }
     bool setValues(const QMap<QString, SettingsValue> &) override { return false; }
     QStringList keys() const override { return values.keys(); }
+    bool holdsUnreadable(const QString &key) const override { return unreadable.contains(key); }
 
     Stored values;
+    // Rows kept under these keys that cannot be read (a newer version's).
+    QSet<QString> unreadable;
     QList<std::pair<QString, SettingsValue>> writes;
     bool refuse = false;
 };
@@ -104,6 +109,8 @@ private Q_SLOTS:
     void readingRules();
     void activation_data();
     void activation();
+    void migrationLeavesUnreadableRows_data();
+    void migrationLeavesUnreadableRows();
     void writes();
     void notifications();
     void monthFollowsEveryActivation();
@@ -335,6 +342,45 @@ void TaxSetAsideTest::activation()
     QCOMPARE(settings.basis(), basis);
     QCOMPARE(store.values, after);
     QCOMPARE(settings.scope(), scope ? std::optional(scope->toString(QUuid::WithoutBraces).toUpper()) : std::nullopt);
+}
+
+void TaxSetAsideTest::migrationLeavesUnreadableRows_data()
+{
+    QTest::addColumn<QStringList>("unreadable");
+    QTest::addColumn<Stored>("after");
+
+    const Stored legacy{{percentKey, number(25)}, {basisKey, text("income")}};
+    QTest::newRow("the owner's percent") << QStringList{percentA}
+                                         << Stored{{percentKey, number(25)}, {basisKey, text("income")},
+                                                   {basisA, text("income")}};
+    QTest::newRow("the owner's basis") << QStringList{basisA}
+                                       << Stored{{percentKey, number(25)}, {basisKey, text("income")},
+                                                 {percentA, number(25)}};
+    QTest::newRow("both of the owner's") << QStringList{percentA, basisA} << legacy;
+    // Not taken for nothing either: it is not copied as the default.
+    QTest::newRow("the legacy percent") << QStringList{percentKey}
+                                        << Stored{{basisKey, text("income")}, {basisA, text("income")}};
+    QTest::newRow("the legacy basis") << QStringList{basisKey}
+                                      << Stored{{percentKey, number(25)}, {percentA, number(25)}};
+}
+
+void TaxSetAsideTest::migrationLeavesUnreadableRows()
+{
+    QFETCH(QStringList, unreadable);
+    QFETCH(Stored, after);
+
+    Stored before{{percentKey, number(25)}, {basisKey, text("income")}};
+    for (const QString &key : unreadable)
+        before.remove(key);
+    RecordingSettingsStore store(before);
+    store.unreadable = QSet<QString>(unreadable.begin(), unreadable.end());
+    ManualClock clock(pragueDay(QStringLiteral("2026-03-10")));
+    TaxSetAsideSettings settings(store, clock);
+    // Every start activates again; the rows stay through all of them.
+    settings.activate(accountA, accountA);
+    settings.activate(accountA, accountA);
+    QCOMPARE(store.values, after);
+    QCOMPARE(store.unreadable, QSet<QString>(unreadable.begin(), unreadable.end()));
 }
 
 void TaxSetAsideTest::writes()
