@@ -1,6 +1,9 @@
 # Shared settings for every target of the project.
 function(zorvik_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(ZORVIK_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   # glib headers (libsecret) use "signals" as a name: Qt keywords stay off everywhere.
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()

@@ -17,7 +17,8 @@
 
 namespace zorvik {
 
-namespace {
+// The sleeps' coroutine frames have external linkage: what they hold must have it too.
+namespace clock_internal {
 
 // One suspended sleep, resumed at most once with its outcome.
 struct Wakeup {
@@ -42,6 +43,30 @@ struct WakeupAwaiter {
     void await_suspend(std::coroutine_handle<> h) noexcept { wakeup.handle = h; }
     bool await_resume() const noexcept { return wakeup.elapsed; }
 };
+
+// Queued on `guard`, so the wake-up never happens inside the signal that asked for it.
+void wakeLater(QObject &guard, Wakeup &wakeup, bool elapsed)
+{
+    QMetaObject::invokeMethod(&guard, [&wakeup, elapsed] { wakeup.fire(elapsed); }, Qt::QueuedConnection);
+}
+
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace clock_internal
+
+using clock_internal::FileDescriptor;
+using clock_internal::Wakeup;
+using clock_internal::WakeupAwaiter;
+using clock_internal::wakeLater;
+
+namespace {
 
 double secondsOf(clockid_t id)
 {
@@ -79,18 +104,7 @@ QCoro::Task<bool> SystemClock::sleep(double seconds, CancellationToken token)
     // destroys the notifier) inside the notifier's own signal. Destroying the
     // guard drops a second, late wake-up.
     QObject guard;
-    const auto wakeLater = [&guard, &wakeup](bool elapsed) {
-        QMetaObject::invokeMethod(&guard, [&wakeup, elapsed] { wakeup.fire(elapsed); }, Qt::QueuedConnection);
-    };
-
-    struct FileDescriptor {
-        int fd;
-        ~FileDescriptor()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } timer{::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC)};
+    FileDescriptor timer{::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC)};
     const int fd = timer.fd;
     itimerspec spec{};
     const double whole = std::floor(seconds);
@@ -108,17 +122,17 @@ QCoro::Task<bool> SystemClock::sleep(double seconds, CancellationToken token)
             notifier->setEnabled(false);
             std::uint64_t expirations = 0;
             [[maybe_unused]] const auto n = ::read(fd, &expirations, sizeof expirations);
-            wakeLater(true);
+            wakeLater(guard, wakeup, true);
         });
     } else {
         // No timerfd (exotic kernels, sandboxes): an ordinary timer that does not
         // count suspend is still better than not waiting at all.
         fallback.setSingleShot(true);
         fallback.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&fallback, &QTimer::timeout, &guard, [&] { wakeLater(true); });
+        QObject::connect(&fallback, &QTimer::timeout, &guard, [&] { wakeLater(guard, wakeup, true); });
         fallback.start(int(std::min(std::ceil(seconds * 1000), double(std::numeric_limits<int>::max()))));
     }
-    const auto cancelConnection = token.onCancelled(&guard, [&] { wakeLater(false); });
+    const auto cancelConnection = token.onCancelled(&guard, [&] { wakeLater(guard, wakeup, false); });
 
     const bool elapsed = co_await WakeupAwaiter{wakeup};
 
@@ -127,9 +141,14 @@ QCoro::Task<bool> SystemClock::sleep(double seconds, CancellationToken token)
 }
 
 struct ManualClock::Sleeper {
+    ManualClock *clock = nullptr;
     double deadline = 0;
     quint64 sequence = 0;
     Wakeup wakeup;
+
+    // The frame may be destroyed while suspended (never in practice with QCoro,
+    // which detaches a running task): the sleeper must not stay registered then.
+    ~Sleeper() { clock->removeSleeper(this); }
 };
 
 QCoro::Task<bool> ManualClock::sleep(double seconds, CancellationToken token)
@@ -139,15 +158,8 @@ QCoro::Task<bool> ManualClock::sleep(double seconds, CancellationToken token)
     if (!(seconds > 0))
         co_return true;
 
-    Sleeper sleeper{m_uptime + seconds, m_nextSequence++, {}};
+    Sleeper sleeper{this, m_uptime + seconds, m_nextSequence++, {}};
     m_sleepers.push_back(&sleeper);
-    // The frame may be destroyed while suspended (never in practice with QCoro,
-    // which detaches a running task): the sleeper must not stay registered then.
-    struct Unregister {
-        ManualClock *clock;
-        Sleeper *sleeper;
-        ~Unregister() { clock->removeSleeper(sleeper); }
-    } unregister{this, &sleeper};
 
     QObject guard;
     const auto cancelConnection = token.onCancelled(&guard, [this, &sleeper] {

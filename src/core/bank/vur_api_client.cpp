@@ -29,6 +29,7 @@
 
 #include <charconv>
 #include <exception>
+#include <functional>
 
 #ifndef ZORVIK_VUR_API_BASE_DEFAULT
 #define ZORVIK_VUR_API_BASE_DEFAULT "https://api.bank.invalid/v1/rest/"
@@ -111,6 +112,12 @@ std::optional<QUrl> VurAPIClient::acceptedBaseUrl(const QString &text)
     return acceptedServiceUrl(text);
 }
 
+void VurAPIClient::releaseSendSlot()
+{
+    m_sending = false;
+    QMetaObject::invokeMethod(this, &VurAPIClient::sendSlotFreed, Qt::QueuedConnection);
+}
+
 QUrl VurAPIClient::makeUrl(const QString &token, const VurStatementRequest &request) const
 {
     // The token is 64 letters and digits and the days are "yyyy-MM-dd": nothing to escape.
@@ -172,10 +179,8 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
     if (cancel.isCancelled())
         throw OperationCancelled();
     m_sending = true;
-    const auto releaseSlot = qScopeGuard([this] {
-        m_sending = false;
-        QMetaObject::invokeMethod(this, &VurAPIClient::sendSlotFreed, Qt::QueuedConnection);
-    });
+    // A named function, not a lambda: the guard lives in the coroutine's frame.
+    const auto releaseSlot = qScopeGuard(std::bind_front(&VurAPIClient::releaseSendSlot, this));
 
     const QNetworkRequest networkRequest =
         privateRequest(makeUrl(token, request), m_limits.requestTimeout, "application/json");

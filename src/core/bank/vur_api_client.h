@@ -61,6 +61,7 @@ private:
     QCoro::Task<VurStatement> exchange(QString token, QString tokenID, VurStatementRequest request,
                                        CancellationToken cancel);
     QUrl makeUrl(const QString &token, const VurStatementRequest &request) const;
+    void releaseSendSlot();
 
     VurRequestGate &m_gate;
     QUrl m_baseUrl;

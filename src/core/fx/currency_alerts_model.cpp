@@ -218,11 +218,7 @@ void CurrencyAlertsModel::receive(const CNBDailyRates &rates, Instant now)
 QCoro::Task<void> CurrencyAlertsModel::deliver(CurrencyAlertEvent event)
 {
     QPointer<CurrencyAlertsModel> self(this);
-    const auto isLogged = [&] {
-        return std::any_of(self->m_events.cbegin(), self->m_events.cend(),
-                           [&](const auto &e) { return e.id == event.id; });
-    };
-    if (!isLogged())
+    if (std::none_of(m_events.cbegin(), m_events.cend(), [&](const auto &e) { return e.id == event.id; }))
         co_return;
     const CurrencyNotificationPermission permission = co_await m_notifications.permission();
     if (!self)

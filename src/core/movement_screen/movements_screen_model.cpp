@@ -17,6 +17,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 namespace zorvik {
 
 MovementsScreenModel::MovementsScreenModel(const Sources &sources, QObject *parent)
@@ -683,7 +685,7 @@ QCoro::Task<void> MovementsScreenModel::attach(QString id, QList<QUrl> urls)
     QPointer<MovementsScreenModel> self(this);
     MovementNotesModel *notes = m_sources.notes;
     const QUuid scope = *account;
-    auto canAttach = [self, scope, id] {
+    std::function<bool()> canAttach = [self, scope, id] {
         return self && self->activeAccountID() == scope && self->movement(id).has_value();
     };
     const bool attached = co_await notes->importFiles(urls, id, scope, canAttach);

@@ -177,7 +177,7 @@ QByteArray IOExportBuilder::csv(const QList<IOExportRow> &rows)
             number(row.signedAmount),
             quoted(row.vurID, true),
         };
-        for (qsizetype i = 0; i < std::size(cells); ++i) {
+        for (qsizetype i = 0; i < std::ssize(cells); ++i) {
             if (i > 0)
                 text += QLatin1Char(';');
             text += cells[i];

@@ -135,7 +135,7 @@ const VessaButton::LabelMeasure &VessaButton::labelMeasure() const
     if (m.known && m.font == font && m.text == label)
         return m;
     const QFontMetricsF metrics(font);
-    m = LabelMeasure{font, label, true, label.isEmpty() ? 0 : metrics.horizontalAdvance(label), metrics.height()};
+    m = LabelMeasure{font, label, true, label.isEmpty() ? 0 : metrics.horizontalAdvance(label), metrics.height(), {}};
     return m;
 }
 

@@ -18,7 +18,7 @@ struct Row {
     std::optional<QString> category;
     QString currency = QStringLiteral("CZK");
     Instant date = start.addingSeconds(3600);
-    std::optional<MovementSplit> split;
+    std::optional<MovementSplit> split{};
 };
 
 QList<VurTransaction> movements(const QList<Row> &rows)

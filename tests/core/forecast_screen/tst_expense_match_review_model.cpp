@@ -43,7 +43,7 @@ class ExpenseMatchReviewModelTest : public QObject {
     {
         VurAppServices &services = app->services();
         return std::make_unique<ExpenseMatchReviewModel>(
-            ExpenseMatchReviewModel::Sources{services.sync(), services.workspace(), services.accounts(), &app->clock},
+            ExpenseMatchReviewModel::Sources{services.sync(), services.workspace(), services.accounts(), &app->clock, {}},
             occurrence(), accountA, selected);
     }
 
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(workspace()->confirmExpenseMatch(moved, payment, accountA, exclusions, app->clock.now()));
 
         auto review = std::make_unique<ExpenseMatchReviewModel>(
-            ExpenseMatchReviewModel::Sources{sync, workspace(), accounts(), &app->clock}, current, accountA,
+            ExpenseMatchReviewModel::Sources{sync, workspace(), accounts(), &app->clock, {}}, current, accountA,
             payment.id);
         QCOMPARE(review->adoptedID(), std::optional(moved.id));
         QCOMPARE(review->selectedPayment(), std::optional(payment));

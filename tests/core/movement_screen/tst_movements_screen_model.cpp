@@ -905,7 +905,7 @@ private Q_SLOTS:
         QVERIFY(notes->save(QStringLiteral("Trh"), {}, ids[2], accountA));
         QCOMPARE(model->rowIDs(), QStringList());
 
-        const VurTransaction &third = app->services().sync()->transactions().at(3);
+        const VurTransaction third = app->services().sync()->transactions().at(3);
         QVERIFY(app->services().workspace()->saveAlias(QStringLiteral("Pekárna u Mlýna"), CounterpartyIdentity(third),
                                                        accountA));
         QVERIFY(model->rowIDs().contains(third.id));

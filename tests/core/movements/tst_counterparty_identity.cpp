@@ -11,9 +11,9 @@ namespace {
 
 struct Party {
     QString id = QStringLiteral("1");
-    std::optional<QString> counterpart;
-    std::optional<QString> contraAccount;
-    std::optional<QString> contraBankCode;
+    std::optional<QString> counterpart{};
+    std::optional<QString> contraAccount{};
+    std::optional<QString> contraBankCode{};
 };
 
 VurTransaction partyMovement(const Party &p)

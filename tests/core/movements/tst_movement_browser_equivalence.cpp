@@ -246,8 +246,12 @@ public:
             if (chance(30))
                 note.tags.append(QString::fromUtf8(tag));
         }
-        if (chance(40))
-            note.documents.append(MovementDocument{QUuid(), pick<QString>({"účtenka.pdf", "faktura-Albert.png"})});
+        if (chance(40)) {
+            MovementDocument document;
+            document.id = QUuid();
+            document.name = pick<QString>({"účtenka.pdf", "faktura-Albert.png"});
+            note.documents.append(document);
+        }
         return note;
     }
 

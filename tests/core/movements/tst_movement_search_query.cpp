@@ -82,8 +82,10 @@ private Q_SLOTS:
             m.message = QStringLiteral("Faktura 12");
             m.variableSymbol = QStringLiteral("777");
         });
-        const MovementNote note{QStringLiteral("Dobrá káva"), {QStringLiteral("Daně"), QStringLiteral("2024")},
-                                {MovementDocument{QUuid(), QStringLiteral("Smlouva.pdf")}}};
+        MovementDocument contract;
+        contract.id = QUuid();
+        contract.name = QStringLiteral("Smlouva.pdf");
+        const MovementNote note{QStringLiteral("Dobrá káva"), {QStringLiteral("Daně"), QStringLiteral("2024")}, {contract}};
         const auto result = MovementSearchQuery(search).fields(m, QStringLiteral("Ranní \n kafe"), &note);
         QCOMPARE(searchQueryDescribed(result), found);
     }

@@ -424,7 +424,7 @@ private Q_SLOTS:
         };
         // Euro and dollar until the user chooses.
         QCOMPARE(tileCodes(), (QStringList{QStringLiteral("EUR"), QStringLiteral("USD")}));
-        for (const QString code : {QStringLiteral("JPY"), QStringLiteral("CHF")})
+        for (const QString &code : {QStringLiteral("JPY"), QStringLiteral("CHF")})
             starOf(screen, code)->click();
         QCOMPARE(tileCodes(), (QStringList{QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("CHF"), QStringLiteral("JPY")}));
         QVERIFY(screen.favoritesStrip()->tiles().last()->rateText().endsWith(QStringLiteral(" Kč")));
@@ -435,7 +435,7 @@ private Q_SLOTS:
         CurrenciesScreen again(models.environment());
         QCOMPARE(again.preferences().favorites().size(), 4);
         // Without favourites the strip takes no room at all.
-        for (const QString code : {QStringLiteral("JPY"), QStringLiteral("CHF"), QStringLiteral("EUR"), QStringLiteral("USD")})
+        for (const QString &code : {QStringLiteral("JPY"), QStringLiteral("CHF"), QStringLiteral("EUR"), QStringLiteral("USD")})
             starOf(screen, code)->click();
         QVERIFY(screen.favoritesStrip()->isHidden());
     }
@@ -693,7 +693,7 @@ private Q_SLOTS:
         // The fake bank's "today" is a Sunday; the tickets are Friday's.
         QVERIFY(finishTask(services.cnbRates()->refresh({app.clock.now()}, true), app.clock));
         QVERIFY(finishTask(services.cnbHistory()->refresh({2025, 2026}, true), app.clock));
-        for (const QString code : {QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("GBP"), QStringLiteral("JPY")})
+        for (const QString &code : {QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("GBP"), QStringLiteral("JPY")})
             services.currencyPreferences()->setFavorite(true, code);
         CurrencyAlertsModel *alerts = services.currencyAlerts();
         CurrencyAlertRule below = CurrencyAlertViews::newRule(services.cnbRates()->latest());

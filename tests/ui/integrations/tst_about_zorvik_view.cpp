@@ -39,7 +39,7 @@ private Q_SLOTS:
         OpenedUrls opened;
         AboutZorvikView view(QStringLiteral("Verze 1.4 (27)"));
         view.show();
-        for (const QString identifier :
+        for (const QString &identifier :
              {QStringLiteral("about-website"), QStringLiteral("about-support"), QStringLiteral("about-privacy")}) {
             auto *link = view.findChild<QLabel *>(identifier);
             QVERIFY2(link, qPrintable(identifier));

@@ -60,7 +60,7 @@ struct Host {
         window.show();
         window.adjustSize();
         window.resize(width, window.height());
-        QTest::qWaitForWindowExposed(&window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
     QWidget window;
 };

@@ -82,7 +82,7 @@ struct Page {
         column->addLayout(rings);
         window.show();
         window.adjustSize();
-        QTest::qWaitForWindowExposed(&window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
     QWidget window;
     AnnualCashflowCard *cashflow = nullptr;

@@ -63,7 +63,8 @@ QList<VurTransaction> year()
     QList<VurTransaction> movements;
     int id = 0;
     const auto add = [&](const QString &day, int amount, std::optional<QString> category, const char *currency) {
-        movements.append(TransactionBuilder(QString::number(++id))
+        ++id;
+        movements.append(TransactionBuilder(QString::number(id))
                              .date(pragueAt(day + QStringLiteral(" 12:00")))
                              .amount(QString::number(amount))
                              .currency(QString::fromLatin1(currency))
@@ -92,19 +93,10 @@ struct Host {
         window.show();
         window.adjustSize();
         window.resize(width, window.height());
-        QTest::qWaitForWindowExposed(&window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
     QWidget window;
 };
-
-QStringList labelTexts(const QWidget *widget)
-{
-    QStringList texts;
-    for (const QLabel *label : widget->findChildren<QLabel *>())
-        if (label->isVisibleTo(widget->window()))
-            texts << label->text();
-    return texts;
-}
 
 } // namespace
 
