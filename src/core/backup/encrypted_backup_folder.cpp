@@ -436,6 +436,8 @@ EncryptedBackupFolder::Result EncryptedBackupFolder::write(const QByteArray &byt
     const ClosedFd dir(::open(native(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.get() < 0)
         fail(Kind::write);
+    // Before staging: a killed writer's staging file may hold the room this one needs.
+    removeStaleStaging(dir.get());
     const bool modesKept = keepsUnixModes(dir.get());
 
     Entry entry;
@@ -530,7 +532,6 @@ EncryptedBackupFolder::Result EncryptedBackupFolder::write(const QByteArray &byt
         if (!writeAtomically(dir.get(), indexFileName(), index.encoded(), false))
             result.cleanupWarning = true;
     }
-    removeStaleStaging(dir.get());
     return result;
 }
 

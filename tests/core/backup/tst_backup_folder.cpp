@@ -160,6 +160,7 @@ private Q_SLOTS:
     void aLinkSwappedInAtTheStagingFileIsNeverFollowed_data();
     void aLinkSwappedInAtTheStagingFileIsNeverFollowed();
     void staleStagingFilesOfOursGo();
+    void aKilledBackupsStagingFileMakesRoom();
     void killedWriterLeavesAUsableFolder();
     void startAccess_data();
     void startAccess();
@@ -589,6 +590,26 @@ void BackupFolderTest::staleStagingFilesOfOursGo()
     QCOMPARE(fileMode(victim), 0644);
     QCOMPARE(readFile(at(inUse)), QByteArray("half"));
     QVERIFY(QFile::exists(at(result.filename)));
+}
+
+// A backup killed while staging leaves its staging file, which may hold the room the
+// next one needs: it goes before the next one stages, not only after one was stored.
+void BackupFolderTest::aKilledBackupsStagingFileMakesRoom()
+{
+    QTemporaryDir dir;
+    Folder backups(dir.path(), owner);
+    writeBackups(backups, 1);
+    const QString killed = stagingName();
+    writeFile(dir.filePath(killed), backupBytes(2).repeated(1000));
+    // A full disk: the new staging file cannot be written while the old one is there.
+    backups.setBeforeStagingMove([&](const QString &name) {
+        if (QFile::exists(dir.filePath(killed)))
+            QVERIFY(QFile::remove(dir.filePath(name)));
+    });
+
+    QCOMPARE(writeError(backups, backupBytes(3)), OptFolderErrorKind());
+    QCOMPARE(storedIndex(dir.path()).entries.size(), 2);
+    QCOMPARE(stagingFiles(dir.path()), QStringList());
 }
 
 void BackupFolderTest::killedWriterLeavesAUsableFolder()
