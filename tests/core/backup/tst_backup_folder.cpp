@@ -159,6 +159,8 @@ private Q_SLOTS:
     void aLinkSwappedInAtTheIndexIsReplaced();
     void aLinkSwappedInAtTheStagingFileIsNeverFollowed_data();
     void aLinkSwappedInAtTheStagingFileIsNeverFollowed();
+    void somethingSwappedInAtTheIndexStagingIsRefused_data();
+    void somethingSwappedInAtTheIndexStagingIsRefused();
     void staleStagingFilesOfOursGo();
     void aKilledBackupsStagingFileMakesRoom();
     void killedWriterLeavesAUsableFolder();
@@ -528,6 +530,71 @@ void BackupFolderTest::aLinkSwappedInAtTheStagingFileIsNeverFollowed()
         QVERIFY(!QFileInfo(stored).isSymLink());
         QCOMPARE(readFile(stored), backupBytes(7));
     }
+}
+
+void BackupFolderTest::somethingSwappedInAtTheIndexStagingIsRefused_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<int>("earlier");
+    QTest::addColumn<int>("atMove");
+    QTest::newRow("a link, with the new entry") << true << 3 << 1;
+    QTest::newRow("someone's index, with the new entry") << false << 3 << 1;
+    QTest::newRow("a link, with the first entry") << true << 0 << 1;
+    QTest::newRow("a link, after the clean-up") << true << 3 << 2;
+}
+
+// Someone else who writes into the folder swaps a link or a file of theirs in at the
+// index's staging name just before the move: the index stays the last one this
+// installation wrote, and what was swapped in is neither followed nor listed.
+void BackupFolderTest::somethingSwappedInAtTheIndexStagingIsRefused()
+{
+    QFETCH(bool, link);
+    QFETCH(int, earlier);
+    QFETCH(int, atMove);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("backups")));
+    const QString folder = dir.filePath(QStringLiteral("backups"));
+    // Valid as an index of ours, but listing nothing.
+    const QString victim = dir.filePath(QStringLiteral("theirs.json"));
+    Folder::Index empty;
+    empty.owner = owner;
+    writeFile(victim, empty.encoded());
+    Folder backups(folder, owner);
+    writeBackups(backups, earlier);
+    const QString indexPath = QDir(folder).filePath(backups.indexFileName());
+    const QByteArray indexBefore = readFile(indexPath);
+    const QStringList before = listing(folder);
+    int moves = 0;
+    backups.setBeforeIndexMove([&](const QString &name) {
+        if (++moves != atMove)
+            return;
+        const QString staging = QDir(folder).filePath(name);
+        QVERIFY(QFile::remove(staging));
+        QVERIFY(link ? QFile::link(victim, staging) : QFile::copy(victim, staging));
+    });
+    std::optional<Folder::Result> result;
+    const OptFolderErrorKind error =
+        caughtKind<AutomaticBackupError>([&] { result = backups.write(backupBytes(7), 3, Instant(500)); });
+
+    QCOMPARE(readFile(victim), empty.encoded());
+    QVERIFY(!QFileInfo(indexPath).isSymLink());
+    QCOMPARE(stagingFiles(folder), QStringList());
+    if (atMove == 1) {
+        // Refused: the new backup is gone and the old index is as it was.
+        QCOMPARE(error, OptFolderErrorKind(FolderErrorKind::write));
+        QCOMPARE(readFile(indexPath), indexBefore);
+        QCOMPARE(listing(folder), before);
+    } else {
+        // Stored, with the index as written with the new entry: the oldest is still
+        // listed though its file went, and the next clean-up drops it.
+        QCOMPARE(error, OptFolderErrorKind());
+        QVERIFY(result->cleanupWarning);
+        const QList<Folder::Entry> entries = storedIndex(folder).entries;
+        QCOMPARE(entries.size(), earlier + 1);
+        QCOMPARE(backups.backupFileName(entries.last().id), result->filename);
+        QVERIFY(QFile::exists(QDir(folder).filePath(result->filename)));
+    }
+    QCOMPARE(moves, atMove);
 }
 
 // A killed or refused backup leaves its staging file; the next one removes this user's
