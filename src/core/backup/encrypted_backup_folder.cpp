@@ -134,8 +134,8 @@ bool isOpenFile(int dir, const QByteArray &name, int fd)
 {
     struct stat named {};
     struct stat open {};
-    return ::fstatat(dir, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0
-           && sameItem(named, open);
+    return ::fstatat(dir, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(named.st_mode)
+           && ::fstat(fd, &open) == 0 && sameItem(named, open);
 }
 
 // A filesystem that cannot sync a folder says EINVAL: nothing more can be done there.
@@ -191,22 +191,6 @@ private:
     int m_fd;
 };
 
-// The folder's own writer. Anyone who can write into the folder could put a link at a
-// name we write: the file is made new (never through a link, never an existing one),
-// relative to the folder opened once, and renamed over `name` there, which replaces a
-// link itself and not what it points at. It creates no folders and lets a filesystem
-// without Unix modes through, unlike the writer of the data folder.
-bool writeAtomically(int dir, const QString &name, const QByteArray &data, bool privateRequired)
-{
-    QByteArray temporary;
-    const ClosedFd file(createStaging(dir, temporary));
-    if (file.get() < 0)
-        return false;
-    const StagingRemoved left(dir, temporary, file.get());
-    return makePrivate(file.get(), privateRequired) && writeAll(file.get(), data) && ::fsync(file.get()) == 0
-           && ::renameat(dir, temporary.constData(), dir, native(name).constData()) == 0;
-}
-
 // Moves `from` to `to` in the folder, never over something already there.
 bool moveWithoutReplacing(int dir, const QByteArray &from, const QByteArray &to)
 {
@@ -219,6 +203,54 @@ bool moveWithoutReplacing(int dir, const QByteArray &from, const QByteArray &to)
     if (::fstatat(dir, to.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
         return false;
     return ::renameat(dir, from.constData(), dir, to.constData()) == 0;
+}
+
+// Puts the staging file open as `fd` at `name`, and only that file: exchanged with what
+// is there rather than renamed over it, so that when something else was swapped in at
+// the staging name the old file goes back to its name and the intruder is taken away.
+bool replaceWithOpenFile(int dir, const QByteArray &staging, const QByteArray &name, int fd)
+{
+    if (::renameat2(dir, staging.constData(), dir, name.constData(), RENAME_EXCHANGE) == 0) {
+        const bool ours = isOpenFile(dir, name, fd);
+        if (ours || ::renameat2(dir, staging.constData(), dir, name.constData(), RENAME_EXCHANGE) == 0)
+            ::unlinkat(dir, staging.constData(), 0);
+        return ours;
+    }
+    bool moved = false;
+    if (errno == ENOENT) {
+        // Nothing at `name` yet.
+        moved = moveWithoutReplacing(dir, staging, name);
+    } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+        // A filesystem that cannot exchange: the old file cannot go back, so the name is
+        // checked just before the move too.
+        moved = isOpenFile(dir, staging, fd) && ::renameat(dir, staging.constData(), dir, name.constData()) == 0;
+    }
+    if (!moved)
+        return false;
+    if (isOpenFile(dir, name, fd))
+        return true;
+    ::unlinkat(dir, name.constData(), 0);
+    return false;
+}
+
+// The folder's own writer. Anyone who can write into the folder could put a link at a
+// name we write: the file is made new (never through a link, never an existing one),
+// relative to the folder opened once, and put at `name` there only as the file written,
+// which replaces a link itself and not what it points at. It creates no folders and lets
+// a filesystem without Unix modes through, unlike the writer of the data folder.
+bool writeAtomically(int dir, const QString &name, const QByteArray &data, bool privateRequired,
+                     const std::function<void(const QString &)> &beforeMove)
+{
+    QByteArray temporary;
+    const ClosedFd file(createStaging(dir, temporary));
+    if (file.get() < 0)
+        return false;
+    const StagingRemoved left(dir, temporary, file.get());
+    if (!makePrivate(file.get(), privateRequired) || !writeAll(file.get(), data) || ::fsync(file.get()) != 0)
+        return false;
+    if (beforeMove)
+        beforeMove(QFile::decodeName(temporary));
+    return replaceWithOpenFile(dir, temporary, native(name), file.get());
 }
 
 // What a killed or refused writer left: this user's own staging files that no writer
@@ -436,6 +468,8 @@ EncryptedBackupFolder::Result EncryptedBackupFolder::write(const QByteArray &byt
     const ClosedFd dir(::open(native(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.get() < 0)
         fail(Kind::write);
+    // Before staging: a killed writer's staging file may hold the room this one needs.
+    removeStaleStaging(dir.get());
     const bool modesKept = keepsUnixModes(dir.get());
 
     Entry entry;
@@ -480,7 +514,7 @@ EncryptedBackupFolder::Result EncryptedBackupFolder::write(const QByteArray &byt
     if (m_beforeIndexWrite)
         m_beforeIndexWrite();
     // The index's mode is wanted but not required.
-    if (!writeAtomically(dir.get(), indexFileName(), index.encoded(), false))
+    if (!writeAtomically(dir.get(), indexFileName(), index.encoded(), false, m_beforeIndexMove))
         fail(Kind::write);
     newBackup.keep();
 
@@ -527,10 +561,9 @@ EncryptedBackupFolder::Result EncryptedBackupFolder::write(const QByteArray &byt
     }
     if (!dropped.isEmpty()) {
         index.entries.removeIf([&](const Entry &e) { return dropped.contains(e.id); });
-        if (!writeAtomically(dir.get(), indexFileName(), index.encoded(), false))
+        if (!writeAtomically(dir.get(), indexFileName(), index.encoded(), false, m_beforeIndexMove))
             result.cleanupWarning = true;
     }
-    removeStaleStaging(dir.get());
     return result;
 }
 

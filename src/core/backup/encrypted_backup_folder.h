@@ -73,6 +73,12 @@ public:
     {
         m_beforeStagingMove = std::move(hook);
     }
+    // Runs once a new index is written under its staging name, before it is moved to the
+    // index's own (tests swap a link in at the staging name there).
+    void setBeforeIndexMove(std::function<void(const QString &stagingName)> hook)
+    {
+        m_beforeIndexMove = std::move(hook);
+    }
 
     QString lockFileName() const;
     QString indexFileName() const;
@@ -86,6 +92,7 @@ private:
     QUuid m_owner;
     std::function<void()> m_beforeIndexWrite;
     std::function<void(const QString &)> m_beforeStagingMove;
+    std::function<void(const QString &)> m_beforeIndexMove;
 };
 
 } // namespace zorvik

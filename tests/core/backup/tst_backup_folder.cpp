@@ -159,7 +159,10 @@ private Q_SLOTS:
     void aLinkSwappedInAtTheIndexIsReplaced();
     void aLinkSwappedInAtTheStagingFileIsNeverFollowed_data();
     void aLinkSwappedInAtTheStagingFileIsNeverFollowed();
+    void somethingSwappedInAtTheIndexStagingIsRefused_data();
+    void somethingSwappedInAtTheIndexStagingIsRefused();
     void staleStagingFilesOfOursGo();
+    void aKilledBackupsStagingFileMakesRoom();
     void killedWriterLeavesAUsableFolder();
     void startAccess_data();
     void startAccess();
@@ -529,6 +532,71 @@ void BackupFolderTest::aLinkSwappedInAtTheStagingFileIsNeverFollowed()
     }
 }
 
+void BackupFolderTest::somethingSwappedInAtTheIndexStagingIsRefused_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<int>("earlier");
+    QTest::addColumn<int>("atMove");
+    QTest::newRow("a link, with the new entry") << true << 3 << 1;
+    QTest::newRow("someone's index, with the new entry") << false << 3 << 1;
+    QTest::newRow("a link, with the first entry") << true << 0 << 1;
+    QTest::newRow("a link, after the clean-up") << true << 3 << 2;
+}
+
+// Someone else who writes into the folder swaps a link or a file of theirs in at the
+// index's staging name just before the move: the index stays the last one this
+// installation wrote, and what was swapped in is neither followed nor listed.
+void BackupFolderTest::somethingSwappedInAtTheIndexStagingIsRefused()
+{
+    QFETCH(bool, link);
+    QFETCH(int, earlier);
+    QFETCH(int, atMove);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("backups")));
+    const QString folder = dir.filePath(QStringLiteral("backups"));
+    // Valid as an index of ours, but listing nothing.
+    const QString victim = dir.filePath(QStringLiteral("theirs.json"));
+    Folder::Index empty;
+    empty.owner = owner;
+    writeFile(victim, empty.encoded());
+    Folder backups(folder, owner);
+    writeBackups(backups, earlier);
+    const QString indexPath = QDir(folder).filePath(backups.indexFileName());
+    const QByteArray indexBefore = readFile(indexPath);
+    const QStringList before = listing(folder);
+    int moves = 0;
+    backups.setBeforeIndexMove([&](const QString &name) {
+        if (++moves != atMove)
+            return;
+        const QString staging = QDir(folder).filePath(name);
+        QVERIFY(QFile::remove(staging));
+        QVERIFY(link ? QFile::link(victim, staging) : QFile::copy(victim, staging));
+    });
+    std::optional<Folder::Result> result;
+    const OptFolderErrorKind error =
+        caughtKind<AutomaticBackupError>([&] { result = backups.write(backupBytes(7), 3, Instant(500)); });
+
+    QCOMPARE(readFile(victim), empty.encoded());
+    QVERIFY(!QFileInfo(indexPath).isSymLink());
+    QCOMPARE(stagingFiles(folder), QStringList());
+    if (atMove == 1) {
+        // Refused: the new backup is gone and the old index is as it was.
+        QCOMPARE(error, OptFolderErrorKind(FolderErrorKind::write));
+        QCOMPARE(readFile(indexPath), indexBefore);
+        QCOMPARE(listing(folder), before);
+    } else {
+        // Stored, with the index as written with the new entry: the oldest is still
+        // listed though its file went, and the next clean-up drops it.
+        QCOMPARE(error, OptFolderErrorKind());
+        QVERIFY(result->cleanupWarning);
+        const QList<Folder::Entry> entries = storedIndex(folder).entries;
+        QCOMPARE(entries.size(), earlier + 1);
+        QCOMPARE(backups.backupFileName(entries.last().id), result->filename);
+        QVERIFY(QFile::exists(QDir(folder).filePath(result->filename)));
+    }
+    QCOMPARE(moves, atMove);
+}
+
 // A killed or refused backup leaves its staging file; the next one removes this user's
 // own that no writer holds, and nothing else.
 void BackupFolderTest::staleStagingFilesOfOursGo()
@@ -589,6 +657,26 @@ void BackupFolderTest::staleStagingFilesOfOursGo()
     QCOMPARE(fileMode(victim), 0644);
     QCOMPARE(readFile(at(inUse)), QByteArray("half"));
     QVERIFY(QFile::exists(at(result.filename)));
+}
+
+// A backup killed while staging leaves its staging file, which may hold the room the
+// next one needs: it goes before the next one stages, not only after one was stored.
+void BackupFolderTest::aKilledBackupsStagingFileMakesRoom()
+{
+    QTemporaryDir dir;
+    Folder backups(dir.path(), owner);
+    writeBackups(backups, 1);
+    const QString killed = stagingName();
+    writeFile(dir.filePath(killed), backupBytes(2).repeated(1000));
+    // A full disk: the new staging file cannot be written while the old one is there.
+    backups.setBeforeStagingMove([&](const QString &name) {
+        if (QFile::exists(dir.filePath(killed)))
+            QVERIFY(QFile::remove(dir.filePath(name)));
+    });
+
+    QCOMPARE(writeError(backups, backupBytes(3)), OptFolderErrorKind());
+    QCOMPARE(storedIndex(dir.path()).entries.size(), 2);
+    QCOMPARE(stagingFiles(dir.path()), QStringList());
 }
 
 void BackupFolderTest::killedWriterLeavesAUsableFolder()
