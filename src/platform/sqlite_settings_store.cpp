@@ -270,6 +270,12 @@ bool preparePrivateFile(const QString &path)
     return ok;
 }
 
+int permissionBits(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
 // The bytes a value column takes: UTF-8 for a text, the bytes themselves otherwise.
 qsizetype storedSize(const QVariant &column)
 {
@@ -336,6 +342,7 @@ bool SqliteSettingsStore::open()
 {
     if (m_filePath.isEmpty() || !preparePrivateFile(m_filePath))
         return false;
+    m_modesAtFirstRead = {permissionBits(QFileInfo(m_filePath).absolutePath()), permissionBits(m_filePath)};
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(m_filePath);
     if (!db.open())

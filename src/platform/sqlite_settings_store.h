@@ -49,8 +49,9 @@ public:
     // is read from it.
     static std::unique_ptr<SqliteSettingsStore> openAtStart();
 
-    // Opens or creates the file (mode 0600; missing folders 0700).
-    explicit SqliteSettingsStore(const QString &filePath = defaultFilePath());
+    // Opens or creates the file (mode 0600; missing folders 0700). The default place is
+    // opened through openAtStart(), never read before it is closed to others.
+    explicit SqliteSettingsStore(const QString &filePath);
     ~SqliteSettingsStore() override;
     SqliteSettingsStore(const SqliteSettingsStore &) = delete;
     SqliteSettingsStore &operator=(const SqliteSettingsStore &) = delete;
@@ -61,6 +62,14 @@ public:
 
     bool isOpen() const { return m_open; }
     QString filePath() const { return m_filePath; }
+
+    // The permission bits of the file's folder and of the file when SQLite was given the
+    // file to read (-1 when it never was): whether a start closed them to others first.
+    struct Modes {
+        int folder = -1;
+        int file = -1;
+    };
+    Modes modesAtFirstRead() const { return m_modesAtFirstRead; }
 
     SettingsValue value(const QString &key) const override { return m_values.value(key); }
     // False also for a dictionary holding a value of none of the settings types
@@ -81,6 +90,7 @@ private:
     QString m_filePath;
     QString m_connectionName;
     bool m_open = false;
+    Modes m_modesAtFirstRead;
     QMap<QString, SettingsValue> m_values;
     // Keys of rows that are there but were not read; a write under the key replaces them.
     QSet<QString> m_unreadable;

@@ -5,26 +5,39 @@
 #include "core/shell/main_window_rules.h"
 #include "ui/design/vessa_accessibility.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QThread>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace zorvik {
 
 namespace {
 
+// Takes a retired screen's place in Qt's deferred deletion, whose rule knows whether a
+// handler running when the screen left can still be on the stack, loop levels and
+// nested event processing alike. Qt deletes it only once that handler is over.
+class RetiredScreenStandIn final : public QObject {
+public:
+    RetiredScreenStandIn(QWidget *screen, QObject *parent) : QObject(parent), screen(screen) { deleteLater(); }
+    // Going after the window showed the next screen, it takes the screen along.
+    ~RetiredScreenStandIn() override
+    {
+        if (nextShown)
+            delete screen.data();
+    }
+
+    QPointer<QWidget> screen;
+    bool nextShown = false;
+};
+
 // Asks the section area to delete a screen it retired, once the window has painted the
-// next one. It keeps the event loop level at which the screen left.
+// next one.
 struct RetiredScreenEvent final : QEvent {
-    RetiredScreenEvent(QWidget *screen, int loopLevel)
-        : QEvent(SectionArea::retiredScreenEventType()), screen(screen), loopLevel(loopLevel)
+    RetiredScreenEvent(QWidget *screen, RetiredScreenStandIn *standIn)
+        : QEvent(SectionArea::retiredScreenEventType()), screen(screen), standIn(standIn)
     {
     }
     QPointer<QWidget> screen;
-    int loopLevel;
+    QPointer<RetiredScreenStandIn> standIn;
 };
 
 } // namespace
@@ -101,9 +114,10 @@ void SectionArea::rebuild()
     m_screen->show();
     // Deleted behind the update that showing the new screen posted (the window's updates
     // are low-priority events): the loop takes events of one priority in turn, so the
-    // window shows the new screen before the old one's thousand objects go.
+    // window shows the new screen before the old one's thousand objects go. Its stand-in
+    // holds it back while a handler that left it may still run.
     if (left)
-        QCoreApplication::postEvent(this, new RetiredScreenEvent(left, QThread::currentThread()->loopLevel()),
+        QCoreApplication::postEvent(this, new RetiredScreenEvent(left, new RetiredScreenStandIn(left, this)),
                                    Qt::LowEventPriority);
 }
 
@@ -118,31 +132,12 @@ bool SectionArea::event(QEvent *event)
     if (event->type() != retiredScreenEventType())
         return QWidget::event(event);
     const auto *retired = static_cast<RetiredScreenEvent *>(event);
-    if (!retired->screen)
-        return true;
-    // As a deferred deletion: never inside an event loop started after the screen left, by
-    // a handler that may still be running beneath it; one left outside any loop goes in
-    // the first loop. Outside any loop it is left to the deferred deletions.
-    const int leftAt = retired->loopLevel;
-    const int level = QThread::currentThread()->loopLevel();
-    if (level == 0) {
-        retired->screen->deleteLater();
-        return true;
-    }
-    if (leftAt == 0 || level <= leftAt) {
+    // Qt has not let its stand-in go yet: the handler that left it may still be running,
+    // and the stand-in deletes the screen when it goes.
+    if (retired->standIn)
+        retired->standIn->nextShown = true;
+    else
         delete retired->screen.data();
-        return true;
-    }
-    // Asked again once that loop has ended and an outer one waits for events.
-    auto waiting = std::make_shared<QMetaObject::Connection>();
-    *waiting = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-                       [this, waiting, leftAt, screen = retired->screen] {
-                           if (QThread::currentThread()->loopLevel() > leftAt)
-                               return;
-                           disconnect(*waiting);
-                           QCoreApplication::postEvent(this, new RetiredScreenEvent(screen, leftAt),
-                                                       Qt::LowEventPriority);
-                       });
     return true;
 }
 

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QThreadPool>
 
@@ -192,6 +193,37 @@ private Q_SLOTS:
         runOneLoopPass();
         QVERIFY(!left);
         QCOMPARE(order.seen, (QStringList{QStringLiteral("next painted"), QStringLiteral("left deleted")}));
+    }
+
+    // A control of a screen whose handler leaves the section and then has the posted
+    // events processed, without an event loop of its own, still has its screen to come
+    // back to; the screen goes once the handler has returned.
+    void aLeavingHandlerThatProcessesEventsKeepsItsScreen()
+    {
+        OpeningFixture f;
+        QVERIFY(f.start());
+        f.open(S::Currencies);
+        runOneLoopPass();
+        QPointer<QWidget> left = f.screen();
+        QVERIFY(left);
+        auto *button = new QPushButton(QStringLiteral("Pryč"), left);
+        bool keptThroughProcessing = false;
+        QString touched;
+        connect(button, &QPushButton::clicked, left, [&] {
+            f.open(S::Overview);
+            QCoreApplication::processEvents();
+            keptThroughProcessing = !left.isNull();
+            if (left)
+                touched = left->objectName();
+        });
+        // Pressed from the loop, as a user's click is.
+        QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+        runOneLoopPass();
+        QVERIFY(keptThroughProcessing);
+        QCOMPARE(touched, QStringLiteral("screen-currencies"));
+        QVERIFY(f.screen() != left);
+        runOneLoopPass();
+        QVERIFY(!left);
     }
 
     // A screen left from the sidebar hears none of the window's models from then on:

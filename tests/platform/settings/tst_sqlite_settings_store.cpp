@@ -393,7 +393,7 @@ private Q_SLOTS:
         const QString nested = m_dir.at(QStringLiteral("config/zorvik/settings.sqlite"));
         AppFolders::setConfigRootOverride(m_dir.at(QStringLiteral("config/zorvik")));
         QCOMPARE(SqliteSettingsStore::defaultFilePath(), nested);
-        SqliteSettingsStore store;
+        SqliteSettingsStore store(nested);
         QVERIFY(store.isOpen());
         QVERIFY(store.setText(QStringLiteral("k"), QStringLiteral("v")));
         QCOMPARE(fileMode(nested), 0600);
@@ -408,7 +408,7 @@ private Q_SLOTS:
         const QString root = m_dir.at(QStringLiteral("config"));
         AppFolders::setConfigRootOverride(root);
         {
-            SqliteSettingsStore store;
+            SqliteSettingsStore store(SqliteSettingsStore::defaultFilePath());
             QVERIFY(store.setText(QStringLiteral("k"), QStringLiteral("v")));
         }
         const QString older = root + QStringLiteral("/older");
@@ -423,6 +423,8 @@ private Q_SLOTS:
 
         const std::unique_ptr<SqliteSettingsStore> store = SqliteSettingsStore::openAtStart();
         QVERIFY(store->isOpen());
+        QCOMPARE(store->modesAtFirstRead().folder, 0700);
+        QCOMPARE(store->modesAtFirstRead().file, 0600);
         QCOMPARE(store->text(QStringLiteral("k")).value, QStringLiteral("v"));
         QCOMPARE(fileMode(root), 0700);
         QCOMPARE(fileMode(older), 0700);
