@@ -13,6 +13,8 @@ namespace zorvik {
 // never inside the signal or the destructor: whatever else hears the signal has run
 // first, and may have deleted the sender and its owner by then. await_resume() is false
 // when the sender is gone; the waiting code must then touch neither it nor its owner.
+// Await it as a statement of its own (`const bool stayed = co_await ...;`): g++ 12
+// resumes a frame it never set up when the wait sits in an if-condition.
 template <typename Sender, typename Signal>
 class SignalOrDestroyed {
 public:

@@ -172,7 +172,8 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
         if (cancel.isCancelled())
             throw OperationCancelled();
         const QMetaObject::Connection wake = cancel.onCancelled(this, [this] { Q_EMIT sendSlotFreed(); });
-        if (!co_await SignalOrDestroyed(this, &VurAPIClient::sendSlotFreed))
+        const bool stayed = co_await SignalOrDestroyed(this, &VurAPIClient::sendSlotFreed);
+        if (!stayed)
             throw OperationCancelled();
         QObject::disconnect(wake);
     }
@@ -201,7 +202,8 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
     });
     transferLimit.start(m_limits.transferTimeout);
 
-    if (!co_await ReplyFinished(reply.get())) {
+    const bool replyStayed = co_await ReplyFinished(reply.get());
+    if (!replyStayed) {
         // The client's session deleted the reply as it went.
         (void)reply.release();
         throw OperationCancelled();

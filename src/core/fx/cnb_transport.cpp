@@ -113,7 +113,8 @@ QCoro::Task<CNBResponse> CNBTransport::send(QString path, QString queryName, QSt
     });
     transferLimit.start(m_limits.transferTimeout);
 
-    if (!co_await ReplyFinished(r)) {
+    const bool replyStayed = co_await ReplyFinished(r);
+    if (!replyStayed) {
         // The client's session deleted the reply as it went.
         (void)reply.release();
         throw OperationCancelled();

@@ -45,7 +45,8 @@ struct LocalManager : QNetworkAccessManager {
 
 QCoro::Task<QNetworkReply::NetworkError> finished(QNetworkReply *reply)
 {
-    if (!co_await ReplyFinished(reply))
+    const bool stayed = co_await ReplyFinished(reply);
+    if (!stayed)
         co_return QNetworkReply::UnknownNetworkError;
     co_return reply->error();
 }
