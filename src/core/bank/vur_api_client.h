@@ -29,7 +29,8 @@ struct VurTransportLimits {
 // The only code that talks to the bank: one GET per call on the read-only REST
 // interface, through the per-token gate, with every status and transport failure
 // mapped to VurAPIError and every token-shaped run removed before decoding.
-// Redirects are refused, and nothing (cookies, cache, credentials) is kept. Main thread.
+// Redirects are refused, and nothing (cookies, cache, credentials) is kept. A client
+// destroyed while calls run ends them with OperationCancelled. Main thread.
 class VurAPIClient final : public QObject, public VurStatementClient {
     Q_OBJECT
 public:
