@@ -480,7 +480,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY(done);
         QVERIFY(heard);
-        QVERIFY(!client);
+        QTRY_VERIFY(!client);
         if (byTheCaller)
             QVERIFY(outcome.statement);
         else
