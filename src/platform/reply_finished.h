@@ -1,34 +1,26 @@
 #pragma once
 
-#include <QNetworkReply>
-#include <QObject>
-#include <QPointer>
+#include "platform/signal_or_destroyed.h"
 
-#include <coroutine>
+#include <QNetworkReply>
 
 namespace zorvik {
 
-// Awaits the end of a reply and goes on inside its finished signal. QCoro 0.11 and later
-// go on from a posted event instead, and until it is delivered the session that owns the
-// reply, and the client that owns the session, may be gone: the coroutine would go on
-// over both. Here a reply deleted before it finished wakes nothing.
-class ReplyFinished {
+// Awaits the end of a reply. Qt warns against deleting a reply in a slot of its finished
+// signal, and the code going on may delete the client, its session and so the reply: it
+// goes on from a posted event instead, after everything that hears the signal. A reply
+// deleted before then (its session went with the client) ends the wait as well;
+// await_resume() is then false, and neither the reply nor its client may be touched.
+class ReplyFinished : public SignalOrDestroyed<QNetworkReply, void (QNetworkReply::*)()> {
 public:
-    explicit ReplyFinished(QNetworkReply *reply) : m_reply(reply) {}
+    explicit ReplyFinished(QNetworkReply *reply) : SignalOrDestroyed(reply, &QNetworkReply::finished) {}
 
-    bool await_ready() const noexcept { return !m_reply || m_reply->isFinished(); }
-    void await_suspend(std::coroutine_handle<> waiting)
-    {
-        m_connection = QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [this, waiting] {
-            QObject::disconnect(m_connection);
-            waiting.resume();
-        });
-    }
-    void await_resume() const noexcept {}
+    bool await_ready() const noexcept { return !m_sender || m_sender->isFinished(); }
+};
 
-private:
-    QPointer<QNetworkReply> m_reply;
-    QMetaObject::Connection m_connection;
+// Deletes an object from the event loop; the deleter of a reply held by a waiting frame.
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
 };
 
 } // namespace zorvik

@@ -15,14 +15,14 @@
 #include "platform/private_network.h"
 #include "platform/reply_finished.h"
 #include "platform/service_url.h"
+#include "platform/signal_or_destroyed.h"
 
 #include <QCoroFuture>
-#include <QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QScopeGuard>
-#include <QScopedPointer>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -30,6 +30,7 @@
 #include <charconv>
 #include <exception>
 #include <functional>
+#include <memory>
 
 #ifndef ZORVIK_VUR_API_BASE_DEFAULT
 #define ZORVIK_VUR_API_BASE_DEFAULT "https://api.bank.invalid/v1/rest/"
@@ -112,10 +113,13 @@ std::optional<QUrl> VurAPIClient::acceptedBaseUrl(const QString &text)
     return acceptedServiceUrl(text);
 }
 
-void VurAPIClient::releaseSendSlot()
+void VurAPIClient::releaseSendSlot(const QPointer<VurAPIClient> &client)
 {
-    m_sending = false;
-    QMetaObject::invokeMethod(this, &VurAPIClient::sendSlotFreed, Qt::QueuedConnection);
+    // The exchange may end after the client is gone.
+    if (!client)
+        return;
+    client->m_sending = false;
+    QMetaObject::invokeMethod(client, &VurAPIClient::sendSlotFreed, Qt::QueuedConnection);
 }
 
 QUrl VurAPIClient::makeUrl(const QString &token, const VurStatementRequest &request) const
@@ -148,7 +152,10 @@ QCoro::Task<VurStatement> VurAPIClient::fetch(QString token, VurStatementRequest
         throw VurAPIError::networkUnavailable();
 
     const QString tokenID = VurSecret::fingerprint(validToken);
-    m_gate.reserve(tokenID);
+    // The gate outlives the client: a request ended by the client's going still frees
+    // its token, without touching the client.
+    VurRequestGate &gate = m_gate;
+    gate.reserve(tokenID);
 
     // Whatever happens from here, the token stops being in flight before the caller
     // hears of it; the spacing of the reservation stays.
@@ -159,7 +166,7 @@ QCoro::Task<VurStatement> VurAPIClient::fetch(QString token, VurStatementRequest
     } catch (...) {
         failure = std::current_exception();
     }
-    m_gate.finish(tokenID);
+    gate.finish(tokenID);
     if (failure)
         std::rethrow_exception(failure);
     co_return std::move(*statement);
@@ -168,24 +175,28 @@ QCoro::Task<VurStatement> VurAPIClient::fetch(QString token, VurStatementRequest
 QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID, VurStatementRequest request,
                                                  CancellationToken cancel)
 {
+    // Every wait below may outlast the client; its going ends the exchange as cancelled.
+    const QPointer<VurAPIClient> self(this);
     // One request on the wire per client, so the bank host sees one connection.
     while (m_sending) {
         if (cancel.isCancelled())
             throw OperationCancelled();
         const QMetaObject::Connection wake = cancel.onCancelled(this, [this] { Q_EMIT sendSlotFreed(); });
-        co_await qCoro(this, &VurAPIClient::sendSlotFreed);
+        const bool stayed = co_await SignalOrDestroyed(this, &VurAPIClient::sendSlotFreed);
+        if (!stayed)
+            throw OperationCancelled();
         QObject::disconnect(wake);
     }
     if (cancel.isCancelled())
         throw OperationCancelled();
     m_sending = true;
     // A named function, not a lambda: the guard lives in the coroutine's frame.
-    const auto releaseSlot = qScopeGuard(std::bind_front(&VurAPIClient::releaseSendSlot, this));
+    const auto releaseSlot = qScopeGuard(std::bind_front(&VurAPIClient::releaseSendSlot, self));
 
     const QNetworkRequest networkRequest =
         privateRequest(makeUrl(token, request), m_limits.requestTimeout, "application/json");
 
-    QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(m_network->get(networkRequest));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->get(networkRequest));
     abortOnCancel(reply.get(), cancel);
     BodySizeLimit sizeLimit(reply.get(), m_limits.maxBodyBytes);
     bool overTime = false;
@@ -197,7 +208,12 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
     });
     transferLimit.start(m_limits.transferTimeout);
 
-    co_await ReplyFinished(reply.get());
+    const bool replyStayed = co_await ReplyFinished(reply.get());
+    if (!replyStayed) {
+        // The client's session deleted the reply as it went.
+        (void)reply.release();
+        throw OperationCancelled();
+    }
     transferLimit.stop();
 
     if (cancel.isCancelled())

@@ -3,6 +3,7 @@
 #include "core/bank/vur_statement_client.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <chrono>
 #include <optional>
@@ -29,7 +30,8 @@ struct VurTransportLimits {
 // The only code that talks to the bank: one GET per call on the read-only REST
 // interface, through the per-token gate, with every status and transport failure
 // mapped to VurAPIError and every token-shaped run removed before decoding.
-// Redirects are refused, and nothing (cookies, cache, credentials) is kept. Main thread.
+// Redirects are refused, and nothing (cookies, cache, credentials) is kept. A client
+// destroyed while calls run ends them with OperationCancelled. Main thread.
 class VurAPIClient final : public QObject, public VurStatementClient {
     Q_OBJECT
 public:
@@ -61,7 +63,7 @@ private:
     QCoro::Task<VurStatement> exchange(QString token, QString tokenID, VurStatementRequest request,
                                        CancellationToken cancel);
     QUrl makeUrl(const QString &token, const VurStatementRequest &request) const;
-    void releaseSendSlot();
+    static void releaseSendSlot(const QPointer<VurAPIClient> &client);
 
     VurRequestGate &m_gate;
     QUrl m_baseUrl;

@@ -12,9 +12,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QScopedPointer>
+#include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
+
+#include <memory>
 
 #ifndef ZORVIK_CNB_BASE_DEFAULT
 #define ZORVIK_CNB_BASE_DEFAULT "https://www.cnb.cz"
@@ -74,9 +76,14 @@ CNBTransport::Call CNBTransport::begin()
 QCoro::Task<CNBResponse> CNBTransport::send(QString path, QString queryName, QString queryValue, qsizetype maxBody,
                                             CancellationToken cancel)
 {
+    // The session goes with the transport: a client that went during the pause ends the
+    // call as cancelled, before anything of it is touched.
+    const QPointer<QNetworkAccessManager> session = m_session.get();
     if (m_previous) {
         const double wait = *m_previous + m_limits.cooldown - m_clock.uptime();
         if (wait > 0 && !co_await m_clock.sleep(wait, cancel))
+            throw OperationCancelled();
+        if (!session)
             throw OperationCancelled();
     }
     if (cancel.isCancelled())
@@ -92,7 +99,7 @@ QCoro::Task<CNBResponse> CNBTransport::send(QString path, QString queryName, QSt
     url.setQuery(query);
 
     const QNetworkRequest request = privateRequest(url, m_limits.requestTimeout, "text/plain");
-    QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(m_session->get(request));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_session->get(request));
     abortOnCancel(reply.get(), cancel);
     bool overTime = false;
     QNetworkReply *r = reply.get();
@@ -106,7 +113,12 @@ QCoro::Task<CNBResponse> CNBTransport::send(QString path, QString queryName, QSt
     });
     transferLimit.start(m_limits.transferTimeout);
 
-    co_await ReplyFinished(r);
+    const bool replyStayed = co_await ReplyFinished(r);
+    if (!replyStayed) {
+        // The client's session deleted the reply as it went.
+        (void)reply.release();
+        throw OperationCancelled();
+    }
     transferLimit.stop();
 
     if (cancel.isCancelled())

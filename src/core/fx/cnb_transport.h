@@ -71,8 +71,9 @@ public:
 
     // Waits for the spacing, then sends one GET of `path` with one query item. Throws
     // OperationCancelled when `cancel` fires (the spacing is then left unchanged if
-    // nothing was sent) and CNBError::unavailable on any loading failure. Stops reading
-    // once the body passes `maxBody` bytes.
+    // nothing was sent) or the transport is destroyed before the call ends, and
+    // CNBError::unavailable on any loading failure. Stops reading once the body passes
+    // `maxBody` bytes.
     QCoro::Task<CNBResponse> send(QString path, QString queryName, QString queryValue, qsizetype maxBody,
                                   CancellationToken cancel);
 

@@ -8,10 +8,17 @@
 #include "foundation/operation_cancelled.h"
 #include "platform/clock.h"
 #include "support/fake_vur_bank.h"
+#include "support/loop_pass.h"
+#include "support/settle.h"
+#include "support/worker_hold.h"
 
 #include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 
 using namespace zorvik;
 using namespace std::chrono_literals;
@@ -27,7 +34,9 @@ struct Outcome {
     bool cancelled = false;
 };
 
-QCoro::Task<> capture(QCoro::Task<VurStatement> task, Outcome &outcome, bool &done, QEventLoop &loop)
+// Catches the outcome of the call, then runs `then` as the caller's next step.
+QCoro::Task<> capture(QCoro::Task<VurStatement> task, Outcome &outcome, bool &done,
+                      std::function<void()> then = {})
 {
     try {
         outcome.statement = co_await std::move(task);
@@ -37,7 +46,8 @@ QCoro::Task<> capture(QCoro::Task<VurStatement> task, Outcome &outcome, bool &do
         outcome.cancelled = true;
     }
     done = true;
-    loop.quit();
+    if (then)
+        then();
 }
 
 // QCoro::waitFor() never returns from a task that throws, so the outcome is caught here.
@@ -46,7 +56,7 @@ Outcome outcomeOf(QCoro::Task<VurStatement> task)
     Outcome outcome;
     QEventLoop loop;
     bool done = false;
-    auto waiting = capture(std::move(task), outcome, done, loop);
+    auto waiting = capture(std::move(task), outcome, done, [&loop] { loop.quit(); });
     if (!done)
         loop.exec();
     return outcome;
@@ -380,6 +390,103 @@ private Q_SLOTS:
         QCOMPARE(h.nextAllowed(), clientStart.addingSeconds(30)); // the slot is not given back
         h.clock.advance(30);
         h.gate.reserve(VurSecret::fingerprint(token)); // but the in-flight mark is gone
+    }
+
+    // A client that goes ends every call it still runs as cancelled, the quiet end its
+    // callers know, not as a failure to report: the call on the wire and the one waiting
+    // for the send slot. The gate frees both tokens, and no frame stays behind (the
+    // sanitizer build's leak checker fails the test on one).
+    void aClientThatGoesEndsItsCalls()
+    {
+        Harness h;
+        h.bank.setDelayMs(3600 * 1000);
+        const QString otherToken = QStringLiteral("7").repeated(64);
+        Outcome onTheWire;
+        Outcome waiting;
+        bool firstDone = false;
+        bool secondDone = false;
+        auto first = capture(h.client->fetch(token, VurStatementRequest::last()), onTheWire, firstDone);
+        auto second = capture(h.client->fetch(otherToken, VurStatementRequest::last()), waiting, secondDone);
+        QTRY_COMPARE(h.bank.requests().size(), 1);
+
+        h.client.reset();
+        QVERIFY(!firstDone); // nothing goes on inside the destructor
+        QVERIFY(!secondDone);
+        runOneLoopPass();
+        QVERIFY(firstDone);
+        QVERIFY(onTheWire.cancelled);
+        QVERIFY(secondDone);
+        QVERIFY(waiting.cancelled);
+        QCOMPARE(h.bank.requests().size(), 1);
+        h.clock.advance(30);
+        h.gate.reserve(VurSecret::fingerprint(token));
+        h.gate.reserve(VurSecret::fingerprint(otherToken));
+    }
+
+    // The answer is in and decoding on a worker when the client goes: the call still
+    // gets its statement, and its end touches nothing of the client.
+    void aClientThatGoesWhileTheAnswerDecodes()
+    {
+        VurTransportLimits limits = quickLimits();
+        limits.offThreadDecodeBytes = 1024;
+        Harness h(limits);
+        PoolHold workers;
+        Outcome outcome;
+        bool done = false;
+        auto call = capture(h.client->fetch(token, VurStatementRequest::last()), outcome, done);
+        // The reply is let go as the body is handed to a worker.
+        QTRY_VERIFY(h.bank.requests().size() == 1 && h.client->findChildren<QNetworkReply *>().isEmpty());
+        QVERIFY(!done);
+
+        h.client.reset();
+        workers.letGo();
+        settleLoopAndWorkers();
+        QVERIFY(done);
+        QVERIFY(outcome.statement);
+        h.clock.advance(30);
+        h.gate.reserve(VurSecret::fingerprint(token));
+    }
+
+    void whoeverHearsTheEndMayDeleteTheClient_data()
+    {
+        QTest::addColumn<bool>("byTheCaller");
+        // Qt allows it there only later, and the call may still be waiting to go on.
+        QTest::newRow("the session's listener, later") << false;
+        QTest::newRow("the caller, at once") << true;
+    }
+
+    // The call goes on after the reply's end has reached every listener, never inside it,
+    // where deleting the client would delete the reply under its own signal; and a client
+    // deleted before the call goes on ends it as cancelled, without touching either.
+    void whoeverHearsTheEndMayDeleteTheClient()
+    {
+        QFETCH(bool, byTheCaller);
+        Harness h;
+        const QPointer<VurAPIClient> client = h.client.get();
+        Outcome outcome;
+        bool done = false;
+        auto call = capture(client->fetch(token, VurStatementRequest::last()), outcome, done, [&] {
+            if (byTheCaller)
+                h.client.reset();
+        });
+        QNetworkReply *reply = client->findChild<QNetworkReply *>();
+        QVERIFY(reply);
+        bool heard = false;
+        connect(reply, &QNetworkReply::finished, this, [&heard] { heard = true; });
+        if (!byTheCaller) {
+            connect(client->findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished, this,
+                    [&h] { h.client.release()->deleteLater(); });
+        }
+
+        QTRY_VERIFY(done);
+        QVERIFY(heard);
+        QTRY_VERIFY(!client);
+        if (byTheCaller)
+            QVERIFY(outcome.statement);
+        else
+            QVERIFY(outcome.statement || outcome.cancelled);
+        h.clock.advance(30);
+        h.gate.reserve(VurSecret::fingerprint(token));
     }
 
     void invalidTokenNeverReachesTheGate_data()

@@ -6,12 +6,14 @@
 #include "foundation/prague_calendar.h"
 #include "platform/clock.h"
 #include "support/fake_cnb.h"
+#include "support/loop_pass.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
+#include <functional>
 
 using namespace zorvik;
 using namespace std::chrono_literals;
@@ -33,8 +35,9 @@ struct Outcome {
     bool cancelled = false;
 };
 
+// Catches the outcome of the call, then runs `then` as the caller's next step.
 template <typename T>
-QCoro::Task<> capture(QCoro::Task<T> task, Outcome<T> &outcome, bool &done, QEventLoop &loop)
+QCoro::Task<> capture(QCoro::Task<T> task, Outcome<T> &outcome, bool &done, std::function<void()> then = {})
 {
     try {
         outcome.value = co_await std::move(task);
@@ -44,7 +47,8 @@ QCoro::Task<> capture(QCoro::Task<T> task, Outcome<T> &outcome, bool &done, QEve
         outcome.cancelled = true;
     }
     done = true;
-    loop.quit();
+    if (then)
+        then();
 }
 
 // QCoro::waitFor() never returns from a task that throws, so the outcome is caught here.
@@ -54,7 +58,7 @@ Outcome<T> outcomeOf(QCoro::Task<T> task)
     Outcome<T> outcome;
     QEventLoop loop;
     bool done = false;
-    auto waiting = capture(std::move(task), outcome, done, loop);
+    auto waiting = capture(std::move(task), outcome, done, [&loop] { loop.quit(); });
     // A call stuck on the manual clock ends the wait empty instead of hanging the test.
     QTimer::singleShot(20s, &loop, &QEventLoop::quit);
     if (!done)
@@ -241,6 +245,74 @@ private Q_SLOTS:
         QVERIFY(run.isReady());
         QCOMPARE(h.clock.pendingSleepCount(), 0);
         QCOMPARE(h.cnb.requests().size(), 1);
+    }
+
+    void aClientThatGoesEndsItsCall_data()
+    {
+        QTest::addColumn<bool>("yearFile");
+        QTest::addColumn<bool>("inPause");
+        QTest::newRow("daily ticket on the wire") << false << false;
+        QTest::newRow("year file on the wire") << true << false;
+        QTest::newRow("daily ticket in the pause") << false << true;
+        QTest::newRow("year file in the pause") << true << true;
+    }
+
+    // A client that goes ends its call as cancelled, the quiet end its callers know; no
+    // frame stays behind (the sanitizer build's leak checker fails the test on one), and
+    // a call pausing between requests touches nothing of the client when it wakes.
+    void aClientThatGoesEndsItsCall()
+    {
+        QFETCH(bool, yearFile);
+        QFETCH(bool, inPause);
+        Harness h;
+        if (inPause)
+            QVERIFY(yearFile ? h.fetchYear(2024).value.has_value() : h.fetchDay(saturdayNoon).value.has_value());
+        h.cnb.setDelayMs(3600 * 1000);
+        Outcome<CNBDailyRates> day;
+        Outcome<CNBYearRates> year;
+        bool done = false;
+        QCoro::Task<> call = yearFile ? capture(h.history->fetch(2024), year, done)
+                                      : capture(h.daily->fetch(saturdayNoon), day, done);
+        if (inPause)
+            QCOMPARE(h.clock.pendingSleepCount(), 1);
+        else
+            QTRY_COMPARE(h.cnb.requests().size(), 1);
+
+        h.daily.reset();
+        h.history.reset();
+        QVERIFY(!done); // nothing goes on inside the destructor
+        h.clock.advance(2);
+        runOneLoopPass();
+        QVERIFY(done);
+        QVERIFY(yearFile ? year.cancelled : day.cancelled);
+        QCOMPARE(h.cnb.requests().size(), 1);
+    }
+
+    void aCallerMayDeleteItsClientOnceAnswered_data()
+    {
+        QTest::addColumn<bool>("yearFile");
+        QTest::newRow("daily ticket") << false;
+        QTest::newRow("year file") << true;
+    }
+
+    // The caller goes on outside the reply's end, so deleting the client there, and the
+    // reply with it, is safe.
+    void aCallerMayDeleteItsClientOnceAnswered()
+    {
+        QFETCH(bool, yearFile);
+        Harness h;
+        Outcome<CNBDailyRates> day;
+        Outcome<CNBYearRates> year;
+        bool done = false;
+        const auto deleteClients = [&h] {
+            h.daily.reset();
+            h.history.reset();
+        };
+        QCoro::Task<> call = yearFile ? capture(h.history->fetch(2024), year, done, deleteClients)
+                                      : capture(h.daily->fetch(saturdayNoon), day, done, deleteClients);
+        QTRY_VERIFY(done);
+        QVERIFY(yearFile ? year.value.has_value() : day.value.has_value());
+        QVERIFY(!h.daily && !h.history);
     }
 
     void failedAnswers_data()

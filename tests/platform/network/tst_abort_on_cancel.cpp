@@ -3,6 +3,7 @@
 
 #include "platform/abort_on_cancel.h"
 #include "platform/reply_finished.h"
+#include "support/loop_pass.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -10,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <memory>
+#include <optional>
 
 using namespace zorvik;
 
@@ -43,14 +45,16 @@ struct LocalManager : QNetworkAccessManager {
 
 QCoro::Task<QNetworkReply::NetworkError> finished(QNetworkReply *reply)
 {
-    co_await ReplyFinished(reply);
+    const bool stayed = co_await ReplyFinished(reply);
+    if (!stayed)
+        co_return QNetworkReply::UnknownNetworkError;
     co_return reply->error();
 }
 
-QCoro::Task<> noteTheEnd(QNetworkReply *reply, bool &ended)
+// Holds whether the reply was still there when the wait went on.
+QCoro::Task<> noteTheEnd(QNetworkReply *reply, std::optional<bool> &stayed)
 {
-    co_await ReplyFinished(reply);
-    ended = true;
+    stayed = co_await ReplyFinished(reply);
 }
 
 } // namespace
@@ -81,26 +85,52 @@ private Q_SLOTS:
         QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
     }
 
-    // The wait goes on inside the reply's finished signal, before whatever else hears it:
-    // nothing can delete the session, and the reply with it, in between; and a reply
-    // deleted unfinished wakes nothing.
-    void aWaitGoesOnInsideTheFinishedSignal()
+    // The wait goes on after everything that hears the reply's end, from a posted event.
+    void aWaitGoesOnAfterTheFinishedSignal()
     {
         LocalServer server(true);
-        auto manager = std::make_unique<LocalManager>();
-        QNetworkReply *reply = manager->get(QNetworkRequest(server.url()));
-        bool ended = false;
-        QCoro::Task<> waiting = noteTheEnd(reply, ended);
-        bool endedFirst = false;
+        LocalManager manager;
+        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(server.url())));
+        std::optional<bool> stayed;
+        QCoro::Task<> waiting = noteTheEnd(reply.get(), stayed);
         bool heard = false;
-        connect(reply, &QNetworkReply::finished, this, [&] {
-            endedFirst = ended;
+        bool wentOnFirst = false;
+        connect(reply.get(), &QNetworkReply::finished, this, [&] {
+            wentOnFirst = stayed.has_value();
             heard = true;
         });
         QTRY_VERIFY(heard);
-        QVERIFY(endedFirst);
-        manager.reset();
-        QCoreApplication::sendPostedEvents();
+        QVERIFY(!wentOnFirst);
+        runOneLoopPass();
+        QCOMPARE(stayed, std::optional(true));
+        QVERIFY(waiting.isReady());
+    }
+
+    void aDeletedReplyEndsTheWaitAsGone_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("deleted unfinished") << false;
+        // Deleted by a listener of its end, before the wait could go on.
+        QTest::newRow("deleted once finished") << true;
+    }
+    void aDeletedReplyEndsTheWaitAsGone()
+    {
+        QFETCH(bool, answered);
+        LocalServer server(answered);
+        auto manager = std::make_unique<LocalManager>();
+        QNetworkReply *reply = manager->get(QNetworkRequest(server.url()));
+        // Queued, and connected before the wait starts: it runs before the wait goes on.
+        connect(reply, &QNetworkReply::finished, this, [&] { manager.reset(); }, Qt::QueuedConnection);
+        std::optional<bool> stayed;
+        QCoro::Task<> waiting = noteTheEnd(reply, stayed);
+        if (answered) {
+            QTRY_VERIFY(!manager);
+        } else {
+            manager.reset();
+            QVERIFY(!stayed); // not inside the destructor
+        }
+        runOneLoopPass();
+        QCOMPARE(stayed, std::optional(false));
         QVERIFY(waiting.isReady());
     }
 
