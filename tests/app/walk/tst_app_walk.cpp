@@ -438,8 +438,10 @@ private:
             trace(QStringLiteral("  closing ") + name);
             if (auto *files = qobject_cast<QFileDialog *>(window.data())) {
                 files->reject();
-            } else if (!qobject_cast<QDialog *>(window.data()) && window->windowType() != Qt::Popup) {
-                // A window of its own closes from its title bar.
+            } else if ((!qobject_cast<QDialog *>(window.data()) && window->windowType() != Qt::Popup) ||
+                       (byButton && window->windowType() == Qt::Window)) {
+                // A window of its own closes from its title bar; a dialog that is one (the About
+                // window) still answers Escape in the other pass.
                 window->close();
             } else if (byButton && qobject_cast<QDialog *>(window.data())) {
                 if (QAbstractButton *close = closeButtonOf(window))
