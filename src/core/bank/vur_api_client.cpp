@@ -90,7 +90,13 @@ VurAPIClient::VurAPIClient(VurRequestGate &gate, const QUrl &baseUrl, VurTranspo
     configurePrivateSession(*m_network);
 }
 
-VurAPIClient::~VurAPIClient() = default;
+VurAPIClient::~VurAPIClient()
+{
+    // The gate may go with the client, before the calls it ends hear of it: they find
+    // their tokens freed here and leave the gate alone.
+    for (const QString &tokenID : std::as_const(m_reserved))
+        m_gate.finish(tokenID);
+}
 
 Instant VurAPIClient::nextAllowed(const QString &tokenID) const
 {
@@ -152,10 +158,9 @@ QCoro::Task<VurStatement> VurAPIClient::fetch(QString token, VurStatementRequest
         throw VurAPIError::networkUnavailable();
 
     const QString tokenID = VurSecret::fingerprint(validToken);
-    // The gate outlives the client: a request ended by the client's going still frees
-    // its token, without touching the client.
-    VurRequestGate &gate = m_gate;
-    gate.reserve(tokenID);
+    m_gate.reserve(tokenID);
+    m_reserved.insert(tokenID);
+    const QPointer<VurAPIClient> self(this);
 
     // Whatever happens from here, the token stops being in flight before the caller
     // hears of it; the spacing of the reservation stays.
@@ -166,7 +171,10 @@ QCoro::Task<VurStatement> VurAPIClient::fetch(QString token, VurStatementRequest
     } catch (...) {
         failure = std::current_exception();
     }
-    gate.finish(tokenID);
+    if (self) {
+        self->m_reserved.remove(tokenID);
+        self->m_gate.finish(tokenID);
+    }
     if (failure)
         std::rethrow_exception(failure);
     co_return std::move(*statement);

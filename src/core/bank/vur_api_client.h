@@ -4,6 +4,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QString>
 #include <QUrl>
 #include <chrono>
 #include <optional>
@@ -70,6 +72,9 @@ private:
     VurTransportLimits m_limits;
     QNetworkAccessManager *m_network;
     bool m_sending = false;
+    // Tokens of the calls running now, freed in the gate by whichever ends first: the
+    // call or the client.
+    QSet<QString> m_reserved;
 };
 
 } // namespace zorvik

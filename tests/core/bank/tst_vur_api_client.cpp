@@ -423,6 +423,26 @@ private Q_SLOTS:
         h.gate.reserve(VurSecret::fingerprint(otherToken));
     }
 
+    // An owner of both may let the client and its gate go together, before the calls the
+    // client ended go on: they touch neither, and each still ends.
+    void aClientThatGoesWithItsGate()
+    {
+        Harness h;
+        h.bank.setDelayMs(3600 * 1000);
+        auto gate = std::make_unique<VurRequestGate>(h.clock);
+        auto client = std::make_unique<VurAPIClient>(*gate, h.bank.baseUrl(), quickLimits());
+        Outcome outcome;
+        bool done = false;
+        auto call = capture(client->fetch(token, VurStatementRequest::last()), outcome, done);
+        QTRY_COMPARE(h.bank.requests().size(), 1);
+
+        client.reset();
+        gate.reset();
+        runOneLoopPass();
+        QVERIFY(done);
+        QVERIFY(outcome.cancelled);
+    }
+
     // The answer is in and decoding on a worker when the client goes: the call still
     // gets its statement, and its end touches nothing of the client.
     void aClientThatGoesWhileTheAnswerDecodes()

@@ -1,6 +1,7 @@
 #include "core/accounts/sync_status_text.h"
 #include "core/shell/dashboard_navigation.h"
 #include "support/app/broken_stores.h"
+#include "support/settle.h"
 #include "support/ui/sync_widgets.h"
 #include "ui/accounts/history_import_button.h"
 #include "ui/design/vessa_sensitive.h"
@@ -170,6 +171,8 @@ private Q_SLOTS:
         QVERIFY(part(sheet, "history-import-result")->isHidden());
         QVERIFY(part(sheet, "history-import-error")->isHidden());
 
+        // The cancelled request ends from the loop, before the user's next click.
+        settleLoopAndWorkers();
         tick(app, sheet, 60);
         part<QAbstractButton>(sheet, "history-import-start")->click();
         QVERIFY(sync->importingHistory());
