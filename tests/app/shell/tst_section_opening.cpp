@@ -10,6 +10,7 @@
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "support/run_sync.h"
+#include "support/settle.h"
 #include "support/worker_hold.h"
 #include "support/ui/retired_screens.h"
 #include "ui/design/vessa_card.h"
@@ -103,6 +104,10 @@ class SectionOpeningTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A request a test's window left running ends from the loop once its client is gone:
+    // let it, so its frames finish before the next test or the end of the run.
+    void cleanup() { settleLoopAndWorkers(); }
+
     void aScreenOpensWithItsLoadingState_data()
     {
         QTest::addColumn<int>("raw");
