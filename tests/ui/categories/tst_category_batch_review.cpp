@@ -1,5 +1,6 @@
 #include "categories_test_fixture.h"
 #include "core/kit/undo_manager.h"
+#include "support/settle.h"
 #include "support/task_driver.h"
 #include "ui/categories/category_batch_review.h"
 #include "ui/categories/category_undo_controls.h"
@@ -47,6 +48,10 @@ class CategoryBatchReviewTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A sync a test left running ends from the loop once its client is gone: let it, so
+    // its frames finish before the next test or the end of the run.
+    void cleanup() { settleLoopAndWorkers(); }
+
     void showsTheBatch()
     {
         CategoriesFixture f;
