@@ -2,11 +2,13 @@
 
 #include <QWidget>
 
+#include <utility>
+
 namespace zorvik {
 
 VessaAdaptiveGridLayout::VessaAdaptiveGridLayout(int minimumColumn, int maximumColumn, int columnGap, int rowGap,
                                                  QWidget *parent)
-    : QLayout(parent), m_minimumColumn(minimumColumn), m_maximumColumn(maximumColumn), m_columnGap(columnGap),
+    : VessaLayout(parent), m_minimumColumn(minimumColumn), m_maximumColumn(maximumColumn), m_columnGap(columnGap),
       m_rowGap(rowGap)
 {
     setContentsMargins(0, 0, 0, 0);
@@ -25,6 +27,13 @@ void VessaAdaptiveGridLayout::addItem(QLayoutItem *item) { m_items.append(item);
 QLayoutItem *VessaAdaptiveGridLayout::takeAt(int index)
 {
     return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+QLayoutItem *VessaAdaptiveGridLayout::replaceAt(int index, QLayoutItem *item)
+{
+    if (index < 0 || index >= m_items.size())
+        return nullptr;
+    return std::exchange(m_items[index], item);
 }
 
 int VessaAdaptiveGridLayout::columnsFor(int width) const

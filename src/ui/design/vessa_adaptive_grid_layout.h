@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLayout>
+#include "ui/design/vessa_layout.h"
+
 #include <QList>
 
 namespace zorvik {
@@ -8,7 +9,7 @@ namespace zorvik {
 // Cells in adaptive columns: as many columns of at least the minimum width as fit, each
 // widened up to the maximum (none: the full share), cells at the leading edge. Rows are
 // as high as their highest cell.
-class VessaAdaptiveGridLayout final : public QLayout {
+class VessaAdaptiveGridLayout final : public VessaLayout {
 public:
     VessaAdaptiveGridLayout(int minimumColumn, int maximumColumn, int columnGap, int rowGap,
                                QWidget *parent = nullptr);
@@ -21,6 +22,7 @@ public:
     void addItem(QLayoutItem *item) override;
     QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
     QLayoutItem *takeAt(int index) override;
+    QLayoutItem *replaceAt(int index, QLayoutItem *item) override;
     int count() const override { return int(m_items.size()); }
     QSize sizeHint() const override;
     QSize minimumSize() const override;

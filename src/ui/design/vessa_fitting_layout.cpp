@@ -3,10 +3,12 @@
 #include <QWidget>
 #include <QWidgetItem>
 
+#include <utility>
+
 namespace zorvik {
 
 VessaFittingLayout::VessaFittingLayout(QWidget *leading, QWidget *trailing, Shape shape, QWidget *parent)
-    : QLayout(parent), m_leading(new QWidgetItem(leading)), m_trailing(new QWidgetItem(trailing)), m_shape(shape)
+    : VessaLayout(parent), m_leading(new QWidgetItem(leading)), m_trailing(new QWidgetItem(trailing)), m_shape(shape)
 {
     setContentsMargins(0, 0, 0, 0);
     addChildWidget(leading);
@@ -27,6 +29,14 @@ QLayoutItem *VessaFittingLayout::itemAt(int index) const
 }
 
 QLayoutItem *VessaFittingLayout::takeAt(int) { return nullptr; }
+
+QLayoutItem *VessaFittingLayout::replaceAt(int index, QLayoutItem *item)
+{
+    QLayoutItem **slot = index == 0 ? &m_leading : index == 1 ? &m_trailing : nullptr;
+    if (!slot)
+        return nullptr;
+    return std::exchange(*slot, item);
+}
 
 int VessaFittingLayout::count() const { return 2; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLayout>
+#include "ui/design/vessa_layout.h"
+
 #include <array>
 
 namespace zorvik {
@@ -9,7 +10,7 @@ namespace zorvik {
 // rows of the movements bars and footer, the subscription rows). In one row the
 // trailing widget keeps its natural width; it sits at the trailing edge unless the
 // leading widget stretches up to it.
-class VessaFittingLayout final : public QLayout {
+class VessaFittingLayout final : public VessaLayout {
 public:
     struct Shape {
         int rowSpacing = 12;         // between the two in one row
@@ -28,6 +29,7 @@ public:
     void addItem(QLayoutItem *item) override;
     QLayoutItem *itemAt(int index) const override;
     QLayoutItem *takeAt(int index) override;
+    QLayoutItem *replaceAt(int index, QLayoutItem *item) override;
     int count() const override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;

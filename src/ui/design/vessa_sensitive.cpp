@@ -3,6 +3,7 @@
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_label.h"
+#include "ui/design/vessa_layout.h"
 #include "ui/design/vessa_shown.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
@@ -206,18 +207,18 @@ void VessaSensitive::adoptContent()
     const bool hiddenByScreen = content->isHidden() && content->testAttribute(Qt::WA_WState_ExplicitShowHide);
     holder->setSizePolicy(content->sizePolicy());
     QWidget *parent = content->parentWidget();
-    QLayoutItem *replaced = parent && parent->layout() ? parent->layout()->replaceWidget(content, holder) : nullptr;
+    QLayoutItem *replaced = parent ? VessaLayout::replaceWidgetIn(parent->layout(), content, holder) : nullptr;
+    // A holder placed anywhere but in the content's layout item would lie over its
+    // neighbours and never follow the layout: content that is not in a layout is a fault.
+    if (parent && !replaced)
+        qCritical("A privacy cover found no layout item to take over from %s \"%s\" in %s",
+                  content->metaObject()->className(), qPrintable(content->objectName()),
+                  parent->metaObject()->className());
     // Gone before the slot's item is made, which would otherwise not register with the
     // content and so never hear that its size changed.
-    const bool tookItsPlace = replaced != nullptr;
     delete replaced;
     m_slot->layout()->addWidget(content);
     vessaSetShown(content, !hiddenByScreen);
-    if (!tookItsPlace && parent) {
-        // Placed by hand: the holder takes over the content's rectangle.
-        holder->setParent(parent);
-        holder->setGeometry(content->geometry());
-    }
     // A holder without a parent would open as a window of its own.
     if (holder->parentWidget() || hiddenByScreen)
         vessaSetShown(holder, !hiddenByScreen);

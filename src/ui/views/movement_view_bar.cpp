@@ -47,7 +47,8 @@ MovementViewBar::MovementViewBar(const ViewEnvironment &environment, Actions act
     : QWidget(parent), m_environment(environment), m_actions(std::move(actions))
 {
     vessaSetIdentifier(this, QStringLiteral("movement-work-views"));
-    m_content = new QWidget(this);
+    // Made without a parent: the privacy holder below takes its place in the bar.
+    m_content = new QWidget;
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(spacing);

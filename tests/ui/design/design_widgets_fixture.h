@@ -8,9 +8,11 @@
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/privacy_toggle.h"
 #include "ui/design/vessa_appearance.h"
+#include "ui/design/vessa_adaptive_grid_layout.h"
 #include "ui/design/vessa_appearance_root.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
+#include "ui/design/vessa_fitting_layout.h"
 #include "ui/design/vessa_focus_ring.h"
 #include "ui/design/vessa_row_button.h"
 #include "ui/design/vessa_sensitive.h"
@@ -23,6 +25,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>

@@ -276,6 +276,79 @@ private Q_SLOTS:
         QTRY_VERIFY(watched.isNull());
     }
 
+    // The holder takes the value's item in whatever layout holds it, ours included and
+    // inside other layouts; nothing of it lies over the button beside the value, which
+    // answers a click at its place in the window with the mode off and on.
+    void holderTakesTheValuesPlaceInEveryLayout_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("privacy");
+        for (const char *kind : {"box", "box inside box", "fitting", "fitting inside box", "adaptive grid",
+                                 "adaptive grid inside box"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, mode off").arg(QLatin1String(kind))))
+                << QString::fromLatin1(kind) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, mode on").arg(QLatin1String(kind))))
+                << QString::fromLatin1(kind) << true;
+        }
+    }
+    void holderTakesTheValuesPlaceInEveryLayout()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, privacy);
+        PrivacyPreferences::shared().setEnabled(privacy);
+        QWidget window;
+        window.resize(420, 200);
+        // Made on its own, as a screen's parts are: until laid out it keeps a window's
+        // default size, larger than the whole row.
+        auto *amount = new QLabel(QStringLiteral("12 480,00 Kč"));
+        auto *button = new QPushButton(QStringLiteral("Upravit"), &window);
+        QLayout *outer = nullptr;
+        QWidget *inner = &window;
+        if (kind.endsWith(QLatin1String("inside box"))) {
+            outer = new QVBoxLayout(&window);
+            outer->addWidget(new QLabel(QStringLiteral("Nadpis"), &window));
+            inner = nullptr;
+        }
+        QLayout *layout = nullptr;
+        if (kind.startsWith(QLatin1String("fitting"))) {
+            layout = new VessaFittingLayout(amount, button, {}, inner);
+        } else if (kind.startsWith(QLatin1String("adaptive grid"))) {
+            layout = new VessaAdaptiveGridLayout(120, 200, 12, 12, inner);
+            layout->addWidget(amount);
+            layout->addWidget(button);
+        } else {
+            layout = new QHBoxLayout(inner);
+            layout->addWidget(amount);
+            layout->addWidget(button);
+        }
+        if (outer)
+            static_cast<QVBoxLayout *>(outer)->addLayout(layout);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, &window, [&clicks] { ++clicks; });
+        VessaSensitive *cover = vessaSensitive(amount);
+        QCOMPARE(cover->holder()->parentWidget(), &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(cover->isVisible(), privacy);
+        QVERIFY(!windowRect(cover->holder()).intersects(windowRect(button)));
+
+        const QPoint centre = windowRect(button).center();
+        QCOMPARE(window.childAt(centre), button);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, centre);
+        QCOMPARE(clicks, 1);
+    }
+
+    // Content outside any layout has no place a holder could take: said at once, never
+    // papered over with a holder lying somewhere by hand.
+    void valueOutsideALayoutIsAFault()
+    {
+        QWidget window;
+        auto *amount = new QLabel(QStringLiteral("12 480,00 Kč"), &window);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("privacy cover found no layout item")));
+        VessaSensitive *cover = vessaSensitive(amount);
+        QVERIFY(!cover->holder()->parentWidget());
+    }
+
     // Content masked in a window not shown yet is not laid out before the window shows and
     // gives it a size; then it stands in its place as it would unmasked.
     void contentWaitsForTheWindowToShow()
