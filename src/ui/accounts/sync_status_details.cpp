@@ -46,8 +46,7 @@ VessaPopover *makePopover(const ViewEnvironment &environment, SyncStatusDetails 
     // A click on the status line closes the popover and must not reopen it at once.
     popover->setAttribute(Qt::WA_NoMouseReplay);
     popover->setSurfaceWidth(SyncStatusDetails::popoverWidth);
-    const int margin = VessaPopover::shadowMargin + popoverPadding;
-    popover->contentLayout()->setContentsMargins(margin, margin, margin, margin);
+    popover->setPadding(popoverPadding);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -19,18 +20,79 @@ namespace {
 constexpr qreal radius = VessaCard::cornerRadius;
 // The shadow falls a little downwards, as from a light above.
 constexpr int shadowDrop = 2;
+
+// A column that scrolls and asks, for a width, the height of its whole content, so that the
+// popover around it can be as tall as the content where the room allows.
+class ScrollingColumn final : public QScrollArea {
+public:
+    explicit ScrollingColumn(QWidget *content)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        setWidget(content);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QWidget *content = widget();
+        return content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    }
+    QSize sizeHint() const override
+    {
+        const int width = widget()->sizeHint().width();
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {widget()->minimumSizeHint().width(), 0}; }
+};
 } // namespace
 
 VessaPopover::VessaPopover(QWidget *anchor)
     : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
-    , m_column(new QVBoxLayout(this)), m_translucent(desktopComposites())
+    , m_padded(new QVBoxLayout(this)), m_column(m_padded), m_translucent(desktopComposites())
 {
     // The corners and the shadow show what lies behind the popover. Without a compositor
     // they would show black: the window is then cut to a square surface instead.
     setAttribute(Qt::WA_TranslucentBackground, m_translucent);
-    const int margin = shadowMargin + padding;
-    m_column->setContentsMargins(margin, margin, margin, margin);
+    setPadding(padding);
     m_column->setSpacing(8);
+}
+
+void VessaPopover::setPadding(int padding)
+{
+    const int margin = shadowMargin + padding;
+    m_padded->setContentsMargins(margin, margin, margin, margin);
+}
+
+void VessaPopover::scrollContent()
+{
+    if (m_column != m_padded)
+        return;
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(m_padded->spacing());
+    m_padded->addWidget(new ScrollingColumn(content));
+    m_column = column;
+}
+
+QSize VessaPopover::contentSize() const
+{
+    // adjustSize() measures wrapped lines at the width of the size hint, not at the width the
+    // popover keeps, and stops at two thirds of the screen.
+    const QSize hint = sizeHint().expandedTo(minimumSize()).boundedTo(maximumSize());
+    const int width = hint.width();
+    int height = hint.height();
+    if (minimumHeight() != maximumHeight() && layout()->hasHeightForWidth())
+        height = std::clamp(layout()->totalHeightForWidth(width), minimumHeight(), maximumHeight());
+    return {width, height};
 }
 
 QRect VessaPopover::surfaceRect() const
@@ -45,7 +107,8 @@ void VessaPopover::setSurfaceWidth(int width)
 
 void VessaPopover::showBelow(const QWidget *anchor, int gap)
 {
-    adjustSize();
+    layout()->activate();
+    resize(contentSize());
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     QScreen *screen = QGuiApplication::screenAt(anchorRect.center());
     if (!screen)

@@ -21,12 +21,19 @@ public:
 
     // The column the content goes into, inside the padding.
     QVBoxLayout *contentLayout() const { return m_column; }
+    // Room between the card's edge and the content, on every side (`padding` unless set).
+    void setPadding(int padding);
+    // From here on the content goes into a column that scrolls inside the padding when the
+    // popover is shorter than the content (a fixed size, a short screen), rather than
+    // squeezing it; the popover is still as tall as the content where there is room.
+    void scrollContent();
     // The surface, in the popover's coordinates.
     QRect surfaceRect() const;
     // Gives the surface this width (shadow not counted).
     void setSurfaceWidth(int width);
     // Shows the popover centred below `anchor`, `gap` pixels under it; above it when only
-    // that fits, and always inside the anchor's screen.
+    // that fits, and always inside the anchor's screen. Its height is what the content needs
+    // at the popover's width, wrapped lines included, but never more than the screen holds.
     void showBelow(const QWidget *anchor, int gap = 6);
 
     // Where a popover window of `size` (shadow included) goes for an anchor at `anchor`
@@ -40,6 +47,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The window's size that shows the whole content.
+    QSize contentSize() const;
+
+    QVBoxLayout *m_padded;
     QVBoxLayout *m_column;
     bool m_translucent;
 };

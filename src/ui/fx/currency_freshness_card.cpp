@@ -122,9 +122,7 @@ void CurrencyFreshnessCard::toggleDetails()
     auto *popover = new VessaPopover(this);
     popover->setAttribute(Qt::WA_DeleteOnClose);
     vessaSetIdentifier(popover, QStringLiteral("currency-refresh-details"));
-    // 20 from the surface's edge, inside the room kept for the shadow.
-    const int inset = VessaPopover::shadowMargin + 20;
-    popover->contentLayout()->setContentsMargins(inset, inset, inset, inset);
+    popover->setPadding(20);
     popover->contentLayout()->setSpacing(12);
     popover->setSurfaceWidth(detailsWidth);
     fillDetails(popover);

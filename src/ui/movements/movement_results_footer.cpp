@@ -174,9 +174,7 @@ MovementResultsFooter::MovementResultsFooter(QWidget *parent)
     m_undoToggle = std::make_unique<MovementPopoverToggle>(m_undoButton, [this] {
         auto *popover = new VessaPopover(m_undoButton);
         popover->setObjectName(QStringLiteral("movement-undo-popover"));
-        // The layout's margin holds the shadow too; the surface itself pads by undoPadding.
-        const int inner = VessaPopover::shadowMargin + undoPadding;
-        popover->contentLayout()->setContentsMargins(inner, inner, inner, inner);
+        popover->setPadding(undoPadding);
         if (m_makeUndo)
             popover->contentLayout()->addWidget(m_makeUndo(popover));
         return popover;

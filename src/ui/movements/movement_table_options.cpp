@@ -52,6 +52,8 @@ MovementTableOptions::MovementTableOptions(MovementTablePreferences *preferences
 {
     setObjectName(QStringLiteral("movement-table-options-popover"));
     setFixedSize(surfaceWidth + 2 * shadowMargin, surfaceHeight + 2 * shadowMargin);
+    // The size stays whatever the text size: larger text scrolls.
+    scrollContent();
     QVBoxLayout *column = contentLayout();
     column->addWidget(heading(QStringLiteral("Sloupce"), this));
     for (const MovementTableOptionColumn &option : movementTableOptionColumns()) {

@@ -467,9 +467,11 @@ void SubscriptionsScreen::toggleExplanation()
     popover->setAttribute(Qt::WA_DeleteOnClose);
     vessaSetIdentifier(popover, QStringLiteral("subscriptions-explanation-popover"));
     popover->setSurfaceWidth(390);
+    popover->setPadding(20);
+    popover->contentLayout()->setSpacing(12);
+    // Five paragraphs: on a short screen, or at the largest text, they scroll.
+    popover->scrollContent();
     QVBoxLayout *layout = popover->contentLayout();
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(12);
     layout->addWidget(subscriptionLabel(QStringLiteral("O službách a výpočtech"), 16, SubscriptionTone::text,
                                         QFont::DemiBold));
     const VurSyncService *sync = m_environment.sync;

@@ -2,11 +2,14 @@
 #include "ui/design/demo_badge.h"
 #include "ui/design/vessa_card.h"
 #include "ui/design/vessa_popover.h"
+#include "ui/design/vessa_text_preferences.h"
 #include "ui/design/vessa_theme.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLayout>
 #include <QTest>
 
@@ -40,6 +43,7 @@ private Q_SLOTS:
     {
         VessaTheme::setCurrent(A::Light);
         setDesktopCompositesOverride(std::nullopt);
+        VessaTextPreferences::shared().setSize(VessaTextSize::Standard);
     }
 
     // The demo badge's explanation wears the shared look: a card-shaped surface with a
@@ -123,6 +127,47 @@ private Q_SLOTS:
             QVERIFY2(inside.alpha() == 255 && sameRgb(inside, VessaTheme::surface()), qPrintable(inside.name()));
         }
         popover->close();
+    }
+
+    // A popover of a fixed width is as tall as its wrapped lines at that width, at every
+    // text size; where its own size is fixed, the content scrolls instead of squeezing.
+    void popoverTakesTheHeightOfItsWrappedText_data()
+    {
+        QTest::addColumn<VessaTextSize>("size");
+        QTest::newRow("standard") << VessaTextSize::Standard;
+        QTest::newRow("largest") << VessaTextSize::Largest;
+    }
+    void popoverTakesTheHeightOfItsWrappedText()
+    {
+        QFETCH(VessaTextSize, size);
+        VessaTextPreferences::shared().setSize(size);
+        QWidget window;
+        auto *badge = new DemoBadge(&window);
+        window.resize(400, 200);
+        VessaPopover *popover = openExplanation(window, badge);
+        QVERIFY(popover);
+        const QList<QLabel *> labels = popover->findChildren<QLabel *>();
+        QVERIFY(labels.size() >= 2);
+        for (QLabel *label : labels) {
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("%1 px of %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+            QVERIFY(popover->surfaceRect().contains(QRect(label->mapTo(popover, QPoint(0, 0)), label->size())));
+        }
+        popover->close();
+
+        VessaPopover fixed(&window);
+        fixed.setFixedSize(200, 120);
+        fixed.scrollContent();
+        auto *text = new QLabel(DemoBadge::explanationText.repeated(3));
+        text->setWordWrap(true);
+        fixed.contentLayout()->addWidget(text);
+        fixed.showBelow(badge);
+        QVERIFY(QTest::qWaitForWindowExposed(&fixed));
+        QCOMPARE(fixed.size(), QSize(200, 120));
+        QVERIFY(text->height() >= text->heightForWidth(text->width()));
+        auto *scroll = fixed.findChild<QScrollArea *>();
+        QVERIFY(scroll && scroll->verticalScrollBar()->maximum() > 0);
+        QVERIFY(fixed.surfaceRect().contains(QRect(scroll->mapTo(&fixed, QPoint(0, 0)), scroll->size())));
     }
 
     // Every popover stays on its anchor's screen: below the anchor if it fits, else above,

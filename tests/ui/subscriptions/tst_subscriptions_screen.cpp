@@ -6,7 +6,9 @@
 #include "support/many_subscriptions.h"
 #include "ui/accounts/history_import_button.h"
 #include "ui/accounts/vessa_sync_empty_state.h"
+#include "platform/desktop_compositing.h"
 #include "ui/design/vessa_empty_state.h"
+#include "ui/design/vessa_popover.h"
 #include "ui/design/vessa_row_button.h"
 #include "ui/design/vessa_search_input.h"
 #include "ui/design/vessa_segmented_control.h"
@@ -109,6 +111,8 @@ class SubscriptionsScreenTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup() { setDesktopCompositesOverride(std::nullopt); }
+
     // No screen is built: the sidebar still counts what waits for the user.
     void badgeFollowsWithoutTheScreen()
     {
@@ -489,6 +493,56 @@ private Q_SLOTS:
         QVERIFY(screen->detail()->cover()->isMasking());
         screen->detail()->cover()->closeButton()->click();
         QTRY_VERIFY(!screen->detail());
+    }
+
+    // The explanation keeps its five texts on its card, 20 px inside its edge, each as tall
+    // as its wrapped lines; where the screen is too short for all of them, they scroll.
+    void explanationShowsItsWholeText_data()
+    {
+        QTest::addColumn<VessaTextSize>("size");
+        QTest::addColumn<bool>("composites");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("standard, compositor") << VessaTextSize::Standard << true << false;
+        QTest::newRow("standard, no compositor") << VessaTextSize::Standard << false << false;
+        QTest::newRow("largest, compositor") << VessaTextSize::Largest << true << true;
+        QTest::newRow("largest, no compositor") << VessaTextSize::Largest << false << true;
+    }
+    void explanationShowsItsWholeText()
+    {
+        QFETCH(VessaTextSize, size);
+        QFETCH(bool, composites);
+        QFETCH(bool, scrolls);
+        // The offscreen screen is 600 px tall: the largest text needs more.
+        setDesktopCompositesOverride(composites);
+        SubscriptionsFixture f;
+        VessaTextPreferences::shared().setSize(size);
+        auto screen = showScreen(f);
+        auto *info = screen->findChild<QWidget *>(QStringLiteral("subscriptions-explanation"));
+        QVERIFY(info && info->isVisible());
+        QTest::mouseClick(screen->windowHandle(), Qt::LeftButton, {}, info->mapTo(screen.get(), info->rect().center()));
+        auto *popover = qobject_cast<VessaPopover *>(QApplication::activePopupWidget());
+        QVERIFY(popover);
+        QCOMPARE(popover->objectName(), QStringLiteral("subscriptions-explanation-popover"));
+        QVERIFY(QTest::qWaitForWindowExposed(popover));
+        QVERIFY(popover->screen()->availableGeometry().height() + 2 * VessaPopover::shadowMargin >= popover->height());
+
+        const QRect inside = popover->surfaceRect().adjusted(20, 20, -20, -20);
+        const QList<QLabel *> labels = popover->findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 5);
+        QCOMPARE(labels.first()->text(), QStringLiteral("O službách a výpočtech"));
+        QCOMPARE(labels.first()->mapTo(popover, QPoint(0, 0)), inside.topLeft());
+        auto *scroll = popover->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QVERIFY(inside.contains(QRect(scroll->mapTo(popover, QPoint(0, 0)), scroll->size())));
+        for (QLabel *label : labels) {
+            const QRect at(label->mapTo(popover, QPoint(0, 0)), label->size());
+            QVERIFY2(at.left() >= inside.left() && at.right() <= inside.right(), qPrintable(label->text()));
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+        }
+        QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, scrolls);
+        if (!scrolls)
+            QVERIFY(inside.contains(QRect(labels.last()->mapTo(popover, QPoint(0, 0)), labels.last()->size())));
+        popover->close();
     }
 
     // The heading's actions stand beside it while they fit, else on a row of their own under
