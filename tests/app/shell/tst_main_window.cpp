@@ -18,6 +18,7 @@
 #include "support/worker_hold.h"
 #include "ui/movements/movements_view.h"
 #include "support/run_sync.h"
+#include "support/settle.h"
 #include "support/worker_hold.h"
 #include "support/ui/screenshot.h"
 #include "support/ui/retired_screens.h"
@@ -544,7 +545,8 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         VessaTextPreferences::shared().setSize(VessaTextSize::Largest);
-        QApplication::processEvents();
+        // The review's count comes from a worker: the badge shows once it has landed.
+        settleLoopAndWorkers();
         QCOMPARE(window.sidebar()->width(), ZorvikMainWindow::sidebarMaximumWidth);
         bool review = false;
         for (DashboardSidebarRow *row : window.sidebar()->findChildren<DashboardSidebarRow *>()) {
