@@ -107,7 +107,8 @@ function(zorvik_add_test)
 
   add_test(NAME ${T_NAME} COMMAND ${exe} ${T_NAME})
   set(env "ZORVIK_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures" ${T_ENV})
-  if(T_GUI)
+  # A test may name its own offscreen screens.
+  if(T_GUI AND NOT T_ENV MATCHES "QT_QPA_PLATFORM=")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   if(NOT T_TIMEOUT)

@@ -3,8 +3,11 @@
 // into, and over each of them the window's own controls (the toolbar, the account picker,
 // the menu bar's commands, the quick-actions palette and the summary panel); every sheet,
 // popover, menu and window they open closed again. Nothing may crash, warn, stay open or leave the window
-// on a section it did not ask for. Under AddressSanitizer a control that touches a freed
-// screen fails it.
+// on a section it did not ask for. Every press goes to the window at the control's place, so
+// a widget lying over a control makes it dead for the walk as for a user; every popover must
+// hold what it shows on its card. The walk runs on a 1280 × 800 screen, at both ends of the
+// text sizes, with privacy off and on, with a compositor and without one. Under
+// AddressSanitizer a control that touches a freed screen fails it.
 #include "app/screen_factory.h"
 #include "app/menu_bar_panel.h"
 #include "app/vur_app_services.h"
@@ -33,7 +36,9 @@
 #include "support/worker_hold.h"
 #include "ui/design/privacy_preferences.h"
 #include "ui/design/privacy_toggle.h"
+#include "platform/desktop_compositing.h"
 #include "ui/design/vessa_button.h"
+#include "ui/design/vessa_popover.h"
 #include "ui/design/vessa_text_preferences.h"
 #include "ui/accounts/account_picker.h"
 #include "ui/accounts/sync_toolbar_group.h"
@@ -53,6 +58,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -77,6 +85,14 @@ namespace {
 QStringList *g_walkMessages = nullptr;
 QString *g_walkStep = nullptr;
 QtMessageHandler g_walkPrevious = nullptr;
+// What the walk found wrong, with the step it was found at.
+QStringList *g_walkFaults = nullptr;
+
+void walkFault(const QString &what)
+{
+    if (g_walkFaults)
+        g_walkFaults->append((g_walkStep ? *g_walkStep : QString()) + QStringLiteral(": ") + what);
+}
 
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
@@ -126,11 +142,113 @@ QString describe(const QObject *object)
     return QString::fromLatin1(object->metaObject()->className()) + QStringLiteral("[|") + text + QLatin1Char(']');
 }
 
-// Through the mouse, as a user: the press and the release reach the button's own event
-// handlers, which run on after its click handler.
+// Scrolls every scroll area around `widget` until it is in view, as the user would.
+void scrollTo(QWidget *widget)
+{
+    for (QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
+        // A row's own widget in a list: the list scrolls to the row.
+        if (auto *view = qobject_cast<QAbstractItemView *>(above); view && view->model()) {
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                const QModelIndex index = view->model()->index(row, 0);
+                QWidget *cell = view->indexWidget(index);
+                if (cell && (cell == widget || cell->isAncestorOf(widget)))
+                    view->scrollTo(index);
+            }
+        }
+        if (auto *scroll = qobject_cast<QScrollArea *>(above); scroll && scroll->widget() &&
+                                                                scroll->widget()->isAncestorOf(widget))
+            scroll->ensureWidgetVisible(widget, 0, 0);
+    }
+}
+
+// The point of `widget`'s window where a user aims at `local` on it, once scrolled into
+// view; none, as a fault, when the window finds another widget there.
+std::optional<QPoint> aimAt(QWidget *widget, QPoint local)
+{
+    scrollTo(widget);
+    QWidget *window = widget->window();
+    const QPoint at = widget->mapTo(window, local);
+    QWidget *found = window->childAt(at);
+    if (!found)
+        found = window;
+    if (found == widget || widget->isAncestorOf(found))
+        return at;
+    walkFault(QStringLiteral("%1 does not get the mouse at its place: %2 lies there")
+                  .arg(describe(widget), describe(found)));
+    return std::nullopt;
+}
+
+// Through the mouse, as a user: the press and the release go to the window at the control's
+// centre, and Qt's hit-testing picks who gets them. A control the window does not find there
+// is a fault; it is then pressed directly, so the walk goes on behind it.
 void clickOn(QAbstractButton *button)
 {
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    if (const std::optional<QPoint> at = aimAt(button, button->rect().center()))
+        QTest::mouseClick(button->window()->windowHandle(), Qt::LeftButton, {}, *at);
+    else
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// Where a user clicks a list's row, scrolled into view first.
+QPoint rowCentre(QAbstractItemView *view, int row)
+{
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    return view->visualRect(index).center();
+}
+
+// A click and a double click on a list's row, through the window like any other.
+void openRow(QAbstractItemView *view, int row)
+{
+    QPointer<QAbstractItemView> guard = view;
+    const QPoint centre = rowCentre(view, row);
+    const std::optional<QPoint> at = aimAt(view->viewport(), centre);
+    if (!at) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        return;
+    }
+    QWindow *window = view->window()->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, *at);
+    if (guard && guard->isVisible())
+        QTest::mouseDClick(window, Qt::LeftButton, {}, *at);
+}
+
+// A widget the window lets the mouse pass through on purpose (a heading) is no control.
+bool passesTheMouseOn(const QWidget *widget)
+{
+    for (; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        if (widget->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return true;
+    }
+    return false;
+}
+
+// A popover holds what it shows on its card, and each wrapped text has the height it needs
+// at its width. The content of a scroll area may pass the card: it scrolls there.
+void checkPopover(QWidget *window)
+{
+    auto *popover = qobject_cast<VessaPopover *>(window);
+    if (!popover || !popover->isVisible())
+        return;
+    const QRect card = popover->surfaceRect();
+    for (QWidget *child : popover->findChildren<QWidget *>()) {
+        if (child->window() != popover || !child->isVisible())
+            continue;
+        bool scrolls = false;
+        for (QWidget *above = child; above && above != popover; above = above->parentWidget()) {
+            const auto *area = qobject_cast<QAbstractScrollArea *>(above->parentWidget());
+            scrolls = scrolls || (area && area->viewport() == above);
+        }
+        const QRect at(child->mapTo(popover, QPoint(0, 0)), child->size());
+        if (!scrolls && !card.contains(at))
+            walkFault(QStringLiteral("%1 lies outside the card of %2").arg(describe(child), describe(popover)));
+        if (auto *label = qobject_cast<QLabel *>(child);
+            label && label->wordWrap() && label->height() < label->heightForWidth(label->width()))
+            walkFault(QStringLiteral("%1 in %2 is %3 px tall, its text needs %4")
+                          .arg(describe(label), describe(popover))
+                          .arg(label->height())
+                          .arg(label->heightForWidth(label->width())));
+    }
 }
 
 // Controls whose press would end the test's own application.
@@ -361,7 +479,8 @@ private:
         };
         QWidget *root = screen();
         for (QWidget *widget : root->findChildren<QWidget *>()) {
-            if (widget->window() != root->window() || !widget->isVisibleTo(root) || !widget->isEnabled())
+            if (widget->window() != root->window() || !widget->isVisibleTo(root) || !widget->isEnabled() ||
+                passesTheMouseOn(widget))
                 continue;
             if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
                 if (QMenu *menu = menuOf(button)) {
@@ -454,6 +573,11 @@ private:
             } else {
                 QWidget *focus = window->focusWidget() ? window->focusWidget() : window.data();
                 QTest::keyClick(focus, Qt::Key_Escape);
+                // Over a masked sheet Escape is the cover's "Zavřít", whose shortcut
+                // animates the click: the sheet closes when that click lands.
+                const auto *cover = window ? window->findChild<QAbstractButton *>(QStringLiteral("privacy-close")) : nullptr;
+                if (cover && cover->isVisible())
+                    (void)QTest::qWaitFor([&window] { return !window || !window->isVisible(); });
             }
             settleLoopAndWorkers();
             if (window && window->isVisible()) {
@@ -579,8 +703,11 @@ private:
         }
         case Control::Kind::rowOpen: {
             auto *view = static_cast<QAbstractItemView *>(it->target.data());
-            const QRect rect = view->visualRect(view->model()->index(it->index, 0));
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+            const QPoint centre = rowCentre(view, it->index);
+            if (const std::optional<QPoint> at = aimAt(view->viewport(), centre))
+                QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, {}, *at);
+            else
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
             break;
         }
         default:
@@ -643,6 +770,7 @@ private:
             break;
         }
         case Control::Kind::menuEntry: {
+            aimAt(static_cast<QWidget *>(target), static_cast<QWidget *>(target)->rect().center());
             QMenu *menu = menuOf(static_cast<QAbstractButton *>(target));
             QAction *action = menu ? menu->actions().value(control.index) : nullptr;
             if (action)
@@ -651,6 +779,7 @@ private:
         }
         case Control::Kind::comboBox: {
             auto *box = static_cast<QComboBox *>(target);
+            aimAt(box, box->rect().center());
             const int original = box->currentIndex();
             QPointer<QComboBox> guard = box;
             for (int i = 0; guard && i < guard->count(); ++i) {
@@ -673,6 +802,7 @@ private:
         case Control::Kind::rowMenu: {
             QPointer<QAbstractItemView> view = static_cast<QAbstractItemView *>(target);
             const QRect rect = view->visualRect(view->model()->index(0, 0));
+            aimAt(view->viewport(), rect.center());
             QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(), view->viewport()->mapToGlobal(rect.center()));
             QCoreApplication::sendEvent(view->viewport(), &event);
             settleLoopAndWorkers();
@@ -711,14 +841,9 @@ private:
             }
             break;
         }
-        case Control::Kind::rowOpen: {
-            QPointer<QAbstractItemView> view = static_cast<QAbstractItemView *>(target);
-            const QRect rect = view->visualRect(view->model()->index(0, 0));
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
-            if (view)
-                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+        case Control::Kind::rowOpen:
+            openRow(static_cast<QAbstractItemView *>(target), 0);
             break;
-        }
         case Control::Kind::action: {
             QPointer<QAction> action = static_cast<QAction *>(target);
             action->trigger();
@@ -733,6 +858,7 @@ private:
         case Control::Kind::textField: {
             // Typed into, then erased again, so the rest of the walk sees what it started with.
             QPointer<QWidget> field = static_cast<QWidget *>(target);
+            aimAt(field, field->rect().center());
             const qsizetype typed = typeInto(field);
             settleLoopAndWorkers();
             closeWindows(before, false);
@@ -785,6 +911,7 @@ private:
             const DashboardSection shownBefore = navigation().selection().value_or(DashboardSection::Overview);
             press(control, before);
             settleLoopAndWorkers();
+            checkOpened(before);
             const bool opened = shownWindows().size() > before.size();
             if (!m_windowWalked && intoAnyWindow && !opened &&
                 navigation().selection().value_or(DashboardSection::Overview) != shownBefore)
@@ -802,6 +929,7 @@ private:
                 navigation().selection().value_or(DashboardSection::Overview) == shownBefore) {
                 activate(control);
                 settleLoopAndWorkers();
+                checkOpened(before);
                 closeWindows(before, true);
                 for (const QString &key : inside) {
                     if (!control.target || !control.target->property("visible").toBool())
@@ -840,6 +968,14 @@ private:
         }
     }
 
+    static void checkOpened(const QList<QWidget *> &before)
+    {
+        for (QWidget *window : shownWindows()) {
+            if (!before.contains(window))
+                checkPopover(window);
+        }
+    }
+
     void walk(DashboardSection section, std::optional<SettingsPane> pane)
     {
         m_section = section;
@@ -873,6 +1009,7 @@ private Q_SLOTS:
     {
         g_walkMessages = &m_messages;
         g_walkStep = &m_step;
+        g_walkFaults = &m_faults;
         g_walkPrevious = qInstallMessageHandler(recordMessage);
         for (const char *scheme : {"http", "https", "file", "mailto", "zorvik", "x-apple.systempreferences"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_desktop, "open");
@@ -885,6 +1022,7 @@ private Q_SLOTS:
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         g_walkMessages = nullptr;
         g_walkStep = nullptr;
+        g_walkFaults = nullptr;
     }
 
     void cleanup()
@@ -895,6 +1033,7 @@ private Q_SLOTS:
         PrivacyPreferences::shared().setEnabled(false);
         VessaTextPreferences::shared().setSize(VessaTextSize::Standard);
         DerivedValueSignals::setSynchronousEverywhere(false);
+        setDesktopCompositesOverride(std::nullopt);
     }
 
     void init()
@@ -911,12 +1050,31 @@ private Q_SLOTS:
     void everyScreenEveryControl_data()
     {
         QTest::addColumn<bool>("history");
-        QTest::newRow("fresh profile") << false;
-        QTest::newRow("a year of history") << true;
+        QTest::addColumn<bool>("largest");
+        QTest::addColumn<bool>("privacy");
+        for (const bool history : {false, true}) {
+            for (const bool largest : {false, true}) {
+                for (const bool privacy : {false, true}) {
+                    const QString name = QStringLiteral("%1, %2, privacy %3")
+                                             .arg(history ? QStringLiteral("a year of history") : QStringLiteral("fresh profile"),
+                                                  largest ? QStringLiteral("largest text") : QStringLiteral("100 %"),
+                                                  privacy ? QStringLiteral("on") : QStringLiteral("off"));
+                    QTest::newRow(qPrintable(name)) << history << largest << privacy;
+                }
+            }
+        }
     }
     void everyScreenEveryControl()
     {
         QFETCH(bool, history);
+        QFETCH(bool, largest);
+        QFETCH(bool, privacy);
+        // The screen the test runs on (see CMakeLists.txt): a small laptop's.
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1280, 800));
+        VessaTextPreferences::shared().setSize(largest ? VessaTextSize::Largest : VessaTextSize::Standard);
+        PrivacyPreferences::shared().setEnabled(privacy);
+        // Each text size meets popovers drawn with a compositor and without one.
+        setDesktopCompositesOverride(largest == privacy);
         DerivedValueSignals::setSynchronousEverywhere(true);
         m_app = std::make_unique<TestAppContainer>();
         m_app->synchronousFigures = true;
@@ -932,9 +1090,12 @@ private Q_SLOTS:
         VurAppPlatform platform = m_app->platform();
         platform.calendarBackend = m_calendar.get();
         m_zorvik = std::make_unique<ZorvikApp>(platform);
+        // The whole screen, as the window's placement gives a screen smaller than its size.
+        window()->setGeometry(window()->screen()->availableGeometry());
         window()->show();
         window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window()));
+        QCOMPARE(window()->frameGeometry(), window()->screen()->availableGeometry());
         if (history)
             seed();
         if (QTest::currentTestFailed())
