@@ -167,6 +167,8 @@ private Q_SLOTS:
         QVERIFY(text->height() >= text->heightForWidth(text->width()));
         auto *scroll = fixed.findChild<QScrollArea *>();
         QVERIFY(scroll && scroll->verticalScrollBar()->maximum() > 0);
+        // The card shows through the scrolling column.
+        QVERIFY(!scroll->widget()->autoFillBackground() && !scroll->viewport()->autoFillBackground());
         QVERIFY(fixed.surfaceRect().contains(QRect(scroll->mapTo(&fixed, QPoint(0, 0)), scroll->size())));
     }
 
