@@ -19,11 +19,18 @@ namespace {
 constexpr qreal radius = VessaCard::cornerRadius;
 // The shadow falls a little downwards, as from a light above.
 constexpr int shadowDrop = 2;
+
+// Each X screen has a compositing manager of its own or none: the popover opens on its
+// anchor's. A window not made yet leaves the display's default screen to answer.
+bool anchorScreenComposites(const QWidget *anchor)
+{
+    return desktopComposites(anchor ? anchor->window()->windowHandle() : nullptr);
+}
 } // namespace
 
 VessaPopover::VessaPopover(QWidget *anchor)
     : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
-    , m_column(new QVBoxLayout(this)), m_translucent(desktopComposites())
+    , m_column(new QVBoxLayout(this)), m_translucent(anchorScreenComposites(anchor))
 {
     // The corners and the shadow show what lies behind the popover. Without a compositor
     // they would show black: the window is then cut to a square surface instead.
