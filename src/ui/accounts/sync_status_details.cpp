@@ -84,11 +84,12 @@ VessaPopover *makePopover(const ViewEnvironment &environment, SyncStatusDetails 
     VurSyncService *sync = environment.sync;
     keepSyncViewFresh(content, sync, [=] {
         const SyncStatusSnapshot snapshot = SyncStatusSnapshot::of(*sync);
-        message->setText(SyncStatusText::message(snapshot, environment.clock->now()));
+        message->setText(vessaWrappedText(SyncStatusText::message(snapshot, environment.clock->now())));
         const std::optional<QString> success = SyncStatusLineTexts::lastSuccessLine(snapshot);
-        lastSuccess->setText(success.value_or(QString()));
+        lastSuccess->setText(vessaWrappedText(success.value_or(QString())));
         lastSuccess->setVisible(success.has_value());
-        history->setText(SyncStatusPresentation::historyDescription(sync->historyCoverage(), sync->transactions()));
+        const QString period = SyncStatusPresentation::historyDescription(sync->historyCoverage(), sync->transactions());
+        history->setText(vessaWrappedText(period));
         offline->setVisible(SyncStatusLineTexts::showsOfflineNote(snapshot));
         notice->setText(sync->localDataNotice().value_or(QString()));
         notice->setVisible(sync->localDataNotice().has_value());

@@ -47,6 +47,8 @@ SyncToolbarGroup::SyncToolbarGroup(const ViewEnvironment &environment, QWidget *
     m_cancel = new SyncCancelButton(environment, this);
     last->addWidget(m_cancel);
     m_control = new SyncControl(environment, this);
+    // Its label changes with every run; the window's toolbar keeps its height.
+    m_control->setWrapsLabel(false);
     last->addWidget(m_control);
 }
 

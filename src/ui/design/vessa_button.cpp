@@ -50,6 +50,17 @@ void VessaButton::setRole(VessaButtonRole role)
     update();
 }
 
+void VessaButton::setWrapsLabel(bool wraps)
+{
+    if (wraps == m_wrapsLabel)
+        return;
+    m_wrapsLabel = wraps;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(wraps);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
 void VessaButton::setSymbol(const QString &symbol)
 {
     if (symbol == m_symbol)
@@ -170,6 +181,8 @@ QSize VessaButton::sizeHint() const
 
 QSize VessaButton::minimumSizeHint() const
 {
+    if (!m_wrapsLabel)
+        return sizeHint();
     const int height = heightForWidth(width() > 0 ? width() : sizeHint().width());
     // A symbol without a label (an icon-only toggle) needs no room for text.
     const qreal textRoom = text().isEmpty() ? 0 : QFontMetricsF(labelFont()).averageCharWidth() * 4;

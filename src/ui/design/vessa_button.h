@@ -45,9 +45,15 @@ public:
     qreal borderWidth() const;
     bool showsFocusRing() const;
 
+    // Whether the label wraps onto more lines when the button is narrower than it (the
+    // default). One that does not is never narrower than its label, and its height never
+    // follows its width or its label: for a toolbar, which must not change height with it.
+    bool wrapsLabel() const { return m_wrapsLabel; }
+    void setWrapsLabel(bool wraps);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
+    bool hasHeightForWidth() const override { return m_wrapsLabel; }
     int heightForWidth(int width) const override;
 
     static constexpr qreal cornerRadius = 9;
@@ -85,6 +91,7 @@ private:
     Kind m_kind;
     VessaButtonRole m_role = VessaButtonRole::None;
     QString m_symbol;
+    bool m_wrapsLabel = true;
     // Lives in the window, which may go first.
     QPointer<VessaFocusRing> m_ring;
     mutable LabelMeasure m_labelMeasure;

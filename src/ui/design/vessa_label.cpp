@@ -4,6 +4,7 @@
 
 #include <QCache>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 namespace zorvik {
@@ -133,6 +134,14 @@ void vessaStyleLabel(QLabel *label, qreal size, VessaTheme::Token color, QFont::
     label->setWordWrap(true);
     VessaTextPreferences::bindFont(label, size, weight);
     VessaTheme::bindForeground(label, color);
+}
+
+QString vessaWrappedText(const QString &text)
+{
+    // A day is one or two digits and a dot, followed by a month in words or in digits.
+    static const QRegularExpression dayBeforeMonth(QStringLiteral(R"((?<!\d)(\d{1,2}\.) (?=\p{Ll}|\d{1,2}\.))"));
+    QString shown = text;
+    return shown.replace(dayBeforeMonth, QStringLiteral("\\1\u00A0"));
 }
 
 } // namespace zorvik

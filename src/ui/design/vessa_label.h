@@ -67,4 +67,9 @@ QLabel *vessaLabel(const QString &text, qreal size, VessaTheme::Token color, QFo
 // The same look for a label made elsewhere (a subclass of its own).
 void vessaStyleLabel(QLabel *label, qreal size, VessaTheme::Token color, QFont::Weight weight = QFont::Normal);
 
+// A text as a wrapping label shows it: a day number keeps to the month after it
+// ("15. prosince", "15. 12."), as Czech typesetting wants. For the shown text only: a text
+// that is stored, exported or compared keeps its ordinary spaces.
+QString vessaWrappedText(const QString &text);
+
 } // namespace zorvik

@@ -53,11 +53,18 @@ public:
     }
     QSize minimumSizeHint() const override { return {widget()->minimumSizeHint().width(), 0}; }
 };
+
+// Each X screen has a compositing manager of its own or none: the popover opens on its
+// anchor's. A window not made yet leaves the display's default screen to answer.
+bool anchorScreenComposites(const QWidget *anchor)
+{
+    return desktopComposites(anchor ? anchor->window()->windowHandle() : nullptr);
+}
 } // namespace
 
 VessaPopover::VessaPopover(QWidget *anchor)
     : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
-    , m_padded(new QVBoxLayout(this)), m_column(m_padded), m_translucent(desktopComposites())
+    , m_padded(new QVBoxLayout(this)), m_column(m_padded), m_translucent(anchorScreenComposites(anchor))
 {
     // The corners and the shadow show what lies behind the popover. Without a compositor
     // they would show black: the window is then cut to a square surface instead.

@@ -3,6 +3,7 @@
 #include "ui/design/vessa_binding.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QWidget>
 
 namespace zorvik {
@@ -75,8 +76,16 @@ qreal VessaTextPreferences::pixelSize(const QFont &font)
 
 void VessaTextPreferences::bindFont(QWidget *widget, qreal base, QFont::Weight weight)
 {
-    vessaKeepInStep(widget, "_vessaFontBinding", &shared(), &VessaTextPreferences::sizeChanged,
-                    [widget, base, weight] { widget->setFont(shared().font(base, weight)); });
+    vessaKeepInStep(widget, "_vessaFontBinding", &shared(), &VessaTextPreferences::sizeChanged, [widget, base, weight] {
+        widget->setFont(shared().font(base, weight));
+        // A combo box measures its size hint again for a new font but keeps the minimum it
+        // measured first, so it would never shrink below the widest size it was shown at.
+        // Only a change of style makes it measure that again.
+        if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            QEvent styleChange(QEvent::StyleChange);
+            QCoreApplication::sendEvent(combo, &styleChange);
+        }
+    });
 }
 
 } // namespace zorvik

@@ -5,6 +5,7 @@
 #include "app/zorvik_commands.h"
 #include "app/zorvik_main_window.h"
 #include "app/window_placement.h"
+#include "ui/accounts/sync_control.h"
 #include "ui/accounts/sync_toolbar_group.h"
 #include "core/accounts/token_settings_model.h"
 #include "core/accounts/vur_account_registry.h"
@@ -21,6 +22,7 @@
 #include "support/settle.h"
 #include "support/worker_hold.h"
 #include "support/ui/screenshot.h"
+#include "support/ui/sync_widgets.h"
 #include "support/ui/retired_screens.h"
 #include "ui/design/desktop_appearance.h"
 #include "ui/design/vessa_appearance_root.h"
@@ -45,6 +47,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QScreen>
 #include <QScrollArea>
@@ -73,6 +76,29 @@ QRPrefillRequest someQRRequest()
     return QRPrefillRequest{QUuid::createUuid(), std::nullopt, QStringLiteral("Nájem"), Decimal::fromInt(9800),
                             QRPrefillRequest::Source::Inbound, std::nullopt};
 }
+
+// The smallest and the largest text, as the column "size".
+void textSizeRows()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("standard") << int(VessaTextSize::Standard);
+    QTest::newRow("largest") << int(VessaTextSize::Largest);
+}
+
+// Every height a widget takes, as it takes it.
+class HeightLog : public QObject {
+public:
+    explicit HeightLog(QWidget *widget) { widget->installEventFilter(this); }
+    QList<int> heights;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            heights.append(static_cast<QResizeEvent *>(event)->size().height());
+        return false;
+    }
+};
 
 } // namespace
 
@@ -125,12 +151,7 @@ private Q_SLOTS:
 
     // The toolbar lies within the content's 720-point minimum, so the window with its frame
     // and menu bar fits a 1280 × 800 screen whole, at every text size.
-    void aWindowAtItsMinimumHeightDoesNotScroll_data()
-    {
-        QTest::addColumn<int>("size");
-        QTest::newRow("standard") << int(VessaTextSize::Standard);
-        QTest::newRow("largest") << int(VessaTextSize::Largest);
-    }
+    void aWindowAtItsMinimumHeightDoesNotScroll_data() { textSizeRows(); }
     void aWindowAtItsMinimumHeightDoesNotScroll()
     {
         QFETCH(int, size);
@@ -149,6 +170,65 @@ private Q_SLOTS:
         QCOMPARE(window->toolbar()->height() + window->splitter()->height(), 720);
         QVERIFY(window->height() + estimatedWindowFrame.top() + estimatedWindowFrame.bottom() <= 800);
         test::saveScreenshot(window, QStringLiteral("main-window-1280x800-%1").arg(QTest::currentDataTag()));
+    }
+
+    // The sync button's text changes as a run starts, ends and counts down; the toolbar, and
+    // with it everything below it, keeps its height all the way.
+    void toolbarKeepsItsHeightThroughASync_data() { textSizeRows(); }
+    void toolbarKeepsItsHeightThroughASync()
+    {
+        QFETCH(int, size);
+        VessaTextPreferences::shared().setSize(VessaTextSize(size));
+        TestAppContainer app;
+        VurSyncService *sync = app.services().sync();
+        QVERIFY(app.services().accounts()->add(QStringLiteral("Firma"), TestAppContainer::tokenA));
+        ZorvikMainWindow window(app.environment(), ScreenFactory());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        QToolBar *toolbar = window.toolbar();
+        SyncToolbarGroup *group = window.syncToolbarGroup();
+        SyncControl *control = group->control();
+        QCOMPARE(control->text(), QStringLiteral("Synchronizovat"));
+        const int height = toolbar->height();
+        const HeightLog log(toolbar);
+        // What the toolbar takes from the group, measured as soon as a label changes: before
+        // a layout pass, which can hide or keep a jump depending on the order it runs in.
+        const auto measure = [group] {
+            return std::max(group->sizeHint().height(), group->minimumSizeHint().height());
+        };
+        const int groupHeight = measure();
+        QList<int> measures;
+        QObject probe;
+        for (auto signal : {&VurSyncService::isSyncRunningChanged, &VurSyncService::nextRequestAtChanged,
+                            &VurSyncService::stateChanged})
+            connect(sync, signal, &probe, [&] { measures.append(measure()); });
+
+        const QPoint at = control->mapTo(&window, control->rect().center());
+        QCOMPARE(window.childAt(at), control);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+        QVERIFY(sync->isSyncRunning());
+        QCOMPARE(control->text(), QStringLiteral("Načítám…"));
+        // Only the layouts move on; the run waits for the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(toolbar->height(), height);
+
+        QVERIFY(synctest::waitForRunEnd(app));
+        QApplication::processEvents();
+        QVERIFY2(control->text().startsWith(QStringLiteral("Zkus za ")), qPrintable(control->text()));
+        QCOMPARE(toolbar->height(), height);
+        // Through the countdown, a second at a time, back to "Synchronizovat".
+        for (int second = 0; second < 60 && !control->isEnabled(); ++second) {
+            synctest::tick(app, &window);
+            measures.append(measure());
+            QApplication::processEvents();
+            QCOMPARE(toolbar->height(), height);
+        }
+        QCOMPARE(control->text(), QStringLiteral("Synchronizovat"));
+        for (int measured : measures)
+            QCOMPARE(measured, groupHeight);
+        for (int taken : log.heights)
+            QCOMPARE(taken, height);
     }
 
     void screensGetTheWindowsOwnEnvironment()

@@ -8,6 +8,7 @@
 #include "ui/accounts/sync_toolbar_group.h"
 #include "ui/accounts/vessa_sync_empty_state.h"
 #include "ui/design/privacy_toggle.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_empty_state.h"
 #include "ui/design/vessa_sensitive.h"
 #include "ui/design/vessa_symbol_view.h"
@@ -15,7 +16,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 using namespace zorvik;
@@ -195,12 +198,41 @@ private Q_SLOTS:
 
         details.click();
         QCOMPARE(popoverLabel(details, "sync-last-success")->text(),
-                 QStringLiteral("Poslední úspěšné načtení: ") + SyncDateTexts::localDateTime(*sync->lastSuccess()) +
-                     QLatin1Char('.'));
+                 vessaWrappedText(QStringLiteral("Poslední úspěšné načtení: ") +
+                                  SyncDateTexts::localDateTime(*sync->lastSuccess()) + QLatin1Char('.')));
         QVERIFY(popoverLabel(details, "sync-history-description")->text().startsWith(QStringLiteral("Načtené období: ")));
         QVERIFY(details.popover()->findChild<QWidget *>(QStringLiteral("history-import-open"))->isVisible());
         QVERIFY(details.popover()->findChild<QWidget *>(QStringLiteral("sync-set-token"))->isHidden());
         QVERIFY(popoverLabel(details, "sync-data-origin")->text().contains(QStringLiteral("na tvém počítači")));
+    }
+
+    // A day number stays on the line of its month at every width the popover's texts wrap to.
+    void popoverDatesKeepTheDayWithItsMonth()
+    {
+        TestAppContainer app;
+        QVERIFY(addAccount(app));
+        QVERIFY(app.runSync());
+        SyncStatusDetails details(app.environment(), true);
+        details.show();
+        details.click();
+        QLabel *history = popoverLabel(details, "sync-history-description");
+        QVERIFY(history->wordWrap());
+        const QString text = history->text();
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral(R"(\d\.[ \x{00A0}]\p{Ll})"))), qPrintable(text));
+        static const QRegularExpression endsWithDay(QStringLiteral(R"((^|\s)\d{1,2}\.$)"));
+        QTextOption wrapping;
+        wrapping.setWrapMode(QTextOption::WordWrap);
+        for (int width = 40; width <= SyncStatusDetails::popoverWidth; width += 4) {
+            QTextLayout layout(text, history->font());
+            layout.setTextOption(wrapping);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                const QString shown = text.mid(line.textStart(), line.textLength()).trimmed();
+                QVERIFY2(!shown.contains(endsWithDay), qPrintable(QStringLiteral("%1 px: %2").arg(width).arg(shown)));
+            }
+            layout.endLayout();
+        }
     }
 
     void importSheetFromThePopoverOutlivesIt()

@@ -185,6 +185,43 @@ private Q_SLOTS:
         QVERIFY(PrivacyPreferences::shared().isEnabled());
     }
 
+    // The text-size box fits its longest choice at every text size, whatever size it first
+    // showed at: it grows with the text and shrinks back with it.
+    void textSizeBoxFollowsTheText_data()
+    {
+        QTest::addColumn<int>("opened");
+        QTest::newRow("opened at 100 %") << int(VessaTextSize::Standard);
+        QTest::newRow("opened at 150 %") << int(VessaTextSize::Largest);
+    }
+    void textSizeBoxFollowsTheText()
+    {
+        QFETCH(int, opened);
+        AccountsUiFixture f;
+        const auto show = [&f](VessaTextSize size) {
+            VessaTextPreferences::shared().setSize(size);
+            auto card = std::make_unique<AppearanceSettingsCard>(f.environment());
+            // Room for the box at every size, as in the settings window.
+            card->resize(720, card->sizeHint().height());
+            card->show();
+            QApplication::processEvents();
+            return card;
+        };
+        const QList<VessaTextSize> sizes{VessaTextSize::Standard, VessaTextSize::Larger, VessaTextSize::Largest};
+        // Its width at each size in a card opened at that size.
+        QHash<int, int> fitted;
+        for (VessaTextSize size : sizes)
+            fitted.insert(int(size), show(size)->textSizePicker()->width());
+        QVERIFY(fitted.value(int(VessaTextSize::Largest)) > fitted.value(int(VessaTextSize::Standard)));
+
+        const std::unique_ptr<AppearanceSettingsCard> card = show(VessaTextSize(opened));
+        for (VessaTextSize size : {VessaTextSize::Largest, VessaTextSize::Standard, VessaTextSize::Larger,
+                                   VessaTextSize::Standard}) {
+            VessaTextPreferences::shared().setSize(size);
+            QApplication::processEvents();
+            QCOMPARE(card->textSizePicker()->width(), fitted.value(int(size)));
+        }
+    }
+
     void activeConditionsCountTheRulesSwitchedOn()
     {
         AccountsUiFixture f;
