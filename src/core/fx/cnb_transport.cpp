@@ -78,8 +78,11 @@ QCoro::Task<CNBResponse> CNBTransport::send(QString path, QString queryName, QSt
     const QPointer<QNetworkAccessManager> session = m_session.get();
     if (m_previous) {
         const double wait = *m_previous + m_limits.cooldown - m_clock.uptime();
-        if (wait > 0 && !co_await m_clock.sleep(wait, cancel))
-            throw OperationCancelled();
+        if (wait > 0) {
+            const bool slept = co_await m_clock.sleep(wait, cancel);
+            if (!slept)
+                throw OperationCancelled();
+        }
         if (!session)
             throw OperationCancelled();
     }
