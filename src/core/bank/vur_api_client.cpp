@@ -10,10 +10,8 @@
 #include "core/kit/worker_pool.h"
 #include "foundation/operation_cancelled.h"
 #include "foundation/text_rules.h"
-#include "platform/abort_on_cancel.h"
-#include "platform/body_size_limit.h"
+#include "platform/private_get.h"
 #include "platform/private_network.h"
-#include "platform/reply_finished.h"
 #include "platform/service_url.h"
 #include "platform/signal_or_destroyed.h"
 
@@ -24,7 +22,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <charconv>
@@ -204,37 +201,17 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
     const QNetworkRequest networkRequest =
         privateRequest(makeUrl(token, request), m_limits.requestTimeout, "application/json");
 
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->get(networkRequest));
-    abortOnCancel(reply.get(), cancel);
-    BodySizeLimit sizeLimit(reply.get(), m_limits.maxBodyBytes);
-    bool overTime = false;
-    QTimer transferLimit;
-    transferLimit.setSingleShot(true);
-    QObject::connect(&transferLimit, &QTimer::timeout, reply.get(), [&overTime, r = reply.get()] {
-        overTime = true;
-        r->abort();
-    });
-    transferLimit.start(m_limits.transferTimeout);
-
-    const bool replyStayed = co_await ReplyFinished(reply.get());
-    if (!replyStayed) {
-        // The client's session deleted the reply as it went.
-        (void)reply.release();
-        throw OperationCancelled();
-    }
-    transferLimit.stop();
-
-    if (cancel.isCancelled())
-        throw OperationCancelled();
-    if (sizeLimit.exceeded())
+    EndedReply ended =
+        co_await privateGet(*m_network, networkRequest, m_limits.transferTimeout, m_limits.maxBodyBytes, cancel);
+    if (ended.body.exceeded())
         throw VurAPIError::tooManyRecords();
-    if (overTime)
+    if (ended.overTime)
         throw VurAPIError::networkUnavailable();
     // Qt turns some HTTP answers (400, 407, 418, ...) into network errors; the status
     // decides whenever there is one, and only an answer without any is a transport failure.
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QVariant statusAttribute = ended.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid()) {
-        if (reply->error() != QNetworkReply::NoError)
+        if (ended.reply->error() != QNetworkReply::NoError)
             throw VurAPIError::networkUnavailable();
         throw VurAPIError::invalidResponse();
     }
@@ -243,7 +220,7 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
     switch (status) {
     case 200:
         // A body cut off after the headers is a lost connection, not a bad statement.
-        if (reply->error() != QNetworkReply::NoError)
+        if (ended.reply->error() != QNetworkReply::NoError)
             throw VurAPIError::networkUnavailable();
         break;
     case 401:
@@ -251,8 +228,8 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
     case 500:
         throw VurAPIError::invalidToken();
     case 409: {
-        const double retryAfter = reply->hasRawHeader("Retry-After")
-                                      ? retryAfterSeconds(reply->rawHeader("Retry-After"))
+        const double retryAfter = ended.reply->hasRawHeader("Retry-After")
+                                      ? retryAfterSeconds(ended.reply->rawHeader("Retry-After"))
                                       : defaultRetryAfter;
         throw VurAPIError::throttled(m_gate.penalize(tokenID, retryAfter));
     }
@@ -264,10 +241,10 @@ QCoro::Task<VurStatement> VurAPIClient::exchange(QString token, QString tokenID,
         throw VurAPIError::unexpectedHTTP(status);
     }
 
-    QByteArray body = sizeLimit.takeBody();
-    if (sizeLimit.exceeded())
+    QByteArray body = ended.body.takeBody();
+    if (ended.body.exceeded())
         throw VurAPIError::tooManyRecords();
-    reply.reset();
+    ended.reply.reset();
     std::optional<VurStatement> statement;
     if (body.size() > m_limits.offThreadDecodeBytes)
         statement = co_await QtConcurrent::run(workerPool(), scrubAndDecode, std::move(body), token);

@@ -2,18 +2,15 @@
 
 #include "core/fx/cnb_error.h"
 #include "foundation/operation_cancelled.h"
-#include "platform/abort_on_cancel.h"
-#include "platform/body_size_limit.h"
 #include "platform/clock.h"
+#include "platform/private_get.h"
 #include "platform/private_network.h"
-#include "platform/reply_finished.h"
 #include "platform/service_url.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 #include <QUrlQuery>
 
 #include <memory>
@@ -81,8 +78,11 @@ QCoro::Task<CNBResponse> CNBTransport::send(QString path, QString queryName, QSt
     const QPointer<QNetworkAccessManager> session = m_session.get();
     if (m_previous) {
         const double wait = *m_previous + m_limits.cooldown - m_clock.uptime();
-        if (wait > 0 && !co_await m_clock.sleep(wait, cancel))
-            throw OperationCancelled();
+        if (wait > 0) {
+            const bool slept = co_await m_clock.sleep(wait, cancel);
+            if (!slept)
+                throw OperationCancelled();
+        }
         if (!session)
             throw OperationCancelled();
     }
@@ -99,41 +99,19 @@ QCoro::Task<CNBResponse> CNBTransport::send(QString path, QString queryName, QSt
     url.setQuery(query);
 
     const QNetworkRequest request = privateRequest(url, m_limits.requestTimeout, "text/plain");
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_session->get(request));
-    abortOnCancel(reply.get(), cancel);
-    bool overTime = false;
-    QNetworkReply *r = reply.get();
-    // A misbehaving server must not fill memory: stop as soon as the body cannot fit.
-    BodySizeLimit sizeLimit(r, maxBody);
-    QTimer transferLimit;
-    transferLimit.setSingleShot(true);
-    QObject::connect(&transferLimit, &QTimer::timeout, r, [&overTime, r] {
-        overTime = true;
-        r->abort();
-    });
-    transferLimit.start(m_limits.transferTimeout);
-
-    const bool replyStayed = co_await ReplyFinished(r);
-    if (!replyStayed) {
-        // The client's session deleted the reply as it went.
-        (void)reply.release();
-        throw OperationCancelled();
-    }
-    transferLimit.stop();
-
-    if (cancel.isCancelled())
-        throw OperationCancelled();
+    EndedReply ended = co_await privateGet(*m_session, request, m_limits.transferTimeout, maxBody, cancel);
+    QNetworkReply *r = ended.reply.get();
     CNBResponse response;
     response.url = r->url();
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     response.status = status.isValid() ? status.toInt() : 0;
-    if (!sizeLimit.exceeded() && !overTime && !isTransportError(r->error()))
-        response.body = sizeLimit.takeBody();
-    if (sizeLimit.exceeded()) {
+    if (!ended.body.exceeded() && !ended.overTime && !isTransportError(r->error()))
+        response.body = ended.body.takeBody();
+    if (ended.body.exceeded()) {
         response.overLimit = true;
         co_return response;
     }
-    if (overTime || isTransportError(r->error()))
+    if (ended.overTime || isTransportError(r->error()))
         throw CNBError::unavailable();
     co_return response;
 }
