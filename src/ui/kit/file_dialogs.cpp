@@ -68,9 +68,11 @@ public:
 
 // Qt sizes the list's columns for sample texts in English ("128.88 GB") before it knows the
 // folder, and its places list for English names; larger text and Czech sizes, types and
-// places end up cut. Once a folder is read (and when the dialog shows) every column gets the
-// width of its widest text, the name takes what is left, the places list the width of its
-// longest place, and the dialog widens for them as far as the screen lets it.
+// places end up cut. Whenever the list shows another folder or what it shows changes (the
+// sizes and types of a folder read ahead for a typed path arrive before it is shown, or
+// after), and when the dialog shows, every column gets the width of its widest text, the
+// name takes what is left, the places list the width of its longest place, and the dialog
+// widens for them as far as the screen lets it.
 class FileDialogColumnFit final : public QObject {
 public:
     FileDialogColumnFit(QFileDialog *dialog, QTreeView *view, QFileSystemModel *files)
@@ -79,7 +81,14 @@ public:
         QHeaderView *header = view->header();
         header->setStretchLastSection(false);
         header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
-        connect(files, &QFileSystemModel::directoryLoaded, this, &FileDialogColumnFit::fit);
+        // The list takes a new folder only after the model announced it.
+        connect(files, &QFileSystemModel::rootPathChanged, this, &FileDialogColumnFit::fitSoon);
+        connect(files, &QFileSystemModel::directoryLoaded, this, &FileDialogColumnFit::fitSoon);
+        const QAbstractItemModel *shown = view->model();
+        connect(shown, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &topLeft) { fitSoonWithin(topLeft.parent()); });
+        connect(shown, &QAbstractItemModel::rowsInserted, this, &FileDialogColumnFit::fitSoonWithin);
+        connect(shown, &QAbstractItemModel::layoutChanged, this, &FileDialogColumnFit::fitSoon);
         dialog->installEventFilter(this);
         // The places are the list beside the folder's contents.
         m_splitter = dialog->findChild<QSplitter *>();
@@ -97,6 +106,24 @@ public:
 
 private:
     static constexpr int nameColumn = 0;
+
+    // Once for all the model says in one pass of the event loop, after the list took it.
+    void fitSoon()
+    {
+        if (m_fitPending)
+            return;
+        m_fitPending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_fitPending = false;
+            fit();
+        }, Qt::QueuedConnection);
+    }
+
+    void fitSoonWithin(const QModelIndex &parent)
+    {
+        if (parent == m_view->rootIndex())
+            fitSoon();
+    }
 
     void fit()
     {
@@ -188,6 +215,7 @@ private:
     QTreeView *m_view;
     QSplitter *m_splitter = nullptr;
     QAbstractItemView *m_places = nullptr;
+    bool m_fitPending = false;
 };
 
 } // namespace

@@ -332,6 +332,43 @@ private Q_SLOTS:
         }
     }
 
+    // A path typed into the name field is read ahead for its completion while the list still
+    // shows the folder before; when Enter takes the dialog there, every size and type is
+    // known already and no reading is announced again, yet the columns fit them at once.
+    void columnsFitAFolderReadAheadForATypedPath()
+    {
+        TempFolder empty;
+        TempFolder typed;
+        QVERIFY(writeSized(typed.at(QStringLiteral("výpis z účtu za prosinec 2026, Vur banka, běžný účet.txt")), 1023));
+        QVERIFY(QDir().mkpath(typed.at(QStringLiteral("Zálohy"))));
+        // The columns as Qt sizes them at first, not as the dialogs before left them.
+        QFile::remove(privateFolder() + QStringLiteral("/QtProject.conf"));
+
+        const std::unique_ptr<QFileDialog> dialog(FileDialogs::make(nullptr));
+        auto *files = dialog->findChild<QFileSystemModel *>();
+        auto *view = dialog->findChild<QTreeView *>();
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(files && view && name);
+        QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+        dialog->setDirectory(empty.path());
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(announced(loaded, empty.path()), 60000);
+        runOneLoopPass();
+
+        QTest::keyClicks(name, typed.path() + u'/');
+        QTRY_VERIFY_WITH_TIMEOUT(announced(loaded, typed.path()), 60000);
+        runOneLoopPass();
+        QCOMPARE(folderOf(dialog.get()), canonical(empty.path()));
+        const QString before = cutColumn(dialog.get(), view);
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(folderOf(dialog.get()), canonical(typed.path()));
+        QCOMPARE(view->model()->rowCount(view->rootIndex()), 2);
+        runOneLoopPass();
+        const QString cut = cutColumn(dialog.get(), view);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut + QStringLiteral(" (before: ") + before + u')'));
+    }
+
 private:
     // The application's private configuration folder in this class's home.
     QString privateFolder() const { return m_ownHome.at(QStringLiteral(".config/Zorvik")); }
