@@ -89,6 +89,8 @@ int main(int argc, char *argv[])
     // once the event loop runs: the window's placement is kept and the stores close in order.
     TerminationSignals termination;
     const std::unique_ptr<SqliteSettingsStore> settings = SqliteSettingsStore::openAtStart();
+    // Into the folder just closed to others, before any dialog reads it.
+    FileDialogs::keepQtsRecordPrivate();
     LibsecretSecretStore secrets;
     VurAppPlatform platform;
     platform.settings = settings.get();
@@ -101,7 +103,6 @@ int main(int argc, char *argv[])
     VessaAppearancePreferences::shared().attachStore(settings.get());
     VessaTextPreferences::shared().attachStore(settings.get());
     PrivacyPreferences::shared().attachStore(settings.get());
-    FileDialogs::attachStore(settings.get());
     PortalDesktopAppearance desktop;
     VessaAppearanceRoot appearance(&desktop);
 

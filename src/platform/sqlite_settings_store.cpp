@@ -5,6 +5,7 @@
 
 #include <QAtomicInteger>
 #include <QDataStream>
+#include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSqlDatabase>
@@ -292,6 +293,19 @@ QString nonNull(const QString &s)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
+// The application's own file, also when named through another path to the same folder.
+bool isDefaultPlace(const QString &path)
+{
+    const QFileInfo given(path);
+    const QFileInfo own(SqliteSettingsStore::defaultFilePath());
+    if (given.fileName() != own.fileName())
+        return false;
+    if (QDir::cleanPath(given.absoluteFilePath()) == QDir::cleanPath(own.absoluteFilePath()))
+        return true;
+    const QString folder = QFileInfo(given.absolutePath()).canonicalFilePath();
+    return !folder.isEmpty() && folder == QFileInfo(own.absolutePath()).canonicalFilePath();
+}
+
 QString nextConnectionName()
 {
     static QAtomicInteger<quint64> counter;
@@ -319,10 +333,16 @@ QString SqliteSettingsStore::defaultFilePath()
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::openAtStart()
 {
     tightenPrivateTree(AppFolders::configRoot());
-    return std::make_unique<SqliteSettingsStore>(defaultFilePath());
+    return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(defaultFilePath(), AtStart()));
 }
 
 SqliteSettingsStore::SqliteSettingsStore(const QString &filePath)
+    : m_filePath(filePath), m_connectionName(nextConnectionName())
+{
+    m_open = !isDefaultPlace(filePath) && open();
+}
+
+SqliteSettingsStore::SqliteSettingsStore(const QString &filePath, AtStart)
     : m_filePath(filePath), m_connectionName(nextConnectionName())
 {
     m_open = open();

@@ -49,8 +49,9 @@ public:
     // is read from it.
     static std::unique_ptr<SqliteSettingsStore> openAtStart();
 
-    // Opens or creates the file (mode 0600; missing folders 0700). The default place is
-    // opened through openAtStart(), never read before it is closed to others.
+    // Opens or creates the file (mode 0600; missing folders 0700). Any file but the
+    // application's own: given the default place it stays closed and untouched, since only
+    // openAtStart() may read that one, once its folder is closed to others.
     explicit SqliteSettingsStore(const QString &filePath);
     ~SqliteSettingsStore() override;
     SqliteSettingsStore(const SqliteSettingsStore &) = delete;
@@ -83,6 +84,9 @@ public:
     bool holdsUnreadable(const QString &key) const override { return m_unreadable.contains(key); }
 
 private:
+    struct AtStart {};
+    SqliteSettingsStore(const QString &filePath, AtStart);
+
     bool open();
     bool readAll(QSqlDatabase &db);
     bool write(const std::function<bool(QSqlQuery &)> &statement);

@@ -41,16 +41,24 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
     action.sa_handler = writeToPipe;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < handled.size(); ++i)
-        ::sigaction(handled[i], &action, &m_previous[i]);
+    for (std::size_t i = 0; i < handled.size(); ++i) {
+        // Started with it ignored (nohup, a daemon's child): it stays ignored, as a shell
+        // leaves it.
+        struct sigaction current{};
+        if (::sigaction(handled[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+            continue;
+        m_taken[i] = ::sigaction(handled[i], &action, &m_previous[i]) == 0;
+    }
 }
 
 TerminationSignals::~TerminationSignals()
 {
     if (!isInstalled())
         return;
-    for (std::size_t i = 0; i < handled.size(); ++i)
-        ::sigaction(handled[i], &m_previous[i], nullptr);
+    for (std::size_t i = 0; i < handled.size(); ++i) {
+        if (m_taken[i])
+            ::sigaction(handled[i], &m_previous[i], nullptr);
+    }
     pipeWriteEnd.store(-1);
     delete m_notifier;
     ::close(m_readEnd);

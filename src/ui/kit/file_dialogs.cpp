@@ -1,11 +1,10 @@
 #include "ui/kit/file_dialogs.h"
 
 #include "foundation/byte_count_text.h"
-#include "platform/settings_store.h"
+#include "platform/app_folders.h"
 
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -20,113 +19,29 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTreeView>
+#include <QUrl>
 #include <algorithm>
-#include <memory>
 
 namespace zorvik {
 
-const QString FileDialogs::lastFolderKey = QStringLiteral("zorvik.fileDialogs.lastFolder");
-const QString FileDialogs::historyKey = QStringLiteral("zorvik.fileDialogs.history");
-
 namespace {
 
-// As many recent folders as Qt's dialog offers itself.
-constexpr int keptHistory = 5;
-
-struct FileDialogMemory {
-    SettingsStore *store = nullptr;
-    // Kept here when no store is attached.
-    QString lastFolder;
-    QStringList history;
-};
-
-FileDialogMemory &fileDialogMemory()
-{
-    static FileDialogMemory memory;
-    return memory;
-}
-
-QString rememberedLastFolder()
-{
-    const FileDialogMemory &memory = fileDialogMemory();
-    return memory.store ? memory.store->text(FileDialogs::lastFolderKey).value : memory.lastFolder;
-}
-
-QStringList rememberedHistory()
-{
-    const FileDialogMemory &memory = fileDialogMemory();
-    return memory.store ? memory.store->textList(FileDialogs::historyKey).value : memory.history;
-}
+const QString qtsOrganisation = QStringLiteral("QtProject");
 
 bool isFolder(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-void rememberLastFolder(const QString &folder)
+// The folder the last dialog showed, as Qt's dialogs write it into their record as they go.
+// Qt opens there too, but takes a folder that is gone for the nearest one still there, and
+// the process's working folder when it knows none.
+QString lastFolderInQtsRecord()
 {
-    FileDialogMemory &memory = fileDialogMemory();
-    if (memory.store)
-        (void)memory.store->setText(FileDialogs::lastFolderKey, folder);
-    else
-        memory.lastFolder = folder;
+    const QSettings record(QSettings::UserScope, qtsOrganisation);
+    const QUrl folder(record.value(QStringLiteral("FileDialog/lastVisited")).toString());
+    return folder.isLocalFile() ? folder.toLocalFile() : QString();
 }
-
-void rememberHistory(QStringList history)
-{
-    history.removeAll(QString());
-    if (history.size() > keptHistory)
-        history.erase(history.begin(), history.end() - keptHistory);
-    FileDialogMemory &memory = fileDialogMemory();
-    if (memory.store)
-        (void)memory.store->setTextList(FileDialogs::historyKey, history);
-    else
-        memory.history = history;
-}
-
-// Qt's dialog writes its folders (history, lastVisited) into the desktop-wide QtProject.conf
-// as it is destroyed, with no way to turn that off, and other users may read that file.
-// The group is taken as it was before and put back right after the dialog is gone.
-class QtFileDialogRecord {
-public:
-    static QtFileDialogRecord read()
-    {
-        QtFileDialogRecord record;
-        QSettings settings(QSettings::UserScope, organisation());
-        record.m_fileExisted = QFileInfo::exists(settings.fileName());
-        settings.beginGroup(group());
-        const QStringList keys = settings.allKeys();
-        for (const QString &key : keys)
-            record.m_values.insert(key, settings.value(key));
-        return record;
-    }
-
-    void putBack() const
-    {
-        QString file;
-        bool empty = false;
-        {
-            QSettings settings(QSettings::UserScope, organisation());
-            file = settings.fileName();
-            settings.remove(group());
-            settings.beginGroup(group());
-            for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-                settings.setValue(it.key(), it.value());
-            settings.endGroup();
-            settings.sync();
-            empty = settings.allKeys().isEmpty();
-        }
-        if (!m_fileExisted && empty)
-            QFile::remove(file);
-    }
-
-private:
-    static QString organisation() { return QStringLiteral("QtProject"); }
-    static QString group() { return QStringLiteral("FileDialog"); }
-
-    bool m_fileExisted = false;
-    QVariantMap m_values;
-};
 
 // The file system model's size column, its byte counts in Czech. Larger sizes keep Qt's
 // own units.
@@ -153,9 +68,11 @@ public:
 
 // Qt sizes the list's columns for sample texts in English ("128.88 GB") before it knows the
 // folder, and its places list for English names; larger text and Czech sizes, types and
-// places end up cut. Once a folder is read (and when the dialog shows) every column gets the
-// width of its widest text, the name takes what is left, the places list the width of its
-// longest place, and the dialog widens for them as far as the screen lets it.
+// places end up cut. Whenever the list shows another folder or what it shows changes (the
+// sizes and types of a folder read ahead for a typed path arrive before it is shown, or
+// after), and when the dialog shows, every column gets the width of its widest text, the
+// name takes what is left, the places list the width of its longest place, and the dialog
+// widens for them as far as the screen lets it.
 class FileDialogColumnFit final : public QObject {
 public:
     FileDialogColumnFit(QFileDialog *dialog, QTreeView *view, QFileSystemModel *files)
@@ -164,7 +81,14 @@ public:
         QHeaderView *header = view->header();
         header->setStretchLastSection(false);
         header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
-        connect(files, &QFileSystemModel::directoryLoaded, this, &FileDialogColumnFit::fit);
+        // The list takes a new folder only after the model announced it.
+        connect(files, &QFileSystemModel::rootPathChanged, this, &FileDialogColumnFit::fitSoon);
+        connect(files, &QFileSystemModel::directoryLoaded, this, &FileDialogColumnFit::fitSoon);
+        const QAbstractItemModel *shown = view->model();
+        connect(shown, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &topLeft) { fitSoonWithin(topLeft.parent()); });
+        connect(shown, &QAbstractItemModel::rowsInserted, this, &FileDialogColumnFit::fitSoonWithin);
+        connect(shown, &QAbstractItemModel::layoutChanged, this, &FileDialogColumnFit::fitSoon);
         dialog->installEventFilter(this);
         // The places are the list beside the folder's contents.
         m_splitter = dialog->findChild<QSplitter *>();
@@ -182,6 +106,24 @@ public:
 
 private:
     static constexpr int nameColumn = 0;
+
+    // Once for all the model says in one pass of the event loop, after the list took it.
+    void fitSoon()
+    {
+        if (m_fitPending)
+            return;
+        m_fitPending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_fitPending = false;
+            fit();
+        }, Qt::QueuedConnection);
+    }
+
+    void fitSoonWithin(const QModelIndex &parent)
+    {
+        if (parent == m_view->rootIndex())
+            fitSoon();
+    }
 
     void fit()
     {
@@ -273,59 +215,49 @@ private:
     QTreeView *m_view;
     QSplitter *m_splitter = nullptr;
     QAbstractItemView *m_places = nullptr;
+    bool m_fitPending = false;
 };
 
 } // namespace
 
 QString FileDialogs::startFolder()
 {
-    const QString last = rememberedLastFolder();
-    if (isFolder(last))
-        return last;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return isFolder(documents) ? documents : QDir::homePath();
 }
 
-void FileDialogs::attachStore(SettingsStore *store)
+void FileDialogs::keepQtsRecordPrivate()
 {
-    fileDialogMemory().store = store;
+    static bool moved = false;
+    if (moved)
+        return;
+    moved = true;
+    // Qt's dialog reads and writes its record in the native format; the INI one goes along,
+    // so nothing of Qt's is left in the shared place.
+    const QString folder = AppFolders::configRoot();
+    (void)ensurePrivateFolder(folder);
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, folder);
 }
 
 void FileDialogs::forgetLastFolder()
 {
-    FileDialogMemory &memory = fileDialogMemory();
-    memory.lastFolder.clear();
-    memory.history.clear();
-    if (memory.store) {
-        (void)memory.store->remove(lastFolderKey);
-        (void)memory.store->remove(historyKey);
-    }
+    keepQtsRecordPrivate();
+    // An empty folder clears the one Qt keeps for the process, and its record as it goes.
+    QFileDialog dialog;
+    dialog.setDirectory(QString());
 }
 
 QFileDialog *FileDialogs::make(QWidget *parent, const QString &caption)
 {
-    auto record = std::make_shared<QtFileDialogRecord>(QtFileDialogRecord::read());
+    keepQtsRecordPrivate();
+    const QString last = lastFolderInQtsRecord();
     auto *dialog = new QFileDialog(parent, caption);
-    // Taken again as late as can be, so another program's own record survives.
-    QObject::connect(dialog, &QDialog::finished, dialog, [record] { *record = QtFileDialogRecord::read(); });
-    // Qt writes from the dialog's destructor, before this is emitted.
-    QObject::connect(dialog, &QObject::destroyed, [record] { record->putBack(); });
-
     // Qt's own dialog only; a desktop's dialog counts its bytes itself.
     dialog->setProxyModel(new CzechByteCounts(dialog));
-    // With sizes and dates, whatever another program's record chose.
+    // With sizes and dates, whatever an earlier dialog showed.
     dialog->setViewMode(QFileDialog::Detail);
-    dialog->setDirectory(startFolder());
-    QStringList history = rememberedHistory();
-    history.removeIf([](const QString &folder) { return !isFolder(folder); });
-    // Also replaces what Qt took from other programs' record.
-    dialog->setHistory(history);
-    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog] {
-        const QString folder = dialog->directory().absolutePath();
-        if (isFolder(folder))
-            rememberLastFolder(folder);
-    });
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { rememberHistory(dialog->history()); });
+    dialog->setDirectory(isFolder(last) ? last : startFolder());
 
     auto *view = dialog->findChild<QTreeView *>();
     auto *files = dialog->findChild<QFileSystemModel *>();

@@ -3,6 +3,7 @@
 #include "app/zorvik_main_window.h"
 #include "platform/single_instance.h"
 #include "platform/sqlite_settings_store.h"
+#include "support/app/program_home.h"
 #include "support/app/test_app_container.h"
 
 #include <QDir>
@@ -47,14 +48,10 @@ private Q_SLOTS:
     // placement of its maximised window for its next start.
     void aTerminatedProgramKeepsItsMaximisedWindow()
     {
-        QTemporaryDir home;
-        QTemporaryDir runtime;
-        QVERIFY(home.isValid() && runtime.isValid());
-        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        // Where the program keeps its settings under XDG_CONFIG_HOME.
-        const QString configFolder = home.filePath(QStringLiteral("config/Zorvik"));
-        QVERIFY(QDir().mkpath(configFolder));
-        const QString settingsPath = configFolder + QStringLiteral("/settings.sqlite");
+        ProgramHome home;
+        QVERIFY(home.isValid());
+        QVERIFY(QDir().mkpath(home.configFolder()));
+        const QString settingsPath = home.settingsPath();
         // Left maximised, its normal size below the window's minimum: the start raises it,
         // so what is stored afterwards was written by the program.
         const WindowPlacement left{QRect(40, 50, 300, 200), true};
@@ -64,25 +61,9 @@ private Q_SLOTS:
         }
 
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        // Nothing leaves the machine.
-        environment.insert(QStringLiteral("ZORVIK_VUR_API_BASE"), QStringLiteral("http://127.0.0.1:9"));
-        environment.insert(QStringLiteral("ZORVIK_CNB_BASE"), QStringLiteral("http://127.0.0.1:9"));
-        program.setProcessEnvironment(environment);
-        program.start(qEnvironmentVariable("ZORVIK_PROGRAM"), {});
-        QVERIFY(program.waitForStarted(60000));
-
-        // Once it holds its lock, an action's reply tells that its event loop runs.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(QStringLiteral("zorvik.lock"))), 60000);
-        InstanceMessage ask;
-        ask.action = InstanceAction{InstanceAction::Kind::OpenMovementsVS, std::nullopt, std::nullopt,
-                                    QStringLiteral("1")};
-        QVERIFY(SingleInstance::request(runtime.path(), ask, 60000, {}));
+        home.start(program);
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
         QVERIFY(program.waitForFinished(60000));

@@ -4,7 +4,10 @@
 #include "core/accounts/vur_account_registry.h"
 #include "core/accounts/vur_accounts_model.h"
 #include "core/backup/automatic_backup_settings.h"
+#include "core/integrations/ecosystem_app.h"
+#include "core/integrations/ecosystem_link_preferences.h"
 #include "core/shell/dashboard_sidebar.h"
+#include "core/subscriptions/subscription_decision_store.h"
 #include "core/tax/tax_set_aside_settings.h"
 #include "foundation/json/record_json.h"
 #include "platform/sqlite_settings_store.h"
@@ -48,10 +51,33 @@ std::optional<RawRow> rawRow(const QString &path, const QString &key)
     return row;
 }
 
+// Every key of the file, rows that cannot be read included.
+QStringList rawKeys(const QString &path)
+{
+    QStringList keys;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw-keys"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT key FROM settings ORDER BY key"))) {
+                while (q.next())
+                    keys.append(q.value(0).toString());
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw-keys"));
+    return keys;
+}
+
 // Keys the application keeps its settings under; those of the account end in its id.
 QStringList keptKeys(const QString &account)
 {
-    return {
+    QStringList keys{
+        SubscriptionDecisionStore::decisionsPrefix + account,
+        SubscriptionDecisionStore::cadencesPrefix + account,
+        SubscriptionDecisionStore::detailsPrefix + account,
         AutomaticBackupSettings::key,
         TaxSetAsideSettings::percentBaseKey + u'.' + account,
         TaxSetAsideSettings::basisBaseKey + u'.' + account,
@@ -86,6 +112,9 @@ QStringList keptKeys(const QString &account)
         QStringLiteral("zorvik.movement.views.v1.") + account,
         QStringLiteral("zorvik.review.session.v1.") + account,
     };
+    for (const EcosystemApp app : EcosystemApps::allCases)
+        keys.append(EcosystemLinkPreferences::enabledKey(app));
+    return keys;
 }
 
 } // namespace
@@ -132,6 +161,20 @@ private Q_SLOTS:
             runOneLoopPass();
         }
         m_app.settingsOverride = nullptr;
+        m_written = rawKeys(m_path);
+    }
+
+    // The list above follows the application: a key it wrote that is not there fails here,
+    // until the key is listed and its row checked below.
+    void everyKeyWrittenIsListed()
+    {
+        QVERIFY(!m_written.isEmpty());
+        QStringList unlisted;
+        for (const QString &key : std::as_const(m_written)) {
+            if (!m_keys.contains(key))
+                unlisted.append(key);
+        }
+        QCOMPARE(unlisted, QStringList());
     }
 
     void rowStaysAsFound_data()
@@ -153,6 +196,7 @@ private:
     TestAppContainer m_app;
     QString m_path;
     QStringList m_keys;
+    QStringList m_written;
 };
 
 QTEST_MAIN(UnreadableSettingsRowsTest)

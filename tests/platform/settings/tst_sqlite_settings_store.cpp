@@ -8,6 +8,7 @@
 #include "support/temp_folder.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <cmath>
@@ -393,9 +394,9 @@ private Q_SLOTS:
         const QString nested = m_dir.at(QStringLiteral("config/zorvik/settings.sqlite"));
         AppFolders::setConfigRootOverride(m_dir.at(QStringLiteral("config/zorvik")));
         QCOMPARE(SqliteSettingsStore::defaultFilePath(), nested);
-        SqliteSettingsStore store(nested);
-        QVERIFY(store.isOpen());
-        QVERIFY(store.setText(QStringLiteral("k"), QStringLiteral("v")));
+        const std::unique_ptr<SqliteSettingsStore> store = SqliteSettingsStore::openAtStart();
+        QVERIFY(store->isOpen());
+        QVERIFY(store->setText(QStringLiteral("k"), QStringLiteral("v")));
         QCOMPARE(fileMode(nested), 0600);
         QCOMPARE(fileMode(m_dir.at(QStringLiteral("config"))), 0700);
         QCOMPARE(fileMode(m_dir.at(QStringLiteral("config/zorvik"))), 0700);
@@ -408,8 +409,8 @@ private Q_SLOTS:
         const QString root = m_dir.at(QStringLiteral("config"));
         AppFolders::setConfigRootOverride(root);
         {
-            SqliteSettingsStore store(SqliteSettingsStore::defaultFilePath());
-            QVERIFY(store.setText(QStringLiteral("k"), QStringLiteral("v")));
+            const std::unique_ptr<SqliteSettingsStore> store = SqliteSettingsStore::openAtStart();
+            QVERIFY(store->setText(QStringLiteral("k"), QStringLiteral("v")));
         }
         const QString older = root + QStringLiteral("/older");
         QVERIFY(QDir().mkpath(older));
@@ -430,6 +431,48 @@ private Q_SLOTS:
         QCOMPARE(fileMode(older), 0700);
         QCOMPARE(fileMode(SqliteSettingsStore::defaultFilePath()), 0600);
         QCOMPARE(fileMode(leftover.fileName()), 0600);
+    }
+
+    // Only the start opens the application's own file, so nothing reads it before its folder
+    // is closed to others: opened any other way, also through another spelling of its path,
+    // it stays closed, and the file and its folder stay as they were found.
+    void theOwnFileOpensOnlyAtStart_data()
+    {
+        QTest::addColumn<QString>("spelling");
+        QTest::newRow("its path") << QStringLiteral("config/settings.sqlite");
+        QTest::newRow("with dots") << QStringLiteral("config/./../config/settings.sqlite");
+        QTest::newRow("through a link") << QStringLiteral("linked/settings.sqlite");
+    }
+    void theOwnFileOpensOnlyAtStart()
+    {
+        QFETCH(QString, spelling);
+        const QString root = m_dir.at(QStringLiteral("config"));
+        AppFolders::setConfigRootOverride(root);
+        {
+            const std::unique_ptr<SqliteSettingsStore> store = SqliteSettingsStore::openAtStart();
+            QVERIFY(store->setText(QStringLiteral("k"), QStringLiteral("v")));
+        }
+        const QString link = m_dir.at(QStringLiteral("linked"));
+        QVERIFY(QFile::link(root, link));
+        const auto removeLink = qScopeGuard([link] { QFile::remove(link); });
+        QVERIFY(::chmod(QFile::encodeName(root).constData(), 0755) == 0);
+        QFile file(SqliteSettingsStore::defaultFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        {
+            SqliteSettingsStore store(m_dir.at(spelling));
+            QVERIFY(!store.isOpen());
+            QVERIFY(store.value(QStringLiteral("k")).isAbsent());
+            QVERIFY(!store.setText(QStringLiteral("k"), QStringLiteral("w")));
+        }
+        QCOMPARE(fileMode(root), 0755);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        const std::unique_ptr<SqliteSettingsStore> store = SqliteSettingsStore::openAtStart();
+        QCOMPARE(store->text(QStringLiteral("k")).value, QStringLiteral("v"));
     }
 
     void defaultLocationIsOutsideTheUsersFolders()

@@ -1,4 +1,5 @@
-#include "platform/memory_settings_store.h"
+#include "platform/app_folders.h"
+#include "support/loop_pass.h"
 #include "support/temp_folder.h"
 #include "support/ui/looks.h"
 #include "ui/design/vessa_appearance_root.h"
@@ -11,9 +12,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
@@ -90,15 +91,35 @@ QStringList filesHolding(const QString &root, const QString &text)
     return found;
 }
 
-// What Qt's own dialogs keep desktop-wide, key by key.
-QVariantMap qtDialogRecord()
+// Whether `signals` of directoryLoaded() announced `folder`.
+bool announced(const QSignalSpy &signals, const QString &folder)
 {
-    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
-    QVariantMap values;
-    const QStringList keys = settings.allKeys();
-    for (const QString &key : keys)
-        values.insert(key, settings.value(key));
-    return values;
+    return std::any_of(signals.cbegin(), signals.cend(), [&](const QList<QVariant> &signal) {
+        return QDir::cleanPath(signal.first().toString()) == QDir::cleanPath(folder);
+    });
+}
+
+// The first column of the list narrower than its own width or a text it shows, with that
+// text; empty when all fit. The name counts only where the screen left the dialog room.
+QString cutColumn(const QFileDialog *dialog, const QTreeView *view)
+{
+    const bool screenWide = dialog->frameGeometry().width() < dialog->screen()->availableGeometry().width();
+    const QHeaderView *header = view->header();
+    const QFontMetrics metrics(view->font());
+    const int rows = view->model()->rowCount(view->rootIndex());
+    for (int column = screenWide ? 0 : 1; column < header->count(); ++column) {
+        const QString name = view->model()->headerData(column, Qt::Horizontal).toString();
+        const int needed = std::max(static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(column),
+                                    header->sectionSizeHint(column));
+        if (header->sectionSize(column) < needed)
+            return name;
+        for (int row = 0; row < rows; ++row) {
+            const QString text = view->model()->index(row, column, view->rootIndex()).data().toString();
+            if (header->sectionSize(column) <= metrics.horizontalAdvance(text))
+                return name + QStringLiteral(": ") + text;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -107,19 +128,23 @@ class FileDialogsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Qt's desktop-wide record lands in this class's own home, never the developer's.
+    // Every file of Qt's lands in this class's own home, never the developer's; the
+    // application's private tree is in it as in a user's.
     void initTestCase()
     {
         m_home = qEnvironmentVariable("HOME");
         m_configHome = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", QFile::encodeName(m_ownHome.path()));
         qunsetenv("XDG_CONFIG_HOME");
+        AppFolders::setConfigRootOverride(privateFolder());
+        FileDialogs::keepQtsRecordPrivate();
     }
     void cleanupTestCase()
     {
         qputenv("HOME", QFile::encodeName(m_home));
         if (!m_configHome.isNull())
             qputenv("XDG_CONFIG_HOME", m_configHome);
+        AppFolders::setConfigRootOverride({});
         test::resetLook();
     }
 
@@ -166,70 +191,66 @@ private Q_SLOTS:
     }
 
     // Never the process's working folder: Documents when there is one, else home; then the
-    // folder last chosen from, while it is there.
+    // folder the last dialog showed, chosen or not, while it is there.
+    void aDialogOpensInTheStartFolder_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
     void aDialogOpensInTheStartFolder()
     {
+        QFETCH(bool, accepted);
         OwnHome own;
         std::unique_ptr<QFileDialog> dialog(FileDialogs::make(nullptr));
         QCOMPARE(folderOf(dialog.get()), canonical(own.home.path()));
+        dialog.reset();
 
         QVERIFY(QDir().mkpath(own.documents()));
+        FileDialogs::forgetLastFolder();
         dialog.reset(FileDialogs::make(nullptr));
         QCOMPARE(folderOf(dialog.get()), canonical(own.documents()));
 
-        const QString chosen = own.home.at(QStringLiteral("Stažené"));
-        QVERIFY(QDir().mkpath(chosen));
-        QFile picked(chosen + QStringLiteral("/doklad.pdf"));
-        QVERIFY(picked.open(QIODevice::WriteOnly));
-        picked.close();
-        dialog->setDirectory(chosen);
-        dialog->selectFile(picked.fileName());
-        static_cast<QDialog *>(dialog.get())->accept();
+        const QString shown = own.home.at(QStringLiteral("Stažené"));
+        QVERIFY(QDir().mkpath(shown));
+        dialog->setDirectory(shown);
+        if (accepted) {
+            dialog->selectFile(shown + QStringLiteral("/doklad.pdf"));
+            static_cast<QDialog *>(dialog.get())->accept();
+        } else {
+            static_cast<QDialog *>(dialog.get())->reject();
+        }
+        dialog.reset();
         dialog.reset(FileDialogs::make(nullptr));
-        QCOMPARE(folderOf(dialog.get()), canonical(chosen));
+        QCOMPARE(folderOf(dialog.get()), canonical(shown));
+        dialog.reset();
 
-        // A cancelled dialog leaves the folder as it was.
-        dialog->setDirectory(own.home.path());
-        static_cast<QDialog *>(dialog.get())->reject();
-        dialog.reset(FileDialogs::make(nullptr));
-        QCOMPARE(folderOf(dialog.get()), canonical(chosen));
-
-        QVERIFY(QDir(chosen).removeRecursively());
+        QVERIFY(QDir(shown).removeRecursively());
         dialog.reset(FileDialogs::make(nullptr));
         QCOMPARE(folderOf(dialog.get()), canonical(own.documents()));
     }
 
-    // Qt's dialog writes the folders it saw into QtProject.conf (mode 0644) as it goes: that
-    // record is as it was before once the dialog is gone, with or without one of another
-    // program. The chosen folder and the recent ones are in the application's settings
-    // instead, and the next dialog starts from them.
-    void chosenFoldersStayInTheApplicationsSettings_data()
+    // Qt's dialog writes the folders it showed into its record (mode 0644) as it goes: that
+    // record is in the application's private folder, and another program's in the shared
+    // place stays as it was, byte for byte, whether there is one or not. The next dialog
+    // starts from the private record.
+    void qtsRecordStaysPrivate_data()
     {
         QTest::addColumn<QByteArray>("before");
-        QTest::newRow("no record") << QByteArray();
+        QTest::newRow("no shared record") << QByteArray();
         QTest::newRow("another program's record")
             << QByteArray("[FileDialog]\nhistory=file:///srv/jine\nlastVisited=file:///srv/jine\n"
                           "viewMode=List\n\n[Barvy]\nposledni=modra\n");
     }
-    void chosenFoldersStayInTheApplicationsSettings()
+    void qtsRecordStaysPrivate()
     {
         QFETCH(QByteArray, before);
-        const QString record = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
-        if (!record.startsWith(m_ownHome.path() + QLatin1Char('/')))
-            QSKIP("Qt fixed its settings folder before this class could move it; run the class alone");
-        QFile::remove(record);
-        const auto removeRecord = qScopeGuard([record] { QFile::remove(record); });
-        if (!before.isEmpty()) {
-            QVERIFY(QDir().mkpath(QFileInfo(record).path()));
-            QVERIFY(writePlainFile(record, before));
-        }
-        const QVariantMap recordBefore = qtDialogRecord();
-        QCOMPARE(recordBefore.value(QStringLiteral("Barvy/posledni")).toString(),
-                 before.isEmpty() ? QString() : QStringLiteral("modra"));
+        const QString shared = m_ownHome.at(QStringLiteral(".config/QtProject.conf"));
+        QFile::remove(shared);
+        const auto removeShared = qScopeGuard([shared] { QFile::remove(shared); });
+        if (!before.isEmpty())
+            QVERIFY(writePlainFile(shared, before));
 
-        MemorySettingsStore store;
-        FileDialogs::attachStore(&store);
-        const auto detach = qScopeGuard([] { FileDialogs::attachStore(nullptr); });
         TempFolder backups;
         const QString chosen = canonical(backups.path());
         {
@@ -243,20 +264,20 @@ private Q_SLOTS:
             QCOMPARE(canonical(selected.first().first().toString()), chosen);
         }
 
-        QCOMPARE(QFile::exists(record), !before.isEmpty());
-        QCOMPARE(qtDialogRecord(), recordBefore);
-        QCOMPARE(filesHolding(m_ownHome.path(), chosen), QStringList());
-        QCOMPARE(canonical(store.text(FileDialogs::lastFolderKey).value), chosen);
-        QVERIFY(store.textList(FileDialogs::historyKey).value.contains(chosen));
+        QCOMPARE(QFile::exists(shared), !before.isEmpty());
+        if (!before.isEmpty()) {
+            QFile file(shared);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+        }
+        const QString record = privateFolder() + QStringLiteral("/QtProject.conf");
+        QCOMPARE(filesHolding(m_ownHome.path(), chosen), QStringList{record});
+        QCOMPARE(fileMode(privateFolder()), 0700);
 
-        // The next run starts from the store, not from anything Qt kept in this process.
-        MemorySettingsStore fresh;
-        FileDialogs::attachStore(&fresh);
-        QCOMPARE(folderOf(std::unique_ptr<QFileDialog>(FileDialogs::make(nullptr)).get()), canonical(QDir::homePath()));
-        FileDialogs::attachStore(&store);
         const std::unique_ptr<QFileDialog> next(FileDialogs::make(nullptr));
         QCOMPARE(folderOf(next.get()), chosen);
         QVERIFY(next->history().contains(chosen));
+        QVERIFY(!next->history().contains(QStringLiteral("/srv/jine")));
     }
 
     // Once the folder is read every column is at least as wide as the widest text it shows,
@@ -290,32 +311,17 @@ private Q_SLOTS:
         QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
         dialog->setDirectory(folder.path());
         dialog->show();
-        QTRY_VERIFY(std::any_of(loaded.cbegin(), loaded.cend(), [&](const QList<QVariant> &signal) {
-            return QDir::cleanPath(signal.first().toString()) == QDir::cleanPath(folder.path());
-        }));
+        QTRY_VERIFY_WITH_TIMEOUT(announced(loaded, folder.path()), 60000);
+        runOneLoopPass();
         QCOMPARE(view->model()->rowCount(view->rootIndex()), 3);
 
-        const QRect available = dialog->screen()->availableGeometry();
-        QVERIFY(available.contains(dialog->frameGeometry()));
-        const bool screenWide = dialog->frameGeometry().width() < available.width();
+        QVERIFY(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+        const QString cut = cutColumn(dialog.get(), view);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
         const QHeaderView *header = view->header();
-        const QFontMetrics metrics(view->font());
         int others = 0;
-        for (int column = 0; column < header->count(); ++column) {
-            const QString name = view->model()->headerData(column, Qt::Horizontal).toString();
-            if (column > 0)
-                others += header->sectionSize(column);
-            else if (!screenWide)
-                continue;
-            const int needed = std::max(static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(column),
-                                        header->sectionSizeHint(column));
-            QVERIFY2(header->sectionSize(column) >= needed, qPrintable(name));
-            for (int row = 0; row < 3; ++row) {
-                const QString text = view->model()->index(row, column, view->rootIndex()).data().toString();
-                QVERIFY2(header->sectionSize(column) > metrics.horizontalAdvance(text),
-                         qPrintable(name + QStringLiteral(": ") + text));
-            }
-        }
+        for (int column = 1; column < header->count(); ++column)
+            others += header->sectionSize(column);
         QCOMPARE(header->sectionSize(0), std::max(header->minimumSectionSize(), view->viewport()->width() - others));
 
         const QFontMetrics placeMetrics(places->font());
@@ -326,7 +332,47 @@ private Q_SLOTS:
         }
     }
 
+    // A path typed into the name field is read ahead for its completion while the list still
+    // shows the folder before; when Enter takes the dialog there, every size and type is
+    // known already and no reading is announced again, yet the columns fit them at once.
+    void columnsFitAFolderReadAheadForATypedPath()
+    {
+        TempFolder empty;
+        TempFolder typed;
+        QVERIFY(writeSized(typed.at(QStringLiteral("výpis z účtu za prosinec 2026, Vur banka, běžný účet.txt")), 1023));
+        QVERIFY(QDir().mkpath(typed.at(QStringLiteral("Zálohy"))));
+        // The columns as Qt sizes them at first, not as the dialogs before left them.
+        QFile::remove(privateFolder() + QStringLiteral("/QtProject.conf"));
+
+        const std::unique_ptr<QFileDialog> dialog(FileDialogs::make(nullptr));
+        auto *files = dialog->findChild<QFileSystemModel *>();
+        auto *view = dialog->findChild<QTreeView *>();
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(files && view && name);
+        QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+        dialog->setDirectory(empty.path());
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(announced(loaded, empty.path()), 60000);
+        runOneLoopPass();
+
+        QTest::keyClicks(name, typed.path() + u'/');
+        QTRY_VERIFY_WITH_TIMEOUT(announced(loaded, typed.path()), 60000);
+        runOneLoopPass();
+        QCOMPARE(folderOf(dialog.get()), canonical(empty.path()));
+        const QString before = cutColumn(dialog.get(), view);
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(folderOf(dialog.get()), canonical(typed.path()));
+        QCOMPARE(view->model()->rowCount(view->rootIndex()), 2);
+        runOneLoopPass();
+        const QString cut = cutColumn(dialog.get(), view);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut + QStringLiteral(" (before: ") + before + u')'));
+    }
+
 private:
+    // The application's private configuration folder in this class's home.
+    QString privateFolder() const { return m_ownHome.at(QStringLiteral(".config/Zorvik")); }
+
     TempFolder m_ownHome;
     QString m_home;
     QByteArray m_configHome;
