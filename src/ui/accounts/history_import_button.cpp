@@ -173,7 +173,7 @@ void HistoryImportView::refresh()
     m_from->setText(SyncDateTexts::dayText(range.start()));
     m_to->setText(SyncDateTexts::dayText(range.end()));
     m_form->setEnabled(!snapshot.isSyncRunning);
-    m_history->setText(SyncStatusPresentation::historyDescription(sync->historyCoverage(), sync->transactions()));
+    m_history->setText(vessaWrappedText(SyncStatusPresentation::historyDescription(sync->historyCoverage(), sync->transactions())));
     const std::optional<QString> notice = sync->historyImportNotice();
     m_notice->setText(notice.value_or(QString()));
     m_notice->setVisible(notice.has_value());

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "ui/accounts/account_texts.h"
 #include "ui/accounts/history_import_button.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_activity_indicator.h"
 #include "ui/design/vessa_status_message.h"
@@ -120,7 +121,7 @@ void SynchronizationSettingsSection::refresh()
     if (lastSuccess)
         m_lastSuccess->setValue(SyncDateTexts::localDateTime(*lastSuccess));
     m_progress->setVisible(sync->isSyncRunning());
-    m_history->setText(SyncStatusPresentation::historyDescription(sync->historyCoverage(), sync->transactions()));
+    m_history->setText(vessaWrappedText(SyncStatusPresentation::historyDescription(sync->historyCoverage(), sync->transactions())));
     refreshStatus();
 }
 

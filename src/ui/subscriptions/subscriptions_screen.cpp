@@ -10,6 +10,7 @@
 #include "ui/accounts/history_import_button.h"
 #include "ui/accounts/sync_status_banner.h"
 #include "ui/accounts/vessa_sync_empty_state.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_accessibility.h"
 #include "ui/design/vessa_button.h"
 #include "ui/design/vessa_card.h"
@@ -476,7 +477,7 @@ void SubscriptionsScreen::toggleExplanation()
                                         QFont::DemiBold));
     const VurSyncService *sync = m_environment.sync;
     for (const QString &text :
-         {SyncStatusPresentation::historyDescription(sync->historyCoverage(), sync->transactions()),
+         {vessaWrappedText(SyncStatusPresentation::historyDescription(sync->historyCoverage(), sync->transactions())),
           QStringLiteral("Návrh služby není potvrzené předplatné. Potvrzení samo interval neurčuje. Pro odhad nákladů a "
                          "obnov zvol měsíční nebo roční interval; automatický odhad potřebuje dvě podobné měsíční "
                          "platby."),

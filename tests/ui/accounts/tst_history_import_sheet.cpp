@@ -4,6 +4,7 @@
 #include "support/settle.h"
 #include "support/ui/sync_widgets.h"
 #include "ui/accounts/history_import_button.h"
+#include "ui/design/vessa_label.h"
 #include "ui/design/vessa_sensitive.h"
 
 #include <QAbstractButton>
@@ -126,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(part(&sheet, "history-import-result")->isVisible());
         QCOMPARE(labelText(&sheet, "history-import-result"), *sync->historyImportNotice());
         QCOMPARE(labelText(&sheet, "history-import-stored"),
-                 SyncStatusPresentation::historyDescription(sync->historyCoverage(), sync->transactions()));
+                 vessaWrappedText(SyncStatusPresentation::historyDescription(sync->historyCoverage(), sync->transactions())));
         QVERIFY(part(&sheet, "history-import-progress")->isHidden());
 
         app.clock.setNow(sync->nextRequestAt()->addingSeconds(-29.2));
